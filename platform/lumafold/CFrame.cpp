@@ -1,0 +1,10 @@
+#include "CFrame.h"
+
+namespace Lumafold {
+
+CFrame::CFrame(QWidget *parent)
+    : QFrame(parent)
+{
+}
+
+} // namespace Lumafold

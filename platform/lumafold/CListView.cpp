@@ -1,0 +1,10 @@
+#include "CListView.h"
+
+namespace Lumafold {
+
+CListView::CListView(QWidget *parent)
+    : QListView(parent)
+{
+}
+
+} // namespace Lumafold
