@@ -1,0 +1,93 @@
+#include "CAtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string errnoText(const char *what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+// Closes the descriptor and removes the temporary file unless released.
+class CTempFileGuard
+{
+public:
+    CTempFileGuard(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~CTempFileGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    CTempFileGuard(const CTempFileGuard &) = delete;
+    CTempFileGuard &operator=(const CTempFileGuard &) = delete;
+
+    int fd() const { return m_fd; }
+    // The caller closed the descriptor itself.
+    void forgetFd() { m_fd = -1; }
+    // The file was renamed into place and must stay.
+    void keepFile() { m_path.clear(); }
+
+private:
+    int m_fd;
+    std::string m_path;
+};
+
+} // namespace
+
+bool CAtomicFile::write(const std::string &path, const char *data, std::size_t size,
+                        std::string *pError)
+{
+    auto fail = [pError](std::string reason) {
+        if (pError)
+            *pError = std::move(reason);
+        return false;
+    };
+    if (path.empty())
+        return fail("empty path");
+
+    // A name unique to this process and call, in the target's folder so that
+    // the rename stays on one file system.
+    static std::atomic<unsigned> s_counter{0};
+    const std::string tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-"
+                                 + std::to_string(s_counter.fetch_add(1));
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(errnoText("cannot create the temporary file", errno));
+    CTempFileGuard guard(fd, tempPath);
+
+    // A file that is replaced keeps its permissions, as it would if it were
+    // overwritten in place.
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 07777);
+
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errnoText("write failed", errno));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        return fail(errnoText("flush to disk failed", errno));
+    const int closeResult = ::close(fd);
+    guard.forgetFd();
+    if (closeResult != 0)
+        return fail(errnoText("close failed", errno));
+    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+        return fail(errnoText("cannot replace the file", errno));
+    guard.keepFile();
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "CSettingArchive.h"
+
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+
+#include <sstream>
+
+std::string CSettingArchive::save(const clsAllSettingValues &settings)
+{
+    std::ostringstream stream;
+    // The archive writes its closing tag when it is destroyed, so it lives
+    // in its own scope and the text is taken afterwards.
+    {
+        boost::archive::xml_oarchive archive(stream);
+        archive << boost::serialization::make_nvp("pSettingInfo", settings);
+    }
+    if (!stream)
+        throw std::ios_base::failure("the settings archive could not be composed");
+    std::string text = stream.str();
+    // The serialization library ends its closing tag with an empty line; the
+    // settings file ends with the closing tag's own line break.
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\n\n") == 0)
+        text.pop_back();
+    return text;
+}
+
+void CSettingArchive::load(const std::string &text, clsAllSettingValues &settings)
+{
+    // When the archive is destroyed it reads the archive's closing tag, and
+    // in this version of the serialization library a stream that ends before
+    // it makes that destructor throw, which would end the process. A closing
+    // tag after the file's own text keeps that read harmless: it finds the
+    // file's tag, or any text up to this one, which it ignores.
+    std::istringstream stream(text + "\n</boost_serialization>\n");
+    boost::archive::xml_iarchive archive(stream);
+    archive >> boost::serialization::make_nvp("SettingInfo", settings);
+}
