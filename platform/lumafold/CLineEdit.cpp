@@ -1,0 +1,10 @@
+#include "CLineEdit.h"
+
+namespace Lumafold {
+
+CLineEdit::CLineEdit(QWidget *parent)
+    : CAbstractLineEdit(parent)
+{
+}
+
+} // namespace Lumafold
