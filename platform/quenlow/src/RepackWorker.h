@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Quenlow.h"
+#include "StreamCipher.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVIOContext;
+struct AVPacket;
+
+// The thread side of one repackaging job: reads the source, writes the
+// transport stream body through a memory sink, encrypts it and delivers it
+// to the callback. Shared between the job and its thread, so a thread that
+// cannot be stopped in time may outlive the job safely.
+class RepackWorker
+{
+public:
+    struct Settings
+    {
+        std::string sourcePath;
+        std::string targetPath;      // empty: callback only
+        QUENLOW_DETAIL_CALLBACK callback = nullptr;
+        void *user = nullptr;
+        std::vector<uint8_t> key;    // empty: clear body
+        uint32_t maxPacketLen = 0;
+        double frameRateOverride = 0.0;
+    };
+
+    explicit RepackWorker(Settings settings);
+    ~RepackWorker();
+    RepackWorker(const RepackWorker &) = delete;
+    RepackWorker &operator=(const RepackWorker &) = delete;
+
+    void run();
+
+    // Asks the job to end and closes delivery: once this returns, no callback
+    // runs any more.
+    void requestStop();
+    // Waits for run() to return; false when it did not within the time.
+    bool waitFinished(int timeoutMs);
+
+    int percent() const { return m_percent.load(); }
+    int error() const { return m_error.load(); }
+
+private:
+    int repackage();
+    int openSource(AVFormatContext *&input);
+    int writeAndDeliver(AVFormatContext *output, AVPacket *packet, uint16_t frameType);
+    int deliverPending(uint16_t dataType, uint16_t frameType);
+    bool deliver(const uint8_t *data, uint32_t size, uint16_t dataType, uint16_t frameType);
+    void updatePercent(AVFormatContext *input, int64_t packetPtsMs);
+    static int writeSink(void *opaque, uint8_t *data, int size);
+    static int interruptCheck(void *opaque);
+
+    Settings m_settings;
+    StreamCipher m_cipher;
+    std::FILE *m_target = nullptr;
+    std::vector<uint8_t> m_pending;
+    AVIOContext *m_sink = nullptr;
+    int64_t m_durationMs = 0;
+
+    // Values of the packet being delivered.
+    uint32_t m_timeStamp = 0;
+    uint32_t m_frameNum = 0;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint32_t m_frameRate = 0;
+
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<int> m_percent{0};
+    std::atomic<int> m_error{QUENLOW_OK};
+
+    std::mutex m_deliveryMutex;
+    bool m_deliveryClosed = false;
+
+    std::mutex m_finishMutex;
+    std::condition_variable m_finishCv;
+    bool m_finished = false;
+};
