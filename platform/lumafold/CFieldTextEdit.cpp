@@ -1,6 +1,7 @@
 #include "CFieldTextEdit.h"
 
 #include <QStyle>
+#include <QVariant>
 #include <QTextCursor>
 
 namespace Lumafold {

@@ -1,0 +1,10 @@
+#include "CEditComboBox.h"
+
+namespace Lumafold {
+
+CEditComboBox::CEditComboBox(QWidget *parent)
+    : CSearchComboBox(parent)
+{
+}
+
+} // namespace Lumafold

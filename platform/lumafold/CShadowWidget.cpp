@@ -1,0 +1,118 @@
+#include "CShadowWidget.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Lumafold {
+
+CShadowWidget::CShadowWidget(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                          | Qt::NoDropShadowWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+CShadowWidget::~CShadowWidget()
+{
+    if (m_target)
+        m_target->removeEventFilter(this);
+    if (m_targetWindow && m_targetWindow != m_target)
+        m_targetWindow->removeEventFilter(this);
+}
+
+void CShadowWidget::setWidget(QWidget *target, int shadowWidth)
+{
+    if (m_target)
+        m_target->removeEventFilter(this);
+    if (m_targetWindow && m_targetWindow != m_target)
+        m_targetWindow->removeEventFilter(this);
+    m_target = target;
+    m_targetWindow = target ? target->window() : nullptr;
+    m_shadowWidth = qMax(0, shadowWidth);
+    if (m_target)
+        m_target->installEventFilter(this);
+    // A child target moves with its window, which the shadow must hear of too.
+    if (m_targetWindow && m_targetWindow != m_target)
+        m_targetWindow->installEventFilter(this);
+    follow();
+}
+
+void CShadowWidget::setShadowMode(int mode)
+{
+    m_mode = mode;
+    update();
+}
+
+void CShadowWidget::setAutoShow(bool on)
+{
+    m_autoShow = on;
+    follow();
+}
+
+QRect CShadowWidget::shadowGeometry() const
+{
+    if (!m_target)
+        return QRect();
+    const QRect target(m_target->mapToGlobal(QPoint(0, 0)), m_target->size());
+    return target.adjusted(-m_shadowWidth, -m_shadowWidth, m_shadowWidth, m_shadowWidth);
+}
+
+bool CShadowWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_target || watched == m_targetWindow) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            follow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CShadowWidget::follow()
+{
+    if (!m_autoShow)
+        return;
+    if (!m_target || !m_target->isVisible() || m_target->isMinimized()) {
+        hide();
+        return;
+    }
+    setGeometry(shadowGeometry());
+    if (!isVisible()) {
+        show();
+        // Stay just below the target's window.
+        if (m_targetWindow && m_targetWindow->isWindow())
+            m_targetWindow->raise();
+    }
+}
+
+void CShadowWidget::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    if (m_shadowWidth <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = QRectF(rect()).adjusted(m_shadowWidth, m_shadowWidth, -m_shadowWidth, -m_shadowWidth);
+    // Rings from the target's edge outwards, fading to nothing.
+    for (int i = 0; i < m_shadowWidth; ++i) {
+        const qreal fade = m_mode == 0 ? 1.0 : 1.0 - qreal(i) / m_shadowWidth;
+        QColor colour = m_colour;
+        colour.setAlphaF(0.12 * fade * fade);
+        painter.setPen(QPen(colour, 1.0));
+        const qreal grow = i + 0.5;
+        painter.drawRoundedRect(inner.adjusted(-grow, -grow, grow, grow), 2 + i, 2 + i);
+    }
+}
+
+} // namespace Lumafold
