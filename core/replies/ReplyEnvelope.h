@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TalveroCoreExport.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// The shared steps of every reply parser, for the parsers' own .cpp files.
+class TALVEROCORE_EXPORT ReplyEnvelope
+{
+public:
+    enum CodeRule
+    {
+        CodeStringOnly,        // "code" as a JSON string only
+        CodeStringOrNumber,    // also a JSON number (envelope-only replies)
+        CodeDropThreeChars     // login replies: a text longer than 3 characters loses its first 3
+    };
+
+    // Steps 1 to 3: returns false (and writes nothing) when the body is not a
+    // JSON object; otherwise sets code and message by the rules and hands the
+    // top-level object back.
+    static bool open(const QByteArray& reply, int& code, QString& message, QJsonObject& root,
+                     CodeRule rule = CodeStringOnly);
+
+    // Decimal text to int; text that is not a decimal integer gives 0.
+    static int decimal(const QString& text);
+
+    // Typed reads: write only when the value has the expected JSON type.
+    static void readString(const QJsonObject& object, const char* key, std::string& out);
+    static void readInt(const QJsonObject& object, const char* key, int& out);      // number, rounded
+    static void readId(const QJsonObject& object, const char* key, int32_t& out);   // low 32 bits of llround
+    static void readBool(const QJsonObject& object, const char* key, bool& out);
+    static void readIntFromText(const QJsonObject& object, const char* key, int& out);  // string, decimal
+    // A number as the text QVariant gives for it as a double.
+    static void readNumberAsText(const QJsonObject& object, const char* key, std::string& out);
+};

@@ -1,0 +1,427 @@
+#include "CHttpClient.h"
+
+#include "CCurlHttpThread.h"
+#include "CPublicData.h"
+#include "replies/CParseJson.h"
+
+#include "Tarnet.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QThreadStorage>
+#include <QTimer>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+const char kModule[] = "TalveroCore";
+constexpr int kDefaultTimeoutMs = 60000;
+
+// Created when the library loads, before any of its threads run; never destroyed.
+CHttpClient* const g_httpClient = CHttpClient::getInstance();
+
+QThreadStorage<QNetworkAccessManager*>& managers()
+{
+    static QThreadStorage<QNetworkAccessManager*>* storage = new QThreadStorage<QNetworkAccessManager*>;
+    return *storage;
+}
+
+// The TLS set-up of every request: the system's authorities plus those of the
+// configured CA file, loaded once per file name.
+QSslConfiguration tlsConfiguration(const std::string& caFile)
+{
+    static std::mutex mutex;
+    static std::string loadedFile;
+    static QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (caFile != loadedFile) {
+        configuration = QSslConfiguration::defaultConfiguration();
+        if (!caFile.empty()) {
+            const QList<QSslCertificate> authorities =
+                QSslCertificate::fromPath(QString::fromStdString(caFile), QSsl::Pem);
+            if (authorities.isEmpty())
+                TARNET_LOG(TARNET_ERROR, kModule, "no certificate in CA file %s", caFile.c_str());
+            QList<QSslCertificate> all = configuration.caCertificates();
+            all.append(authorities);
+            configuration.setCaCertificates(all);
+        }
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        loadedFile = caFile;
+    }
+    return configuration;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+const char* const CHttpClient::kNetworkErrorText = "请检查网络，稍后再试";
+
+CHttpClient* CHttpClient::getInstance()
+{
+    static CHttpClient* instance = new CHttpClient;
+    return instance;
+}
+
+CHttpClient::CHttpClient() : QObject(nullptr) {}
+
+CHttpClient::~CHttpClient() = default;
+
+QNetworkAccessManager* CHttpClient::manager()
+{
+    QThreadStorage<QNetworkAccessManager*>& storage = managers();
+    if (!storage.hasLocalData()) {
+        auto* created = new QNetworkAccessManager;
+        storage.setLocalData(created);
+    }
+    return storage.localData();
+}
+
+void CHttpClient::prepareTls(QNetworkRequest& request)
+{
+    if (request.url().scheme() == QLatin1String("https"))
+        request.setSslConfiguration(tlsConfiguration(CPublicData::getInstance()->getCaFile()));
+}
+
+void CHttpClient::notifyObserver(const std::string& url, int timeoutMs)
+{
+    RequestObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(m_hookMutex);
+        observer = m_observer;
+    }
+    if (observer)
+        observer(url, timeoutMs);
+}
+
+CHttpClient::Outcome CHttpClient::send(Verb verb, const std::string& url, const QByteArray& body,
+                                       const std::string& contentType,
+                                       const std::map<std::string, std::string>& headers, int timeoutMs)
+{
+    Outcome outcome;
+    notifyObserver(url, timeoutMs);
+    QNetworkAccessManager* network = manager();
+    if (!network) {
+        outcome.result = -1;
+        return outcome;
+    }
+
+    QNetworkRequest request(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+    if (!contentType.empty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray::fromStdString(contentType));
+    for (const auto& header : headers)
+        request.setRawHeader(QByteArray::fromStdString(header.first), QByteArray::fromStdString(header.second));
+    prepareTls(request);
+
+    QNetworkReply* rawReply = nullptr;
+    try {
+        rawReply = verb == Verb::Post ? network->post(request, body) : network->get(request);
+    } catch (const std::exception& e) {
+        TARNET_LOG(TARNET_ERROR, kModule, "post exception:%s", e.what());
+    }
+    if (!rawReply) {
+        outcome.result = -1;
+        return outcome;
+    }
+    // The reply is released before returning; an unfinished one is aborted.
+    std::unique_ptr<QNetworkReply> reply(rawReply);
+
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer timer;
+        timer.setSingleShot(true);
+        if (timeoutMs > 0) {
+            QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+            timer.start(timeoutMs);
+        }
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!reply->isFinished()) {
+            outcome.timedOut = true;
+            outcome.result = -1;
+            QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
+            reply->abort();
+            return outcome;
+        }
+    }
+
+    if (reply->error() != QNetworkReply::NoError) {
+        outcome.result = -1;
+        outcome.networkError = static_cast<int>(reply->error());
+        outcome.body = reply->readAll();
+        return outcome;
+    }
+    outcome.body = reply->readAll();
+    return outcome;
+}
+
+int CHttpClient::PostHttpOpenRequest(const std::string& url, const std::string& body, const std::string& contentType,
+                                     std::string& reply, int& code, int timeoutMs)
+{
+    const Outcome outcome = send(Verb::Post, url, QByteArray(body.c_str()), contentType, {}, timeoutMs);
+    int result = outcome.result;
+    if (outcome.timedOut) {
+        TARNET_LOG(TARNET_ERROR, kModule, "超时,%s", url.c_str());
+    } else if (result != 0 && outcome.networkError != 0) {
+        code = outcome.networkError;
+        reply = outcome.body.toStdString();
+        TARNET_LOG(TARNET_ERROR, kModule, "%s,网络错误%d", url.c_str(), outcome.networkError);
+    } else if (result == 0) {
+        reply = outcome.body.toStdString();
+    }
+    checkTokenExpired(reply);
+    return result;
+}
+
+int CHttpClient::PostRawHeaderHttpRequest(const std::string& url, const std::string& body,
+                                          const std::string& contentType, std::map<std::string, std::string> headers,
+                                          std::string& reply, int& code, int timeoutMs)
+{
+    if (timeoutMs == 0)
+        timeoutMs = kDefaultTimeoutMs;
+    const Outcome outcome = send(Verb::Post, url, QByteArray(body.c_str()), contentType, headers, timeoutMs);
+    if (outcome.timedOut) {
+        TARNET_LOG(TARNET_ERROR, kModule, "超时,%s", url.c_str());
+    } else if (outcome.result != 0 && outcome.networkError != 0) {
+        code = outcome.networkError;
+        reply.clear();
+    } else if (outcome.result == 0) {
+        reply = outcome.body.toStdString();
+    }
+    checkTokenExpired(reply);
+    return outcome.result;
+}
+
+int CHttpClient::GetHttpRequestCode(const std::string& url, QByteArray& reply, int& code, int timeoutSec)
+{
+    const int timeoutMs = timeoutSec > 0 ? timeoutSec * 1000 : 0;
+    const Outcome outcome = send(Verb::Get, url, QByteArray(), std::string(), {}, timeoutMs);
+    if (outcome.timedOut) {
+        TARNET_LOG(TARNET_ERROR, kModule, "超时,%s", url.c_str());
+    } else if (outcome.result != 0 && outcome.networkError != 0) {
+        code = outcome.networkError;
+        if (timeoutMs <= 0)
+            TARNET_LOG(TARNET_ERROR, kModule, "%s,网络错误%d", url.c_str(), outcome.networkError);
+    } else if (outcome.result == 0) {
+        reply = outcome.body;
+    }
+    return outcome.result;
+}
+
+int CHttpClient::GetHttpRequest(const std::string& url, std::string& reply, int& code, int timeoutSec)
+{
+    QByteArray bytes;
+    const int result = GetHttpRequestCode(url, bytes, code, timeoutSec);
+    if (result == 0)
+        reply = bytes.toStdString();
+    return result;
+}
+
+int CHttpClient::PostHttpRequestCode(const std::string& url, const std::string& body, const std::string& contentType,
+                                     QByteArray& reply, int& code, int timeoutSec)
+{
+    const int timeoutMs = timeoutSec > 0 ? timeoutSec * 1000 : 0;
+    const Outcome outcome = send(Verb::Post, url, QByteArray(body.c_str()), contentType, {}, timeoutMs);
+    if (outcome.timedOut) {
+        TARNET_LOG(TARNET_ERROR, kModule, "超时,%s", url.c_str());
+    } else if (outcome.result != 0 && outcome.networkError != 0) {
+        code = outcome.networkError;
+        reply = outcome.body;
+        TARNET_LOG(TARNET_ERROR, kModule, "%s,网络错误%d", url.c_str(), outcome.networkError);
+    } else if (outcome.result == 0) {
+        reply = outcome.body;
+    }
+    return outcome.result;
+}
+
+int CHttpClient::PostHttpRequest(const std::string& url, const std::string& body, const std::string& contentType,
+                                 std::string& reply, int& code, int timeoutMs, bool withReferer)
+{
+    _ClientConfigPrama_ options;
+    CPublicData::getInstance()->readClientConfig(&options);
+    if (!options.privateMode)
+        return PostHttpOpenRequest(url, body, contentType, reply, code, timeoutMs);
+
+    if (timeoutMs <= 0)
+        timeoutMs = kDefaultTimeoutMs;
+    notifyObserver(url, timeoutMs);
+    std::unique_ptr<CCurlHttpThread> thread(
+        new (std::nothrow) CCurlHttpThread(url, body, "Content-Type:" + contentType, timeoutMs, withReferer));
+    if (!thread) {
+        TARNET_LOG(TARNET_ERROR, kModule, "init curl resource failed");
+        return -3;
+    }
+    QEventLoop loop;
+    QObject::connect(thread.get(), &CCurlHttpThread::curlRequestReturn, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    int result = 0;
+    thread->getResult(result, reply, code);
+    checkTokenExpired(reply);
+    return result;
+}
+
+void CHttpClient::makeAuthHeaders(std::map<std::string, std::string>& headers)
+{
+    CPublicData* store = CPublicData::getInstance();
+    headers.clear();
+    headers["token"] = store->getToken();
+    headers["referer"] = store->getPlatAddr() + "/";
+}
+
+std::string CHttpClient::urlEncode(const std::string& text)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'
+                           || c == '.';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string CHttpClient::urlDecode(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        // A "%" without two hexadecimal digits after it stays as it is.
+        if (i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string CHttpClient::endpointUrl(Gateway gateway, const std::string& path)
+{
+    CPublicData* store = CPublicData::getInstance();
+    std::string prefix;
+    switch (gateway) {
+    case GatewayAlgorithms: prefix = store->getPlatGateWay(); break;
+    case GatewayUser: prefix = store->getUserPlatGateWay(); break;
+    case GatewayClientService: prefix = store->getClientServiceGateWay(); break;
+    case GatewayNone: break;
+    }
+    return store->getPlatAddr() + prefix + path;
+}
+
+std::string CHttpClient::formField(const std::string& key, const std::string& value)
+{
+    return "&" + key + "=" + urlEncode(value);
+}
+
+std::string CHttpClient::formField(const std::string& key, long long value)
+{
+    return "&" + key + "=" + std::to_string(value);
+}
+
+std::string CHttpClient::formBody(const std::string& fields)
+{
+    return "accessToken=" + urlEncode(CPublicData::getInstance()->getToken()) + fields;
+}
+
+int CHttpClient::postForm(const EndpointCall& call, const std::string& fields, std::string& reply,
+                          std::string* errorText)
+{
+    CPublicData* store = CPublicData::getInstance();
+    const std::string url = endpointUrl(call.gateway, call.path);
+    const std::string body = formBody(fields);
+    reply.clear();
+    int code = 0;
+
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %s URL:%s", call.function, __LINE__, call.logName, url.c_str());
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sArray:%s", call.function, __LINE__, call.logName,
+              store->utf8ToAnsi(body).c_str());
+
+    std::map<std::string, std::string> headers;
+    makeAuthHeaders(headers);
+    const int result = PostRawHeaderHttpRequest(url, body, "application/x-www-form-urlencoded", headers, reply, code,
+                                                call.timeoutMs);
+    if (result != 0) {
+        if (errorText)
+            *errorText = store->ansiToUtf8(kNetworkErrorText);
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s时发生网络错误,errorCode:%d", call.function, __LINE__,
+                  call.failWords, code);
+        return result;
+    }
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sRes:%s", call.function, __LINE__, call.logName,
+              store->utf8ToAnsi(reply).c_str());
+    return 0;
+}
+
+int CHttpClient::finishReply(int code, const QString& message, int* replyCode, std::string* errorText)
+{
+    if (replyCode)
+        *replyCode = code;
+    if (code == 200)
+        return 0;
+    if (errorText)
+        *errorText = message.isEmpty() ? std::string(kNetworkErrorText) : message.toStdString();
+    return -2;
+}
+
+void CHttpClient::setClock(Clock clock)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_clock = std::move(clock);
+}
+
+void CHttpClient::setRequestObserver(RequestObserver observer)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_observer = std::move(observer);
+}
+
+qint64 CHttpClient::now()
+{
+    Clock clock;
+    {
+        std::lock_guard<std::mutex> lock(m_hookMutex);
+        clock = m_clock;
+    }
+    if (clock)
+        return clock();
+    static QElapsedTimer* monotonic = [] {
+        auto* timer = new QElapsedTimer;
+        timer->start();
+        return timer;
+    }();
+    return monotonic->elapsed();
+}

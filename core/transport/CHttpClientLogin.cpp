@@ -1,0 +1,506 @@
+// Login, token and log-out endpoints of CHttpClient, and the token-expiry check.
+#include "CHttpClient.h"
+
+#include "CPublicData.h"
+#include "common/CDigest.h"
+#include "replies/CParseJson.h"
+
+#include "Tarnet.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const char kModule[] = "TalveroCore";
+const char kJson[] = "application/json";
+// The login chain's requests used to wait without limit; a silent server must
+// not freeze the login page.
+constexpr int kLoginTimeoutMs = 60000;
+constexpr int kMigrationTimeoutMs = 60000;
+// At most one re-login after a token expiry in this period.
+constexpr qint64 kReloginIntervalMs = 60000;
+
+std::string jsonText(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson().toStdString();
+}
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string sha256Lower(const std::string& text)
+{
+    char out[1024] = {0};
+    CDigest::sha256ToHex(text.data(), static_cast<int64_t>(text.size()), out);
+    return lower(out);
+}
+
+} // namespace
+
+std::string CHttpClient::loginPasswordHash(const std::string& password, const std::string& salt,
+                                           const std::string& vcode)
+{
+    return sha256Lower(sha256Lower(password + salt) + vcode);
+}
+
+int CHttpClient::GetTokenAPI(const std::string& appKey, const std::string& appSecret, std::string& token)
+{
+    CPublicData* store = CPublicData::getInstance();
+    const std::string url = store->getPlatAddr() + "/api/lapp/token/get";
+    const std::string body = "appKey=" + urlEncode(appKey) + "&appSecret=" + urlEncode(appSecret);
+    TARNET_LOG(TARNET_INFO, kModule, "GetToken URL:%s", url.c_str());
+    TARNET_LOG(TARNET_INFO, kModule, "getTokenArray:%s", body.c_str());
+
+    std::string reply;
+    int code = 0;
+    const int result =
+        PostHttpRequest(url, body, "application/x-www-form-urlencoded", reply, code, kLoginTimeoutMs, false);
+    if (result != 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "更新token时发生网络错误,errorCode:%d", code);
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "getTokenRes:%s", store->utf8ToAnsi(reply).c_str());
+    int replyCode = 0;
+    QString message;
+    std::string accessToken;
+    std::string expireTime;
+    CParseJson::getInstance()->parseOpenToken(QByteArray(reply.c_str()), replyCode, message, accessToken,
+                                              expireTime);
+    if (replyCode != 200)
+        return -2;
+    token = accessToken;
+    store->setToken(accessToken);
+    return 0;
+}
+
+int CHttpClient::GetCaptchaPicAPI(const std::string& account, bool privateLogin, QByteArray& picture)
+{
+    CPublicData* store = CPublicData::getInstance();
+    const std::string base =
+        privateLogin ? store->getPlatAddr() + "/openauth/captcha" : store->getPrivateCaptchaAddr();
+    const std::string url = base + "?indexcode=" + urlEncode(account);
+    TARNET_LOG(TARNET_INFO, kModule, "GetCaptchaPic URL:%s", url.c_str());
+    int code = 0;
+    const int result = GetHttpRequestCode(url, picture, code, kLoginTimeoutMs / 1000);
+    if (result != 0)
+        TARNET_LOG(TARNET_ERROR, kModule, "获取验证码时发生网络错误,errorCode:%d", code);
+    return result;
+}
+
+int CHttpClient::GetChallengeCodeAPI(const std::string& name, int& code, QString& message,
+                                     _ChallengeCode_& challenge)
+{
+    CPublicData* store = CPublicData::getInstance();
+    code = 0;
+    message.clear();
+    const std::string url = endpointUrl(GatewayUser, "/user/login/web/challengeCode");
+    QJsonObject request;
+    request.insert(QStringLiteral("name"), qs(name));
+    request.insert(QStringLiteral("type"), 6);
+    const std::string body = jsonText(request);
+    TARNET_LOG(TARNET_INFO, kModule, "GetChallengeCode URL:%s", url.c_str());
+    TARNET_LOG(TARNET_INFO, kModule, "GetChallengeCodeArray:%s", store->utf8ToAnsi(body).c_str());
+
+    std::string reply;
+    int networkCode = 0;
+    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
+    if (result != 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "获取挑战码时发生网络错误,errorCode:%d", networkCode);
+        code = -1;
+        message = QString::fromStdString(store->ansiToUtf8(kNetworkErrorText));
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "GetChallengeCodeRes:%s", store->utf8ToAnsi(reply).c_str());
+    CParseJson::getInstance()->parseChallengeCode(QByteArray(reply.c_str()), code, message, challenge);
+    return code == 200 ? 0 : -2;
+}
+
+int CHttpClient::GetLoginVerifyCodeAPI(const std::string& name, int& code, QString& message,
+                                       std::string& verifyCodeId)
+{
+    CPublicData* store = CPublicData::getInstance();
+    code = 0;
+    message.clear();
+    const std::string url = endpointUrl(GatewayUser, "/user/login/web/verifyCode");
+    QJsonObject request;
+    request.insert(QStringLiteral("name"), qs(name));
+    request.insert(QStringLiteral("type"), 6);
+    const std::string body = jsonText(request);
+    TARNET_LOG(TARNET_INFO, kModule, "GetLoginVerifyCode URL:%s", url.c_str());
+    TARNET_LOG(TARNET_INFO, kModule, "GetLoginVerifyCodeArray:%s", store->utf8ToAnsi(body).c_str());
+
+    std::string reply;
+    int networkCode = 0;
+    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
+    if (result != 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "获取校验码时发生网络错误,errorCode:%d", networkCode);
+        code = -1;
+        message = QString::fromStdString(store->ansiToUtf8(kNetworkErrorText));
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "GetLoginVerifyCodeRes:%s", store->utf8ToAnsi(reply).c_str());
+    CParseJson::getInstance()->parseLoginVerifyCode(QByteArray(reply.c_str()), code, message, verifyCodeId);
+    return code == 200 ? 0 : -2;
+}
+
+int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, bool hashPassword)
+{
+    if (param.privateLogin)
+        return LoginPrivatePlateAPI(param, info, hashPassword);
+
+    CPublicData* store = CPublicData::getInstance();
+    int code = 0;
+    QString message;
+    _ChallengeCode_ challenge;
+    if (GetChallengeCodeAPI(param.account, code, message, challenge) != 0) {
+        parseLoginErrorCodeAPI(code, message, info);
+        return -2;
+    }
+    std::string verifyCodeId;
+    if (GetLoginVerifyCodeAPI(param.account, code, message, verifyCodeId) != 0) {
+        parseLoginErrorCodeAPI(code, message, info);
+        return -2;
+    }
+
+    const std::string url = endpointUrl(GatewayUser, "/user/login/web/login");
+    QJsonObject request;
+    request.insert(QStringLiteral("codeId"), qs(challenge.codeId));
+    request.insert(QStringLiteral("name"), qs(param.account));
+    request.insert(QStringLiteral("password"),
+                   qs(loginPasswordHash(param.password, challenge.salt, challenge.vcode)));
+    request.insert(QStringLiteral("salt"), qs(challenge.salt));
+    request.insert(QStringLiteral("savePwd"), QJsonValue::Null);
+    request.insert(QStringLiteral("source"), 0);
+    request.insert(QStringLiteral("type"), 6);
+    request.insert(QStringLiteral("verifyCodeId"), qs(verifyCodeId));
+    const std::string body = jsonText(request);
+    TARNET_LOG(TARNET_INFO, kModule, "LoginPlate URL:%s", url.c_str());
+    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateArray:%s", body.c_str());
+
+    std::string reply;
+    int networkCode = 0;
+    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
+    if (result != 0) {
+        info.message = store->ansiToUtf8(kNetworkErrorText);
+        info.success = false;
+        info.captchaRequired = param.hasCaptcha;
+        info.errorCode = -1;
+        TARNET_LOG(TARNET_ERROR, kModule, "登录时发生网络错误,errorCode:%d", networkCode);
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateRes:%s", store->utf8ToAnsi(reply).c_str());
+
+    int replyCode = 0;
+    QString replyMessage;
+    std::string token;
+    bool showPrivacyAgt = false;
+    CParseJson::getInstance()->parseLoginReply(QByteArray(reply.c_str()), replyCode, replyMessage, token,
+                                               showPrivacyAgt);
+    info.showPrivacyAgt = showPrivacyAgt;
+    if (replyCode != 200) {
+        parseLoginErrorCodeAPI(replyCode, replyMessage, info);
+        return -2;
+    }
+
+    store->setToken(token);
+    store->saveAccount(param.account);
+    store->savePassword(param.password);
+    info.success = true;
+    info.captchaRequired = false;
+    info.errorCode = 0;
+    bool migration = false;
+    GetMigrationAPI(migration);
+    info.migrationFlag = migration;
+    TARNET_LOG(TARNET_INFO, kModule, "登陆成功");
+    return 0;
+}
+
+int CHttpClient::LoginPrivatePlateAPI(const _LoginParam_& param, _LoginInfo_& info, bool hashPassword)
+{
+    CPublicData* store = CPublicData::getInstance();
+    const std::string url =
+        "http://" + param.serverAddr + ":" + std::to_string(param.serverPort) + store->getPrivateGateWay();
+    store->setPrivateServer(param.serverAddr, param.serverPort);
+
+    QJsonObject request;
+    request.insert(QStringLiteral("account"), qs(param.account));
+    request.insert(QStringLiteral("password"),
+                   qs(hashPassword ? CDigest::md5ToHex(param.password) : param.password));
+    request.insert(QStringLiteral("appkey"), qs(store->getAppKey()));
+    request.insert(QStringLiteral("appsecret"), qs(store->getAppSecret()));
+    if (param.hasCaptcha)
+        request.insert(QStringLiteral("captcha"), qs(param.captcha));
+    request.insert(QStringLiteral("isCreateEnv"), 1);
+    const std::string body = jsonText(request);
+    TARNET_LOG(TARNET_INFO, kModule, "LoginPlate URL:%s", url.c_str());
+    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateArray:%s", body.c_str());
+
+    std::string reply;
+    int networkCode = 0;
+    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, true);
+    if (result != 0) {
+        info.message = store->ansiToUtf8(kNetworkErrorText);
+        info.success = false;
+        info.captchaRequired = param.hasCaptcha;
+        info.errorCode = -1;
+        TARNET_LOG(TARNET_ERROR, kModule, "登录时发生网络错误,errorCode:%d", networkCode);
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateRes:%s", store->utf8ToAnsi(reply).c_str());
+
+    int replyCode = 0;
+    QString replyMessage;
+    std::string token;
+    CParseJson::getInstance()->parsePrivateLoginReply(QByteArray(reply.c_str()), replyCode, replyMessage, token);
+
+    auto fetchCaptcha = [&]() {
+        info.success = false;
+        info.captchaRequired = true;
+        GetCaptchaPicAPI(param.account, param.privateLogin, info.captchaPicture);
+    };
+    auto clear = [&]() {
+        info.success = false;
+        info.captchaRequired = false;
+        info.captchaPicture.clear();
+    };
+    auto fail = [&](const char* text) {
+        TARNET_LOG(TARNET_ERROR, kModule, "%s", text);
+        info.message = store->ansiToUtf8(text);
+    };
+    if (replyCode != 200)
+        info.errorCode = replyCode;
+
+    switch (replyCode) {
+    case 200:
+        store->setToken(token);
+        store->saveAccount(param.account);
+        store->savePassword(param.password);
+        info.success = true;
+        info.captchaRequired = false;
+        info.errorCode = 0;
+        TARNET_LOG(TARNET_INFO, kModule, "登陆成功");
+        return 0;
+    case 1001:
+    case 1002:
+        TARNET_LOG(TARNET_ERROR, kModule, "%s", replyCode == 1001 ? "用户名不存在" : "密码不正确");
+        info.message = store->ansiToUtf8("账号或密码错误");
+        if (param.hasCaptcha)
+            fetchCaptcha();
+        else
+            clear();
+        break;
+    case 1003:
+        fail("验证码错误");
+        fetchCaptcha();
+        break;
+    case 1004:
+        fail("您的账户已冻结");
+        clear();
+        break;
+    case 1005:
+        fail("请输入验证码");
+        fetchCaptcha();
+        break;
+    case 1006:
+        fail("您已开启终端绑定后,请关闭终端绑定");
+        clear();
+        break;
+    case 1007:
+        fail("参数不完整");
+        clear();
+        break;
+    case 1008:
+        fail("账户无权限登陆");
+        clear();
+        break;
+    case 1025:
+        fail("登录账号和开发者账号不符或无操作权限,请通过官方邮件申请权限");
+        clear();
+        break;
+    default:
+        if (replyMessage == QStringLiteral("验证码为空") || replyMessage == QStringLiteral("验证码错误")) {
+            TARNET_LOG(TARNET_ERROR, kModule, "验证码为空或验证码错误");
+            info.message = replyMessage.toStdString();
+            fetchCaptcha();
+        } else {
+            TARNET_LOG(TARNET_ERROR, kModule, "%s", replyMessage.toStdString().c_str());
+            info.message = replyMessage.isEmpty() ? std::string(kNetworkErrorText) : replyMessage.toStdString();
+            clear();
+        }
+        break;
+    }
+    return -2;
+}
+
+int CHttpClient::GetMigrationAPI(bool& flag)
+{
+    CPublicData* store = CPublicData::getInstance();
+    const std::string url = endpointUrl(GatewayUser, "/user/migration");
+    const std::string token = store->getToken();
+    QJsonObject request;
+    request.insert(QStringLiteral("token"), qs(token));
+    const std::string body = jsonText(request);
+    TARNET_LOG(TARNET_INFO, kModule, "GetMigration URL:%s", url.c_str());
+    TARNET_LOG(TARNET_INFO, kModule, "GetMigrationArray:%s", store->utf8ToAnsi(body).c_str());
+
+    std::map<std::string, std::string> headers{{"token", token}, {"referer", store->getPlatAddr() + "/"}};
+    std::string reply;
+    int networkCode = 0;
+    const int result =
+        PostRawHeaderHttpRequest(url, body, kJson, headers, reply, networkCode, kMigrationTimeoutMs);
+    if (result != 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "获取运营主体协议情况时发生网络错误,errorCode:%d", networkCode);
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "GetMigrationRes:%s", store->utf8ToAnsi(reply).c_str());
+    int code = 0;
+    QString message;
+    CParseJson::getInstance()->parsePrivacyAgreement(QByteArray(reply.c_str()), code, message, flag);
+    return code == 200 ? 0 : -2;
+}
+
+int CHttpClient::GetPrivacyAgreementAPI(bool& flag)
+{
+    CPublicData* store = CPublicData::getInstance();
+    const std::string url = endpointUrl(GatewayUser, "/user/privacy/agreement/info");
+    QJsonObject request;
+    request.insert(QStringLiteral("source"), QStringLiteral("1"));
+    const std::string body = jsonText(request);
+    TARNET_LOG(TARNET_INFO, kModule, "GetPrivacyAgreement URL:%s", url.c_str());
+
+    std::map<std::string, std::string> headers{{"token", store->getToken()},
+                                               {"referer", store->getPlatAddr() + "/"}};
+    std::string reply;
+    int networkCode = 0;
+    const int result = PostRawHeaderHttpRequest(url, body, kJson, headers, reply, networkCode, 0);
+    if (result != 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "获取隐私协议情况时发生网络错误,errorCode:%d", networkCode);
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "GetPrivacyAgreementRes:%s", store->utf8ToAnsi(reply).c_str());
+    int code = 0;
+    QString message;
+    CParseJson::getInstance()->parsePrivacyAgreement(QByteArray(reply.c_str()), code, message, flag);
+    return code == 200 ? 0 : -2;
+}
+
+int CHttpClient::LoginAKSKAPI(const std::string& ak, const std::string& sk, std::string& token)
+{
+    CPublicData* store = CPublicData::getInstance();
+    token.clear();
+    const std::string url = endpointUrl(GatewayUser, "/user/token");
+    QJsonObject request;
+    request.insert(QStringLiteral("ak"), qs(ak));
+    request.insert(QStringLiteral("sk"), qs(sk));
+    const std::string body = jsonText(request);
+    TARNET_LOG(TARNET_INFO, kModule, "LoginAKSKAPI URL:%s", url.c_str());
+
+    std::string reply;
+    int networkCode = 0;
+    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
+    if (result != 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "通过AKSK获取token时发生网络错误,errorCode:%d", networkCode);
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "LoginAKSKAPIRes:%s", store->utf8ToAnsi(reply).c_str());
+    int code = 0;
+    QString message;
+    CParseJson::getInstance()->parseAKSKToken(QByteArray(reply.c_str()), code, message, token);
+    return code == 200 ? 0 : -2;
+}
+
+int CHttpClient::LoginOutAPI(const std::string& token)
+{
+    CPublicData* store = CPublicData::getInstance();
+    const std::string url = endpointUrl(GatewayUser, "/user/logOut");
+    TARNET_LOG(TARNET_INFO, kModule, "LoginOutAPI URL:%s", url.c_str());
+    std::map<std::string, std::string> headers{{"token", token}, {"referer", store->getPlatAddr() + "/"}};
+    std::string reply;
+    int networkCode = 0;
+    const int result = PostRawHeaderHttpRequest(url, std::string(), kJson, headers, reply, networkCode, 60000);
+    if (result != 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "登出时发生网络错误,errorCode:%d", networkCode);
+        return result;
+    }
+    TARNET_LOG(TARNET_INFO, kModule, "LoginOutAPIRes:%s", store->utf8ToAnsi(reply).c_str());
+    int code = 0;
+    QString message;
+    CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
+    return code == 200 ? 0 : -2;
+}
+
+void CHttpClient::parseLoginErrorCodeAPI(int code, QString message, _LoginInfo_& info)
+{
+    info.success = false;
+    info.captchaRequired = false;
+    info.errorCode = code;
+    // A failure whose reply could not be read carries no message; the user
+    // still gets a text to act on.
+    info.message = message.isEmpty() ? std::string(kNetworkErrorText) : message.toStdString();
+    TARNET_LOG(TARNET_ERROR, kModule, "%s", CPublicData::getInstance()->utf8ToAnsi(info.message).c_str());
+}
+
+void CHttpClient::checkTokenExpired(const std::string& reply)
+{
+    // Only an expiry code is of interest here; skip the parse for every other reply.
+    if (reply.find("10002") == std::string::npos && reply.find("401") == std::string::npos)
+        return;
+    int code = 0;
+    QString message;
+    CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
+    if (code != 10002 && code != 401)
+        return;
+    _ClientConfigPrama_ options;
+    CPublicData::getInstance()->readClientConfig(&options);
+    if (code != (options.privateMode ? 401 : 10002))
+        return;
+
+    {
+        std::lock_guard<std::mutex> lock(m_expiryMutex);
+        // The re-login's own requests, and requests of other threads that meet
+        // the expiry meanwhile, start none of their own.
+        if (m_reloginRunning.load())
+            return;
+        const qint64 current = now();
+        if (m_reloginDone && current - m_lastReloginMs < kReloginIntervalMs)
+            return;
+        m_reloginRunning = true;
+        m_reloginDone = true;
+        m_lastReloginMs = current;
+    }
+    TARNET_LOG(TARNET_ERROR, kModule, "token过期，重新获取token");
+    reloginAfterExpiry();
+    m_reloginRunning = false;
+}
+
+void CHttpClient::reloginAfterExpiry()
+{
+    CPublicData* store = CPublicData::getInstance();
+    _LoginParam_ param;
+    param.account = store->getAccount();
+    param.password = store->getPassword();
+    param.hasCaptcha = false;
+    param.privateLogin = false;
+    _LoginInfo_ info;
+    LoginPlateAPI(param, info, true);
+}
+
+void CHttpClient::resetTokenExpiry()
+{
+    std::lock_guard<std::mutex> lock(m_expiryMutex);
+    m_reloginDone = false;
+    m_lastReloginMs = 0;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "LoginDefine.h"
+#include "TalveroCoreExport.h"
+
+#include <QMutex>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The core's one configuration and login-state object: the two INI files, the
+// platform address and gateway prefixes of every request URL, the login token,
+// the saved account and password, the client options, code-page conversions,
+// the program folder and a running number. The cached platform lists share
+// this object and its mutex.
+//
+// Created by a static initialiser when the core library loads and never
+// destroyed; getInstance() is never null.
+class TALVEROCORE_EXPORT CPublicData
+{
+public:
+    static CPublicData* getInstance();
+
+    // ---- Configuration -------------------------------------------------------
+
+    // Reads "VAVare.dll" and "local/VUzevir.dll" below the program folder. Run
+    // once by the facade's start-up, before any request; a second call reads
+    // both files again and leaves the caches alone.
+    void loadConfig();
+
+    std::string getToken();
+    void setToken(const std::string& token);
+
+    std::string getPlatAddr();
+    std::string getPlatGateWay();
+    std::string getUserPlatGateWay();
+    // Read from "VAVare.dll" at each call.
+    std::string getClientServiceGateWay();
+    std::string getClientVersion();
+    // Read from "local/VUzevir.dll" at each call.
+    std::string getUpdateToolPath();
+
+    std::string getAccount();
+    // The password of the last successful login (or of the saved one), in
+    // memory only; the idle lock and the re-login after a token expiry use it.
+    std::string getPassword();
+    void saveAccount(const std::string& account);
+    // Keeps the password in memory and writes it, enciphered, to
+    // "local/VUzevir.dll" only while "RememberPwd" is on; otherwise the saved
+    // value is emptied.
+    void savePassword(const std::string& password);
+
+    std::string getAppKey();
+    std::string getAppSecret();
+    std::string getPrivatePlatAddr();
+    std::string getPrivateCaptchaAddr();
+    std::string getPrivateGateWay();
+    void setPrivateServer(const std::string& address, int port);
+
+    // Access key and secret key of the client's version check ("AccessKey",
+    // "SecretKey" in "VAVare.dll"; shipped values when absent).
+    std::string getAccessKey();
+    std::string getSecretKey();
+    // Extra certificate authorities for TLS ("CaFile" in "VAVare.dll", a path
+    // absolute or relative to the program folder); empty when not set.
+    std::string getCaFile();
+
+    void readClientConfig(_ClientConfigPrama_* config);
+    // Writes "CloseWindowsExitClient" and "RememberPwd"; turning "remember"
+    // off also empties the saved password, turning it on saves the one in
+    // memory.
+    void writeClientConfig(const _ClientConfigPrama_& config);
+
+    // Folder of the running program, ending with "/".
+    std::string getModulePath();
+    // Points the store at another program folder (tests, portable set-ups);
+    // empty returns to the executable's folder.
+    void setModulePath(const std::string& folder);
+    std::string configFilePath();  // "<program folder>VAVare.dll"
+    std::string userFilePath();    // "<program folder>local/VUzevir.dll"
+
+    int nextSerialNumber();
+
+    // Code-page conversions. The local code page of this platform is UTF-8, so
+    // the "ANSI" forms pass the text through.
+    std::string utf8CharToAnsi(const char* text);
+    std::string utf8ToAnsi(const std::string& text);
+    std::string ansiToUtf8(const std::string& text);
+    std::string ansiCharToUtf8(const char* text);
+    std::string utf8CharToLatin1(const char* text);
+    std::string latin1CharToUtf8(const char* text);
+
+    std::string getSpareText();
+    int getSpareNumber1();
+    int getSpareNumber2();
+    std::string getEmptyText();
+
+    // The saved-password cipher: Base64(AES-128-ECB(Base64(password))).
+    std::string encrypt(const std::string& plain);
+    std::string decrypt(const std::string& cipherText);
+    std::string base64Encode(const std::string& bytes);
+    std::string base64Decode(const std::string& text);
+
+    // SHA-256 of `length` bytes as 64 upper-case hex digits + NUL into `out`.
+    char* sha256ToHex(const char* data, int64_t length, char* out);
+
+    // ---- Platform list caches ------------------------------------------------
+    // (declarations of the model and data set caches go here)
+
+private:
+    CPublicData();
+    CPublicData(const CPublicData&) = delete;
+    CPublicData& operator=(const CPublicData&) = delete;
+
+    std::string readUserValue(const char* key);
+    void writeUserValue(const char* key, const std::string& value);
+    std::string readConfigValue(const char* key);
+    void writeSavedPassword(const std::string& password);
+
+    // ---- Configuration state ---------------------------------------------------
+    std::string m_aesKey;
+    std::string m_token;
+    std::string m_platAddr;
+    std::string m_platGateWay;
+    std::string m_userPlatGateWay;
+    std::string m_privatePlatAddr;
+    std::string m_privateCaptchaAddr;
+    std::string m_privateGateWay;
+    std::string m_spareText;
+    int m_spareNumber1 = 0;
+    int m_spareNumber2 = 0;
+    std::string m_account;
+    std::string m_password;
+    std::string m_appKey;
+    std::string m_appSecret;
+    std::string m_accessKey;
+    std::string m_secretKey;
+    std::string m_caFile;
+    std::string m_modulePath;  // empty: the executable's folder
+    std::atomic<int> m_serialNumber{1};
+    bool m_clientEditions = false;
+    bool m_privateMode = false;
+
+    // Guards the token, account, password and the caches. Never held across
+    // a file access or a request, and never while another lock is taken.
+    QMutex m_mutex;
+
+    // ---- Platform list caches state ---------------------------------------------
+    std::vector<int> m_modelTypes;
+    std::vector<int> m_dataSetTypes;
+};
