@@ -1,0 +1,799 @@
+#include "TalveroCore.h"
+
+#include "CLabelNameRule.h"
+#include "CPopupConfig.h"
+#include "CShortcutConfig.h"
+#include "Tarnet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QList>
+#include <QMetaType>
+
+namespace {
+
+const char *const kModule = "TalveroCore";
+
+// Text of an operation whose work this build of the core does not do yet.
+const char *const kNotBuiltText = "功能尚未实现";
+
+bool notBuilt(std::string &error)
+{
+    error = kNotBuiltText;
+    return false;
+}
+
+bool notBuilt(QString &error)
+{
+    error = QString::fromUtf8(kNotBuiltText);
+    return false;
+}
+
+}  // namespace
+
+TalveroCore::TalveroCore(QObject *parent)
+    : QObject(parent)
+    , m_picNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
+                        QStringLiteral("*.png")})
+    , m_videoNameFilters({QStringLiteral("*.mp4")})
+    , m_picFilterText(QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"))
+    , m_videoFilterText(QStringLiteral("Video (*.mp4)"))
+{
+    registerMetaTypes();
+}
+
+TalveroCore::~TalveroCore()
+{
+    // A holder that forgets Finit must not leave work running on a dead object.
+    if (m_initialised)
+        Finit();
+}
+
+void TalveroCore::registerMetaTypes()
+{
+    qRegisterMetaType<_UploadPicProcess_>("UploadPicProcess");
+    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo");
+    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
+    qRegisterMetaType<_DownloadPicInfo_>("_DownloadPicInfo_");
+    qRegisterMetaType<QList<_DownloadPicInfo_>>("QList<DownloadPicInfo>");
+    qRegisterMetaType<_DownloadPicParam_>("DownloadPicParam");
+    qRegisterMetaType<_DataSetVerInfo_>("DataSetVerInfo");
+    qRegisterMetaType<_DataSetTagInfo_>("DataSetTagInfo");
+    qRegisterMetaType<_BasicTag_>("BasicTag");
+    qRegisterMetaType<_BasicTag_>("_BasicTag_");
+    qRegisterMetaType<_CheckModelResult_>("CheckModelResult");
+    qRegisterMetaType<_StartModelCheckResult_>("StartModelCheckResult");
+    qRegisterMetaType<_ContrastCheckResult_>("ContrastCheckResult");
+    qRegisterMetaType<_CheckVideoUploadResult_>("CheckVideoUploadResult");
+    qRegisterMetaType<_VedioFrameInfo_>("VedioFrameInfo");
+    qRegisterMetaType<_SmartMarkProcess_>("SmartMarkProcess");
+    qRegisterMetaType<_SmartMarkProcess_>("_SmartMarkProcess_");
+    qRegisterMetaType<SmartMarkType>("SmartMarkType");
+    qRegisterMetaType<_ClientVerInfo_>("ClientVerInfo");
+}
+
+void TalveroCore::setProgramFolder(const QString &folder)
+{
+    m_programFolder = folder;
+}
+
+QString TalveroCore::programFolder() const
+{
+    return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and teardown
+
+void TalveroCore::Init()
+{
+    for (const std::string *name : {&m_uploadPicEncodeFolder, &m_picFolder, &m_picDecodeFolder, &m_uploadPicFolder,
+                                    &m_videoFramePicFolder}) {
+        ClearTempFloder(*name);
+    }
+    m_initialised = true;
+}
+
+void TalveroCore::Finit()
+{
+    // "VideoFramePic" stays: the frames captured last remain for the next run.
+    for (const std::string *name : {&m_uploadPicEncodeFolder, &m_picFolder, &m_picDecodeFolder, &m_uploadPicFolder})
+        removeTempFolder(*name);
+    m_initialised = false;
+}
+
+void TalveroCore::ClearTempFloder(const std::string &folderName)
+{
+    const QString path = programFolder() + QLatin1Char('/') + QString::fromStdString(folderName);
+    QDir folder(path);
+    if (folder.exists()) {
+        const QFileInfoList entries =
+            folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo &entry : entries) {
+            const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.absoluteFilePath()).removeRecursively()
+                                                                     : QFile::remove(entry.absoluteFilePath());
+            if (!removed)
+                TARNET_LOG(TARNET_INFO, kModule, "删除文件失败：%s", entry.absoluteFilePath().toUtf8().constData());
+        }
+    } else if (!QDir().mkpath(path)) {
+        TARNET_LOG(TARNET_ERROR, kModule, "cannot create the folder %s", path.toUtf8().constData());
+    }
+}
+
+void TalveroCore::removeTempFolder(const std::string &folderName)
+{
+    const QString path = programFolder() + QLatin1Char('/') + QString::fromStdString(folderName);
+    QDir folder(path);
+    if (!folder.exists())
+        return;
+    if (!folder.removeRecursively()) {
+        QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            TARNET_LOG(TARNET_INFO, kModule, "删除文件失败：%s", it.filePath().toUtf8().constData());
+        }
+    }
+}
+
+void TalveroCore::changeAccountAndExitClient()
+{
+    // No check, download, auto-mark, model-export or upload work can run in
+    // this build, so there is nothing to stop.
+}
+
+bool TalveroCore::IsExistTaskRunning(std::string &message)
+{
+    message.clear();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Login and account
+
+bool TalveroCore::loginAIPlateForm(_LoginParam_, _LoginInfo_ &info)
+{
+    info.success = false;
+    info.errorCode = -1;
+    info.message = kNotBuiltText;
+    return false;
+}
+
+void TalveroCore::loginTest() {}
+
+void TalveroCore::getCAPTCHA(std::string, bool, QByteArray &picture)
+{
+    picture.clear();
+}
+
+void TalveroCore::getLastLoginInfo(std::string &account, std::string &password)
+{
+    account.clear();
+    password.clear();
+}
+
+bool TalveroCore::judgePwdCorrect(std::string &)
+{
+    return false;
+}
+
+bool TalveroCore::DecidePlatformVersion(_ClientVerInfo_ &)
+{
+    return false;
+}
+
+void TalveroCore::GetCurClientVersion(std::string &version)
+{
+    version.clear();
+}
+
+std::string TalveroCore::getUpdateToolPath()
+{
+    return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Configuration and local state files
+
+void TalveroCore::getClientConfig(_ClientConfigPrama_ &) {}
+
+void TalveroCore::setClientConfig(_ClientConfigPrama_) {}
+
+QString TalveroCore::popupConfigPath() const
+{
+    return programFolder() + QStringLiteral("/local/PopupConfig.json");
+}
+
+QString TalveroCore::shortcutPath() const
+{
+    return programFolder() + QStringLiteral("/Shortcut.json");
+}
+
+std::string TalveroCore::currentAccount() const
+{
+    // The logged-in account comes from the configuration store once login exists.
+    return std::string();
+}
+
+bool TalveroCore::IsShowPopup(std::string key)
+{
+    return CPopupConfig::isShow(popupConfigPath(), currentAccount(), key);
+}
+
+void TalveroCore::SetPopupShowStatus(std::string key, bool show)
+{
+    CPopupConfig::setShow(popupConfigPath(), currentAccount(), key, show);
+}
+
+void TalveroCore::ReadShortCutSet(QMap<QString, QString> &table)
+{
+    CShortcutConfig::read(shortcutPath(), QStringLiteral("picshortcut"), table);
+}
+
+void TalveroCore::ReadVideoShortCutSet(QMap<QString, QString> &table)
+{
+    CShortcutConfig::read(shortcutPath(), QStringLiteral("videoshortcut"), table);
+}
+
+// ---------------------------------------------------------------------------
+// Models and versions
+
+void TalveroCore::UpdateModelDstasetInfo() {}
+
+void TalveroCore::updateModelList(MODEL_TYPE) {}
+
+void TalveroCore::updateSingleModel(int) {}
+
+void TalveroCore::GetAllModelList(std::vector<_ModelInfo_> &models)
+{
+    models.clear();
+}
+
+void TalveroCore::getModelList(MODEL_TYPE, std::vector<_ModelInfo_> &models)
+{
+    models.clear();
+}
+
+bool TalveroCore::getModelByID(int, _ModelInfo_ &)
+{
+    return false;
+}
+
+bool TalveroCore::getModelVerByID(int, int, _ModelVerInfo_ &)
+{
+    return false;
+}
+
+void TalveroCore::getModelVerSortByCreateTime(MODEL_TYPE, std::vector<_ModelVerInfo_> &versions)
+{
+    versions.clear();
+}
+
+bool TalveroCore::CreatModel(std::string, MODEL_TYPE, std::string, std::string, bool, int &, std::string &err)
+{
+    return notBuilt(err);
+}
+
+bool TalveroCore::ModifyModel(int, std::string, std::string, std::string, std::string &err)
+{
+    return notBuilt(err);
+}
+
+bool TalveroCore::DelModel(int, std::string &err)
+{
+    return notBuilt(err);
+}
+
+bool TalveroCore::DelModelVer(int, int, std::string &err)
+{
+    return notBuilt(err);
+}
+
+bool TalveroCore::EvaluateVideoModelAPI(_ModelVerInfo_ &, _VideoModelEvaluateResult_ &, std::string &err)
+{
+    return notBuilt(err);
+}
+
+bool TalveroCore::GetCheckModelTagAPI(int, std::vector<_BasicTag_> &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::GetBlendModelTagAPI(int, std::vector<_BlendOfBlendTag_> &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+// ---------------------------------------------------------------------------
+// Data sets
+
+void TalveroCore::getDataSetList(DATASET_TYPE, DATASET_BIRD_TYPE, std::vector<_DataSetVerInfo_> &, _DataSetNature_) {}
+
+bool TalveroCore::getDataSetByID(int, _DataSetVerInfo_ &)
+{
+    return false;
+}
+
+bool TalveroCore::CreateDataSet(std::string, DATASET_TYPE, DATASET_BIRD_TYPE, _DataSetNature_, _DataSetVerInfo_ &,
+                                int &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::ModifyDataSet(int, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::DeleteDataSet(int, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::ModifyDateSetMarkTypeAPI(int, MARKTYPE)
+{
+    return false;
+}
+
+bool TalveroCore::GetDateSetPicInfoAPI(int, _DataSetPicInfo_ &)
+{
+    return false;
+}
+
+void TalveroCore::GetContrastSencePicAPI(int, std::string, _DataSetPicInfo_ &) {}
+
+bool TalveroCore::DeleteDataSetFile(int, std::string, int, std::string &error)
+{
+    return notBuilt(error);
+}
+
+void TalveroCore::BatchDeleteFileByMarkFile(_DataSetVerInfo_, std::string) {}
+
+bool TalveroCore::startDataSetQualityAnalysis(int, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::queryQualityAnalysis(int, _DataSetQualityAnalysis_ &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+// ---------------------------------------------------------------------------
+// Labels and tags
+
+void TalveroCore::getDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool)
+{
+    tags.clearTags();
+    tags.dataSetType = dataSet.dataSetType;
+    tags.hybridType = dataSet.hybridType;
+}
+
+void TalveroCore::getBlendDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool)
+{
+    tags.clearTags();
+    tags.dataSetType = dataSet.dataSetType;
+    tags.hybridType = dataSet.hybridType;
+}
+
+bool TalveroCore::judgeLabelNameLegal(int, std::string name, std::string &error)
+{
+    if (!CLabelNameRule::check(name, error))
+        return false;
+    return notBuilt(error);
+}
+
+bool TalveroCore::CreateCheckLabel(int, std::string, std::string &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::ModifyCheckLabel(int, std::string, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::DeleteCheckLabel(int, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::CreateClassifyTag(int, std::string, std::string &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::ModifyClassifyTag(int, std::string, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::DeleteClassifyTag(int, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::CreateBlendTag(int, int, std::string, std::string, std::string &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::ModifyBlendTag(int, int, std::string, std::string, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::DeleteBlendTag(int, int, std::string, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::CreateBlendItem(int, int, std::string, std::string, std::string, std::string &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::ModifyBlendItem(int, int, std::string, std::string, std::string, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::DeleteBlendItem(int, int, std::string, std::string, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+// ---------------------------------------------------------------------------
+// Pictures and marks
+
+bool TalveroCore::startDownloadPic(_DownloadPicParam_ &, int &taskId)
+{
+    taskId = -1;
+    return false;
+}
+
+bool TalveroCore::downloadAssignedPositionPic(_DownloadPicParam_ &, int &taskId)
+{
+    taskId = -1;
+    return false;
+}
+
+void TalveroCore::stopDownloadPic() {}
+
+bool TalveroCore::MarkDataSetPic(int, DATASET_TYPE, _DownloadPicInfo_ &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::MarkMultiClassify(int, std::string, std::vector<_PicMarkInfo_> &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::MarkContrastPic(int, std::string, std::string, std::string, std::string)
+{
+    return false;
+}
+
+bool TalveroCore::GetPicMarkInfoAPI(_DownloadPicInfo_ &, DATASET_TYPE, DATASET_BIRD_TYPE)
+{
+    return false;
+}
+
+bool TalveroCore::GetPicMarkInfoExAPI(_DownloadPicInfo_ &)
+{
+    return false;
+}
+
+bool TalveroCore::GetOCRPicMarkInfoAPI(_DownloadPicInfo_ &)
+{
+    return false;
+}
+
+bool TalveroCore::GetMultiClassifyMarkInfoAPI(_DownloadPicInfo_ &)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Uploads
+
+bool TalveroCore::uploadMaterialPic(_DataSetVerInfo_, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::uploadTagUnderClassifyPic(_DataSetVerInfo_, std::string, std::string, IMAGE_TYPE, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::uploadPictureMarkInfo(_DataSetVerInfo_, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::uploadContrastPictMark(_DataSetVerInfo_, std::string, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::createDataSetTagWithUpload(std::string, DATASET_TYPE, DATASET_BIRD_TYPE, _DataSetNature_,
+                                             std::string, int &, int &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::createTagWithUpload(_DataSetVerInfo_, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::uploadMarkExplainFile(int, std::string, std::string &error)
+{
+    return notBuilt(error);
+}
+
+void TalveroCore::BatchUploadMarkFile(_DataSetVerInfo_, std::string) {}
+
+bool TalveroCore::queryUploadPicProcess(int &, int &success, int &failed, int &total)
+{
+    success = 0;
+    failed = 0;
+    total = 0;
+    return false;
+}
+
+bool TalveroCore::queryUploadFailedPic(int, std::vector<_UploadPicInfo_> &failed)
+{
+    failed.clear();
+    return false;
+}
+
+bool TalveroCore::reUploadFailedPic(int, std::string &error)
+{
+    return notBuilt(error);
+}
+
+void TalveroCore::SlotUploadPicProcess(int lDataSetID, int iSuccess, int iFailed, int iSum, bool bUploadSuccess)
+{
+    TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicProcess]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID, iSuccess,
+               iFailed, iSum);
+    emit uploadPicProcess(lDataSetID, iSuccess, iFailed, iSum, bUploadSuccess, false);
+}
+
+void TalveroCore::SlotUploadPicFinished(int lDataSetID, int iFailed, int iSum, bool bUploadSuccess)
+{
+    const int uploaded = iSum - iFailed;
+    TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicFinished]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID,
+               uploaded, iFailed, iSum);
+    emit uploadPicProcess(lDataSetID, uploaded, iFailed, iSum, bUploadSuccess, true);
+}
+
+// ---------------------------------------------------------------------------
+// Downloads and exports
+
+bool TalveroCore::DownloadModel(_ModelVerInfo_ &, std::string &, std::string &message)
+{
+    return notBuilt(message);
+}
+
+void TalveroCore::CancelDownloadModel() {}
+
+bool TalveroCore::ExportDataSetMark(_DataSetVerInfo_, QString, QString &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::DownloadSinglePicture(_DownloadPicInfo_ &, QString &)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Auto and smart marking
+
+bool TalveroCore::StartCheckAutoMarkAPI(_DataSetVerInfo_ &, int, int, bool, std::vector<_BasicTag_> &,
+                                        ASSIGN_RESOURCE_RESULT &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::StartBlendAutoMarkAPI(_DataSetVerInfo_ &, int, int, bool, std::vector<_BlendOfBlendTag_> &,
+                                        ASSIGN_RESOURCE_RESULT &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::StopAutoMarkAPI(int, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::OptAutoMarkResultAPI(int, OptMarkResult, std::string &error)
+{
+    return notBuilt(error);
+}
+
+void TalveroCore::StartPushDataSetAutoMarkProcess(int) {}
+
+void TalveroCore::ClosePushDataSetAutoMarkProcess() {}
+
+bool TalveroCore::StartSemiAutoMarkAPI(int, int, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::StartSmartMark(SmartMarkType, int, _DataSetVerInfo_ &, _DataSetTagInfo_ &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::QuerySmartMarkProcess(int, _SmartMarkProcess_ &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::StopSmartMark(int, SmartMarkType, StopActiveLearnType, std::string &error)
+{
+    return notBuilt(error);
+}
+
+// ---------------------------------------------------------------------------
+// Training
+
+bool TalveroCore::TrainSingleLabelModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &,
+                                        std::vector<_BasicTag_> &, int &, std::string &error, bool, bool)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::TrainTwoLabelModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &,
+                                     std::vector<_ClassifyOfBlendTag_> &, int &, std::string &error, bool)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::TrainThreeLabelModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &,
+                                       std::vector<_BlendOfBlendTag_> &, int &, std::string &error, bool)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::TrainOCRModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &, int &,
+                                std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::StopTrainModel(int, int, std::string &error)
+{
+    return notBuilt(error);
+}
+
+void TalveroCore::GetTrainRecord(std::vector<_ModelVerInfo_> &records)
+{
+    records.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Checks
+
+bool TalveroCore::startModelCheck(_ModelVerInfo_ &, MODEL_STATE &, std::string &message)
+{
+    return notBuilt(message);
+}
+
+void TalveroCore::setModelCheckList(_ModelVerInfo_ &, std::vector<std::string> &) {}
+
+void TalveroCore::uploadCheckVideo(std::vector<std::string>, _ModelVerInfo_ &) {}
+
+void TalveroCore::addModelCheckList(std::vector<std::string> &) {}
+
+void TalveroCore::setContrastCheckList(std::vector<_ContrastCheckPicture_> &, _ModelVerInfo_ &) {}
+
+void TalveroCore::addContrastCheckList(std::vector<_ContrastCheckPicture_> &) {}
+
+void TalveroCore::clearCheckTask(int) {}
+
+void TalveroCore::setCheckSetID(int, _ModelVerInfo_ &) {}
+
+void TalveroCore::cancelModelCheck() {}
+
+// ---------------------------------------------------------------------------
+// Publishing, resources and authorization
+
+bool TalveroCore::IssueModel(_ModelVerInfo_ &, bool, ASSIGN_RESOURCE_RESULT &, std::string &err)
+{
+    return notBuilt(err);
+}
+
+bool TalveroCore::CancelResource(_ModelVerInfo_ &, std::string &err)
+{
+    return notBuilt(err);
+}
+
+bool TalveroCore::AssignResource(_ModelVerInfo_ &, ResourceType, std::string, bool, ASSIGN_RESOURCE_RESULT &,
+                                 std::string &error)
+{
+    return notBuilt(error);
+}
+
+void TalveroCore::SingleModelWarrant(_ModelVerInfo_ &, std::string &, std::string &)
+{
+    emit signalModelWarrantFinish(false, QString::fromUtf8(kNotBuiltText));
+}
+
+void TalveroCore::MultiModelWarrant(_ModelVerInfo_ &, std::string &, std::vector<std::string> &serials)
+{
+    if (!serials.empty())
+        emit signalModelWarrantFinish(false, QString::fromUtf8(kNotBuiltText));
+}
+
+// ---------------------------------------------------------------------------
+// Video
+
+bool TalveroCore::playVideo(_DataSetVerInfo_, _VideoInfo_, HWND, _PlayVideoLocation_)
+{
+    return false;
+}
+
+bool TalveroCore::getVideoCapture(_DataSetVerInfo_, _VideoInfo_, _PlayVideoLocation_)
+{
+    return false;
+}
+
+void TalveroCore::pausePlay(bool) {}
+
+void TalveroCore::jumpFramePlay(_PlayVideoLocation_) {}
+
+void TalveroCore::stopPlay() {}
+
+bool TalveroCore::GetVideoAllMark(int, _VideoInfo_, std::map<int, _SingleFrameMark_> &, std::string &errorText)
+{
+    return notBuilt(errorText);
+}
+
+bool TalveroCore::GetPlayVideoLocationAPI(int, std::string, int, _PlayVideoLocation_ &)
+{
+    return false;
+}
+
+void TalveroCore::GetDatasetVideoID(_DataSetVerInfo_, std::vector<_VideoInfo_> &videos)
+{
+    videos.clear();
+}
+
+bool TalveroCore::MarkVideoBehavior(int, std::string, std::string &errorText)
+{
+    return notBuilt(errorText);
+}
+
+// ---------------------------------------------------------------------------
+// Annotation tool configuration and launch
+
+bool TalveroCore::configTag(_DataSetTagInfo_ &, MARKTYPE, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::openMarquell()
+{
+    return false;
+}
+
+bool TalveroCore::IsMarquellRunning()
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Misc
+
+void TalveroCore::getPicVideoFliter(QString &pictureFilter, QString &videoFilter)
+{
+    pictureFilter = m_picFilterText;
+    videoFilter = m_videoFilterText;
+}
