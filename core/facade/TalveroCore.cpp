@@ -2,10 +2,12 @@
 
 #include "CLabelNameRule.h"
 #include "CPopupConfig.h"
+#include "CPublicData.h"
 #include "CShortcutConfig.h"
 #include "Tarnet.h"
 
-#include <QCoreApplication>
+#include <curl/curl.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -74,14 +76,9 @@ void TalveroCore::registerMetaTypes()
     qRegisterMetaType<_ClientVerInfo_>("ClientVerInfo");
 }
 
-void TalveroCore::setProgramFolder(const QString &folder)
-{
-    m_programFolder = folder;
-}
-
 QString TalveroCore::programFolder() const
 {
-    return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+    return QString::fromStdString(CPublicData::getInstance()->getModulePath());
 }
 
 // ---------------------------------------------------------------------------
@@ -89,6 +86,15 @@ QString TalveroCore::programFolder() const
 
 void TalveroCore::Init()
 {
+    if (m_initialised)
+        return;
+    // Before any request: the transfer library's global state and the
+    // configuration that every request and the login read.
+    const CURLcode curlResult = curl_global_init(CURL_GLOBAL_ALL);
+    if (curlResult != CURLE_OK)
+        TARNET_LOG(TARNET_ERROR, kModule, "curl_global_init failed: %d", int(curlResult));
+    CPublicData::getInstance()->loadConfig();
+
     for (const std::string *name : {&m_uploadPicEncodeFolder, &m_picFolder, &m_picDecodeFolder, &m_uploadPicFolder,
                                     &m_videoFramePicFolder}) {
         ClearTempFloder(*name);
@@ -98,6 +104,9 @@ void TalveroCore::Init()
 
 void TalveroCore::Finit()
 {
+    if (!m_initialised)
+        return;
+    curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
     for (const std::string *name : {&m_uploadPicEncodeFolder, &m_picFolder, &m_picDecodeFolder, &m_uploadPicFolder})
         removeTempFolder(*name);
@@ -106,7 +115,7 @@ void TalveroCore::Finit()
 
 void TalveroCore::ClearTempFloder(const std::string &folderName)
 {
-    const QString path = programFolder() + QLatin1Char('/') + QString::fromStdString(folderName);
+    const QString path = programFolder() + QString::fromStdString(folderName);
     QDir folder(path);
     if (folder.exists()) {
         const QFileInfoList entries =
@@ -124,7 +133,7 @@ void TalveroCore::ClearTempFloder(const std::string &folderName)
 
 void TalveroCore::removeTempFolder(const std::string &folderName)
 {
-    const QString path = programFolder() + QLatin1Char('/') + QString::fromStdString(folderName);
+    const QString path = programFolder() + QString::fromStdString(folderName);
     QDir folder(path);
     if (!folder.exists())
         return;
@@ -170,13 +179,15 @@ void TalveroCore::getCAPTCHA(std::string, bool, QByteArray &picture)
 
 void TalveroCore::getLastLoginInfo(std::string &account, std::string &password)
 {
-    account.clear();
-    password.clear();
+    CPublicData *config = CPublicData::getInstance();
+    account = config->getAccount();
+    password = config->getPassword();
 }
 
-bool TalveroCore::judgePwdCorrect(std::string &)
+bool TalveroCore::judgePwdCorrect(std::string &password)
 {
-    return false;
+    const std::string saved = CPublicData::getInstance()->getPassword();
+    return !saved.empty() && password == saved;
 }
 
 bool TalveroCore::DecidePlatformVersion(_ClientVerInfo_ &)
@@ -186,35 +197,40 @@ bool TalveroCore::DecidePlatformVersion(_ClientVerInfo_ &)
 
 void TalveroCore::GetCurClientVersion(std::string &version)
 {
-    version.clear();
+    version = CPublicData::getInstance()->getClientVersion();
 }
 
 std::string TalveroCore::getUpdateToolPath()
 {
-    return std::string();
+    return CPublicData::getInstance()->getUpdateToolPath();
 }
 
 // ---------------------------------------------------------------------------
 // Configuration and local state files
 
-void TalveroCore::getClientConfig(_ClientConfigPrama_ &) {}
+void TalveroCore::getClientConfig(_ClientConfigPrama_ &config)
+{
+    CPublicData::getInstance()->readClientConfig(&config);
+}
 
-void TalveroCore::setClientConfig(_ClientConfigPrama_) {}
+void TalveroCore::setClientConfig(_ClientConfigPrama_ config)
+{
+    CPublicData::getInstance()->writeClientConfig(config);
+}
 
 QString TalveroCore::popupConfigPath() const
 {
-    return programFolder() + QStringLiteral("/local/PopupConfig.json");
+    return programFolder() + QStringLiteral("local/PopupConfig.json");
 }
 
 QString TalveroCore::shortcutPath() const
 {
-    return programFolder() + QStringLiteral("/Shortcut.json");
+    return programFolder() + QStringLiteral("Shortcut.json");
 }
 
 std::string TalveroCore::currentAccount() const
 {
-    // The logged-in account comes from the configuration store once login exists.
-    return std::string();
+    return CPublicData::getInstance()->getAccount();
 }
 
 bool TalveroCore::IsShowPopup(std::string key)

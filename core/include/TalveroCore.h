@@ -51,12 +51,6 @@ public:
     // constructor calls it.
     static void registerMetaTypes();
 
-    // Folder below which the temporary folders and the local state files
-    // ("local/PopupConfig.json", "Shortcut.json") live: the program folder,
-    // unless set before Init.
-    void setProgramFolder(const QString &folder);
-    QString programFolder() const;
-
     // ---- Start-up and teardown ----
     void Init();
     void Finit();
@@ -265,6 +259,9 @@ public slots:
     void SlotUploadPicFinished(int lDataSetID, int iFailed, int iSum, bool bUploadSuccess);
 
 private:
+    // The program folder (the configuration store's), ending with "/"; the
+    // temporary folders and the local state files live below it.
+    QString programFolder() const;
     void ClearTempFloder(const std::string &folderName);
     void removeTempFolder(const std::string &folderName);
     QString popupConfigPath() const;
@@ -290,6 +287,4 @@ private:
     QMutex m_mutex;
     QFile m_outputFile;
     bool m_initialised = false;  // Init ran and Finit has not
-
-    QString m_programFolder;
 };

@@ -1,6 +1,9 @@
 // Start-up, teardown and the small pure services of the facade.
 
+#include "CPublicData.h"
 #include "TalveroCore.h"
+#include "Tarnet.h"
+#include "TarnetCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,25 @@
 
 namespace {
 
+// Points the configuration store, and with it the facade, and the log at a
+// temporary program folder for the life of a test.
+class ScopedProgramFolder
+{
+public:
+    explicit ScopedProgramFolder(const QString &folder)
+    {
+        CPublicData::getInstance()->setModulePath(folder.toStdString());
+        tarnetSetLogFolder((folder + QStringLiteral("/log")).toStdString());
+    }
+    ~ScopedProgramFolder()
+    {
+        CPublicData::getInstance()->setModulePath(std::string());
+        tarnetSetLogFolder(std::string());
+    }
+    ScopedProgramFolder(const ScopedProgramFolder &) = delete;
+    ScopedProgramFolder &operator=(const ScopedProgramFolder &) = delete;
+};
+
 const char *const kTempFolders[] = {"uploadPicEncode", "pic", "picDecode", "uploadPic", "VideoFramePic"};
 
 class FacadeLifecycleTest : public ::testing::Test
@@ -22,8 +44,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        m_programFolder = std::make_unique<ScopedProgramFolder>(m_dir.path());
         m_core = std::make_unique<TalveroCore>();
-        m_core->setProgramFolder(m_dir.path());
+    }
+
+    void TearDown() override
+    {
+        m_core.reset();
+        m_programFolder.reset();
     }
 
     QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
@@ -37,6 +65,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<ScopedProgramFolder> m_programFolder;
     std::unique_ptr<TalveroCore> m_core;
 };
 
@@ -117,8 +146,13 @@ TEST_F(FacadeLifecycleTest, UploadSlotsReportProgressAndEnd)
                          reports.push_back({id, success, failed, sum, ok, finished});
                      });
 
+    TarnetCapture log;
+
     m_core->SlotUploadPicProcess(7, 3, 1, 10, false);
     m_core->SlotUploadPicFinished(7, 2, 10, true);
+
+    EXPECT_TRUE(log.contains("[UploadPicProcess]setID:7, success:3, failed:1, sum:10")) << log.joined();
+    EXPECT_TRUE(log.contains("[UploadPicFinished]setID:7, success:8, failed:2, sum:10")) << log.joined();
 
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].dataSetId, 7);

@@ -3,7 +3,9 @@
 #include "CLabelNameRule.h"
 #include "CPopupConfig.h"
 #include "CShortcutConfig.h"
+#include "CPublicData.h"
 #include "TalveroCore.h"
+#include "Tarnet.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,25 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Points the configuration store, and with it the facade, and the log at a
+// temporary program folder for the life of a test.
+class ScopedProgramFolder
+{
+public:
+    explicit ScopedProgramFolder(const QString &folder)
+    {
+        CPublicData::getInstance()->setModulePath(folder.toStdString());
+        tarnetSetLogFolder((folder + QStringLiteral("/log")).toStdString());
+    }
+    ~ScopedProgramFolder()
+    {
+        CPublicData::getInstance()->setModulePath(std::string());
+        tarnetSetLogFolder(std::string());
+    }
+    ScopedProgramFolder(const ScopedProgramFolder &) = delete;
+    ScopedProgramFolder &operator=(const ScopedProgramFolder &) = delete;
+};
 
 class LocalFileTest : public ::testing::Test
 {
@@ -123,22 +144,29 @@ TEST_F(LocalFileTest, SettingAHintReplacesAnUnreadableFileWithAReadableOne)
 
 TEST_F(LocalFileTest, SettingAHintFailsCleanlyWhenTheFolderCannotBeMade)
 {
+    ScopedProgramFolder programFolder(m_dir.path());
     writeFile("local", "a file where the folder should be");
 
     EXPECT_FALSE(CPopupConfig::setShow(path(kPopupFile), "alice", "hint", false));
     EXPECT_EQ(readFile("local"), QByteArray("a file where the folder should be"));
 }
 
-TEST_F(LocalFileTest, FacadeKeepsHintsBelowItsProgramFolder)
+TEST_F(LocalFileTest, FacadeKeepsHintsPerLoggedInAccount)
 {
+    ScopedProgramFolder programFolder(m_dir.path());
     TalveroCore core;
-    core.setProgramFolder(m_dir.path());
+    CPublicData *config = CPublicData::getInstance();
 
+    config->saveAccount("alice");
     EXPECT_TRUE(core.IsShowPopup("hint"));
     core.SetPopupShowStatus("hint", false);
-
     EXPECT_FALSE(core.IsShowPopup("hint"));
-    EXPECT_TRUE(QFile::exists(path(kPopupFile)));
+
+    config->saveAccount("bob");
+    EXPECT_TRUE(core.IsShowPopup("hint"));
+
+    config->saveAccount(std::string());
+    EXPECT_FALSE(CPopupConfig::isShow(path(kPopupFile), "alice", "hint"));
 }
 
 // ---- "Shortcut.json" ----
@@ -149,8 +177,8 @@ TEST_F(LocalFileTest, ShortcutsComeFromTheirOwnSection)
         {"picshortcut": {"Ctrl+S": "保存", "Del": "删除"}},
         {"videoshortcut": {"Space": "播放/暂停"}, "picshortcut": {"Q": 1}}
     ])");
+    ScopedProgramFolder programFolder(m_dir.path());
     TalveroCore core;
-    core.setProgramFolder(m_dir.path());
 
     QMap<QString, QString> pictures;
     core.ReadShortCutSet(pictures);
