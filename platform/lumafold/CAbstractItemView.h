@@ -1,0 +1,45 @@
+#pragma once
+
+// Common base of the Lumafold tables and trees: a QTreeView (so that tables
+// can nest child rows and style sheets can use ::branch) with mouse-move
+// reports, grid lines of its own and the item delegate that paints the roles
+// of CItemDataRole.
+
+#include <QColor>
+#include <QTreeView>
+
+namespace Lumafold {
+
+class CItemViewDelegate;
+
+class CAbstractItemView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit CAbstractItemView(QWidget *parent = nullptr);
+
+    void showGridLine(bool show);
+    bool isGridLineShown() const { return m_gridLineShown; }
+    void setGridLineColor(const QColor &colour);
+    QColor gridLineColor() const { return m_gridLineColor; }
+
+    // The delegate installed at construction.
+    CItemViewDelegate *itemDelegateOfRoles() const { return m_delegate; }
+
+signals:
+    // The index under the mouse while it moves over the view; an invalid
+    // index over empty space.
+    void signalMouseMove(const QModelIndex &index);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    CItemViewDelegate *m_delegate = nullptr;
+    QColor m_gridLineColor = QColor(230, 231, 232);
+    bool m_gridLineShown = false;
+};
+
+} // namespace Lumafold

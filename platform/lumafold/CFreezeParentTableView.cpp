@@ -1,0 +1,10 @@
+#include "CFreezeParentTableView.h"
+
+namespace Lumafold {
+
+CFreezeParentTableView::CFreezeParentTableView(QWidget *parent)
+    : CTableView(parent)
+{
+}
+
+} // namespace Lumafold

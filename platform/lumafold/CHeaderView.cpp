@@ -1,0 +1,119 @@
+#include "CHeaderView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+
+namespace Lumafold {
+
+namespace {
+constexpr int kButtonSize = 16;
+constexpr int kRightMargin = 6;
+const QColor kIdleColour(0x99, 0x99, 0x99);
+const QColor kActiveColour(0x35, 0x69, 0xF4);
+
+// A funnel, drawn here so that the header needs no picture file.
+QIcon filterIcon(const QColor &colour)
+{
+    QPixmap pixmap(kButtonSize * 2, kButtonSize * 2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(2.0, 2.0);
+    QPainterPath funnel;
+    funnel.moveTo(2, 3);
+    funnel.lineTo(14, 3);
+    funnel.lineTo(9.5, 8.5);
+    funnel.lineTo(9.5, 13.5);
+    funnel.lineTo(6.5, 12);
+    funnel.lineTo(6.5, 8.5);
+    funnel.closeSubpath();
+    painter.fillPath(funnel, colour);
+    painter.end();
+    pixmap.setDevicePixelRatio(2.0);
+    return QIcon(pixmap);
+}
+} // namespace
+
+CHeaderView::CHeaderView(Qt::Orientation orientation, QWidget *parent)
+    : QHeaderView(orientation, parent)
+{
+    connect(this, &QHeaderView::sectionResized, this, &CHeaderView::placeFilterButtons);
+    connect(this, &QHeaderView::sectionMoved, this, &CHeaderView::placeFilterButtons);
+    connect(this, &QHeaderView::sectionCountChanged, this, &CHeaderView::placeFilterButtons);
+    connect(this, &QHeaderView::geometriesChanged, this, &CHeaderView::placeFilterButtons);
+}
+
+void CHeaderView::SetFliterButton(int column)
+{
+    if (column < 0)
+        return;
+    if (!m_filterButtons.value(column).isNull()) {
+        placeFilterButtons();
+        return;
+    }
+    auto *button = new QPushButton(viewport());
+    button->setObjectName(QStringLiteral("m_pFilterBtn"));
+    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setIconSize(QSize(kButtonSize, kButtonSize));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    setButtonActive(button, false);
+    m_filterButtons.insert(column, button);
+    placeFilterButtons();
+}
+
+QPushButton *CHeaderView::GetFliterButton(int column) const
+{
+    return m_filterButtons.value(column).data();
+}
+
+void CHeaderView::ChangeFliterButtonColor(int column)
+{
+    if (QPushButton *button = GetFliterButton(column))
+        setButtonActive(button, true);
+}
+
+void CHeaderView::resetFliterButtonColor(int column)
+{
+    if (QPushButton *button = GetFliterButton(column))
+        setButtonActive(button, false);
+}
+
+void CHeaderView::setButtonActive(QPushButton *button, bool active)
+{
+    button->setIcon(filterIcon(active ? kActiveColour : kIdleColour));
+    // Lets style sheets tell the two looks apart: [active="true"].
+    button->setProperty("active", active);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+void CHeaderView::updateGeometries()
+{
+    QHeaderView::updateGeometries();
+    placeFilterButtons();
+}
+
+void CHeaderView::placeFilterButtons()
+{
+    for (auto it = m_filterButtons.cbegin(); it != m_filterButtons.cend(); ++it) {
+        QPushButton *button = it.value().data();
+        if (!button)
+            continue;
+        const int column = it.key();
+        if (column >= count() || isSectionHidden(column)) {
+            button->hide();
+            continue;
+        }
+        const int sectionEnd = sectionViewportPosition(column) + sectionSize(column);
+        const int x = sectionEnd - kRightMargin - kButtonSize;
+        const int y = (viewport()->height() - kButtonSize) / 2;
+        button->move(x, y);
+        button->show();
+    }
+}
+
+} // namespace Lumafold

@@ -1,0 +1,397 @@
+#include "CHeaderView.h"
+#include "CItemDataRole.h"
+#include "CTableView.h"
+#include "CTreeView.h"
+#include "CTreeViewItem.h"
+#include "CTreeViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Lumafold::CTableView;
+
+// A shown table of fixed size over a model the test fills.
+class TableFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_view.setModel(&m_model);
+        m_view.resize(400, 200);
+        m_view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    }
+
+    QStandardItem *addRow(const QString &text)
+    {
+        auto *item = new QStandardItem(text);
+        m_model.appendRow(item);
+        m_view.setColumnWidth(0, 380);
+        QApplication::processEvents();
+        return item;
+    }
+
+    QImage cellImage(const QModelIndex &index)
+    {
+        return m_view.viewport()->grab(m_view.visualRect(index)).toImage();
+    }
+
+    // Centre of the pixels that satisfy match, in viewport coordinates.
+    QPoint findPixels(const QModelIndex &index, const std::function<bool(const QColor &)> &match, int *count = nullptr)
+    {
+        const QRect cell = m_view.visualRect(index);
+        const QImage image = cellImage(index);
+        const qreal ratio = image.devicePixelRatio();
+        long sumX = 0, sumY = 0;
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (match(image.pixelColor(x, y))) {
+                    sumX += x;
+                    sumY += y;
+                    ++found;
+                }
+            }
+        }
+        if (count)
+            *count = found;
+        if (found == 0)
+            return QPoint(-1, -1);
+        return cell.topLeft() + QPoint(int(sumX / found / ratio), int(sumY / found / ratio));
+    }
+
+    void clickViewport(const QPoint &pos)
+    {
+        QTest::mouseClick(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+        QApplication::processEvents();
+    }
+
+    static bool isStatusRed(const QColor &c) { return c.red() > 200 && c.green() < 110 && c.blue() < 110; }
+    static bool isIconGreen(const QColor &c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }
+    static bool isDarkInk(const QColor &c) { return c.lightness() < 140; }
+
+    static QPixmap greenSquare()
+    {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(QColor(0, 255, 0));
+        return pixmap;
+    }
+
+    QStandardItemModel m_model;
+    CTableView m_view;
+};
+
+TEST_F(TableFixture, StatusTextIsPaintedInTheColourOfRole363)
+{
+    struct Row {
+        const char *name;
+        QVariant colour;
+    };
+    const Row rows[] = {
+        {"QColor", QColor(250, 50, 57, 255)},
+        {"colour name", QStringLiteral("#FA3239")},
+    };
+    QFont bold = m_view.font();
+    bold.setPixelSize(18);
+    bold.setBold(true);
+    m_view.setFont(bold);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStandardItem *item = addRow(QStringLiteral("display"));
+        item->setData(QStringLiteral("训练失败 FAILED"), Lumafold::StatusTextRole);
+        item->setData(row.colour, Lumafold::StatusColorRole);
+        int red = 0;
+        findPixels(item->index(), isStatusRed, &red);
+        EXPECT_GT(red, 20);
+    }
+
+    // The same text without a colour mark is painted in the ordinary text colour.
+    QStandardItem *plain = addRow(QStringLiteral("display"));
+    plain->setData(QStringLiteral("训练失败 FAILED"), Lumafold::StatusTextRole);
+    int red = 0, ink = 0;
+    findPixels(plain->index(), isStatusRed, &red);
+    findPixels(plain->index(), isDarkInk, &ink);
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(ink, 20);
+}
+
+TEST_F(TableFixture, TextListIsPaintedInItsColoursAndRole570HidesAllText)
+{
+    QFont large = m_view.font();
+    large.setPixelSize(18);
+    m_view.setFont(large);
+    QStandardItem *multi = addRow(QString());
+    multi->setData(QStringList{QStringLiteral("异常")}, Lumafold::MultiTextRole);
+    multi->setData(QVariantList{QColor(Qt::red)}, Lumafold::MultiColorRole);
+    int red = 0;
+    findPixels(multi->index(), isStatusRed, &red);
+    EXPECT_GT(red, 10);
+
+    QStandardItem *silent = addRow(QStringLiteral("has a display text"));
+    silent->setData(true, Lumafold::NoTextRole);
+    int ink = 0;
+    findPixels(silent->index(), isDarkInk, &ink);
+    EXPECT_EQ(ink, 0);
+}
+
+TEST_F(TableFixture, ClickOnTheCellPictureReportsRole436AndItsRectangle)
+{
+    QStandardItem *item = addRow(QString());
+    item->setData(QStringLiteral("名称"), Lumafold::StatusTextRole);
+    item->setData(greenSquare(), Lumafold::IconPixmapRole);
+    item->setData(2, Lumafold::IconPlacementRole);
+    QApplication::processEvents();
+
+    const QPoint iconCentre = findPixels(item->index(), isIconGreen);
+    const QPoint textCentre = findPixels(item->index(), isDarkInk);
+    ASSERT_GE(iconCentre.x(), 0);
+    ASSERT_GE(textCentre.x(), 0);
+    EXPECT_GT(iconCentre.x(), textCentre.x()) << "role 432 = 2 puts the picture after the text";
+
+    QSignalSpy rectSpy(&m_view, &CTableView::signalClickedPixmapRect);
+    QSignalSpy roleSpy(&m_view, &CTableView::signalClickedPixmap);
+    clickViewport(textCentre);
+    EXPECT_EQ(rectSpy.count(), 0);
+
+    clickViewport(iconCentre);
+    ASSERT_EQ(rectSpy.count(), 1);
+    ASSERT_EQ(roleSpy.count(), 1);
+    EXPECT_EQ(rectSpy.at(0).at(0).value<QModelIndex>(), item->index());
+    EXPECT_EQ(rectSpy.at(0).at(1).value<Lumafold::CItemDataRole>(), Lumafold::IconPixmapRole);
+    EXPECT_TRUE(rectSpy.at(0).at(2).toRect().contains(iconCentre));
+    EXPECT_EQ(roleSpy.at(0).at(1).value<Lumafold::CItemDataRole>(), 436);
+}
+
+TEST_F(TableFixture, PictureBeforeTheTextWithoutPlacementAndWithRole476False)
+{
+    QStandardItem *item = addRow(QStringLiteral("标签"));
+    item->setData(greenSquare(), Lumafold::IconPixmapRole);
+    item->setData(false, Lumafold::IconShownRole);
+    const QPoint iconCentre = findPixels(item->index(), isIconGreen);
+    const QPoint textCentre = findPixels(item->index(), isDarkInk);
+    ASSERT_GE(iconCentre.x(), 0) << "role 476 false must not hide the picture";
+    EXPECT_LT(iconCentre.x(), textCentre.x());
+}
+
+TEST_F(TableFixture, StringFormConnectionWithTheQualifiedRoleTypeWorks)
+{
+    QStandardItem *item = addRow(QStringLiteral("x"));
+    item->setData(greenSquare(), Lumafold::IconPixmapRole);
+    struct Receiver : QObject {
+        int role = 0;
+        void onClicked(const QModelIndex &, Lumafold::CItemDataRole r) { role = r; }
+    } receiver;
+    // Callers connect by signature text; the role type must be spelt the same.
+    EXPECT_GE(m_view.metaObject()->indexOfSignal(
+                  "signalClickedPixmap(QModelIndex,Lumafold::CItemDataRole)"), 0);
+    EXPECT_GE(m_view.metaObject()->indexOfSignal(
+                  "signalClickedPixmapRect(QModelIndex,Lumafold::CItemDataRole,QRect)"), 0);
+    QObject::connect(&m_view, &CTableView::signalClickedPixmap, &receiver, &Receiver::onClicked);
+    clickViewport(findPixels(item->index(), isIconGreen));
+    EXPECT_EQ(receiver.role, 436);
+}
+
+class CheckFixture : public TableFixture
+{
+protected:
+    QPoint checkBoxCentre(const QModelIndex &index)
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(m_view.viewport());
+        option.rect = m_view.visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = index.data().toString();
+        return m_view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &m_view).center();
+    }
+};
+
+TEST_F(CheckFixture, ItemWithRole360Of3CannotBeCheckedOthersCanBeforeClicked)
+{
+    QStandardItem *refused = addRow(QStringLiteral("运行中"));
+    refused->setCheckable(true);
+    refused->setCheckState(Qt::Unchecked);
+    refused->setData(3, Lumafold::CheckDisableRole);
+    QStandardItem *allowed = addRow(QStringLiteral("已完成"));
+    allowed->setCheckable(true);
+    allowed->setCheckState(Qt::Unchecked);
+    allowed->setData(1, Lumafold::CheckDisableRole);
+
+    QList<Qt::CheckState> statesAtClicked;
+    QObject::connect(&m_view, &QAbstractItemView::clicked, [&](const QModelIndex &index) {
+        statesAtClicked << static_cast<Qt::CheckState>(index.data(Qt::CheckStateRole).toInt());
+    });
+
+    clickViewport(checkBoxCentre(refused->index()));
+    EXPECT_EQ(refused->checkState(), Qt::Unchecked);
+    m_view.setCurrentIndex(refused->index());
+    QTest::keyClick(m_view.viewport(), Qt::Key_Space);
+    EXPECT_EQ(refused->checkState(), Qt::Unchecked);
+
+    clickViewport(checkBoxCentre(allowed->index()));
+    EXPECT_EQ(allowed->checkState(), Qt::Checked);
+    ASSERT_EQ(statesAtClicked.size(), 2);
+    EXPECT_EQ(statesAtClicked.at(1), Qt::Checked) << "clicked must come after the check changed";
+}
+
+TEST_F(TableFixture, DefaultTextShowsOnlyWhileTheModelIsEmpty)
+{
+    m_view.setDefaultText(QStringLiteral("暂无数据"));
+    QFont large = m_view.font();
+    large.setPixelSize(20);
+    m_view.setFont(large);
+    const auto inkInCentre = [this] {
+        const QRect centre(m_view.viewport()->rect().center() - QPoint(60, 15), QSize(120, 30));
+        const QImage image = m_view.viewport()->grab(centre).toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkInCentre(), 10);
+    for (int i = 0; i < 20; ++i)
+        m_model.appendRow(new QStandardItem(QString()));
+    QApplication::processEvents();
+    EXPECT_EQ(inkInCentre(), 0);
+}
+
+TEST_F(TableFixture, MouseMoveReportsTheRowUnderThePointer)
+{
+    QStandardItem *item = addRow(QStringLiteral("row"));
+    QSignalSpy spy(&m_view, &Lumafold::CAbstractItemView::signalMouseMove);
+    const auto move = [this](const QPoint &pos) {
+        QMouseEvent event(QEvent::MouseMove, pos, m_view.viewport()->mapToGlobal(pos), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view.viewport(), &event);
+    };
+    move(m_view.visualRect(item->index()).center());
+    move(QPoint(10, m_view.viewport()->height() - 5));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).value<QModelIndex>(), item->index());
+    EXPECT_FALSE(spy.at(1).at(0).value<QModelIndex>().isValid());
+}
+
+TEST_F(TableFixture, ChildWidgetIsNestedUnderItsRow)
+{
+    QStandardItem *item = addRow(QStringLiteral("parent"));
+    m_model.setColumnCount(3);
+    auto *child = new QWidget;
+    child->setFixedHeight(72);
+    m_view.InsertChildTabWidget(item->index(), child);
+    QApplication::processEvents();
+    ASSERT_EQ(m_model.rowCount(item->index()), 1);
+    const QModelIndex childIndex = m_model.index(0, 0, item->index());
+    EXPECT_EQ(m_view.indexWidget(childIndex), child);
+    EXPECT_TRUE(m_view.isExpanded(item->index()));
+    EXPECT_TRUE(m_view.isFirstColumnSpanned(0, item->index()));
+    EXPECT_EQ(m_view.visualRect(childIndex).height(), 72);
+    EXPECT_TRUE(child->isVisible());
+}
+
+TEST(HeaderView, HandsOutTheSameFilterButtonAcrossModelRebuilds)
+{
+    CTableView view;
+    QStandardItemModel first(0, 4);
+    view.setModel(&first);
+    view.resize(500, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Lumafold::CHeaderView *header = view.getHeaderView();
+    ASSERT_EQ(static_cast<QHeaderView *>(header), view.header());
+    EXPECT_EQ(header->GetFliterButton(2), nullptr);
+
+    header->SetFliterButton(2);
+    QPushButton *button = header->GetFliterButton(2);
+    ASSERT_NE(button, nullptr);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+
+    QStandardItemModel second(0, 4);
+    view.setModel(&second);
+    header->SetFliterButton(2);
+    QApplication::processEvents();
+    EXPECT_EQ(header->GetFliterButton(2), button);
+    EXPECT_EQ(header->findChildren<QPushButton *>().size(), 1);
+
+    const int left = header->sectionViewportPosition(2);
+    EXPECT_GE(button->x(), left);
+    EXPECT_LE(button->geometry().right(), left + header->sectionSize(2));
+    EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+
+    header->ChangeFliterButtonColor(2);
+    EXPECT_TRUE(button->property("active").toBool());
+    header->resetFliterButtonColor(2);
+    EXPECT_FALSE(button->property("active").toBool());
+}
+
+TEST(TreeView, ExpandAllAlsoExpandsRowsAddedLater)
+{
+    Lumafold::CTreeView view;
+    QStandardItemModel model;
+    view.setModel(&model);
+    view.ExpandAll(QModelIndex());
+    auto *parent = new QStandardItem(QStringLiteral("parent"));
+    model.appendRow(parent);
+    auto *child = new QStandardItem(QStringLiteral("child"));
+    parent->appendRow(child);
+    child->appendRow(new QStandardItem(QStringLiteral("grandchild")));
+    EXPECT_TRUE(view.isExpanded(parent->index()));
+    EXPECT_TRUE(view.isExpanded(child->index()));
+}
+
+TEST(TreeView, WithoutSeparationAClickOnTheTextTicksBeforeClicked)
+{
+    Lumafold::CTreeView view;
+    QStandardItemModel model;
+    auto *item = new QStandardItem(QStringLiteral("a long enough label to click on"));
+    item->setCheckable(true);
+    model.appendRow(item);
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Qt::CheckState atClicked = Qt::PartiallyChecked;
+    QObject::connect(&view, &QAbstractItemView::clicked, [&](const QModelIndex &index) {
+        atClicked = static_cast<Qt::CheckState>(index.data(Qt::CheckStateRole).toInt());
+    });
+    const QPoint onText = view.visualRect(item->index()).center();
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onText);
+    EXPECT_EQ(item->checkState(), Qt::Unchecked) << "separated: only the box ticks";
+
+    view.setCheckBoxSeparation(false);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onText);
+    EXPECT_EQ(item->checkState(), Qt::Checked);
+    EXPECT_EQ(atClicked, Qt::Checked);
+}
+
+TEST(TreeViewModel, InsertsARowObjectAsOneItemPerColumn)
+{
+    Lumafold::CTreeViewModel model;
+    model.insertColumns(0, 5);
+    auto *row = new Lumafold::CTreeViewItem;
+    row->SetText(0, QStringLiteral("模型A"));
+    row->SetData(3, Lumafold::StatusTextRole, QStringLiteral("失败"));
+    row->SetData(3, Lumafold::MultiColorRole, QVariantList{QColor(Qt::red)});
+    ASSERT_TRUE(model.insertRow(0, row));
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("模型A"));
+    EXPECT_EQ(model.index(0, 3).data(Lumafold::StatusTextRole).toString(), QStringLiteral("失败"));
+    EXPECT_FALSE(model.insertRow(5, new Lumafold::CTreeViewItem)) << "out of range, still freed";
+}
+
+} // namespace
