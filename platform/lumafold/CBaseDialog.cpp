@@ -1,0 +1,125 @@
+#include "CBaseDialog.h"
+
+#include "CLabel.h"
+#include "CPushButton.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace Lumafold {
+
+namespace {
+constexpr int kTitleHeight = 44;
+constexpr int kCloseButtonSize = 24;
+} // namespace
+
+CBaseDialog::CBaseDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(0);
+
+    m_titleBar = new QWidget(this);
+    m_titleBar->setObjectName(QStringLiteral("m_pTitleBar"));
+    m_titleBar->setFixedHeight(kTitleHeight);
+    m_titleBar->installEventFilter(this);
+    m_titleLayout = new QHBoxLayout(m_titleBar);
+    m_titleLayout->setContentsMargins(24, 0, 16, 0);
+    m_titleLabel = new CLabel(m_titleBar);
+    m_titleLabel->setObjectName(QStringLiteral("m_pTitleLabel"));
+    m_closeBtn = new CPushButton(m_titleBar);
+    m_closeBtn->setObjectName(QStringLiteral("m_pCloseBtn"));
+    m_closeBtn->setFixedSize(kCloseButtonSize, kCloseButtonSize);
+    m_closeBtn->SetNormalIcon(QStringLiteral(":/GuiPublic/Common/common_close.svg"));
+    m_closeBtn->SetHoverIcon(QStringLiteral(":/GuiPublic/Common/common_close_hover.svg"));
+    m_closeBtn->setIconSize(QSize(kCloseButtonSize, kCloseButtonSize));
+    m_closeBtn->setFlat(true);
+    m_closeBtn->setFocusPolicy(Qt::NoFocus);
+    m_titleLayout->addWidget(m_titleLabel, 1);
+    m_titleLayout->addWidget(m_closeBtn, 0, Qt::AlignVCenter);
+    connect(m_closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_setUpUiWidget = new QWidget(this);
+    m_setUpUiWidget->setObjectName(QStringLiteral("m_pSetUpUiWidget"));
+    m_setUpUiWidget->installEventFilter(this);
+
+    m_mainLayout->addWidget(m_titleBar);
+    m_mainLayout->addWidget(m_setUpUiWidget, 1);
+}
+
+void CBaseDialog::SetContentWnd(QWidget *w)
+{
+    if (w == m_contentWnd)
+        return;
+    if (m_contentWnd)
+        m_contentWnd->hide();
+    m_contentWnd = w;
+    if (!w)
+        return;
+    if (w->parentWidget() != m_setUpUiWidget)
+        w->setParent(m_setUpUiWidget);
+    w->setGeometry(m_setUpUiWidget->rect());
+    w->show();
+}
+
+void CBaseDialog::HideTitle()
+{
+    m_titleBar->hide();
+}
+
+void CBaseDialog::SetTitle(const QString &title)
+{
+    m_titleLabel->setText(title);
+}
+
+void CBaseDialog::SetCloseBtnVisible(bool visible)
+{
+    m_closeBtn->setVisible(visible);
+}
+
+QPushButton *CBaseDialog::GetCloseBtn() const
+{
+    return m_closeBtn;
+}
+
+void CBaseDialog::setTitleContentsMargins(int left, int top, int right, int bottom)
+{
+    m_titleLayout->setContentsMargins(left, top, right, bottom);
+}
+
+void CBaseDialog::setTitleHeight(int height)
+{
+    m_titleBar->setFixedHeight(height);
+}
+
+bool CBaseDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_setUpUiWidget && event->type() == QEvent::Resize && m_contentWnd) {
+        m_contentWnd->setGeometry(m_setUpUiWidget->rect());
+    } else if (watched == m_titleBar) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragOffset = mouse->globalPos() - frameGeometry().topLeft();
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (m_dragging)
+                move(static_cast<QMouseEvent *>(event)->globalPos() - m_dragOffset);
+            break;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace Lumafold

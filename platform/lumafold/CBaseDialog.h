@@ -1,0 +1,61 @@
+#pragma once
+
+// The frameless dialog of the library: a title bar (title text and close
+// button, dragging it moves the dialog) that can be hidden, above a content
+// widget that callers fill. The dialog never deletes itself and leaves its
+// modality to the caller.
+
+#include <QDialog>
+#include <QPoint>
+#include <QPointer>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace Lumafold {
+
+class CLabel;
+class CPushButton;
+
+class CBaseDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CBaseDialog(QWidget *parent = nullptr);
+
+    // The content widget: it has no layout of its own, so callers may place
+    // children at fixed positions or install their own layout.
+    QWidget *GetSetUpUiWidget() const { return m_setUpUiWidget; }
+    // Makes w fill the content widget from now on (also after every resize).
+    // A content window set earlier is hidden, not deleted: it stays a child
+    // of the content widget and is freed with the dialog.
+    void SetContentWnd(QWidget *w);
+    QWidget *contentWnd() const { return m_contentWnd; }
+
+    void HideTitle();
+    void SetTitle(const QString &title);
+    void SetCloseBtnVisible(bool visible);
+    // Clicking it rejects the dialog.
+    QPushButton *GetCloseBtn() const;
+    void setTitleContentsMargins(int left, int top, int right, int bottom);
+    void setTitleHeight(int height);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QVBoxLayout *mainLayout() const { return m_mainLayout; }
+    QWidget *titleBar() const { return m_titleBar; }
+
+private:
+    QVBoxLayout *m_mainLayout = nullptr;
+    QWidget *m_titleBar = nullptr;
+    QHBoxLayout *m_titleLayout = nullptr;
+    CLabel *m_titleLabel = nullptr;
+    CPushButton *m_closeBtn = nullptr;
+    QWidget *m_setUpUiWidget = nullptr;
+    QPointer<QWidget> m_contentWnd;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
+
+} // namespace Lumafold

@@ -1,0 +1,293 @@
+#include "CBaseDialog.h"
+#include "CDialogWithBottom.h"
+#include "CModalTipDialog.h"
+#include "CPopoverDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Lumafold::CBaseDialogWithBottom;
+using Lumafold::CDialogWithBottom;
+using Lumafold::CModalTipDialog;
+
+// Runs exec() while action clicks something once the dialog is up.
+int execAndThen(QDialog &dialog, const std::function<void()> &action)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, action] {
+        if (QTest::qWaitForWindowExposed(&dialog))
+            action();
+        else
+            dialog.done(-1);
+    });
+    return dialog.exec();
+}
+
+TEST(BottomDialog, EachButtonEndsExecWithItsResult)
+{
+    struct Row {
+        const char *name;
+        std::function<QPushButton *(CBaseDialogWithBottom &)> button;
+        bool callerConnectsClose;
+        int expected;
+    };
+    const Row rows[] = {
+        {"confirm", [](CBaseDialogWithBottom &d) { return d.GetConfirmBtn(); }, false, QDialog::Accepted},
+        {"cancel", [](CBaseDialogWithBottom &d) { return d.GetCancelBtn(); }, false, QDialog::Rejected},
+        {"close", [](CBaseDialogWithBottom &d) { return d.GetCloseBtn(); }, false, QDialog::Rejected},
+        // A caller that also connects both buttons to close still reads 1 on confirm.
+        {"confirm with close", [](CBaseDialogWithBottom &d) { return d.GetConfirmBtn(); }, true, QDialog::Accepted},
+        {"cancel with close", [](CBaseDialogWithBottom &d) { return d.GetCancelBtn(); }, true, QDialog::Rejected},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int kind = 0; kind < 2; ++kind) {
+            std::unique_ptr<CBaseDialogWithBottom> dialog;
+            if (kind == 0)
+                dialog = std::make_unique<CModalTipDialog>();
+            else
+                dialog = std::make_unique<CDialogWithBottom>();
+            if (row.callerConnectsClose) {
+                QObject::connect(dialog->GetConfirmBtn(), &QPushButton::clicked, dialog.get(), &QWidget::close);
+                QObject::connect(dialog->GetCancelBtn(), &QPushButton::clicked, dialog.get(), &QWidget::close);
+            }
+            QPushButton *button = row.button(*dialog);
+            EXPECT_EQ(execAndThen(*dialog, [button] { QTest::mouseClick(button, Qt::LeftButton); }), row.expected);
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+}
+
+TEST(BottomDialog, CallerCanCutTheConfirmLinkWithAStringDisconnect)
+{
+    CDialogWithBottom dialog;
+    int callerClicks = 0;
+    QObject::connect(dialog.GetConfirmBtn(), &QPushButton::clicked, [&callerClicks] { ++callerClicks; });
+    ASSERT_TRUE(QObject::disconnect(dialog.GetConfirmBtn(), SIGNAL(clicked()), &dialog, SLOT(accept())));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.GetConfirmBtn(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible()) << "the caller decides when it closes";
+    EXPECT_EQ(callerClicks, 1);
+    // The cancel button keeps its own behaviour.
+    QTest::mouseClick(dialog.GetCancelBtn(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(BottomDialog, CallerSlotRunsAfterTheDialogAcceptedAndMayShowItAgain)
+{
+    CDialogWithBottom dialog;
+    bool wasVisibleInSlot = true;
+    int resultInSlot = -1;
+    QObject::connect(dialog.GetConfirmBtn(), &QPushButton::clicked, &dialog, [&] {
+        wasVisibleInSlot = dialog.isVisible();
+        resultInSlot = dialog.result();
+        dialog.show(); // a rename that failed: let the user correct it
+    });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.GetConfirmBtn(), Qt::LeftButton);
+    EXPECT_FALSE(wasVisibleInSlot);
+    EXPECT_EQ(resultInSlot, QDialog::Accepted);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(BottomDialog, ContentGetsWhatTitleAndBottomBarLeave)
+{
+    struct Row {
+        const char *name;
+        bool hideTitle;
+        bool hideButtons;
+        QSize dialogSize;
+        QSize contentSize;
+    };
+    const Row rows[] = {
+        {"title and buttons", false, false, QSize(480, 280), QSize(480, 187)},
+        {"no title", true, false, QSize(442, 412), QSize(442, 363)},
+        {"neither", true, true, QSize(356, 370), QSize(356, 370)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CDialogWithBottom dialog;
+        if (row.hideTitle)
+            dialog.HideTitle();
+        if (row.hideButtons) {
+            dialog.SetConfirmBtnVisible(false);
+            dialog.GetCancelBtn()->hide(); // callers also hide the button itself
+        }
+        dialog.setFixedSize(row.dialogSize);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.GetSetUpUiWidget()->size(), row.contentSize);
+    }
+}
+
+TEST(BottomDialog, DefaultsAndSettersOfTheButtons)
+{
+    CDialogWithBottom dialog;
+    EXPECT_EQ(dialog.GetConfirmBtn()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(dialog.GetCancelBtn()->text(), QStringLiteral("取消"));
+    EXPECT_EQ(dialog.GetConfirmBtn()->parentWidget()->objectName(), QStringLiteral("m_pBottomFrame"));
+    EXPECT_EQ(dialog.GetCancelBtn()->parentWidget(), dialog.GetConfirmBtn()->parentWidget());
+    dialog.SetConfirmBtnText(QStringLiteral("保存"));
+    dialog.SetCancelBtnText(QStringLiteral("放弃"));
+    EXPECT_EQ(dialog.GetConfirmBtn()->text(), QStringLiteral("保存"));
+    EXPECT_EQ(dialog.GetCancelBtn()->text(), QStringLiteral("放弃"));
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST(BottomDialog, StyleSheetSelectsTheBottomBarThroughTheDialogClass)
+{
+    QWidget host;
+    host.setStyleSheet(QStringLiteral(
+        "Lumafold--CDialogWithBottom Lumafold--CFrame#m_pBottomFrame{background-color:#00FF00;border:none;}"));
+    CDialogWithBottom dialog(&host);
+    dialog.setFixedSize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *bar = dialog.GetConfirmBtn()->parentWidget();
+    const QImage image = bar->grab(QRect(2, 10, 4, 4)).toImage();
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(0, 255, 0));
+}
+
+TEST(BaseDialog, ContentWindowFillsTheContentAreaAndAnEarlierOneIsKeptHidden)
+{
+    Lumafold::CBaseDialog dialog;
+    auto *first = new QWidget;
+    auto *second = new QWidget;
+    QPointer<QWidget> firstGuard(first);
+    dialog.SetContentWnd(first);
+    dialog.SetContentWnd(second);
+    dialog.resize(400, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(second->parentWidget(), dialog.GetSetUpUiWidget());
+    EXPECT_EQ(second->geometry(), dialog.GetSetUpUiWidget()->rect());
+    dialog.resize(500, 420);
+    QApplication::processEvents();
+    EXPECT_EQ(second->size(), dialog.GetSetUpUiWidget()->size());
+    ASSERT_FALSE(firstGuard.isNull());
+    EXPECT_FALSE(first->isVisible());
+}
+
+TEST(BaseDialog, DialogsSurviveBeingClosed)
+{
+    QPointer<CModalTipDialog> dialog(new CModalTipDialog);
+    dialog->show();
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(dialog.isNull());
+    delete dialog.data();
+}
+
+TEST(ModalTipDialog, ModelChangesThePictureNotTheButtons)
+{
+    CModalTipDialog dialog;
+    dialog.SetCancelBtnVisible(false);
+    for (int model : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(model);
+        dialog.setDialogModel(model);
+        EXPECT_EQ(dialog.dialogModel(), model);
+        EXPECT_TRUE(dialog.GetCancelBtn()->isHidden());
+        EXPECT_FALSE(dialog.GetConfirmBtn()->isHidden());
+    }
+    dialog.setDialogModel(4);
+    EXPECT_EQ(dialog.dialogModel(), 5) << "an unknown kind changes nothing";
+    dialog.setDialogPicture(QStringLiteral(":/GuiPublic/Common/common_feedback_warning_lg.svg"));
+    EXPECT_EQ(dialog.dialogPicture(), QStringLiteral(":/GuiPublic/Common/common_feedback_warning_lg.svg"));
+    dialog.setContentTitle(QStringLiteral("提示"));
+    dialog.setContentText(QStringLiteral("<font color=#ff0000>账号已冻结</font><br>请联系管理员"));
+    EXPECT_EQ(dialog.contentTitle(), QStringLiteral("提示"));
+}
+
+TEST(ModalTipDialog, WorksWithoutModalityThroughShow)
+{
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    CModalTipDialog dialog(&owner);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setModal(false);
+    dialog.setDialogSize(2);
+    dialog.setFixedSize(363, 168);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.size(), QSize(363, 168));
+    EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
+    QTest::mouseClick(dialog.GetConfirmBtn(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(PopoverDialog, ClickOutsideClosesItWithAHideEvent)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Lumafold::CPopoverDialog popover(&window, 1);
+    popover.setContentMargin(0);
+    popover.setFixedSize(133, 149);
+    popover.setTargetRect(QRect(window.mapToGlobal(QPoint(100, 50)), QSize(40, 20)));
+
+    struct HideWatcher : QObject {
+        int hides = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            hides += event->type() == QEvent::Hide ? 1 : 0;
+            return false;
+        }
+    } watcher;
+    popover.installEventFilter(&watcher);
+    popover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    EXPECT_EQ(QApplication::activePopupWidget(), &popover);
+    EXPECT_EQ(popover.GetSetUpUiWidget()->size(), QSize(133, 149));
+    EXPECT_EQ(popover.pos(), window.mapToGlobal(QPoint(100, 74)));
+
+    // A click inside keeps it; a click elsewhere in the window closes it.
+    QTest::mouseClick(popover.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(popover.isVisible());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
+    QApplication::processEvents();
+    EXPECT_FALSE(popover.isVisible());
+    EXPECT_EQ(watcher.hides, 1);
+}
+
+TEST(PopoverDialog, PlacesItselfAgainstTheTargetByDirection)
+{
+    const QRect target(400, 300, 100, 20); // right edge 499, bottom 319
+    const QSize size(60, 40);
+    struct Row {
+        int direction;
+        QPoint topLeft;
+    };
+    const Row rows[] = {
+        {0, {420, 324}}, {1, {400, 324}}, {2, {440, 324}}, {3, {336, 290}},
+        {4, {504, 290}}, {5, {400, 256}}, {6, {440, 256}}, {7, {420, 256}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.direction);
+        EXPECT_EQ(Lumafold::CPopoverDialog::popoverGeometry(target, size, row.direction, QRect()).topLeft(),
+                  row.topLeft);
+    }
+    // Kept on the screen.
+    const QRect screen(0, 0, 800, 600);
+    EXPECT_EQ(Lumafold::CPopoverDialog::popoverGeometry(QRect(780, 590, 10, 5), size, 1, screen).topLeft(),
+              QPoint(740, 560));
+}
+
+} // namespace
