@@ -43,16 +43,17 @@ private:
 
 } // namespace
 
-bool CAtomicFile::write(const std::string &path, const char *data, std::size_t size,
-                        std::string *pError)
+CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data, std::size_t size,
+                                       std::string *pError)
 {
-    auto fail = [pError](std::string reason) {
+    auto failWith = [pError](Result result, std::string reason) {
         if (pError)
             *pError = std::move(reason);
-        return false;
+        return result;
     };
+    auto fail = [&failWith](std::string reason) { return failWith(Result::NotWritten, std::move(reason)); };
     if (path.empty())
-        return fail("empty path");
+        return failWith(Result::NotOpened, "empty path");
 
     // A name unique to this process and call, in the target's folder so that
     // the rename stays on one file system.
@@ -61,7 +62,7 @@ bool CAtomicFile::write(const std::string &path, const char *data, std::size_t s
                                  + std::to_string(s_counter.fetch_add(1));
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return fail(errnoText("cannot create the temporary file", errno));
+        return failWith(Result::NotOpened, errnoText("cannot create the temporary file", errno));
     CTempFileGuard guard(fd, tempPath);
 
     // A file that is replaced keeps its permissions, as it would if it were
@@ -89,5 +90,5 @@ bool CAtomicFile::write(const std::string &path, const char *data, std::size_t s
     if (::rename(tempPath.c_str(), path.c_str()) != 0)
         return fail(errnoText("cannot replace the file", errno));
     guard.keepFile();
-    return true;
+    return Result::Written;
 }

@@ -10,8 +10,14 @@
 class CAtomicFile
 {
 public:
-    // Returns false, with a readable reason in *pError when given, if the
-    // file could not be written; the target is then left as it was.
-    static bool write(const std::string &path, const char *data, std::size_t size,
-                      std::string *pError = nullptr);
+    enum class Result {
+        Written,
+        NotOpened,  // the new file could not be created
+        NotWritten, // writing, flushing, closing or renaming failed
+    };
+
+    // Unless the result is Written, the target is left as it was and
+    // *pError, when given, holds a readable reason.
+    static Result write(const std::string &path, const char *data, std::size_t size,
+                        std::string *pError = nullptr);
 };

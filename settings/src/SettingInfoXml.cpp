@@ -39,7 +39,7 @@ bool WriteSettingInfoToXML(const char *szPath, const clsAllSettingValues *pSetti
         // The whole archive is composed first and then replaces the file in
         // one step, so a failure never leaves a half-written settings file.
         const std::string bytes = CSettingArchive::save(*pSettingInfo);
-        return CAtomicFile::write(szPath, bytes.data(), bytes.size());
+        return CAtomicFile::write(szPath, bytes.data(), bytes.size()) == CAtomicFile::Result::Written;
     } catch (...) {
         return false;
     }
