@@ -1,0 +1,211 @@
+#include "PictureConverter.h"
+
+#include <cstring>
+#include <new>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+AVCodecID codecFor(uint32_t pictureType)
+{
+    switch (pictureType) {
+    case FWELD_PIC_JPEG: return AV_CODEC_ID_MJPEG;
+    case FWELD_PIC_BMP: return AV_CODEC_ID_BMP;
+    case FWELD_PIC_PNG: return AV_CODEC_ID_PNG;
+    case FWELD_PIC_TIFF: return AV_CODEC_ID_TIFF;
+    case FWELD_PIC_GIF: return AV_CODEC_ID_GIF;
+    default: return AV_CODEC_ID_NONE;
+    }
+}
+
+bool supportedPixelFormat(int format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P: case AV_PIX_FMT_RGB24: case AV_PIX_FMT_BGR24: case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_GRAY8: case AV_PIX_FMT_YUVJ420P: case AV_PIX_FMT_YUVJ422P: case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_ARGB: case AV_PIX_FMT_RGBA: case AV_PIX_FMT_ABGR: case AV_PIX_FMT_BGRA:
+    case AV_PIX_FMT_YUV440P: case AV_PIX_FMT_YUVJ440P: case AV_PIX_FMT_0RGB: case AV_PIX_FMT_RGB0:
+    case AV_PIX_FMT_0BGR: case AV_PIX_FMT_BGR0:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The J formats are the plain ones in full range; the scaler is told the
+// range explicitly so that it converts it instead of copying planes.
+AVPixelFormat plainFormat(AVPixelFormat format, bool &fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: fullRange = true; return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: fullRange = true; return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: fullRange = true; return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: fullRange = true; return AV_PIX_FMT_YUV440P;
+    default: return format;
+    }
+}
+
+struct ScalerFreer
+{
+    void operator()(SwsContext *s) const { sws_freeContext(s); }
+};
+
+} // namespace
+
+PictureConverter::~PictureConverter()
+{
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_decoder);
+}
+
+bool PictureConverter::init()
+{
+    m_packet = av_packet_alloc();
+    return m_packet != nullptr;
+}
+
+bool PictureConverter::openDecoder(int codecId)
+{
+    if (m_decoder && m_codecId == codecId)
+        return true;
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_decoder);
+    m_codecId = 0;
+    const AVCodec *codec = avcodec_find_decoder(static_cast<AVCodecID>(codecId));
+    if (!codec)
+        return false;
+    m_decoder = avcodec_alloc_context3(codec);
+    if (!m_decoder || avcodec_open2(m_decoder, codec, nullptr) < 0) {
+        avcodec_free_context(&m_decoder);
+        return false;
+    }
+    m_frame = av_frame_alloc();
+    if (!m_frame) {
+        avcodec_free_context(&m_decoder);
+        return false;
+    }
+    m_codecId = codecId;
+    return true;
+}
+
+uint32_t PictureConverter::decode(uint32_t pictureType, const uint8_t *data, uint32_t size)
+{
+    if (!data || size == 0)
+        return FWELD_E_PARAM;
+    if (!openDecoder(codecFor(pictureType)))
+        return FWELD_E_MEMORY;
+
+    // The packet points at the caller's bytes; sending it copies them into a
+    // padded buffer, so the decoder never reads past the caller's end.
+    av_packet_unref(m_packet);
+    m_packet->data = const_cast<uint8_t *>(data);
+    m_packet->size = int(size);
+    av_frame_unref(m_frame);
+    int result = avcodec_send_packet(m_decoder, m_packet);
+    m_packet->data = nullptr;
+    m_packet->size = 0;
+    if (result >= 0) {
+        result = avcodec_receive_frame(m_decoder, m_frame);
+        if (result == AVERROR(EAGAIN) && avcodec_send_packet(m_decoder, nullptr) >= 0)
+            result = avcodec_receive_frame(m_decoder, m_frame);
+    }
+    // Each picture stands alone: nothing of this one may linger for the next.
+    avcodec_flush_buffers(m_decoder);
+    if (result < 0)
+        return FWELD_E_STRUCTURE;
+    if (!supportedPixelFormat(m_frame->format) || m_frame->width <= 0 || m_frame->height <= 0)
+        return FWELD_E_UNSUPPORTED;
+    return FWELD_OK;
+}
+
+uint8_t *PictureConverter::reserve(uint32_t bytes)
+{
+    if (m_buffer && m_capacity >= bytes)
+        return m_buffer.get();
+    m_buffer.reset();
+    m_capacity = 0;
+    m_buffer.reset(new (std::nothrow) uint8_t[bytes]());
+    if (m_buffer)
+        m_capacity = bytes;
+    return m_buffer.get();
+}
+
+uint32_t PictureConverter::produce(uint32_t outFormat, FWELD_PIC_DATA &output, FWELD_PIC_INFO &info)
+{
+    if (!m_frame || m_frame->width <= 0)
+        return FWELD_E_STRUCTURE;
+    const AVPixelFormat target = outFormat == FWELD_OUT_NV12 ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
+    const uint32_t width = uint32_t(m_frame->width) & ~1u;
+    uint32_t height = uint32_t(m_frame->height) & ~1u;
+    // The size is worked out wide: a 32-bit product could wrap and leave a
+    // buffer smaller than what the scaler writes.
+    const uint64_t needed = uint64_t(width) * height * 3 / 2;
+    if (width == 0 || height == 0 || needed > UINT32_MAX)
+        return FWELD_E_UNSUPPORTED;
+    uint8_t *buffer = reserve(uint32_t(needed));
+    if (!buffer)
+        return FWELD_E_MEMORY;
+
+    const auto source = static_cast<AVPixelFormat>(m_frame->format);
+    if (source == target && uint32_t(m_frame->width) == width && uint32_t(m_frame->height) == height) {
+        // Same layout already: copy the rows without padding.
+        uint8_t *out = buffer;
+        for (uint32_t row = 0; row < height; ++row, out += width)
+            std::memcpy(out, m_frame->data[0] + std::size_t(row) * m_frame->linesize[0], width);
+        for (int plane = 1; plane <= 2; ++plane) {
+            for (uint32_t row = 0; row < height / 2; ++row, out += width / 2)
+                std::memcpy(out, m_frame->data[plane] + std::size_t(row) * m_frame->linesize[plane], width / 2);
+        }
+    } else {
+        bool fullRange = m_frame->color_range == AVCOL_RANGE_JPEG;
+        const AVPixelFormat plain = plainFormat(source, fullRange);
+        std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_alloc_context());
+        if (!scaler)
+            return FWELD_E_MEMORY;
+        av_opt_set_int(scaler.get(), "srcw", m_frame->width, 0);
+        av_opt_set_int(scaler.get(), "srch", m_frame->height, 0);
+        av_opt_set_int(scaler.get(), "src_format", plain, 0);
+        av_opt_set_int(scaler.get(), "src_range", fullRange ? 1 : 0, 0);
+        av_opt_set_int(scaler.get(), "dstw", width, 0);
+        av_opt_set_int(scaler.get(), "dsth", height, 0);
+        av_opt_set_int(scaler.get(), "dst_format", target, 0);
+        av_opt_set_int(scaler.get(), "dst_range", 0, 0);
+        av_opt_set_int(scaler.get(), "sws_flags", SWS_BILINEAR, 0);
+        if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)
+            return FWELD_E_MEMORY;
+        uint8_t *planes[4] = {};
+        int strides[4] = {};
+        if (av_image_fill_arrays(planes, strides, buffer, target, int(width), int(height), 1) < 0)
+            return FWELD_E_STRUCTURE;
+        // The whole decoded picture goes in, odd last row included.
+        const int rows = sws_scale(scaler.get(), m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
+        if (rows <= 0 || uint32_t(rows) > height)
+            return FWELD_E_STRUCTURE;
+        if (uint32_t(rows) < height) {
+            // Fewer rows: move the chroma up behind them.
+            const uint32_t t = uint32_t(rows);
+            if (target == AV_PIX_FMT_NV12) {
+                std::memmove(buffer + std::size_t(width) * t, buffer + std::size_t(width) * height, std::size_t(width) * t / 2);
+            } else {
+                std::memmove(buffer + std::size_t(width) * t, buffer + std::size_t(width) * height, std::size_t(width) * t / 4);
+                std::memmove(buffer + std::size_t(width) * t * 5 / 4, buffer + std::size_t(width) * height * 5 / 4,
+                             std::size_t(width) * t / 4);
+            }
+            height = t;
+        }
+    }
+    m_lastSize = width * height * 3 / 2;
+    output.pData = buffer;
+    output.nSize = m_lastSize;
+    info.nFormat = outFormat;
+    info.nWidth = width;
+    info.nHeight = height;
+    return FWELD_OK;
+}

@@ -1,0 +1,267 @@
+#include "Frameweld.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+FWELD_PIC_DATA input(const QByteArray &bytes)
+{
+    return FWELD_PIC_DATA{reinterpret_cast<uint8_t *>(const_cast<char *>(bytes.constData())), uint32_t(bytes.size())};
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    const uint32_t length = uint32_t(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char(length >> shift));
+    chunk.append(type, 4);
+    chunk.append(data);
+    chunk.append(4, '\0');  // CRC: not part of the structure check
+    return chunk;
+}
+
+// A PNG head made by hand, with the chunks in the given order before IDAT.
+QByteArray handMadePng(const QList<QByteArray> &chunksBeforeData)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header(13, '\0');
+    header[3] = 16;  // width 16
+    header[7] = 8;   // height 8
+    header[8] = 8;
+    header[9] = 3;   // palette colour
+    png += pngChunk("IHDR", header);
+    for (const QByteArray &name : chunksBeforeData)
+        png += pngChunk(name.constData(), name == "PLTE" ? QByteArray(3, '\0') : QByteArray(1, '\0'));
+    png += pngChunk("IDAT", QByteArray(8, '\0'));
+    png += pngChunk("IEND", QByteArray());
+    return png;
+}
+
+// Pictures are made once with the ffmpeg program: solid red, so that the
+// converted planes can be checked against the BT.601 values of red.
+class FrameweldTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_dir->isValid());
+        const struct
+        {
+            const char *name;
+            const char *size;
+            const char *pixelFormat;
+        } pictures[] = {
+            {"red.jpg", "64x48", "yuvj420p"}, {"red.bmp", "64x48", "bgr24"}, {"red.png", "64x48", "rgb24"},
+            {"red.gif", "64x48", "pal8"},     {"red.tif", "64x48", "rgb24"},
+            // Red with a blue last row, which only a scaler given every source row sees.
+            {"odd.png", "641x481,format=rgb24,drawbox=x=0:y=480:w=641:h=1:color=blue:t=fill", "rgb24"},
+        };
+        for (const auto &picture : pictures) {
+            QProcess ffmpeg;
+            ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    QString("color=red:s=%1").arg(picture.size), "-frames:v", "1", "-pix_fmt",
+                                    picture.pixelFormat, s_dir->filePath(picture.name)});
+            ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+            ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+        }
+    }
+
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_dir);
+        m_handle = FWELD_CreateHandle();
+        ASSERT_NE(m_handle, nullptr);
+    }
+
+    void TearDown() override { EXPECT_EQ(FWELD_DestroyHandle(m_handle), FWELD_OK); }
+
+    static QByteArray picture(const char *name) { return readAll(s_dir->filePath(name)); }
+
+    static std::unique_ptr<QTemporaryDir> s_dir;
+    FWELD_HANDLE m_handle = nullptr;
+};
+
+std::unique_ptr<QTemporaryDir> FrameweldTest::s_dir;
+
+TEST_F(FrameweldTest, DetectsAndConvertsEachPictureTypeToBothLayouts)
+{
+    struct Row
+    {
+        const char *name;
+        uint32_t type;
+        int tolerance;  // JPEG is lossy
+    };
+    const Row rows[] = {
+        {"red.jpg", FWELD_PIC_JPEG, 4}, {"red.bmp", FWELD_PIC_BMP, 2}, {"red.png", FWELD_PIC_PNG, 2},
+        {"red.gif", FWELD_PIC_GIF, 2},  {"red.tif", FWELD_PIC_TIFF, 2},
+    };
+    // Red in BT.601 video range.
+    const int expectY = 82, expectU = 90, expectV = 240;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray bytes = picture(row.name);
+        ASSERT_FALSE(bytes.isEmpty());
+        const FWELD_PIC_DATA in = input(bytes);
+        uint32_t type = 0;
+        ASSERT_EQ(FWELD_Inspect(m_handle, &in, &type), FWELD_OK);
+        EXPECT_EQ(type, row.type);
+
+        for (uint32_t format : {uint32_t(FWELD_OUT_I420), uint32_t(FWELD_OUT_NV12)}) {
+            SCOPED_TRACE(format);
+            FWELD_PIC_DATA out{};
+            FWELD_PIC_INFO info{};
+            ASSERT_EQ(FWELD_ConvertOnePicture(m_handle, FWELD_PIC_DETECT, &in, format, &out, &info), FWELD_OK);
+            EXPECT_EQ(info.nFormat, format);
+            EXPECT_EQ(info.nWidth, 64u);
+            EXPECT_EQ(info.nHeight, 48u);
+            ASSERT_EQ(out.nSize, 64u * 48u * 3 / 2);
+            const uint8_t *y = out.pData;
+            const uint8_t *chroma = out.pData + 64 * 48;
+            const int u = chroma[100];
+            const int v = format == FWELD_OUT_NV12 ? chroma[101] : chroma[32 * 24 + 100];
+            EXPECT_NEAR(y[64 * 20 + 30], expectY, row.tolerance);
+            EXPECT_NEAR(u, expectU, row.tolerance);
+            EXPECT_NEAR(v, expectV, row.tolerance);
+        }
+    }
+}
+
+TEST_F(FrameweldTest, OddSizesAreRoundedDownWithoutLosingRows)
+{
+    const QByteArray bytes = picture("odd.png");
+    const FWELD_PIC_DATA in = input(bytes);
+    for (uint32_t format : {uint32_t(FWELD_OUT_I420), uint32_t(FWELD_OUT_NV12)}) {
+        SCOPED_TRACE(format);
+        FWELD_PIC_DATA out{};
+        FWELD_PIC_INFO info{};
+        ASSERT_EQ(FWELD_ConvertOnePicture(m_handle, FWELD_PIC_PNG, &in, format, &out, &info), FWELD_OK);
+        EXPECT_EQ(info.nWidth, 640u);
+        EXPECT_EQ(info.nHeight, 480u);
+        EXPECT_EQ(out.nSize, 640u * 480u * 3 / 2);
+        // Red above, and blue (Y 41) blended into the last row.
+        EXPECT_NEAR(out.pData[640 * 240 + 320], 82, 2);
+        EXPECT_LT(out.pData[640 * 479 + 320], 70);
+    }
+}
+
+TEST_F(FrameweldTest, ReportsBadInputWithItsCode)
+{
+    const QByteArray png = picture("red.png");
+    const QByteArray jpeg = picture("red.jpg");
+    QByteArray lossless = jpeg;
+    lossless.replace(QByteArray("\xFF\xC0", 2), QByteArray("\xFF\xC3", 2));
+    QByteArray noQuantTable = jpeg;
+    noQuantTable.replace(QByteArray("\xFF\xDB", 2), QByteArray("\xFF\xE1", 2));
+    const QByteArray junkThenPng = QByteArray("some junk first") + png;
+
+    struct Row
+    {
+        const char *name;
+        QByteArray data;
+        uint32_t type;
+        uint32_t format;
+        uint32_t inspect;  // expected FWELD_Inspect result
+        uint32_t convert;  // expected FWELD_ConvertOnePicture result
+    };
+    const Row rows[] = {
+        {"eight bytes", QByteArray(8, 'x'), 0, FWELD_OUT_I420, FWELD_E_NO_PICTURE, FWELD_E_NO_PICTURE},
+        {"lossless JPEG", lossless, 0, FWELD_OUT_I420, FWELD_E_NO_PICTURE, FWELD_E_NO_PICTURE},
+        {"JPEG without quantisation table", noQuantTable, 0, FWELD_OUT_I420, FWELD_E_NO_PICTURE, FWELD_E_NO_PICTURE},
+        {"sRGB after PLTE", handMadePng({"PLTE", "sRGB"}), 0, FWELD_OUT_I420, FWELD_E_NO_PICTURE, FWELD_E_NO_PICTURE},
+        {"sRGB before PLTE", handMadePng({"sRGB", "PLTE"}), 0, FWELD_OUT_I420, FWELD_OK, FWELD_E_NO_PICTURE},
+        // Found after the junk, but the decoder is given the data from its first byte.
+        {"junk before a PNG", junkThenPng, 0, FWELD_OUT_I420, FWELD_OK, FWELD_E_NO_PICTURE},
+        {"type given, not checked", png, FWELD_PIC_JPEG, FWELD_OUT_I420, FWELD_OK, FWELD_E_NO_PICTURE},
+        {"output format 18", png, 0, 18, FWELD_OK, FWELD_E_UNSUPPORTED},
+        {"picture type 6", png, 6, FWELD_OUT_I420, FWELD_OK, FWELD_E_UNSUPPORTED},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const FWELD_PIC_DATA in = input(row.data);
+        uint32_t type = 0;
+        EXPECT_EQ(FWELD_Inspect(m_handle, &in, &type), row.inspect);
+        FWELD_PIC_DATA out{};
+        FWELD_PIC_INFO info{};
+        EXPECT_EQ(FWELD_ConvertOnePicture(m_handle, row.type, &in, row.format, &out, &info), row.convert);
+    }
+
+    uint32_t type = 0;
+    const FWELD_PIC_DATA junkIn = input(junkThenPng);
+    EXPECT_EQ(FWELD_Inspect(m_handle, &junkIn, &type), FWELD_OK);
+    EXPECT_EQ(type, uint32_t(FWELD_PIC_PNG));
+    const FWELD_PIC_DATA in = input(png);
+    FWELD_PIC_DATA out{};
+    FWELD_PIC_INFO info{};
+    EXPECT_EQ(FWELD_Inspect(m_handle, nullptr, &type), FWELD_E_PARAM);
+    EXPECT_EQ(FWELD_Inspect(m_handle, &in, nullptr), FWELD_E_PARAM);
+    EXPECT_EQ(FWELD_ConvertOnePicture(m_handle, 0, nullptr, FWELD_OUT_I420, &out, &info), FWELD_E_PARAM);
+    EXPECT_EQ(FWELD_ConvertOnePicture(m_handle, 0, &in, FWELD_OUT_I420, nullptr, &info), FWELD_E_PARAM);
+}
+
+TEST_F(FrameweldTest, SurvivesMutatedPictures)
+{
+    // Headers with random bytes changed must never make the checks read
+    // outside the data; the results themselves do not matter here.
+    std::mt19937 random(20240611);
+    for (const char *name : {"red.jpg", "red.bmp", "red.png", "red.gif", "red.tif"}) {
+        const QByteArray original = picture(name);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray mutated = original.left(int(random() % uint32_t(original.size())) + 1);
+            for (int k = 0; k < 4; ++k)
+                mutated[int(random() % uint32_t(mutated.size()))] = char(random());
+            const FWELD_PIC_DATA in = input(mutated);
+            uint32_t type = 0;
+            FWELD_Inspect(m_handle, &in, &type);
+        }
+    }
+}
+
+TEST(FrameweldHandleTest, HandsOutAtMost4096HandlesAndRejectsStaleOrForgedOnes)
+{
+    std::vector<FWELD_HANDLE> handles;
+    for (int i = 0; i < 4096; ++i) {
+        FWELD_HANDLE handle = FWELD_CreateHandle();
+        ASSERT_NE(handle, nullptr) << i;
+        handles.push_back(handle);
+    }
+    EXPECT_EQ(FWELD_CreateHandle(), nullptr);
+
+    // A freed slot is handed out again when it is the lowest free one.
+    FWELD_HANDLE freed = handles[10];
+    EXPECT_EQ(FWELD_DestroyHandle(freed), FWELD_OK);
+    EXPECT_EQ(FWELD_DestroyHandle(freed), FWELD_E_HANDLE);
+    uint32_t type = 0;
+    const FWELD_PIC_DATA none{};
+    EXPECT_EQ(FWELD_Inspect(freed, &none, &type), FWELD_E_HANDLE);
+    EXPECT_EQ(FWELD_CreateHandle(), freed);
+
+    auto *bytes = static_cast<char *>(handles[0]);
+    EXPECT_EQ(FWELD_DestroyHandle(bytes + 1), FWELD_E_HANDLE);
+    EXPECT_EQ(FWELD_DestroyHandle(nullptr), FWELD_E_HANDLE);
+    int local = 0;
+    EXPECT_EQ(FWELD_DestroyHandle(&local), FWELD_E_HANDLE);
+
+    for (FWELD_HANDLE handle : handles)
+        EXPECT_EQ(FWELD_DestroyHandle(handle), FWELD_OK);
+}
+
+} // namespace
