@@ -1,12 +1,17 @@
 #pragma once
 
+#include "DataSetDefine.h"
+#include "ModelDefine.h"
 #include "TalveroCoreExport.h"
 #include "replies/ChallengeCode.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
+#include <map>
 #include <string>
+#include <vector>
 
 // The parsers of the platform's replies. Every reply is an envelope
 // {"code": "<decimal>", "msg": "...", "data": ...}; every parser takes the
@@ -39,7 +44,56 @@ public:
     void parsePrivacyAgreement(QByteArray reply, int& code, QString& message, bool& flag);
 
     // ---- Model, data set, label and mark replies --------------------------------
-    // (declarations of the list and record parsers go here)
+
+    // Models and versions
+    // Appends one page of models of that kind; "page"."page" (text or number)
+    // gives the page count.
+    void parseModelList(QByteArray reply, int& code, QString& message, int modelType, int& pageCount,
+                        std::vector<_ModelInfo_>& models);
+    // Empties the model's versions, then reads the training records.
+    void parseModelVerList(QByteArray reply, int& code, QString& message, _ModelInfo_& model);
+    // "data"."id" as a number or a decimal text.
+    void parseCreatedID(QByteArray reply, int& code, QString& message, int& id);
+    void parseCreatedLabelID(QByteArray reply, int& code, QString& message, std::string& id);
+    void parseLabelImgNum(QByteArray reply, int& code, QString& message, int& count);
+    void parseAlgorithmServiceID(QByteArray reply, int& code, QString& message, std::string& serviceId);
+    void parseTrainState(QByteArray reply, int& code, QString& message, int& status, std::string& trainingTime);
+    void parseStatus(QByteArray reply, int& code, QString& message, int& status);
+    void parseStatusList(QByteArray reply, int& code, QString& message, int& status);
+    void parseTransformStatus(QByteArray reply, int& code, QString& message, int& status);
+    void parsePackageStatus(QByteArray reply, int& code, QString& message, std::string& status);
+    void parseStatusString(QByteArray reply, int& code, QString& message, std::string& status);
+
+    // Data sets and labels
+    void parseDataSetList(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
+                          _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets);
+    void parseDataSetPage(QByteArray reply, int& code, QString& message, int& pageCount,
+                          std::map<int, _DataSetState_>& states);
+    // `unused` is not read; the page count is taken only as a JSON number.
+    void parseLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels, int unused,
+                        int& pageCount);
+    void parseTagLabelList(QByteArray reply, int& code, QString& message, std::vector<_TagLabelItem_>& items);
+
+    // Release, evaluation and package replies
+    void parseReleaseResult(QByteArray reply, int& code, QString& message, int& status, std::string& releaseUrl);
+    // Collects the report texts of "data"."result" and hands them to the
+    // reader of the version's model kind.
+    void parseEvaluateReport(QByteArray reply, int& code, QString& message, const _ModelVerInfo_& version,
+                             _VideoModelEvaluateResult_& report);
+    void parseModelDownloadUrl(QByteArray reply, int& code, QString& message, QString& modelUrl, QJsonObject& data);
+    void parseAlgorithmResources(QByteArray reply, int& code, QString& message, std::vector<std::string>& ids);
+
+    // Evaluation report readers, one per model kind. Each text is logged, then
+    // read as JSON: an array of report objects or one report object, where a
+    // "report" member holding JSON text stands for the object it holds. A text
+    // that is not a JSON array or object changes nothing.
+    void parseClassifyEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
+    void parseMultiClassifyEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
+    void parseCheckEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
+    void parseBlendEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
+    void parseOCRAvargEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
+    void parseVideoEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
+    void parseContrastEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
 
 private:
     CParseJson() = default;

@@ -358,7 +358,7 @@ std::string CHttpClient::formBody(const std::string& fields)
 }
 
 int CHttpClient::postForm(const EndpointCall& call, const std::string& fields, std::string& reply,
-                          std::string* errorText)
+                          std::string* errorText, bool log)
 {
     CPublicData* store = CPublicData::getInstance();
     const std::string url = endpointUrl(call.gateway, call.path);
@@ -366,9 +366,12 @@ int CHttpClient::postForm(const EndpointCall& call, const std::string& fields, s
     reply.clear();
     int code = 0;
 
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %s URL:%s", call.function, __LINE__, call.logName, url.c_str());
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sArray:%s", call.function, __LINE__, call.logName,
-              store->utf8ToAnsi(body).c_str());
+    if (log) {
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %s URL:%s", call.function, __LINE__, call.logName,
+                  url.c_str());
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sArray:%s", call.function, __LINE__, call.logName,
+                  store->utf8ToAnsi(body).c_str());
+    }
 
     std::map<std::string, std::string> headers;
     makeAuthHeaders(headers);
@@ -377,12 +380,14 @@ int CHttpClient::postForm(const EndpointCall& call, const std::string& fields, s
     if (result != 0) {
         if (errorText)
             *errorText = store->ansiToUtf8(kNetworkErrorText);
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s时发生网络错误,errorCode:%d", call.function, __LINE__,
-                  call.failWords, code);
+        if (log)
+            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s时发生网络错误,errorCode:%d", call.function, __LINE__,
+                      call.failWords, code);
         return result;
     }
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sRes:%s", call.function, __LINE__, call.logName,
-              store->utf8ToAnsi(reply).c_str());
+    if (log)
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sRes:%s", call.function, __LINE__, call.logName,
+                  store->utf8ToAnsi(reply).c_str());
     return 0;
 }
 

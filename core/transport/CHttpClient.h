@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DataSetDefine.h"
 #include "LoginDefine.h"
+#include "ModelDefine.h"
 #include "TalveroCoreExport.h"
 #include "replies/ChallengeCode.h"
 
@@ -13,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -97,7 +100,9 @@ public:
     // authentication headers, network failure (error text "请检查网络，稍后再试",
     // "<failWords>时发生网络错误" line, primitive's result returned) and the
     // logged reply. Returns 0 with the reply when one arrived.
-    int postForm(const EndpointCall& call, const std::string& fields, std::string& reply, std::string* errorText);
+    // With `log` false none of the four lines is written (quiet list reads).
+    int postForm(const EndpointCall& call, const std::string& fields, std::string& reply, std::string* errorText,
+                 bool log = true);
     // Step 6: stores the reply code, and for a code other than 200 sets the
     // error text from the reply's message and returns -2. A failure without a
     // message (a reply that could not be read) gets the network error text.
@@ -126,7 +131,45 @@ public:
                                          const std::string& vcode);
 
     // ---- Model and data set endpoints ---------------------------------------------------
-    // (declarations of the model, data set, label, mark and upload endpoints go here)
+
+    // Models and versions. All return 0 on reply code 200, -2 on another code
+    // (the reply's "msg" into `error` where there is one) and the primitive's
+    // failure value when no reply arrived; the cache follows each accepted
+    // change.
+    int OpenmanageAPI();   // 0 for any reply
+    int ManageListAPI();   // 0 for any reply
+    // An empty description is sent and cached as "空"; "phone" only when given.
+    // `replyCode` is the reply's code whenever a reply arrived.
+    int AddModelAPI(std::string modelName, MODEL_TYPE modelType, std::string phone, std::string description,
+                    bool authorized, int& replyCode, std::string& error);
+    int DelModelAPI(int id, std::string& error);
+    int DelModelVerAPI(int modelId, int versionId, std::string& error);
+    // One page of 50 models of a kind, appended to `models`.
+    int GetModelInfoAPI(int pageNo, MODEL_TYPE modelType, int& pageCount, std::vector<_ModelInfo_>& models,
+                        bool log = true);
+    // Replaces the model's versions and count by the platform's list; any
+    // failure leaves both as they were.
+    int GetModelVerInfoAPI(_ModelInfo_& model, bool log = true);
+    int ModifyModelAPI(int id, std::string modelName, std::string phone, std::string description,
+                       std::string& error);
+    // Resets the report (not its second text), then fills it from the reply.
+    int EvaluateVideoModelAPI(_ModelVerInfo_& version, _VideoModelEvaluateResult_& report, std::string& error);
+
+    // Data sets
+    // On success `dataSet` holds the new data set (ready state 2, no labels)
+    // and the cache has it; "hybridType" is sent only for kind 3.
+    int AddDataSetAPI(std::string dataName, DATASET_TYPE dataSetType, DATASET_BIRD_TYPE hybridType,
+                      _DataSetNature_ nature, _DataSetVerInfo_& dataSet, int& replyCode, std::string& error);
+    int DelDataSetAPI(int id, std::string& error);
+    // One page, appended to `dataSets`.
+    int GetDataSetListAPI(DATASET_TYPE dataSetType, int pageNo, int pageSize, _DataSetNature_ nature, int& pageCount,
+                          std::vector<_DataSetVerInfo_>& dataSets);
+    // The whole list of a kind and nature in one reply.
+    int GetDataSetExListAPI(DATASET_TYPE dataSetType, _DataSetNature_ nature, std::vector<_DataSetVerInfo_>& dataSets);
+    // Readiness and counts per data set id; writes no log line.
+    int GetDataSetStateListAPI(DATASET_TYPE dataSetType, _DataSetNature_ nature, int pageNo, int pageSize,
+                               int& pageCount, std::map<int, _DataSetState_>& states);
+    int ModifyDataSetAPI(int id, std::string dataName, std::string& error);
 
     // ---- Test seams --------------------------------------------------------------------
     // Milliseconds of a monotonic clock; the expiry rate limit reads it.

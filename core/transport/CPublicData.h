@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CCachedList.h"
+#include "DataSetDefine.h"
 #include "LoginDefine.h"
+#include "ModelDefine.h"
 #include "TalveroCoreExport.h"
 
 #include <QMutex>
@@ -108,7 +111,66 @@ public:
     char* sha256ToHex(const char* data, int64_t length, char* out);
 
     // ---- Platform list caches ------------------------------------------------
-    // (declarations of the model and data set caches go here)
+    // The models of each model type (with their versions) and the data sets of
+    // each data-set type, in list order. Every operation holds the store's
+    // mutex for its whole run and hands out deep copies only. Operations that
+    // take an id visit the types in the order of getModelTypes() /
+    // getDataSetTypes() and act on the first record with that id; records of
+    // a type outside that order are stored but never found by id.
+
+    // Models and versions
+    void getModelTypes(std::vector<int>* types);
+    void getModelListByType(int modelType, std::vector<_ModelInfo_>* models);
+    void getAllModelList(std::vector<_ModelInfo_>* models);
+    void setModelList(int modelType, std::vector<_ModelInfo_> models);
+    bool getModelByID(int modelId, _ModelInfo_* model);
+    bool getModelVerByID(int modelId, int versionId, _ModelVerInfo_* version);
+    bool existModelName(std::string name, int modelType);
+    // Inserts at the front of its type's list unless that list has its id.
+    void addModel(_ModelInfo_ model);
+    void deleteModel(int modelId);
+    void deleteModelVer(int modelId, int versionId);
+    // The first model of its type with its id takes its versions and count.
+    void setModelVersions(_ModelInfo_ model);
+    void modifyModel(int modelId, std::string name, std::string phone, std::string description);
+    void updateTrainState(int modelId, int versionId, int state, std::string trainingTime);
+    void setModelVerRelease(int modelId, int versionId, int state, std::string releaseUrl);
+    void addModelVer(const _ModelVerInfo_& version);
+    void setModelVerServiceId(int modelId, int versionId, std::string serviceId);
+    void setModelVerPackageId(int modelId, int versionId, std::string packageId);
+    void raiseModelVerVerifyStatus(int modelId, int versionId, int value);
+    void raiseModelVerPackageStatus(int modelId, int versionId, int value);
+    void setModelVerApiInfo(int modelId, int versionId, int state, std::string apiInfo);
+    void setModelVerTrainStatus(int modelId, int versionId, int value);
+    void setModelVerExtraText(int modelId, int versionId, std::string text);
+    void setModelVerReleaseStatus(int modelId, int versionId, int value);
+
+    // Data sets
+    void getDataSetTypes(std::vector<int>* types);
+    // Appends (without emptying) the data sets of that type and nature; for
+    // type 3 only those of the hybrid type.
+    void getDataSetList(int dataSetType, int hybridType, int nature, std::vector<_DataSetVerInfo_>* dataSets);
+    void getDataSetsOfType(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets);
+    void setDataSetList(int dataSetType, std::vector<_DataSetVerInfo_> dataSets);
+    bool getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet);
+    bool getDataSetByName(std::string name, int dataSetType, _DataSetVerInfo_* dataSet);
+    bool existDataSetName(std::string name, int dataSetType);
+    void addDataSet(_DataSetVerInfo_ dataSet);
+    void modifyDataSet(int dataSetId, std::string name);
+    void deleteDataSet(int dataSetId);
+    void setDataSetUploadState(int dataSetId, int state);
+    bool getDataSetUploadState(int dataSetId, int* state);
+    void setDataSetPicCounts(int dataSetId, int success, int failed, int total);
+    void updateDataSetPicCounts(int dataSetId, int success, int failed, int total);
+    void increaseDataSetFileNum(int dataSetId);
+    // Never below 0: deleting the last files leaves a count of 0.
+    void decreaseDataSetFileNum(int dataSetId, int count);
+    void setDataSetFileNum(int dataSetId, int count);
+    int getDataSetFileNum(int dataSetId);
+    void increaseLabelNum(int dataSetId);
+    void decreaseLabelNum(int dataSetId);
+    void setDataSetLabelNum(int dataSetId, int count);
+    void setDataSetMarkType(int dataSetId, int markType);
 
 private:
     CPublicData();
@@ -151,4 +213,17 @@ private:
     // ---- Platform list caches state ---------------------------------------------
     std::vector<int> m_modelTypes;
     std::vector<int> m_dataSetTypes;
+    using ModelList = CCachedList<_ModelInfo_, &_ModelInfo_::modelID>;
+    using DataSetList = CCachedList<_DataSetVerInfo_, &_DataSetVerInfo_::dataSetID>;
+    // Caller holds m_mutex.
+    _ModelInfo_* findModelLocked(int modelId);
+    _ModelVerInfo_* findModelVerLocked(int modelId, int versionId);
+    _DataSetVerInfo_* findDataSetLocked(int dataSetId);
+    template <typename Change>
+    void changeModelVer(int modelId, int versionId, Change change);
+    template <typename Change>
+    void changeDataSet(int dataSetId, Change change);
+
+    std::map<int, ModelList> m_modelCache;
+    std::map<int, DataSetList> m_dataSetCache;
 };

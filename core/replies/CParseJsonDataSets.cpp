@@ -1,0 +1,174 @@
+// Parsers of the data set lists and of the label and tag item lists.
+
+#include "CParseJson.h"
+
+#include "replies/ReplyEnvelope.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+QJsonValue member(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key));
+}
+
+// "page"."page" as a decimal text or a number; anything else leaves the count.
+void readTextOrNumberPageCount(const QJsonObject& root, int& pageCount)
+{
+    const QJsonValue page = member(root, "page");
+    if (!page.isObject())
+        return;
+    const QJsonValue value = member(page.toObject(), "page");
+    if (value.isString())
+        pageCount = ReplyEnvelope::decimal(value.toString());
+    else if (value.isDouble())
+        pageCount = static_cast<int>(std::lround(value.toDouble()));
+}
+
+// The file count: the first of "imgNums", "videoNums" and "fileNum" that is
+// present decides, and only a number is taken from it.
+void readFileCount(const QJsonObject& element, int& fileNum)
+{
+    for (const char* key : {"imgNums", "videoNums", "fileNum"}) {
+        if (!element.contains(QLatin1String(key)))
+            continue;
+        ReplyEnvelope::readId(element, key, fileNum);
+        return;
+    }
+}
+
+bool isReadyState(long long value)
+{
+    return value >= DATASET_READY && value <= DATASET_READY_FEW_MARKED;
+}
+
+} // namespace
+
+void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
+                                  _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets)
+{
+    QJsonObject root;
+    if (!ReplyEnvelope::open(reply, code, message, root))
+        return;
+    readTextOrNumberPageCount(root, pageCount);
+
+    const QJsonValue data = member(root, "data");
+    if (!data.isArray())
+        return;
+    for (const QJsonValue& value : data.toArray()) {
+        const QJsonObject element = value.toObject();
+        _DataSetVerInfo_ dataSet;
+        dataSet.dataSetType = dataSetType;
+        ReplyEnvelope::readId(element, "id", dataSet.dataSetID);
+        ReplyEnvelope::readString(element, "dataName", dataSet.dataName);
+        ReplyEnvelope::readString(element, "createTime", dataSet.createTime);
+
+        const QJsonValue hybridType = member(element, "hybridType");
+        if (hybridType.isDouble()) {
+            const long long hybrid = std::llround(hybridType.toDouble());
+            if (hybrid >= 1 && hybrid <= 3)
+                dataSet.hybridType = static_cast<DATASET_BIRD_TYPE>(hybrid);
+        }
+
+        readFileCount(element, dataSet.fileNum);
+        ReplyEnvelope::readInt(element, "labelImgNums", dataSet.labelImgNums);
+        ReplyEnvelope::readInt(element, "labelNums", dataSet.labelNums);
+
+        const QJsonValue taggingMode = member(element, "taggingMode");
+        if (taggingMode.isDouble())
+            dataSet.taggingMode = std::llround(taggingMode.toDouble()) == MARKTYPE_RECT ? MARKTYPE_RECT : MARKTYPE_QUAD;
+
+        const QJsonValue status = member(element, "dataSetStatus");
+        if (status.isUndefined()) {
+            dataSet.dataSetStatus = DATASET_READY_UNKNOWN;
+        } else if (status.isDouble()) {
+            const long long state = std::llround(status.toDouble());
+            if (isReadyState(state))
+                dataSet.dataSetStatus = static_cast<int>(state);
+        }
+
+        dataSet.dataSetNature = nature;
+        dataSets.push_back(std::move(dataSet));
+    }
+}
+
+void CParseJson::parseDataSetPage(QByteArray reply, int& code, QString& message, int& pageCount,
+                                  std::map<int, _DataSetState_>& states)
+{
+    QJsonObject root;
+    if (!ReplyEnvelope::open(reply, code, message, root))
+        return;
+    readTextOrNumberPageCount(root, pageCount);
+
+    const QJsonValue data = member(root, "data");
+    if (!data.isArray())
+        return;
+    for (const QJsonValue& value : data.toArray()) {
+        const QJsonObject element = value.toObject();
+        _DataSetState_ state;
+        int id = -1;
+        ReplyEnvelope::readId(element, "id", id);
+
+        const QJsonValue status = member(element, "dataSetStatus");
+        if (status.isUndefined()) {
+            state.dataSetStatus = DATASET_READY_UNKNOWN;
+        } else if (status.isDouble()) {
+            const long long ready = std::llround(status.toDouble());
+            if (isReadyState(ready))
+                state.dataSetStatus = static_cast<int>(ready);
+        }
+        readFileCount(element, state.fileNum);
+        ReplyEnvelope::readInt(element, "labelNums", state.labelNums);
+        states[id] = state;
+    }
+}
+
+void CParseJson::parseLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels,
+                                int /*unused*/, int& pageCount)
+{
+    QJsonObject root;
+    if (!ReplyEnvelope::open(reply, code, message, root))
+        return;
+
+    const QJsonValue data = member(root, "data");
+    if (data.isArray()) {
+        for (const QJsonValue& value : data.toArray()) {
+            const QJsonObject element = value.toObject();
+            _BasicTag_ label;
+            ReplyEnvelope::readString(element, "id", label.tagID);
+            ReplyEnvelope::readString(element, "labelName", label.tagName);
+            ReplyEnvelope::readString(element, "createTime", label.createTime);
+            readFileCount(element, label.fileNum);
+            labels.push_back(std::move(label));
+        }
+    }
+
+    // Unlike the data set lists, a page number given as text is not taken here.
+    const QJsonValue page = member(root, "page");
+    if (page.isObject())
+        ReplyEnvelope::readInt(page.toObject(), "page", pageCount);
+}
+
+void CParseJson::parseTagLabelList(QByteArray reply, int& code, QString& message,
+                                   std::vector<_TagLabelItem_>& items)
+{
+    QJsonObject root;
+    if (!ReplyEnvelope::open(reply, code, message, root))
+        return;
+    const QJsonValue data = member(root, "data");
+    if (!data.isArray())
+        return;
+    for (const QJsonValue& value : data.toArray()) {
+        const QJsonObject element = value.toObject();
+        _TagLabelItem_ item;
+        ReplyEnvelope::readString(element, "id", item.labelID);
+        ReplyEnvelope::readString(element, "labelName", item.labelName);
+        ReplyEnvelope::readString(element, "parent", item.parent);
+        ReplyEnvelope::readString(element, "createTime", item.createTime);
+        items.push_back(std::move(item));
+    }
+}

@@ -1,0 +1,511 @@
+// The platform list caches of CPublicData: models with their versions and data
+// sets, per type. Every public operation takes m_mutex for its whole run and
+// calls nothing outside this file while holding it.
+
+#include "CPublicData.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+template <typename Record>
+void eraseAt(std::vector<Record>& items, std::ptrdiff_t index)
+{
+    items.erase(items.begin() + index);
+}
+
+} // namespace
+
+// ---- Lookups (caller holds m_mutex) -------------------------------------------------
+
+_ModelInfo_* CPublicData::findModelLocked(int modelId)
+{
+    for (int type : m_modelTypes) {
+        const auto list = m_modelCache.find(type);
+        if (list == m_modelCache.end())
+            continue;
+        if (_ModelInfo_* model = list->second.findFirst(modelId))
+            return model;
+    }
+    return nullptr;
+}
+
+// Every model with that id, in search order, until one has the version: a
+// model with the right id but without the version does not end the search.
+_ModelVerInfo_* CPublicData::findModelVerLocked(int modelId, int versionId)
+{
+    for (int type : m_modelTypes) {
+        const auto list = m_modelCache.find(type);
+        if (list == m_modelCache.end())
+            continue;
+        const std::ptrdiff_t first = list->second.firstIndexOf(modelId);
+        if (first < 0)
+            continue;
+        // Records with this id can only stand at or after its first position.
+        std::vector<_ModelInfo_>& models = list->second.mutableItemsKeepingIndex();
+        for (std::size_t i = static_cast<std::size_t>(first); i < models.size(); ++i) {
+            if (models[i].modelID != modelId)
+                continue;
+            for (_ModelVerInfo_& version : models[i].versions) {
+                if (version.versionID == versionId)
+                    return &version;
+            }
+        }
+    }
+    return nullptr;
+}
+
+_DataSetVerInfo_* CPublicData::findDataSetLocked(int dataSetId)
+{
+    for (int type : m_dataSetTypes) {
+        const auto list = m_dataSetCache.find(type);
+        if (list == m_dataSetCache.end())
+            continue;
+        if (_DataSetVerInfo_* dataSet = list->second.findFirst(dataSetId))
+            return dataSet;
+    }
+    return nullptr;
+}
+
+// The version operations that nothing in the core calls, and the release
+// address, look only in the first model with the id, found version or not.
+template <typename Change>
+void CPublicData::changeModelVer(int modelId, int versionId, Change change)
+{
+    QMutexLocker lock(&m_mutex);
+    _ModelInfo_* model = findModelLocked(modelId);
+    if (!model)
+        return;
+    for (_ModelVerInfo_& version : model->versions) {
+        if (version.versionID == versionId) {
+            change(version);
+            return;
+        }
+    }
+}
+
+template <typename Change>
+void CPublicData::changeDataSet(int dataSetId, Change change)
+{
+    QMutexLocker lock(&m_mutex);
+    if (_DataSetVerInfo_* dataSet = findDataSetLocked(dataSetId))
+        change(*dataSet);
+}
+
+// ---- Models and versions --------------------------------------------------------------
+
+void CPublicData::getModelTypes(std::vector<int>* types)
+{
+    if (types)
+        *types = m_modelTypes;
+}
+
+void CPublicData::getModelListByType(int modelType, std::vector<_ModelInfo_>* models)
+{
+    if (!models)
+        return;
+    QMutexLocker lock(&m_mutex);
+    const auto list = m_modelCache.find(modelType);
+    if (list == m_modelCache.end())
+        models->clear();
+    else
+        *models = list->second.items();
+}
+
+void CPublicData::getAllModelList(std::vector<_ModelInfo_>* models)
+{
+    if (!models)
+        return;
+    QMutexLocker lock(&m_mutex);
+    models->clear();
+    for (int type : m_modelTypes) {
+        const auto list = m_modelCache.find(type);
+        if (list != m_modelCache.end())
+            models->insert(models->end(), list->second.items().begin(), list->second.items().end());
+    }
+}
+
+void CPublicData::setModelList(int modelType, std::vector<_ModelInfo_> models)
+{
+    QMutexLocker lock(&m_mutex);
+    m_modelCache[modelType].assign(std::move(models));
+}
+
+bool CPublicData::getModelByID(int modelId, _ModelInfo_* model)
+{
+    QMutexLocker lock(&m_mutex);
+    const _ModelInfo_* found = findModelLocked(modelId);
+    if (!found || !model)
+        return found != nullptr;
+    *model = *found;
+    return true;
+}
+
+bool CPublicData::getModelVerByID(int modelId, int versionId, _ModelVerInfo_* version)
+{
+    QMutexLocker lock(&m_mutex);
+    const _ModelVerInfo_* found = findModelVerLocked(modelId, versionId);
+    if (!found || !version)
+        return found != nullptr;
+    *version = *found;
+    return true;
+}
+
+bool CPublicData::existModelName(std::string name, int modelType)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto list = m_modelCache.find(modelType);
+    if (list == m_modelCache.end())
+        return false;
+    const std::vector<_ModelInfo_>& models = list->second.items();
+    return std::any_of(models.begin(), models.end(),
+                       [&name](const _ModelInfo_& model) { return model.modelName == name; });
+}
+
+void CPublicData::addModel(_ModelInfo_ model)
+{
+    QMutexLocker lock(&m_mutex);
+    ModelList& list = m_modelCache[model.modelType];
+    if (list.contains(model.modelID))
+        return;
+    std::vector<_ModelInfo_>& models = list.mutableItems();
+    models.insert(models.begin(), std::move(model));
+}
+
+void CPublicData::deleteModel(int modelId)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int type : m_modelTypes) {
+        const auto list = m_modelCache.find(type);
+        if (list == m_modelCache.end())
+            continue;
+        const std::ptrdiff_t index = list->second.firstIndexOf(modelId);
+        if (index >= 0) {
+            eraseAt(list->second.mutableItems(), index);
+            return;
+        }
+    }
+}
+
+// Every model of the first type that has the id loses the version; the search
+// ends after that type.
+void CPublicData::deleteModelVer(int modelId, int versionId)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int type : m_modelTypes) {
+        const auto list = m_modelCache.find(type);
+        if (list == m_modelCache.end())
+            continue;
+        const std::ptrdiff_t first = list->second.firstIndexOf(modelId);
+        if (first < 0)
+            continue;
+        std::vector<_ModelInfo_>& models = list->second.mutableItemsKeepingIndex();
+        for (std::size_t i = static_cast<std::size_t>(first); i < models.size(); ++i) {
+            _ModelInfo_& model = models[i];
+            if (model.modelID != modelId)
+                continue;
+            const auto end = std::remove_if(model.versions.begin(), model.versions.end(),
+                                            [versionId](const _ModelVerInfo_& v) { return v.versionID == versionId; });
+            if (end != model.versions.end()) {
+                model.versions.erase(end, model.versions.end());
+                model.versionNums = static_cast<int>(model.versions.size());
+            }
+        }
+        return;
+    }
+}
+
+void CPublicData::setModelVersions(_ModelInfo_ model)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto list = m_modelCache.find(model.modelType);
+    if (list == m_modelCache.end())
+        return;
+    if (_ModelInfo_* cached = list->second.findFirst(model.modelID)) {
+        cached->versions = std::move(model.versions);
+        cached->versionNums = static_cast<int>(cached->versions.size());
+    }
+}
+
+void CPublicData::modifyModel(int modelId, std::string name, std::string phone, std::string description)
+{
+    QMutexLocker lock(&m_mutex);
+    _ModelInfo_* model = findModelLocked(modelId);
+    if (!model)
+        return;
+    model->phone = std::move(phone);
+    model->description = std::move(description);
+    if (model->modelName != name) {
+        for (_ModelVerInfo_& version : model->versions)
+            version.modelName = name;
+        model->modelName = std::move(name);
+    }
+}
+
+void CPublicData::updateTrainState(int modelId, int versionId, int state, std::string trainingTime)
+{
+    QMutexLocker lock(&m_mutex);
+    _ModelVerInfo_* version = findModelVerLocked(modelId, versionId);
+    if (!version)
+        return;
+    version->trainState = static_cast<MODELVER_TRAIN_STATE>(state);
+    if (!trainingTime.empty())
+        version->trainingTime = std::move(trainingTime);
+}
+
+void CPublicData::setModelVerRelease(int modelId, int versionId, int state, std::string releaseUrl)
+{
+    changeModelVer(modelId, versionId, [&](_ModelVerInfo_& version) {
+        version.releaseUrlState = state;
+        version.releaseUrl = std::move(releaseUrl);
+    });
+}
+
+void CPublicData::addModelVer(const _ModelVerInfo_& version)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto list = m_modelCache.find(version.modelType);
+    if (list == m_modelCache.end())
+        return;
+    _ModelInfo_* model = list->second.findFirst(version.modelID);
+    if (!model)
+        return;
+    const bool present = std::any_of(model->versions.begin(), model->versions.end(),
+                                     [&version](const _ModelVerInfo_& v) { return v.versionID == version.versionID; });
+    if (!present)
+        model->versions.insert(model->versions.begin(), version);
+}
+
+void CPublicData::setModelVerServiceId(int modelId, int versionId, std::string serviceId)
+{
+    changeModelVer(modelId, versionId,
+                   [&](_ModelVerInfo_& version) { version.algorithmServiceId = std::move(serviceId); });
+}
+
+void CPublicData::setModelVerPackageId(int modelId, int versionId, std::string packageId)
+{
+    changeModelVer(modelId, versionId,
+                   [&](_ModelVerInfo_& version) { version.algorithmPackageId = std::move(packageId); });
+}
+
+void CPublicData::raiseModelVerVerifyStatus(int modelId, int versionId, int value)
+{
+    changeModelVer(modelId, versionId, [value](_ModelVerInfo_& version) {
+        version.verifyStatus = std::max(version.verifyStatus, value);
+    });
+}
+
+void CPublicData::raiseModelVerPackageStatus(int modelId, int versionId, int value)
+{
+    changeModelVer(modelId, versionId, [value](_ModelVerInfo_& version) {
+        version.packageStatus = std::max(version.packageStatus, value);
+    });
+}
+
+void CPublicData::setModelVerApiInfo(int modelId, int versionId, int state, std::string apiInfo)
+{
+    changeModelVer(modelId, versionId, [&](_ModelVerInfo_& version) {
+        version.apiInfoState = state;
+        version.apiInfo = std::move(apiInfo);
+    });
+}
+
+void CPublicData::setModelVerTrainStatus(int modelId, int versionId, int value)
+{
+    changeModelVer(modelId, versionId, [value](_ModelVerInfo_& version) { version.trainModelStatus = value; });
+}
+
+void CPublicData::setModelVerExtraText(int modelId, int versionId, std::string text)
+{
+    changeModelVer(modelId, versionId, [&](_ModelVerInfo_& version) { version.extraText = std::move(text); });
+}
+
+void CPublicData::setModelVerReleaseStatus(int modelId, int versionId, int value)
+{
+    changeModelVer(modelId, versionId, [value](_ModelVerInfo_& version) { version.releaseStatus = value; });
+}
+
+// ---- Data sets ------------------------------------------------------------------------------
+
+void CPublicData::getDataSetTypes(std::vector<int>* types)
+{
+    if (types)
+        *types = m_dataSetTypes;
+}
+
+void CPublicData::getDataSetList(int dataSetType, int hybridType, int nature, std::vector<_DataSetVerInfo_>* dataSets)
+{
+    if (!dataSets)
+        return;
+    QMutexLocker lock(&m_mutex);
+    const auto list = m_dataSetCache.find(dataSetType);
+    if (list == m_dataSetCache.end())
+        return;
+    for (const _DataSetVerInfo_& dataSet : list->second.items()) {
+        if (dataSet.dataSetNature != nature)
+            continue;
+        if (dataSetType == DATASET_BLEND && dataSet.hybridType != hybridType)
+            continue;
+        dataSets->push_back(dataSet);
+    }
+}
+
+void CPublicData::getDataSetsOfType(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets)
+{
+    if (!dataSets)
+        return;
+    QMutexLocker lock(&m_mutex);
+    const auto list = m_dataSetCache.find(dataSetType);
+    if (list == m_dataSetCache.end())
+        dataSets->clear();
+    else
+        *dataSets = list->second.items();
+}
+
+void CPublicData::setDataSetList(int dataSetType, std::vector<_DataSetVerInfo_> dataSets)
+{
+    QMutexLocker lock(&m_mutex);
+    m_dataSetCache[dataSetType].assign(std::move(dataSets));
+}
+
+bool CPublicData::getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet)
+{
+    QMutexLocker lock(&m_mutex);
+    const _DataSetVerInfo_* found = findDataSetLocked(dataSetId);
+    if (!found || !dataSet)
+        return found != nullptr;
+    *dataSet = *found;
+    return true;
+}
+
+bool CPublicData::getDataSetByName(std::string name, int dataSetType, _DataSetVerInfo_* dataSet)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto list = m_dataSetCache.find(dataSetType);
+    if (list == m_dataSetCache.end())
+        return false;
+    for (const _DataSetVerInfo_& candidate : list->second.items()) {
+        if (candidate.dataName == name) {
+            if (dataSet)
+                *dataSet = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CPublicData::existDataSetName(std::string name, int dataSetType)
+{
+    return getDataSetByName(std::move(name), dataSetType, nullptr);
+}
+
+void CPublicData::addDataSet(_DataSetVerInfo_ dataSet)
+{
+    QMutexLocker lock(&m_mutex);
+    DataSetList& list = m_dataSetCache[dataSet.dataSetType];
+    if (list.contains(dataSet.dataSetID))
+        return;
+    std::vector<_DataSetVerInfo_>& dataSets = list.mutableItems();
+    dataSets.insert(dataSets.begin(), std::move(dataSet));
+}
+
+void CPublicData::modifyDataSet(int dataSetId, std::string name)
+{
+    changeDataSet(dataSetId, [&](_DataSetVerInfo_& dataSet) { dataSet.dataName = std::move(name); });
+}
+
+void CPublicData::deleteDataSet(int dataSetId)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int type : m_dataSetTypes) {
+        const auto list = m_dataSetCache.find(type);
+        if (list == m_dataSetCache.end())
+            continue;
+        const std::ptrdiff_t index = list->second.firstIndexOf(dataSetId);
+        if (index >= 0) {
+            eraseAt(list->second.mutableItems(), index);
+            return;
+        }
+    }
+}
+
+void CPublicData::setDataSetUploadState(int dataSetId, int state)
+{
+    changeDataSet(dataSetId, [state](_DataSetVerInfo_& dataSet) { dataSet.uploadState = state; });
+}
+
+bool CPublicData::getDataSetUploadState(int dataSetId, int* state)
+{
+    QMutexLocker lock(&m_mutex);
+    const _DataSetVerInfo_* dataSet = findDataSetLocked(dataSetId);
+    if (!dataSet)
+        return false;
+    if (state)
+        *state = dataSet->uploadState;
+    return true;
+}
+
+void CPublicData::setDataSetPicCounts(int dataSetId, int success, int failed, int total)
+{
+    changeDataSet(dataSetId, [=](_DataSetVerInfo_& dataSet) {
+        dataSet.uploadingCounts[0] = success;
+        dataSet.uploadingCounts[1] = failed;
+        dataSet.uploadingCounts[2] = total;
+    });
+}
+
+void CPublicData::updateDataSetPicCounts(int dataSetId, int success, int failed, int total)
+{
+    changeDataSet(dataSetId, [=](_DataSetVerInfo_& dataSet) {
+        dataSet.lastUploadCounts[0] = success;
+        dataSet.lastUploadCounts[1] = failed;
+        dataSet.lastUploadCounts[2] = total;
+        std::fill(std::begin(dataSet.uploadingCounts), std::end(dataSet.uploadingCounts), 0);
+    });
+}
+
+void CPublicData::increaseDataSetFileNum(int dataSetId)
+{
+    changeDataSet(dataSetId, [](_DataSetVerInfo_& dataSet) { ++dataSet.fileNum; });
+}
+
+void CPublicData::decreaseDataSetFileNum(int dataSetId, int count)
+{
+    changeDataSet(dataSetId,
+                  [count](_DataSetVerInfo_& dataSet) { dataSet.fileNum = std::max(0, dataSet.fileNum - count); });
+}
+
+void CPublicData::setDataSetFileNum(int dataSetId, int count)
+{
+    changeDataSet(dataSetId, [count](_DataSetVerInfo_& dataSet) { dataSet.fileNum = count; });
+}
+
+int CPublicData::getDataSetFileNum(int dataSetId)
+{
+    QMutexLocker lock(&m_mutex);
+    const _DataSetVerInfo_* dataSet = findDataSetLocked(dataSetId);
+    return dataSet ? dataSet->fileNum : 0;
+}
+
+void CPublicData::increaseLabelNum(int dataSetId)
+{
+    changeDataSet(dataSetId, [](_DataSetVerInfo_& dataSet) { ++dataSet.labelNums; });
+}
+
+void CPublicData::decreaseLabelNum(int dataSetId)
+{
+    changeDataSet(dataSetId, [](_DataSetVerInfo_& dataSet) { --dataSet.labelNums; });
+}
+
+void CPublicData::setDataSetLabelNum(int dataSetId, int count)
+{
+    changeDataSet(dataSetId, [count](_DataSetVerInfo_& dataSet) { dataSet.labelNums = count; });
+}
+
+void CPublicData::setDataSetMarkType(int dataSetId, int markType)
+{
+    changeDataSet(dataSetId,
+                  [markType](_DataSetVerInfo_& dataSet) { dataSet.taggingMode = static_cast<MARKTYPE>(markType); });
+}
