@@ -1,0 +1,231 @@
+#pragma once
+
+#include "wirefold/WirefoldExport.h"
+#include "wirefold/WirefoldTypes.h"
+
+#include <boost/asio/io_service.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/ssl/verify_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/enable_shared_from_this.hpp>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include <sys/socket.h>
+
+namespace wirefold {
+
+// One TCP or TLS connection, made by CTcpClient::Connect or accepted by
+// CTcpServer, always held by a boost::shared_ptr. Every asynchronous handler
+// runs through the connection's strand and keeps it alive while pending.
+//
+// A connection runs on its owner's I/O service: release every connection
+// before the client or server that made it is destroyed.
+//
+// TLS peers are verified: against the CA file given to SetCA (or to the
+// client's SetCA), else against the system's trust store, and the server's
+// certificate must name the address that was connected to. Only
+// set_verify_peer(false) turns that off.
+class WIREFOLD_EXPORT CTcpConnection : public boost::enable_shared_from_this<CTcpConnection>
+{
+public:
+    CTcpConnection(boost::asio::io_service& io, int ssl_flag);
+    CTcpConnection(boost::asio::io_service& io, boost::asio::ssl::context& context);
+    ~CTcpConnection();
+
+    CTcpConnection(const CTcpConnection&) = delete;
+    CTcpConnection& operator=(const CTcpConnection&) = delete;
+
+    // ---- establishing and closing ----
+    bool SetCA(const std::string& path);
+    // 0 success, -1 failure (socket, connect, time-out, TLS), -2 bind failure.
+    int Connect(const std::string& ip, int port, int timeout, const std::string& bind_ip);
+    void SSLServerHandshake(AcceptCallback callback);
+    bool VerifyCertificate(bool preverified, boost::asio::ssl::verify_context& context);
+    void Close();
+    bool is_open();
+
+    void set_verify_peer(bool verify) { verify_peer_ = verify; }
+    bool get_verify_peer() const { return verify_peer_; }
+
+    // ---- addresses and socket ----
+    std::string Address();
+    std::string remote_ip();
+    std::string local_connect_ip();
+    unsigned short remote_port();
+    unsigned short local_port();
+    int SetLinger(int on);
+    boost::asio::ip::tcp::socket& socket();
+    int get_socket();
+    int get_socket_option(int level, int option, void* value, socklen_t* length);
+    int set_socket_option(int level, int option, const void* value, socklen_t length);
+
+    void set_p_user(void* user) { p_user_ = user; }
+    void set_connect_id(uint64_t id) { connect_id_ = id; }
+    uint64_t get_connect_id() const { return connect_id_; }
+    void set_recv_sep(const std::string& separator) { recv_sep_ = separator; }
+    std::string get_recv_sep() const { return recv_sep_; }
+
+    void set_recv_until_timeout(int seconds) { recv_until_timeout_ = seconds; }
+    void set_async_recv_timeout(int seconds) { async_recv_timeout_ = seconds; }
+    void set_async_send_timeout(int seconds) { async_send_timeout_ = seconds; }
+    void set_sync_recv_timeout(int seconds) { sync_recv_timeout_ = seconds; }
+    void set_sync_send_timeout(int seconds) { sync_send_timeout_ = seconds; }
+    int get_recv_until_timeout() const { return recv_until_timeout_; }
+    int get_async_recv_timeout() const { return async_recv_timeout_; }
+    int get_async_send_timeout() const { return async_send_timeout_; }
+    int get_sync_recv_timeout() const { return sync_recv_timeout_; }
+    int get_sync_send_timeout() const { return sync_send_timeout_; }
+
+    void set_recv_until_callback(RecvUntilCallback callback) { recv_until_callback_ = callback; }
+    void set_async_recv_callback(AsyncRecvCallback callback) { async_recv_callback_ = callback; }
+    void set_async_send_callback(AsyncSendCallback callback) { async_send_callback_ = callback; }
+    void set_boost_recv_until_callback(BoostRecvUntilCallback callback);
+    void set_boost_async_recv_callback(BoostAsyncRecvCallback callback);
+    void set_boost_async_send_callback(BoostAsyncSendCallback callback);
+
+    // ---- data transfer ----
+    // Asynchronous package mode: the next package comes through the
+    // receive-until callback.
+    void RecvUntil();
+    // Blocking package mode.
+    void RecvUntil(std::string& package, int& err, std::string& msg);
+    int SyncRecv(char* dst, int size);
+    int SyncRecvWhile(char* dst, int size);
+    int SyncSend(const char* data, int size);
+    int SyncSendWhile(const char* data, int size);
+    // The destination (and the data of AsyncSend) must stay valid until the
+    // callback has reported.
+    void AsyncRecv(char* dst, int size);
+    void AsynRecvSome(char* dst, int size);
+    void AsyncSend(const char* data, int size);
+
+private:
+    typedef boost::asio::ip::tcp::socket Socket;
+    typedef boost::asio::ssl::stream<Socket> TlsStream;
+
+    // Counts the asynchronous operations that hold the connection; Close
+    // runs on the strand while any is pending.
+    class PendingOperation;
+
+    int ConnectTCP(const std::string& ip, int port, int timeout, const std::string& bind_ip);
+    int ConnectSSL(const std::string& ip, int port, int timeout, const std::string& bind_ip);
+    int ConnectSSL_NOCLN(const std::string& ip, int port, int timeout, const std::string& bind_ip);
+    // Opens, binds and connects a socket with a bounded wait: 0, -1 or -2.
+    int ConnectSocket(Socket& socket, const std::string& ip, int port, int timeout, const std::string& bind_ip,
+                      const char* caller);
+    void SSLClientHandshake();
+    void PrepareClientVerification(const std::string& host);
+    void PostConnectSignal(bool succeeded);
+    // True when the connect and handshake succeeded; signalled tells a
+    // failure from a wait that ran out.
+    bool WaitConnectSignal(int timeout, bool& signalled);
+    void CloseNow();
+
+    Socket& TransportSocket();
+    int set_blocking(bool blocking);
+    int set_sock_opt(int option, int seconds);
+    int GetOnePackage(std::string& package);
+    bool UsesAsioStream() const { return ssl_flag_ == TRANSPORT_SSL; }
+
+    // Blocking package mode by transport.
+    void RecvUntilTCP(std::string& package, int& err, std::string& msg);
+    void RecvUntilSSL(std::string& package, int& err, std::string& msg);
+    void RecvUntilSSL_NOCLN(std::string& package, int& err, std::string& msg);
+    int TakeBuffered(char* dst, int size);
+    int SyncRecvTCP(char* dst, int size, int have);
+    int SyncRecvWhileTCP(char* dst, int size, int have);
+    int SyncRecvWhileTLS(char* dst, int size, int have);
+    int SyncSendWhileTCP(const char* data, int size);
+    int SyncSendWhileTLS(const char* data, int size);
+
+    // Asynchronous steps, all on the strand.
+    void StartRecvUntilRead();
+    void HandleRecvUntilRead(const boost::system::error_code& ec, std::size_t bytes);
+    void HandleRecvUntilTimer(const boost::system::error_code& ec);
+    void StartAsyncRecvRead();
+    void HandleAsyncRecvRead(const boost::system::error_code& ec, std::size_t bytes);
+    void HandleAsyncRecvTimer(const boost::system::error_code& ec);
+    void HandleAsyncRecvSome(const boost::system::error_code& ec, std::size_t bytes);
+    void StartAsyncSend(const char* data, int size);
+    void HandleAsyncSend(const boost::system::error_code& ec, std::size_t bytes);
+    void HandleAsyncSendTimer(const boost::system::error_code& ec);
+    // After a time-out the outstanding read or write is cancelled, so it can
+    // neither report twice nor run beside the next operation.
+    void CancelSocketOperations();
+    template <typename Buffer, typename Handler>
+    void ReadSome(const Buffer& buffer, Handler handler);
+
+    void FireRecvUntil(const std::string& package, int err, const std::string& msg);
+    void FireAsyncRecv(int bytes, int err, const std::string& msg);
+    void FireAsyncSend(int bytes, int err, const std::string& msg);
+
+    boost::asio::io_service& io_;
+    Socket socket_;
+    boost::asio::ssl::context own_context_;
+    TlsStream stream_;
+    boost::asio::io_service::strand strand_;
+    std::array<char, 2048> read_buffer_;
+    std::string recv_buffer_;
+    std::mutex op_mutex_;
+    boost::asio::steady_timer async_recv_timer_;
+    boost::asio::steady_timer async_send_timer_;
+    boost::asio::steady_timer recv_until_timer_;
+
+    RecvUntilCallback recv_until_callback_ = nullptr;
+    AsyncRecvCallback async_recv_callback_ = nullptr;
+    AsyncSendCallback async_send_callback_ = nullptr;
+    BoostRecvUntilCallback boost_recv_until_callback_;
+    BoostAsyncRecvCallback boost_async_recv_callback_;
+    BoostAsyncSendCallback boost_async_send_callback_;
+
+    int ssl_flag_ = TRANSPORT_TCP;
+    std::string ca_path_;
+    bool verify_peer_ = true;
+
+    std::mutex connect_mutex_;
+    std::condition_variable connect_condition_;
+    bool connect_done_ = false;
+    bool connect_failed_ = false;
+
+    bool uses_own_context_ = true;
+    bool closed_ = false;
+    std::atomic<bool> close_done_{false};
+    std::atomic<bool> tls_established_{false};
+    std::atomic<int> pending_{0};
+
+    uint64_t connect_id_ = 0;
+    void* p_user_ = nullptr;
+    std::string recv_sep_ = "\r\n\r\n";
+    int recv_until_timeout_ = 10;
+    int async_recv_timeout_ = 10;
+    int async_send_timeout_ = 10;
+    int sync_recv_timeout_ = 10;
+    int sync_send_timeout_ = 10;
+
+    // One operation of each asynchronous kind at a time: whoever finishes it
+    // first (its handler or its timer) reports, the other stays silent.
+    // The generation tells a late handler of an earlier operation from the
+    // current one. Both are touched on the strand only.
+    bool recv_until_active_ = false;
+    bool async_recv_active_ = false;
+    bool async_send_active_ = false;
+    uint64_t recv_until_gen_ = 0;
+    uint64_t async_recv_gen_ = 0;
+    uint64_t async_send_gen_ = 0;
+    char* async_recv_dst_ = nullptr;
+    int async_recv_wanted_ = 0;
+    int async_recv_received_ = 0;
+    int async_send_total_ = 0;
+    int async_send_sent_ = 0;
+};
+
+} // namespace wirefold

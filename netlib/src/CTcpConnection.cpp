@@ -1,0 +1,1560 @@
+#include "wirefold/CTcpConnection.h"
+
+#include "WirefoldLog.h"
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/make_shared.hpp>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/time.h>
+
+namespace wirefold {
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+const std::size_t kTcpBlockingRead = 100;
+const std::size_t kTlsBlockingRead = 128;
+// Longest wait of Close for the strand; past it the pool is taken as stuck.
+const std::chrono::seconds kCloseWait(3);
+
+long long ElapsedSeconds(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+}
+
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool IsRetriedSocketErrno(int error)
+{
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ETIMEDOUT;
+}
+
+bool IsRetriedStreamError(const boost::system::error_code& ec)
+{
+    return ec == boost::asio::error::interrupted || ec == boost::asio::error::would_block ||
+           ec == boost::asio::error::try_again;
+}
+
+bool SetNativeNonBlocking(int fd, bool nonBlocking)
+{
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    if (flags < 0)
+        return false;
+    const int wanted = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
+}
+
+std::string OperationNotSupported()
+{
+    return boost::system::error_code(boost::asio::error::operation_not_supported).message();
+}
+
+// OpenSSL writes to the socket of an SSL_NOCLN connection itself, without
+// MSG_NOSIGNAL: a peer that has gone would end the whole program with
+// SIGPIPE. The signal is held back in this thread while OpenSSL writes and a
+// signal raised meanwhile is taken off again.
+class SigpipeBlock
+{
+public:
+    SigpipeBlock()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_old);
+    }
+    ~SigpipeBlock()
+    {
+        if (!m_wasPending) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const struct timespec zero = {0, 0};
+                sigtimedwait(&m_set, nullptr, &zero);
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    SigpipeBlock(const SigpipeBlock&) = delete;
+    SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+private:
+    sigset_t m_set;
+    sigset_t m_old;
+    bool m_wasPending = false;
+};
+
+unsigned long long Id(uint64_t id)
+{
+    return static_cast<unsigned long long>(id);
+}
+
+} // namespace
+
+// Marks an asynchronous operation of the connection as pending from its
+// start until its handler has returned.
+class CTcpConnection::PendingOperation
+{
+public:
+    explicit PendingOperation(CTcpConnection* connection) : m_connection(connection) {}
+    ~PendingOperation() { --m_connection->pending_; }
+    PendingOperation(const PendingOperation&) = delete;
+    PendingOperation& operator=(const PendingOperation&) = delete;
+
+private:
+    CTcpConnection* m_connection;
+};
+
+CTcpConnection::CTcpConnection(boost::asio::io_service& io, int ssl_flag)
+    : io_(io),
+      socket_(io),
+      own_context_(boost::asio::ssl::context::sslv23),
+      stream_(io, own_context_),
+      strand_(io),
+      async_recv_timer_(io),
+      async_send_timer_(io),
+      recv_until_timer_(io),
+      ssl_flag_(ssl_flag)
+{
+    WF_LOG(WF_DETAIL, "CTcpConnection::CTcpConnection_1, ssl_flag_:%d", ssl_flag_);
+}
+
+CTcpConnection::CTcpConnection(boost::asio::io_service& io, boost::asio::ssl::context& context)
+    : io_(io),
+      socket_(io),
+      own_context_(boost::asio::ssl::context::sslv23),
+      stream_(io, context),
+      strand_(io),
+      async_recv_timer_(io),
+      async_send_timer_(io),
+      recv_until_timer_(io),
+      ssl_flag_(TRANSPORT_SSL),
+      uses_own_context_(false)
+{
+    WF_LOG(WF_DETAIL, "CTcpConnection::CTcpConnection_2, ssl_flag_:%d", ssl_flag_);
+}
+
+CTcpConnection::~CTcpConnection()
+{
+    // Nothing can be pending any more (every handler holds the connection),
+    // so the sockets are closed here directly.
+    {
+        std::lock_guard<std::mutex> lock(op_mutex_);
+        closed_ = true;
+    }
+    CloseNow();
+    WF_LOG(WF_DETAIL, "CTcpConnection::~CTcpConnection_1, ssl_flag_:%d, connect_id_:%llu", ssl_flag_,
+           Id(connect_id_));
+}
+
+// ---------------------------------------------------------------- settings
+
+bool CTcpConnection::SetCA(const std::string& path)
+{
+    ca_path_ = path;
+    if (path.empty())
+        return true;
+    boost::system::error_code ec;
+    own_context_.load_verify_file(path, ec);
+    if (ec) {
+        WF_LOG(WF_ERROR, "SetCA error: %s", ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CTcpConnection::VerifyCertificate(bool preverified, boost::asio::ssl::verify_context& context)
+{
+    (void)context;
+    return preverified;
+}
+
+void CTcpConnection::set_boost_recv_until_callback(BoostRecvUntilCallback callback)
+{
+    boost_recv_until_callback_.swap(callback);
+}
+
+void CTcpConnection::set_boost_async_recv_callback(BoostAsyncRecvCallback callback)
+{
+    boost_async_recv_callback_.swap(callback);
+}
+
+void CTcpConnection::set_boost_async_send_callback(BoostAsyncSendCallback callback)
+{
+    boost_async_send_callback_.swap(callback);
+}
+
+// ---------------------------------------------------------------- connecting
+
+int CTcpConnection::Connect(const std::string& ip, int port, int timeout, const std::string& bind_ip)
+{
+    if (ssl_flag_ == TRANSPORT_SSL)
+        return ConnectSSL(ip, port, timeout, bind_ip);
+    if (ssl_flag_ == TRANSPORT_SSL_NOCLN)
+        return ConnectSSL_NOCLN(ip, port, timeout, bind_ip);
+    return ConnectTCP(ip, port, timeout, bind_ip);
+}
+
+// Result: 0 connected, -1 the socket could not be opened, -2 the bind
+// failed, -3 the connect failed or timed out. ec holds the cause.
+int CTcpConnection::ConnectSocket(Socket& socket, const std::string& ip, int port, int timeout,
+                                  const std::string& bind_ip, const char* caller)
+{
+    (void)caller;
+    boost::system::error_code ec;
+    socket.open(boost::asio::ip::tcp::v4(), ec);
+    if (ec) {
+        errno = ec.value();
+        return -1;
+    }
+    if (!bind_ip.empty()) {
+        const boost::asio::ip::address_v4 address = boost::asio::ip::make_address_v4(bind_ip, ec);
+        if (!ec)
+            socket.bind(boost::asio::ip::tcp::endpoint(address, 0), ec);
+        if (ec) {
+            errno = ec.value();
+            return -2;
+        }
+    }
+
+    sockaddr_in peer;
+    std::memset(&peer, 0, sizeof(peer));
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, ip.c_str(), &peer.sin_addr) != 1) {
+        errno = EINVAL;
+        return -3;
+    }
+    const int fd = socket.native_handle();
+    if (!SetNativeNonBlocking(fd, true))
+        return -3;
+    bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd entry = {fd, POLLOUT, 0};
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(std::max(timeout, 0));
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const int ready = ::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready > 0) {
+                int error = 0;
+                socklen_t length = sizeof(error);
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                    connected = true;
+                else
+                    errno = error;
+            } else if (ready == 0) {
+                errno = ETIMEDOUT;
+            }
+            break;
+        }
+    }
+    if (!connected)
+        return -3;
+    SetNativeNonBlocking(fd, false);
+    return 0;
+}
+
+int CTcpConnection::ConnectTCP(const std::string& ip, int port, int timeout, const std::string& bind_ip)
+{
+    const int result = ConnectSocket(socket_, ip, port, timeout, bind_ip, "ConnectTCP");
+    if (result == -1) {
+        const int error = errno;
+        WF_LOG(WF_ERROR, "ConnectTCP open socket fail, return -1, svr_ip:%s, svr_port:%d, errno:%d, errstr:%s",
+               ip.c_str(), port, error, std::strerror(error));
+        return -1;
+    }
+    if (result == -2) {
+        const int error = errno;
+        WF_LOG(WF_ERROR, "ConnectTCP bind ip fail, return -2, bind_ip:%s, errno:%d,  errstr:%s", bind_ip.c_str(),
+               error, std::strerror(error));
+        Close();
+        return -2;
+    }
+    if (result != 0) {
+        Close();
+        WF_LOG(WF_STATE, "ConnectTCP connect timeout, return -1, svr_ip:%s, svr_port:%d, timeout:%d", ip.c_str(),
+               port, timeout);
+        return -1;
+    }
+    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+    set_sock_opt(SO_SNDTIMEO, sync_send_timeout_);
+    WF_LOG(WF_STATE, "ConnectTCP connect success, return 0, svr_ip:%s, svr_port:%d", ip.c_str(), port);
+    return 0;
+}
+
+int CTcpConnection::ConnectSSL_NOCLN(const std::string& ip, int port, int timeout, const std::string& bind_ip)
+{
+    Socket& lower = stream_.next_layer();
+    int result = ConnectSocket(lower, ip, port, timeout, bind_ip, "ConnectSSL_NOCLN");
+    if (result == -1) {
+        const int error = errno;
+        WF_LOG(WF_ERROR, "ConnectSSL_NOCLN tcp_layer open socket fail, return -1, errno:%d,  errstr:%s", error,
+               std::strerror(error));
+        return -1;
+    }
+    if (result == -2) {
+        const int error = errno;
+        WF_LOG(WF_ERROR, "ConnectSSL_NOCLN tcp_layer cln bind ip fail, return -2, bind_ip:%s, errno:%d,  errstr:%s",
+               bind_ip.c_str(), error, std::strerror(error));
+        Close();
+        return -2;
+    }
+    if (result == 0) {
+        WF_LOG(WF_STATE, "ConnectSSL_NOCLN tcp_layer cln connect success, svr_ip:%s, svr_port:%d", ip.c_str(),
+               port);
+        // The handshake below blocks; the receive and send time-outs bound it.
+        set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+        set_sock_opt(SO_SNDTIMEO, sync_send_timeout_);
+        PrepareClientVerification(ip);
+        SSL* ssl = stream_.native_handle();
+        ERR_clear_error();
+        if (SSL_set_fd(ssl, lower.native_handle()) != 1) {
+            WF_LOG(WF_ERROR, "ConnectSSL_NOCLN ssl_layer SSL_set_fd fail, svr_ip:%s, svr_port:%d", ip.c_str(), port);
+            result = -1;
+        } else {
+            SigpipeBlock noSigpipe;
+            if (SSL_connect(ssl) != 1) {
+                char reason[256] = {0};
+                ERR_error_string_n(ERR_peek_last_error(), reason, sizeof(reason));
+                WF_LOG(WF_ERROR, "ConnectSSL_NOCLN ssl_layer SSL_connect fail, svr_ip:%s, svr_port:%d (%s)",
+                       ip.c_str(), port, reason);
+                result = -1;
+            }
+        }
+        if (result == 0) {
+            tls_established_ = true;
+            WF_LOG(WF_STATE, "ConnectSSL_NOCLN connect success, svr_ip:%s, svr_port:%d", ip.c_str(), port);
+            return 0;
+        }
+    }
+    Close();
+    WF_LOG(WF_ERROR, "ConnectSSL_NOCLN tcp_layer cln connect timeout, svr_ip:%s, svr_port:%d, timeout:%d", ip.c_str(),
+           port, timeout);
+    return -1;
+}
+
+void CTcpConnection::PrepareClientVerification(const std::string& host)
+{
+    if (!verify_peer_) {
+        stream_.set_verify_mode(boost::asio::ssl::verify_none);
+        return;
+    }
+    boost::system::error_code ec;
+    if (uses_own_context_ && ca_path_.empty())
+        own_context_.set_default_verify_paths(ec);
+    stream_.set_verify_mode(boost::asio::ssl::verify_peer, ec);
+    stream_.set_verify_callback(
+        [this](bool preverified, boost::asio::ssl::verify_context& context) {
+            return VerifyCertificate(preverified, context);
+        },
+        ec);
+    SSL* ssl = stream_.native_handle();
+    boost::asio::ip::make_address(host, ec);
+    if (!ec) {
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str());
+    } else {
+        X509_VERIFY_PARAM_set_hostflags(SSL_get0_param(ssl), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        SSL_set1_host(ssl, host.c_str());
+        SSL_set_tlsext_host_name(ssl, host.c_str());
+    }
+}
+
+int CTcpConnection::ConnectSSL(const std::string& ip, int port, int timeout, const std::string& bind_ip)
+{
+    Socket& lower = stream_.next_layer();
+    boost::system::error_code ec;
+    if (!bind_ip.empty()) {
+        lower.open(boost::asio::ip::tcp::v4(), ec);
+        if (ec)
+            return -1;
+        const boost::asio::ip::address_v4 address = boost::asio::ip::make_address_v4(bind_ip, ec);
+        if (!ec)
+            lower.bind(boost::asio::ip::tcp::endpoint(address, 0), ec);
+        if (ec) {
+            WF_LOG(WF_ERROR, "ConnectSSL tcp_layer bind ip fail, return -2, bind_ip:%s, errno:%d,  errstr:%s",
+                   bind_ip.c_str(), ec.value(), ec.message().c_str());
+            Close();
+            return -2;
+        }
+    }
+
+    boost::asio::ip::tcp::resolver resolver(io_);
+    const boost::asio::ip::tcp::resolver::results_type endpoints =
+        resolver.resolve(ip, std::to_string(port), boost::asio::ip::resolver_base::address_configured, ec);
+    if (ec || endpoints.empty()) {
+        WF_LOG(WF_ERROR, "ConnectSSL resolve fail, return -1, svr_ip:%s, svr_port:%d, errno:%d, errstr:%s",
+               ip.c_str(), port, ec.value(), ec.message().c_str());
+        Close();
+        return -1;
+    }
+    PrepareClientVerification(ip);
+    {
+        std::lock_guard<std::mutex> lock(connect_mutex_);
+        connect_done_ = false;
+        connect_failed_ = false;
+    }
+
+    TcpConnectionPtr self = shared_from_this();
+    auto onConnected = [self](const boost::system::error_code& error) {
+        PendingOperation done(self.get());
+        if (error) {
+            WF_LOG(WF_ERROR, "ConnectSSL tcp_layer cln aync-connect fail, errno:%d,  errstr:%s", error.value(),
+                   error.message().c_str());
+            self->PostConnectSignal(false);
+            return;
+        }
+        WF_LOG(WF_DETAIL, "ConnectSSL tcp_layer cln aync-connect had finish!");
+        self->SSLClientHandshake();
+    };
+    ++pending_;
+    if (lower.is_open()) {
+        // Bound to bind_ip: connect this socket as it is (the range form
+        // would reopen it and lose the binding), to the first IPv4 address.
+        boost::asio::ip::tcp::endpoint target = endpoints.begin()->endpoint();
+        for (const auto& entry : endpoints) {
+            if (entry.endpoint().address().is_v4()) {
+                target = entry.endpoint();
+                break;
+            }
+        }
+        lower.async_connect(target, boost::asio::bind_executor(strand_, onConnected));
+    } else {
+        boost::asio::async_connect(lower, endpoints,
+                                   boost::asio::bind_executor(
+                                       strand_, [onConnected](const boost::system::error_code& error,
+                                                              const boost::asio::ip::tcp::endpoint&) {
+                                           onConnected(error);
+                                       }));
+    }
+
+    bool signalled = false;
+    const bool succeeded = WaitConnectSignal(timeout, signalled);
+    if (succeeded) {
+        WF_LOG(WF_STATE, "ConnectSSL connect success, svr_ip:%s, svr_port:%d", ip.c_str(), port);
+        return 0;
+    }
+    if (signalled) {
+        WF_LOG(WF_ERROR, "ConnectSSL connect fail, return -1, svr_ip:%s, svr_port:%d", ip.c_str(), port);
+    } else {
+        WF_LOG(WF_ERROR, "ConnectSSL connect wait timeout, return -1, svr_ip:%s, svr_port:%d, timeout:%d", ip.c_str(),
+               port, timeout);
+    }
+    // A connect or handshake still under way must not finish a connection
+    // that the caller was told had failed.
+    Close();
+    return -1;
+}
+
+void CTcpConnection::SSLClientHandshake()
+{
+    TcpConnectionPtr self = shared_from_this();
+    ++pending_;
+    stream_.async_handshake(
+        boost::asio::ssl::stream_base::client,
+        boost::asio::bind_executor(strand_, [self](const boost::system::error_code& error) {
+            PendingOperation done(self.get());
+            if (error) {
+                WF_LOG(WF_ERROR, "ConnectSSL ssl_layer cln handshake fail!, errno:%d, errstr:%s", error.value(),
+                       error.message().c_str());
+                self->PostConnectSignal(false);
+                return;
+            }
+            self->tls_established_ = true;
+            WF_LOG(WF_DETAIL, "ConnectSSL ssl_layer cln handshake success!");
+            self->PostConnectSignal(true);
+        }));
+}
+
+void CTcpConnection::PostConnectSignal(bool succeeded)
+{
+    std::lock_guard<std::mutex> lock(connect_mutex_);
+    connect_done_ = true;
+    connect_failed_ = !succeeded;
+    connect_condition_.notify_all();
+}
+
+bool CTcpConnection::WaitConnectSignal(int timeout, bool& signalled)
+{
+    std::unique_lock<std::mutex> lock(connect_mutex_);
+    signalled = connect_condition_.wait_for(lock, std::chrono::seconds(std::max(timeout, 0)),
+                                            [this] { return connect_done_; });
+    return signalled && !connect_failed_;
+}
+
+void CTcpConnection::SSLServerHandshake(AcceptCallback callback)
+{
+    boost::system::error_code ec;
+    stream_.set_verify_mode(boost::asio::ssl::verify_none, ec);
+    TcpConnectionPtr self = shared_from_this();
+    ++pending_;
+    stream_.async_handshake(
+        boost::asio::ssl::stream_base::server,
+        boost::asio::bind_executor(strand_, [self, callback](const boost::system::error_code& error) {
+            PendingOperation done(self.get());
+            if (error) {
+                WF_LOG(WF_DETAIL, "ssl_layer svr accept handshake fail!, errno:%d, errstr:%s", error.value(),
+                       error.message().c_str());
+                return;
+            }
+            self->tls_established_ = true;
+            WF_LOG(WF_DETAIL, "ssl_layer svr accept handshake success!");
+            if (callback)
+                callback(self, self->p_user_);
+        }));
+}
+
+// ---------------------------------------------------------------- closing
+
+void CTcpConnection::Close()
+{
+    std::unique_lock<std::mutex> lock(op_mutex_);
+    if (closed_)
+        return;
+    closed_ = true;
+    if (pending_.load() == 0 || strand_.running_in_this_thread() || io_.stopped()) {
+        CloseNow();
+        return;
+    }
+    // Handlers may be using the sockets and the TLS layer on the strand: close
+    // there, and wait (bounded) so that the connection is closed on return.
+    lock.unlock();
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> closedOnStrand = finished->get_future();
+    TcpConnectionPtr self = shared_from_this();
+    boost::asio::post(strand_, [self, finished] {
+        self->CloseNow();
+        finished->set_value();
+    });
+    if (closedOnStrand.wait_for(kCloseWait) != std::future_status::ready)
+        CloseNow();
+}
+
+void CTcpConnection::CloseNow()
+{
+    if (close_done_.exchange(true))
+        return;
+    boost::system::error_code ec;
+    if (socket_.is_open())
+        socket_.close(ec);
+    if (ssl_flag_ != TRANSPORT_TCP) {
+        Socket& lower = stream_.next_layer();
+        if (lower.is_open()) {
+            if (tls_established_) {
+                // Send close_notify but do not wait for the peer's answer: a
+                // peer that never answers must not hold Close.
+                SetNativeNonBlocking(lower.native_handle(), true);
+                if (ssl_flag_ == TRANSPORT_SSL) {
+                    lower.non_blocking(true, ec);
+                    stream_.shutdown(ec);
+                } else {
+                    SigpipeBlock noSigpipe;
+                    SSL_shutdown(stream_.native_handle());
+                    ERR_clear_error();
+                }
+            }
+            lower.close(ec);
+        }
+    }
+    try {
+        recv_until_timer_.cancel();
+        async_recv_timer_.cancel();
+        async_send_timer_.cancel();
+    } catch (const std::exception&) {
+        // A timer that cannot be cancelled runs out on its own.
+    }
+}
+
+bool CTcpConnection::is_open()
+{
+    return TransportSocket().is_open();
+}
+
+// ---------------------------------------------------------------- socket accessors
+
+CTcpConnection::Socket& CTcpConnection::TransportSocket()
+{
+    return ssl_flag_ == TRANSPORT_TCP ? socket_ : stream_.next_layer();
+}
+
+boost::asio::ip::tcp::socket& CTcpConnection::socket()
+{
+    return TransportSocket();
+}
+
+std::string CTcpConnection::Address()
+{
+    boost::system::error_code ec;
+    const boost::asio::ip::tcp::endpoint peer = TransportSocket().remote_endpoint(ec);
+    if (ec) {
+        WF_LOG(WF_ERROR, "Address get remote endpoint fail, connect_id:%llu", Id(connect_id_));
+        return std::string();
+    }
+    return peer.address().to_string();
+}
+
+std::string CTcpConnection::remote_ip()
+{
+    boost::system::error_code ec;
+    const boost::asio::ip::tcp::endpoint peer = TransportSocket().remote_endpoint(ec);
+    if (ec) {
+        WF_LOG(WF_ERROR, "remote_ip fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return std::string();
+    }
+    return peer.address().to_string();
+}
+
+std::string CTcpConnection::local_connect_ip()
+{
+    boost::system::error_code ec;
+    const boost::asio::ip::tcp::endpoint local = TransportSocket().local_endpoint(ec);
+    if (ec) {
+        WF_LOG(WF_ERROR, "local_connect_ip fail, connect_id:%llu, errno:%d, errstr:%s, errno_2:%d, errstr_2:%s.",
+               Id(connect_id_), ec.value(), ec.message().c_str(), 0, "");
+        return std::string();
+    }
+    return local.address().to_string();
+}
+
+unsigned short CTcpConnection::remote_port()
+{
+    boost::system::error_code ec;
+    const boost::asio::ip::tcp::endpoint peer = TransportSocket().remote_endpoint(ec);
+    if (ec) {
+        WF_LOG(WF_ERROR, "remote_port fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return 0;
+    }
+    return peer.port();
+}
+
+unsigned short CTcpConnection::local_port()
+{
+    boost::system::error_code ec;
+    const boost::asio::ip::tcp::endpoint local = TransportSocket().local_endpoint(ec);
+    if (ec) {
+        WF_LOG(WF_ERROR, "local_port fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return 0;
+    }
+    return local.port();
+}
+
+int CTcpConnection::SetLinger(int on)
+{
+    boost::system::error_code ec;
+    TransportSocket().set_option(boost::asio::socket_base::linger(on != 0, 0), ec);
+    if (ec) {
+        WF_LOG(WF_ERROR, "SetLinger fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int CTcpConnection::get_socket()
+{
+    return static_cast<int>(TransportSocket().native_handle());
+}
+
+int CTcpConnection::get_socket_option(int level, int option, void* value, socklen_t* length)
+{
+    return ::getsockopt(get_socket(), level, option, value, length);
+}
+
+int CTcpConnection::set_socket_option(int level, int option, const void* value, socklen_t length)
+{
+    return ::setsockopt(get_socket(), level, option, value, length);
+}
+
+int CTcpConnection::set_blocking(bool blocking)
+{
+    boost::system::error_code ec;
+    Socket& socket = TransportSocket();
+    if (blocking) {
+        socket.non_blocking(false, ec);
+        if (!ec)
+            socket.native_non_blocking(false, ec);
+    } else {
+        socket.non_blocking(true, ec);
+    }
+    if (ec) {
+        WF_LOG(WF_ERROR, "set_blocking fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int CTcpConnection::set_sock_opt(int option, int seconds)
+{
+    timeval value;
+    value.tv_sec = std::max(seconds, 0);
+    value.tv_usec = 0;
+    return ::setsockopt(get_socket(), SOL_SOCKET, option, &value, sizeof(value));
+}
+
+// ---------------------------------------------------------------- callbacks
+
+void CTcpConnection::FireRecvUntil(const std::string& package, int err, const std::string& msg)
+{
+    TcpConnectionPtr self = shared_from_this();
+    if (recv_until_callback_)
+        recv_until_callback_(self, package, err, msg, p_user_);
+    if (boost_recv_until_callback_)
+        boost_recv_until_callback_(self, package, err, msg, p_user_);
+}
+
+void CTcpConnection::FireAsyncRecv(int bytes, int err, const std::string& msg)
+{
+    TcpConnectionPtr self = shared_from_this();
+    if (async_recv_callback_)
+        async_recv_callback_(self, bytes, err, msg, p_user_);
+    if (boost_async_recv_callback_)
+        boost_async_recv_callback_(self, bytes, err, msg, p_user_);
+}
+
+void CTcpConnection::FireAsyncSend(int bytes, int err, const std::string& msg)
+{
+    TcpConnectionPtr self = shared_from_this();
+    if (async_send_callback_)
+        async_send_callback_(self, bytes, err, msg, p_user_);
+    if (boost_async_send_callback_)
+        boost_async_send_callback_(self, bytes, err, msg, p_user_);
+}
+
+// ---------------------------------------------------------------- packages
+
+int CTcpConnection::GetOnePackage(std::string& package)
+{
+    package.clear();
+    if (recv_sep_.empty())
+        return -1;
+    const std::size_t at = recv_buffer_.find(recv_sep_);
+    if (at == std::string::npos)
+        return -1;
+    const std::size_t end = at + recv_sep_.size();
+    package.assign(recv_buffer_, 0, end);
+    recv_buffer_.erase(0, end);
+    return 0;
+}
+
+template <typename Buffer, typename Handler>
+void CTcpConnection::ReadSome(const Buffer& buffer, Handler handler)
+{
+    if (UsesAsioStream())
+        stream_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
+    else
+        socket_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
+}
+
+void CTcpConnection::CancelSocketOperations()
+{
+    boost::system::error_code ec;
+    TransportSocket().cancel(ec);
+}
+
+void CTcpConnection::RecvUntil()
+{
+    std::unique_lock<std::mutex> lock(op_mutex_);
+    std::string package;
+    if (GetOnePackage(package) == 0) {
+        lock.unlock();
+        FireRecvUntil(package, 0, std::string());
+        return;
+    }
+    if (ssl_flag_ == TRANSPORT_SSL_NOCLN) {
+        lock.unlock();
+        WF_LOG(WF_ERROR, "RecvUntil asynchronous mode not supported on SSL_NOCLN, connect_id:%llu", Id(connect_id_));
+        FireRecvUntil(std::string(), boost::asio::error::operation_not_supported, OperationNotSupported());
+        return;
+    }
+    TcpConnectionPtr self = shared_from_this();
+    ++pending_;
+    lock.unlock();
+    boost::asio::dispatch(strand_, [self] {
+        PendingOperation done(self.get());
+        const uint64_t generation = ++self->recv_until_gen_;
+        self->recv_until_active_ = true;
+        self->recv_until_timer_.expires_after(std::chrono::seconds(self->recv_until_timeout_));
+        ++self->pending_;
+        self->recv_until_timer_.async_wait(
+            boost::asio::bind_executor(self->strand_, [self, generation](const boost::system::error_code& error) {
+                PendingOperation timerDone(self.get());
+                if (generation == self->recv_until_gen_)
+                    self->HandleRecvUntilTimer(error);
+            }));
+        self->StartRecvUntilRead();
+    });
+}
+
+void CTcpConnection::StartRecvUntilRead()
+{
+    TcpConnectionPtr self = shared_from_this();
+    const uint64_t generation = recv_until_gen_;
+    ++pending_;
+    ReadSome(boost::asio::buffer(read_buffer_),
+             [self, generation](const boost::system::error_code& error, std::size_t bytes) {
+                 PendingOperation done(self.get());
+                 if (generation == self->recv_until_gen_ && self->recv_until_active_)
+                     self->HandleRecvUntilRead(error, bytes);
+             });
+}
+
+void CTcpConnection::HandleRecvUntilRead(const boost::system::error_code& ec, std::size_t bytes)
+{
+    boost::system::error_code ignored;
+    if (ec) {
+        recv_until_active_ = false;
+        recv_until_timer_.cancel(ignored);
+        {
+            // No partial package survives an error.
+            std::lock_guard<std::mutex> lock(op_mutex_);
+            recv_buffer_.clear();
+        }
+        FireRecvUntil(std::string(), ec.value(), ec.message());
+        return;
+    }
+    std::string package;
+    int found = -1;
+    {
+        std::lock_guard<std::mutex> lock(op_mutex_);
+        recv_buffer_.append(read_buffer_.data(), bytes);
+        found = GetOnePackage(package);
+    }
+    if (found != 0) {
+        StartRecvUntilRead();
+        return;
+    }
+    recv_until_active_ = false;
+    recv_until_timer_.cancel(ignored);
+    FireRecvUntil(package, 0, ec.message());
+}
+
+void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)
+{
+    if (ec) {
+        WF_LOG(WF_DETAIL, "RecvUntil timeout error, connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return;
+    }
+    if (!recv_until_active_)
+        return;
+    recv_until_active_ = false;
+    WF_LOG(WF_STATE, "RecvUntil timeout, connect_id:%llu", Id(connect_id_));
+    CancelSocketOperations();
+    {
+        std::lock_guard<std::mutex> lock(op_mutex_);
+        recv_buffer_.clear();
+    }
+    FireRecvUntil(std::string(), WIREFOLD_ERR_TIMEOUT, "timeout");
+}
+
+void CTcpConnection::RecvUntil(std::string& package, int& err, std::string& msg)
+{
+    std::lock_guard<std::mutex> lock(op_mutex_);
+    if (GetOnePackage(package) == 0) {
+        err = 0;
+        msg.clear();
+        return;
+    }
+    if (ssl_flag_ == TRANSPORT_TCP)
+        RecvUntilTCP(package, err, msg);
+    else if (ssl_flag_ == TRANSPORT_SSL)
+        RecvUntilSSL(package, err, msg);
+    else
+        RecvUntilSSL_NOCLN(package, err, msg);
+    if (err != 0)
+        package.clear();
+}
+
+void CTcpConnection::RecvUntilTCP(std::string& package, int& err, std::string& msg)
+{
+    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+    set_blocking(true);
+    // The loop wakes every second to watch its own time-out.
+    set_sock_opt(SO_RCVTIMEO, 1);
+    const int fd = get_socket();
+    const Clock::time_point start = Clock::now();
+    char block[kTcpBlockingRead];
+    for (;;) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= sync_recv_timeout_) {
+            WF_LOG(WF_ERROR, "RecvUntil TCP timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
+                   static_cast<int>(waited));
+            err = WIREFOLD_ERR_TIMEOUT;
+            msg = "timeout";
+            break;
+        }
+        const ssize_t received = ::recv(fd, block, sizeof(block), 0);
+        if (received > 0) {
+            recv_buffer_.append(block, static_cast<std::size_t>(received));
+            if (GetOnePackage(package) == 0) {
+                err = 0;
+                msg.clear();
+                break;
+            }
+            continue;
+        }
+        if (received == 0) {
+            WF_LOG(WF_STATE, "RecvUntil TCP peer close, connect_id:%llu", Id(connect_id_));
+            err = WIREFOLD_ERR_CLOSED;
+            msg = "closed";
+            break;
+        }
+        const int error = errno;
+        if (IsRetriedSocketErrno(error)) {
+            SleepMs(10);
+            continue;
+        }
+        WF_LOG(WF_ERROR, "RecvUntil TCP error, connect_id:%llu, WSAGetLastError:%d.", Id(connect_id_), error);
+        err = WIREFOLD_ERR_DISCONNECT;
+        msg = "disconnect";
+        break;
+    }
+    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+}
+
+void CTcpConnection::RecvUntilSSL(std::string& package, int& err, std::string& msg)
+{
+    set_blocking(false);
+    const Clock::time_point start = Clock::now();
+    char block[kTlsBlockingRead];
+    for (;;) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= sync_recv_timeout_) {
+            WF_LOG(WF_ERROR, "RecvUntil SSL timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
+                   static_cast<int>(waited));
+            err = WIREFOLD_ERR_TIMEOUT;
+            msg = "timeout";
+            return;
+        }
+        boost::system::error_code ec;
+        const std::size_t received = stream_.read_some(boost::asio::buffer(block), ec);
+        if (!ec && received > 0) {
+            recv_buffer_.append(block, received);
+            if (GetOnePackage(package) == 0) {
+                err = 0;
+                msg.clear();
+                return;
+            }
+            continue;
+        }
+        if (!ec || IsRetriedStreamError(ec)) {
+            SleepMs(3);
+            continue;
+        }
+        WF_LOG(WF_ERROR, "RecvUntil SSL fail, disconnect. connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_),
+               ec.value(), ec.message().c_str());
+        err = WIREFOLD_ERR_DISCONNECT;
+        msg = "disconnect";
+        return;
+    }
+}
+
+void CTcpConnection::RecvUntilSSL_NOCLN(std::string& package, int& err, std::string& msg)
+{
+    SSL* ssl = stream_.native_handle();
+    SetNativeNonBlocking(get_socket(), true);
+    const Clock::time_point start = Clock::now();
+    char block[kTlsBlockingRead];
+    for (;;) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= sync_recv_timeout_) {
+            WF_LOG(WF_ERROR, "RecvUntil SSL_NOCLN timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
+                   static_cast<int>(waited));
+            err = WIREFOLD_ERR_TIMEOUT;
+            msg = "timeout";
+            return;
+        }
+        ERR_clear_error();
+        const int received = SSL_read(ssl, block, static_cast<int>(sizeof(block)));
+        if (received > 0) {
+            recv_buffer_.append(block, static_cast<std::size_t>(received));
+            if (GetOnePackage(package) == 0) {
+                err = 0;
+                msg.clear();
+                return;
+            }
+            continue;
+        }
+        const int sslError = SSL_get_error(ssl, received);
+        if (sslError == SSL_ERROR_WANT_READ) {
+            SleepMs(3);
+            continue;
+        }
+        if (sslError == SSL_ERROR_WANT_WRITE)
+            continue;
+        if (sslError == SSL_ERROR_ZERO_RETURN) {
+            WF_LOG(WF_STATE, "RecvUntil SSL_NOCLN peer close, connect_id:%llu", Id(connect_id_));
+            err = WIREFOLD_ERR_CLOSED;
+            msg = "closed";
+            return;
+        }
+        WF_LOG(WF_ERROR, "RecvUntil SSL_NOCLN error, connect_id:%llu, ssl_errcode:%d, errno:%d", Id(connect_id_),
+               sslError, errno);
+        err = WIREFOLD_ERR_DISCONNECT;
+        msg = "disconnect";
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- blocking reads and writes
+
+int CTcpConnection::TakeBuffered(char* dst, int size)
+{
+    const int taken = static_cast<int>(std::min<std::size_t>(recv_buffer_.size(), static_cast<std::size_t>(size)));
+    if (taken > 0) {
+        std::memcpy(dst, recv_buffer_.data(), static_cast<std::size_t>(taken));
+        recv_buffer_.erase(0, static_cast<std::size_t>(taken));
+    }
+    return taken;
+}
+
+int CTcpConnection::SyncRecv(char* dst, int size)
+{
+    std::lock_guard<std::mutex> lock(op_mutex_);
+    if (size <= 0)
+        return 0;
+    const int have = TakeBuffered(dst, size);
+    if (have == size)
+        return size;
+    if (ssl_flag_ == TRANSPORT_TCP)
+        return SyncRecvTCP(dst, size, have);
+    return SyncRecvWhileTLS(dst, size, have);
+}
+
+int CTcpConnection::SyncRecvWhile(char* dst, int size)
+{
+    std::lock_guard<std::mutex> lock(op_mutex_);
+    if (size <= 0)
+        return 0;
+    const int have = TakeBuffered(dst, size);
+    if (have == size)
+        return size;
+    if (ssl_flag_ == TRANSPORT_TCP)
+        return SyncRecvWhileTCP(dst, size, have);
+    return SyncRecvWhileTLS(dst, size, have);
+}
+
+int CTcpConnection::SyncRecvTCP(char* dst, int size, int have)
+{
+    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+    set_blocking(true);
+    const ssize_t received = ::recv(get_socket(), dst + have, static_cast<std::size_t>(size - have), MSG_WAITALL);
+    const int error = errno;
+    if (received == size - have)
+        return size;
+    if (received > 0) {
+        // The time-out cut the receive short: hand out what did arrive.
+        WF_LOG(WF_ERROR, "SyncRecv TCP error 2, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), error,
+               std::strerror(error));
+        return have + static_cast<int>(received);
+    }
+    if (have > 0) {
+        WF_LOG(WF_ERROR, "SyncRecv TCP error 2, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), error,
+               std::strerror(error));
+        // The call reports failure, so the bytes it took from the receive
+        // buffer go back there instead of being lost.
+        recv_buffer_.insert(0, dst, static_cast<std::size_t>(have));
+    } else {
+        WF_LOG(WF_ERROR, "SyncRecv TCP error 1, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), error,
+               std::strerror(error));
+    }
+    return static_cast<int>(received);
+}
+
+int CTcpConnection::SyncRecvWhileTCP(char* dst, int size, int have)
+{
+    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+    set_blocking(true);
+    const int fd = get_socket();
+    const Clock::time_point start = Clock::now();
+    int got = have;
+    while (got < size) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= sync_recv_timeout_) {
+            WF_LOG(WF_ERROR, "SyncRecvWhile TCP timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
+                   static_cast<int>(waited));
+            return got;
+        }
+        const ssize_t received = ::recv(fd, dst + got, static_cast<std::size_t>(size - got), 0);
+        if (received > 0) {
+            got += static_cast<int>(received);
+            continue;
+        }
+        if (received == 0) {
+            WF_LOG(WF_STATE, "SyncRecvWhile TCP peer close, connect_id:%llu.", Id(connect_id_));
+            return got;
+        }
+        const int error = errno;
+        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) {
+            SleepMs(10);
+            continue;
+        }
+        WF_LOG(WF_ERROR, "SyncRecvWhile TCP error, connect_id:%llu, WSAGetLastError:%d.", Id(connect_id_), error);
+        return -1;
+    }
+    return got;
+}
+
+int CTcpConnection::SyncRecvWhileTLS(char* dst, int size, int have)
+{
+    const Clock::time_point start = Clock::now();
+    int got = have;
+    if (ssl_flag_ == TRANSPORT_SSL) {
+        set_blocking(false);
+        while (got < size) {
+            const long long waited = ElapsedSeconds(start);
+            if (waited >= sync_recv_timeout_) {
+                WF_LOG(WF_ERROR, "SyncRecvWhile SSL timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
+                       static_cast<int>(waited));
+                return got;
+            }
+            boost::system::error_code ec;
+            const std::size_t received =
+                stream_.read_some(boost::asio::buffer(dst + got, static_cast<std::size_t>(size - got)), ec);
+            if (!ec && received > 0) {
+                got += static_cast<int>(received);
+                continue;
+            }
+            if (!ec || IsRetriedStreamError(ec)) {
+                SleepMs(3);
+                continue;
+            }
+            WF_LOG(WF_ERROR, "SyncRecvWhile SSL error, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_),
+                   ec.value(), ec.message().c_str());
+            return got > 0 ? got : -1;
+        }
+        return got;
+    }
+
+    SSL* ssl = stream_.native_handle();
+    SetNativeNonBlocking(get_socket(), true);
+    while (got < size) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= sync_recv_timeout_) {
+            WF_LOG(WF_ERROR, "SyncRecvWhile SSL_NOCLN timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
+                   static_cast<int>(waited));
+            return got;
+        }
+        ERR_clear_error();
+        const int received = SSL_read(ssl, dst + got, size - got);
+        if (received > 0) {
+            got += received;
+            continue;
+        }
+        const int sslError = SSL_get_error(ssl, received);
+        if (sslError == SSL_ERROR_WANT_READ) {
+            SleepMs(3);
+            continue;
+        }
+        if (sslError == SSL_ERROR_WANT_WRITE)
+            continue;
+        if (sslError == SSL_ERROR_ZERO_RETURN) {
+            WF_LOG(WF_STATE, "SyncRecvWhile SSL_NOCLN peer close, connect_id:%llu.", Id(connect_id_));
+            return got;
+        }
+        WF_LOG(WF_ERROR, "SyncRecvWhile SSL_NOCLN timeout, connect_id:%llu, ssl_err:%d, errno:%d.", Id(connect_id_),
+               sslError, errno);
+        return -1;
+    }
+    return got;
+}
+
+int CTcpConnection::SyncSend(const char* data, int size)
+{
+    std::lock_guard<std::mutex> lock(op_mutex_);
+    if (size <= 0)
+        return 0;
+    if (ssl_flag_ != TRANSPORT_TCP)
+        return SyncSendWhileTLS(data, size);
+    set_sock_opt(SO_SNDTIMEO, sync_send_timeout_);
+    set_blocking(true);
+    const ssize_t sent = ::send(get_socket(), data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+    if (sent < 0)
+        WF_LOG(WF_ERROR, "SyncSend TCP send error, connect_id:%llu, WSAGetLastError:%d.", Id(connect_id_), errno);
+    return static_cast<int>(sent);
+}
+
+int CTcpConnection::SyncSendWhile(const char* data, int size)
+{
+    std::lock_guard<std::mutex> lock(op_mutex_);
+    if (size <= 0)
+        return 0;
+    if (ssl_flag_ != TRANSPORT_TCP)
+        return SyncSendWhileTLS(data, size);
+    return SyncSendWhileTCP(data, size);
+}
+
+int CTcpConnection::SyncSendWhileTCP(const char* data, int size)
+{
+    set_sock_opt(SO_SNDTIMEO, sync_send_timeout_);
+    set_blocking(true);
+    const int fd = get_socket();
+    const Clock::time_point start = Clock::now();
+    int sent = 0;
+    while (sent < size) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= sync_send_timeout_) {
+            WF_LOG(WF_ERROR, "SyncSendWhile TCP timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
+                   static_cast<int>(waited));
+            return sent;
+        }
+        const ssize_t written = ::send(fd, data + sent, static_cast<std::size_t>(size - sent), MSG_NOSIGNAL);
+        if (written >= 0) {
+            sent += static_cast<int>(written);
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) {
+            SleepMs(10);
+            continue;
+        }
+        WF_LOG(WF_ERROR, "SyncSendWhile TCP send error, connect_id:%llu, WSAGetLastError:%d", Id(connect_id_), error);
+        return -1;
+    }
+    return sent;
+}
+
+int CTcpConnection::SyncSendWhileTLS(const char* data, int size)
+{
+    const Clock::time_point start = Clock::now();
+    int sent = 0;
+    if (ssl_flag_ == TRANSPORT_SSL) {
+        // boost.asio's TLS stream loses the rest of an encrypted record when a
+        // non-blocking socket refuses part of it. So the stream is told the
+        // socket does not block (each write returns), while the descriptor
+        // itself blocks up to the send time-out: a record then leaves whole
+        // unless the peer has stopped reading for the full time-out.
+        set_blocking(false);
+        const int fd = get_socket();
+        set_sock_opt(SO_SNDTIMEO, std::max(sync_send_timeout_, 1));
+        SetNativeNonBlocking(fd, false);
+        int result = -2;
+        while (result == -2) {
+            const long long waited = ElapsedSeconds(start);
+            if (sent >= size) {
+                result = sent;
+            } else if (waited >= sync_send_timeout_) {
+                WF_LOG(WF_ERROR, "SyncSendWhile SSL timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
+                       static_cast<int>(waited));
+                result = sent;
+            } else {
+                boost::system::error_code ec;
+                const std::size_t written =
+                    stream_.write_some(boost::asio::buffer(data + sent, static_cast<std::size_t>(size - sent)), ec);
+                sent += static_cast<int>(written);
+                if (ec && IsRetriedStreamError(ec)) {
+                    SleepMs(5);
+                } else if (ec) {
+                    WF_LOG(WF_ERROR, "SyncSendWhile SSL error, connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_),
+                           ec.value(), ec.message().c_str());
+                    result = -1;
+                }
+            }
+        }
+        SetNativeNonBlocking(fd, true);
+        return result;
+    }
+
+    SSL* ssl = stream_.native_handle();
+    SetNativeNonBlocking(get_socket(), true);
+    SigpipeBlock noSigpipe;
+    while (sent < size) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= sync_send_timeout_) {
+            WF_LOG(WF_ERROR, "SyncSendWhile SSL_NOCLN timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
+                   static_cast<int>(waited));
+            return sent;
+        }
+        ERR_clear_error();
+        const int written = SSL_write(ssl, data + sent, size - sent);
+        if (written > 0) {
+            sent += written;
+            continue;
+        }
+        const int sslError = SSL_get_error(ssl, written);
+        if (sslError == SSL_ERROR_WANT_WRITE) {
+            SleepMs(3);
+            continue;
+        }
+        if (sslError == SSL_ERROR_WANT_READ)
+            continue;
+        if (sslError == SSL_ERROR_ZERO_RETURN) {
+            WF_LOG(WF_STATE, "SyncSendWhile SSL_NOCLN peer close, connect_id:%llu", Id(connect_id_));
+            return sent;
+        }
+        WF_LOG(WF_ERROR, "SyncSendWhile SSL_NOCLN error, connect_id:%llu, ssl_err:%d, errno:%d", Id(connect_id_),
+               sslError, errno);
+        return -1;
+    }
+    return sent;
+}
+
+// ---------------------------------------------------------------- asynchronous reads and writes
+
+void CTcpConnection::AsyncRecv(char* dst, int size)
+{
+    std::unique_lock<std::mutex> lock(op_mutex_);
+    if (size >= 0 && recv_buffer_.size() >= static_cast<std::size_t>(size)) {
+        TakeBuffered(dst, size);
+        lock.unlock();
+        FireAsyncRecv(size, 0, "Success");
+        return;
+    }
+    const int have = TakeBuffered(dst, size);
+    if (ssl_flag_ == TRANSPORT_SSL_NOCLN) {
+        recv_buffer_.insert(0, dst, static_cast<std::size_t>(have));
+        lock.unlock();
+        WF_LOG(WF_ERROR, "AsyncRecv not supported on SSL_NOCLN, connect_id:%llu", Id(connect_id_));
+        FireAsyncRecv(0, boost::asio::error::operation_not_supported, OperationNotSupported());
+        return;
+    }
+    TcpConnectionPtr self = shared_from_this();
+    ++pending_;
+    lock.unlock();
+    boost::asio::dispatch(strand_, [self, dst, size, have] {
+        PendingOperation done(self.get());
+        const uint64_t generation = ++self->async_recv_gen_;
+        self->async_recv_active_ = true;
+        self->async_recv_dst_ = dst;
+        self->async_recv_wanted_ = size;
+        self->async_recv_received_ = have;
+        self->async_recv_timer_.expires_after(std::chrono::seconds(self->async_recv_timeout_));
+        ++self->pending_;
+        self->async_recv_timer_.async_wait(
+            boost::asio::bind_executor(self->strand_, [self, generation](const boost::system::error_code& error) {
+                PendingOperation timerDone(self.get());
+                if (generation == self->async_recv_gen_)
+                    self->HandleAsyncRecvTimer(error);
+            }));
+        self->StartAsyncRecvRead();
+    });
+}
+
+void CTcpConnection::StartAsyncRecvRead()
+{
+    TcpConnectionPtr self = shared_from_this();
+    const uint64_t generation = async_recv_gen_;
+    ++pending_;
+    ReadSome(boost::asio::buffer(async_recv_dst_ + async_recv_received_,
+                                 static_cast<std::size_t>(async_recv_wanted_ - async_recv_received_)),
+             [self, generation](const boost::system::error_code& error, std::size_t bytes) {
+                 PendingOperation done(self.get());
+                 if (generation == self->async_recv_gen_ && self->async_recv_active_)
+                     self->HandleAsyncRecvRead(error, bytes);
+             });
+}
+
+void CTcpConnection::HandleAsyncRecvRead(const boost::system::error_code& ec, std::size_t bytes)
+{
+    boost::system::error_code ignored;
+    if (ec) {
+        WF_LOG(WF_ERROR, "AsyncRecv fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        async_recv_active_ = false;
+        async_recv_timer_.cancel(ignored);
+        FireAsyncRecv(async_recv_received_, ec.value(), ec.message());
+        return;
+    }
+    WF_LOG(WF_DETAIL, "AsyncRecv recv success, connect_id:%llu, recv_size:%lu.", Id(connect_id_),
+           static_cast<unsigned long>(bytes));
+    async_recv_received_ += static_cast<int>(bytes);
+    if (async_recv_received_ < async_recv_wanted_) {
+        StartAsyncRecvRead();
+        return;
+    }
+    WF_LOG(WF_STATE, "AsyncRecv recv finish, connect_id:%llu, recv_total_size:%d.", Id(connect_id_),
+           async_recv_received_);
+    async_recv_active_ = false;
+    async_recv_timer_.cancel(ignored);
+    FireAsyncRecv(async_recv_received_, 0, ec.message());
+}
+
+void CTcpConnection::HandleAsyncRecvTimer(const boost::system::error_code& ec)
+{
+    if (ec) {
+        WF_LOG(WF_DETAIL, "AsyncRecv timeout error. connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return;
+    }
+    if (!async_recv_active_)
+        return;
+    async_recv_active_ = false;
+    WF_LOG(WF_STATE, "AsyncRecv timeout. connect_id:%llu", Id(connect_id_));
+    CancelSocketOperations();
+    FireAsyncRecv(async_recv_received_, WIREFOLD_ERR_TIMEOUT, "timeout");
+}
+
+void CTcpConnection::AsynRecvSome(char* dst, int size)
+{
+    std::unique_lock<std::mutex> lock(op_mutex_);
+    if (ssl_flag_ == TRANSPORT_SSL_NOCLN) {
+        lock.unlock();
+        WF_LOG(WF_ERROR, "AsyncRecvSome not supported on SSL_NOCLN, connect_id:%llu", Id(connect_id_));
+        FireAsyncRecv(0, boost::asio::error::operation_not_supported, OperationNotSupported());
+        return;
+    }
+    TcpConnectionPtr self = shared_from_this();
+    ++pending_;
+    lock.unlock();
+    boost::asio::dispatch(strand_, [self, dst, size] {
+        PendingOperation done(self.get());
+        const uint64_t generation = ++self->async_recv_gen_;
+        self->async_recv_active_ = true;
+        self->async_recv_received_ = 0;
+        self->async_recv_timer_.expires_after(std::chrono::seconds(self->async_recv_timeout_));
+        ++self->pending_;
+        self->async_recv_timer_.async_wait(
+            boost::asio::bind_executor(self->strand_, [self, generation](const boost::system::error_code& error) {
+                PendingOperation timerDone(self.get());
+                if (generation == self->async_recv_gen_)
+                    self->HandleAsyncRecvTimer(error);
+            }));
+        ++self->pending_;
+        self->ReadSome(boost::asio::buffer(dst, static_cast<std::size_t>(std::max(size, 0))),
+                       [self, generation](const boost::system::error_code& error, std::size_t bytes) {
+                           PendingOperation readDone(self.get());
+                           if (generation == self->async_recv_gen_ && self->async_recv_active_)
+                               self->HandleAsyncRecvSome(error, bytes);
+                       });
+    });
+}
+
+void CTcpConnection::HandleAsyncRecvSome(const boost::system::error_code& ec, std::size_t bytes)
+{
+    boost::system::error_code ignored;
+    async_recv_active_ = false;
+    async_recv_timer_.cancel(ignored);
+    if (ec)
+        WF_LOG(WF_ERROR, "AsyncRecvSome fail, connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+    WF_LOG(WF_DETAIL, "AsyncRecvSome success, connect_id:%llu, recv_size:%lu.", Id(connect_id_),
+           static_cast<unsigned long>(bytes));
+    FireAsyncRecv(static_cast<int>(bytes), ec.value(), ec.message());
+}
+
+void CTcpConnection::AsyncSend(const char* data, int size)
+{
+    std::unique_lock<std::mutex> lock(op_mutex_);
+    if (ssl_flag_ == TRANSPORT_SSL_NOCLN) {
+        lock.unlock();
+        WF_LOG(WF_ERROR, "AsyncSend not supported on SSL_NOCLN, connect_id:%llu", Id(connect_id_));
+        FireAsyncSend(0, boost::asio::error::operation_not_supported, OperationNotSupported());
+        return;
+    }
+    TcpConnectionPtr self = shared_from_this();
+    ++pending_;
+    lock.unlock();
+    boost::asio::dispatch(strand_, [self, data, size] {
+        PendingOperation done(self.get());
+        self->StartAsyncSend(data, size);
+    });
+}
+
+void CTcpConnection::StartAsyncSend(const char* data, int size)
+{
+    TcpConnectionPtr self = shared_from_this();
+    const uint64_t generation = ++async_send_gen_;
+    async_send_active_ = true;
+    async_send_total_ = std::max(size, 0);
+    async_send_sent_ = 0;
+    async_send_timer_.expires_after(std::chrono::seconds(async_send_timeout_));
+    ++pending_;
+    async_send_timer_.async_wait(
+        boost::asio::bind_executor(strand_, [self, generation](const boost::system::error_code& error) {
+            PendingOperation timerDone(self.get());
+            if (generation == self->async_send_gen_)
+                self->HandleAsyncSendTimer(error);
+        }));
+
+    // Runs before each partial write: how much more may be written.
+    auto isDone = [self](const boost::system::error_code& error, std::size_t written) -> std::size_t {
+        CTcpConnection* connection = self.get();
+        if (error) {
+            WF_LOG(WF_ERROR, "AsyncSendIsDone fail, connect_id:%llu, errno:%d, errstr:%s.",
+                   Id(connection->connect_id_), error.value(), error.message().c_str());
+            return 0;
+        }
+        WF_LOG(WF_DETAIL, "AsyncSendIsDone success, connect_id:%llu, had_send_size:%lu.", Id(connection->connect_id_),
+               static_cast<unsigned long>(written));
+        connection->async_send_sent_ = static_cast<int>(written);
+        if (connection->async_send_sent_ < connection->async_send_total_)
+            return static_cast<std::size_t>(connection->async_send_total_ - connection->async_send_sent_);
+        WF_LOG(WF_DETAIL, "AsyncSendIsDone finish, connect_id:%llu, had_send_size:%lu.", Id(connection->connect_id_),
+               static_cast<unsigned long>(written));
+        return 0;
+    };
+    auto onWritten = boost::asio::bind_executor(
+        strand_, [self, generation](const boost::system::error_code& error, std::size_t written) {
+            PendingOperation done(self.get());
+            if (generation == self->async_send_gen_ && self->async_send_active_)
+                self->HandleAsyncSend(error, written);
+        });
+    ++pending_;
+    const auto buffer = boost::asio::buffer(data, static_cast<std::size_t>(async_send_total_));
+    if (UsesAsioStream())
+        boost::asio::async_write(stream_, buffer, isDone, onWritten);
+    else
+        boost::asio::async_write(socket_, buffer, isDone, onWritten);
+}
+
+void CTcpConnection::HandleAsyncSend(const boost::system::error_code& ec, std::size_t bytes)
+{
+    boost::system::error_code ignored;
+    async_send_active_ = false;
+    async_send_timer_.cancel(ignored);
+    if (ec)
+        WF_LOG(WF_ERROR, "AsyncSend fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+    WF_LOG(WF_DETAIL, "AsyncSend success, connect_id:%llu, send_size:%ld.", Id(connect_id_), static_cast<long>(bytes));
+    FireAsyncSend(static_cast<int>(bytes), ec.value(), ec.message());
+}
+
+void CTcpConnection::HandleAsyncSendTimer(const boost::system::error_code& ec)
+{
+    if (ec) {
+        WF_LOG(WF_DETAIL, "AsyncSend timeout error, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
+               ec.message().c_str());
+        return;
+    }
+    if (!async_send_active_)
+        return;
+    async_send_active_ = false;
+    WF_LOG(WF_STATE, "AsyncSend timeout, connect_id:%llu", Id(connect_id_));
+    CancelSocketOperations();
+    FireAsyncSend(async_send_sent_, WIREFOLD_ERR_TIMEOUT, "timeout");
+}
+
+} // namespace wirefold
