@@ -2,6 +2,7 @@
 
 #include "CLabel.h"
 #include "CPushButton.h"
+#include "CShadowWidget.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -92,6 +93,13 @@ void CBaseDialog::setTitleContentsMargins(int left, int top, int right, int bott
 void CBaseDialog::setTitleHeight(int height)
 {
     m_titleBar->setFixedHeight(height);
+}
+
+CShadowWidget *CBaseDialog::GetShadowWidget() const
+{
+    if (!m_shadowWidget)
+        m_shadowWidget = new CShadowWidget(const_cast<CBaseDialog *>(this));
+    return m_shadowWidget;
 }
 
 bool CBaseDialog::eventFilter(QObject *watched, QEvent *event)

@@ -16,6 +16,7 @@ namespace Lumafold {
 
 class CLabel;
 class CPushButton;
+class CShadowWidget;
 
 class CBaseDialog : public QDialog
 {
@@ -41,6 +42,10 @@ public:
     void setTitleContentsMargins(int left, int top, int right, int bottom);
     void setTitleHeight(int height);
 
+    // The dialog's own shadow window, made on first use. It stays detached
+    // until the caller attaches it with setWidget, and goes with the dialog.
+    CShadowWidget *GetShadowWidget() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QVBoxLayout *mainLayout() const { return m_mainLayout; }
@@ -54,6 +59,7 @@ private:
     CPushButton *m_closeBtn = nullptr;
     QWidget *m_setUpUiWidget = nullptr;
     QPointer<QWidget> m_contentWnd;
+    mutable CShadowWidget *m_shadowWidget = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

@@ -2,6 +2,7 @@
 #include "CDialogWithBottom.h"
 #include "CModalTipDialog.h"
 #include "CPopoverDialog.h"
+#include "CShadowWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,21 @@ TEST(BaseDialog, DialogsSurviveBeingClosed)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(dialog.isNull());
     delete dialog.data();
+}
+
+TEST(BaseDialog, OwnsOneShadowThatStaysDetachedUntilTheCallerAttachesIt)
+{
+    QPointer<Lumafold::CShadowWidget> shadow;
+    {
+        Lumafold::CBaseDialog dialog;
+        shadow = dialog.GetShadowWidget();
+        ASSERT_FALSE(shadow.isNull());
+        EXPECT_EQ(dialog.GetShadowWidget(), shadow.data());
+        EXPECT_EQ(shadow->widget(), nullptr);
+        dialog.show();
+        EXPECT_FALSE(shadow->isVisible());
+    }
+    EXPECT_TRUE(shadow.isNull()) << "freed with its dialog";
 }
 
 TEST(ModalTipDialog, ModelChangesThePictureNotTheButtons)

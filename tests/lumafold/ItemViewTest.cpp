@@ -4,6 +4,7 @@
 #include "CTreeView.h"
 #include "CTreeViewItem.h"
 #include "CTreeViewModel.h"
+#include "LumafoldGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,29 @@ TEST_F(TableFixture, StatusTextIsPaintedInTheColourOfRole363)
     findPixels(plain->index(), isDarkInk, &ink);
     EXPECT_EQ(red, 0);
     EXPECT_GT(ink, 20);
+}
+
+TEST_F(TableFixture, StatusColourHoldsUnderTheBaseStyleAndOnASelectedRow)
+{
+    QString sheet;
+    ASSERT_TRUE(Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), sheet, false));
+    m_view.setStyleSheet(sheet);
+    QFont bold = m_view.font();
+    bold.setPixelSize(18);
+    bold.setBold(true);
+    m_view.setFont(bold);
+    QStandardItem *item = addRow(QStringLiteral("display"));
+    item->setData(QStringLiteral("失败 FAILED"), Lumafold::StatusTextRole);
+    item->setData(Lumafold::TransStyleSheetMark(QStringLiteral("danger"), false), Lumafold::StatusColorRole);
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "idle");
+        if (selected)
+            m_view.setCurrentIndex(item->index());
+        QApplication::processEvents();
+        int red = 0;
+        findPixels(item->index(), isStatusRed, &red);
+        EXPECT_GT(red, 20);
+    }
 }
 
 TEST_F(TableFixture, TextListIsPaintedInItsColoursAndRole570HidesAllText)
