@@ -59,10 +59,13 @@ int KolvexJob::run(const std::vector<std::string> &args)
 
     bool ok = true;
     if (kolvexTracksPackets(m_state.mode)) {
+        // Side-file names longer than the path bound are skipped (all three
+        // suffixes have the same length); the stream is still made.
         const std::string indexPath = m_destination + kIndexSuffix;
-        if (indexPath.size() <= kKolvexMaxPath)
+        if (indexPath.size() <= kKolvexMaxPath) {
             m_state.index = std::fopen(indexPath.c_str(), "wb+");
-        ok = m_state.index != nullptr;
+            ok = m_state.index != nullptr;
+        }
         if (ok)
             SaveFirstFrameJpeg(args[3], m_destination);
     }

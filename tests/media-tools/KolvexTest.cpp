@@ -222,6 +222,22 @@ TEST_F(KolvexProgramTest, FailedJobLeavesNoFiles)
     }
 }
 
+TEST_F(KolvexProgramTest, SideFileNamesBeyond512CharactersAreSkipped)
+{
+    // A destination of 503 characters: its side-file names take 513.
+    QString folder = m_out.path();
+    while (folder.size() < 480)
+        folder += "/" + QString(40, QChar('d'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString destination = folder + "/";
+    destination += QString(503 - destination.size() - 4, QChar('v')) + ".mp4";
+    ASSERT_EQ(destination.size(), 503);
+
+    ASSERT_EQ(runKolvex({"3", kKey, "2", s_source, destination}), 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(destination).fileName()});
+    EXPECT_EQ(readStream(readAll(destination), 40, kKey).videoFrames, 50);
+}
+
 TEST_F(KolvexProgramTest, UncreatableDestinationWritesNothing)
 {
     EXPECT_EQ(runKolvex({"3", kKey, "2", s_source, m_out.filePath("no/such/folder/out.mp4")}), 0);
