@@ -308,6 +308,25 @@ std::string CHttpClient::urlEncode(const std::string& text)
     return out;
 }
 
+std::string CHttpClient::formEncode(const std::string& text)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+                                || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0x0F];
+        }
+    }
+    return out;
+}
+
 std::string CHttpClient::urlDecode(const std::string& text)
 {
     std::string out;
@@ -344,7 +363,7 @@ std::string CHttpClient::endpointUrl(Gateway gateway, const std::string& path)
 
 std::string CHttpClient::formField(const std::string& key, const std::string& value)
 {
-    return "&" + key + "=" + urlEncode(value);
+    return "&" + key + "=" + formEncode(value);
 }
 
 std::string CHttpClient::formField(const std::string& key, long long value)
@@ -354,7 +373,7 @@ std::string CHttpClient::formField(const std::string& key, long long value)
 
 std::string CHttpClient::formBody(const std::string& fields)
 {
-    return "accessToken=" + urlEncode(CPublicData::getInstance()->getToken()) + fields;
+    return "accessToken=" + formEncode(CPublicData::getInstance()->getToken()) + fields;
 }
 
 int CHttpClient::postForm(const EndpointCall& call, const std::string& fields, std::string& reply,

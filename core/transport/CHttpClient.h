@@ -67,6 +67,9 @@ public:
 
     static std::string urlEncode(const std::string& text);
     static std::string urlDecode(const std::string& text);
+    // Form value encoding: every byte but the unreserved ones (letters,
+    // digits, "-", ".", "_", "~") as "%XY".
+    static std::string formEncode(const std::string& text);
 
     // ---- Endpoint skeleton -------------------------------------------------------------
     enum Gateway

@@ -60,7 +60,7 @@ int CHttpClient::GetTokenAPI(const std::string& appKey, const std::string& appSe
 {
     CPublicData* store = CPublicData::getInstance();
     const std::string url = store->getPlatAddr() + "/api/lapp/token/get";
-    const std::string body = "appKey=" + urlEncode(appKey) + "&appSecret=" + urlEncode(appSecret);
+    const std::string body = "appKey=" + formEncode(appKey) + "&appSecret=" + formEncode(appSecret);
     TARNET_LOG(TARNET_INFO, kModule, "GetToken URL:%s", url.c_str());
     TARNET_LOG(TARNET_INFO, kModule, "getTokenArray:%s", body.c_str());
 
@@ -91,7 +91,7 @@ int CHttpClient::GetCaptchaPicAPI(const std::string& account, bool privateLogin,
     CPublicData* store = CPublicData::getInstance();
     const std::string base =
         privateLogin ? store->getPlatAddr() + "/openauth/captcha" : store->getPrivateCaptchaAddr();
-    const std::string url = base + "?indexcode=" + urlEncode(account);
+    const std::string url = base + "?indexcode=" + formEncode(account);
     TARNET_LOG(TARNET_INFO, kModule, "GetCaptchaPic URL:%s", url.c_str());
     int code = 0;
     const int result = GetHttpRequestCode(url, picture, code, kLoginTimeoutMs / 1000);

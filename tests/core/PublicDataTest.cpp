@@ -1,0 +1,220 @@
+#include "CIniProfile.h"
+#include "TarnetCapture.h"
+#include "common/CCryptoText.h"
+#include "transport/CPublicData.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+const char kSection[] = "CLIENTCONFIG";
+
+// A program folder of its own for each test; the store is pointed at it.
+class PublicDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_store->setModulePath(folder());
+    }
+
+    void TearDown() override { m_store->setModulePath(std::string()); }
+
+    std::string folder() const { return m_folder.path().toStdString() + "/"; }
+    std::string configFile() const { return folder() + "VAVare.dll"; }
+    std::string userFile() const { return folder() + "local/VUzevir.dll"; }
+    void makeLocalFolder() { ASSERT_EQ(0, ::mkdir((folder() + "local").c_str(), 0700)); }
+    std::string savedPassword() { return CIniProfile::readString(userFile(), kSection, "Password"); }
+
+    QTemporaryDir m_folder;
+    CPublicData* m_store = CPublicData::getInstance();
+};
+
+TEST_F(PublicDataTest, MissingFilesGiveEmptyValuesAndOneDecryptError)
+{
+    TarnetCapture log;
+    m_store->loadConfig();
+    EXPECT_EQ("", m_store->getPlatAddr());
+    EXPECT_EQ("", m_store->getPlatGateWay());
+    EXPECT_EQ("", m_store->getUserPlatGateWay());
+    EXPECT_EQ("", m_store->getAccount());
+    EXPECT_EQ("", m_store->getPassword());
+    EXPECT_EQ("", m_store->getClientVersion());
+    EXPECT_EQ("", m_store->getClientServiceGateWay());
+    EXPECT_EQ("", m_store->getUpdateToolPath());
+    _ClientConfigPrama_ config;
+    config.serverAddr = "x";
+    config.serverPort = 9;
+    m_store->readClientConfig(&config);
+    EXPECT_FALSE(config.rememberPwd);
+    EXPECT_FALSE(config.closeWindowsExitClient);
+    EXPECT_FALSE(config.clientEditions);
+    EXPECT_FALSE(config.privateMode);
+    EXPECT_EQ("", config.serverAddr);
+    EXPECT_EQ(0, config.serverPort);
+    EXPECT_EQ(1, log.count("aes_decrypt failed")) << log.joined();
+    EXPECT_EQ(1, log.count("[CPublicData::decrypt line="));
+}
+
+// Saved values of the shipped key: the store must write exactly these so that
+// files of existing installations keep reading back.
+struct PasswordVector
+{
+    const char* password;
+    const char* saved;
+};
+
+class PasswordVectorTest : public PublicDataTest, public ::testing::WithParamInterface<PasswordVector>
+{
+};
+
+TEST_P(PasswordVectorTest, EncryptsToTheSavedFormAndBack)
+{
+    m_store->loadConfig();
+    std::string encrypted = m_store->encrypt(GetParam().password);
+    while (!encrypted.empty() && encrypted.back() == '\n')
+        encrypted.pop_back();
+    EXPECT_EQ(GetParam().saved, encrypted);
+    TarnetCapture log;
+    EXPECT_EQ(GetParam().password, m_store->decrypt(GetParam().saved));
+    EXPECT_EQ(0, log.count("aes_decrypt failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, PasswordVectorTest,
+                         ::testing::Values(PasswordVector{"", "pGFEfM4wlXKfF172hXINkQ=="},
+                                           PasswordVector{"abc", "P/1j8eDtFjSz4k/OZcf4cA=="},
+                                           PasswordVector{"密码Pass123",
+                                                          "OYxwy8A722fUw49RJlvsap+NArD2Ute8XoX66GWcJOc="}));
+
+TEST_F(PublicDataTest, RememberedPasswordOfAnyLengthReadsBackAfterRestart)
+{
+    makeLocalFolder();
+    m_store->loadConfig();
+    _ClientConfigPrama_ config;
+    config.rememberPwd = true;
+    m_store->writeClientConfig(config);
+    for (const std::string& password : {std::string("short"), std::string(40, 'p'), std::string(120, 'x') + "密码"}) {
+        SCOPED_TRACE(password.size());
+        m_store->savePassword(password);
+        EXPECT_EQ(std::string::npos, savedPassword().find('\n'));
+        m_store->loadConfig();  // what the next start reads
+        EXPECT_EQ(password, m_store->getPassword());
+    }
+}
+
+TEST_F(PublicDataTest, PasswordIsWrittenOnlyWhileRememberIsOn)
+{
+    makeLocalFolder();
+    m_store->loadConfig();
+    m_store->saveAccount("tester");
+    m_store->savePassword("Passw0rd");
+    EXPECT_EQ("", savedPassword());
+    EXPECT_EQ("Passw0rd", m_store->getPassword());  // kept in memory for re-login
+
+    _ClientConfigPrama_ config;
+    config.rememberPwd = true;
+    m_store->writeClientConfig(config);
+    EXPECT_NE("", savedPassword());
+    m_store->loadConfig();
+    EXPECT_EQ("Passw0rd", m_store->getPassword());
+    EXPECT_EQ("tester", m_store->getAccount());
+
+    config.rememberPwd = false;
+    m_store->writeClientConfig(config);
+    EXPECT_EQ("", savedPassword());
+
+    struct stat info;
+    ASSERT_EQ(0, ::stat(userFile().c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
+}
+
+TEST_F(PublicDataTest, DamagedSavedPasswordGivesEmptyPasswordAndOneErrorLine)
+{
+    makeLocalFolder();
+    ASSERT_TRUE(CIniProfile::writeString(userFile(), kSection, "Password", "bm90IGEgY2lwaGVy"));
+    TarnetCapture log;
+    m_store->loadConfig();
+    EXPECT_EQ("", m_store->getPassword());
+    EXPECT_EQ(1, log.count("aes_decrypt failed"));
+}
+
+TEST_F(PublicDataTest, ClientOptionsRoundTripAndLiveKeys)
+{
+    makeLocalFolder();
+    {
+        std::ofstream out(configFile());
+        out << "[CLIENTCONFIG]\nPlatAddr=http://first\nClientVersion=V1\n";
+    }
+    m_store->loadConfig();
+    _ClientConfigPrama_ written;
+    written.rememberPwd = true;
+    written.closeWindowsExitClient = false;
+    written.clientEditions = true;  // not written
+    m_store->writeClientConfig(written);
+    _ClientConfigPrama_ read;
+    m_store->readClientConfig(&read);
+    EXPECT_TRUE(read.rememberPwd);
+    EXPECT_FALSE(read.closeWindowsExitClient);
+    EXPECT_FALSE(read.clientEditions);
+
+    ASSERT_TRUE(CIniProfile::writeString(configFile(), kSection, "ClientVersion", "V2"));
+    ASSERT_TRUE(CIniProfile::writeString(configFile(), kSection, "PlatAddr", "http://second"));
+    ASSERT_TRUE(CIniProfile::writeString(userFile(), kSection, "updateToolPath", "update/TalveroUpdate"));
+    EXPECT_EQ("V2", m_store->getClientVersion());
+    EXPECT_EQ("update/TalveroUpdate", m_store->getUpdateToolPath());
+    EXPECT_EQ("http://first", m_store->getPlatAddr());  // until the next start
+}
+
+TEST_F(PublicDataTest, BuiltInKeysAreSettingsWithTheShippedDefaults)
+{
+    m_store->loadConfig();
+    EXPECT_EQ("e81c2b94d6fa4e0793b5cd18af62047b", m_store->getAccessKey());
+    EXPECT_EQ("a4f19c07e2b8453d96c1fe27b03d8e5a", m_store->getSecretKey());
+    const std::string shippedCipher = m_store->encrypt("abc");
+
+    {
+        std::ofstream out(configFile());
+        out << "[CLIENTCONFIG]\nAccessKey=ak2\nSecretKey=sk2\nPwdAesKey=0123456789abcdef\n";
+    }
+    m_store->loadConfig();
+    EXPECT_EQ("ak2", m_store->getAccessKey());
+    EXPECT_EQ("sk2", m_store->getSecretKey());
+    EXPECT_NE(shippedCipher, m_store->encrypt("abc"));
+    EXPECT_EQ("abc", m_store->decrypt(m_store->encrypt("abc")));
+}
+
+TEST_F(PublicDataTest, SerialNumbersCountUpAndConversionsPassUtf8Through)
+{
+    const int first = m_store->nextSerialNumber();
+    EXPECT_EQ(first + 1, m_store->nextSerialNumber());
+    EXPECT_EQ(first + 2, m_store->nextSerialNumber());
+    EXPECT_EQ("", m_store->utf8CharToAnsi(nullptr));
+    EXPECT_EQ("", m_store->utf8CharToAnsi(""));
+    EXPECT_EQ("中文", m_store->ansiToUtf8(m_store->utf8ToAnsi("中文")));
+    EXPECT_EQ("\xE9", m_store->utf8CharToLatin1("é"));
+    EXPECT_EQ("é", m_store->latin1CharToUtf8("\xE9"));
+}
+
+TEST(CryptoTextTest, DecryptRejectsBadLengthsAndPadding)
+{
+    const std::string key = "XYZ908kolmarinep";
+    std::string plain;
+    std::string error;
+    EXPECT_FALSE(CCryptoText::aesEcbDecrypt(key, "", plain, error));
+    EXPECT_FALSE(CCryptoText::aesEcbDecrypt(key, std::string(15, 'a'), plain, error));
+    EXPECT_FALSE(CCryptoText::aesEcbDecrypt(key, std::string(16, 'a'), plain, error));  // bad padding
+    std::string cipher;
+    ASSERT_TRUE(CCryptoText::aesEcbEncrypt(key, "secret", cipher, error));
+    EXPECT_TRUE(CCryptoText::aesEcbDecrypt(key, cipher, plain, error));
+    EXPECT_EQ("secret", plain);
+    EXPECT_EQ("\n", CCryptoText::base64Encode(""));
+    EXPECT_EQ("abc", CCryptoText::base64Decode("YW\nJj"));
+}
+
+} // namespace

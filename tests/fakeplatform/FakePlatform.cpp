@@ -1,0 +1,372 @@
+#include "FakePlatform.h"
+
+#include "FakeAreaRegistry.h"
+#include "FakeCertificate.h"
+
+#include <httplib.h>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <fstream>
+
+namespace {
+
+const char kHost[] = "127.0.0.1";
+
+std::string lowerText(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+FakePlatform::FakePlatform() : FakePlatform(Options()) {}
+
+FakePlatform::FakePlatform(Options options) : m_options(std::move(options))
+{
+    for (const FakeAreaRegistry::Area& area : FakeAreaRegistry::all())
+        area.registration(*this);
+}
+
+FakePlatform::~FakePlatform()
+{
+    stop();
+}
+
+bool FakePlatform::start(std::string* error)
+{
+    auto fail = [error](const std::string& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = false;
+    }
+    auto setup = [this](httplib::Server& server, bool https) {
+        const int threads = m_options.threads;
+        server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+        server.set_keep_alive_max_count(m_options.keepAlive ? 100000 : 1);
+        server.set_keep_alive_timeout(2);
+        server.set_payload_max_length(512u * 1024u * 1024u);
+        auto handler = [this, https](const httplib::Request& request, httplib::Response& response) {
+            handle(request, response, https);
+        };
+        server.Post(".*", handler);
+        server.Get(".*", handler);
+        server.Put(".*", handler);
+        server.Delete(".*", handler);
+    };
+
+    m_server.reset(new httplib::Server);
+    setup(*m_server, false);
+    m_port = m_options.port > 0 ? (m_server->bind_to_port(kHost, m_options.port) ? m_options.port : -1)
+                                : m_server->bind_to_any_port(kHost);
+    if (m_port <= 0)
+        return fail("cannot bind the fake platform to 127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+
+    if (m_options.https) {
+        m_certFolder = m_options.dataFolder;
+        if (m_certFolder.empty()) {
+            m_tempFolder.reset(new QTemporaryDir);
+            if (!m_tempFolder->isValid())
+                return fail("cannot make a temporary folder for the certificate");
+            m_certFolder = m_tempFolder->path().toStdString();
+        }
+        std::string certError;
+        if (!FakeCertificate::create(m_certFolder, certError))
+            return fail(certError);
+        const std::string cert = m_certFolder + "/server.pem";
+        const std::string key = m_certFolder + "/server.key";
+        m_httpsServer.reset(new httplib::SSLServer(cert.c_str(), key.c_str()));
+        if (!m_httpsServer->is_valid())
+            return fail("cannot load the HTTPS certificate");
+        setup(*m_httpsServer, true);
+        m_httpsPort = m_options.httpsPort > 0
+                          ? (m_httpsServer->bind_to_port(kHost, m_options.httpsPort) ? m_options.httpsPort : -1)
+                          : m_httpsServer->bind_to_any_port(kHost);
+        if (m_httpsPort <= 0)
+            return fail("cannot bind the HTTPS listener to 127.0.0.1");
+        m_httpsThread = std::thread([this] { m_httpsServer->listen_after_bind(); });
+    }
+
+    // listen_after_bind() runs on its own thread; wait until it accepts.
+    for (int i = 0; i < 500; ++i) {
+        const bool ready = m_server->is_running() && (!m_httpsServer || m_httpsServer->is_running());
+        if (ready)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return fail("the fake platform did not start listening");
+}
+
+void FakePlatform::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopCondition.notify_all();
+    if (m_server)
+        m_server->stop();
+    if (m_httpsServer)
+        m_httpsServer->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_httpsThread.joinable())
+        m_httpsThread.join();
+    m_server.reset();
+    m_httpsServer.reset();
+    m_tempFolder.reset();
+}
+
+std::string FakePlatform::baseUrl() const
+{
+    return std::string("http://") + kHost + ":" + std::to_string(m_port);
+}
+
+std::string FakePlatform::httpsBaseUrl() const
+{
+    return std::string("https://") + kHost + ":" + std::to_string(m_httpsPort);
+}
+
+std::string FakePlatform::caFile() const
+{
+    return m_certFolder.empty() ? std::string() : m_certFolder + "/ca.pem";
+}
+
+std::string FakePlatform::gatewayPrefix(FakeGateway gateway) const
+{
+    switch (gateway) {
+    case FakeGateway::Algorithms: return m_options.algorithmGateway;
+    case FakeGateway::User: return m_options.userGateway;
+    case FakeGateway::ClientService: return m_options.clientServiceGateway;
+    case FakeGateway::None: break;
+    }
+    return std::string();
+}
+
+void FakePlatform::addRoute(FakeGateway gateway, const std::string& method, const std::string& path,
+                            Handler handler, bool requiresToken)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes[std::make_tuple(method, gateway, path)] = Route{std::move(handler), requiresToken};
+}
+
+void FakePlatform::script(const std::string& route, const FakeReply& reply, int times, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts[route].push_back(Script{true, reply, times, delayMs});
+}
+
+void FakePlatform::delay(const std::string& route, int delayMs, int times)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts[route].push_back(Script{false, FakeReply(), times, delayMs});
+}
+
+void FakePlatform::clearScripts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts.clear();
+}
+
+std::vector<FakeRequest> FakePlatform::requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<FakeRequest> FakePlatform::requestsTo(const std::string& route) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<FakeRequest> found;
+    for (const FakeRequest& request : m_requests) {
+        if (request.route == route)
+            found.push_back(request);
+    }
+    return found;
+}
+
+int FakePlatform::countTo(const std::string& route) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(),
+                                          [&route](const FakeRequest& request) { return request.route == route; }));
+}
+
+void FakePlatform::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.clear();
+}
+
+bool FakePlatform::writeClientConfig(const std::string& programFolder) const
+{
+    QDir().mkpath(QString::fromStdString(programFolder + "/local"));
+    std::ofstream out(programFolder + "/VAVare.dll", std::ios::binary | std::ios::trunc);
+    out << "[CLIENTCONFIG]\n"
+        << "PlatAddr=" << baseUrl() << "\n"
+        << "PlatGateWay=" << m_options.algorithmGateway << "\n"
+        << "UserPlatGateWay=" << m_options.userGateway << "\n"
+        << "ClientServiceGateWay=" << m_options.clientServiceGateway << "\n"
+        << "ClientVersion=V1.0.0\n";
+    if (!caFile().empty())
+        out << "CaFile=" << caFile() << "\n";
+    return static_cast<bool>(out);
+}
+
+std::string FakePlatform::issueToken()
+{
+    std::lock_guard<std::mutex> lock(m_state.mutex);
+    return m_state.issueToken();
+}
+
+void FakePlatform::expireTokens()
+{
+    std::lock_guard<std::mutex> lock(m_state.mutex);
+    m_state.tokens.clear();
+}
+
+bool FakePlatform::findRoute(const std::string& method, const std::string& path, std::string& routePath,
+                             Route& route) const
+{
+    // Longer prefixes first, so that an empty prefix does not hide the others.
+    std::vector<FakeGateway> gateways = {FakeGateway::Algorithms, FakeGateway::User, FakeGateway::ClientService,
+                                         FakeGateway::None};
+    std::stable_sort(gateways.begin(), gateways.end(), [this](FakeGateway a, FakeGateway b) {
+        return gatewayPrefix(a).size() > gatewayPrefix(b).size();
+    });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (FakeGateway gateway : gateways) {
+        const std::string prefix = gatewayPrefix(gateway);
+        if (!startsWith(path, prefix))
+            continue;
+        const auto it = m_routes.find(std::make_tuple(method, gateway, path.substr(prefix.size())));
+        if (it != m_routes.end()) {
+            routePath = path.substr(prefix.size());
+            route = it->second;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FakePlatform::takeScript(const std::string& routePath, Script& script)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_scripts.find(routePath);
+    if (it == m_scripts.end() || it->second.empty())
+        return false;
+    script = it->second.front();
+    if (--it->second.front().times <= 0)
+        it->second.pop_front();
+    return true;
+}
+
+bool FakePlatform::sleepUnlessStopped(int delayMs)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    return !m_stopCondition.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_stopping; });
+}
+
+void FakePlatform::handle(const httplib::Request& httpRequest, httplib::Response& response, bool https)
+{
+    FakeRequest request;
+    request.method = httpRequest.method;
+    request.path = httpRequest.path;
+    request.https = https;
+    for (const auto& param : httpRequest.params)
+        request.query[param.first] = param.second;
+    for (const auto& header : httpRequest.headers)
+        request.headers[lowerText(header.first)] = header.second;
+    request.body = httpRequest.body;
+    request.contentType = request.header("content-type");
+    for (const auto& file : httpRequest.files)
+        request.parts.push_back(FakeRequest::Part{file.second.name, file.second.filename,
+                                                  file.second.content_type, file.second.content});
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body), &parseError);
+    if (parseError.error == QJsonParseError::NoError && document.isObject()) {
+        request.json = document.object();
+        request.isJson = true;
+    } else if (!request.body.empty() && request.parts.empty()) {
+        request.form = fakeParseForm(request.body);
+    }
+
+    Route route;
+    std::string routePath;
+    const bool found = findRoute(request.method, request.path, routePath, route);
+    request.route = found ? routePath : request.path;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+    }
+
+    Script script;
+    if (takeScript(request.route, script)) {
+        if (script.delayMs > 0 && !sleepUnlessStopped(script.delayMs)) {
+            writeReply(FakeReply::drop(), response);
+            return;
+        }
+        if (script.hasReply) {
+            writeReply(script.reply, response);
+            return;
+        }
+    }
+    if (!found) {
+        writeReply(FakeReply::raw(404, "{\"code\":\"404\",\"msg\":\"no such path\"}", "application/json"),
+                   response);
+        return;
+    }
+    if (route.requiresToken) {
+        bool valid = false;
+        {
+            std::lock_guard<std::mutex> lock(m_state.mutex);
+            valid = m_state.tokenValid(request.token());
+        }
+        if (!valid) {
+            writeReply(FakeReply::envelope("10002", "token已过期"), response);
+            return;
+        }
+    }
+    writeReply(route.handler(request, m_state), response);
+}
+
+void FakePlatform::writeReply(const FakeReply& reply, httplib::Response& response)
+{
+    response.status = reply.status;
+    switch (reply.kind) {
+    case FakeReply::Kind::Normal:
+        response.set_content(reply.body, reply.contentType.c_str());
+        break;
+    case FakeReply::Kind::Drop:
+        response.set_content_provider(
+            64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+        break;
+    case FakeReply::Kind::Truncate: {
+        const std::string partial = reply.body;
+        response.set_content_provider(partial.size() + 64, reply.contentType,
+                                      [partial](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset == 0)
+                                              sink.write(partial.data(), partial.size());
+                                          return false;
+                                      });
+        break;
+    }
+    }
+}

@@ -1,0 +1,92 @@
+// fake-platform: the fake platform server as a program, for running the
+// client against it by hand and in real-window runs.
+//
+//   fake-platform --port N --data DIR [--https-port M]
+//
+// DIR receives "ca.pem" (the authority of the HTTPS listener) and a
+// "VAVare.dll" that points a client at this server; "accounts.json"
+// ([{"name": ..., "password": ...}]) in DIR adds accounts.
+#include "FakePlatform.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int)
+{
+    g_stop = 1;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: fake-platform --port N --data DIR [--https-port M]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    FakePlatform::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        if (arg == "--port")
+            options.port = std::atoi(argv[++i]);
+        else if (arg == "--https-port")
+            options.httpsPort = std::atoi(argv[++i]);
+        else if (arg == "--data")
+            options.dataFolder = argv[++i];
+        else
+            return usage();
+    }
+    if (options.dataFolder.empty())
+        return usage();
+
+    FakePlatform fake(options);
+    QFile accounts(QString::fromStdString(options.dataFolder + "/accounts.json"));
+    if (accounts.open(QIODevice::ReadOnly)) {
+        const QJsonArray list = QJsonDocument::fromJson(accounts.readAll()).array();
+        std::lock_guard<std::mutex> lock(fake.state().mutex);
+        for (const QJsonValue& entry : list) {
+            FakeAccount account;
+            account.name = entry.toObject().value(QStringLiteral("name")).toString().toStdString();
+            account.password = entry.toObject().value(QStringLiteral("password")).toString().toStdString();
+            if (!account.name.empty())
+                fake.state().accounts[account.name] = account;
+        }
+    }
+
+    std::string error;
+    if (!fake.start(&error)) {
+        std::fprintf(stderr, "fake-platform: %s\n", error.c_str());
+        return 1;
+    }
+    fake.writeClientConfig(options.dataFolder);
+    std::printf("fake platform on %s, HTTPS on %s\nCA file: %s\nclient configuration: %s/VAVare.dll\n",
+                fake.baseUrl().c_str(), fake.httpsBaseUrl().c_str(), fake.caFile().c_str(),
+                options.dataFolder.c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!g_stop)
+        ::usleep(100 * 1000);
+    fake.stop();
+    return 0;
+}
