@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 
@@ -224,6 +225,45 @@ TEST_F(TableFixture, StringFormConnectionWithTheQualifiedRoleTypeWorks)
     QObject::connect(&m_view, &CTableView::signalClickedPixmap, &receiver, &Receiver::onClicked);
     clickViewport(findPixels(item->index(), isIconGreen));
     EXPECT_EQ(receiver.role, 436);
+}
+
+TEST_F(TableFixture, PictureTipShowsOverThePictureOnly)
+{
+    QStandardItem *item = addRow(QStringLiteral("失败"));
+    item->setData(greenSquare(), Lumafold::IconPixmapRole);
+    item->setData(true, Lumafold::IconShownRole);
+    item->setData(QStringLiteral("显存不足"), Lumafold::IconTipRole);
+    const auto askForTip = [this](const QPoint &pos) {
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, pos, m_view.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(m_view.viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Over the text first: a hidden tip only fades out later.
+    EXPECT_EQ(askForTip(findPixels(item->index(), isDarkInk)), QString());
+    EXPECT_EQ(askForTip(findPixels(item->index(), isIconGreen)), QStringLiteral("显存不足"));
+    QToolTip::hideText();
+}
+
+TEST_F(TableFixture, PressOnTheExpandArrowAlsoReportsAClickWhenAskedTo)
+{
+    QStandardItem *parent = addRow(QStringLiteral("模型"));
+    parent->appendRow(new QStandardItem(QStringLiteral("版本")));
+    m_view.setRootIsDecorated(true);
+    QApplication::processEvents();
+    const QRect cell = m_view.visualRect(parent->index());
+    const QPoint onArrow(cell.left() - m_view.indentation() / 2, cell.center().y());
+    QSignalSpy clicked(&m_view, &QAbstractItemView::clicked);
+
+    QTest::mousePress(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, onArrow);
+    QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, onArrow);
+    EXPECT_EQ(clicked.count(), 0);
+
+    m_view.setEmitClickedOnArrowPressed(true);
+    QTest::mousePress(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, onArrow);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<QModelIndex>(), parent->index());
+    QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, onArrow);
 }
 
 class CheckFixture : public TableFixture
