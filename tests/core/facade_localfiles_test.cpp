@@ -3,7 +3,7 @@
 #include "CLabelNameRule.h"
 #include "CPopupConfig.h"
 #include "CShortcutConfig.h"
-#include "CPublicData.h"
+#include "transport/CPublicData.h"
 #include "TalveroCore.h"
 #include "Tarnet.h"
 
@@ -24,17 +24,23 @@ class ScopedProgramFolder
 {
 public:
     explicit ScopedProgramFolder(const QString &folder)
+        : m_previousModulePath(CPublicData::getInstance()->getModulePath())
+        , m_previousLogFolder(tarnetLogFolder())
     {
         CPublicData::getInstance()->setModulePath(folder.toStdString());
         tarnetSetLogFolder((folder + QStringLiteral("/log")).toStdString());
     }
     ~ScopedProgramFolder()
     {
-        CPublicData::getInstance()->setModulePath(std::string());
-        tarnetSetLogFolder(std::string());
+        CPublicData::getInstance()->setModulePath(m_previousModulePath);
+        tarnetSetLogFolder(m_previousLogFolder);
     }
     ScopedProgramFolder(const ScopedProgramFolder &) = delete;
     ScopedProgramFolder &operator=(const ScopedProgramFolder &) = delete;
+
+private:
+    std::string m_previousModulePath;
+    std::string m_previousLogFolder;
 };
 
 class LocalFileTest : public ::testing::Test
@@ -156,6 +162,7 @@ TEST_F(LocalFileTest, FacadeKeepsHintsPerLoggedInAccount)
     ScopedProgramFolder programFolder(m_dir.path());
     TalveroCore core;
     CPublicData *config = CPublicData::getInstance();
+    const std::string previousAccount = config->getAccount();
 
     config->saveAccount("alice");
     EXPECT_TRUE(core.IsShowPopup("hint"));
@@ -165,7 +172,7 @@ TEST_F(LocalFileTest, FacadeKeepsHintsPerLoggedInAccount)
     config->saveAccount("bob");
     EXPECT_TRUE(core.IsShowPopup("hint"));
 
-    config->saveAccount(std::string());
+    config->saveAccount(previousAccount);
     EXPECT_FALSE(CPopupConfig::isShow(path(kPopupFile), "alice", "hint"));
 }
 
