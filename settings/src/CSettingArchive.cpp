@@ -1,6 +1,7 @@
 #include "CSettingArchive.h"
 
-#include <boost/archive/xml_iarchive.hpp>
+#include "CSettingXmlIArchive.h"
+
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <sstream>
@@ -32,6 +33,6 @@ void CSettingArchive::load(const std::string &text, clsAllSettingValues &setting
     // tag after the file's own text keeps that read harmless: it finds the
     // file's tag, or any text up to this one, which it ignores.
     std::istringstream stream(text + "\n</boost_serialization>\n");
-    boost::archive::xml_iarchive archive(stream);
+    CSettingXmlIArchive archive(stream);
     archive >> boost::serialization::make_nvp("SettingInfo", settings);
 }

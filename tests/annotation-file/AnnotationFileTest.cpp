@@ -169,6 +169,19 @@ TEST_F(AnnotationFileTest, NumbersAndStringsAreReadByTheirJsonTypes)
              EXPECT_EQ(v.fX, 1.0f);
              EXPECT_EQ(v.fY, -INFINITY);
          }},
+        {"float with a zero significand", "{\"fX\":0.75,\"fY\":0.25}", "{\"fX\":0e88,\"fY\":-0.000e-400}", true,
+         [](const clsVideoChannel &c) {
+             const auto &v = c.VideoInfo.mapFrameInfos.begin()->second.mapTargets.at(1).Vertex[1];
+             EXPECT_EQ(v.fX, 0.0f);
+             EXPECT_EQ(v.fY, 0.0f);
+         }},
+        {"float of many digits", "{\"fX\":0.75,\"fY\":0.25}",
+         "{\"fX\":0.100000001490116119384765625000000001,\"fY\":3.4028234663852886e38}", true,
+         [](const clsVideoChannel &c) {
+             const auto &v = c.VideoInfo.mapFrameInfos.begin()->second.mapTargets.at(1).Vertex[1];
+             EXPECT_EQ(v.fX, 0.1f);
+             EXPECT_EQ(v.fY, 3.4028234663852886e38f);
+         }},
         {"escapes decoded", "\"Weather\":\"\"", "\"Weather\":\"a\\u4eba\\ud83d\\ude00\\/\"", true,
          [](const clsVideoChannel &c) { EXPECT_EQ(c.GeneralTag.Weather, "a\xe4\xba\xba\xf0\x9f\x98\x80/"); }},
         {"zero escape ends the text", "\"Weather\":\"\"", "\"Weather\":\"ab\\u0000cd\"", true,
@@ -190,6 +203,16 @@ TEST_F(AnnotationFileTest, NumbersAndStringsAreReadByTheirJsonTypes)
         EXPECT_EQ(ok, row.ok);
         if (ok && row.check)
             row.check(onlyChannel(read));
+    }
+}
+
+// Inputs that once broke the reader.
+TEST_F(AnnotationFileTest, DamagedFilesFoundByFuzzingGiveFalse)
+{
+    for (const char *name : {"regression-zero-significand.json"}) {
+        SCOPED_TRACE(name);
+        clsCalibInfo read;
+        EXPECT_FALSE(readText(fixture(name), read));
     }
 }
 

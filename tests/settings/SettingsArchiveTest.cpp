@@ -276,6 +276,7 @@ TEST_F(SettingsArchiveTest, ValuesAreParsedStrictly)
         {"<Rect>81</Rect>", "<Rect>&bogus;</Rect>", false},
         {"<Rect>81</Rect>", "<Rect> 8&amp;1 </Rect>", true},
         {"</SaveTime>", "</SaveTimes>", false},
+        {"</SaveTime>", "</SaveTimeAndMuchLongerThanItsName>", false},
         {"serialization::archive", "serialization::other", false},
     };
     for (const Row &row : rows) {
@@ -324,6 +325,18 @@ TEST_F(SettingsArchiveTest, UnreadableFilesGiveFalse)
     writeBytes(file, golden);
     EXPECT_FALSE(ReadSettingInfoFromXML(file.c_str(), nullptr));
     expectEqual(read, changedTree());
+}
+
+// Inputs that once broke the reader.
+TEST_F(SettingsArchiveTest, DamagedFilesFoundByFuzzingGiveFalse)
+{
+    for (const char *name : {"regression-long-end-tag.opt"}) {
+        SCOPED_TRACE(name);
+        const std::string file = path("damaged.opt");
+        writeBytes(file, fixture(name));
+        clsAllSettingValues read;
+        EXPECT_FALSE(ReadSettingInfoFromXML(file.c_str(), &read));
+    }
 }
 
 TEST_F(SettingsArchiveTest, FileBrokenOffInsideHotKeysLoadsOnlyWhatCameBefore)
