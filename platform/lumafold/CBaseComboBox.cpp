@@ -21,19 +21,27 @@ void CBaseComboBox::setListViewExpand(bool expand, int size)
 
 void CBaseComboBox::showPopup()
 {
-    QAbstractItemView *list = view();
-    if (m_listMaxHeight > 0 && list) {
-        const int rowHeight = qMax(1, list->sizeHintForRow(0));
-        setMaxVisibleItems(qMax(1, m_listMaxHeight / rowHeight));
-    }
-    if (m_listWidth > 0 && list)
-        list->setMinimumWidth(m_listWidth);
     QComboBox::showPopup();
-    // The popup is at least as wide as the box; cut it to the asked width.
-    if (m_listWidth > 0 && list && list->window() != window()) {
-        QWidget *popup = list->window();
-        popup->resize(m_listWidth, popup->height());
+    QAbstractItemView *list = view();
+    if (!list || (m_listWidth <= 0 && m_listMaxHeight <= 0))
+        return;
+    QWidget *popup = list->window();
+    if (popup == window())
+        return;
+    // QComboBox sizes the popup from the box and its entries; apply the
+    // asked width and height limit on top of that.
+    QRect geometry = popup->geometry();
+    if (m_listWidth > 0)
+        geometry.setWidth(m_listWidth);
+    if (m_listMaxHeight > 0 && geometry.height() > m_listMaxHeight) {
+        const bool opensUpwards = geometry.bottom() < mapToGlobal(QPoint(0, 0)).y();
+        if (opensUpwards)
+            geometry.setTop(geometry.bottom() - m_listMaxHeight + 1);
+        else
+            geometry.setHeight(m_listMaxHeight);
     }
+    popup->setMinimumSize(0, 0);
+    popup->setGeometry(geometry);
 }
 
 } // namespace Lumafold

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CLineEdit.h"
+#include "LumafoldGlobal.h"
 
 #include <QPixmap>
 #include <QSize>

@@ -58,7 +58,7 @@ void CSuggestionList::addItem(const QString &text)
 void CSuggestionList::removeItems(int start, int count)
 {
     const int first = qMax(0, start);
-    const int last = int(qMin<qint64>(m_model->rowCount(), qint64(first) + qMax(0, count)));
+    const int last = int(qMin<qint64>(m_model->rowCount(), qint64(start) + qMax(0, count)));
     if (last > first)
         m_model->removeRows(first, last - first);
 }

@@ -1,0 +1,164 @@
+#include "CNomalMessage.h"
+#include "CPartAlertMsg.h"
+#include "CIconPushButton.h"
+#include "CToolTip.h"
+#include "CShadowWidget.h"
+#include "CustomShadowEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+TEST(LumafoldToast, DefaultsAreSuccessStateAndTwoSeconds)
+{
+    Lumafold::CNomalMessage toast;
+    EXPECT_EQ(toast.state(), 0);
+    EXPECT_EQ(toast.timeOut(), 2000);
+    EXPECT_TRUE(toast.isWindow());
+    EXPECT_TRUE(toast.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST(LumafoldToast, AToastWithAParentHidesAfterItsTimeOutAndCanBeShownAgain)
+{
+    QWidget owner;
+    QPointer<Lumafold::CNomalMessage> toast = new Lumafold::CNomalMessage(&owner);
+    // A window of its own even with a parent, so that it can be moved in
+    // screen coordinates.
+    EXPECT_TRUE(toast->isWindow());
+    toast->setMsgText(QStringLiteral("保存成功"));
+    toast->setState(1);
+    toast->setTimeOut(50);
+    toast->setFixedSize(320, 48);
+    toast->show();
+    EXPECT_TRUE(toast->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(toast.isNull());
+
+    toast->show();
+    EXPECT_TRUE(toast->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+    ASSERT_FALSE(toast.isNull());
+    EXPECT_EQ(toast->msgText(), QStringLiteral("保存成功"));
+}
+
+TEST(LumafoldToast, AToastWithoutParentFreesItselfAfterItsTimeOut)
+{
+    QPointer<Lumafold::CNomalMessage> toast = new Lumafold::CNomalMessage;
+    toast->setMsgText(QStringLiteral("复制成功"));
+    toast->setTimeOut(50);
+    toast->show();
+    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 2000);
+}
+
+TEST(LumafoldToast, HidingEarlyStopsTheTimeOut)
+{
+    QPointer<Lumafold::CNomalMessage> toast = new Lumafold::CNomalMessage;
+    toast->setTimeOut(50);
+    toast->show();
+    toast->hide();
+    QTest::qWait(150);
+    ASSERT_FALSE(toast.isNull());
+    delete toast.data();
+}
+
+TEST(LumafoldAlertBar, TheCloseButtonHidesTheBar)
+{
+    QWidget page;
+    auto *bar = new Lumafold::CPartAlertMsg(&page);
+    bar->setState(3);
+    bar->setMsgText(QStringLiteral("提示"));
+    EXPECT_FALSE(bar->isClosable());
+    bar->setCloseEable(true);
+    bar->setGeometry(0, 0, 300, 36);
+    page.resize(300, 40);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(bar->isVisible());
+    QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->msgText(), QStringLiteral("提示"));
+}
+
+TEST(LumafoldToolTip, HidesWhenThePointerLeavesItsRectangle)
+{
+    QWidget anchor;
+    anchor.resize(100, 40);
+    anchor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    const QRect area(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    QCursor::setPos(area.center());
+    Lumafold::CToolTip::showText(area.bottomLeft(), QStringLiteral("说明"), &anchor, area);
+    EXPECT_TRUE(Lumafold::CToolTip::isTipVisible());
+    EXPECT_EQ(Lumafold::CToolTip::currentText(), QStringLiteral("说明"));
+    QTest::qWait(150);
+    EXPECT_TRUE(Lumafold::CToolTip::isTipVisible());
+    QCursor::setPos(area.bottomRight() + QPoint(50, 50));
+    QTRY_VERIFY_WITH_TIMEOUT(!Lumafold::CToolTip::isTipVisible(), 2000);
+
+    Lumafold::CToolTip::showText(area.bottomLeft(), QStringLiteral("说明"), &anchor, area);
+    Lumafold::CToolTip::showText(area.bottomLeft(), QString());
+    EXPECT_FALSE(Lumafold::CToolTip::isTipVisible());
+}
+
+TEST(LumafoldShadow, TheShadowFollowsItsTarget)
+{
+    QWidget target;
+    target.setGeometry(100, 100, 200, 150);
+    Lumafold::CShadowWidget shadow;
+    shadow.setShadowMode(1);
+    shadow.setWidget(&target, 10);
+    shadow.setAutoShow(true);
+    EXPECT_FALSE(shadow.isVisible());
+    EXPECT_TRUE(shadow.testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    EXPECT_TRUE(shadow.isVisible());
+    const QRect expected(target.mapToGlobal(QPoint(0, 0)) - QPoint(10, 10), target.size() + QSize(20, 20));
+    EXPECT_EQ(shadow.geometry(), expected);
+
+    target.resize(300, 200);
+    EXPECT_EQ(shadow.size(), QSize(320, 220));
+    target.hide();
+    EXPECT_FALSE(shadow.isVisible());
+}
+
+TEST(LumafoldShadow, TheEffectGrowsItsAreaAndDrawsItsColourOutsideTheWidget)
+{
+    Lumafold::CustomShadowEffect effect;
+    effect.setTopBlurRadius(4);
+    effect.setBottomBlurRadius(0);
+    effect.setTopOffset(0, 0);
+    effect.setBottomOffset(0, 10);
+    EXPECT_EQ(effect.boundingRectFor(QRectF(0, 0, 100, 50)), QRectF(-4, -4, 108, 64));
+    EXPECT_EQ(effect.bottomColor().alpha(), 0);
+
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget#back{background:#FFFFFF;} QWidget#card{background:#000000;}"));
+    window.setObjectName(QStringLiteral("back"));
+    window.resize(120, 120);
+    auto *card = new QWidget(&window);
+    card->setObjectName(QStringLiteral("card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setGeometry(20, 20, 60, 40);
+    auto *cardEffect = new Lumafold::CustomShadowEffect(card);
+    cardEffect->setColor(Qt::transparent);
+    cardEffect->setBottomColor(QColor(255, 0, 0));
+    cardEffect->setBottomOffset(0, 20);
+    card->setGraphicsEffect(cardEffect);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage image = window.grab().toImage();
+    // The card itself, then its red shadow 20 px lower, below the card.
+    EXPECT_EQ(QColor(image.pixel(50, 30)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(image.pixel(50, 70)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(image.pixel(100, 100)), QColor(255, 255, 255));
+}
+
+} // namespace
