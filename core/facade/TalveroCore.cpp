@@ -14,6 +14,8 @@
 #include <QList>
 #include <QMetaType>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kModule = "TalveroCore";
@@ -264,27 +266,35 @@ void TalveroCore::updateSingleModel(int) {}
 
 void TalveroCore::GetAllModelList(std::vector<_ModelInfo_> &models)
 {
-    models.clear();
+    CPublicData::getInstance()->getAllModelList(&models);
 }
 
-void TalveroCore::getModelList(MODEL_TYPE, std::vector<_ModelInfo_> &models)
+void TalveroCore::getModelList(MODEL_TYPE kind, std::vector<_ModelInfo_> &models)
 {
-    models.clear();
+    CPublicData::getInstance()->getModelListByType(kind, &models);
 }
 
-bool TalveroCore::getModelByID(int, _ModelInfo_ &)
+bool TalveroCore::getModelByID(int modelId, _ModelInfo_ &model)
 {
-    return false;
+    return CPublicData::getInstance()->getModelByID(modelId, &model);
 }
 
-bool TalveroCore::getModelVerByID(int, int, _ModelVerInfo_ &)
+bool TalveroCore::getModelVerByID(int modelId, int versionId, _ModelVerInfo_ &version)
 {
-    return false;
+    return CPublicData::getInstance()->getModelVerByID(modelId, versionId, &version);
 }
 
-void TalveroCore::getModelVerSortByCreateTime(MODEL_TYPE, std::vector<_ModelVerInfo_> &versions)
+void TalveroCore::getModelVerSortByCreateTime(MODEL_TYPE kind, std::vector<_ModelVerInfo_> &versions)
 {
+    // Every cached version of the kind, newest first like every model list.
     versions.clear();
+    std::vector<_ModelInfo_> models;
+    CPublicData::getInstance()->getModelListByType(kind, &models);
+    for (const _ModelInfo_ &model : models)
+        versions.insert(versions.end(), model.versions.begin(), model.versions.end());
+    std::stable_sort(versions.begin(), versions.end(), [](const _ModelVerInfo_ &a, const _ModelVerInfo_ &b) {
+        return a.createTime > b.createTime;
+    });
 }
 
 bool TalveroCore::CreatModel(std::string, MODEL_TYPE, std::string, std::string, bool, int &, std::string &err)
@@ -327,9 +337,9 @@ bool TalveroCore::GetBlendModelTagAPI(int, std::vector<_BlendOfBlendTag_> &, std
 
 void TalveroCore::getDataSetList(DATASET_TYPE, DATASET_BIRD_TYPE, std::vector<_DataSetVerInfo_> &, _DataSetNature_) {}
 
-bool TalveroCore::getDataSetByID(int, _DataSetVerInfo_ &)
+bool TalveroCore::getDataSetByID(int id, _DataSetVerInfo_ &record)
 {
-    return false;
+    return CPublicData::getInstance()->getDataSetByID(id, &record);
 }
 
 bool TalveroCore::CreateDataSet(std::string, DATASET_TYPE, DATASET_BIRD_TYPE, _DataSetNature_, _DataSetVerInfo_ &,
@@ -691,7 +701,18 @@ bool TalveroCore::StopTrainModel(int, int, std::string &error)
 
 void TalveroCore::GetTrainRecord(std::vector<_ModelVerInfo_> &records)
 {
+    // The last five versions trained in this run, newest first; a version that
+    // has left the cache since is passed over.
+    constexpr size_t kMaxEntries = 5;
     records.clear();
+    CPublicData *config = CPublicData::getInstance();
+    size_t entries = 0;
+    for (auto it = m_trainedVersions.rbegin(); it != m_trainedVersions.rend() && entries < kMaxEntries;
+         ++it, ++entries) {
+        _ModelVerInfo_ version;
+        if (config->getModelVerByID(it->first, it->second, &version))
+            records.push_back(version);
+    }
 }
 
 // ---------------------------------------------------------------------------
