@@ -244,6 +244,57 @@ TEST_F(KolvexProgramTest, UncreatableDestinationWritesNothing)
     EXPECT_TRUE(QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// Other kinds of source: every index offset is a place where a reader can
+// start and decode the rest of the video.
+struct SourceKind
+{
+    const char *name;
+    QStringList encoder;
+    int frames;
+};
+
+class KolvexSourceKindTest : public ::testing::TestWithParam<SourceKind>
+{
+};
+
+TEST_P(KolvexSourceKindTest, EveryIndexOffsetStartsADecodableStream)
+{
+    const SourceKind &kind = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QString("source-%1.mkv").arg(kind.name));
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc=size=352x288:rate=50", "-t", "0.4"}
+                               + kind.encoder + QStringList{source});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+
+    const QString destination = dir.filePath("out.mp4");
+    QProcess kolvex;
+    kolvex.start(kKolvex, {"3", kKey, "2", source, destination});
+    ASSERT_TRUE(kolvex.waitForFinished(30000));
+    const QByteArray stream = readAll(destination);
+    const QList<IndexLine> index = parseIndex(readAll(destination + "-index.txt"));
+    ASSERT_FALSE(index.isEmpty());
+    EXPECT_EQ(readAll(destination + "-total.txt").split(' ').value(0).toInt(), kind.frames - 1);
+    for (const IndexLine &line : index) {
+        SCOPED_TRACE(line.frame);
+        EXPECT_EQ(readStream(stream, line.offset, kKey).videoFrames, kind.frames - int(line.frame));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, KolvexSourceKindTest,
+    ::testing::Values(SourceKind{"h264-bframes", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-bf", "2"}, 20},
+                      SourceKind{"mpeg4", {"-c:v", "mpeg4", "-g", "10"}, 20},
+                      SourceKind{"mpeg2", {"-c:v", "mpeg2video", "-g", "10"}, 20},
+                      SourceKind{"key-frames-only", {"-c:v", "mpeg2video", "-g", "1"}, 20}),
+    [](const ::testing::TestParamInfo<SourceKind> &info) {
+        QString name = info.param.name;
+        return name.replace('-', '_').toStdString();
+    });
+
 // The packet callback's bookkeeping, fed by hand.
 class OnDetailDataTest : public ::testing::Test
 {

@@ -27,6 +27,26 @@ uint16_t MediaCodes::audioCodec(AVCodecID id)
     }
 }
 
+bool MediaCodes::videoFitsTransportStream(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_HEVC:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG1VIDEO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MediaCodes::videoNeedsInBandHeaders(AVCodecID id)
+{
+    // H.264 and HEVC get theirs from the muxer's own Annex B conversion.
+    return id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG1VIDEO;
+}
+
 bool MediaCodes::audioFitsTransportStream(AVCodecID id)
 {
     switch (id) {

@@ -11,6 +11,11 @@ extern "C" {
 namespace MediaCodes {
 uint16_t videoCodec(AVCodecID id);
 uint16_t audioCodec(AVCodecID id);
-// Audio codecs that the transport stream body can carry unchanged.
+// Codecs that the transport stream body can carry unchanged and a reader's
+// demuxer recognises.
+bool videoFitsTransportStream(AVCodecID id);
 bool audioFitsTransportStream(AVCodecID id);
+// Video whose stream headers may sit only in the container's codec data and
+// must be repeated in the stream before every key frame.
+bool videoNeedsInBandHeaders(AVCodecID id);
 }

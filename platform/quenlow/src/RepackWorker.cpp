@@ -12,8 +12,10 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 }
 
 namespace {
@@ -32,6 +34,10 @@ struct OutputFreer
 struct PacketFreer
 {
     void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct FilterFreer
+{
+    void operator()(AVBSFContext *c) const { av_bsf_free(&c); }
 };
 
 uint32_t frameRateOf(const AVStream *stream, double override)
@@ -138,8 +144,8 @@ int RepackWorker::repackage()
         return m_stopRequested ? QUENLOW_E_STOPPED : opened;
 
     const int videoIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (videoIndex < 0)
-        return QUENLOW_E_SOURCE;
+    if (videoIndex < 0 || !MediaCodes::videoFitsTransportStream(input->streams[videoIndex]->codecpar->codec_id))
+        return QUENLOW_E_SOURCE;  // a stream no reader could decode is no result
     int audioIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
     if (audioIndex >= 0 && !MediaCodes::audioFitsTransportStream(input->streams[audioIndex]->codecpar->codec_id))
         audioIndex = -1;  // the body carries only what it can hold without transcoding
@@ -174,6 +180,20 @@ int RepackWorker::repackage()
     output->flags |= AVFMT_FLAG_CUSTOM_IO;
 
     const AVStream *video = input->streams[videoIndex];
+    std::unique_ptr<AVBSFContext, FilterFreer> headerRepeater;
+    if (MediaCodes::videoNeedsInBandHeaders(video->codecpar->codec_id) && video->codecpar->extradata_size > 0) {
+        const AVBitStreamFilter *filter = av_bsf_get_by_name("dump_extra");
+        AVBSFContext *raw = nullptr;
+        if (!filter || av_bsf_alloc(filter, &raw) < 0)
+            return QUENLOW_E_MEMORY;
+        headerRepeater.reset(raw);
+        if (avcodec_parameters_copy(raw->par_in, video->codecpar) < 0)
+            return QUENLOW_E_MEMORY;
+        raw->time_base_in = video->time_base;
+        av_opt_set(raw->priv_data, "freq", "keyframe", 0);
+        if (av_bsf_init(raw) < 0)
+            return QUENLOW_E_MUX;
+    }
     m_width = uint32_t(std::max(0, video->codecpar->width));
     m_height = uint32_t(std::max(0, video->codecpar->height));
     m_frameRate = frameRateOf(video, m_settings.frameRateOverride);
@@ -199,16 +219,9 @@ int RepackWorker::repackage()
     if (!deliver(headerBytes.data(), uint32_t(headerBytes.size()), QUENLOW_DATA_HEADER, QUENLOW_FRAME_NONE))
         return QUENLOW_E_STOPPED;
 
-    // A transport stream muxer repeats its tables before every key frame that
-    // follows a non-key frame; streams of key frames only need them at every
-    // frame, so that each index entry is a place where a reader can start.
-    AVDictionary *options = nullptr;
-    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(video->codecpar->codec_id);
-    if (descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY))
-        av_dict_set(&options, "mpegts_flags", "+pat_pmt_at_frames", 0);
-    const int headerResult = avformat_write_header(output.get(), &options);
-    av_dict_free(&options);
-    if (headerResult < 0)
+    // The muxer writes PAT and PMT before every video key frame, so each
+    // index offset is a place where a reader can start.
+    if (avformat_write_header(output.get(), nullptr) < 0)
         return QUENLOW_E_MUX;
     avio_flush(m_sink);
     if (int rc = deliverPending(QUENLOW_DATA_STREAM, QUENLOW_FRAME_NONE))
@@ -246,6 +259,12 @@ int RepackWorker::repackage()
             m_frameNum = videoFrames++;
         }
         AVStream *out = output->streams[outIndex[inIndex]];
+        if (inIndex == videoIndex && headerRepeater) {
+            // One packet in, one packet out: the key frame with the headers before it.
+            if (av_bsf_send_packet(headerRepeater.get(), packet.get()) < 0
+                || av_bsf_receive_packet(headerRepeater.get(), packet.get()) < 0)
+                return QUENLOW_E_MUX;
+        }
         packet->stream_index = out->index;
         av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
         packet->pos = -1;
