@@ -1,5 +1,8 @@
 #include "CFreezeTableView.h"
 
+#include "CFreezeParentTableView.h"
+
+#include <QChildEvent>
 #include <QVBoxLayout>
 
 namespace Lumafold {
@@ -7,9 +10,19 @@ namespace Lumafold {
 CFreezeTableView::CFreezeTableView(QWidget *parent)
     : QFrame(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+}
+
+void CFreezeTableView::childEvent(QChildEvent *event)
+{
+    QFrame::childEvent(event);
+    if (event->type() != QEvent::ChildPolished || layout())
+        return;
+    if (auto *table = qobject_cast<CFreezeParentTableView *>(event->child())) {
+        auto *hostLayout = new QVBoxLayout(this);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        hostLayout->setSpacing(0);
+        hostLayout->addWidget(table);
+    }
 }
 
 } // namespace Lumafold

@@ -1,7 +1,9 @@
 #pragma once
 
-// The frame that hosts a CFreezeParentTableView. All columns scroll
-// together; the frame gives the table a layout without margins.
+// The frame that hosts a CFreezeParentTableView; all columns scroll
+// together. The frame makes no layout at construction, so that a form can
+// give it its own. A frame that still has no layout when its table is
+// first polished gets one without margins that lets the table fill it.
 
 #include <QFrame>
 
@@ -13,6 +15,9 @@ class CFreezeTableView : public QFrame
 
 public:
     explicit CFreezeTableView(QWidget *parent = nullptr);
+
+protected:
+    void childEvent(QChildEvent *event) override;
 };
 
 } // namespace Lumafold

@@ -1,3 +1,5 @@
+#include "CFreezeParentTableView.h"
+#include "CFreezeTableView.h"
 #include "CHeaderView.h"
 #include "CItemDataRole.h"
 #include "CTableView.h"
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QToolTip>
 
 #include <functional>
@@ -456,6 +459,35 @@ TEST(TreeViewModel, InsertsARowObjectAsOneItemPerColumn)
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("模型A"));
     EXPECT_EQ(model.index(0, 3).data(Lumafold::StatusTextRole).toString(), QStringLiteral("失败"));
     EXPECT_FALSE(model.insertRow(5, new Lumafold::CTreeViewItem)) << "out of range, still freed";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FreezeTableView, FormLayoutIsKeptAndATableAloneFillsTheFrame)
+{
+    struct Row {
+        const char *name;
+        bool formLayout;
+    };
+    for (const Row &row : {Row{"form", true}, Row{"code", false}}) {
+        SCOPED_TRACE(row.name);
+        Lumafold::CFreezeTableView frame;
+        QVBoxLayout *formLayout = row.formLayout ? new QVBoxLayout(&frame) : nullptr;
+        auto *table = new Lumafold::CFreezeParentTableView(&frame);
+        if (formLayout) {
+            formLayout->setContentsMargins(0, 0, 0, 0);
+            formLayout->addWidget(table);
+        }
+        frame.resize(320, 200);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        if (formLayout) {
+            EXPECT_EQ(frame.layout(), formLayout);
+        }
+        EXPECT_EQ(table->geometry(), frame.contentsRect());
+    }
 }
 
 } // namespace
