@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeRecords.h"
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -46,4 +48,5 @@ public:
     bool tokenValid(const std::string& token) const;
 
     // ---- Models, data sets, tags and pictures (their areas add here) -----------
+    FakeRecords records;  // models with their versions, and data sets
 };

@@ -1,0 +1,58 @@
+#include "FakeRecords.h"
+
+#include "FakeReply.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cstdio>
+
+std::string FakeRecords::newCreateTime()
+{
+    ++clock;
+    char text[32];
+    std::snprintf(text, sizeof text, "2026-01-%02d %02d:%02d:%02d", 1 + clock / 86400 % 28, clock / 3600 % 24,
+                  clock / 60 % 60, clock % 60);
+    return text;
+}
+
+FakeModel* FakeRecords::findModel(int id)
+{
+    const auto it = std::find_if(models.begin(), models.end(), [id](const FakeModel& m) { return m.id == id; });
+    return it == models.end() ? nullptr : &*it;
+}
+
+FakeDataSet* FakeRecords::findDataSet(int id)
+{
+    const auto it = std::find_if(dataSets.begin(), dataSets.end(), [id](const FakeDataSet& d) { return d.id == id; });
+    return it == dataSets.end() ? nullptr : &*it;
+}
+
+FakeReply fakePagedReply(const QJsonArray& all, int pageNo, int pageSize, bool pageCountAsText)
+{
+    pageSize = std::max(1, pageSize);
+    pageNo = std::max(1, pageNo);
+    const int total = all.size();
+    const int pageCount = std::max(1, (total + pageSize - 1) / pageSize);
+    QJsonArray page;
+    for (int i = (pageNo - 1) * pageSize; i < total && i < pageNo * pageSize; ++i)
+        page.append(all.at(i));
+
+    QJsonObject paging;
+    if (pageCountAsText)
+        paging.insert(QStringLiteral("page"), QString::number(pageCount));
+    else
+        paging.insert(QStringLiteral("page"), pageCount);
+    paging.insert(QStringLiteral("total"), total);
+
+    QJsonObject root;
+    root.insert(QStringLiteral("code"), QStringLiteral("200"));
+    root.insert(QStringLiteral("msg"), QString());
+    root.insert(QStringLiteral("data"), page);
+    root.insert(QStringLiteral("page"), paging);
+    FakeReply reply;
+    reply.body = QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+    return reply;
+}

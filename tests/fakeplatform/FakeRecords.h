@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The fake platform's models, versions and data sets. Lists keep the newest
+// first, as the platform lists them. Lock FakeState::mutex while touching it.
+struct FakeModelVersion
+{
+    int id = 0;
+    std::string taskId;
+    std::string version;
+    int trainModelStatus = 0;
+    std::string createTime;
+    int dataSetId = -1;
+    std::string dataSetName;
+    // Text of the evaluation report ("/algorithms/model/report" hands it out
+    // as the "report" of the only "result" entry); empty: no report yet.
+    std::string report;
+};
+
+struct FakeModel
+{
+    int id = 0;
+    int modelType = 0;
+    std::string name;
+    std::string phone;
+    std::string description;
+    int authorizedType = 1;
+    std::string createTime;
+    std::vector<FakeModelVersion> versions;
+};
+
+struct FakeDataSet
+{
+    int id = 0;
+    std::string name;
+    int dataSetType = 0;
+    int hybridType = 1;
+    int nature = 0;  // "subDataSetType"
+    std::string createTime;
+    int fileNum = 0;
+    int labelNums = 0;
+    int dataSetStatus = 2;
+    int taggingMode = 1;
+};
+
+struct FakeRecords
+{
+    int nextId = 1000;
+    int clock = 0;  // creation times increase with every record made
+    std::vector<FakeModel> models;
+    std::vector<FakeDataSet> dataSets;
+
+    int newId() { return ++nextId; }
+    // "2026-01-01 00:00:NN"-style texts that sort by creation.
+    std::string newCreateTime();
+    FakeModel* findModel(int id);
+    FakeDataSet* findDataSet(int id);
+};
+
+class QJsonArray;
+struct FakeReply;
+
+// One page of a list reply: {"code":"200","msg":"","data":[...],
+// "page":{"page":<page count>,"total":<entries>}}; the page count as a text
+// or as a number, as the platform sends either.
+FakeReply fakePagedReply(const QJsonArray& all, int pageNo, int pageSize, bool pageCountAsText);
