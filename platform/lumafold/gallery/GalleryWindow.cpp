@@ -61,11 +61,14 @@
 #include "LumafoldGlobal.h"
 
 #include <QDate>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QVBoxLayout>
+
+#include <limits>
 
 using namespace Lumafold;
 
@@ -132,6 +135,15 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     m_windowShadow->setShadowMode(1);
     m_windowShadow->setWidget(this, 10);
     m_windowShadow->setAutoShow(true);
+}
+
+void GalleryWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        if (m_popover)
+            m_popover->move(0, 0);
+    });
 }
 
 bool GalleryWindow::saveScreenshot(const QString &fileName)
@@ -362,6 +374,8 @@ void GalleryWindow::buildMessages(QWidget *section)
         auto *toast = embedded(new CNomalMessage(section));
         toast->setMsgText(QString::fromUtf8(t.text));
         toast->setState(t.state);
+        // Stay in the gallery instead of timing out like a real toast.
+        toast->setTimeOut(std::numeric_limits<int>::max());
         toast->setFixedSize(200, 40);
         line->addWidget(toast);
         if (line->count() == 2)
@@ -437,12 +451,16 @@ void GalleryWindow::buildDialogs(QWidget *section)
     tip->setFixedSize(363, 200);
     line->addWidget(tip);
 
-    auto *popover = embedded(new CPopoverDialog(section, 1));
-    popover->setContentMargin(0);
-    popover->setFixedSize(160, 120);
-    auto *popContent = new CLabel(QStringLiteral("弹出框内容"), popover->GetSetUpUiWidget());
+    // The pop-over places itself against its target when shown; in the
+    // gallery it sits in a holder and is put back at the holder's corner.
+    auto *holder = new QWidget(section);
+    holder->setFixedSize(160, 120);
+    m_popover = embedded(new CPopoverDialog(holder, 1));
+    m_popover->setContentMargin(0);
+    m_popover->setFixedSize(160, 120);
+    auto *popContent = new CLabel(QStringLiteral("弹出框内容"), m_popover->GetSetUpUiWidget());
     popContent->move(16, 16);
-    line->addWidget(popover);
+    line->addWidget(holder);
     line->addStretch(1);
 }
 
@@ -524,6 +542,10 @@ void GalleryWindow::buildItemViews(QWidget *section)
             freezeModel->setItem(r, c, new QStandardItem(c == 0 ? QStringLiteral("V%1").arg(r + 1)
                                                                 : QString::number(0.9 - 0.05 * (r + c), 'f', 2)));
     freezeTable->setModel(freezeModel);
+    if (!freeze->layout()) {
+        auto *freezeLayout = new QVBoxLayout(freeze);
+        freezeLayout->setContentsMargins(0, 0, 0, 0);
+    }
     freeze->layout()->addWidget(freezeTable);
     freeze->setFixedSize(360, 180);
     line->addWidget(freeze);

@@ -3,9 +3,9 @@
 #include <QWidget>
 
 class QGridLayout;
-class QStandardItemModel;
 
 namespace Lumafold {
+class CPopoverDialog;
 class CShadowWidget;
 }
 
@@ -18,6 +18,9 @@ public:
 
     // Saves the whole page (not only the visible part) as a picture.
     bool saveScreenshot(const QString &fileName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *addSection(const QString &title, int row, int column, int columnSpan = 1);
@@ -35,4 +38,5 @@ private:
     QWidget *m_page = nullptr;
     QGridLayout *m_grid = nullptr;
     Lumafold::CShadowWidget *m_windowShadow = nullptr;
+    Lumafold::CPopoverDialog *m_popover = nullptr;
 };
