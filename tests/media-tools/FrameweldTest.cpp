@@ -1,9 +1,9 @@
 #include "Frameweld.h"
 
+#include "TestMedia.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -13,11 +13,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 FWELD_PIC_DATA input(const QByteArray &bytes)
 {
@@ -74,12 +69,10 @@ protected:
             {"odd.png", "641x481,format=rgb24,drawbox=x=0:y=480:w=641:h=1:color=blue:t=fill", "rgb24"},
         };
         for (const auto &picture : pictures) {
-            QProcess ffmpeg;
-            ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                    QString("color=red:s=%1").arg(picture.size), "-frames:v", "1", "-pix_fmt",
-                                    picture.pixelFormat, s_dir->filePath(picture.name)});
-            ASSERT_TRUE(ffmpeg.waitForFinished(30000));
-            ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+            const QString error = TestMedia::make({QString("color=red:s=%1").arg(picture.size)},
+                                                  {"-frames:v", "1", "-pix_fmt", picture.pixelFormat},
+                                                  s_dir->filePath(picture.name));
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         }
     }
 
@@ -94,7 +87,7 @@ protected:
 
     void TearDown() override { EXPECT_EQ(FWELD_DestroyHandle(m_handle), FWELD_OK); }
 
-    static QByteArray picture(const char *name) { return readAll(s_dir->filePath(name)); }
+    static QByteArray picture(const char *name) { return TestMedia::readFile(s_dir->filePath(name)); }
 
     static std::unique_ptr<QTemporaryDir> s_dir;
     FWELD_HANDLE m_handle = nullptr;

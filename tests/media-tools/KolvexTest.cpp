@@ -4,6 +4,7 @@
 #include "StreamCipher.h"
 #include "StreamHeader.h"
 #include "StreamTestReader.h"
+#include "TestMedia.h"
 #include "Ulvorn.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ const QByteArray kKey = "0123456789abcdef";
 
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestMedia::readFile(path);
 }
 
 struct IndexLine
@@ -60,14 +60,8 @@ protected:
         s_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(s_dir->isValid());
         s_source = s_dir->filePath("source video.mp4");
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y",
-                                "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25",
-                                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=32000",
-                                "-t", "2", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0",
-                                "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1", "-shortest", s_source});
-        ASSERT_TRUE(ffmpeg.waitForFinished(30000));
-        ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+        const QString error = TestMedia::makeStandardClip(s_source);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     static void TearDownTestSuite() { s_dir.reset(); }
@@ -263,12 +257,8 @@ TEST_P(KolvexSourceKindTest, EveryIndexOffsetStartsADecodableStream)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.filePath(QString("source-%1.mkv").arg(kind.name));
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc=size=352x288:rate=50", "-t", "0.4"}
-                               + kind.encoder + QStringList{source});
-    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
-    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+    const QString error = TestMedia::make({"testsrc=size=352x288:rate=50"}, QStringList{"-t", "0.4"} + kind.encoder, source);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
     const QString destination = dir.filePath("out.mp4");
     QProcess kolvex;

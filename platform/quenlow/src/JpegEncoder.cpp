@@ -12,19 +12,19 @@ extern "C" {
 
 namespace {
 
-struct CodecFreer
+struct EncoderFreer
 {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
 };
-struct FrameFreer
+struct PictureFrameFreer
 {
     void operator()(AVFrame *f) const { av_frame_free(&f); }
 };
-struct PacketFreer
+struct EncodedPacketFreer
 {
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
-struct ScalerFreer
+struct RangeScalerFreer
 {
     void operator()(SwsContext *s) const { sws_freeContext(s); }
 };
@@ -40,7 +40,7 @@ bool JpegEncoder::encode(const uint8_t *i420, int width, int height, bool fullRa
         return false;
 
     // JPEG samples are full range: bring video-range frames there first.
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    std::unique_ptr<AVFrame, PictureFrameFreer> frame(av_frame_alloc());
     if (!frame)
         return false;
     frame->format = AV_PIX_FMT_YUV420P;
@@ -55,7 +55,7 @@ bool JpegEncoder::encode(const uint8_t *i420, int width, int height, bool fullRa
         return false;
     // The ranges are set before the scaler is initialised: only then does it
     // convert between them instead of copying same-format planes unchanged.
-    std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_alloc_context());
+    std::unique_ptr<SwsContext, RangeScalerFreer> scaler(sws_alloc_context());
     if (!scaler)
         return false;
     av_opt_set_int(scaler.get(), "srcw", width, 0);
@@ -73,7 +73,7 @@ bool JpegEncoder::encode(const uint8_t *i420, int width, int height, bool fullRa
     if (sws_scale(scaler.get(), srcPlanes, srcStrides, 0, height, frame->data, frame->linesize) != height)
         return false;
 
-    std::unique_ptr<AVCodecContext, CodecFreer> encoder(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVCodecContext, EncoderFreer> encoder(avcodec_alloc_context3(codec));
     if (!encoder)
         return false;
     encoder->width = width;
@@ -88,7 +88,7 @@ bool JpegEncoder::encode(const uint8_t *i420, int width, int height, bool fullRa
     if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
         return false;
 
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, EncodedPacketFreer> packet(av_packet_alloc());
     if (!packet || avcodec_send_frame(encoder.get(), frame.get()) < 0 || avcodec_send_frame(encoder.get(), nullptr) < 0)
         return false;
     if (avcodec_receive_packet(encoder.get(), packet.get()) < 0 || packet->size <= 0)

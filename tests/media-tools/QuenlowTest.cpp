@@ -1,0 +1,217 @@
+#include "Quenlow.h"
+#include "StreamCipher.h"
+#include "StreamHeader.h"
+#include "TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kKey[] = "0123456789abcdef";
+
+QUENLOW_CREATE_PARAM streamParam(uint32_t maxPacketLen = 0)
+{
+    QUENLOW_CREATE_PARAM param;
+    std::memset(&param, 0, sizeof(param));
+    param.nTargetType = QUENLOW_TARGET_STREAM;
+    param.nMaxPacketLen = maxPacketLen;
+    return param;
+}
+
+// Everything the job hands to the callback.
+struct Delivery
+{
+    std::mutex mutex;
+    std::vector<QUENLOW_DETAIL_DATA> records;
+    QByteArray bytes;
+    std::atomic<int> calls{0};
+
+    static void callback(QUENLOW_DETAIL_DATA *data, void *user)
+    {
+        auto *self = static_cast<Delivery *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->records.push_back(*data);
+        self->bytes.append(reinterpret_cast<const char *>(data->pData), int(data->nDataLen));
+        ++self->calls;
+    }
+};
+
+// Releases the job on every way out of a test.
+class Job
+{
+public:
+    explicit Job(const QUENLOW_CREATE_PARAM &param) { m_created = QUENLOW_Create(&m_handle, &param); }
+    ~Job()
+    {
+        if (m_handle)
+            QUENLOW_Release(m_handle);
+    }
+    int created() const { return m_created; }
+    uint64_t handle() const { return m_handle; }
+    void forget() { m_handle = 0; }
+
+    // Polls until 100 percent or a failure; the failure code, or 0.
+    int waitDone(int timeoutMs = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int percent = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (const int rc = QUENLOW_GetTransPercent(m_handle, &percent))
+                return rc;
+            if (percent == 100)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
+
+private:
+    uint64_t m_handle = 0;
+    int m_created = -1;
+};
+
+class QuenlowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_dir->isValid());
+        s_source = s_dir->filePath("clip.mp4");
+        const QString error = TestMedia::makeStandardClip(s_source);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    static std::unique_ptr<QTemporaryDir> s_dir;
+    static QString s_source;
+};
+
+std::unique_ptr<QTemporaryDir> QuenlowTest::s_dir;
+QString QuenlowTest::s_source;
+
+TEST(QuenlowApiTest, RefusesUnknownHandlesAndBadParameters)
+{
+    for (uint64_t handle : {uint64_t(0), uint64_t(0xDEADBEEF)}) {
+        SCOPED_TRACE(handle);
+        int percent = 0;
+        EXPECT_EQ(QUENLOW_RegisterDetailDataCallBack(handle, &Delivery::callback, nullptr), QUENLOW_E_HANDLE);
+        EXPECT_EQ(QUENLOW_SetEncryptKey(handle, 3, kKey, 128), QUENLOW_E_HANDLE);
+        EXPECT_EQ(QUENLOW_ModifyMediaField(handle, QUENLOW_FIELD_FRAME_RATE, 0.0), QUENLOW_E_HANDLE);
+        EXPECT_EQ(QUENLOW_Start(handle, "x.mp4", nullptr), QUENLOW_E_HANDLE);
+        EXPECT_EQ(QUENLOW_GetTransPercent(handle, &percent), QUENLOW_E_HANDLE);
+        EXPECT_EQ(QUENLOW_Stop(handle), QUENLOW_E_HANDLE);
+        EXPECT_EQ(QUENLOW_Release(handle), QUENLOW_E_HANDLE);
+    }
+
+    uint64_t handle = 0;
+    QUENLOW_CREATE_PARAM param = streamParam();
+    EXPECT_EQ(QUENLOW_Create(&handle, nullptr), QUENLOW_E_PARAM);
+    param.nTargetType = 7;
+    EXPECT_EQ(QUENLOW_Create(&handle, &param), QUENLOW_E_PARAM);
+    param = streamParam();
+    param.nHeaderLen = 20;
+    EXPECT_EQ(QUENLOW_Create(&handle, &param), QUENLOW_E_PARAM);
+
+    Job job(streamParam());
+    ASSERT_EQ(job.created(), QUENLOW_OK);
+    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kKey, 64), QUENLOW_E_KEY);
+    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, "short", 128), QUENLOW_E_KEY);
+    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, nullptr, 128), QUENLOW_E_KEY);
+    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kKey, 128), QUENLOW_OK);
+    EXPECT_EQ(QUENLOW_ModifyMediaField(job.handle(), 2, 0.0), QUENLOW_E_PARAM);
+    EXPECT_EQ(QUENLOW_Start(job.handle(), nullptr, nullptr), QUENLOW_E_PARAM);
+
+    EXPECT_EQ(QUENLOW_Release(job.handle()), QUENLOW_OK);
+    EXPECT_EQ(QUENLOW_Release(job.handle()), QUENLOW_E_HANDLE);
+    job.forget();
+}
+
+TEST_F(QuenlowTest, DeliversHeaderThenWholeEncryptedPacketsAndWritesTheSameToTheTarget)
+{
+    Delivery delivery;
+    Job job(streamParam(1500));
+    ASSERT_EQ(job.created(), QUENLOW_OK);
+    ASSERT_EQ(QUENLOW_RegisterDetailDataCallBack(job.handle(), &Delivery::callback, &delivery), QUENLOW_OK);
+    ASSERT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kKey, 128), QUENLOW_OK);
+    const QString target = s_dir->filePath("target.ts");
+    ASSERT_EQ(QUENLOW_Start(job.handle(), s_source.toLocal8Bit().constData(), target.toLocal8Bit().constData()),
+              QUENLOW_OK);
+    EXPECT_EQ(QUENLOW_Start(job.handle(), s_source.toLocal8Bit().constData(), nullptr), QUENLOW_E_STATE);
+    ASSERT_EQ(job.waitDone(), 0);
+    ASSERT_EQ(QUENLOW_Stop(job.handle()), QUENLOW_OK);
+
+    std::lock_guard<std::mutex> lock(delivery.mutex);
+    ASSERT_GE(delivery.records.size(), 2u);
+    EXPECT_EQ(delivery.records[0].nDataType, QUENLOW_DATA_HEADER);
+    EXPECT_EQ(delivery.records[0].nDataLen, StreamHeader::kSize);
+    std::set<uint32_t> keyFrames;
+    for (std::size_t i = 1; i < delivery.records.size(); ++i) {
+        const QUENLOW_DETAIL_DATA &record = delivery.records[i];
+        EXPECT_EQ(record.nDataType, QUENLOW_DATA_STREAM);
+        EXPECT_EQ(record.nDataLen % 188, 0u);
+        EXPECT_LE(record.nDataLen, 1316u);  // 1500 cut down to whole packets
+        if (record.nFrameType == QUENLOW_FRAME_VIDEO_KEY)
+            keyFrames.insert(record.nFrameNum);
+    }
+    EXPECT_EQ(keyFrames, (std::set<uint32_t>{0, 25}));
+    EXPECT_EQ(delivery.records.back().nFrameNum, 49u);
+    EXPECT_EQ(TestMedia::readFile(target), delivery.bytes);
+
+    // The body is encrypted: no clear PAT payload (table id 0 after the pointer field).
+    const auto *body = reinterpret_cast<const uint8_t *>(delivery.bytes.constData()) + StreamHeader::kSize;
+    EXPECT_EQ(body[0], 0x47);
+    EXPECT_FALSE(body[4] == 0x00 && body[5] == 0x00 && body[6] == 0xB0);
+}
+
+TEST_F(QuenlowTest, NoCallbackRunsOnceStopHasReturned)
+{
+    Delivery delivery;
+    Job job(streamParam(188));  // many small packets keep the job busy
+    ASSERT_EQ(job.created(), QUENLOW_OK);
+    ASSERT_EQ(QUENLOW_RegisterDetailDataCallBack(job.handle(), &Delivery::callback, &delivery), QUENLOW_OK);
+    ASSERT_EQ(QUENLOW_Start(job.handle(), s_source.toLocal8Bit().constData(), nullptr), QUENLOW_OK);
+    while (delivery.calls.load() < 3)
+        std::this_thread::yield();
+    ASSERT_EQ(QUENLOW_Stop(job.handle()), QUENLOW_OK);
+    const int atStop = delivery.calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(delivery.calls.load(), atStop);
+    int percent = 0;
+    const int rc = QUENLOW_GetTransPercent(job.handle(), &percent);
+    EXPECT_TRUE(rc == QUENLOW_E_STOPPED || (rc == QUENLOW_OK && percent == 100)) << rc;
+}
+
+TEST_F(QuenlowTest, ASourceThatCannotBeReadFailsTheJob)
+{
+    const QString notVideo = s_dir->filePath("notes.txt");
+    {
+        QFile file(notVideo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plain text");
+    }
+    for (const QString &source : {s_dir->filePath("missing.mp4"), notVideo}) {
+        SCOPED_TRACE(source.toStdString());
+        Delivery delivery;
+        Job job(streamParam());
+        ASSERT_EQ(job.created(), QUENLOW_OK);
+        ASSERT_EQ(QUENLOW_RegisterDetailDataCallBack(job.handle(), &Delivery::callback, &delivery), QUENLOW_OK);
+        ASSERT_EQ(QUENLOW_Start(job.handle(), source.toLocal8Bit().constData(), nullptr), QUENLOW_OK);
+        EXPECT_EQ(job.waitDone(), QUENLOW_E_SOURCE);
+        EXPECT_EQ(delivery.calls.load(), 0);
+    }
+}
+
+} // namespace
