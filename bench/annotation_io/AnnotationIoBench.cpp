@@ -1,0 +1,200 @@
+// Reads and writes an annotation file of 100,000 targets (about 20 MB)
+// through the annotation file library, and parses and writes the same file
+// with bare rapidjson, reporting time and peak memory of each.
+//
+// Every measurement runs in a child process of its own, so that its peak
+// resident size is its own. Usage: annotation_io [folder] [targets]
+
+#include "CalibInfoFile.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Brannock;
+
+namespace {
+
+// Where the results go: the original standard output. The library's own
+// progress lines, which would drown the table, go to /dev/null.
+std::FILE *g_results = stdout;
+
+clsCalibInfo largeTree(int targetCount)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(0.0f, 1.0f);
+    clsCalibInfo calib;
+    calib.FormatVersion = "1.0";
+    clsVideoChannel channel;
+    channel.VideoChannelID = 0;
+    channel.MediaInfo.MediaType = kMediaVideo;
+    channel.MediaInfo.FilePath = "/data/videos/bench.mp4";
+    channel.MediaInfo.FrameWidth = 1920;
+    channel.MediaInfo.FrameHeight = 1080;
+    constexpr int targetsPerFrame = 10;
+    for (int f = 0; f * targetsPerFrame < targetCount; ++f) {
+        clsFrameInfo frame;
+        frame.FrameNum = std::to_string(f * 5);
+        frame.TimeStamp = f * 200;
+        for (int t = 0; t < targetsPerFrame && f * targetsPerFrame + t < targetCount; ++t) {
+            clsTarget target;
+            target.TargetID = t + 1;
+            target.TargetType = 1;
+            // Points on a grid of 1/512 of the frame, as a tool snapping to
+            // pixels of a 512-wide preview would store them.
+            for (int v = 0; v < 4; ++v)
+                target.Vertex.push_back({std::round(coordinate(random) * 512) / 512,
+                                         std::round(coordinate(random) * 512) / 512});
+            if (t == 0) {
+                // One target a frame carries a filled-in form.
+                clsPropertyPage page;
+                page.PropertyPageName = "vehicle";
+                page.PropertyPageDescript = "car";
+                page.IsDisplay = "1";
+                clsTagGroup group;
+                group.TagGroupName = "colour";
+                clsTag tag;
+                tag.TagName = "body";
+                tag.SubTags.push_back({"red", "red body", "1"});
+                group.Tags.push_back(tag);
+                page.TagGroups.push_back(group);
+                target.PropertyPages.push_back(page);
+            }
+            frame.mapTargets[target.TargetID] = target;
+        }
+        channel.VideoInfo.mapFrameInfos[clsFrameKey(frame.FrameNum, kMediaVideo)] = frame;
+    }
+    calib.VideoChannels.push_back(channel);
+    return calib;
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs `work` `rounds` times in a child process and prints the best time and
+// the child's peak resident size.
+void measure(const char *what, int rounds, const std::function<bool()> &work, long fileBytes)
+{
+    std::fflush(g_results);
+    malloc_trim(0); // what the parent freed does not count against the child
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
+        std::exit(1);
+    }
+    if (child == 0) {
+        // The library's debugger lines too would drown the table.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            dup2(null, 2);
+        double best = 1e300;
+        bool ok = true;
+        for (int i = 0; i < rounds; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            ok = work() && ok;
+            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+            best = std::min(best, elapsed.count());
+        }
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const double peakMb = usage.ru_maxrss / 1024.0;
+        std::fprintf(g_results, "%-40s %8.1f ms   peak %7.1f MB (%4.1fx file)%s\n", what, best, peakMb,
+                     usage.ru_maxrss * 1024.0 / static_cast<double>(fileBytes), ok ? "" : "   FAILED");
+        std::fflush(g_results);
+        std::_Exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string folder = argc > 1 ? argv[1] : "/tmp";
+    const int targets = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const std::string libraryFile = folder + "/annotation_io_bench.json";
+    const std::string bareFile = folder + "/annotation_io_bench_bare.json";
+    constexpr int rounds = 3;
+
+    std::fflush(stdout);
+    g_results = fdopen(dup(1), "w");
+    const int null = open("/dev/null", O_WRONLY);
+    if (!g_results || null < 0 || dup2(null, 1) < 0) {
+        std::perror("cannot set up the output");
+        return 1;
+    }
+
+    {
+        const clsCalibInfo tree = largeTree(targets);
+        if (!WriteCalibInfoToLocal(libraryFile.c_str(), &tree, 0)) {
+            std::fprintf(stderr, "cannot write %s\n", libraryFile.c_str());
+            return 1;
+        }
+    }
+    const long fileBytes = static_cast<long>(readFile(libraryFile).size());
+    std::fprintf(g_results, "annotation file: %d targets, %.1f MB\n\n", targets, fileBytes / 1e6);
+
+    measure("empty process (baseline)", 1, [] { return true; }, fileBytes);
+
+    measure("library read (ReadCalibInfoFromLocal)", rounds, [&] {
+        clsCalibInfo read;
+        return ReadCalibInfoFromLocal(libraryFile.c_str(), &read, 0);
+    }, fileBytes);
+    measure("bare rapidjson read + parse", rounds, [&] {
+        const std::string text = readFile(libraryFile);
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseNanAndInfFlag>(text.data(), text.size());
+        return !document.HasParseError();
+    }, fileBytes);
+
+    {
+        // The tree is built before the child starts, so both write
+        // measurements include holding the records (the library's) or the
+        // document (bare rapidjson) in memory.
+        const clsCalibInfo tree = largeTree(targets);
+        measure("library write (WriteCalibInfoToLocal)", rounds, [&] {
+            return WriteCalibInfoToLocal(libraryFile.c_str(), &tree, 0);
+        }, fileBytes);
+    }
+    {
+        const std::string text = readFile(libraryFile);
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseNanAndInfFlag>(text.data(), text.size());
+        measure("bare rapidjson write + file write", rounds, [&] {
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                              rapidjson::kWriteNanAndInfFlag>
+                writer(buffer);
+            document.Accept(writer);
+            std::FILE *file = std::fopen(bareFile.c_str(), "wb");
+            if (!file)
+                return false;
+            const bool written = std::fwrite(buffer.GetString(), 1, buffer.GetSize(), file) == buffer.GetSize();
+            return std::fclose(file) == 0 && written;
+        }, fileBytes);
+    }
+    std::remove(libraryFile.c_str());
+    std::remove(bareFile.c_str());
+    return 0;
+}
