@@ -585,13 +585,9 @@ void CTcpConnection::CloseNow()
             lower.close(ec);
         }
     }
-    try {
-        recv_until_timer_.cancel();
-        async_recv_timer_.cancel();
-        async_send_timer_.cancel();
-    } catch (const std::exception&) {
-        // A timer that cannot be cancelled runs out on its own.
-    }
+    recv_until_timer_.timer.cancel(ec);
+    async_recv_timer_.timer.cancel(ec);
+    async_send_timer_.timer.cancel(ec);
 }
 
 bool CTcpConnection::is_open()
@@ -694,6 +690,8 @@ int CTcpConnection::get_socket_option(int level, int option, void* value, sockle
 
 int CTcpConnection::set_socket_option(int level, int option, const void* value, socklen_t length)
 {
+    applied_rcv_timeout_ = -1;
+    applied_snd_timeout_ = -1;
     return ::setsockopt(get_socket(), level, option, value, length);
 }
 
@@ -701,11 +699,14 @@ int CTcpConnection::set_blocking(bool blocking)
 {
     boost::system::error_code ec;
     Socket& socket = TransportSocket();
+    // boost.asio keeps both modes in its own flags, so a mode that is
+    // already set costs no system call.
     if (blocking) {
-        socket.non_blocking(false, ec);
-        if (!ec)
+        if (socket.non_blocking())
+            socket.non_blocking(false, ec);
+        if (!ec && socket.native_non_blocking())
             socket.native_non_blocking(false, ec);
-    } else {
+    } else if (!socket.non_blocking()) {
         socket.non_blocking(true, ec);
     }
     if (ec) {
@@ -718,10 +719,16 @@ int CTcpConnection::set_blocking(bool blocking)
 
 int CTcpConnection::set_sock_opt(int option, int seconds)
 {
+    seconds = std::max(seconds, 0);
+    int& applied = option == SO_RCVTIMEO ? applied_rcv_timeout_ : applied_snd_timeout_;
+    if (applied == seconds)
+        return 0;
     timeval value;
-    value.tv_sec = std::max(seconds, 0);
+    value.tv_sec = seconds;
     value.tv_usec = 0;
-    return ::setsockopt(get_socket(), SOL_SOCKET, option, &value, sizeof(value));
+    const int result = ::setsockopt(get_socket(), SOL_SOCKET, option, &value, sizeof(value));
+    applied = result == 0 ? seconds : -1;
+    return result;
 }
 
 // ---------------------------------------------------------------- callbacks
@@ -760,13 +767,39 @@ int CTcpConnection::GetOnePackage(std::string& package)
     package.clear();
     if (recv_sep_.empty())
         return -1;
-    const std::size_t at = recv_buffer_.find(recv_sep_);
+    const std::size_t at = recv_buffer_.find(recv_sep_, recv_begin_);
     if (at == std::string::npos)
         return -1;
     const std::size_t end = at + recv_sep_.size();
-    package.assign(recv_buffer_, 0, end);
-    recv_buffer_.erase(0, end);
+    package.assign(recv_buffer_, recv_begin_, end - recv_begin_);
+    recv_begin_ = end;
+    if (recv_begin_ == recv_buffer_.size())
+        ClearReceived();
     return 0;
+}
+
+void CTcpConnection::AppendReceived(const char* data, std::size_t size)
+{
+    // Drop what was handed out once it is at least half of the buffer, so
+    // moving the rest costs no more than the bytes handed out.
+    if (recv_begin_ > 0 && recv_begin_ >= recv_buffer_.size() / 2) {
+        recv_buffer_.erase(0, recv_begin_);
+        recv_begin_ = 0;
+    }
+    recv_buffer_.append(data, size);
+}
+
+void CTcpConnection::PrependReceived(const char* data, std::size_t size)
+{
+    recv_buffer_.erase(0, recv_begin_);
+    recv_begin_ = 0;
+    recv_buffer_.insert(0, data, size);
+}
+
+void CTcpConnection::ClearReceived()
+{
+    recv_buffer_.clear();
+    recv_begin_ = 0;
 }
 
 template <typename Buffer, typename Handler>
@@ -776,6 +809,47 @@ void CTcpConnection::ReadSome(const Buffer& buffer, Handler handler)
         stream_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
     else
         socket_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
+}
+
+void CTcpConnection::ArmTimer(OperationTimer& timer, int seconds, TimerHandler handler)
+{
+    timer.deadline = boost::asio::steady_timer::clock_type::now() + std::chrono::seconds(std::max(seconds, 0));
+    // A wait that ends no later than the new deadline re-arms itself then.
+    if (timer.armed && timer.timer.expiry() <= timer.deadline)
+        return;
+    WaitTimer(timer, handler);
+}
+
+void CTcpConnection::WaitTimer(OperationTimer& timer, TimerHandler handler)
+{
+    boost::system::error_code ignored;
+    timer.timer.expires_at(timer.deadline, ignored);
+    const uint64_t wait = ++timer.wait;
+    timer.armed = true;
+    // The timer does not keep the connection alive: a connection that
+    // nobody holds any more is closed at once, not when its timer runs out.
+    boost::weak_ptr<CTcpConnection> weak = shared_from_this();
+    OperationTimer* state = &timer;
+    ++pending_;
+    timer.timer.async_wait(
+        boost::asio::bind_executor(strand_, [weak, state, wait, handler](const boost::system::error_code& error) {
+            TcpConnectionPtr self = weak.lock();
+            if (!self)
+                return;
+            PendingOperation done(self.get());
+            if (wait != state->wait)
+                return;  // replaced by a wait with an earlier deadline
+            state->armed = false;
+            (self.get()->*handler)(error);
+        }));
+}
+
+bool CTcpConnection::TimerExpired(OperationTimer& timer, TimerHandler handler)
+{
+    if (boost::asio::steady_timer::clock_type::now() >= timer.deadline)
+        return true;
+    WaitTimer(timer, handler);
+    return false;
 }
 
 void CTcpConnection::CancelSocketOperations()
@@ -806,14 +880,8 @@ void CTcpConnection::RecvUntil()
         PendingOperation done(self.get());
         const uint64_t generation = ++self->recv_until_gen_;
         self->recv_until_active_ = true;
-        self->recv_until_timer_.expires_after(std::chrono::seconds(self->recv_until_timeout_));
-        ++self->pending_;
-        self->recv_until_timer_.async_wait(
-            boost::asio::bind_executor(self->strand_, [self, generation](const boost::system::error_code& error) {
-                PendingOperation timerDone(self.get());
-                if (generation == self->recv_until_gen_)
-                    self->HandleRecvUntilTimer(error);
-            }));
+        (void)generation;
+        self->ArmTimer(self->recv_until_timer_, self->recv_until_timeout_, &CTcpConnection::HandleRecvUntilTimer);
         self->StartRecvUntilRead();
     });
 }
@@ -836,11 +904,10 @@ void CTcpConnection::HandleRecvUntilRead(const boost::system::error_code& ec, st
     boost::system::error_code ignored;
     if (ec) {
         recv_until_active_ = false;
-        recv_until_timer_.cancel(ignored);
         {
             // No partial package survives an error.
             std::lock_guard<std::mutex> lock(op_mutex_);
-            recv_buffer_.clear();
+            ClearReceived();
         }
         FireRecvUntil(std::string(), ec.value(), ec.message());
         return;
@@ -849,7 +916,7 @@ void CTcpConnection::HandleRecvUntilRead(const boost::system::error_code& ec, st
     int found = -1;
     {
         std::lock_guard<std::mutex> lock(op_mutex_);
-        recv_buffer_.append(read_buffer_.data(), bytes);
+        AppendReceived(read_buffer_.data(), bytes);
         found = GetOnePackage(package);
     }
     if (found != 0) {
@@ -857,7 +924,6 @@ void CTcpConnection::HandleRecvUntilRead(const boost::system::error_code& ec, st
         return;
     }
     recv_until_active_ = false;
-    recv_until_timer_.cancel(ignored);
     FireRecvUntil(package, 0, ec.message());
 }
 
@@ -868,14 +934,14 @@ void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)
                ec.message().c_str());
         return;
     }
-    if (!recv_until_active_)
+    if (!recv_until_active_ || !TimerExpired(recv_until_timer_, &CTcpConnection::HandleRecvUntilTimer))
         return;
     recv_until_active_ = false;
     WF_LOG(WF_STATE, "RecvUntil timeout, connect_id:%llu", Id(connect_id_));
     CancelSocketOperations();
     {
         std::lock_guard<std::mutex> lock(op_mutex_);
-        recv_buffer_.clear();
+        ClearReceived();
     }
     FireRecvUntil(std::string(), WIREFOLD_ERR_TIMEOUT, "timeout");
 }
@@ -918,7 +984,7 @@ void CTcpConnection::RecvUntilTCP(std::string& package, int& err, std::string& m
         }
         const ssize_t received = ::recv(fd, block, sizeof(block), 0);
         if (received > 0) {
-            recv_buffer_.append(block, static_cast<std::size_t>(received));
+            AppendReceived(block, static_cast<std::size_t>(received));
             if (GetOnePackage(package) == 0) {
                 err = 0;
                 msg.clear();
@@ -962,7 +1028,7 @@ void CTcpConnection::RecvUntilSSL(std::string& package, int& err, std::string& m
         boost::system::error_code ec;
         const std::size_t received = stream_.read_some(boost::asio::buffer(block), ec);
         if (!ec && received > 0) {
-            recv_buffer_.append(block, received);
+            AppendReceived(block, received);
             if (GetOnePackage(package) == 0) {
                 err = 0;
                 msg.clear();
@@ -1000,7 +1066,7 @@ void CTcpConnection::RecvUntilSSL_NOCLN(std::string& package, int& err, std::str
         ERR_clear_error();
         const int received = SSL_read(ssl, block, static_cast<int>(sizeof(block)));
         if (received > 0) {
-            recv_buffer_.append(block, static_cast<std::size_t>(received));
+            AppendReceived(block, static_cast<std::size_t>(received));
             if (GetOnePackage(package) == 0) {
                 err = 0;
                 msg.clear();
@@ -1033,10 +1099,12 @@ void CTcpConnection::RecvUntilSSL_NOCLN(std::string& package, int& err, std::str
 
 int CTcpConnection::TakeBuffered(char* dst, int size)
 {
-    const int taken = static_cast<int>(std::min<std::size_t>(recv_buffer_.size(), static_cast<std::size_t>(size)));
+    const int taken = static_cast<int>(std::min<std::size_t>(BufferedSize(), static_cast<std::size_t>(size)));
     if (taken > 0) {
-        std::memcpy(dst, recv_buffer_.data(), static_cast<std::size_t>(taken));
-        recv_buffer_.erase(0, static_cast<std::size_t>(taken));
+        std::memcpy(dst, recv_buffer_.data() + recv_begin_, static_cast<std::size_t>(taken));
+        recv_begin_ += static_cast<std::size_t>(taken);
+        if (recv_begin_ == recv_buffer_.size())
+            ClearReceived();
     }
     return taken;
 }
@@ -1086,7 +1154,7 @@ int CTcpConnection::SyncRecvTCP(char* dst, int size, int have)
                std::strerror(error));
         // The call reports failure, so the bytes it took from the receive
         // buffer go back there instead of being lost.
-        recv_buffer_.insert(0, dst, static_cast<std::size_t>(have));
+        PrependReceived(dst, static_cast<std::size_t>(have));
     } else {
         WF_LOG(WF_ERROR, "SyncRecv TCP error 1, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), error,
                std::strerror(error));
@@ -1327,7 +1395,7 @@ int CTcpConnection::SyncSendWhileTLS(const char* data, int size)
 void CTcpConnection::AsyncRecv(char* dst, int size)
 {
     std::unique_lock<std::mutex> lock(op_mutex_);
-    if (size >= 0 && recv_buffer_.size() >= static_cast<std::size_t>(size)) {
+    if (size >= 0 && BufferedSize() >= static_cast<std::size_t>(size)) {
         TakeBuffered(dst, size);
         lock.unlock();
         FireAsyncRecv(size, 0, "Success");
@@ -1335,7 +1403,7 @@ void CTcpConnection::AsyncRecv(char* dst, int size)
     }
     const int have = TakeBuffered(dst, size);
     if (ssl_flag_ == TRANSPORT_SSL_NOCLN) {
-        recv_buffer_.insert(0, dst, static_cast<std::size_t>(have));
+        PrependReceived(dst, static_cast<std::size_t>(have));
         lock.unlock();
         WF_LOG(WF_ERROR, "AsyncRecv not supported on SSL_NOCLN, connect_id:%llu", Id(connect_id_));
         FireAsyncRecv(0, boost::asio::error::operation_not_supported, OperationNotSupported());
@@ -1351,14 +1419,8 @@ void CTcpConnection::AsyncRecv(char* dst, int size)
         self->async_recv_dst_ = dst;
         self->async_recv_wanted_ = size;
         self->async_recv_received_ = have;
-        self->async_recv_timer_.expires_after(std::chrono::seconds(self->async_recv_timeout_));
-        ++self->pending_;
-        self->async_recv_timer_.async_wait(
-            boost::asio::bind_executor(self->strand_, [self, generation](const boost::system::error_code& error) {
-                PendingOperation timerDone(self.get());
-                if (generation == self->async_recv_gen_)
-                    self->HandleAsyncRecvTimer(error);
-            }));
+        (void)generation;
+        self->ArmTimer(self->async_recv_timer_, self->async_recv_timeout_, &CTcpConnection::HandleAsyncRecvTimer);
         self->StartAsyncRecvRead();
     });
 }
@@ -1384,7 +1446,6 @@ void CTcpConnection::HandleAsyncRecvRead(const boost::system::error_code& ec, st
         WF_LOG(WF_ERROR, "AsyncRecv fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
                ec.message().c_str());
         async_recv_active_ = false;
-        async_recv_timer_.cancel(ignored);
         FireAsyncRecv(async_recv_received_, ec.value(), ec.message());
         return;
     }
@@ -1398,7 +1459,6 @@ void CTcpConnection::HandleAsyncRecvRead(const boost::system::error_code& ec, st
     WF_LOG(WF_STATE, "AsyncRecv recv finish, connect_id:%llu, recv_total_size:%d.", Id(connect_id_),
            async_recv_received_);
     async_recv_active_ = false;
-    async_recv_timer_.cancel(ignored);
     FireAsyncRecv(async_recv_received_, 0, ec.message());
 }
 
@@ -1409,7 +1469,7 @@ void CTcpConnection::HandleAsyncRecvTimer(const boost::system::error_code& ec)
                ec.message().c_str());
         return;
     }
-    if (!async_recv_active_)
+    if (!async_recv_active_ || !TimerExpired(async_recv_timer_, &CTcpConnection::HandleAsyncRecvTimer))
         return;
     async_recv_active_ = false;
     WF_LOG(WF_STATE, "AsyncRecv timeout. connect_id:%llu", Id(connect_id_));
@@ -1434,14 +1494,7 @@ void CTcpConnection::AsynRecvSome(char* dst, int size)
         const uint64_t generation = ++self->async_recv_gen_;
         self->async_recv_active_ = true;
         self->async_recv_received_ = 0;
-        self->async_recv_timer_.expires_after(std::chrono::seconds(self->async_recv_timeout_));
-        ++self->pending_;
-        self->async_recv_timer_.async_wait(
-            boost::asio::bind_executor(self->strand_, [self, generation](const boost::system::error_code& error) {
-                PendingOperation timerDone(self.get());
-                if (generation == self->async_recv_gen_)
-                    self->HandleAsyncRecvTimer(error);
-            }));
+        self->ArmTimer(self->async_recv_timer_, self->async_recv_timeout_, &CTcpConnection::HandleAsyncRecvTimer);
         ++self->pending_;
         self->ReadSome(boost::asio::buffer(dst, static_cast<std::size_t>(std::max(size, 0))),
                        [self, generation](const boost::system::error_code& error, std::size_t bytes) {
@@ -1456,7 +1509,6 @@ void CTcpConnection::HandleAsyncRecvSome(const boost::system::error_code& ec, st
 {
     boost::system::error_code ignored;
     async_recv_active_ = false;
-    async_recv_timer_.cancel(ignored);
     if (ec)
         WF_LOG(WF_ERROR, "AsyncRecvSome fail, connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_), ec.value(),
                ec.message().c_str());
@@ -1490,14 +1542,7 @@ void CTcpConnection::StartAsyncSend(const char* data, int size)
     async_send_active_ = true;
     async_send_total_ = std::max(size, 0);
     async_send_sent_ = 0;
-    async_send_timer_.expires_after(std::chrono::seconds(async_send_timeout_));
-    ++pending_;
-    async_send_timer_.async_wait(
-        boost::asio::bind_executor(strand_, [self, generation](const boost::system::error_code& error) {
-            PendingOperation timerDone(self.get());
-            if (generation == self->async_send_gen_)
-                self->HandleAsyncSendTimer(error);
-        }));
+    ArmTimer(async_send_timer_, async_send_timeout_, &CTcpConnection::HandleAsyncSendTimer);
 
     // Runs before each partial write: how much more may be written.
     auto isDone = [self](const boost::system::error_code& error, std::size_t written) -> std::size_t {
@@ -1534,7 +1579,6 @@ void CTcpConnection::HandleAsyncSend(const boost::system::error_code& ec, std::s
 {
     boost::system::error_code ignored;
     async_send_active_ = false;
-    async_send_timer_.cancel(ignored);
     if (ec)
         WF_LOG(WF_ERROR, "AsyncSend fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
                ec.message().c_str());
@@ -1549,7 +1593,7 @@ void CTcpConnection::HandleAsyncSendTimer(const boost::system::error_code& ec)
                ec.message().c_str());
         return;
     }
-    if (!async_send_active_)
+    if (!async_send_active_ || !TimerExpired(async_send_timer_, &CTcpConnection::HandleAsyncSendTimer))
         return;
     async_send_active_ = false;
     WF_LOG(WF_STATE, "AsyncSend timeout, connect_id:%llu", Id(connect_id_));

@@ -117,6 +117,12 @@ std::size_t EventLog::RecvCount()
     return m_recvs.size();
 }
 
+void EventLog::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_accepted.clear();
+}
+
 void EventLog::OnAccept(const wirefold::TcpConnectionPtr& conn, void* user)
 {
     static_cast<EventLog*>(user)->AddAccepted(conn);
@@ -148,6 +154,8 @@ void LoopbackFixture::TearDown()
     // Connections first: they run on their owners' I/O services.
     m_clientSide.reset();
     m_serverSide.reset();
+    m_serverEvents.Clear();
+    m_clientEvents.Clear();
     if (m_client)
         m_client->Stop();
     if (m_server)

@@ -63,6 +63,8 @@ public:
     bool WaitRecv(Count& count, std::chrono::milliseconds wait);
     bool WaitSend(Count& count, std::chrono::milliseconds wait);
     std::size_t AcceptedCount();
+    // Drops the connections it holds (before their owner goes).
+    void Clear();
     std::size_t RecvCount();
 
     // The accept callback for CTcpServer, with an EventLog as user pointer.

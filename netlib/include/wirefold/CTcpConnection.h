@@ -133,7 +133,15 @@ private:
     Socket& TransportSocket();
     int set_blocking(bool blocking);
     int set_sock_opt(int option, int seconds);
+    // Socket time-outs as last set, to spare a system call per operation;
+    // -1 unknown.
+    int applied_rcv_timeout_ = -1;
+    int applied_snd_timeout_ = -1;
     int GetOnePackage(std::string& package);
+    std::size_t BufferedSize() const { return recv_buffer_.size() - recv_begin_; }
+    void AppendReceived(const char* data, std::size_t size);
+    void PrependReceived(const char* data, std::size_t size);
+    void ClearReceived();
     bool UsesAsioStream() const { return ssl_flag_ == TRANSPORT_SSL; }
 
     // Blocking package mode by transport.
@@ -174,11 +182,32 @@ private:
     TlsStream stream_;
     boost::asio::io_service::strand strand_;
     std::array<char, 2048> read_buffer_;
+    // Received bytes not yet handed out start at recv_begin_: handing out a
+    // package moves the start instead of moving the rest of the bytes.
     std::string recv_buffer_;
+    std::size_t recv_begin_ = 0;
     std::mutex op_mutex_;
-    boost::asio::steady_timer async_recv_timer_;
-    boost::asio::steady_timer async_send_timer_;
-    boost::asio::steady_timer recv_until_timer_;
+    // The time-out of one kind of asynchronous operation. The timer is not
+    // cancelled and re-armed for every operation: it runs to the earliest
+    // deadline and re-arms itself when the current operation's deadline lies
+    // later, which keeps a busy connection's strand free of timer churn.
+    struct OperationTimer
+    {
+        explicit OperationTimer(boost::asio::io_service& io) : timer(io) {}
+        boost::asio::steady_timer timer;
+        boost::asio::steady_timer::time_point deadline;
+        bool armed = false;
+        uint64_t wait = 0;  // number of the wait whose handler counts
+    };
+    typedef void (CTcpConnection::*TimerHandler)(const boost::system::error_code&);
+    void ArmTimer(OperationTimer& timer, int seconds, TimerHandler handler);
+    void WaitTimer(OperationTimer& timer, TimerHandler handler);
+    // True when the operation's deadline has passed; else waits again.
+    bool TimerExpired(OperationTimer& timer, TimerHandler handler);
+
+    OperationTimer async_recv_timer_;
+    OperationTimer async_send_timer_;
+    OperationTimer recv_until_timer_;
 
     RecvUntilCallback recv_until_callback_ = nullptr;
     AsyncRecvCallback async_recv_callback_ = nullptr;
