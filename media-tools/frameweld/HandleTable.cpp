@@ -1,11 +1,20 @@
 #include "HandleTable.h"
 
+#include "PictureConverter.h"
+
 #include <cstdint>
 
 HandleTable &HandleTable::instance()
 {
     static HandleTable table;
     return table;
+}
+
+HandleTable::~HandleTable()
+{
+    // Handles a caller never destroyed go with the library.
+    for (Slot &slot : m_slots)
+        delete slot.converter.exchange(nullptr);
 }
 
 HandleTable::Slot *HandleTable::slotOf(const void *handle)

@@ -20,6 +20,8 @@ public:
     };
 
     static HandleTable &instance();
+    HandleTable(const HandleTable &) = delete;
+    HandleTable &operator=(const HandleTable &) = delete;
 
     // The slot of a handle value, or null when the value is not exactly the
     // start of a slot of this table.
@@ -28,5 +30,6 @@ public:
 
 private:
     HandleTable() = default;
+    ~HandleTable();
     Slot m_slots[kSlots];
 };
