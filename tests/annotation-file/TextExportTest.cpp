@@ -61,13 +61,14 @@ void addFrame(clsVideoChannel &c, const std::string &name, const std::vector<cls
     c.VideoInfo.mapFrameInfos[clsFrameKey(name, c.MediaInfo.MediaType)] = frame;
 }
 
-// A JPEG's header segments up to its frame header; only these are read.
-std::string jpegHeader(std::uint8_t frameMarker, std::uint16_t width, std::uint16_t height)
+// A baseline JPEG's header segments up to its frame header; only these are
+// read.
+std::string jpegHeader(std::uint16_t width, std::uint16_t height)
 {
     std::string bytes = "\xFF\xD8";
     bytes += std::string("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
     bytes += std::string("\xFF\xFE\x00\x05hi\x00", 7); // a comment
-    bytes += std::string("\xFF") + static_cast<char>(frameMarker);
+    bytes += "\xFF\xC0";
     bytes += std::string("\x00\x11\x08", 3);
     bytes += static_cast<char>(height >> 8);
     bytes += static_cast<char>(height & 0xFF);
@@ -202,11 +203,11 @@ TEST_F(TextExportTest, PictureFolderFramesTakeTheirJpegSizes)
 {
     const std::string folder = path("pictures");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
-    writeBytes(folder + "/a.jpg", jpegHeader(0xC0, 200, 100));
-    writeBytes(folder + "/b.jpg", jpegHeader(0xC2, 200, 100)); // progressive
+    writeBytes(folder + "/a.jpg", fixture("baseline-200x100.jpg"));
+    writeBytes(folder + "/b.jpg", fixture("progressive-200x100.jpg"));
     writeBytes(folder + "/c.png", "\x89PNG\r\n\x1a\n");
     writeBytes(folder + "/d.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x00", 6)); // a length that steps back
-    writeBytes(folder + "/f.jpg", jpegHeader(0xC0, 40, 30));
+    writeBytes(folder + "/f.jpg", jpegHeader(40, 30));
 
     clsVideoChannel c = channel(kMediaPictureFolder, folder, -1, -1);
     for (const char *name : {"a.jpg", "b.jpg", "c.png", "d.jpg", "e.jpg", "f.jpg"})
