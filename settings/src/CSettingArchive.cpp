@@ -4,11 +4,14 @@
 
 #include <boost/archive/xml_oarchive.hpp>
 
+#include <locale>
 #include <sstream>
 
 std::string CSettingArchive::save(const clsAllSettingValues &settings)
 {
     std::ostringstream stream;
+    // Plain decimal numbers whatever global locale the calling program set.
+    stream.imbue(std::locale::classic());
     // The archive writes its closing tag when it is destroyed, so it lives
     // in its own scope and the text is taken afterwards.
     {
@@ -33,6 +36,7 @@ void CSettingArchive::load(const std::string &text, clsAllSettingValues &setting
     // tag after the file's own text keeps that read harmless: it finds the
     // file's tag, or any text up to this one, which it ignores.
     std::istringstream stream(text + "\n</boost_serialization>\n");
+    stream.imbue(std::locale::classic());
     CSettingXmlIArchive archive(stream);
     archive >> boost::serialization::make_nvp("SettingInfo", settings);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <locale>
 #include <vector>
 #include <iterator>
 #include <sstream>
@@ -387,6 +388,31 @@ TEST_F(SettingsArchiveTest, WritesReplaceTheFileWholeOrNotAtAll)
     EXPECT_EQ(readBytes(file), fixture("default-settings.opt"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{"SettingValues.opt"});
+}
+
+namespace {
+// Digits grouped by threes, as some user locales print numbers.
+struct CGroupedDigits : std::numpunct<char>
+{
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+} // namespace
+
+TEST_F(SettingsArchiveTest, NumbersStayPlainWhateverTheGlobalLocale)
+{
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CGroupedDigits));
+    clsAllSettingValues changed = changedTree();
+    const std::string file = path("SettingValues.opt");
+    const bool written = WriteSettingInfoToXML(file.c_str(), &changed);
+    clsAllSettingValues read;
+    const bool readBack = ReadSettingInfoFromXML(file.c_str(), &read);
+    std::locale::global(previous);
+
+    ASSERT_TRUE(written);
+    EXPECT_NE(readBytes(file).find("<StartID>1000</StartID>"), std::string::npos);
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ(read.stExtraSetting.StartID, 1000);
 }
 
 TEST(NerithLibrary, ExportsBothFunctionsUndecorated)
