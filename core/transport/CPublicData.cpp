@@ -6,7 +6,7 @@
 #include "CIniProfile.h"
 #include "Tarnet.h"
 
-#include <QMutexLocker>
+#include <mutex>
 #include <QString>
 
 #include <cstdlib>
@@ -88,7 +88,7 @@ void CPublicData::loadConfig()
     const std::string account = CIniProfile::readString(userPath, kSection, "Account");
     const std::string password = decrypt(CIniProfile::readString(userPath, kSection, "Password"));
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_account = account;
         m_password = password;
     }
@@ -101,13 +101,13 @@ void CPublicData::loadConfig()
 
 std::string CPublicData::getToken()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_token;
 }
 
 void CPublicData::setToken(const std::string& token)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_token = token;
 }
 
@@ -120,20 +120,20 @@ std::string CPublicData::getUpdateToolPath() { return readUserValue("updateToolP
 
 std::string CPublicData::getAccount()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_account;
 }
 
 std::string CPublicData::getPassword()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_password;
 }
 
 void CPublicData::saveAccount(const std::string& account)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_account = account;
     }
     writeUserValue("Account", account);
@@ -142,7 +142,7 @@ void CPublicData::saveAccount(const std::string& account)
 void CPublicData::savePassword(const std::string& password)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_password = password;
     }
     const bool remember = CIniProfile::readInt(userFilePath(), kSection, "RememberPwd") != 0;
@@ -199,7 +199,7 @@ void CPublicData::writeClientConfig(const _ClientConfigPrama_& config)
 
 std::string CPublicData::getModulePath()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_modulePath.empty())
         return m_modulePath;
     lock.unlock();
@@ -209,7 +209,7 @@ std::string CPublicData::getModulePath()
 
 void CPublicData::setModulePath(const std::string& folder)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_modulePath = folder;
     if (!m_modulePath.empty() && m_modulePath.back() != '/')
         m_modulePath += '/';

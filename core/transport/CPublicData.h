@@ -6,11 +6,10 @@
 #include "ModelDefine.h"
 #include "TalveroCoreExport.h"
 
-#include <QMutex>
-
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -207,8 +206,9 @@ private:
     bool m_privateMode = false;
 
     // Guards the token, account, password and the caches. Never held across
-    // a file access or a request, and never while another lock is taken.
-    QMutex m_mutex;
+    // a file access or a request, and never while another lock is taken. A
+    // std::mutex rather than a QMutex, so that ThreadSanitizer sees it.
+    std::mutex m_mutex;
 
     // ---- Platform list caches state ---------------------------------------------
     std::vector<int> m_modelTypes;

@@ -4,9 +4,8 @@
 
 #include "CPublicData.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -74,7 +73,7 @@ _DataSetVerInfo_* CPublicData::findDataSetLocked(int dataSetId)
 template <typename Change>
 void CPublicData::changeModelVer(int modelId, int versionId, Change change)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     _ModelInfo_* model = findModelLocked(modelId);
     if (!model)
         return;
@@ -89,7 +88,7 @@ void CPublicData::changeModelVer(int modelId, int versionId, Change change)
 template <typename Change>
 void CPublicData::changeDataSet(int dataSetId, Change change)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (_DataSetVerInfo_* dataSet = findDataSetLocked(dataSetId))
         change(*dataSet);
 }
@@ -106,7 +105,7 @@ void CPublicData::getModelListByType(int modelType, std::vector<_ModelInfo_>* mo
 {
     if (!models)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto list = m_modelCache.find(modelType);
     if (list == m_modelCache.end())
         models->clear();
@@ -118,7 +117,7 @@ void CPublicData::getAllModelList(std::vector<_ModelInfo_>* models)
 {
     if (!models)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     models->clear();
     for (int type : m_modelTypes) {
         const auto list = m_modelCache.find(type);
@@ -129,13 +128,13 @@ void CPublicData::getAllModelList(std::vector<_ModelInfo_>* models)
 
 void CPublicData::setModelList(int modelType, std::vector<_ModelInfo_> models)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_modelCache[modelType].assign(std::move(models));
 }
 
 bool CPublicData::getModelByID(int modelId, _ModelInfo_* model)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const _ModelInfo_* found = findModelLocked(modelId);
     if (!found || !model)
         return found != nullptr;
@@ -145,7 +144,7 @@ bool CPublicData::getModelByID(int modelId, _ModelInfo_* model)
 
 bool CPublicData::getModelVerByID(int modelId, int versionId, _ModelVerInfo_* version)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const _ModelVerInfo_* found = findModelVerLocked(modelId, versionId);
     if (!found || !version)
         return found != nullptr;
@@ -155,7 +154,7 @@ bool CPublicData::getModelVerByID(int modelId, int versionId, _ModelVerInfo_* ve
 
 bool CPublicData::existModelName(std::string name, int modelType)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto list = m_modelCache.find(modelType);
     if (list == m_modelCache.end())
         return false;
@@ -166,7 +165,7 @@ bool CPublicData::existModelName(std::string name, int modelType)
 
 void CPublicData::addModel(_ModelInfo_ model)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     ModelList& list = m_modelCache[model.modelType];
     if (list.contains(model.modelID))
         return;
@@ -176,7 +175,7 @@ void CPublicData::addModel(_ModelInfo_ model)
 
 void CPublicData::deleteModel(int modelId)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (int type : m_modelTypes) {
         const auto list = m_modelCache.find(type);
         if (list == m_modelCache.end())
@@ -193,7 +192,7 @@ void CPublicData::deleteModel(int modelId)
 // ends after that type.
 void CPublicData::deleteModelVer(int modelId, int versionId)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (int type : m_modelTypes) {
         const auto list = m_modelCache.find(type);
         if (list == m_modelCache.end())
@@ -219,7 +218,7 @@ void CPublicData::deleteModelVer(int modelId, int versionId)
 
 void CPublicData::setModelVersions(_ModelInfo_ model)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto list = m_modelCache.find(model.modelType);
     if (list == m_modelCache.end())
         return;
@@ -231,7 +230,7 @@ void CPublicData::setModelVersions(_ModelInfo_ model)
 
 void CPublicData::modifyModel(int modelId, std::string name, std::string phone, std::string description)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     _ModelInfo_* model = findModelLocked(modelId);
     if (!model)
         return;
@@ -246,7 +245,7 @@ void CPublicData::modifyModel(int modelId, std::string name, std::string phone, 
 
 void CPublicData::updateTrainState(int modelId, int versionId, int state, std::string trainingTime)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     _ModelVerInfo_* version = findModelVerLocked(modelId, versionId);
     if (!version)
         return;
@@ -265,7 +264,7 @@ void CPublicData::setModelVerRelease(int modelId, int versionId, int state, std:
 
 void CPublicData::addModelVer(const _ModelVerInfo_& version)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto list = m_modelCache.find(version.modelType);
     if (list == m_modelCache.end())
         return;
@@ -339,7 +338,7 @@ void CPublicData::getDataSetList(int dataSetType, int hybridType, int nature, st
 {
     if (!dataSets)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto list = m_dataSetCache.find(dataSetType);
     if (list == m_dataSetCache.end())
         return;
@@ -356,7 +355,7 @@ void CPublicData::getDataSetsOfType(int dataSetType, std::vector<_DataSetVerInfo
 {
     if (!dataSets)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto list = m_dataSetCache.find(dataSetType);
     if (list == m_dataSetCache.end())
         dataSets->clear();
@@ -366,13 +365,13 @@ void CPublicData::getDataSetsOfType(int dataSetType, std::vector<_DataSetVerInfo
 
 void CPublicData::setDataSetList(int dataSetType, std::vector<_DataSetVerInfo_> dataSets)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_dataSetCache[dataSetType].assign(std::move(dataSets));
 }
 
 bool CPublicData::getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const _DataSetVerInfo_* found = findDataSetLocked(dataSetId);
     if (!found || !dataSet)
         return found != nullptr;
@@ -382,7 +381,7 @@ bool CPublicData::getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet)
 
 bool CPublicData::getDataSetByName(std::string name, int dataSetType, _DataSetVerInfo_* dataSet)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto list = m_dataSetCache.find(dataSetType);
     if (list == m_dataSetCache.end())
         return false;
@@ -403,7 +402,7 @@ bool CPublicData::existDataSetName(std::string name, int dataSetType)
 
 void CPublicData::addDataSet(_DataSetVerInfo_ dataSet)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     DataSetList& list = m_dataSetCache[dataSet.dataSetType];
     if (list.contains(dataSet.dataSetID))
         return;
@@ -418,7 +417,7 @@ void CPublicData::modifyDataSet(int dataSetId, std::string name)
 
 void CPublicData::deleteDataSet(int dataSetId)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (int type : m_dataSetTypes) {
         const auto list = m_dataSetCache.find(type);
         if (list == m_dataSetCache.end())
@@ -438,7 +437,7 @@ void CPublicData::setDataSetUploadState(int dataSetId, int state)
 
 bool CPublicData::getDataSetUploadState(int dataSetId, int* state)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const _DataSetVerInfo_* dataSet = findDataSetLocked(dataSetId);
     if (!dataSet)
         return false;
@@ -484,7 +483,7 @@ void CPublicData::setDataSetFileNum(int dataSetId, int count)
 
 int CPublicData::getDataSetFileNum(int dataSetId)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const _DataSetVerInfo_* dataSet = findDataSetLocked(dataSetId);
     return dataSet ? dataSet->fileNum : 0;
 }
