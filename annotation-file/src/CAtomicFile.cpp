@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -41,6 +42,21 @@ private:
     std::string m_path;
 };
 
+// A path that is a symbolic link names the file it points to: that file is
+// replaced and the link stays. A dangling link is replaced itself.
+std::string resolvedLink(const std::string &path)
+{
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string target(real);
+    std::free(real);
+    return target;
+}
+
 } // namespace
 
 CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data, std::size_t size,
@@ -54,11 +70,12 @@ CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data
     auto fail = [&failWith](std::string reason) { return failWith(Result::NotWritten, std::move(reason)); };
     if (path.empty())
         return failWith(Result::NotOpened, "empty path");
+    const std::string target = resolvedLink(path);
 
     // A name unique to this process and call, in the target's folder so that
     // the rename stays on one file system.
     static std::atomic<unsigned> s_counter{0};
-    const std::string tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-"
+    const std::string tempPath = target + ".tmp-" + std::to_string(::getpid()) + "-"
                                  + std::to_string(s_counter.fetch_add(1));
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -68,7 +85,7 @@ CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data
     // A file that is replaced keeps its permissions, as it would if it were
     // overwritten in place.
     struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
 
     std::size_t written = 0;
@@ -87,7 +104,7 @@ CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data
     guard.forgetFd();
     if (closeResult != 0)
         return fail(errnoText("close failed", errno));
-    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+    if (::rename(tempPath.c_str(), target.c_str()) != 0)
         return fail(errnoText("cannot replace the file", errno));
     guard.keepFile();
     return Result::Written;

@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -372,6 +373,20 @@ TEST_F(SettingsArchiveTest, WritesReplaceTheFileWholeOrNotAtAll)
     ASSERT_TRUE(WriteSettingInfoToXML(file.c_str(), &changed));
     ASSERT_TRUE(WriteSettingInfoToXML(file.c_str(), &defaults));
     EXPECT_EQ(readBytes(file), fixture("default-settings.opt"));
+
+    // A settings file that is a link to another file: that file is replaced
+    // and the link stays.
+    const std::string shared = path("shared.opt");
+    const std::string link = path("link.opt");
+    writeBytes(shared, "old");
+    ASSERT_EQ(symlink(shared.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteSettingInfoToXML(link.c_str(), &defaults));
+    EXPECT_EQ(readBytes(shared), fixture("default-settings.opt"));
+    struct stat linkInfo {};
+    ASSERT_EQ(lstat(link.c_str(), &linkInfo), 0);
+    EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    ASSERT_EQ(unlink(shared.c_str()), 0);
 
     // A device that fills up after a few bytes: the write fails and the old
     // settings stay readable.
