@@ -57,6 +57,43 @@ std::string resolvedLink(const std::string &path)
     return target;
 }
 
+bool writeAll(int fd, const char *data, std::size_t size, std::string &reason)
+{
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            reason = errnoText("write failed", errno);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+CAtomicFile::Result writeInPlace(const std::string &path, const char *data, std::size_t size,
+                                 std::string *pError)
+{
+    std::string reason;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        reason = errnoText("cannot open the file", errno);
+        if (pError)
+            *pError = reason;
+        return CAtomicFile::Result::NotOpened;
+    }
+    bool ok = writeAll(fd, data, size, reason);
+    if (::close(fd) != 0 && ok) {
+        reason = errnoText("close failed", errno);
+        ok = false;
+    }
+    if (!ok && pError)
+        *pError = reason;
+    return ok ? CAtomicFile::Result::Written : CAtomicFile::Result::NotWritten;
+}
+
 } // namespace
 
 CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data, std::size_t size,
@@ -72,6 +109,16 @@ CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data
         return failWith(Result::NotOpened, "empty path");
     const std::string target = resolvedLink(path);
 
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return failWith(Result::NotOpened, "the path names a folder");
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe cannot be replaced by renaming (nor should it
+        // be); it is written to as it is.
+        return writeInPlace(target, data, size, pError);
+    }
+
     // A name unique to this process and call, in the target's folder so that
     // the rename stays on one file system.
     static std::atomic<unsigned> s_counter{0};
@@ -84,20 +131,12 @@ CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data
 
     // A file that is replaced keeps its permissions, as it would if it were
     // overwritten in place.
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (exists)
         ::fchmod(fd, existing.st_mode & 07777);
 
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, size - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errnoText("write failed", errno));
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    std::string reason;
+    if (!writeAll(fd, data, size, reason))
+        return fail(reason);
     if (::fsync(fd) != 0)
         return fail(errnoText("flush to disk failed", errno));
     const int closeResult = ::close(fd);

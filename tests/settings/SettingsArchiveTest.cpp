@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <locale>
 #include <vector>
 #include <iterator>
@@ -387,6 +388,20 @@ TEST_F(SettingsArchiveTest, WritesReplaceTheFileWholeOrNotAtAll)
     EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
     ASSERT_EQ(unlink(link.c_str()), 0);
     ASSERT_EQ(unlink(shared.c_str()), 0);
+
+    // A pipe is written to, not replaced.
+    const std::string pipePath = path("pipe.opt");
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readBytes(pipePath); });
+    EXPECT_TRUE(WriteSettingInfoToXML(pipePath.c_str(), &defaults));
+    reader.join();
+    EXPECT_EQ(received, fixture("default-settings.opt"));
+    struct stat pipeInfo {};
+    ASSERT_EQ(lstat(pipePath.c_str(), &pipeInfo), 0);
+    EXPECT_TRUE(S_ISFIFO(pipeInfo.st_mode));
+    ASSERT_EQ(unlink(pipePath.c_str()), 0);
+    EXPECT_FALSE(WriteSettingInfoToXML(m_dir.path().toStdString().c_str(), &defaults)); // a folder
 
     // A device that fills up after a few bytes: the write fails and the old
     // settings stay readable.
