@@ -118,7 +118,7 @@ void measure(const char *what, int rounds, const std::function<bool()> &work, lo
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         const double peakMb = usage.ru_maxrss / 1024.0;
-        std::fprintf(g_results, "%-40s %8.1f ms   peak %7.1f MB (%4.1fx file)%s\n", what, best, peakMb,
+        std::fprintf(g_results, "%-40s %8.1f ms   peak %7.1f MiB (%4.1fx file)%s\n", what, best, peakMb,
                      usage.ru_maxrss * 1024.0 / static_cast<double>(fileBytes), ok ? "" : "   FAILED");
         std::fflush(g_results);
         std::_Exit(ok ? 0 : 1);
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
         }
     }
     const long fileBytes = static_cast<long>(readFile(libraryFile).size());
-    std::fprintf(g_results, "annotation file: %d targets, %.1f MB\n\n", targets, fileBytes / 1e6);
+    std::fprintf(g_results, "annotation file: %d targets, %.1f MiB\n\n", targets, fileBytes / 1048576.0);
 
     measure("empty process (baseline)", 1, [] { return true; }, fileBytes);
 
