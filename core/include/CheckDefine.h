@@ -7,6 +7,34 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
+
+// One classification property of a checked target.
+struct _TargetProperty_
+{
+    std::string typeName;   // "typeName"
+    int attrConf = -1;      // "attrConf"
+    std::string valueName;  // "valueName"
+};
+
+// A corner of a checked target's box, in picture pixels.
+struct _CheckPoint_
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// One target that a single-picture model check found.
+struct _CheckTarget_
+{
+    bool valid = true;                         // read by nothing in the core
+    std::string targetId;                      // read by nothing in the core
+    std::string name;                          // "name"
+    int reserved = 1;                          // read by nothing in the core
+    int confidence = 0;                        // "confidence"
+    std::vector<_CheckPoint_> points;          // the four corners of "rect"
+    std::vector<_TargetProperty_> properties;  // "properties" (mixed models)
+};
 
 // One background/foreground pair of an image-comparison check, filled by the client.
 struct _ContrastCheckPicture_

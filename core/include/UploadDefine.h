@@ -73,6 +73,20 @@ struct _UploadPicInfo_
     std::list<_UploadVideoMarkInfo_> videoMarks;
 };
 
+// One upload policy: what the object-storage host needs to accept a form
+// upload. Every field is named after its key in the policy reply.
+struct _PolicyInfo_
+{
+    std::string host;       // storage host, with or without scheme
+    std::string dir;        // folder of the stored object
+    std::string filename;   // object name inside that folder
+    std::string policy;     // encoded policy document
+    std::string accessid;   // storage access key id
+    std::string signature;  // the policy's signature
+    std::string callback;   // encoded callback run by the storage service
+    std::string key;        // encryption key of the file (not sent with the upload)
+};
+
 // Upload progress as it crosses threads (meta-type "UploadPicProcess").
 struct _UploadPicProcess_
 {
@@ -86,5 +100,8 @@ struct _UploadPicProcess_
 
 typedef _UploadPicProcess_ UploadPicProcess;
 
+typedef _PolicyInfo_ PolicyInfo;
+
+Q_DECLARE_METATYPE(_PolicyInfo_)
 Q_DECLARE_METATYPE(_UploadPicInfo_)
 Q_DECLARE_METATYPE(_UploadPicProcess_)

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "CheckDefine.h"
 #include "DataSetDefine.h"
+#include "LoginDefine.h"
 #include "ModelDefine.h"
+#include "PictureDefine.h"
+#include "SmartMarkDefine.h"
+#include "UploadDefine.h"
+#include "VideoDefine.h"
 #include "TalveroCoreExport.h"
 #include "replies/ChallengeCode.h"
 
@@ -94,6 +100,67 @@ public:
     void parseOCRAvargEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
     void parseVideoEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
     void parseContrastEvaluat(std::vector<std::string> texts, _VideoModelEvaluateResult_& report);
+
+    // ---- Tag statistics, pictures, videos, uploads, marking, quality, checks, delivery ----
+
+    // Tag statistics, one parser per tree depth. A node's count is "fileNum",
+    // else "imgNum" (the leaves of the three-level tree try "imgNum" first).
+    // Only for kind 10 are the scene-set counts read.
+    void parseTagStatistics(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
+                            std::vector<_BasicTag_>& tags);
+    void parseSubTagStatistics(QByteArray reply, int& code, QString& message,
+                               std::vector<_ClassifyOfBlendTag_>& tags);
+    void parseBlendTagStatistics(QByteArray reply, int& code, QString& message,
+                                 std::vector<_BlendOfBlendTag_>& tags);
+
+    // Pictures and marks
+    // One page of pictures appended; "page"."page" and "page"."total" only as numbers.
+    void parsePicList(QByteArray reply, int& code, QString& message, _DataSetVerInfo_& dataSet,
+                      std::vector<_DownloadPicInfo_>& pictures, int& total, int& pageCount);
+    // The marks of one picture, as fractions of its width and height; a
+    // picture without a size gets no marks.
+    void parsePicMarkList(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture,
+                          DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, MARKTYPE markType);
+    // Reads the picture at `localPath` for its size, then the OCR boxes of "tagInfo".
+    void parseOCRMarkInfo(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture);
+
+    // Videos and stored files
+    void parsePlayVideoLocation(QByteArray reply, int& code, QString& message, _PlayVideoLocation_& location);
+    void parseVideoList(QByteArray reply, int& code, QString& message, _DataSetVerInfo_ dataSet,
+                        std::vector<_DownloadPicInfo_>& files, int& total, int& pageCount);
+    // Empties the map, then groups the boxes of "data"."formData" by frame.
+    void parseVideoMark(QByteArray reply, int& code, QString& message, _VideoInfo_ video,
+                        std::map<int, _SingleFrameMark_>& marks);
+
+    // Upload policies and the object-storage reply
+    void parseUploadPolicy(QByteArray reply, int& code, QString& message, _PolicyInfo_& policy);
+    void parseVideoUploadPolicy(QByteArray reply, int& code, QString& message, int& serviceFileId,
+                                _PolicyInfo_& videoPolicy, _PolicyInfo_& coverPolicy);
+    // The first text of "id", "imgUrl", "cloudUrl", "jobID" in "data", or "data" itself as text.
+    void parseUploadResult(QByteArray reply, int& code, QString& message, std::string& reference);
+
+    // Auto and smart marking
+    void parseModelLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels);
+    void parseModelTagList(QByteArray reply, int& code, QString& message, std::vector<_BlendOfBlendTag_>& tags);
+    void parseSmartMarkProcess(QByteArray reply, int& code, QString& message, _SmartMarkProcess_& progress);
+
+    // Quality and mark states
+    // True only when "data"."result" is a JSON text holding a non-empty array;
+    // code and message then come from the data object.
+    bool parseQualityAnalysis(QByteArray reply, int& code, QString& message, _DataSetQualityAnalysis_& analysis);
+    void parseDataSetPicInfo(QByteArray reply, int& code, QString& message, _DataSetPicInfo_& counts,
+                             int dataSetType);
+
+    // Model checks
+    void parseCheckModelResult(QByteArray reply, int& code, QString& message, std::vector<_CheckTarget_>& targets);
+    void parseCheckModelExResult(QByteArray reply, int& code, QString& message,
+                                 std::vector<_CheckTarget_>& targets);
+    void parseVideoVerifyResult(QByteArray reply, int& code, QString& message, int& jobState);
+
+    // Delivery
+    void parseModelLicense(QByteArray reply, int& code, QString& message, std::string& content);
+    // Appends the latest version (update kind 0), then the earlier ones.
+    void parseClientVerInfo(QByteArray reply, int& code, QString& message, std::vector<_ClientVerInfo_>& versions);
 
 private:
     CParseJson() = default;

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "CheckDefine.h"
 #include "DataSetDefine.h"
 #include "LoginDefine.h"
 #include "ModelDefine.h"
+#include "PictureDefine.h"
+#include "SmartMarkDefine.h"
+#include "UploadDefine.h"
+#include "VideoDefine.h"
 #include "TalveroCoreExport.h"
 #include "replies/ChallengeCode.h"
 
@@ -173,6 +178,142 @@ public:
     int GetDataSetStateListAPI(DATASET_TYPE dataSetType, _DataSetNature_ nature, int pageNo, int pageSize,
                                int& pageCount, std::map<int, _DataSetState_>& states);
     int ModifyDataSetAPI(int id, std::string dataName, std::string& error);
+
+    // ---- Platform cache refresh ----------------------------------------------------------
+    // Every model kind with all pages and each model's versions, newest first.
+    // A kind whose pages fail keeps its cached list; a model whose versions
+    // cannot be read keeps its cached versions.
+    void refreshModelCache();
+    // Every data set kind and nature; a kind whose requests fail keeps its cached list.
+    void refreshDataSetCache();
+    // Reads one model's versions into the cache; false (cache untouched) on failure.
+    bool refreshModelVersions(_ModelInfo_ model, bool log);
+    // Stores the release state and address of one version after a publication.
+    void refreshModelVer(int modelId, int versionId);
+
+    // ---- Labels and tags -----------------------------------------------------------------
+    // Editing. 0 on reply code 200, -2 on another code, the primitive's
+    // result when no reply came; the cached label count follows.
+    // `birdType` 1 leaves "labelTagId" out of the tag and item requests.
+    int AddLabelAPI(int dataSetId, std::string labelName, std::string& labelId, std::string& error);
+    int ModifyLabelAPI(int dataSetId, std::string labelName, std::string labelId, std::string& error);
+    int DelLabelAPI(int dataSetId, std::string labelId, std::string& error);
+    int AddClassifyTagAPI(int dataSetId, std::string labelName, std::string& labelId, std::string& error);
+    int ModifyClassifyTagAPI(int dataSetId, std::string labelName, std::string labelId, std::string& error);
+    int DelClassifyTagAPI(int dataSetId, std::string labelId, std::string& error);
+    int AddTagAPI(int dataSetId, int birdType, std::string tagName, std::string labelId, std::string& tagId,
+                  std::string& error);
+    int ModifyTagAPI(int dataSetId, int birdType, std::string tagName, std::string labelId, std::string tagId,
+                     std::string& error);
+    int DelTagAPI(int dataSetId, int birdType, std::string labelId, std::string tagId, std::string& error);
+    int AddItemAPI(int dataSetId, int birdType, std::string itemName, std::string labelId, std::string tagId,
+                   std::string& itemId, std::string& error);
+    int ModifyItemAPI(int dataSetId, int birdType, std::string itemName, std::string labelId, std::string tagId,
+                      std::string itemId, std::string& error);
+    int DelItemAPI(int dataSetId, int birdType, std::string labelId, std::string tagId, std::string itemId,
+                   std::string& error);
+
+    // Listing. Lists are appended to, never emptied; 0 when the (last) reply's code is 200.
+    int LabImgNumAPI(std::string labelId, int& count);
+    int SecClassImgNumAPI(std::string labelId, std::string tagId, std::string itemId, int& count);
+    int GetLabelListAPI(int dataSetId, std::vector<_BasicTag_>& labels);
+    int GetTagListAPI(std::string labelId, int dataSetId, int birdType, std::vector<_TagLabelItem_>& items);
+    // Statistics of every kind, sorted by creation time (oldest first).
+    int GetDataSetTagListAPI(_DataSetVerInfo_& dataSet, _DataSetTagInfo_& tags);
+    // All pages of 20.
+    int GetClassifyTagListAPI(int dataSetId, std::vector<_BasicTag_>& labels);
+    int GetClassifyTagPicNumAPI(int dataSetId, std::string itemId, int& count);
+    int GetCheckLabelPicNumAPI(int dataSetId, std::string labelIds, int& count);
+    // The tag tree in the platform's display order (see CHttpClientTags.cpp).
+    int GetHybridDataSetTagListAPI(_DataSetVerInfo_& dataSet, _DataSetTagInfo_& tags);
+
+    // ---- Picture marks -------------------------------------------------------------------
+    int MarkCheckPicAPI(const std::string& formData, std::string& error);
+    int MarkCheckPicExAPI(const std::string& formData, std::string& error);
+    int MarkOCRPicAPI(std::string formData);
+    int MarkClassifyPicAPI(std::string dataSetId, std::string fileId, std::string tagSetId, std::string tagItemId,
+                           std::string coordText);
+    int MarkClassifyPicExAPI(int dataSetId, std::string dataItemId, std::string labelItemId, std::string coordText);
+    int MarkMultiClassifyAPI(int dataSetId, std::string labelTargetJson, std::string& error);
+    int GetPicMarkInfoAPI(_DownloadPicInfo_& picture, DATASET_TYPE kind, DATASET_BIRD_TYPE subKind);
+    int GetPicMarkInfoExAPI(_DownloadPicInfo_& picture);
+    int GetOCRPicMarkInfoAPI(_DownloadPicInfo_& picture);
+    int GetMultiClassifyMarkInfoAPI(_DownloadPicInfo_& picture);
+
+    // ---- Videos and stored files -----------------------------------------------------------
+    int UploadVideoInfoAPI(int dataSetId, std::string fileId, const std::string& frameInfo,
+                           const std::string& videoInfo);
+    int GetPlayVideoLocationAPI(int dataSetId, std::string fileId, int frameNo, _PlayVideoLocation_& location);
+    int AddVideoMarkAPI(int dataSetId, const std::string& markJson, std::string& error);
+    int QueryVideoMarkAPI(int dataSetId, _VideoInfo_ video, std::map<int, _SingleFrameMark_>& marks,
+                          std::string& error);
+    // Lowers the cached file count by `count` on success.
+    int DeleteVideoAPI(int dataSetId, std::string fileIds, int count, std::string& error);
+    int QueryVideoAPI(_DataSetVerInfo_ dataSet, std::string filter, int markState, int pageNo, int pageSize,
+                      int imgType, std::vector<_DownloadPicInfo_>& files, int& total, int& pageCount);
+    int QueryVideoOffsetAPI(_DataSetVerInfo_ dataSet, std::string filter, int markState, int offset, int pageSize,
+                            int imgType, std::vector<_DownloadPicInfo_>& files, int& total, int& pageCount);
+
+    // ---- Upload policies and object storage ---------------------------------------------------
+    int GetDetectionPolicyAPI(QString logLabel, int dataSetId, std::string imgName, int width, int height,
+                              _PolicyInfo_& policy);
+    int GetClassifyPolicyAPI(QString logLabel, int dataSetId, std::string imgName, std::string labelItemId,
+                             int imgType, int width, int height, _PolicyInfo_& policy);
+    int GetCheckPolicyAPI(_PolicyInfo_& policy);
+    int GetMarkExplainAPI(std::string requestJson, _PolicyInfo_& policy);
+    int GetUploadVideoPolicyAPI(int dataSetId, std::string fileName, int frameWidth, int frameHeight,
+                                std::string labelItemId, int uploadKind, int& serviceFileId,
+                                _PolicyInfo_& videoPolicy, _PolicyInfo_& coverPolicy);
+    // Posts the file as a form to the policy's storage host (streamed from
+    // disk, TLS verified). 0 stored, -2 failed or refused, -3 no transfer.
+    int UploadPicAPI(std::string fileName, std::string filePath, _PolicyInfo_& policy, std::string& reference,
+                     QString logLabel);
+
+    // ---- Auto and smart marking ------------------------------------------------------------
+    // `result`: 2 started, 1 resource occupied (20038), 0 refused; returns 0
+    // whenever the platform answered.
+    int StartAutoMarkAPI(const std::string& formData, ASSIGN_RESOURCE_RESULT& result, std::string& error);
+    int StopAutoMarkAPI(int dataSetId, std::string& error);
+    int OptAutoMarkResultAPI(int dataSetId, OptMarkResult confirmType, std::string& error);
+    int GetCheckModelTagAPI(int versionId, std::vector<_BasicTag_>& labels, std::string& error);
+    int GetBlendModelTagAPI(int versionId, std::vector<_BlendOfBlendTag_>& tags, std::string& error);
+    int StartSemiAutoMarkAPI(int versionId, int dataSetId, std::string& error);
+    int StartSmartMarkAPI(SmartMarkType smartLabelType, _DataSetVerInfo_& dataSet, std::string formData,
+                          std::string& error);
+    int QuerySmartMarkProcessAPI(int dataSetId, _SmartMarkProcess_& progress, std::string& error);
+    int StopSmartMarkAPI(int dataSetId, SmartMarkType smartLabelType, StopActiveLearnType taskType,
+                         std::string& error);
+
+    // ---- Quality and mark states -------------------------------------------------------------
+    int DataSetQualityAnalysisAPI(int dataSetId, std::string& error);
+    int QueryQualityAnalysisAPI(int dataSetId, _DataSetQualityAnalysis_& analysis, std::string& error);
+    int ModifyDateSetMarkTypeAPI(int dataSetId, MARKTYPE taggingMode);
+    int GetDateSetPicInfoAPI(int dataSetId, _DataSetPicInfo_& counts);
+
+    // ---- Training and checks ------------------------------------------------------------------
+    int StopTrainModelAPI(int versionId, std::string& error);
+    // On success the model's cached versions are re-read.
+    int UniversalTrainModelAPI(int modelId, const std::string& formData, int& replyCode, std::string& error);
+    int CheckModelAPI(_ModelVerInfo_& version, std::string imgUrl, QString& rawReply,
+                      std::vector<_CheckTarget_>& targets, int& replyCode, std::string& error);
+    int CheckModelExAPI(_ModelVerInfo_& version, std::string imgUrl, QString& rawReply,
+                        std::vector<_CheckTarget_>& targets, int& replyCode, std::string& error);
+    int VideoModelVerifyAPI(_ModelVerInfo_& version, std::string fileUrls, int verifyType, int dataSetId,
+                            QString& rawReply, int& replyCode, std::string& jobId, std::string& error);
+    // 0 only for the platform's "finished" code 16908296.
+    int VideoVerifyResultAPI(std::string jobId, int verifyType, int& replyCode, int& status, QString& message,
+                             QString& rawReply);
+
+    // ---- Model delivery and client versions ---------------------------------------------------
+    int GetModelDownloadInfoAPI(int versionId, QByteArray& packageData, std::string& modelUrl);
+    int IssueModelAPI(_ModelVerInfo_& version, bool reOnline, bool isForceRelease, ASSIGN_RESOURCE_RESULT& result,
+                      std::string& error);
+    int CancelIssueModelAPI(_ModelVerInfo_& version, std::string& error);
+    int AssignResourceAPI(_ModelVerInfo_& version, ResourceType type, std::string dispatchDomain, bool isForceAssign,
+                          ASSIGN_RESOURCE_RESULT& result, std::string& error);
+    int GetVTLPlatVersionAPI(std::string& versionId, std::string& error);
+    int ModelWarrantAPI(std::string seriesId, std::string deviceSerial, std::string& licence);
+    int GetClientVerInfoAPI(std::string token, std::vector<_ClientVerInfo_>& versions, std::string& error);
 
     // ---- Test seams --------------------------------------------------------------------
     // Milliseconds of a monotonic clock; the expiry rate limit reads it.

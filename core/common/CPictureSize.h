@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Reads the pixel size of a picture file from its header (JPEG, PNG, BMP,
+// GIF) without decoding it.
+class CPictureSize
+{
+public:
+    // False, with 0 × 0, when the file cannot be read or is none of those kinds.
+    static bool read(const std::string& path, int& width, int& height);
+};

@@ -1,0 +1,139 @@
+// Parsers of the tag statistics replies: one level (labels, scene sets), two
+// levels (tags with items) and three levels (top tags, tags, items).
+
+#include "CParseJson.h"
+
+#include "replies/ReplyEnvelope.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+const char* const kChildren = "subTagDataStatisticRecords";
+
+std::string textOrEmpty(const QJsonObject& node, const char* key)
+{
+    const QJsonValue value = node.value(QLatin1String(key));
+    return value.isString() ? value.toString().toStdString() : std::string();
+}
+
+bool readCount(const QJsonObject& node, const char* key, int& count)
+{
+    const QJsonValue value = node.value(QLatin1String(key));
+    if (!value.isDouble())
+        return false;
+    count = static_cast<int>(std::lround(value.toDouble()));
+    return true;
+}
+
+// Name, id, creation time and count of one node. Leaves of the three-level
+// tree carry their picture count as "imgNum" first.
+void readNode(const QJsonObject& node, _BasicTag_& tag, bool imageCountFirst = false)
+{
+    tag.tagName = textOrEmpty(node, "tagName");
+    tag.tagID = textOrEmpty(node, "id");
+    tag.createTime = textOrEmpty(node, "createTime");
+    const char* first = imageCountFirst ? "imgNum" : "fileNum";
+    const char* second = imageCountFirst ? "fileNum" : "imgNum";
+    if (!readCount(node, first, tag.fileNum))
+        readCount(node, second, tag.fileNum);
+}
+
+bool dataArray(const QJsonObject& root, QJsonArray& data)
+{
+    const QJsonValue value = root.value(QStringLiteral("data"));
+    if (!value.isArray())
+        return false;
+    data = value.toArray();
+    return true;
+}
+
+bool childArray(const QJsonObject& node, QJsonArray& children)
+{
+    const QJsonValue value = node.value(QLatin1String(kChildren));
+    if (!value.isArray())
+        return false;
+    children = value.toArray();
+    return true;
+}
+
+} // namespace
+
+void CParseJson::parseTagStatistics(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
+                                    std::vector<_BasicTag_>& tags)
+{
+    QJsonObject root;
+    QJsonArray data;
+    if (!ReplyEnvelope::open(reply, code, message, root) || !dataArray(root, data))
+        return;
+    for (const QJsonValue& value : data) {
+        const QJsonObject node = value.toObject();
+        _BasicTag_ tag;
+        readNode(node, tag);
+        if (dataSetType == DATASET_IMAGE_CONTRAST) {
+            readCount(node, "bgImgNum", tag.bgImgNum);
+            readCount(node, "fgImgNum", tag.fgImgNum);
+            if (readCount(node, "labelImgNum", tag.labelImgNum))
+                tag.noLabelImgNum = tag.fgImgNum - tag.labelImgNum;
+        }
+        tags.push_back(std::move(tag));
+    }
+}
+
+void CParseJson::parseSubTagStatistics(QByteArray reply, int& code, QString& message,
+                                       std::vector<_ClassifyOfBlendTag_>& tags)
+{
+    QJsonObject root;
+    QJsonArray data;
+    if (!ReplyEnvelope::open(reply, code, message, root) || !dataArray(root, data))
+        return;
+    for (const QJsonValue& value : data) {
+        const QJsonObject node = value.toObject();
+        _ClassifyOfBlendTag_ tag;
+        readNode(node, tag);
+        QJsonArray children;
+        if (childArray(node, children)) {
+            for (const QJsonValue& child : children) {
+                _BasicTag_ item;
+                readNode(child.toObject(), item);
+                tag.items.push_back(std::move(item));
+            }
+        }
+        tags.push_back(std::move(tag));
+    }
+}
+
+void CParseJson::parseBlendTagStatistics(QByteArray reply, int& code, QString& message,
+                                         std::vector<_BlendOfBlendTag_>& tags)
+{
+    QJsonObject root;
+    QJsonArray data;
+    if (!ReplyEnvelope::open(reply, code, message, root) || !dataArray(root, data))
+        return;
+    for (const QJsonValue& value : data) {
+        const QJsonObject node = value.toObject();
+        _BlendOfBlendTag_ top;
+        readNode(node, top);
+        QJsonArray children;
+        if (childArray(node, children)) {
+            for (const QJsonValue& childValue : children) {
+                const QJsonObject child = childValue.toObject();
+                _ClassifyOfBlendTag_ tag;
+                readNode(child, tag);
+                QJsonArray leaves;
+                if (childArray(child, leaves)) {
+                    for (const QJsonValue& leafValue : leaves) {
+                        _BasicTag_ item;
+                        readNode(leafValue.toObject(), item, true);
+                        tag.items.push_back(std::move(item));
+                    }
+                }
+                top.tags.push_back(std::move(tag));
+            }
+        }
+        tags.push_back(std::move(top));
+    }
+}
