@@ -8,7 +8,10 @@
 //            packages itself, the same work Wirefold's package mode does;
 //   TCP    - CTcpClient sends with SyncSendWhile, a CTcpServer connection
 //            receives with the asynchronous RecvUntil chain;
-//   TLS    - the same over TLS.
+//   TLS    - the same over TLS;
+//   asio   - for reference, the bare boost.asio loop that Wirefold's package
+//            mode is built on (2,048-byte reads through a strand, cutting
+//            packages in the handler), without the library around it.
 // Each case runs three times; the best run counts.
 #include "TestCertificates.h"
 
@@ -17,6 +20,12 @@
 #include "wirefold/CTcpConnection.h"
 #include "wirefold/CTcpServer.h"
 
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_service.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -130,6 +140,95 @@ double RunPlain()
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ::close(sender);
     ::close(receiver);
+    return seconds;
+}
+
+// The bare loop: read 2,048 bytes through a strand, cut, read again.
+class BareReader : public std::enable_shared_from_this<BareReader>
+{
+public:
+    BareReader(boost::asio::io_service& io) : socket(io), m_strand(io) {}
+
+    void Read()
+    {
+        std::shared_ptr<BareReader> self = shared_from_this();
+        socket.async_read_some(
+            boost::asio::buffer(m_block),
+            boost::asio::bind_executor(m_strand, [self](const boost::system::error_code& ec, std::size_t bytes) {
+                self->Handle(ec, bytes);
+            }));
+    }
+
+    boost::asio::ip::tcp::socket socket;
+    std::atomic<bool> done{false};
+
+private:
+    void Handle(const boost::system::error_code& ec, std::size_t bytes)
+    {
+        if (ec) {
+            done = true;
+            return;
+        }
+        m_buffer.append(m_block, bytes);
+        for (;;) {
+            const std::size_t at = m_buffer.find(kSeparator, m_begin);
+            if (at == std::string::npos)
+                break;
+            std::string package(m_buffer, m_begin, at + kSeparator.size() - m_begin);
+            m_begin = at + kSeparator.size();
+            ++m_packages;
+        }
+        if (m_begin >= m_buffer.size() / 2) {
+            m_buffer.erase(0, m_begin);
+            m_begin = 0;
+        }
+        if (m_packages >= kMessages) {
+            done = true;
+            return;
+        }
+        Read();
+    }
+
+    boost::asio::io_service::strand m_strand;
+    char m_block[2048];
+    std::string m_buffer;
+    std::size_t m_begin = 0;
+    int m_packages = 0;
+};
+
+double RunBareAsio()
+{
+    boost::asio::io_service io;
+    boost::asio::ip::tcp::acceptor acceptor(
+        io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    auto reader = std::make_shared<BareReader>(io);
+    boost::asio::ip::tcp::socket sender(io);
+    sender.connect(acceptor.local_endpoint());
+    acceptor.accept(reader->socket);
+    auto work = boost::asio::make_work_guard(io);
+    std::vector<std::thread> pool;
+    for (int i = 0; i < PoolThreads(); ++i)
+        pool.emplace_back([&io] { io.run(); });
+
+    const std::string block = Block();
+    const Clock::time_point start = Clock::now();
+    reader->Read();
+    for (int i = 0; i < kMessages / kBatch; ++i) {
+        std::size_t sent = 0;
+        while (sent < block.size()) {
+            const ssize_t n = ::send(sender.native_handle(), block.data() + sent, block.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    while (!reader->done)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    work.reset();
+    io.stop();
+    for (std::thread& thread : pool)
+        thread.join();
     return seconds;
 }
 
@@ -265,6 +364,7 @@ int main()
         Report("Wirefold TCP (RecvUntil)", Best([] { return RunWirefold(nullptr); }), plain);
         if (haveTls)
             Report("Wirefold TLS (RecvUntil)", Best([&files] { return RunWirefold(&files); }), plain);
+        Report("bare boost.asio reference", Best(RunBareAsio), plain);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -68,6 +68,14 @@ bool SetNativeNonBlocking(int fd, bool nonBlocking)
     return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
 }
 
+// The system's text for an error, made once for success: a busy connection
+// reports success for every package.
+std::string MessageOf(const boost::system::error_code& ec)
+{
+    static const std::string success = boost::system::error_code().message();
+    return ec ? ec.message() : success;
+}
+
 std::string OperationNotSupported()
 {
     return boost::system::error_code(boost::asio::error::operation_not_supported).message();
@@ -733,9 +741,9 @@ int CTcpConnection::set_sock_opt(int option, int seconds)
 
 // ---------------------------------------------------------------- callbacks
 
-void CTcpConnection::FireRecvUntil(const std::string& package, int err, const std::string& msg)
+void CTcpConnection::FireRecvUntil(const TcpConnectionPtr& self, const std::string& package, int err,
+                                   const std::string& msg)
 {
-    TcpConnectionPtr self = shared_from_this();
     if (recv_until_callback_)
         recv_until_callback_(self, package, err, msg, p_user_);
     if (boost_recv_until_callback_)
@@ -806,9 +814,9 @@ template <typename Buffer, typename Handler>
 void CTcpConnection::ReadSome(const Buffer& buffer, Handler handler)
 {
     if (UsesAsioStream())
-        stream_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
+        stream_.async_read_some(buffer, strand_.wrap(std::move(handler)));
     else
-        socket_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
+        socket_.async_read_some(buffer, strand_.wrap(std::move(handler)));
 }
 
 void CTcpConnection::ArmTimer(OperationTimer& timer, int seconds, TimerHandler handler)
@@ -864,13 +872,14 @@ void CTcpConnection::RecvUntil()
     std::string package;
     if (GetOnePackage(package) == 0) {
         lock.unlock();
-        FireRecvUntil(package, 0, std::string());
+        FireRecvUntil(shared_from_this(), package, 0, std::string());
         return;
     }
     if (ssl_flag_ == TRANSPORT_SSL_NOCLN) {
         lock.unlock();
         WF_LOG(WF_ERROR, "RecvUntil asynchronous mode not supported on SSL_NOCLN, connect_id:%llu", Id(connect_id_));
-        FireRecvUntil(std::string(), boost::asio::error::operation_not_supported, OperationNotSupported());
+        FireRecvUntil(shared_from_this(), std::string(), boost::asio::error::operation_not_supported,
+                      OperationNotSupported());
         return;
     }
     TcpConnectionPtr self = shared_from_this();
@@ -878,30 +887,28 @@ void CTcpConnection::RecvUntil()
     lock.unlock();
     boost::asio::dispatch(strand_, [self] {
         PendingOperation done(self.get());
-        const uint64_t generation = ++self->recv_until_gen_;
+        ++self->recv_until_gen_;
         self->recv_until_active_ = true;
-        (void)generation;
         self->ArmTimer(self->recv_until_timer_, self->recv_until_timeout_, &CTcpConnection::HandleRecvUntilTimer);
-        self->StartRecvUntilRead();
+        self->StartRecvUntilRead(self);
     });
 }
 
-void CTcpConnection::StartRecvUntilRead()
+void CTcpConnection::StartRecvUntilRead(const TcpConnectionPtr& self)
 {
-    TcpConnectionPtr self = shared_from_this();
     const uint64_t generation = recv_until_gen_;
     ++pending_;
     ReadSome(boost::asio::buffer(read_buffer_),
              [self, generation](const boost::system::error_code& error, std::size_t bytes) {
                  PendingOperation done(self.get());
                  if (generation == self->recv_until_gen_ && self->recv_until_active_)
-                     self->HandleRecvUntilRead(error, bytes);
+                     self->HandleRecvUntilRead(self, error, bytes);
              });
 }
 
-void CTcpConnection::HandleRecvUntilRead(const boost::system::error_code& ec, std::size_t bytes)
+void CTcpConnection::HandleRecvUntilRead(const TcpConnectionPtr& self, const boost::system::error_code& ec,
+                                         std::size_t bytes)
 {
-    boost::system::error_code ignored;
     if (ec) {
         recv_until_active_ = false;
         {
@@ -909,7 +916,7 @@ void CTcpConnection::HandleRecvUntilRead(const boost::system::error_code& ec, st
             std::lock_guard<std::mutex> lock(op_mutex_);
             ClearReceived();
         }
-        FireRecvUntil(std::string(), ec.value(), ec.message());
+        FireRecvUntil(self, std::string(), ec.value(), ec.message());
         return;
     }
     std::string package;
@@ -920,11 +927,11 @@ void CTcpConnection::HandleRecvUntilRead(const boost::system::error_code& ec, st
         found = GetOnePackage(package);
     }
     if (found != 0) {
-        StartRecvUntilRead();
+        StartRecvUntilRead(self);
         return;
     }
     recv_until_active_ = false;
-    FireRecvUntil(package, 0, ec.message());
+    FireRecvUntil(self, package, 0, MessageOf(ec));
 }
 
 void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)
@@ -943,7 +950,7 @@ void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)
         std::lock_guard<std::mutex> lock(op_mutex_);
         ClearReceived();
     }
-    FireRecvUntil(std::string(), WIREFOLD_ERR_TIMEOUT, "timeout");
+    FireRecvUntil(shared_from_this(), std::string(), WIREFOLD_ERR_TIMEOUT, "timeout");
 }
 
 void CTcpConnection::RecvUntil(std::string& package, int& err, std::string& msg)
@@ -1414,12 +1421,11 @@ void CTcpConnection::AsyncRecv(char* dst, int size)
     lock.unlock();
     boost::asio::dispatch(strand_, [self, dst, size, have] {
         PendingOperation done(self.get());
-        const uint64_t generation = ++self->async_recv_gen_;
+        ++self->async_recv_gen_;
         self->async_recv_active_ = true;
         self->async_recv_dst_ = dst;
         self->async_recv_wanted_ = size;
         self->async_recv_received_ = have;
-        (void)generation;
         self->ArmTimer(self->async_recv_timer_, self->async_recv_timeout_, &CTcpConnection::HandleAsyncRecvTimer);
         self->StartAsyncRecvRead();
     });
@@ -1441,7 +1447,6 @@ void CTcpConnection::StartAsyncRecvRead()
 
 void CTcpConnection::HandleAsyncRecvRead(const boost::system::error_code& ec, std::size_t bytes)
 {
-    boost::system::error_code ignored;
     if (ec) {
         WF_LOG(WF_ERROR, "AsyncRecv fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
                ec.message().c_str());
@@ -1459,7 +1464,7 @@ void CTcpConnection::HandleAsyncRecvRead(const boost::system::error_code& ec, st
     WF_LOG(WF_STATE, "AsyncRecv recv finish, connect_id:%llu, recv_total_size:%d.", Id(connect_id_),
            async_recv_received_);
     async_recv_active_ = false;
-    FireAsyncRecv(async_recv_received_, 0, ec.message());
+    FireAsyncRecv(async_recv_received_, 0, MessageOf(ec));
 }
 
 void CTcpConnection::HandleAsyncRecvTimer(const boost::system::error_code& ec)
@@ -1507,14 +1512,13 @@ void CTcpConnection::AsynRecvSome(char* dst, int size)
 
 void CTcpConnection::HandleAsyncRecvSome(const boost::system::error_code& ec, std::size_t bytes)
 {
-    boost::system::error_code ignored;
     async_recv_active_ = false;
     if (ec)
         WF_LOG(WF_ERROR, "AsyncRecvSome fail, connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_), ec.value(),
                ec.message().c_str());
     WF_LOG(WF_DETAIL, "AsyncRecvSome success, connect_id:%llu, recv_size:%lu.", Id(connect_id_),
            static_cast<unsigned long>(bytes));
-    FireAsyncRecv(static_cast<int>(bytes), ec.value(), ec.message());
+    FireAsyncRecv(static_cast<int>(bytes), ec.value(), MessageOf(ec));
 }
 
 void CTcpConnection::AsyncSend(const char* data, int size)
@@ -1577,13 +1581,12 @@ void CTcpConnection::StartAsyncSend(const char* data, int size)
 
 void CTcpConnection::HandleAsyncSend(const boost::system::error_code& ec, std::size_t bytes)
 {
-    boost::system::error_code ignored;
     async_send_active_ = false;
     if (ec)
         WF_LOG(WF_ERROR, "AsyncSend fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
                ec.message().c_str());
     WF_LOG(WF_DETAIL, "AsyncSend success, connect_id:%llu, send_size:%ld.", Id(connect_id_), static_cast<long>(bytes));
-    FireAsyncSend(static_cast<int>(bytes), ec.value(), ec.message());
+    FireAsyncSend(static_cast<int>(bytes), ec.value(), MessageOf(ec));
 }
 
 void CTcpConnection::HandleAsyncSendTimer(const boost::system::error_code& ec)

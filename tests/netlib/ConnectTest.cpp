@@ -45,6 +45,9 @@ TEST_F(ConnectTest, FailedConnectsReportTheirCause)
     boost::asio::io_service io;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (m_server)
+            m_server->Stop();
+        m_serverEvents.Clear();
         m_server.reset();
         if (row.listening)
             StartServer(false);

@@ -151,15 +151,16 @@ void LoopbackFixture::SetUp()
 
 void LoopbackFixture::TearDown()
 {
-    // Connections first: they run on their owners' I/O services.
-    m_clientSide.reset();
-    m_serverSide.reset();
-    m_serverEvents.Clear();
-    m_clientEvents.Clear();
+    // Stop first, so that no callback hands out a connection any more; then
+    // drop the connections: they run on their owners' I/O services.
     if (m_client)
         m_client->Stop();
     if (m_server)
         m_server->Stop();
+    m_clientSide.reset();
+    m_serverSide.reset();
+    m_serverEvents.Clear();
+    m_clientEvents.Clear();
     m_client.reset();
     m_server.reset();
 }

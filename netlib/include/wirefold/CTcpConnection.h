@@ -156,8 +156,10 @@ private:
     int SyncSendWhileTLS(const char* data, int size);
 
     // Asynchronous steps, all on the strand.
-    void StartRecvUntilRead();
-    void HandleRecvUntilRead(const boost::system::error_code& ec, std::size_t bytes);
+    // self is the caller's shared pointer to this connection: the package
+    // mode passes it along instead of making a new one for every package.
+    void StartRecvUntilRead(const TcpConnectionPtr& self);
+    void HandleRecvUntilRead(const TcpConnectionPtr& self, const boost::system::error_code& ec, std::size_t bytes);
     void HandleRecvUntilTimer(const boost::system::error_code& ec);
     void StartAsyncRecvRead();
     void HandleAsyncRecvRead(const boost::system::error_code& ec, std::size_t bytes);
@@ -172,7 +174,7 @@ private:
     template <typename Buffer, typename Handler>
     void ReadSome(const Buffer& buffer, Handler handler);
 
-    void FireRecvUntil(const std::string& package, int err, const std::string& msg);
+    void FireRecvUntil(const TcpConnectionPtr& self, const std::string& package, int err, const std::string& msg);
     void FireAsyncRecv(int bytes, int err, const std::string& msg);
     void FireAsyncSend(int bytes, int err, const std::string& msg);
 
