@@ -1,10 +1,9 @@
 #include "TalveroCore.h"
 
-#include "CLabelNameRule.h"
-#include "CPopupConfig.h"
 #include "CPublicData.h"
-#include "CShortcutConfig.h"
+#include "FacadeTexts.h"
 #include "Tarnet.h"
+#include "workers/CBinLoadThread.h"
 
 #include <curl/curl.h>
 
@@ -13,29 +12,12 @@
 #include <QFileInfo>
 #include <QList>
 #include <QMetaType>
+#include <QMutexLocker>
+#include <QtConcurrent>
 
 #include <algorithm>
 
-namespace {
-
-const char *const kModule = "TalveroCore";
-
-// Text of an operation whose work this build of the core does not do yet.
-const char *const kNotBuiltText = "功能尚未实现";
-
-bool notBuilt(std::string &error)
-{
-    error = kNotBuiltText;
-    return false;
-}
-
-bool notBuilt(QString &error)
-{
-    error = QString::fromUtf8(kNotBuiltText);
-    return false;
-}
-
-}  // namespace
+using namespace FacadeTexts;
 
 TalveroCore::TalveroCore(QObject *parent)
     : QObject(parent)
@@ -50,9 +32,12 @@ TalveroCore::TalveroCore(QObject *parent)
 
 TalveroCore::~TalveroCore()
 {
-    // A holder that forgets Finit must not leave work running on a dead object.
+    // A holder that forgets Finit must not leave work running on a dead
+    // object; jobs started without Init are waited for as well.
     if (m_initialised)
         Finit();
+    else
+        waitForJobs();
 }
 
 void TalveroCore::registerMetaTypes()
@@ -101,6 +86,9 @@ void TalveroCore::Init()
                                     &m_videoFramePicFolder}) {
         ClearTempFloder(*name);
     }
+    // Created stopped; the first successful login starts it.
+    if (!m_binLoadThread)
+        m_binLoadThread = new CBinLoadThread(this);
     m_initialised = true;
 }
 
@@ -108,11 +96,49 @@ void TalveroCore::Finit()
 {
     if (!m_initialised)
         return;
+    // Every worker and pool job ends before the transfer library is cleaned
+    // up and the folders they write into are removed.
+    stopBinLoadThread();
+    waitForJobs();
     curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
     for (const std::string *name : {&m_uploadPicEncodeFolder, &m_picFolder, &m_picDecodeFolder, &m_uploadPicFolder})
         removeTempFolder(*name);
     m_initialised = false;
+}
+
+void TalveroCore::stopBinLoadThread()
+{
+    if (!m_binLoadThread)
+        return;
+    m_binLoadThread->setStop(true);
+    m_binLoadThread->wait();
+    delete m_binLoadThread;
+    m_binLoadThread = nullptr;
+}
+
+void TalveroCore::runJob(std::function<void()> job)
+{
+    QMutexLocker lock(&m_jobsMutex);
+    // Forget the jobs that have ended, keep the others for Finit.
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        if (it->isFinished())
+            it = m_jobs.erase(it);
+        else
+            ++it;
+    }
+    m_jobs.append(QtConcurrent::run(std::move(job)));
+}
+
+void TalveroCore::waitForJobs()
+{
+    QList<QFuture<void>> jobs;
+    {
+        QMutexLocker lock(&m_jobsMutex);
+        jobs.swap(m_jobs);
+    }
+    for (QFuture<void> &job : jobs)
+        job.waitForFinished();
 }
 
 void TalveroCore::ClearTempFloder(const std::string &folderName)
@@ -158,368 +184,6 @@ void TalveroCore::changeAccountAndExitClient()
 bool TalveroCore::IsExistTaskRunning(std::string &message)
 {
     message.clear();
-    return false;
-}
-
-// ---------------------------------------------------------------------------
-// Login and account
-
-bool TalveroCore::loginAIPlateForm(_LoginParam_, _LoginInfo_ &info)
-{
-    info.success = false;
-    info.errorCode = -1;
-    info.message = kNotBuiltText;
-    return false;
-}
-
-void TalveroCore::loginTest() {}
-
-void TalveroCore::getCAPTCHA(std::string, bool, QByteArray &picture)
-{
-    picture.clear();
-}
-
-void TalveroCore::getLastLoginInfo(std::string &account, std::string &password)
-{
-    CPublicData *config = CPublicData::getInstance();
-    account = config->getAccount();
-    password = config->getPassword();
-}
-
-bool TalveroCore::judgePwdCorrect(std::string &password)
-{
-    const std::string saved = CPublicData::getInstance()->getPassword();
-    return !saved.empty() && password == saved;
-}
-
-bool TalveroCore::DecidePlatformVersion(_ClientVerInfo_ &)
-{
-    return false;
-}
-
-void TalveroCore::GetCurClientVersion(std::string &version)
-{
-    version = CPublicData::getInstance()->getClientVersion();
-}
-
-std::string TalveroCore::getUpdateToolPath()
-{
-    return CPublicData::getInstance()->getUpdateToolPath();
-}
-
-// ---------------------------------------------------------------------------
-// Configuration and local state files
-
-void TalveroCore::getClientConfig(_ClientConfigPrama_ &config)
-{
-    CPublicData::getInstance()->readClientConfig(&config);
-}
-
-void TalveroCore::setClientConfig(_ClientConfigPrama_ config)
-{
-    CPublicData::getInstance()->writeClientConfig(config);
-}
-
-QString TalveroCore::popupConfigPath() const
-{
-    return programFolder() + QStringLiteral("local/PopupConfig.json");
-}
-
-QString TalveroCore::shortcutPath() const
-{
-    return programFolder() + QStringLiteral("Shortcut.json");
-}
-
-std::string TalveroCore::currentAccount() const
-{
-    return CPublicData::getInstance()->getAccount();
-}
-
-bool TalveroCore::IsShowPopup(std::string key)
-{
-    return CPopupConfig::isShow(popupConfigPath(), currentAccount(), key);
-}
-
-void TalveroCore::SetPopupShowStatus(std::string key, bool show)
-{
-    CPopupConfig::setShow(popupConfigPath(), currentAccount(), key, show);
-}
-
-void TalveroCore::ReadShortCutSet(QMap<QString, QString> &table)
-{
-    CShortcutConfig::read(shortcutPath(), QStringLiteral("picshortcut"), table);
-}
-
-void TalveroCore::ReadVideoShortCutSet(QMap<QString, QString> &table)
-{
-    CShortcutConfig::read(shortcutPath(), QStringLiteral("videoshortcut"), table);
-}
-
-// ---------------------------------------------------------------------------
-// Models and versions
-
-void TalveroCore::UpdateModelDstasetInfo() {}
-
-void TalveroCore::updateModelList(MODEL_TYPE) {}
-
-void TalveroCore::updateSingleModel(int) {}
-
-void TalveroCore::GetAllModelList(std::vector<_ModelInfo_> &models)
-{
-    CPublicData::getInstance()->getAllModelList(&models);
-}
-
-void TalveroCore::getModelList(MODEL_TYPE kind, std::vector<_ModelInfo_> &models)
-{
-    CPublicData::getInstance()->getModelListByType(kind, &models);
-}
-
-bool TalveroCore::getModelByID(int modelId, _ModelInfo_ &model)
-{
-    return CPublicData::getInstance()->getModelByID(modelId, &model);
-}
-
-bool TalveroCore::getModelVerByID(int modelId, int versionId, _ModelVerInfo_ &version)
-{
-    return CPublicData::getInstance()->getModelVerByID(modelId, versionId, &version);
-}
-
-void TalveroCore::getModelVerSortByCreateTime(MODEL_TYPE kind, std::vector<_ModelVerInfo_> &versions)
-{
-    // Every cached version of the kind, newest first like every model list.
-    versions.clear();
-    std::vector<_ModelInfo_> models;
-    CPublicData::getInstance()->getModelListByType(kind, &models);
-    for (const _ModelInfo_ &model : models)
-        versions.insert(versions.end(), model.versions.begin(), model.versions.end());
-    std::stable_sort(versions.begin(), versions.end(), [](const _ModelVerInfo_ &a, const _ModelVerInfo_ &b) {
-        return a.createTime > b.createTime;
-    });
-}
-
-bool TalveroCore::CreatModel(std::string, MODEL_TYPE, std::string, std::string, bool, int &, std::string &err)
-{
-    return notBuilt(err);
-}
-
-bool TalveroCore::ModifyModel(int, std::string, std::string, std::string, std::string &err)
-{
-    return notBuilt(err);
-}
-
-bool TalveroCore::DelModel(int, std::string &err)
-{
-    return notBuilt(err);
-}
-
-bool TalveroCore::DelModelVer(int, int, std::string &err)
-{
-    return notBuilt(err);
-}
-
-bool TalveroCore::EvaluateVideoModelAPI(_ModelVerInfo_ &, _VideoModelEvaluateResult_ &, std::string &err)
-{
-    return notBuilt(err);
-}
-
-bool TalveroCore::GetCheckModelTagAPI(int, std::vector<_BasicTag_> &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::GetBlendModelTagAPI(int, std::vector<_BlendOfBlendTag_> &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-// ---------------------------------------------------------------------------
-// Data sets
-
-void TalveroCore::getDataSetList(DATASET_TYPE, DATASET_BIRD_TYPE, std::vector<_DataSetVerInfo_> &, _DataSetNature_) {}
-
-bool TalveroCore::getDataSetByID(int id, _DataSetVerInfo_ &record)
-{
-    return CPublicData::getInstance()->getDataSetByID(id, &record);
-}
-
-bool TalveroCore::CreateDataSet(std::string, DATASET_TYPE, DATASET_BIRD_TYPE, _DataSetNature_, _DataSetVerInfo_ &,
-                                int &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::ModifyDataSet(int, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::DeleteDataSet(int, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::ModifyDateSetMarkTypeAPI(int, MARKTYPE)
-{
-    return false;
-}
-
-bool TalveroCore::GetDateSetPicInfoAPI(int, _DataSetPicInfo_ &)
-{
-    return false;
-}
-
-void TalveroCore::GetContrastSencePicAPI(int, std::string, _DataSetPicInfo_ &) {}
-
-bool TalveroCore::DeleteDataSetFile(int, std::string, int, std::string &error)
-{
-    return notBuilt(error);
-}
-
-void TalveroCore::BatchDeleteFileByMarkFile(_DataSetVerInfo_, std::string) {}
-
-bool TalveroCore::startDataSetQualityAnalysis(int, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::queryQualityAnalysis(int, _DataSetQualityAnalysis_ &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-// ---------------------------------------------------------------------------
-// Labels and tags
-
-void TalveroCore::getDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool)
-{
-    tags.clearTags();
-    tags.dataSetType = dataSet.dataSetType;
-    tags.hybridType = dataSet.hybridType;
-}
-
-void TalveroCore::getBlendDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool)
-{
-    tags.clearTags();
-    tags.dataSetType = dataSet.dataSetType;
-    tags.hybridType = dataSet.hybridType;
-}
-
-bool TalveroCore::judgeLabelNameLegal(int, std::string name, std::string &error)
-{
-    if (!CLabelNameRule::check(name, error))
-        return false;
-    return notBuilt(error);
-}
-
-bool TalveroCore::CreateCheckLabel(int, std::string, std::string &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::ModifyCheckLabel(int, std::string, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::DeleteCheckLabel(int, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::CreateClassifyTag(int, std::string, std::string &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::ModifyClassifyTag(int, std::string, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::DeleteClassifyTag(int, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::CreateBlendTag(int, int, std::string, std::string, std::string &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::ModifyBlendTag(int, int, std::string, std::string, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::DeleteBlendTag(int, int, std::string, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::CreateBlendItem(int, int, std::string, std::string, std::string, std::string &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::ModifyBlendItem(int, int, std::string, std::string, std::string, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::DeleteBlendItem(int, int, std::string, std::string, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-// ---------------------------------------------------------------------------
-// Pictures and marks
-
-bool TalveroCore::startDownloadPic(_DownloadPicParam_ &, int &taskId)
-{
-    taskId = -1;
-    return false;
-}
-
-bool TalveroCore::downloadAssignedPositionPic(_DownloadPicParam_ &, int &taskId)
-{
-    taskId = -1;
-    return false;
-}
-
-void TalveroCore::stopDownloadPic() {}
-
-bool TalveroCore::MarkDataSetPic(int, DATASET_TYPE, _DownloadPicInfo_ &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::MarkMultiClassify(int, std::string, std::vector<_PicMarkInfo_> &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::MarkContrastPic(int, std::string, std::string, std::string, std::string)
-{
-    return false;
-}
-
-bool TalveroCore::GetPicMarkInfoAPI(_DownloadPicInfo_ &, DATASET_TYPE, DATASET_BIRD_TYPE)
-{
-    return false;
-}
-
-bool TalveroCore::GetPicMarkInfoExAPI(_DownloadPicInfo_ &)
-{
-    return false;
-}
-
-bool TalveroCore::GetOCRPicMarkInfoAPI(_DownloadPicInfo_ &)
-{
-    return false;
-}
-
-bool TalveroCore::GetMultiClassifyMarkInfoAPI(_DownloadPicInfo_ &)
-{
     return false;
 }
 

@@ -12,12 +12,15 @@
 #include "VideoDefine.h"
 
 #include <QFile>
+#include <QFuture>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,7 +63,7 @@ public:
     // ---- Login and account ----
     bool loginAIPlateForm(_LoginParam_ param, _LoginInfo_ &info);
     void loginTest();
-    void getCAPTCHA(std::string userName, bool refresh, QByteArray &picture);
+    void getCAPTCHA(std::string userName, bool privateLogin, QByteArray &picture);
     void getLastLoginInfo(std::string &account, std::string &password);
     bool judgePwdCorrect(std::string &password);
     bool DecidePlatformVersion(_ClientVerInfo_ &version);
@@ -267,6 +270,11 @@ private:
     QString popupConfigPath() const;
     QString shortcutPath() const;
     std::string currentAccount() const;
+    // Runs `job` on the global pool and keeps its future, so that Finit and
+    // the destructor can wait for every job that holds this object.
+    void runJob(std::function<void()> job);
+    void waitForJobs();
+    void stopBinLoadThread();
 
     // Members in the order of the original layout; the four worker pointers
     // stay empty until the workers exist.
@@ -287,4 +295,6 @@ private:
     QMutex m_mutex;
     QFile m_outputFile;
     bool m_initialised = false;  // Init ran and Finit has not
+    QMutex m_jobsMutex;              // guards m_jobs
+    QList<QFuture<void>> m_jobs;     // pool jobs that hold this object
 };

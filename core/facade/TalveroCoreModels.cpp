@@ -1,0 +1,149 @@
+// Models and their versions: the cached lists and the platform's changes.
+
+#include "TalveroCore.h"
+
+#include "CHttpClient.h"
+#include "CPublicData.h"
+#include "FacadeTexts.h"
+#include "Tarnet.h"
+
+#include <algorithm>
+
+using namespace FacadeTexts;
+
+namespace {
+
+// Newest first by the creation time text, which the platform writes as
+// "yyyy-MM-dd HH:mm:ss" so that text order is time order.
+template <typename Record>
+void sortNewestFirst(std::vector<Record> &records)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record &a, const Record &b) { return a.createTime > b.createTime; });
+}
+
+}  // namespace
+
+void TalveroCore::UpdateModelDstasetInfo()
+{
+    std::vector<int> modelTypes;
+    CPublicData::getInstance()->getModelTypes(&modelTypes);
+    for (int kind : modelTypes)
+        updateModelList(MODEL_TYPE(kind));
+
+    std::vector<int> dataSetTypes;
+    CPublicData::getInstance()->getDataSetTypes(&dataSetTypes);
+    for (int kind : dataSetTypes) {
+        // One call reads both natures and refreshes the cache of the kind.
+        std::vector<_DataSetVerInfo_> ignored;
+        getDataSetList(DATASET_TYPE(kind), BIRD_TYPE_ONE_LEVEL, ignored, DATASET_NATURE_TRAIN);
+    }
+}
+
+void TalveroCore::updateModelList(MODEL_TYPE kind)
+{
+    CHttpClient *client = CHttpClient::getInstance();
+    CPublicData *cache = CPublicData::getInstance();
+
+    std::vector<_ModelInfo_> models;
+    int pageCount = 1;
+    for (int page = 1; page <= pageCount; ++page) {
+        if (client->GetModelInfoAPI(page, kind, pageCount, models) != 0) {
+            // A partial list would drop models from the screens: keep the cache.
+            TARNET_LOG(TARNET_ERROR, kModule, "model list of kind %d not refreshed: page %d failed", int(kind), page);
+            return;
+        }
+    }
+    for (_ModelInfo_ &model : models) {
+        // A model whose versions cannot be read keeps the versions cached.
+        _ModelInfo_ cached;
+        if (client->GetModelVerInfoAPI(model) != 0 && cache->getModelByID(model.modelID, &cached)) {
+            model.versions = cached.versions;
+            model.versionNums = int(cached.versions.size());
+        }
+        sortNewestFirst(model.versions);
+    }
+    sortNewestFirst(models);
+    cache->setModelList(kind, std::move(models));
+}
+
+void TalveroCore::updateSingleModel(int modelId)
+{
+    _ModelInfo_ model;
+    CPublicData *cache = CPublicData::getInstance();
+    if (!cache->getModelByID(modelId, &model))
+        model.modelID = modelId;
+    if (CHttpClient::getInstance()->GetModelVerInfoAPI(model) == 0)
+        cache->setModelVersions(model);
+}
+
+void TalveroCore::GetAllModelList(std::vector<_ModelInfo_> &models)
+{
+    models.clear();
+    CPublicData::getInstance()->getAllModelList(&models);
+}
+
+void TalveroCore::getModelList(MODEL_TYPE kind, std::vector<_ModelInfo_> &models)
+{
+    models.clear();
+    CPublicData::getInstance()->getModelListByType(kind, &models);
+}
+
+bool TalveroCore::getModelByID(int modelId, _ModelInfo_ &model)
+{
+    return CPublicData::getInstance()->getModelByID(modelId, &model);
+}
+
+bool TalveroCore::getModelVerByID(int modelId, int versionId, _ModelVerInfo_ &version)
+{
+    return CPublicData::getInstance()->getModelVerByID(modelId, versionId, &version);
+}
+
+void TalveroCore::getModelVerSortByCreateTime(MODEL_TYPE kind, std::vector<_ModelVerInfo_> &versions)
+{
+    // Every cached version of the kind, newest first like every model list.
+    versions.clear();
+    std::vector<_ModelInfo_> models;
+    CPublicData::getInstance()->getModelListByType(kind, &models);
+    for (const _ModelInfo_ &model : models)
+        versions.insert(versions.end(), model.versions.begin(), model.versions.end());
+    sortNewestFirst(versions);
+}
+
+bool TalveroCore::CreatModel(std::string name, MODEL_TYPE kind, std::string phone, std::string description,
+                             bool authorised, int &code, std::string &err)
+{
+    // The screens check the name; `code` is written only when a reply came.
+    return CHttpClient::getInstance()->AddModelAPI(name, kind, phone, description, authorised, code, err) == 0;
+}
+
+bool TalveroCore::ModifyModel(int modelId, std::string name, std::string phone, std::string description,
+                              std::string &err)
+{
+    return CHttpClient::getInstance()->ModifyModelAPI(modelId, name, phone, description, err) == 0;
+}
+
+bool TalveroCore::DelModel(int modelId, std::string &err)
+{
+    return CHttpClient::getInstance()->DelModelAPI(modelId, err) == 0;
+}
+
+bool TalveroCore::DelModelVer(int modelId, int versionId, std::string &err)
+{
+    return CHttpClient::getInstance()->DelModelVerAPI(modelId, versionId, err) == 0;
+}
+
+bool TalveroCore::EvaluateVideoModelAPI(_ModelVerInfo_ &version, _VideoModelEvaluateResult_ &result, std::string &err)
+{
+    return CHttpClient::getInstance()->EvaluateVideoModelAPI(version, result, err) == 0;
+}
+
+bool TalveroCore::GetCheckModelTagAPI(int, std::vector<_BasicTag_> &, std::string &error)
+{
+    return notBuilt(error);
+}
+
+bool TalveroCore::GetBlendModelTagAPI(int, std::vector<_BlendOfBlendTag_> &, std::string &error)
+{
+    return notBuilt(error);
+}
