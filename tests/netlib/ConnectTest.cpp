@@ -22,13 +22,13 @@ using wirefold::TcpConnectionPtr;
 
 namespace {
 
-class ConnectTest : public LoopbackFixture
+class WirefoldConnectTest : public LoopbackFixture
 {
 };
 
 } // namespace
 
-TEST_F(ConnectTest, FailedConnectsReportTheirCause)
+TEST_F(WirefoldConnectTest, FailedConnectsReportTheirCause)
 {
     struct Row
     {
@@ -70,7 +70,7 @@ TEST_F(ConnectTest, FailedConnectsReportTheirCause)
     EXPECT_FALSE(conn->is_open());
 }
 
-TEST_F(ConnectTest, CloseTwiceAndAddresses)
+TEST_F(WirefoldConnectTest, CloseTwiceAndAddresses)
 {
     StartServer(false);
     ConnectPair(false);
@@ -88,7 +88,7 @@ TEST_F(ConnectTest, CloseTwiceAndAddresses)
     EXPECT_EQ(0, m_clientSide->remote_port());
 }
 
-TEST_F(ConnectTest, ClientSettingsReachOnlyLaterConnections)
+TEST_F(WirefoldConnectTest, ClientSettingsReachOnlyLaterConnections)
 {
     StartServer(false);
     CTcpClient client(1, "");
@@ -113,7 +113,7 @@ TEST_F(ConnectTest, ClientSettingsReachOnlyLaterConnections)
     client.Stop();
 }
 
-TEST_F(ConnectTest, ServerRunFailures)
+TEST_F(WirefoldConnectTest, ServerRunFailures)
 {
     StartServer(false);
     TarnetCapture capture;
@@ -126,7 +126,7 @@ TEST_F(ConnectTest, ServerRunFailures)
     EXPECT_TRUE(capture.contains("can't listen at port. ip:no address at all")) << capture.joined();
 }
 
-TEST_F(ConnectTest, EmptyListenAddressListensOnAllAddresses)
+TEST_F(WirefoldConnectTest, EmptyListenAddressListensOnAllAddresses)
 {
     m_port = FreeLoopbackPort();
     m_server.reset(new CTcpServer("", static_cast<uint16_t>(m_port), 1, ""));
@@ -137,7 +137,7 @@ TEST_F(ConnectTest, EmptyListenAddressListensOnAllAddresses)
     EXPECT_EQ("127.0.0.1", m_serverSide->remote_ip());
 }
 
-TEST_F(ConnectTest, DestroyingARunningClientOrServerStopsIt)
+TEST_F(WirefoldConnectTest, DestroyingARunningClientOrServerStopsIt)
 {
     const int port = FreeLoopbackPort();
     {
@@ -157,7 +157,7 @@ TEST_F(ConnectTest, DestroyingARunningClientOrServerStopsIt)
     EXPECT_EQ(-1, probe.Connect("127.0.0.1", static_cast<uint32_t>(port), 1, conn, ""));
 }
 
-TEST_F(ConnectTest, ManyClientsAtOnce)
+TEST_F(WirefoldConnectTest, ManyClientsAtOnce)
 {
     // An echo server: every package goes back as it came.
     m_port = FreeLoopbackPort();

@@ -40,13 +40,13 @@ void SendAll(const TcpConnectionPtr& conn, const std::vector<std::string>& write
 }
 
 // Parameter: TLS or not, asynchronous package mode or blocking.
-class FramingTest : public LoopbackFixture, public ::testing::WithParamInterface<std::tuple<bool, bool>>
+class WirefoldFramingTest : public LoopbackFixture, public ::testing::WithParamInterface<std::tuple<bool, bool>>
 {
 };
 
 } // namespace
 
-TEST_P(FramingTest, CutsPackagesAtTheSeparator)
+TEST_P(WirefoldFramingTest, CutsPackagesAtTheSeparator)
 {
     const bool tls = std::get<0>(GetParam());
     const bool asynchronous = std::get<1>(GetParam());
@@ -91,7 +91,7 @@ TEST_P(FramingTest, CutsPackagesAtTheSeparator)
     }
 }
 
-TEST_P(FramingTest, HandsOutABufferedPackageWithoutReading)
+TEST_P(WirefoldFramingTest, HandsOutABufferedPackageWithoutReading)
 {
     const bool tls = std::get<0>(GetParam());
     const bool asynchronous = std::get<1>(GetParam());
@@ -129,7 +129,7 @@ TEST_P(FramingTest, HandsOutABufferedPackageWithoutReading)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, FramingTest,
+INSTANTIATE_TEST_SUITE_P(Transports, WirefoldFramingTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
                              return std::string(std::get<0>(info.param) ? "Tls" : "Tcp") +

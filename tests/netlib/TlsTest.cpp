@@ -20,7 +20,7 @@ using wirefold::TcpConnectionPtr;
 
 namespace {
 
-class TlsTest : public LoopbackFixture
+class WirefoldTlsTest : public LoopbackFixture
 {
 protected:
     // A second certificate that names another host, and one the client
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(TlsTest, ClientVerifiesTheServer)
+TEST_F(WirefoldTlsTest, ClientVerifiesTheServer)
 {
     enum Trust { TRUST_SERVER_CA, TRUST_OTHER_CA, TRUST_SYSTEM };
     struct Row
@@ -88,7 +88,7 @@ TEST_F(TlsTest, ClientVerifiesTheServer)
     }
 }
 
-TEST_F(TlsTest, EchoOverTlsAsynchronously)
+TEST_F(WirefoldTlsTest, EchoOverTlsAsynchronously)
 {
     StartServer(true);
     ConnectPair(true);
@@ -115,7 +115,7 @@ TEST_F(TlsTest, EchoOverTlsAsynchronously)
     EXPECT_TRUE(back == bulk);
 }
 
-TEST_F(TlsTest, PlainClientIsDroppedAndTheNextIsAccepted)
+TEST_F(WirefoldTlsTest, PlainClientIsDroppedAndTheNextIsAccepted)
 {
     StartServer(true);
     CTcpClient plain(1, "");
@@ -130,7 +130,7 @@ TEST_F(TlsTest, PlainClientIsDroppedAndTheNextIsAccepted)
     EXPECT_TRUE(m_serverSide->is_open());
 }
 
-TEST_F(TlsTest, CertificateParameters)
+TEST_F(WirefoldTlsTest, CertificateParameters)
 {
     struct Row
     {
@@ -157,7 +157,7 @@ TEST_F(TlsTest, CertificateParameters)
     }
 }
 
-TEST_F(TlsTest, HandshakeThatNeverFinishesIsCancelled)
+TEST_F(WirefoldTlsTest, HandshakeThatNeverFinishesIsCancelled)
 {
     // A peer that accepts TCP (in the kernel's backlog) but never answers.
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -183,7 +183,7 @@ TEST_F(TlsTest, HandshakeThatNeverFinishesIsCancelled)
     ::close(listener);
 }
 
-TEST_F(TlsTest, BlockingTransportWithoutThePool)
+TEST_F(WirefoldTlsTest, BlockingTransportWithoutThePool)
 {
     StartServer(true);
     boost::asio::io_service io;  // never run: this transport needs no pool
@@ -227,4 +227,31 @@ TEST_F(TlsTest, BlockingTransportWithoutThePool)
     conn->RecvUntil(package, err, msg);
     EXPECT_EQ(wirefold::WIREFOLD_ERR_CLOSED, err);
     EXPECT_EQ("closed", msg);
+}
+
+TEST_F(WirefoldTlsTest, CloseWithAReadPendingEndsItAndTellsThePeer)
+{
+    StartServer(true);
+    ConnectPair(true);
+    m_serverSide->RecvUntil();  // pending on the pool when Close comes
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    m_serverSide->Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(m_serverSide->is_open());
+    EventLog::Package package;
+    ASSERT_TRUE(m_serverEvents.WaitPackage(package, std::chrono::seconds(5)));
+    EXPECT_NE(0, package.err);
+    EXPECT_TRUE(package.data.empty());
+
+    // The client learns that the connection ended instead of waiting it out.
+    m_clientSide->set_sync_recv_timeout(5);
+    std::string received;
+    int err = -1;
+    std::string msg;
+    const auto waitStart = std::chrono::steady_clock::now();
+    m_clientSide->RecvUntil(received, err, msg);
+    EXPECT_EQ(wirefold::WIREFOLD_ERR_DISCONNECT, err);
+    EXPECT_EQ("disconnect", msg);
+    EXPECT_LT(std::chrono::steady_clock::now() - waitStart, std::chrono::seconds(2));
 }

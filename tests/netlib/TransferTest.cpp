@@ -8,7 +8,7 @@ using wirefold::TcpConnectionPtr;
 
 namespace {
 
-class TransferTest : public LoopbackFixture
+class WirefoldTransferTest : public LoopbackFixture
 {
 protected:
     void SetUp() override
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(TransferTest, AsyncRecvStartsWithTheBufferedBytes)
+TEST_F(WirefoldTransferTest, AsyncRecvStartsWithTheBufferedBytes)
 {
     BufferBehindPackage("abcd");
     char destination[10] = {0};
@@ -55,7 +55,7 @@ TEST_F(TransferTest, AsyncRecvStartsWithTheBufferedBytes)
     EXPECT_EQ("abcdefghij", std::string(destination, 10));
 }
 
-TEST_F(TransferTest, AsyncRecvTimesOutOnceAndCancelsItsRead)
+TEST_F(WirefoldTransferTest, AsyncRecvTimesOutOnceAndCancelsItsRead)
 {
     m_serverSide->set_async_recv_timeout(1);
     char destination[10] = {0};
@@ -79,7 +79,7 @@ TEST_F(TransferTest, AsyncRecvTimesOutOnceAndCancelsItsRead)
     EXPECT_EQ("defghij", std::string(next, 7));
 }
 
-TEST_F(TransferTest, RecvUntilTimesOutAndEmptiesTheBuffer)
+TEST_F(WirefoldTransferTest, RecvUntilTimesOutAndEmptiesTheBuffer)
 {
     m_serverSide->set_recv_until_timeout(1);
     Send("no separator here");
@@ -97,7 +97,7 @@ TEST_F(TransferTest, RecvUntilTimesOutAndEmptiesTheBuffer)
     EXPECT_EQ("whole\r\n\r\n", package.data);
 }
 
-TEST_F(TransferTest, BlockingPackageModeReportsSilenceAndClose)
+TEST_F(WirefoldTransferTest, BlockingPackageModeReportsSilenceAndClose)
 {
     std::string package;
     int err = -1;
@@ -119,7 +119,7 @@ TEST_F(TransferTest, BlockingPackageModeReportsSilenceAndClose)
     EXPECT_TRUE(package.empty());
 }
 
-TEST_F(TransferTest, PeerThatDisconnectsMidMessage)
+TEST_F(WirefoldTransferTest, PeerThatDisconnectsMidMessage)
 {
     // Asynchronous package mode: the error ends the package, nothing partial
     // is handed out.
@@ -132,7 +132,7 @@ TEST_F(TransferTest, PeerThatDisconnectsMidMessage)
     EXPECT_TRUE(package.data.empty());
 }
 
-TEST_F(TransferTest, SyncRecvWhileReturnsWhatArrivedBeforeThePeerClosed)
+TEST_F(WirefoldTransferTest, SyncRecvWhileReturnsWhatArrivedBeforeThePeerClosed)
 {
     Send("12345");
     m_clientSide->Close();
@@ -141,7 +141,7 @@ TEST_F(TransferTest, SyncRecvWhileReturnsWhatArrivedBeforeThePeerClosed)
     EXPECT_EQ("12345", std::string(destination, 5));
 }
 
-TEST_F(TransferTest, FailedSyncRecvKeepsTheBufferedBytes)
+TEST_F(WirefoldTransferTest, FailedSyncRecvKeepsTheBufferedBytes)
 {
     BufferBehindPackage("xy");
     m_clientSide->Close();
@@ -152,7 +152,7 @@ TEST_F(TransferTest, FailedSyncRecvKeepsTheBufferedBytes)
     EXPECT_EQ("xy", std::string(destination, 2));
 }
 
-TEST_F(TransferTest, AsyncSendAndAsynRecvSome)
+TEST_F(WirefoldTransferTest, AsyncSendAndAsynRecvSome)
 {
     const std::string data(100000, 'q');
     m_clientSide->AsyncSend(data.data(), static_cast<int>(data.size()));

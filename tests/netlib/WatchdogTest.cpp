@@ -32,13 +32,13 @@ std::size_t EntriesIn(const std::string& folder)
     return count;
 }
 
-class WatchdogTest : public LoopbackFixture
+class WirefoldWatchdogTest : public LoopbackFixture
 {
 };
 
 } // namespace
 
-TEST_F(WatchdogTest, RunWritesTheFileAndThePoolRewritesItEveryTenSeconds)
+TEST_F(WirefoldWatchdogTest, RunWritesTheFileAndThePoolRewritesItEveryTenSeconds)
 {
     const std::string folder = m_temp.file("dog");
     std::filesystem::create_directory(folder);
@@ -58,7 +58,7 @@ TEST_F(WatchdogTest, RunWritesTheFileAndThePoolRewritesItEveryTenSeconds)
     EXPECT_EQ("0", ReadFile(path)) << "the file stays after Stop";
 }
 
-TEST_F(WatchdogTest, WithoutPoolThreadsTheFileIsWrittenOnce)
+TEST_F(WirefoldWatchdogTest, WithoutPoolThreadsTheFileIsWrittenOnce)
 {
     const std::string path = m_temp.file("client-alive");
     CTcpClient client(0, path);
@@ -67,7 +67,7 @@ TEST_F(WatchdogTest, WithoutPoolThreadsTheFileIsWrittenOnce)
     client.Stop();
 }
 
-TEST_F(WatchdogTest, UnwritableFileCostsALogLineAndNothingElse)
+TEST_F(WirefoldWatchdogTest, UnwritableFileCostsALogLineAndNothingElse)
 {
     TarnetCapture capture;
     StartServer(false, 2, m_temp.file("no/such/folder/alive"));
