@@ -1,0 +1,107 @@
+#include "hub/AIModelTipsWidget.h"
+
+#include "CFrame.h"
+#include "CLabel.h"
+#include "CShadowWidget.h"
+#include "LumafoldGlobal.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kIconSize = 40;
+}
+
+AIModelTipsWidget::AIModelTipsWidget(QWidget *parent)
+    : Lumafold::CBaseDialogWithBottom(parent)
+{
+    HideTitle();
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    SetConfirmBtnVisible(false);
+    SetCancelBtnVisible(true);
+    setStyleSheet(QStringLiteral("border:none"));
+
+    m_contentFrame = new Lumafold::CFrame(GetSetUpUiWidget());
+    m_contentFrame->setObjectName(QStringLiteral("m_modalTipDialogContentFrame"));
+    m_contentFrame->setStyleSheet(QStringLiteral("Lumafold--CFrame#m_modalTipDialogContentFrame {"
+                                                 "                    background-color:transparent;"
+                                                 "                    border:none;"
+                                                 "                 }"));
+    m_contentFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    m_iconLabel = new Lumafold::CLabel(m_contentFrame);
+    m_iconLabel->setFixedSize(kIconSize, kIconSize);
+    setInfoIcon();
+
+    m_titleLabel = new Lumafold::CLabel(m_contentFrame);
+    m_titleLabel->setObjectName(QStringLiteral("m_modalTipDialogContentTitle"));
+    m_titleLabel->setWordWrap(true);
+    m_textLabel = new Lumafold::CLabel(m_contentFrame);
+    m_textLabel->setObjectName(QStringLiteral("m_modalTipDialogContentText"));
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setStyleSheet(QStringLiteral("Lumafold--CLabel#m_modalTipDialogContentText {"
+                                              "                    color: rgba(0, 0, 0, 0.7);"
+                                              "                    background-color: transparent;"
+                                              "                 }"));
+
+    auto *textColumn = new QVBoxLayout;
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(4);
+    textColumn->addWidget(m_titleLabel);
+    textColumn->addWidget(m_textLabel);
+    textColumn->addStretch();
+
+    auto *iconColumn = new QVBoxLayout;
+    iconColumn->setContentsMargins(0, 4, 0, 0);
+    iconColumn->addWidget(m_iconLabel);
+    iconColumn->addStretch();
+
+    auto *row = new QHBoxLayout(m_contentFrame);
+    row->setContentsMargins(40, 36, 40, 0);
+    row->setSpacing(16);
+    row->addLayout(iconColumn);
+    row->addLayout(textColumn);
+    SetContentWnd(m_contentFrame);
+
+    if (Lumafold::CShadowWidget *shadow = GetShadowWidget()) {
+        shadow->setWidget(this, 2);
+        shadow->setShadowMode(1);
+        shadow->setAutoShow(true);
+    }
+
+    const Qt::Alignment alignment = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    m_titleLabel->setAlignment(alignment);
+    m_textLabel->setAlignment(alignment);
+
+    setInfoIcon();
+    m_titleLabel->setText(QString::fromUtf8("信息"));
+    m_textLabel->show();
+    m_titleLabel->show();
+    SetConfirmBtnVisible(true);
+    m_textLabel->SetText(QString());
+}
+
+void AIModelTipsWidget::setInfoIcon()
+{
+    m_iconLabel->setPixmap(Lumafold::GetSvgImageByDPR(QStringLiteral(":/GuiPublic/Common/common_feedback_info_lg.svg"),
+                                                      QSize(kIconSize, kIconSize), devicePixelRatioF()));
+}
+
+void AIModelTipsWidget::setTitleText(const QString &text)
+{
+    m_titleLabel->setText(text);
+    m_titleText = text;
+}
+
+void AIModelTipsWidget::setContentText(const QString &text)
+{
+    m_textLabel->setText(text);
+    update();
+    adjustSize();
+}
+
+QString AIModelTipsWidget::contentText() const
+{
+    return m_textLabel->text();
+}

@@ -1,0 +1,8 @@
+#include "hub/CWorkThread.h"
+
+#include "hub/CDataCenter.h"
+
+CWorkThread::~CWorkThread()
+{
+    CDataCenter::instance()->removeWorkThread(this);
+}

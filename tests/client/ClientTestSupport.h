@@ -1,0 +1,99 @@
+#pragma once
+
+// Helpers shared by the client's tests.
+
+#include "hub/CDataCenter.h"
+
+#include "transport/CPublicData.h"
+#include "Tarnet.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace clienttest {
+
+// Points the core's configuration store (and with it the facade's files) and
+// the log at a temporary program folder, for the life of the object.
+class ScopedProgramFolder
+{
+public:
+    explicit ScopedProgramFolder(const QString &folder)
+        : m_previousModulePath(CPublicData::getInstance()->getModulePath())
+        , m_previousLogFolder(tarnetLogFolder())
+    {
+        CPublicData::getInstance()->setModulePath(folder.toStdString());
+        tarnetSetLogFolder((folder + QStringLiteral("/log")).toStdString());
+    }
+    ~ScopedProgramFolder()
+    {
+        CPublicData::getInstance()->setModulePath(m_previousModulePath);
+        tarnetSetLogFolder(m_previousLogFolder);
+    }
+    ScopedProgramFolder(const ScopedProgramFolder &) = delete;
+    ScopedProgramFolder &operator=(const ScopedProgramFolder &) = delete;
+
+private:
+    std::string m_previousModulePath;
+    std::string m_previousLogFolder;
+};
+
+// A temporary program folder with the data centre's core created in it;
+// the core is released again at the end of the test.
+class ScopedCore
+{
+public:
+    // configText, when given, becomes the program folder's "VAVare.dll".
+    explicit ScopedCore(const QByteArray &configText = QByteArray())
+        : m_folder(m_dir.path())
+    {
+        if (!configText.isEmpty()) {
+            QFile file(path(QStringLiteral("VAVare.dll")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(configText) != configText.size())
+                return;
+        }
+        m_ok = m_dir.isValid() && CDataCenter::instance()->initCore();
+    }
+    ~ScopedCore() { CDataCenter::instance()->finitCore(); }
+    ScopedCore(const ScopedCore &) = delete;
+    ScopedCore &operator=(const ScopedCore &) = delete;
+
+    bool ok() const { return m_ok; }
+    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+private:
+    QTemporaryDir m_dir;
+    ScopedProgramFolder m_folder;
+    bool m_ok = false;
+};
+
+// Restores the data centre's client-wide state that a test changes.
+class ScopedClientState
+{
+public:
+    ScopedClientState()
+        : m_type(CDataCenter::instance()->getApplicationType())
+    {
+    }
+    ~ScopedClientState()
+    {
+        CDataCenter *center = CDataCenter::instance();
+        center->setApplicationType(m_type);
+        center->setCrumbConfirm(false);
+        center->setCloseConfirm(false);
+        center->setNavigationConfirm(false);
+        center->setReturnConfirm(false);
+        center->setLockState(LOCK_STATE_UNLOCKED);
+        center->setScreenWidth(0);
+    }
+    ScopedClientState(const ScopedClientState &) = delete;
+    ScopedClientState &operator=(const ScopedClientState &) = delete;
+
+private:
+    ApplicationType m_type;
+};
+
+}  // namespace clienttest
