@@ -234,9 +234,8 @@ int CTcpConnection::Connect(const std::string& ip, int port, int timeout, const 
 // Result: 0 connected, -1 the socket could not be opened, -2 the bind
 // failed, -3 the connect failed or timed out. ec holds the cause.
 int CTcpConnection::ConnectSocket(Socket& socket, const std::string& ip, int port, int timeout,
-                                  const std::string& bind_ip, const char* caller)
+                                  const std::string& bind_ip)
 {
-    (void)caller;
     boost::system::error_code ec;
     socket.open(boost::asio::ip::tcp::v4(), ec);
     if (ec) {
@@ -294,7 +293,7 @@ int CTcpConnection::ConnectSocket(Socket& socket, const std::string& ip, int por
 
 int CTcpConnection::ConnectTCP(const std::string& ip, int port, int timeout, const std::string& bind_ip)
 {
-    const int result = ConnectSocket(socket_, ip, port, timeout, bind_ip, "ConnectTCP");
+    const int result = ConnectSocket(socket_, ip, port, timeout, bind_ip);
     if (result == -1) {
         const int error = errno;
         WF_LOG(WF_ERROR, "ConnectTCP open socket fail, return -1, svr_ip:%s, svr_port:%d, errno:%d, errstr:%s",
@@ -323,7 +322,7 @@ int CTcpConnection::ConnectTCP(const std::string& ip, int port, int timeout, con
 int CTcpConnection::ConnectSSL_NOCLN(const std::string& ip, int port, int timeout, const std::string& bind_ip)
 {
     Socket& lower = stream_.next_layer();
-    int result = ConnectSocket(lower, ip, port, timeout, bind_ip, "ConnectSSL_NOCLN");
+    int result = ConnectSocket(lower, ip, port, timeout, bind_ip);
     if (result == -1) {
         const int error = errno;
         WF_LOG(WF_ERROR, "ConnectSSL_NOCLN tcp_layer open socket fail, return -1, errno:%d,  errstr:%s", error,
@@ -578,8 +577,12 @@ void CTcpConnection::CloseNow()
         Socket& lower = stream_.next_layer();
         if (lower.is_open()) {
             if (tls_established_) {
-                // Send close_notify but do not wait for the peer's answer: a
-                // peer that never answers must not hold Close.
+                // Reads and writes still waiting in the reactor share the TLS
+                // layer's buffers: cancel them first, so none of them runs
+                // beside the shutdown. Then send close_notify but do not wait
+                // for the peer's answer: a peer that never answers must not
+                // hold Close.
+                lower.cancel(ec);
                 SetNativeNonBlocking(lower.native_handle(), true);
                 if (ssl_flag_ == TRANSPORT_SSL) {
                     lower.non_blocking(true, ec);

@@ -113,6 +113,26 @@ TEST_F(WirefoldConnectTest, ClientSettingsReachOnlyLaterConnections)
     client.Stop();
 }
 
+TEST_F(WirefoldConnectTest, MissingCaFileKeepsPlainTcp)
+{
+    StartServer(false);
+    m_client.reset(new CTcpClient(1, ""));
+    EXPECT_FALSE(m_client->SetCA(m_temp.file("missing-ca.pem")));
+    ASSERT_EQ(0, m_client->Run());
+    ASSERT_EQ(0, m_client->Connect("127.0.0.1", static_cast<uint32_t>(m_port), 2, m_clientSide, ""));
+    m_serverSide = m_serverEvents.WaitAccepted(std::chrono::seconds(5));
+    ASSERT_TRUE(m_serverSide);
+    // Plain bytes arrive as sent: no TLS layer on either side.
+    const std::string hello = "plain\r\n\r\n";
+    ASSERT_EQ(static_cast<int>(hello.size()), m_clientSide->SyncSendWhile(hello.data(), static_cast<int>(hello.size())));
+    std::string package;
+    int err = -1;
+    std::string msg;
+    m_serverSide->RecvUntil(package, err, msg);
+    EXPECT_EQ(0, err);
+    EXPECT_EQ(hello, package);
+}
+
 TEST_F(WirefoldConnectTest, ServerRunFailures)
 {
     StartServer(false);

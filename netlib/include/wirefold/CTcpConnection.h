@@ -120,8 +120,7 @@ private:
     int ConnectSSL(const std::string& ip, int port, int timeout, const std::string& bind_ip);
     int ConnectSSL_NOCLN(const std::string& ip, int port, int timeout, const std::string& bind_ip);
     // Opens, binds and connects a socket with a bounded wait: 0, -1 or -2.
-    int ConnectSocket(Socket& socket, const std::string& ip, int port, int timeout, const std::string& bind_ip,
-                      const char* caller);
+    int ConnectSocket(Socket& socket, const std::string& ip, int port, int timeout, const std::string& bind_ip);
     void SSLClientHandshake();
     void PrepareClientVerification(const std::string& host);
     void PostConnectSignal(bool succeeded);
