@@ -58,11 +58,11 @@ TEST(LumafoldDropDownTextButton, MenuOpensWhenThePointerRestsOnTheButton)
     });
     button.SetDropListAutoShow(true);
     QCursor::setPos(button.mapToGlobal(QPoint(50, 16)));
-    QTRY_VERIFY(button.underMouse());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button.underMouse(); }));
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(&button, &enter);
-    QTRY_VERIFY_WITH_TIMEOUT(opened, 3000);
-    QTRY_VERIFY(!menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
 
     // Off: resting on the button opens nothing.
     opened = false;

@@ -59,15 +59,17 @@ TEST(LumafoldLineEdit, FocusSignalsCarryTheText)
     Lumafold::CLineEdit first(&window);
     Lumafold::CLineEdit second(&window);
     second.move(0, 40);
-    showAndWait(window);
-    window.activateWindow();
     QSignalSpy in(&first, &Lumafold::CLineEdit::SignalFocusIn);
     QSignalSpy out(&first, &Lumafold::CLineEdit::SignalFousOut);
+    showAndWait(window);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     first.setFocus();
-    QTRY_COMPARE(in.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.hasFocus(); }));
+    EXPECT_EQ(in.count(), 1);
     first.setText(QStringLiteral("名称"));
     second.setFocus();
-    QTRY_COMPARE(out.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out.count() == 1; }));
     EXPECT_EQ(out.at(0).at(0).toString(), QStringLiteral("名称"));
 }
 
@@ -135,9 +137,9 @@ protected:
         for (const char *name : {"car", "cart", "person", "bicycle"})
             m_line.addItem(QString::fromUtf8(name));
         showAndWait(m_line);
-        m_line.activateWindow();
+        QApplication::setActiveWindow(&m_line);
         m_line.setFocus();
-        QTRY_VERIFY(m_line.hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_line.hasFocus(); }));
     }
 
     Lumafold::CSearchLine m_line;
@@ -197,7 +199,7 @@ TEST_F(SearchLine, PickingADropDownEntrySetsTheTextBeforeReportingIt)
     QTest::keyClicks(&m_line, QStringLiteral("car"));
     QCompleter *completer = m_line.completer();
     ASSERT_NE(completer, nullptr);
-    QTRY_VERIFY(completer->popup()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }));
     // "car" and "cart" contain the typed text.
     EXPECT_EQ(completer->completionCount(), 2);
     QTest::keyClick(completer->popup(), Qt::Key_Down);
@@ -251,7 +253,7 @@ TEST(LumafoldFieldTextEdit, TextBeyondTheLimitIsCutBack)
     edit.setMaxNum(5);
     edit.resize(200, 130);
     showAndWait(edit);
-    edit.activateWindow();
+    QApplication::setActiveWindow(&edit);
     edit.setFocus();
 
     edit.setPlainText(QStringLiteral("一二三四五六七"));

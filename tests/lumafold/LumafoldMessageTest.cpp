@@ -36,13 +36,13 @@ TEST(LumafoldToast, AToastWithAParentHidesAfterItsTimeOutAndCanBeShownAgain)
     toast->setFixedSize(320, 48);
     toast->show();
     EXPECT_TRUE(toast->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(toast.isNull());
 
     toast->show();
     EXPECT_TRUE(toast->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000));
     ASSERT_FALSE(toast.isNull());
     EXPECT_EQ(toast->msgText(), QStringLiteral("保存成功"));
 }
@@ -53,7 +53,7 @@ TEST(LumafoldToast, AToastWithoutParentFreesItselfAfterItsTimeOut)
     toast->setMsgText(QStringLiteral("复制成功"));
     toast->setTimeOut(50);
     toast->show();
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 2000));
 }
 
 TEST(LumafoldToast, HidingEarlyStopsTheTimeOut)
@@ -99,7 +99,7 @@ TEST(LumafoldToolTip, HidesWhenThePointerLeavesItsRectangle)
     QTest::qWait(150);
     EXPECT_TRUE(Lumafold::CToolTip::isTipVisible());
     QCursor::setPos(area.bottomRight() + QPoint(50, 50));
-    QTRY_VERIFY_WITH_TIMEOUT(!Lumafold::CToolTip::isTipVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lumafold::CToolTip::isTipVisible(); }, 2000));
 
     Lumafold::CToolTip::showText(area.bottomLeft(), QStringLiteral("说明"), &anchor, area);
     Lumafold::CToolTip::showText(area.bottomLeft(), QString());
