@@ -5,7 +5,9 @@
 #include "CBaseDialog.h"
 #include "CBasePagingCtrl.h"
 #include "CBeginEndCalendarWidget.h"
+#include "CBeginEndCalendarTimePopup.h"
 #include "CCheckBox.h"
+#include "CColorLineTreeDelegate.h"
 #include "CCheckMenu.h"
 #include "CComboButton.h"
 #include "CDialogWithBottom.h"
@@ -407,7 +409,7 @@ void GalleryWindow::buildShadows(QWidget *section)
     card->setStyleSheet(QStringLiteral("QFrame#shadowCard{background:#FFFFFF;border-radius:4px;}"));
     card->setFixedSize(205, 120);
     auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->addWidget(new CLabel(QStringLiteral("卡片阴影 CustomShadowEffect"), card));
+    cardLayout->addWidget(new CLabel(QStringLiteral("卡片阴影"), card));
     auto *effect = new CustomShadowEffect(card);
     effect->setTopBlurRadius(20);
     effect->setColor(QColor(30, 62, 137, 40));
@@ -529,6 +531,7 @@ void GalleryWindow::buildItemViews(QWidget *section)
         treeModel->insertRow(i, item);
     }
     tree->setModel(treeModel);
+    tree->setItemDelegate(new CColorLineTreeDelegate(tree));
     tree->setFixedSize(260, 180);
     line->addWidget(tree);
 
@@ -620,5 +623,30 @@ void GalleryWindow::buildComposites(QWidget *section)
     auto *calendar = new CBeginEndCalendarWidget(section);
     calendar->SetDate(QDate(2026, 12, 1), QDate(2026, 12, 14));
     line->addWidget(calendar);
+
+    // The pop-up form of the date picker and a real toast, on demand.
+    auto *actions = new QVBoxLayout;
+    auto *datePopupButton = new CPushButton(QStringLiteral("选择日期范围"), section);
+    auto *datePopup = new CBeginEndCalendarTimePopup(false, datePopupButton);
+    datePopup->hide();
+    connect(datePopupButton, &QAbstractButton::clicked, datePopup, [datePopupButton, datePopup] {
+        datePopup->SetDate(QDate::currentDate().addDays(-7), QDate::currentDate());
+        datePopup->move(datePopupButton->mapToGlobal(QPoint(0, datePopupButton->height() + 4)));
+        datePopup->show();
+    });
+    actions->addWidget(datePopupButton);
+    auto *toastButton = new CPushButton(QStringLiteral("显示提示"), section);
+    connect(toastButton, &QAbstractButton::clicked, this, [this] {
+        auto *toast = new CNomalMessage; // frees itself after its time-out
+        toast->setMsgText(QStringLiteral("保存成功"));
+        toast->setState(0);
+        toast->setFixedSize(320, 48);
+        const QPoint centre = mapToGlobal(rect().center());
+        toast->move(centre.x() - 160, mapToGlobal(QPoint(0, 60)).y());
+        toast->show();
+    });
+    actions->addWidget(toastButton);
+    actions->addStretch(1);
+    line->addLayout(actions);
     line->addStretch(1);
 }
