@@ -8,15 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QThreadStorage>
-#include <QTimer>
-#include <QUrl>
+
 
 #include <exception>
 #include <memory>
@@ -28,37 +20,6 @@ constexpr int kDefaultTimeoutMs = 60000;
 
 // Created when the library loads, before any of its threads run; never destroyed.
 CHttpClient* const g_httpClient = CHttpClient::getInstance();
-
-QThreadStorage<QNetworkAccessManager*>& managers()
-{
-    static QThreadStorage<QNetworkAccessManager*>* storage = new QThreadStorage<QNetworkAccessManager*>;
-    return *storage;
-}
-
-// The TLS set-up of every request: the system's authorities plus those of the
-// configured CA file, loaded once per file name.
-QSslConfiguration tlsConfiguration(const std::string& caFile)
-{
-    static std::mutex mutex;
-    static std::string loadedFile;
-    static QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    std::lock_guard<std::mutex> lock(mutex);
-    if (caFile != loadedFile) {
-        configuration = QSslConfiguration::defaultConfiguration();
-        if (!caFile.empty()) {
-            const QList<QSslCertificate> authorities =
-                QSslCertificate::fromPath(QString::fromStdString(caFile), QSsl::Pem);
-            if (authorities.isEmpty())
-                TARNET_LOG(TARNET_ERROR, kModule, "no certificate in CA file %s", caFile.c_str());
-            QList<QSslCertificate> all = configuration.caCertificates();
-            all.append(authorities);
-            configuration.setCaCertificates(all);
-        }
-        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        loadedFile = caFile;
-    }
-    return configuration;
-}
 
 int hexValue(char c)
 {
@@ -85,22 +46,6 @@ CHttpClient::CHttpClient() : QObject(nullptr) {}
 
 CHttpClient::~CHttpClient() = default;
 
-QNetworkAccessManager* CHttpClient::manager()
-{
-    QThreadStorage<QNetworkAccessManager*>& storage = managers();
-    if (!storage.hasLocalData()) {
-        auto* created = new QNetworkAccessManager;
-        storage.setLocalData(created);
-    }
-    return storage.localData();
-}
-
-void CHttpClient::prepareTls(QNetworkRequest& request)
-{
-    if (request.url().scheme() == QLatin1String("https"))
-        request.setSslConfiguration(tlsConfiguration(CPublicData::getInstance()->getCaFile()));
-}
-
 void CHttpClient::notifyObserver(const std::string& url, int timeoutMs)
 {
     RequestObserver observer;
@@ -116,61 +61,16 @@ CHttpClient::Outcome CHttpClient::send(Verb verb, const std::string& url, const 
                                        const std::string& contentType,
                                        const std::map<std::string, std::string>& headers, int timeoutMs)
 {
-    Outcome outcome;
     notifyObserver(url, timeoutMs);
-    QNetworkAccessManager* network = manager();
-    if (!network) {
-        outcome.result = -1;
-        return outcome;
-    }
-
-    QNetworkRequest request(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
-    if (!contentType.empty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray::fromStdString(contentType));
-    for (const auto& header : headers)
-        request.setRawHeader(QByteArray::fromStdString(header.first), QByteArray::fromStdString(header.second));
-    prepareTls(request);
-
-    QNetworkReply* rawReply = nullptr;
     try {
-        rawReply = verb == Verb::Post ? network->post(request, body) : network->get(request);
+        return CCurlTransfer::perform(verb == Verb::Post, url, body, contentType, headers, timeoutMs,
+                                      CPublicData::getInstance()->getCaFile());
     } catch (const std::exception& e) {
         TARNET_LOG(TARNET_ERROR, kModule, "post exception:%s", e.what());
     }
-    if (!rawReply) {
-        outcome.result = -1;
-        return outcome;
-    }
-    // The reply is released before returning; an unfinished one is aborted.
-    std::unique_ptr<QNetworkReply> reply(rawReply);
-
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer timer;
-        timer.setSingleShot(true);
-        if (timeoutMs > 0) {
-            QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-            timer.start(timeoutMs);
-        }
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!reply->isFinished()) {
-            outcome.timedOut = true;
-            outcome.result = -1;
-            QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
-            reply->abort();
-            return outcome;
-        }
-    }
-
-    if (reply->error() != QNetworkReply::NoError) {
-        outcome.result = -1;
-        outcome.networkError = static_cast<int>(reply->error());
-        outcome.body = reply->readAll();
-        return outcome;
-    }
-    outcome.body = reply->readAll();
-    return outcome;
+    Outcome failed;
+    failed.result = -1;
+    return failed;
 }
 
 int CHttpClient::PostHttpOpenRequest(const std::string& url, const std::string& body, const std::string& contentType,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CCurlTransfer.h"
 #include "CheckDefine.h"
 #include "DataSetDefine.h"
 #include "LoginDefine.h"
@@ -22,16 +23,13 @@
 #include <string>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
-
 // The core's one client of the platform server: blocking request primitives
 // and one method per platform endpoint. Every request blocks only its calling
-// thread, in a local event loop; each calling thread gets a network access
-// manager of its own, so the GUI thread and the workers can request at once.
-// TLS certificates are always verified; "CaFile" in "VAVare.dll" adds
-// certificate authorities.
+// thread (the main thread keeps processing its pending events meanwhile); each
+// calling thread keeps connections of its own, so the GUI thread and the
+// workers can request at once. TLS certificates are always verified; "CaFile"
+// in "VAVare.dll" adds certificate authorities. Network failures carry the
+// numbers of QNetworkReply::NetworkError.
 //
 // Created by a static initialiser when the core library loads; never destroyed.
 class TALVEROCORE_EXPORT CHttpClient : public QObject
@@ -334,16 +332,8 @@ private:
         Post,
         Get
     };
-    struct Outcome
-    {
-        int result = 0;
-        int networkError = 0;
-        bool timedOut = false;
-        QByteArray body;
-    };
+    using Outcome = CCurlTransfer::Outcome;
 
-    QNetworkAccessManager* manager();
-    void prepareTls(QNetworkRequest& request);
     // Sends one request and waits; timeoutMs <= 0 waits without limit.
     Outcome send(Verb verb, const std::string& url, const QByteArray& body, const std::string& contentType,
                  const std::map<std::string, std::string>& headers, int timeoutMs);

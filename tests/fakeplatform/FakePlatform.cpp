@@ -61,6 +61,9 @@ bool FakePlatform::start(std::string* error)
         server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
         server.set_keep_alive_max_count(m_options.keepAlive ? 100000 : 1);
         server.set_keep_alive_timeout(2);
+        // Headers and body go out in two writes; without this a kept-alive
+        // connection waits for the peer's delayed acknowledgement each time.
+        server.set_tcp_nodelay(true);
         server.set_payload_max_length(512u * 1024u * 1024u);
         auto handler = [this, https](const httplib::Request& request, httplib::Response& response) {
             handle(request, response, https);
