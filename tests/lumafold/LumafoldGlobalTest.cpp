@@ -128,3 +128,62 @@ TEST(LumafoldMasks, RoundedRectCutsEveryCornerAndTopRectOnlyTheTopOnes)
 }
 
 } // namespace
+
+#include "CLineEdit.h"
+#include "CPrimaryButton.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+QStringList g_styleWarnings;
+
+void collectStyleWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("style"), Qt::CaseInsensitive))
+        g_styleWarnings << message;
+}
+
+// Applies the base style sheet to the application for one test and removes
+// it afterwards, so that other tests see the plain style.
+class BaseStyle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Lumafold::InitResource(kRccPath, m_sheet, false));
+        g_styleWarnings.clear();
+        m_previousHandler = qInstallMessageHandler(collectStyleWarnings);
+    }
+    void TearDown() override
+    {
+        qApp->setStyleSheet(QString());
+        qInstallMessageHandler(m_previousHandler);
+    }
+
+    QString m_sheet;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(BaseStyle, ParsesAndGivesThePrimaryButtonItsColourUntilAScreenRuleOverridesIt)
+{
+    qApp->setStyleSheet(m_sheet);
+    QWidget window;
+    Lumafold::CPrimaryButton button(QStringLiteral("确定"), &window);
+    button.setGeometry(0, 0, 96, 32);
+    Lumafold::CLineEdit edit(&window);
+    edit.setGeometry(0, 40, 120, 32);
+    window.resize(140, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(g_styleWarnings.isEmpty()) << g_styleWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QColor(button.grab().toImage().pixel(4, 16)), QColor("#3569F4"));
+
+    // The client's sheet follows the base sheet and wins.
+    qApp->setStyleSheet(m_sheet + QStringLiteral("Lumafold--CPrimaryButton{background:#00FF00;}"));
+    EXPECT_EQ(QColor(button.grab().toImage().pixel(4, 16)), QColor(0, 255, 0));
+    EXPECT_TRUE(g_styleWarnings.isEmpty()) << g_styleWarnings.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
