@@ -817,9 +817,9 @@ template <typename Buffer, typename Handler>
 void CTcpConnection::ReadSome(const Buffer& buffer, Handler handler)
 {
     if (UsesAsioStream())
-        stream_.async_read_some(buffer, strand_.wrap(std::move(handler)));
+        stream_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
     else
-        socket_.async_read_some(buffer, strand_.wrap(std::move(handler)));
+        socket_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
 }
 
 void CTcpConnection::ArmTimer(OperationTimer& timer, int seconds, TimerHandler handler)
