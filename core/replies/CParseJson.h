@@ -117,9 +117,10 @@ public:
     // One page of pictures appended; "page"."page" and "page"."total" only as numbers.
     void parsePicList(QByteArray reply, int& code, QString& message, _DataSetVerInfo_& dataSet,
                       std::vector<_DownloadPicInfo_>& pictures, int& total, int& pageCount);
-    // The marks of one picture, as fractions of its width and height; a
-    // picture without a size gets no marks.
-    void parsePicMarkList(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture,
+    // The marks of one picture, as fractions of its width and height. False,
+    // with no mark added, for a picture without a size or a list whose
+    // coordinates are not numbers.
+    bool parsePicMarkList(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture,
                           DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, MARKTYPE markType);
     // Reads the picture at `localPath` for its size, then the OCR boxes of "tagInfo".
     void parseOCRMarkInfo(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture);

@@ -193,6 +193,45 @@ std::vector<std::pair<double, double>> readCoordList(const QJsonValue& coord)
     return points;
 }
 
+// A coordinate member that is there but holds neither a number nor a
+// decimal integer text (null and missing members read as 0).
+bool unreadableNumber(const QJsonValue& value)
+{
+    if (value.isUndefined() || value.isNull() || value.isDouble())
+        return false;
+    if (!value.isString())
+        return true;
+    bool ok = false;
+    value.toString().trimmed().toLongLong(&ok, 10);
+    return !ok;
+}
+
+// A coordinate text holds whole numbers separated by blanks.
+bool unreadableCoordText(const QJsonValue& value)
+{
+    if (!value.isString())
+        return false;
+    for (const QChar c : value.toString()) {
+        if (!c.isDigit() && c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QLatin1Char('+'))
+            return true;
+    }
+    return false;
+}
+
+bool hasUnreadableCoordinates(const QJsonArray& elements)
+{
+    for (const QJsonValue& value : elements) {
+        const QJsonObject element = value.toObject();
+        if (unreadableCoordText(element.value(QStringLiteral("tagCoord"))))
+            return true;
+        for (const char* key : {"x1", "y1", "x2", "y2"}) {
+            if (unreadableNumber(element.value(QLatin1String(key))))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void CParseJson::parsePicList(QByteArray reply, int& code, QString& message, _DataSetVerInfo_& /*dataSet*/,
@@ -232,22 +271,23 @@ void CParseJson::parsePicList(QByteArray reply, int& code, QString& message, _Da
     }
 }
 
-void CParseJson::parsePicMarkList(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture,
+bool CParseJson::parsePicMarkList(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture,
                                   DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, MARKTYPE markType)
 {
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
+        return true;
     const QJsonValue data = root.value(QStringLiteral("data"));
     if (!data.isObject())
-        return;
+        return true;
     const QJsonValue formData = data.toObject().value(QStringLiteral("formData"));
     if (!formData.isArray())
-        return;
-    // Marks are stored as fractions of the picture; without a size there is
-    // nothing sound to store.
-    if (picture.width <= 0 || picture.height <= 0)
-        return;
+        return true;
+    // Marks are stored as fractions of the picture; without a size, or with
+    // coordinates that are no numbers, there is nothing sound to store, and
+    // no part of the list is taken.
+    if (picture.width <= 0 || picture.height <= 0 || hasUnreadableCoordinates(formData.toArray()))
+        return false;
 
     for (const QJsonValue& value : formData.toArray()) {
         const QJsonObject element = value.toObject();
@@ -283,6 +323,7 @@ void CParseJson::parsePicMarkList(QByteArray reply, int& code, QString& message,
             picture.marks.push_back(std::move(mark));
         }
     }
+    return true;
 }
 
 void CParseJson::parseOCRMarkInfo(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture)

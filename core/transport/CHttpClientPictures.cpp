@@ -7,6 +7,8 @@
 #include "CParseJson.h"
 #include "CPublicData.h"
 
+#include "Tarnet.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -43,7 +45,12 @@ int readMarks(CHttpClient* client, const CHttpClient::EndpointCall& call, const 
         return result;
     int code = 0;
     QString message;
-    CParseJson::getInstance()->parsePicMarkList(replyBytes(reply), code, message, picture, kind, subKind, markType);
+    if (!CParseJson::getInstance()->parsePicMarkList(replyBytes(reply), code, message, picture, kind, subKind,
+                                                     markType)) {
+        tarnetLog(TARNET_ERROR, "TalveroCore", "[%s line=%d] %s: unreadable marks of picture %s", call.function,
+                  __LINE__, call.logName, picture.fileID.c_str());
+        return -2;
+    }
     return code == 200 ? 0 : -2;
 }
 

@@ -1,0 +1,207 @@
+// Upload policies and the object-storage form upload against the fake
+// platform and its storage listener.
+
+#include "EndpointFixture.h"
+#include "FakeObjectStorage.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+class StorageEndpoints : public EndpointFixture
+{
+protected:
+    void SetUp() override
+    {
+        EndpointFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(m_storage.start(&error)) << error;
+        m_dataSetId = seedDataSet(DATASET_DETECTION);
+    }
+
+    void TearDown() override
+    {
+        m_storage.stop();
+        EndpointFixture::TearDown();
+    }
+
+    std::string writeFile(const std::string& name, size_t size)
+    {
+        const std::string path = folder() + name;
+        std::ofstream out(path, std::ios::binary);
+        for (size_t i = 0; i < size; ++i)
+            out.put(static_cast<char>('a' + i % 26));
+        return path;
+    }
+
+    std::vector<FakeStoredObject> stored()
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        return FakeContent::of(m_fake.state()).stored;
+    }
+
+    FakeObjectStorage m_storage{m_fake};
+    int m_dataSetId = 0;
+};
+
+TEST_F(StorageEndpoints, PolicyRequestsSendTheirFieldsInOrder)
+{
+    _PolicyInfo_ policy;
+    int serviceFileId = 0;
+    _PolicyInfo_ video, cover;
+    struct Row
+    {
+        const char* route;
+        std::function<int()> call;
+        Keys keys;
+    };
+    const std::vector<Row> rows = {
+        {"/algorithms/detection/img/policy/saas",
+         [&] { return m_client->GetDetectionPolicyAPI("t1", m_dataSetId, "a.jpg", 640, 480, policy); },
+         {"accessToken", "dataSetId", "imgName", "imgWidth", "imgHeight"}},
+        {"/algorithms/classification/img/policy/saas",
+         [&] { return m_client->GetClassifyPolicyAPI("t1", m_dataSetId, "a.jpg", "L1", 2, 640, 480, policy); },
+         {"accessToken", "dataSetId", "imgName", "labelItemId", "imgWidth", "imgHeight", "imgType"}},
+        {"/algorithms/model/verify/policy/saas", [&] { return m_client->GetCheckPolicyAPI(policy); },
+         {"accessToken"}},
+        {"/algorithms/datasets/append/file/policy",
+         [&] {
+             return m_client->GetMarkExplainAPI("{\"dataSetId\":1,\"fileName\":\"说明.pdf\",\"uploadType\":3}", policy);
+         },
+         {"accessToken", "formData"}},
+        {"/algorithms/datasets/file/upload/policy/saas",
+         [&] {
+             return m_client->GetUploadVideoPolicyAPI(m_dataSetId, "v.mp4", 1280, 720, "L1", 1, serviceFileId, video,
+                                                      cover);
+         },
+         {"accessToken", "dataSetId", "fileName", "frameWidth", "frameHeight", "labelItemId", "uploadType"}},
+        {"/algorithms/datasets/file/upload/policy/saas",
+         [&] {
+             return m_client->GetUploadVideoPolicyAPI(m_dataSetId, "v.mp4", 1280, 720, "", 3, serviceFileId, video,
+                                                      cover);
+         },
+         {"accessToken", "dataSetId", "fileName", "frameWidth", "frameHeight"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.route);
+        policy = _PolicyInfo_();
+        EXPECT_EQ(0, row.call());
+        EXPECT_EQ(row.keys, lastKeys(row.route));
+    }
+    EXPECT_FALSE(video.policy.empty());
+    EXPECT_FALSE(cover.policy.empty());
+    EXPECT_NE(video.filename, cover.filename);
+    EXPECT_GT(serviceFileId, 0);
+}
+
+TEST_F(StorageEndpoints, UploadPostsTheFormInOrderAndStoresTheFile)
+{
+    _PolicyInfo_ policy;
+    ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", m_dataSetId, "a.jpg", 640, 480, policy));
+    const std::string path = writeFile("a.jpg.enc", 300000);
+    std::string reference;
+    ASSERT_EQ(0, m_client->UploadPicAPI("a.jpg", path, policy, reference, "t1"));
+
+    const std::vector<FakeObjectStorage::Upload> uploads = m_storage.uploads();
+    ASSERT_EQ(1u, uploads.size());
+    EXPECT_EQ(FakeObjectStorage::expectedPartOrder(), uploads[0].partNames);
+    const std::map<std::string, std::string>& texts = uploads[0].texts;
+    EXPECT_EQ("a.jpg", texts.at("name"));
+    EXPECT_EQ(policy.dir + policy.filename, texts.at("key"));
+    EXPECT_EQ("200", texts.at("success_action_status"));
+    EXPECT_EQ(policy.accessid, texts.at("OSSAccessKeyId"));
+    EXPECT_EQ("a.jpg", uploads[0].fileName);
+
+    const std::vector<FakeStoredObject> objects = stored();
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_EQ(300000, objects[0].size);
+    QFile kept(QString::fromStdString(objects[0].path));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    QFile sent(QString::fromStdString(path));
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == sent.readAll());
+    // The fake's reply holds "id" first; the picture is now a file of the data set.
+    EXPECT_EQ('F', reference.front());
+    EXPECT_EQ(1, [&] {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        return static_cast<int>(FakeContent::of(m_fake.state()).dataSets[m_dataSetId].files.size());
+    }());
+}
+
+TEST_F(StorageEndpoints, HostWithoutSchemeGetsHttpsAndAnHttpHostStaysHttp)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).hostWithoutScheme = true;
+    }
+    _PolicyInfo_ policy;
+    ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", m_dataSetId, "a.jpg", 1, 1, policy));
+    EXPECT_EQ(0u, policy.host.find("127.0.0.1:"));
+    const std::string path = writeFile("b.enc", 1000);
+    std::string reference;
+    EXPECT_EQ(0, m_client->UploadPicAPI("b.jpg", path, policy, reference, "t1"));
+
+    // A host that names "http://" is posted to as it stands, not as "https://http://...".
+    policy.host = m_fake.baseUrl() + "/oss";
+    EXPECT_EQ(-2, m_client->UploadPicAPI("b.jpg", path, policy, reference, "t1"));
+    const std::vector<FakeRequest> plain = m_fake.requestsTo("/oss");
+    ASSERT_EQ(1u, plain.size());
+    EXPECT_FALSE(plain[0].https);
+    EXPECT_EQ(8u, plain[0].parts.size());
+}
+
+TEST_F(StorageEndpoints, FailedUploadsGiveNoReference)
+{
+    _PolicyInfo_ good;
+    ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", m_dataSetId, "a.jpg", 1, 1, good));
+    const std::string path = writeFile("c.enc", 5000);
+    struct Row
+    {
+        const char* name;
+        std::function<void(_PolicyInfo_&, std::string&)> prepare;
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"policy without signature", [](_PolicyInfo_& p, std::string&) { p.signature.clear(); }, -2},
+        {"policy without host", [](_PolicyInfo_& p, std::string&) { p.host.clear(); }, -2},
+        {"policy of another key", [](_PolicyInfo_& p, std::string&) { p.filename += "x"; }, -2},
+        {"missing local file", [](_PolicyInfo_&, std::string& file) { file += ".missing"; }, -2},
+        {"empty storage reply",
+         [this](_PolicyInfo_&, std::string&) { m_storage.script(FakeReply::raw(200, "")); }, -2},
+        {"truncated storage reply",
+         [this](_PolicyInfo_&, std::string&) { m_storage.script(FakeReply::truncate("{\"code\":\"20")); }, -2},
+        {"reply that is no JSON",
+         [this](_PolicyInfo_&, std::string&) { m_storage.script(FakeReply::raw(200, "<Error/>")); }, -2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        _PolicyInfo_ policy = good;
+        std::string file = path;
+        row.prepare(policy, file);
+        std::string reference;
+        EXPECT_EQ(row.expected, m_client->UploadPicAPI("c.jpg", file, policy, reference, "t1"));
+        EXPECT_TRUE(reference.empty());
+        m_storage.clearUploads();
+    }
+    // Only the three rows whose reply was lost got as far as storing the object.
+    EXPECT_EQ(3u, stored().size());
+    std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+    EXPECT_EQ(3u, FakeContent::of(m_fake.state()).dataSets[m_dataSetId].files.size());
+}
+
+TEST_F(StorageEndpoints, PolicyRefusalAndUnknownDataSet)
+{
+    _PolicyInfo_ policy;
+    EXPECT_EQ(-2, m_client->GetDetectionPolicyAPI("t1", 999999, "a.jpg", 1, 1, policy));
+    EXPECT_TRUE(policy.host.empty());
+    m_fake.script("/algorithms/model/verify/policy/saas", FakeReply::drop());
+    EXPECT_LT(m_client->GetCheckPolicyAPI(policy), 0);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "FakeContent.h"
+
+#include "FakeState.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::mutex& registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<const FakeState*, std::unique_ptr<FakeContent>>& registry()
+{
+    static std::map<const FakeState*, std::unique_ptr<FakeContent>> contents;
+    return contents;
+}
+
+} // namespace
+
+FakeContent& FakeContent::of(FakeState& state)
+{
+    std::lock_guard<std::mutex> lock(registryMutex());
+    std::unique_ptr<FakeContent>& content = registry()[&state];
+    if (!content)
+        content.reset(new FakeContent);
+    return *content;
+}
+
+void FakeContent::reset(FakeState& state)
+{
+    std::lock_guard<std::mutex> lock(registryMutex());
+    registry()[&state].reset(new FakeContent);
+}
+
+FakeTagNode* FakeContent::findNode(std::vector<FakeTagNode>& nodes, const std::string& id, FakeTagNode** parent)
+{
+    for (FakeTagNode& node : nodes) {
+        if (node.id == id)
+            return &node;
+        if (FakeTagNode* found = findNode(node.children, id, parent)) {
+            if (parent && !*parent)
+                *parent = &node;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool FakeContent::removeNode(std::vector<FakeTagNode>& nodes, const std::string& id)
+{
+    const auto it = std::find_if(nodes.begin(), nodes.end(), [&](const FakeTagNode& node) { return node.id == id; });
+    if (it != nodes.end()) {
+        nodes.erase(it);
+        return true;
+    }
+    for (FakeTagNode& node : nodes) {
+        if (removeNode(node.children, id))
+            return true;
+    }
+    return false;
+}
+
+QJsonObject fakeNodeJson(const FakeTagNode& node)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("tagName"), QString::fromStdString(node.name));
+    object.insert(QStringLiteral("id"), QString::fromStdString(node.id));
+    object.insert(QStringLiteral("createTime"), QString::fromStdString(node.createTime));
+    object.insert(QStringLiteral("fileNum"), node.fileNum);
+    if (!node.children.empty()) {
+        QJsonArray children;
+        for (const FakeTagNode& child : node.children)
+            children.append(fakeNodeJson(child));
+        object.insert(QStringLiteral("subTagDataStatisticRecords"), children);
+    }
+    return object;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeState;
+
+// A label, tag or item of a fake data set; children make the tag tree.
+struct FakeTagNode
+{
+    std::string id;
+    std::string name;
+    std::string createTime;
+    int fileNum = 0;
+    std::vector<FakeTagNode> children;
+};
+
+// One stored file (picture or video) of a fake data set.
+struct FakeFile
+{
+    std::string id;
+    std::string name;
+    std::string key;
+    std::string objectKey;     // where object storage keeps it
+    int isTag = 2;             // 2 unmarked, 3 marked, 7 waiting for confirmation
+    int imgType = 0;           // image comparison: 1 background, 2 foreground
+    std::string labelItemId;   // classification label of the file
+    std::string labelTagId;    // detection label found on the file
+    int width = 0;
+    int height = 0;
+    std::string frameInfo;     // videos: frame index text
+    std::string videoInfo;     // videos: summary text
+    QJsonArray marks;          // the "formData" list that the mark reads return
+};
+
+// Everything the fake keeps for one data set beyond its FakeDataSet record.
+struct FakeDataSetContent
+{
+    std::vector<FakeTagNode> labels;  // top level: labels, tags or top nodes
+    std::vector<FakeFile> files;
+    QJsonObject quality;              // "data" of the quality result; empty: never analysed
+    int smartMarkKind = 0;            // running smart marking; 0: none
+    bool autoMarking = false;
+};
+
+// An upload policy the fake handed out, to check the storage form against.
+struct FakeIssuedPolicy
+{
+    int dataSetId = 0;
+    std::string dir;
+    std::string filename;
+    std::string accessid;
+    std::string signature;
+    std::string imgName;
+    std::string labelItemId;
+    int imgType = 0;
+    bool video = false;
+};
+
+// What object storage received.
+struct FakeStoredObject
+{
+    std::string key;
+    std::string fileName;
+    std::string path;  // on disk; empty when the content was not kept
+    long long size = 0;
+};
+
+// The fake platform's content besides models and data sets: labels, files,
+// marks, policies, stored objects and the state of the platform's jobs.
+// One per FakeState; lock FakeState::mutex while touching it.
+class FakeContent
+{
+public:
+    static FakeContent& of(FakeState& state);
+    static void reset(FakeState& state);
+
+    std::map<int, FakeDataSetContent> dataSets;
+    std::map<std::string, FakeIssuedPolicy> policies;  // by "policy" text
+    std::vector<FakeStoredObject> stored;
+    std::string storageHost;                 // the host policies name; empty: the fake's own HTTPS address
+    bool hostWithoutScheme = false;          // policies name the host as "127.0.0.1:<port>"
+    bool computeOccupied = false;            // auto marking, publishing and assignment answer 20038
+    std::map<int, std::string> releaseUrls;  // by version id
+    std::map<std::string, int> verifyJobs;   // job id -> polls until finished
+    std::map<std::string, std::string> licences;  // by device serial
+    std::string clientVersions;              // the version information text; empty: a default
+    std::string platformVersion = "V3.1.0";
+
+    // Finds a node of any level by id; null when none.
+    static FakeTagNode* findNode(std::vector<FakeTagNode>& nodes, const std::string& id,
+                                 FakeTagNode** parent = nullptr);
+    static bool removeNode(std::vector<FakeTagNode>& nodes, const std::string& id);
+};
+
+// A tag node as the statistics replies give it (children nested).
+QJsonObject fakeNodeJson(const FakeTagNode& node);

@@ -1,0 +1,258 @@
+// The files area of the fake platform: picture marks, file pages, deletion,
+// video frame information, key frames and behaviour marks.
+#include "FakeAreaRegistry.h"
+#include "FakeContent.h"
+#include "FakePlatform.h"
+#include "FakeRecords.h"
+#include "FakeRouteHelpers.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <functional>
+
+using namespace fakeroutes;
+
+namespace {
+
+const FakeReply kNoDataSet = FakeReply::envelope("500", "数据集不存在");
+const FakeReply kNoFile = FakeReply::envelope("500", "文件不存在");
+const FakeReply kBadJson = FakeReply::envelope("500", "标注数据格式错误");
+
+bool parseJsonObject(const std::string& text, QJsonObject& object)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text));
+    if (!document.isObject())
+        return false;
+    object = document.object();
+    return true;
+}
+
+// The file with that id in any data set, with its data set id.
+FakeFile* findFile(FakeState& state, const std::string& id, int* dataSetId = nullptr)
+{
+    for (auto& entry : FakeContent::of(state).dataSets) {
+        for (FakeFile& file : entry.second.files) {
+            if (file.id == id) {
+                if (dataSetId)
+                    *dataSetId = entry.first;
+                return &file;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Mark saves carry {"dataTagId": <file id>, "formData": [marks]} in "formData".
+FakeReply saveMarks(const FakeRequest& request, FakeState& state)
+{
+    QJsonObject marks;
+    if (!request.hasField("formData") || !parseJsonObject(request.field("formData"), marks))
+        return kBadJson;
+    const QJsonValue list = marks.value(QStringLiteral("formData"));
+    if (!list.isArray())
+        return kBadJson;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeFile* file = findFile(state, marks.value(QStringLiteral("dataTagId")).toString().toStdString());
+    if (!file)
+        return kNoFile;
+    file->marks = list.toArray();
+    file->isTag = file->marks.isEmpty() ? 2 : 3;
+    return FakeReply::ok();
+}
+
+// Classification marks: the file's label item, with an optional box.
+FakeReply saveClassifyMark(const FakeRequest& request, FakeState& state, const char* fileField,
+                           const char* itemField)
+{
+    if (!hasFields(request, {"dataSetId", fileField, itemField}))
+        return missingField();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeFile* file = findFile(state, request.field(fileField));
+    if (!file)
+        return kNoFile;
+    file->labelItemId = request.field(itemField);
+    file->isTag = 3;
+    return FakeReply::ok();
+}
+
+FakeReply readMarks(const FakeRequest& request, FakeState& state)
+{
+    if (!request.hasField("id"))
+        return missingField();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeFile* file = findFile(state, request.field("id"));
+    if (!file)
+        return kNoFile;
+    QJsonObject data;
+    data.insert(QStringLiteral("formData"), file->marks);
+    return FakeReply::ok(data);
+}
+
+FakeReply readOcrMarks(const FakeRequest& request, FakeState& state)
+{
+    QJsonObject query;
+    if (!request.hasField("formData") || !parseJsonObject(request.field("formData"), query))
+        return kBadJson;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeFile* file = findFile(state, query.value(QStringLiteral("dataTagId")).toString().toStdString());
+    if (!file)
+        return kNoFile;
+    QJsonObject root;
+    root.insert(QStringLiteral("code"), QStringLiteral("200"));
+    root.insert(QStringLiteral("msg"), QString());
+    root.insert(QStringLiteral("tagInfo"), file->marks);
+    FakeReply reply;
+    reply.body = QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+    return reply;
+}
+
+// Multi-label and video behaviour marks: {"fileId": <id>, "formData": [...]}.
+FakeReply saveLabelInfo(const FakeRequest& request, FakeState& state)
+{
+    QJsonObject marks;
+    if (!request.hasField("dataSetId") || !parseJsonObject(request.field("labelTargetJson"), marks))
+        return kBadJson;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeFile* file = findFile(state, marks.value(QStringLiteral("fileId")).toString().toStdString());
+    if (!file)
+        return kNoFile;
+    file->marks = marks.value(QStringLiteral("formData")).toArray();
+    file->isTag = 3;
+    return FakeReply::ok();
+}
+
+QJsonObject fileJson(const FakeFile& file, int dataSetType)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), qs(file.id));
+    object.insert(QStringLiteral("fileName"), qs(file.name));
+    object.insert(QStringLiteral("key"), qs(file.key));
+    object.insert(QStringLiteral("cloudUrl"), qs("storage.invalid/" + file.objectKey));
+    if (dataSetType == 11 || dataSetType == 12) {
+        object.insert(QStringLiteral("videoThumbnailUrl"), qs("storage.invalid/" + file.objectKey + ".jpeg"));
+        object.insert(QStringLiteral("videoInfo"), qs(file.videoInfo));
+    }
+    object.insert(QStringLiteral("frameWidth"), file.width);
+    object.insert(QStringLiteral("frameHeight"), file.height);
+    object.insert(QStringLiteral("isTag"), file.isTag);
+    object.insert(QStringLiteral("imgType"), file.imgType);
+    return object;
+}
+
+bool markStateMatches(int wanted, const FakeFile& file)
+{
+    switch (wanted) {
+    case 1: return file.isTag != 2;
+    case 2: return file.isTag == 2;
+    case 3: return file.isTag == 3 && !file.marks.isEmpty();
+    case 4: return file.isTag == 3 && file.marks.isEmpty();
+    case 7: return file.isTag == 7;
+    default: return true;
+    }
+}
+
+FakeReply listFiles(const FakeRequest& request, FakeState& state, bool byOffset)
+{
+    if (!hasFields(request, {"dataSetId", "pageSize", byOffset ? "offset" : "pageNo"}))
+        return missingField();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const FakeDataSet* dataSet = state.records.findDataSet(intField(request, "dataSetId"));
+    if (!dataSet)
+        return kNoDataSet;
+    const FakeDataSetContent& content = FakeContent::of(state).dataSets[dataSet->id];
+    const std::vector<std::string> ids = splitIds(request.field("ids"));
+    QJsonArray files;
+    for (const FakeFile& file : content.files) {
+        if (request.hasField("ids") && std::find(ids.begin(), ids.end(), file.labelTagId) == ids.end())
+            continue;
+        if (request.hasField("labelItemId") && file.labelItemId != request.field("labelItemId"))
+            continue;
+        if (request.hasField("isTag") && !markStateMatches(intField(request, "isTag"), file))
+            continue;
+        if (request.hasField("imgType") && file.imgType != intField(request, "imgType"))
+            continue;
+        files.append(fileJson(file, dataSet->dataSetType));
+    }
+    const int pageSize = std::max(1, intField(request, "pageSize"));
+    const int pageNo = byOffset ? intField(request, "offset") / pageSize + 1 : intField(request, "pageNo");
+    return fakePagedReply(files, pageNo, pageSize, false);
+}
+
+FakeReply deleteFiles(const FakeRequest& request, FakeState& state)
+{
+    if (!hasFields(request, {"dataSetId", "ids"}))
+        return missingField();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeDataSet* dataSet = state.records.findDataSet(intField(request, "dataSetId"));
+    if (!dataSet)
+        return kNoDataSet;
+    std::vector<FakeFile>& files = FakeContent::of(state).dataSets[dataSet->id].files;
+    for (const std::string& id : splitIds(request.field("ids"))) {
+        const auto it = std::find_if(files.begin(), files.end(), [&](const FakeFile& file) { return file.id == id; });
+        if (it == files.end())
+            return kNoFile;
+        files.erase(it);
+        dataSet->fileNum = std::max(0, dataSet->fileNum - 1);
+    }
+    return FakeReply::ok();
+}
+
+FakeReply videoFrames(const FakeRequest& request, FakeState& state)
+{
+    if (!hasFields(request, {"dataSetId", "id", "frameInfo", "videoInfo"}))
+        return missingField();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeFile* file = findFile(state, request.field("id"));
+    if (!file)
+        return kNoFile;
+    file->frameInfo = request.field("frameInfo");
+    file->videoInfo = request.field("videoInfo");
+    return FakeReply::ok();
+}
+
+// The key frame before a frame: every 25th frame is one, 40 ms apart, 1,000 bytes each.
+FakeReply keyFrame(const FakeRequest& request, FakeState& state)
+{
+    if (!hasFields(request, {"dataSetId", "id", "frameNo"}))
+        return missingField();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    int dataSetId = 0;
+    FakeFile* file = findFile(state, request.field("id"), &dataSetId);
+    if (!file)
+        return kNoFile;
+    const int keyFrameNo = intField(request, "frameNo") / 25 * 25;
+    QJsonObject data;
+    data.insert(QStringLiteral("id"), keyFrameNo / 25 + 1);
+    data.insert(QStringLiteral("videoId"), std::atoi(file->id.c_str() + (file->id.empty() ? 0 : 1)));
+    data.insert(QStringLiteral("offset"), keyFrameNo * 1000);
+    data.insert(QStringLiteral("relativeTime"), keyFrameNo * 40);
+    return FakeReply::ok(data);
+}
+
+void registerFileRoutes(FakePlatform& fake)
+{
+    const FakeGateway gw = FakeGateway::Algorithms;
+    using namespace std::placeholders;
+    fake.addRoute(gw, "POST", "/algorithms/dataset/hybrid/tag/add", saveMarks);
+    fake.addRoute(gw, "POST", "/algorithms/detection/tag/add", saveMarks);
+    fake.addRoute(gw, "POST", "/algorithms/ocr/tag/add", saveMarks);
+    fake.addRoute(gw, "POST", "/algorithms/hybrid/classify/tag/add",
+                  std::bind(saveClassifyMark, _1, _2, "dataTagId", "labelTagItemId"));
+    fake.addRoute(gw, "POST", "/algorithms/classification/tag/add",
+                  std::bind(saveClassifyMark, _1, _2, "dataItemId", "labelItemId"));
+    fake.addRoute(gw, "POST", "/algorithms/datasets/label-info/add", saveLabelInfo);
+    fake.addRoute(gw, "POST", "/algorithms/hybrid/tag/list", readMarks);
+    fake.addRoute(gw, "POST", "/algorithms/detection/tag/list", readMarks);
+    fake.addRoute(gw, "POST", "/algorithms/ocr/tag/info", readOcrMarks);
+    fake.addRoute(gw, "POST", "/algorithms/datasets/label-info/query", readMarks);
+    fake.addRoute(gw, "POST", "/algorithms/datasets/videos/frames", videoFrames);
+    fake.addRoute(gw, "POST", "/algorithms/datasets/videos/iframe", keyFrame);
+    fake.addRoute(gw, "POST", "/algorithms/datasets/file/delete", deleteFiles);
+    fake.addRoute(gw, "POST", "/algorithms/datasets/file/page-list/query", std::bind(listFiles, _1, _2, false));
+    fake.addRoute(gw, "POST", "/algorithms/datasets/file/offset-list/query", std::bind(listFiles, _1, _2, true));
+}
+
+} // namespace
+
+FAKE_PLATFORM_AREA(files, registerFileRoutes);

@@ -1,0 +1,296 @@
+#include "FakeObjectStorage.h"
+
+#include "FakeContent.h"
+#include "FakePlatform.h"
+#include "FakeRecords.h"
+
+#include <httplib.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char kHost[] = "127.0.0.1";
+const size_t kTextPartLimit = 64 * 1024;
+
+std::string envelopeText(const std::string& code, const std::string& msg, const QJsonValue& data = QJsonValue())
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("code"), QString::fromStdString(code));
+    root.insert(QStringLiteral("msg"), QString::fromStdString(msg));
+    if (!data.isNull() && !data.isUndefined())
+        root.insert(QStringLiteral("data"), data);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+}
+
+} // namespace
+
+class FakeObjectStorage::Impl
+{
+public:
+    Impl(FakePlatform& fake, Options options) : fake(fake), options(std::move(options)) {}
+
+    FakePlatform& fake;
+    Options options;
+    std::unique_ptr<QTemporaryDir> tempFolder;
+    std::string folder;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;  // uploads, scripts
+    std::vector<Upload> uploads;
+    std::deque<FakeReply> scripts;
+    int serial = 0;
+
+    void handle(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
+    // Checks the form and stores the object; the answer's status and body.
+    void settle(Upload& upload, const std::string& storedPath);
+};
+
+const std::vector<std::string>& FakeObjectStorage::expectedPartOrder()
+{
+    static const std::vector<std::string> order{"name",          "key",       "policy",   "OSSAccessKeyId",
+                                                "success_action_status", "signature", "callback", "file"};
+    return order;
+}
+
+FakeObjectStorage::FakeObjectStorage(FakePlatform& fake) : FakeObjectStorage(fake, Options()) {}
+
+FakeObjectStorage::FakeObjectStorage(FakePlatform& fake, Options options)
+    : m_impl(new Impl(fake, std::move(options)))
+{
+}
+
+FakeObjectStorage::~FakeObjectStorage()
+{
+    stop();
+}
+
+bool FakeObjectStorage::start(std::string* error)
+{
+    auto fail = [error](const std::string& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    Impl& d = *m_impl;
+    const std::string caFile = d.fake.caFile();
+    if (caFile.empty())
+        return fail("the fake platform runs without HTTPS");
+    const std::string certFolder = QFileInfo(QString::fromStdString(caFile)).absolutePath().toStdString();
+    d.folder = d.options.folder;
+    if (d.folder.empty()) {
+        d.tempFolder.reset(new QTemporaryDir);
+        if (!d.tempFolder->isValid())
+            return fail("cannot make a folder for stored objects");
+        d.folder = d.tempFolder->path().toStdString();
+    }
+    d.server.reset(new httplib::SSLServer((certFolder + "/server.pem").c_str(), (certFolder + "/server.key").c_str()));
+    if (!d.server->is_valid())
+        return fail("cannot load the storage certificate");
+    const int threads = d.options.threads;
+    d.server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    d.server->set_keep_alive_max_count(1);
+    d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader) { d.handle(request, response, reader); });
+    d.port = d.server->bind_to_any_port(kHost);
+    if (d.port <= 0)
+        return fail("cannot bind the storage listener to 127.0.0.1");
+    d.thread = std::thread([&d] { d.server->listen_after_bind(); });
+    for (int i = 0; i < 500 && !d.server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        std::lock_guard<std::mutex> lock(d.fake.state().mutex);
+        FakeContent::of(d.fake.state()).storageHost = url();
+    }
+    return true;
+}
+
+void FakeObjectStorage::stop()
+{
+    Impl& d = *m_impl;
+    if (!d.server)
+        return;
+    d.server->stop();
+    if (d.thread.joinable())
+        d.thread.join();
+    d.server.reset();
+    std::lock_guard<std::mutex> lock(d.fake.state().mutex);
+    FakeContent::of(d.fake.state()).storageHost.clear();
+}
+
+std::string FakeObjectStorage::url() const
+{
+    return std::string("https://") + kHost + ":" + std::to_string(m_impl->port);
+}
+
+std::vector<FakeObjectStorage::Upload> FakeObjectStorage::uploads() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->uploads;
+}
+
+void FakeObjectStorage::clearUploads()
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->uploads.clear();
+}
+
+void FakeObjectStorage::script(const FakeReply& reply, int times)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    for (int i = 0; i < times; ++i)
+        m_impl->scripts.push_back(reply);
+}
+
+void FakeObjectStorage::Impl::handle(const httplib::Request& request, httplib::Response& response,
+                                     const httplib::ContentReader& reader)
+{
+    Upload upload;
+    std::string path;
+    FILE* out = nullptr;
+    bool inFile = false;
+    bool readOk = true;
+    if (!request.is_multipart_form_data()) {
+        reader([](const char*, size_t) { return true; });
+        upload.status = 400;
+        upload.answer = envelopeText("400", "不是表单上传");
+    } else {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            path = folder + "/object-" + std::to_string(++serial);
+        }
+        readOk = reader(
+            [&](const httplib::MultipartFormData& part) {
+                upload.partNames.push_back(part.name);
+                inFile = part.name == "file";
+                if (inFile) {
+                    upload.fileName = part.filename;
+                    if (options.keepFiles && !out)
+                        out = std::fopen(path.c_str(), "wb");
+                }
+                return true;
+            },
+            [&](const char* data, size_t size) {
+                if (inFile) {
+                    upload.fileSize += static_cast<long long>(size);
+                    if (out && std::fwrite(data, 1, size, out) != size)
+                        return false;
+                    return true;
+                }
+                std::string& text = upload.texts[upload.partNames.back()];
+                if (text.size() + size > kTextPartLimit)
+                    return false;
+                text.append(data, size);
+                return true;
+            });
+        if (out)
+            std::fclose(out);
+        if (!readOk) {
+            upload.status = 400;
+            upload.answer = envelopeText("400", "表单不完整");
+        } else {
+            settle(upload, options.keepFiles ? path : std::string());
+        }
+        if (upload.status != 200 && options.keepFiles)
+            std::remove(path.c_str());
+    }
+
+    FakeReply scripted;
+    bool hasScript = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!scripts.empty()) {
+            scripted = scripts.front();
+            scripts.pop_front();
+            hasScript = true;
+        }
+    }
+    if (hasScript) {
+        upload.status = scripted.status;
+        upload.answer = scripted.body;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        uploads.push_back(upload);
+    }
+    response.status = upload.status;
+    if (hasScript && scripted.kind == FakeReply::Kind::Truncate) {
+        const std::string partial = scripted.body;
+        response.set_content_provider(partial.size() + 64, "application/json",
+                                      [partial](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset == 0)
+                                              sink.write(partial.data(), partial.size());
+                                          return false;
+                                      });
+        return;
+    }
+    response.set_content(upload.answer, "application/json;charset=UTF-8");
+}
+
+void FakeObjectStorage::Impl::settle(Upload& upload, const std::string& storedPath)
+{
+    upload.status = 400;
+    if (upload.partNames != expectedPartOrder()) {
+        upload.answer = envelopeText("400", "表单字段顺序错误");
+        return;
+    }
+    if (upload.texts["success_action_status"] != "200") {
+        upload.answer = envelopeText("400", "success_action_status 错误");
+        return;
+    }
+    FakeState& state = fake.state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeContent& content = FakeContent::of(state);
+    const auto policy = content.policies.find(upload.texts["policy"]);
+    if (policy == content.policies.end()) {
+        upload.status = 403;
+        upload.answer = envelopeText("403", "policy 无效");
+        return;
+    }
+    const FakeIssuedPolicy& issued = policy->second;
+    if (upload.texts["OSSAccessKeyId"] != issued.accessid || upload.texts["signature"] != issued.signature) {
+        upload.status = 403;
+        upload.answer = envelopeText("403", "签名不匹配");
+        return;
+    }
+    if (upload.texts["key"] != issued.dir + issued.filename) {
+        upload.status = 403;
+        upload.answer = envelopeText("403", "key 与 policy 不符");
+        return;
+    }
+
+    FakeStoredObject object;
+    object.key = upload.texts["key"];
+    object.fileName = upload.fileName;
+    object.path = storedPath;
+    object.size = upload.fileSize;
+    content.stored.push_back(object);
+
+    const std::string fileId = state.nextId("F");
+    if (issued.dataSetId > 0) {
+        if (FakeDataSet* dataSet = state.records.findDataSet(issued.dataSetId)) {
+            FakeFile file;
+            file.id = fileId;
+            file.name = issued.imgName.empty() ? upload.fileName : issued.imgName;
+            file.key = "0123456789abcdef";
+            file.objectKey = object.key;
+            file.labelItemId = issued.labelItemId;
+            file.imgType = issued.imgType;
+            content.dataSets[dataSet->id].files.push_back(file);
+            ++dataSet->fileNum;
+        }
+    }
+    QJsonObject data;
+    data.insert(QStringLiteral("id"), QString::fromStdString(fileId));
+    data.insert(QStringLiteral("imgUrl"), QString::fromStdString(content.storageHost + "/" + object.key));
+    upload.status = 200;
+    upload.answer = envelopeText("200", "", data);
+}

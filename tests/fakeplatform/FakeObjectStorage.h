@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FakeReply.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class FakePlatform;
+namespace httplib {
+class SSLServer;
+}
+
+// The object-storage host of a fake platform: an HTTPS listener on loopback
+// (certificate of the fake's authority) that takes browser-form uploads. It
+// reads the form as it arrives, checks the part order and the fields against
+// the policies the fake handed out, writes the file part to disk without
+// holding it in memory, and answers with the stored file's reference. While
+// it runs, the fake's policies name it as their host.
+class FakeObjectStorage
+{
+public:
+    struct Options
+    {
+        std::string folder;     // where files are kept; empty: a temporary folder
+        bool keepFiles = true;  // false: only count the bytes
+        int threads = 16;
+    };
+
+    // One form post as received.
+    struct Upload
+    {
+        std::vector<std::string> partNames;         // in arrival order
+        std::map<std::string, std::string> texts;   // text parts
+        std::string fileName;                       // file name of the "file" part
+        long long fileSize = 0;
+        int status = 0;                             // HTTP status answered
+        std::string answer;                         // body answered
+    };
+
+    static const std::vector<std::string>& expectedPartOrder();
+
+    explicit FakeObjectStorage(FakePlatform& fake);
+    FakeObjectStorage(FakePlatform& fake, Options options);
+    ~FakeObjectStorage();
+    FakeObjectStorage(const FakeObjectStorage&) = delete;
+    FakeObjectStorage& operator=(const FakeObjectStorage&) = delete;
+
+    bool start(std::string* error = nullptr);
+    void stop();
+    std::string url() const;  // "https://127.0.0.1:<port>"
+
+    std::vector<Upload> uploads() const;
+    void clearUploads();
+    // The next `times` uploads get `reply` (Normal or Truncate) after being read.
+    void script(const FakeReply& reply, int times = 1);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
