@@ -103,7 +103,11 @@ public:
     int SyncSend(const char* data, int size);
     int SyncSendWhile(const char* data, int size);
     // The destination (and the data of AsyncSend) must stay valid until the
-    // callback has reported.
+    // callback has reported. A time-out (92 "timeout") cancels what the
+    // connection still waits for on its socket, so data that arrives late
+    // goes to the next operation; another operation cancelled with it
+    // reports boost.asio's "Operation canceled". On SSL_NOCLN connections
+    // these operations report "Operation not supported" at once.
     void AsyncRecv(char* dst, int size);
     void AsynRecvSome(char* dst, int size);
     void AsyncSend(const char* data, int size);
