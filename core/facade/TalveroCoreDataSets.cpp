@@ -101,31 +101,110 @@ bool TalveroCore::DeleteDataSet(int id, std::string &error)
     return CHttpClient::getInstance()->DelDataSetAPI(id, error) == 0;
 }
 
-bool TalveroCore::ModifyDateSetMarkTypeAPI(int, MARKTYPE)
+bool TalveroCore::ModifyDateSetMarkTypeAPI(int id, MARKTYPE shape)
 {
-    return false;
+    // The platform refuses while the data set has marked or waiting pictures.
+    return CHttpClient::getInstance()->ModifyDateSetMarkTypeAPI(id, shape) == 0;
 }
 
-bool TalveroCore::GetDateSetPicInfoAPI(int, _DataSetPicInfo_ &)
+bool TalveroCore::GetDateSetPicInfoAPI(int dataSetId, _DataSetPicInfo_ &info)
 {
-    return false;
+    // Read into a copy: a failed request leaves the caller's counts as they were.
+    _DataSetPicInfo_ counts = info;
+    if (CHttpClient::getInstance()->GetDateSetPicInfoAPI(dataSetId, counts) != 0)
+        return false;
+    info = counts;
+    return true;
 }
 
-void TalveroCore::GetContrastSencePicAPI(int, std::string, _DataSetPicInfo_ &) {}
-
-bool TalveroCore::DeleteDataSetFile(int, std::string, int, std::string &error)
+void TalveroCore::GetContrastSencePicAPI(int dataSetId, std::string sceneId, _DataSetPicInfo_ &info)
 {
-    return notBuilt(error);
+    constexpr int kFirstPage = 1;
+    constexpr int kPageSize = 10;
+    // List filters: 0 any state, 1 marked, 2 unmarked.
+    constexpr int kAnyState = 0;
+    constexpr int kMarked = 1;
+    constexpr int kUnmarked = 2;
+    constexpr int kBackground = 1;
+    constexpr int kForeground = 2;
+
+    _DataSetVerInfo_ dataSet;
+    if (!CPublicData::getInstance()->getDataSetByID(dataSetId, &dataSet)) {
+        dataSet.dataSetID = dataSetId;
+        dataSet.dataSetType = DATASET_IMAGE_CONTRAST;
+    }
+    // Only the totals matter; a failed list leaves its count unchanged.
+    const auto total = [&](int markState, int imgType, int &count) {
+        std::vector<_DownloadPicInfo_> page;
+        int listTotal = 0;
+        int pageCount = 0;
+        if (CHttpClient::getInstance()->QueryVideoAPI(dataSet, sceneId, markState, kFirstPage, kPageSize, imgType,
+                                                      page, listTotal, pageCount) == 0)
+            count = listTotal;
+    };
+    total(kAnyState, kBackground, info.bgImgNum);
+    total(kMarked, kForeground, info.validLabelFileNum);
+    total(kUnmarked, kForeground, info.noLabelFileNum);
+    info.fgImgNum = info.validLabelFileNum + info.noLabelFileNum;
 }
 
-void TalveroCore::BatchDeleteFileByMarkFile(_DataSetVerInfo_, std::string) {}
-
-bool TalveroCore::startDataSetQualityAnalysis(int, std::string &error)
+bool TalveroCore::DeleteDataSetFile(int dataSetId, std::string ids, int count, std::string &error)
 {
-    return notBuilt(error);
+    // The endpoint lowers the cached file count by `count` on success.
+    return CHttpClient::getInstance()->DeleteVideoAPI(dataSetId, ids, count, error) == 0;
 }
 
-bool TalveroCore::queryQualityAnalysis(int, _DataSetQualityAnalysis_ &, std::string &error)
+void TalveroCore::BatchDeleteFileByMarkFile(_DataSetVerInfo_ dataSet, std::string jsonPath)
 {
-    return notBuilt(error);
+    // Reading the annotation files comes with the upload pipeline, which owns
+    // their formats and their decryption; until then nothing is deleted.
+    TARNET_LOG(TARNET_ERROR, kModule, "%s: data set %d, %s", kNotBuiltText, dataSet.dataSetID, jsonPath.c_str());
+}
+
+bool TalveroCore::startDataSetQualityAnalysis(int dataSetId, std::string &error)
+{
+    return CHttpClient::getInstance()->DataSetQualityAnalysisAPI(dataSetId, error) == 0;
+}
+
+bool TalveroCore::queryQualityAnalysis(int dataSetId, _DataSetQualityAnalysis_ &analysis, std::string &error)
+{
+    CHttpClient *client = CHttpClient::getInstance();
+    const bool read = client->QueryQualityAnalysisAPI(dataSetId, analysis, error) == 0;
+
+    // The counts beside the analysis are read whatever its outcome.
+    GetDateSetPicInfoAPI(dataSetId, analysis.picInfo);
+    _DataSetVerInfo_ dataSet;
+    if (!CPublicData::getInstance()->getDataSetByID(dataSetId, &dataSet))
+        dataSet.dataSetID = dataSetId;
+    analysis.labelStats.clear();
+    analysis.totalTargetNum = 0;
+    if (dataSet.dataSetType == DATASET_OCR) {
+        const _DataSetPicInfo_ &counts = analysis.picInfo;
+        analysis.totalTargetNum = counts.validLabelFileNum + counts.noLabelFileNum + counts.waitConfirmFileNum;
+        return read;
+    }
+    _DataSetTagInfo_ tags;
+    if (client->GetDataSetTagListAPI(dataSet, tags) != 0)
+        return read;
+    const auto addStat = [&analysis](const _BasicTag_ &tag) -> _QualityLabelStat_ & {
+        _QualityLabelStat_ stat;
+        stat.name = tag.tagName;
+        stat.count = tag.fileNum;
+        analysis.totalTargetNum += tag.fileNum;
+        analysis.labelStats.push_back(stat);
+        return analysis.labelStats.back();
+    };
+    for (const _BlendOfBlendTag_ &top : tags.blendTags) {
+        _QualityLabelStat_ &stat = addStat(top);
+        for (const _ClassifyOfBlendTag_ &tag : top.tags)
+            stat.subCounts[tag.tagName] = tag.fileNum;
+    }
+    for (const _ClassifyOfBlendTag_ &tag : tags.classifyTags) {
+        _QualityLabelStat_ &stat = addStat(tag);
+        for (const _BasicTag_ &item : tag.items)
+            stat.subCounts[item.tagName] = item.fileNum;
+    }
+    for (const _BasicTag_ &tag : tags.basicTags)
+        addStat(tag).subCounts["目标数"] = tag.fileNum;
+    return read;
 }

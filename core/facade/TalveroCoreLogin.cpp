@@ -2,6 +2,7 @@
 
 #include "TalveroCore.h"
 
+#include "CClientVersionRule.h"
 #include "CHttpClient.h"
 #include "CPopupConfig.h"
 #include "CPublicData.h"
@@ -58,9 +59,39 @@ bool TalveroCore::judgePwdCorrect(std::string &password)
     return !saved.empty() && password == saved;
 }
 
-bool TalveroCore::DecidePlatformVersion(_ClientVerInfo_ &)
+bool TalveroCore::DecidePlatformVersion(_ClientVerInfo_ &version)
 {
-    return false;
+    constexpr int kTries = 3;
+    CHttpClient *client = CHttpClient::getInstance();
+    CPublicData *config = CPublicData::getInstance();
+
+    // The version list is asked with a client-service token of its own.
+    std::string token;
+    for (int i = 0; i < kTries && token.empty(); ++i) {
+        if (client->LoginAKSKAPI(config->getAccessKey(), config->getSecretKey(), token) != 0)
+            token.clear();
+    }
+    if (token.empty())
+        return false;
+
+    std::vector<_ClientVerInfo_> versions;
+    bool queried = false;
+    for (int i = 0; i < kTries && !queried; ++i) {
+        std::string error;
+        queried = client->GetClientVerInfoAPI(token, versions, error) == 0;
+    }
+    for (int i = 0; i < kTries; ++i) {
+        if (client->LoginOutAPI(token) == 0)
+            break;
+    }
+    if (!queried)
+        return false;
+    // The latest version comes first; without one there is nothing to offer.
+    if (!versions.empty() && versions.front().updateType == 0) {
+        version = versions.front();
+        version.updateType = CClientVersionRule::updateKind(config->getClientVersion(), versions);
+    }
+    return true;
 }
 
 void TalveroCore::GetCurClientVersion(std::string &version)

@@ -26,18 +26,10 @@ void sortNewestFirst(std::vector<Record> &records)
 
 void TalveroCore::UpdateModelDstasetInfo()
 {
-    std::vector<int> modelTypes;
-    CPublicData::getInstance()->getModelTypes(&modelTypes);
-    for (int kind : modelTypes)
-        updateModelList(MODEL_TYPE(kind));
-
-    std::vector<int> dataSetTypes;
-    CPublicData::getInstance()->getDataSetTypes(&dataSetTypes);
-    for (int kind : dataSetTypes) {
-        // One call reads both natures and refreshes the cache of the kind.
-        std::vector<_DataSetVerInfo_> ignored;
-        getDataSetList(DATASET_TYPE(kind), BIRD_TYPE_ONE_LEVEL, ignored, DATASET_NATURE_TRAIN);
-    }
+    // Every kind of both lists; a kind whose requests fail keeps its cache.
+    CHttpClient *client = CHttpClient::getInstance();
+    client->refreshModelCache();
+    client->refreshDataSetCache();
 }
 
 void TalveroCore::updateModelList(MODEL_TYPE kind)
@@ -70,11 +62,10 @@ void TalveroCore::updateModelList(MODEL_TYPE kind)
 void TalveroCore::updateSingleModel(int modelId)
 {
     _ModelInfo_ model;
-    CPublicData *cache = CPublicData::getInstance();
-    if (!cache->getModelByID(modelId, &model))
+    if (!CPublicData::getInstance()->getModelByID(modelId, &model))
         model.modelID = modelId;
-    if (CHttpClient::getInstance()->GetModelVerInfoAPI(model) == 0)
-        cache->setModelVersions(model);
+    // On failure the cached versions stay as they were.
+    CHttpClient::getInstance()->refreshModelVersions(model, true);
 }
 
 void TalveroCore::GetAllModelList(std::vector<_ModelInfo_> &models)
@@ -138,12 +129,13 @@ bool TalveroCore::EvaluateVideoModelAPI(_ModelVerInfo_ &version, _VideoModelEval
     return CHttpClient::getInstance()->EvaluateVideoModelAPI(version, result, err) == 0;
 }
 
-bool TalveroCore::GetCheckModelTagAPI(int, std::vector<_BasicTag_> &, std::string &error)
+bool TalveroCore::GetCheckModelTagAPI(int versionId, std::vector<_BasicTag_> &tags, std::string &error)
 {
-    return notBuilt(error);
+    return CHttpClient::getInstance()->GetCheckModelTagAPI(versionId, tags, error) == 0;
 }
 
-bool TalveroCore::GetBlendModelTagAPI(int, std::vector<_BlendOfBlendTag_> &, std::string &error)
+bool TalveroCore::GetBlendModelTagAPI(int versionId, std::vector<_BlendOfBlendTag_> &tags, std::string &error)
 {
-    return notBuilt(error);
+    // The platform names the tree's nodes only; their ids stay empty.
+    return CHttpClient::getInstance()->GetBlendModelTagAPI(versionId, tags, error) == 0;
 }
