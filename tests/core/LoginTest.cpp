@@ -143,6 +143,11 @@ struct FailureRow
     bool loginPosted;
 };
 
+void PrintTo(const FailureRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class LoginFailureTest : public LoginTest, public ::testing::WithParamInterface<FailureRow>
 {
 };
@@ -203,6 +208,11 @@ struct PrivateRow
     bool captchaRequired;
     bool captchaFetched;
 };
+
+void PrintTo(const PrivateRow& row, std::ostream* out)
+{
+    *out << "code " << row.code << (row.hasCaptcha ? " with captcha" : "");
+}
 
 class PrivateLoginTest : public LoginTest, public ::testing::WithParamInterface<PrivateRow>
 {

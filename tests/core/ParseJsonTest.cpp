@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 struct EnvelopeRow
@@ -11,6 +13,13 @@ struct EnvelopeRow
     int resultCode;  // through parseResultCode (also a number)
     const char* message;
 };
+
+void PrintTo(const EnvelopeRow& row, std::ostream* out)
+{
+    // Letters and digits only: the text becomes part of a test name.
+    for (const char* c = row.reply; *c && c - row.reply < 40; ++c)
+        *out << (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+}
 
 class EnvelopeTest : public ::testing::TestWithParam<EnvelopeRow>
 {
@@ -62,6 +71,11 @@ struct PrefixRow
     const char* code;
     int expected;
 };
+
+void PrintTo(const PrefixRow& row, std::ostream* out)
+{
+    *out << "code " << row.code;
+}
 
 class LoginCodePrefixTest : public ::testing::TestWithParam<PrefixRow>
 {
@@ -138,6 +152,13 @@ struct AgreementRow
     bool before;
     bool after;
 };
+
+void PrintTo(const AgreementRow& row, std::ostream* out)
+{
+    // Letters and digits only: the text becomes part of a test name.
+    for (const char* c = row.data; *c && c - row.data < 40; ++c)
+        *out << (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+}
 
 class PrivacyAgreementTest : public ::testing::TestWithParam<AgreementRow>
 {

@@ -70,6 +70,11 @@ struct PasswordVector
     const char* saved;
 };
 
+void PrintTo(const PasswordVector& row, std::ostream* out)
+{
+    *out << "password of " << std::string(row.password).size() << " bytes";
+}
+
 class PasswordVectorTest : public PublicDataTest, public ::testing::WithParamInterface<PasswordVector>
 {
 };

@@ -39,6 +39,11 @@ struct ReadRow
     const char* expected;
 };
 
+void PrintTo(const ReadRow& row, std::ostream* out)
+{
+    *out << "key " << row.key << " expects " << std::string(row.expected).size() << " bytes";
+}
+
 class IniReadTest : public IniProfileTest, public ::testing::WithParamInterface<ReadRow>
 {
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,13 @@ struct MaskRow
     const char* text;
     const char* expected;
 };
+
+void PrintTo(const MaskRow& row, std::ostream* out)
+{
+    // Letters and digits only: the text becomes part of a test name.
+    for (const char* c = row.text; *c && c - row.text < 40; ++c)
+        *out << (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+}
 
 class SecretMaskTest : public ::testing::TestWithParam<MaskRow>
 {
