@@ -1,0 +1,21 @@
+#pragma once
+
+// Waiting for asynchronous Qt state inside GoogleTest.
+//
+// QtTest's QTRY_* / QVERIFY / QCOMPARE only `return` from the test body on
+// failure, which GoogleTest counts as a pass. These macros spin the event loop
+// like QTRY_* and fail the test through GoogleTest when the time runs out.
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#define TALVERO_WAIT_TRUE(cond, timeoutMs) \
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return static_cast<bool>(cond); }, (timeoutMs))) \
+        << "timed out after " << (timeoutMs) << " ms waiting for: " #cond
+
+#define TALVERO_WAIT_EQ(actual, expected, timeoutMs) \
+    do { \
+        QTest::qWaitFor([&]() { return (actual) == (expected); }, (timeoutMs)); \
+        ASSERT_EQ((actual), (expected)) << "after waiting " << (timeoutMs) << " ms"; \
+    } while (false)
