@@ -1,24 +1,33 @@
-// Start-up of the client: the working folder becomes the program folder, so
-// that every relative path of the suite resolves against the installed
-// layout, and the core is created before any screen.
-
-#include "hub/CDataCenter.h"
+// TalveroCS: one client per user and display; a second start brings the
+// running client forward and ends.
+#include "shell/CClientStartup.h"
+#include "shell/CSingleInstance.h"
 
 #include "Tarnet.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
-    CDataCenter *center = CDataCenter::instance();
-    if (!center->initCore()) {
-        tarnetLog(TARNET_ERROR, "TalveroUI", "[%s line=%d] the core could not be created", "main", __LINE__);
-        return 1;
+    // Before anything else: a second start must leave no trace.
+    CSingleInstance instance;
+    const CSingleInstance::Result claim = instance.acquire();
+    if (claim == CSingleInstance::Result::HandedOver)
+        return 0;
+    if (claim == CSingleInstance::Result::Failed)
+        TARNET_LOG(TARNET_WARN, "TalveroUI", "running without the single-instance guard");
+
+    int result = 0;
+    {
+        CClientStartup startup(QCoreApplication::applicationDirPath(), app.arguments().mid(1), &instance);
+        QObject::connect(&instance, &CSingleInstance::activateRequested, &startup, &CClientStartup::activate);
+        QObject::connect(&startup, &CClientStartup::quitRequested, &app, &QCoreApplication::exit,
+                         Qt::QueuedConnection);
+        startup.start();
+        result = app.exec();
     }
-    center->finitCore();
-    return 0;
+    instance.release();
+    return result;
 }

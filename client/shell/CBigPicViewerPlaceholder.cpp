@@ -1,0 +1,7 @@
+#include "CBigPicViewerPlaceholder.h"
+
+CBigPicViewerPlaceholder::CBigPicViewerPlaceholder(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("CPlayVideoWidget"));
+}

@@ -1,0 +1,82 @@
+#include "VersionInfoPopWidget.h"
+#include "ui_VersionInfoPopWidget.h"
+
+#include "ShellResources.h"
+
+#include "hub/CDataCenter.h"
+
+#include "CShadowWidget.h"
+#include "Tarnet.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+
+} // namespace
+
+VersionInfoPopWidget::VersionInfoPopWidget(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::VersionInfoPopWidget)
+{
+    initShellResources();
+    ui->setupUi(this);
+    qRegisterMetaType<ClientVerInfo>("ClientVerInfo");
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(640, 444);
+
+    m_pShadow = new Lumafold::CShadowWidget(parentWidget());
+    m_pShadow->setWindowFlags(Qt::Tool | Qt::WindowTransparentForInput);
+    m_pShadow->setWidget(this, 16);
+    m_pShadow->setShadowMode(1);
+    m_pShadow->setAutoShow(true);
+    m_pShadow->hide();
+
+    ui->closeBtn->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/WindowClose.svg")));
+    ui->closeBtn->setIconSize(QSize(24, 24));
+    connect(ui->closeBtn, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->CheckUpDateBtn, &QPushButton::clicked, this, &VersionInfoPopWidget::checkVersion);
+    ui->CheckUpDateBtn->setExpand(false, 96, 192);
+    ui->CheckUpDateBtn->setFixedSize(140, 48);
+
+    std::string version;
+    CDataCenter::instance()->GetCurClientVersion(version);
+    ui->versionLabel->setText(QStringLiteral("版本 %1").arg(QString::fromUtf8(version.c_str())));
+}
+
+VersionInfoPopWidget::~VersionInfoPopWidget()
+{
+    delete m_pShadow;
+}
+
+void VersionInfoPopWidget::checkVersion()
+{
+    ClientVerInfo info;
+    const bool found = CDataCenter::instance()->DecidePlatformVersion(info);
+    if (!found)
+        TARNET_LOG(TARNET_ERROR, kModule, "获取客户端版本信息失败");
+    if (!found || info.updateType == 0) {
+        ui->CheckUpDateBtn->setText(QStringLiteral("当前已为最新版本"));
+        ui->CheckUpDateBtn->setEnabled(false);
+        return;
+    }
+    emit showUpdateVerTips(info);
+    accept();
+}
+
+void VersionInfoPopWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width() - 1, height() - 1), 16, 16);
+    painter.fillPath(path, palette().color(QPalette::Window));
+}

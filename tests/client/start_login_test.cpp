@@ -1,0 +1,246 @@
+// The client started in-process against the fake platform: the login page as
+// a user sees it, its notices and refusals, and a login that reaches the home
+// window and saves the account.
+#include "start_fixture.h"
+
+#include "CModalTipDialog.h"
+#include "shell/CHomePage.h"
+#include "shell/CLoginPage.h"
+#include "shell/CTerminalBindTipWidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace starttest {
+namespace {
+
+class StartLogin : public StartFixture
+{
+protected:
+    void typeAndLogin(const QString &user, const QString &password)
+    {
+        auto *userEdit = loginChild<QLineEdit>("user_qle");
+        auto *passwordEdit = loginChild<QLineEdit>("psw_qle");
+        userEdit->clear();
+        passwordEdit->clear();
+        QTest::keyClicks(userEdit, user);
+        QTest::keyClicks(passwordEdit, password);
+        QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
+    }
+    QString notice() const { return loginChild<QLabel>("notice_qlb")->text(); }
+    int loginRequests() const { return m_fake.countTo("/user/login/web/login"); }
+};
+
+TEST_F(StartLogin, StartShowsTheLoginPageAndBuildsTheHiddenWindows)
+{
+    startClient({QStringLiteral("1")});
+    CLoginPage *page = m_startup->loginPage();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(QStringLiteral("AILoginPage"), page->windowTitle());
+    EXPECT_EQ(QStringLiteral("欢迎登录"), loginChild<QLabel>("welcomeLogin_qlb")->text());
+    EXPECT_EQ(QStringLiteral("请输入用户名或手机号"), loginChild<QLineEdit>("user_qle")->placeholderText());
+    EXPECT_EQ(QStringLiteral("请输入密码"), loginChild<QLineEdit>("psw_qle")->placeholderText());
+    EXPECT_EQ(QLineEdit::Password, loginChild<QLineEdit>("psw_qle")->echoMode());
+    EXPECT_EQ(QStringLiteral("记住密码"), loginChild<QCheckBox>("remPsw_qcb")->text());
+    EXPECT_EQ(QStringLiteral("Quillmoor网页版"), loginChild<QPushButton>("vantrellOpen_qpb")->text());
+    EXPECT_EQ(QStringLiteral("登录"), loginChild<QPushButton>("login_qpb")->text());
+    EXPECT_FALSE(loginChild<QWidget>("CheckCodeWidget")->isVisible());
+    EXPECT_FALSE(loginChild<QWidget>("SrvAddrWidget")->isVisible());
+    EXPECT_FALSE(page->terminalBindTip()->isVisible());
+
+    EXPECT_FALSE(m_startup->homePage()->isVisible());
+    EXPECT_FALSE(m_startup->homePage()->isFormBuilt());
+    QWidget *viewer = m_startup->bigPicViewer();
+    ASSERT_TRUE(viewer);
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_EQ(QSize(1280, 721), viewer->size());
+    EXPECT_EQ(QStringLiteral("查看大图"), viewer->windowTitle());
+    EXPECT_EQ(viewer, CDataCenter::instance()->getBigPicViewer());
+    // The client's own style follows the Lumafold base style.
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("loginPage_bg_qlb")));
+}
+
+TEST_F(StartLogin, ArgumentOneSkipsTheVersionCheckAndNoArgumentRunsIt)
+{
+    startClient({QStringLiteral("1")});
+    QTest::qWait(50);
+    EXPECT_TRUE(m_log->contains("no checkUpdate")) << m_log->joined();
+    EXPECT_EQ(0, m_fake.countTo("/user/token"));
+    EXPECT_EQ(0, m_fake.countTo("/client/auto/update/version/query"));
+    m_startup.reset();
+
+    startClient({});
+    EXPECT_TRUE(m_log->contains("] checkUpdate")) << m_log->joined();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.countTo("/client/auto/update/version/query"), 1, 10000);
+    EXPECT_GE(m_fake.countTo("/user/token"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(loginChild<QPushButton>("login_qpb")->text(), QStringLiteral("登录"), 10000);
+    EXPECT_TRUE(loginChild<QPushButton>("login_qpb")->isEnabled());
+}
+
+TEST_F(StartLogin, EmptyFieldsGiveANoticeAndSendNothing)
+{
+    startClient({QStringLiteral("1")});
+    struct Row
+    {
+        const char *user;
+        const char *password;
+        const char *notice;
+    };
+    const Row rows[] = {
+        {"", "", "请输入用户名和密码"},
+        {"", "Passw0rd", "请输入用户名"},
+        {"tester", "", "请输入密码"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.notice);
+        typeAndLogin(QString::fromUtf8(row.user), QString::fromUtf8(row.password));
+        EXPECT_EQ(QString::fromUtf8(row.notice), notice());
+        EXPECT_TRUE(loginChild<QLabel>("notice_qlb")->isVisible());
+        EXPECT_TRUE(loginChild<QPushButton>("login_qpb")->isEnabled());
+        EXPECT_EQ(QStringLiteral("登录"), loginChild<QPushButton>("login_qpb")->text());
+    }
+    EXPECT_EQ(0, m_fake.countTo("/user/login/web/challengeCode"));
+    EXPECT_EQ(0, loginRequests());
+}
+
+TEST_F(StartLogin, FieldsAcceptOnlyTheirCharactersAndEnterDoesNotLogIn)
+{
+    startClient({QStringLiteral("1")});
+    auto *userEdit = loginChild<QLineEdit>("user_qle");
+    auto *passwordEdit = loginChild<QLineEdit>("psw_qle");
+    QTest::keyClicks(userEdit, QStringLiteral("a b-c_1!"));
+    EXPECT_EQ(QStringLiteral("abc_1"), userEdit->text());
+    QTest::keyClicks(passwordEdit, QStringLiteral("p w\td!"));
+    EXPECT_EQ(QStringLiteral("pwd!"), passwordEdit->text());
+    QTest::keyClick(userEdit, Qt::Key_Return);
+    QTest::keyClick(passwordEdit, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(0, m_fake.countTo("/user/login/web/challengeCode"));
+}
+
+TEST_F(StartLogin, AccountRefusalsOpenTheAccountDialogOthersOnlyTheNotice)
+{
+    ScopedUrlRecorder urls;
+    startClient({QStringLiteral("1")});
+    // The web login's codes carry a three-letter prefix that the core drops.
+    struct Row
+    {
+        const char *code;
+        bool dialog;
+    };
+    const Row rows[] = {{"USR1013", true}, {"USR1014", true}, {"USR18", true}, {"USR1001", false}, {"USR1012", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        const std::string text = std::string("refused ") + row.code;
+        m_fake.script("/user/login/web/login", FakeReply::envelope(row.code, text));
+        typeAndLogin(QStringLiteral("tester"), QStringLiteral("Passw0rd"));
+        EXPECT_EQ(QString::fromStdString(text), notice());
+        auto *dialog = loginChild<Lumafold::CModalTipDialog>("accountErrorDialog");
+        EXPECT_EQ(row.dialog, dialog != nullptr);
+        if (dialog) {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(QStringLiteral("账号或密码错误"), dialog->windowTitle());
+            EXPECT_EQ(QStringLiteral("完善信息"), dialog->GetConfirmBtn()->text());
+            EXPECT_EQ(QStringLiteral("重新登录"), dialog->GetCancelBtn()->text());
+            QTest::mouseClick(dialog->GetConfirmBtn(), Qt::LeftButton);
+            ASSERT_FALSE(urls.urls().isEmpty());
+            EXPECT_EQ(QStringLiteral("/auth/login"), urls.urls().last().path());
+            EXPECT_EQ(QStringLiteral("https"), urls.urls().last().scheme());
+            QTRY_VERIFY(!loginChild<Lumafold::CModalTipDialog>("accountErrorDialog"));
+        }
+        EXPECT_FALSE(m_startup->homePage()->isVisible());
+        EXPECT_EQ(QStringLiteral("tester"), loginChild<QLineEdit>("user_qle")->text());
+    }
+}
+
+TEST_F(StartLogin, NetworkFailureShowsTheCoresText)
+{
+    startClient({QStringLiteral("1")});
+    m_fake.script("/user/login/web/login", FakeReply::drop());
+    typeAndLogin(QStringLiteral("tester"), QStringLiteral("Passw0rd"));
+    EXPECT_EQ(QStringLiteral("请检查网络，稍后再试"), notice());
+    EXPECT_FALSE(loginChild<Lumafold::CModalTipDialog>("accountErrorDialog"));
+    EXPECT_TRUE(loginChild<QPushButton>("login_qpb")->isEnabled());
+}
+
+class StartLoginSuccess : public StartLogin, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(StartLoginSuccess, LoginReachesTheHomeWindowAndSavesThePasswordOnlyWhenRemembered)
+{
+    const bool remember = GetParam();
+    startClient({QStringLiteral("1")});
+    // Ticked, then set as the test wants: each change is written at once,
+    // before any login.
+    loginChild<QCheckBox>("remPsw_qcb")->setChecked(true);
+    EXPECT_EQ("1", userValue("RememberPwd"));
+    loginChild<QCheckBox>("remPsw_qcb")->setChecked(remember);
+    EXPECT_EQ(remember ? "1" : "0", userValue("RememberPwd"));
+
+    typeAndLogin(QStringLiteral("tester"), QStringLiteral("Passw0rd"));
+    CHomePage *home = m_startup->homePage();
+    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 10000);
+    QTRY_VERIFY(!m_startup->loginPage()->isVisible());
+    EXPECT_TRUE(home->isFormBuilt());
+    EXPECT_EQ(QStringLiteral("AIHomePage"), home->windowTitle());
+    EXPECT_EQ(1280, home->width());
+    EXPECT_EQ(QStringLiteral("登录"), loginChild<QPushButton>("login_qpb")->text());
+    EXPECT_TRUE(loginChild<QPushButton>("login_qpb")->isEnabled());
+    // The caches were filled before the home window came.
+    EXPECT_GE(m_fake.countTo("/algorithms/model/list/page"), 1);
+    EXPECT_GE(m_fake.countTo("/algorithms/dataset/page"), 1);
+
+    EXPECT_EQ("tester", userValue("Account"));
+    const std::string saved = userValue("Password");
+    if (remember) {
+        EXPECT_FALSE(saved.empty());
+        EXPECT_EQ(std::string::npos, saved.find("Passw0rd"));
+    } else {
+        EXPECT_TRUE(saved.empty()) << saved;
+    }
+    EXPECT_FALSE(m_log->contains("Passw0rd"));
+
+    // The next start fills the account, and the password only when remembered.
+    m_startup.reset();
+    startClient({QStringLiteral("1")});
+    EXPECT_EQ(QStringLiteral("tester"), loginChild<QLineEdit>("user_qle")->text());
+    EXPECT_EQ(remember ? QStringLiteral("Passw0rd") : QString(), loginChild<QLineEdit>("psw_qle")->text());
+    EXPECT_EQ(remember, loginChild<QCheckBox>("remPsw_qcb")->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Remember, StartLoginSuccess, ::testing::Bool());
+
+TEST_F(StartLogin, LinksOpenThroughTheDesktop)
+{
+    ScopedUrlRecorder urls;
+    startClient({QStringLiteral("1")});
+    QTest::mouseClick(loginChild<QPushButton>("vantrellOpen_qpb"), Qt::LeftButton);
+    ASSERT_EQ(1, urls.urls().size());
+    EXPECT_EQ(QStringLiteral("/intellisense/ai-training/console"), urls.urls().first().path());
+
+    CTerminalBindTipWidget *tip = m_startup->loginPage()->terminalBindTip();
+    tip->show();
+    QTest::mouseClick(tip->findChild<QPushButton *>(QStringLiteral("OpenVTLWebBtn")), Qt::LeftButton);
+    ASSERT_EQ(2, urls.urls().size());
+    EXPECT_TRUE(tip->isVisible());
+    QTest::mouseClick(tip->findChild<QPushButton *>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(StartLogin, SpareUpdaterFolderIsRemovedAtStart)
+{
+    setUserValue("updateToolPath", "ClientUpdate/TalveroUpdate");
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ClientUpdateA/old"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ClientUpdate"))));
+    startClient({QStringLiteral("1")});
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("ClientUpdateA"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("ClientUpdate"))));
+}
+
+} // namespace
+} // namespace starttest
