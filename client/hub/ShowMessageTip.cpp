@@ -1,6 +1,6 @@
 #include "hub/ShowMessageTip.h"
 
-#include "hub/AILabel.h"
+#include "hub/widgets/AILabel.h"
 #include "hub/CDataCenter.h"
 #include "ui_NewGuidanceTipsWidget.h"
 

@@ -1,4 +1,4 @@
-#include "hub/AILabel.h"
+#include "hub/widgets/AILabel.h"
 
 #include "CToolTip.h"
 

@@ -1,4 +1,4 @@
-#include "hub/AIModelTipsWidget.h"
+#include "hub/widgets/AIModelTipsWidget.h"
 
 #include "CFrame.h"
 #include "CLabel.h"

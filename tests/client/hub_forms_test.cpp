@@ -1,0 +1,386 @@
+// The small shared widgets: name entry, eliding label, information dialog,
+// segmented radio group, indexed icon button and frameless window.
+
+#include "hub/widgets/AILabel.h"
+#include "hub/widgets/AIModelTipsWidget.h"
+#include "hub/widgets/AddWidget.h"
+#include "hub/widgets/CAIRadioGroup.h"
+#include "hub/widgets/CParentMainWidget.h"
+#include "hub/widgets/CTipsBtn.h"
+
+#include "CLabel.h"
+#include "CLineEdit.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Types text as key presses carrying the characters (QTest's key clicks take
+// ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+// ---- AddWidget ----
+
+class AddWidgetTest : public ::testing::Test
+{
+protected:
+    QLineEdit *lineEdit() { return m_form.findChild<QLineEdit *>("lineEdit"); }
+    AddWidget m_form;
+};
+
+TEST_F(AddWidgetTest, ConfirmFollowsWhetherTheFieldHoldsText)
+{
+    QSignalSpy spy(&m_form, &AddWidget::signalConfirmBtnEnabled);
+    m_form.setTagName(QString());
+    ASSERT_EQ(spy.count(), 1);  // direct, at once
+    EXPECT_FALSE(spy.takeFirst().at(0).toBool());
+
+    QTest::keyClicks(lineEdit(), "a");
+    EXPECT_EQ(spy.count(), 0);  // queued after the keystroke
+    QTRY_COMPARE(spy.count(), 1);
+    EXPECT_TRUE(spy.takeFirst().at(0).toBool());
+
+    QTest::keyClick(lineEdit(), Qt::Key_Backspace);
+    QTRY_COMPARE(spy.count(), 1);
+    EXPECT_FALSE(spy.takeFirst().at(0).toBool());
+}
+
+TEST_F(AddWidgetTest, TheTwentyCharacterRuleRefusesWhatBreaksIt)
+{
+    m_form.setNameLimit20();
+    const struct
+    {
+        const char *typed;
+        const char *kept;
+    } rows[] = {
+        {"abc_123", "abc_123"},
+        {"ab c", "abc"},
+        {"a-b.c", "abc"},
+        {"abcdefghijklmnopqrstu", "abcdefghijklmnopqrst"},  // 21st refused
+        {"数据集名称一二三四五六七八九十一二三四五", "数据集名称一二三四五六七八九十一二三四五"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.typed);
+        lineEdit()->clear();
+        typeText(lineEdit(), QString::fromUtf8(row.typed));
+        EXPECT_EQ(m_form.getTagName(), QString::fromUtf8(row.kept));
+    }
+}
+
+TEST_F(AddWidgetTest, ThirtyTwoCharacterRuleAndNoRule)
+{
+    QTest::keyClicks(lineEdit(), "a b-c");
+    EXPECT_EQ(m_form.getTagName(), "a b-c");  // no rule yet: anything goes
+    lineEdit()->clear();
+    m_form.setNameLimit32();
+    QTest::keyClicks(lineEdit(), QString(33, QLatin1Char('x')));
+    EXPECT_EQ(m_form.getTagName(), QString(32, QLatin1Char('x')));
+    EXPECT_EQ(AddWidget::namePattern(20), QString::fromUtf8("^[a-z0-9A-Z_\\x4e00-\\x9fa5]{0,20}"));
+}
+
+TEST_F(AddWidgetTest, ErrorLineAndTitle)
+{
+    m_form.setTitle(QString::fromUtf8("数据集名称"));
+    EXPECT_EQ(m_form.findChild<QLabel *>("label")->text(), QString::fromUtf8("数据集名称"));
+    EXPECT_EQ(lineEdit()->placeholderText(), QString::fromUtf8("请输入标签名称"));
+    auto *error = m_form.findChild<QLabel *>("errorMsg");
+    m_form.showError(QString::fromUtf8("名称已存在"));
+    EXPECT_EQ(error->text(), QString::fromUtf8("名称已存在"));
+    m_form.showError(QString());
+    EXPECT_TRUE(error->text().isEmpty());
+    EXPECT_EQ(error->styleSheet(), "color:red");
+}
+
+// ---- AILabel ----
+
+TEST(AILabelTest, ElidesWhatDoesNotFitAndKeepsTheWholeText)
+{
+    AILabel label;
+    label.resize(100, 24);
+    const QString fits = "abc";
+    label.elideText(fits);
+    EXPECT_EQ(label.text(), fits);
+    EXPECT_TRUE(label.toolTip().isEmpty());
+
+    const QString wide = QString(80, QLatin1Char('W'));
+    label.elideText(wide);
+    EXPECT_TRUE(label.text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(label.toolTip(), wide);
+    EXPECT_EQ(label.fullText(), wide);
+
+    label.elideText(QString());  // changes nothing
+    EXPECT_EQ(label.fullText(), wide);
+    EXPECT_EQ(label.toolTip(), wide);
+}
+
+TEST(AILabelTest, ReElidesOnResizeOnlyWithTheFlag)
+{
+    const QString text = QString(30, QLatin1Char('W'));
+    for (bool flag : {true, false}) {
+        SCOPED_TRACE(flag);
+        AILabel label;
+        label.resize(60, 24);
+        label.setShowToolTip(flag);
+        label.elideText(text);
+        const QString narrow = label.text();
+        label.resize(2000, 24);
+        QResizeEvent event(QSize(2000, 24), QSize(60, 24));
+        QCoreApplication::sendEvent(&label, &event);
+        EXPECT_EQ(label.text(), flag ? text : narrow);
+    }
+}
+
+TEST(AILabelTest, SignalsOnlyWhileEnabled)
+{
+    AILabel label;
+    label.resize(50, 20);
+    QSignalSpy clicked(&label, &AILabel::SignalMouseClicked);
+    QSignalSpy doubled(&label, &AILabel::SignalDoubleClicked);
+    QTest::mouseClick(&label, Qt::LeftButton);
+    QTest::mouseDClick(&label, Qt::LeftButton);
+    EXPECT_GE(clicked.count(), 1);
+    EXPECT_EQ(doubled.count(), 1);
+
+    label.setEnabled(false);
+    clicked.clear();
+    doubled.clear();
+    QTest::mouseClick(&label, Qt::LeftButton);
+    QTest::mouseDClick(&label, Qt::LeftButton);
+    QEvent enter(QEvent::Enter);
+    QSignalSpy entered(&label, &AILabel::SignalMouseEnter);
+    QCoreApplication::sendEvent(&label, &enter);
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(doubled.count(), 0);
+    EXPECT_EQ(entered.count(), 0);
+}
+
+TEST(AILabelTest, MirrorsItsAlignmentOnALayoutDirectionChange)
+{
+    const struct
+    {
+        Qt::Alignment before;
+        Qt::Alignment after;
+    } rows[] = {
+        {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter},
+        {Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight},
+        {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter},
+        {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignTop},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.before));
+        AILabel label;
+        label.setAlignment(row.before);
+        label.setLayoutDirection(Qt::RightToLeft);
+        EXPECT_EQ(label.alignment(), row.after);
+    }
+}
+
+TEST(AILabelTest, FullTextIsShownWithItsSuffix)
+{
+    AILabel label;
+    label.setSuffixText("(3)");
+    label.setFullText("tag");
+    EXPECT_EQ(label.text(), "tag(3)");
+    EXPECT_EQ(label.fullText(), "tag");
+}
+
+TEST(AIModelTipsWidgetTest, StartsWithTheInformationTitleAnEmptyTextAndBothButtons)
+{
+    AIModelTipsWidget dialog;
+    auto *title = dialog.findChild<QLabel *>("m_modalTipDialogContentTitle");
+    auto *text = dialog.findChild<QLabel *>("m_modalTipDialogContentText");
+    ASSERT_TRUE(title && text);
+    EXPECT_EQ(title->text(), QString::fromUtf8("信息"));
+    EXPECT_TRUE(text->text().isEmpty());
+    EXPECT_FALSE(dialog.GetConfirmBtn()->isHidden());
+    EXPECT_FALSE(dialog.GetCancelBtn()->isHidden());
+
+    dialog.setTitleText(QString::fromUtf8("图片上传提示"));
+    dialog.setContentText(QString::fromUtf8("单张图片不超过8M"));
+    EXPECT_EQ(title->text(), QString::fromUtf8("图片上传提示"));
+    EXPECT_EQ(dialog.titleText(), QString::fromUtf8("图片上传提示"));
+    EXPECT_EQ(text->text(), QString::fromUtf8("单张图片不超过8M"));
+}
+
+// ---- CAIRadioGroup ----
+
+class RadioGroupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *text : {"全部", "有行为标注", "未标注"})
+            m_group.addButton(QString::fromUtf8(text));
+    }
+    QString style(int id) const { return m_group.buttonGroup()->button(id)->styleSheet(); }
+    QSize expectedSize() const
+    {
+        int width = 0, height = 0;
+        for (QAbstractButton *b : m_group.buttonGroup()->buttons()) {
+            if (b->isHidden())
+                continue;
+            const QSize s = b->sizeHint().expandedTo(b->minimumSize()).boundedTo(b->maximumSize());
+            width += s.width();
+            height = qMax(height, s.height());
+        }
+        return QSize(width, height);
+    }
+    CAIRadioGroup m_group;
+};
+
+TEST_F(RadioGroupTest, IdsFollowTheOrderOfAddingAndNothingIsCheckedAtFirst)
+{
+    for (int id = 0; id < 3; ++id)
+        EXPECT_NE(m_group.buttonGroup()->button(id), nullptr);
+    EXPECT_EQ(m_group.checkedId(), -1);
+    EXPECT_EQ(m_group.size(), expectedSize());
+}
+
+TEST_F(RadioGroupTest, CheckingStylesEachButtonByItsPosition)
+{
+    const struct
+    {
+        int checked;
+        QString styles[3];
+    } rows[] = {
+        {1, {CAIRadioGroup::kFirstStyle, CAIRadioGroup::kCheckedMiddleStyle, CAIRadioGroup::kAfterLastStyle}},
+        {0, {CAIRadioGroup::kCheckedFirstStyle, CAIRadioGroup::kAfterMiddleStyle, CAIRadioGroup::kLastStyle}},
+        {2, {CAIRadioGroup::kFirstStyle, CAIRadioGroup::kMiddleStyle, CAIRadioGroup::kCheckedLastStyle}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.checked);
+        QSignalSpy spy(&m_group, &CAIRadioGroup::buttonClicked);
+        m_group.setChecked(row.checked);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.at(0).at(0).toInt(), row.checked);
+        EXPECT_EQ(m_group.checkedId(), row.checked);
+        for (int id = 0; id < 3; ++id)
+            EXPECT_EQ(style(id), row.styles[id]) << "button " << id;
+    }
+}
+
+TEST_F(RadioGroupTest, UnknownIdsChangeNothing)
+{
+    QSignalSpy spy(&m_group, &CAIRadioGroup::buttonClicked);
+    m_group.setChecked(7);
+    m_group.setChecked(-1);
+    m_group.removeButton(7);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(m_group.buttonGroup()->buttons().size(), 3);
+}
+
+TEST_F(RadioGroupTest, RemovingAndDisablingKeepIdsAndTheFrameFitted)
+{
+    m_group.disableButtonByText(QString::fromUtf8("全部"));
+    m_group.setButtonDisabledByText(QString::fromUtf8("有行为标注"));
+    EXPECT_EQ(m_group.firstEnabledId(), 2);
+    m_group.removeButton(1);
+    EXPECT_EQ(m_group.buttonGroup()->button(1), nullptr);
+    EXPECT_NE(m_group.buttonGroup()->button(2), nullptr);
+    EXPECT_EQ(m_group.size(), expectedSize());
+    m_group.updateBorderStyle(2, true);
+    EXPECT_TRUE(m_group.buttonGroup()->button(2)->isHidden());
+    EXPECT_EQ(m_group.size(), expectedSize());
+    m_group.setButtonText(QString::fromUtf8("全部图片"), 0);
+    EXPECT_EQ(m_group.buttonGroup()->button(0)->text(), QString::fromUtf8("全部图片"));
+    EXPECT_EQ(m_group.size(), expectedSize());
+}
+
+TEST(RadioGroupSingle, OneButtonCheckedGetsTheCheckedFirstStyle)
+{
+    CAIRadioGroup group;
+    group.setButtons("only");
+    group.setChecked(0);
+    EXPECT_EQ(group.buttonGroup()->button(0)->styleSheet(), CAIRadioGroup::kCheckedFirstStyle);
+}
+
+TEST_F(RadioGroupTest, ALayoutDirectionChangeReportsTheCheckedIdAgain)
+{
+    QSignalSpy spy(&m_group, &CAIRadioGroup::buttonClicked);
+    m_group.setLayoutDirection(Qt::RightToLeft);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), -1);
+    EXPECT_EQ(style(0), CAIRadioGroup::kFirstStyle);
+    EXPECT_EQ(style(2), CAIRadioGroup::kLastStyle);
+}
+
+TEST_F(RadioGroupTest, AUserClickIsReported)
+{
+    m_group.show();
+    QSignalSpy spy(&m_group, &CAIRadioGroup::buttonClicked);
+    QTest::mouseClick(m_group.buttonGroup()->button(2), Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(m_group.checkedId(), 2);
+}
+
+// ---- CTipsBtn ----
+
+TEST(TipsBtnTest, ReportsItsIndexAndNothingWhileDisabled)
+{
+    CTipsBtn button;
+    button.resize(24, 24);
+    QSignalSpy spy(&button, &CTipsBtn::BtnClicked);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    button.setIndex(3);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 3);
+}
+
+// ---- CParentMainWidget ----
+
+TEST(ParentMainWidgetTest, FramelessAndDraggedByTheLeftButtonUnlessMaximised)
+{
+    CParentMainWidget window;
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    window.setGeometry(100, 100, 600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    QMouseEvent move(QEvent::MouseMove, QPoint(80, 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(80, 30));
+    EXPECT_EQ(window.pos(), start + QPoint(30, 20));
+}
+
+TEST(ParentMainWidgetTest, MaximiseTwiceRestoresAndMaximisedWindowsDoNotMove)
+{
+    CParentMainWidget window;
+    window.setGeometry(100, 100, 600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *maxButton = window.findChild<QPushButton *>("m_FullScreenBtn");
+    ASSERT_NE(maxButton, nullptr);
+    maxButton->click();
+    QTRY_VERIFY(window.isMaximized());
+    const QPoint maximised = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    QMouseEvent move(QEvent::MouseMove, QPoint(90, 40), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(90, 40));
+    EXPECT_EQ(window.pos(), maximised);
+    maxButton->click();
+    QTRY_VERIFY(!window.isMaximized());
+}
+
+}  // namespace
