@@ -11,6 +11,7 @@ void CoreFixture::SetUp()
     ASSERT_TRUE(m_fake.start(&error)) << error;
     ASSERT_TRUE(m_fake.writeClientConfig(m_folder.path().toStdString()));
     CPublicData* store = CPublicData::getInstance();
+    m_previousFolder = store->getModulePath();
     store->setModulePath(folder());
     store->loadConfig();
     store->setToken(std::string());
@@ -28,6 +29,7 @@ void CoreFixture::TearDown()
     CHttpClient::getInstance()->setClock(nullptr);
     m_fake.stop();
     CPublicData::getInstance()->setToken(std::string());
+    CPublicData::getInstance()->setModulePath(m_previousFolder);
 }
 
 void CoreFixture::login()

@@ -28,6 +28,7 @@ protected:
     void setUserValue(const std::string& key, const std::string& value);
 
     QTemporaryDir m_folder;
+    std::string m_previousFolder;
     FakePlatform m_fake;
     std::unique_ptr<TarnetCapture> m_log;
 };

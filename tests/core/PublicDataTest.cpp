@@ -21,10 +21,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
+        m_previousFolder = m_store->getModulePath();
         m_store->setModulePath(folder());
     }
 
-    void TearDown() override { m_store->setModulePath(std::string()); }
+    // Back to the run's own folder, never to the test program's.
+    void TearDown() override { m_store->setModulePath(m_previousFolder); }
 
     std::string folder() const { return m_folder.path().toStdString() + "/"; }
     std::string configFile() const { return folder() + "VAVare.dll"; }
@@ -33,6 +35,7 @@ protected:
     std::string savedPassword() { return CIniProfile::readString(userFile(), kSection, "Password"); }
 
     QTemporaryDir m_folder;
+    std::string m_previousFolder;
     CPublicData* m_store = CPublicData::getInstance();
 };
 
