@@ -4,6 +4,8 @@
 #include "EndpointFixture.h"
 #include "FakeObjectStorage.h"
 
+#include "CIniProfile.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,21 @@ TEST_F(StorageEndpoints, FailedUploadsGiveNoReference)
     EXPECT_EQ(3u, stored().size());
     std::lock_guard<std::mutex> lock(m_fake.state().mutex);
     EXPECT_EQ(3u, FakeContent::of(m_fake.state()).dataSets[m_dataSetId].files.size());
+}
+
+TEST_F(StorageEndpoints, StorageCertificatesAreVerified)
+{
+    _PolicyInfo_ policy;
+    ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", m_dataSetId, "a.jpg", 1, 1, policy));
+    const std::string path = writeFile("d.enc", 1000);
+    // Without the fake's authority the storage host is a stranger.
+    ASSERT_TRUE(CIniProfile::writeString(folder() + "VAVare.dll", "CLIENTCONFIG", "CaFile", ""));
+    m_store->loadConfig();
+    m_store->setToken(m_fake.issueToken());
+    std::string reference;
+    EXPECT_EQ(-2, m_client->UploadPicAPI("d.jpg", path, policy, reference, "t1"));
+    EXPECT_TRUE(m_storage.uploads().empty());
+    EXPECT_TRUE(stored().empty());
 }
 
 TEST_F(StorageEndpoints, PolicyRefusalAndUnknownDataSet)
