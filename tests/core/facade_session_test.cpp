@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QThread>
 
@@ -175,6 +176,72 @@ TEST_F(FacadeSessionTest, AccountChangeSendsNothingAndKeepsTheRefresh)
     EXPECT_FALSE(m_core->IsExistTaskRunning(message));
     EXPECT_EQ("", message);
     m_core->Finit();
+}
+
+TEST_F(FacadeSessionTest, VersionCheckUsesItsOwnTokenAndLogsItOut)
+{
+    _ClientVerInfo_ version;
+
+    ASSERT_TRUE(m_core->DecidePlatformVersion(version));
+
+    EXPECT_EQ("V1.3.0001", version.version);
+    EXPECT_EQ("https://download.invalid/client.exe", version.downloadAddr);
+    ASSERT_EQ(1u, version.updateInfoList.size());
+    EXPECT_EQ(2, version.updateType) << "V1.0.0 is not listed and older than the latest";
+    EXPECT_EQ(1, m_fake.countTo("/user/token"));
+    EXPECT_EQ(1, m_fake.countTo("/client/auto/update/version/query"));
+    EXPECT_EQ(1, m_fake.countTo("/user/logOut"));
+}
+
+TEST_F(FacadeSessionTest, VersionCheckWithoutATokenAsksNothingMore)
+{
+    m_fake.script("/user/token", FakeReply::envelope("401", "AK/SK错误"), 3);
+    _ClientVerInfo_ version;
+    version.version = "untouched";
+
+    EXPECT_FALSE(m_core->DecidePlatformVersion(version));
+
+    EXPECT_EQ("untouched", version.version);
+    EXPECT_EQ(3, m_fake.countTo("/user/token"));
+    EXPECT_EQ(0, m_fake.countTo("/client/auto/update/version/query"));
+}
+
+struct PopupFileCase
+{
+    const char *name;
+    const char *content;  // nullptr: no file
+};
+
+TEST_F(FacadeSessionTest, HintsArePerAccountWhateverTheFileHeldBefore)
+{
+    const PopupFileCase rows[] = {
+        {"missing file", nullptr},
+        {"empty file", ""},
+        {"malformed file", "[{\"account\": \"alice\", \"popup\": {\"hint\": \"fal"},
+    };
+    const QString path = QString::fromStdString(folder() + "local/PopupConfig.json");
+    CPublicData *config = CPublicData::getInstance();
+    for (const PopupFileCase &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path);
+        if (row.content) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.content);
+        }
+        config->saveAccount("alice");
+        EXPECT_TRUE(m_core->IsShowPopup("hint"));
+        EXPECT_EQ(row.content != nullptr, QFile::exists(path)) << "reading writes nothing";
+
+        m_core->SetPopupShowStatus("hint", false);
+        EXPECT_FALSE(m_core->IsShowPopup("hint"));
+        EXPECT_TRUE(m_core->IsShowPopup("other"));
+        config->saveAccount("bob");
+        EXPECT_TRUE(m_core->IsShowPopup("hint")) << "another account still sees the hint";
+        m_core->SetPopupShowStatus("hint", true);
+        config->saveAccount("alice");
+        EXPECT_FALSE(m_core->IsShowPopup("hint")) << "bob's choice leaves alice's alone";
+    }
 }
 
 }  // namespace

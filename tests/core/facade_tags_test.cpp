@@ -1,0 +1,247 @@
+// Labels and tags through the facade against the fake platform: the name
+// rules each operation applies before it asks the platform, duplicates, the
+// label counts the cache keeps, and the tag lists by data set kind.
+
+#include "CoreFixture.h"
+
+#include "TalveroCore.h"
+#include "transport/CPublicData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
+
+class FacadeTagsTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        clearCaches();
+        m_store->setToken(m_fake.issueToken());
+        m_core = std::make_unique<TalveroCore>();
+    }
+
+    void TearDown() override
+    {
+        m_core.reset();
+        clearCaches();
+        CoreFixture::TearDown();
+    }
+
+    void clearCaches()
+    {
+        for (int kind : kAllKinds)
+            m_store->setDataSetList(kind, {});
+    }
+
+    _DataSetVerInfo_ createDataSet(DATASET_TYPE kind, DATASET_BIRD_TYPE subKind = BIRD_TYPE_ONE_LEVEL)
+    {
+        _DataSetVerInfo_ record;
+        int code = 0;
+        std::string error;
+        EXPECT_TRUE(m_core->CreateDataSet("set" + std::to_string(++m_sets), kind, subKind, DATASET_NATURE_TRAIN,
+                                          record, code, error))
+            << error;
+        return record;
+    }
+
+    std::string addLabel(int dataSetId, const std::string &name)
+    {
+        std::string id;
+        std::string error;
+        EXPECT_TRUE(m_core->CreateCheckLabel(dataSetId, name, id, error)) << error;
+        return id;
+    }
+
+    static std::vector<std::string> names(const std::vector<_BasicTag_> &tags)
+    {
+        std::vector<std::string> result;
+        for (const _BasicTag_ &tag : tags)
+            result.push_back(tag.tagName);
+        return result;
+    }
+
+    CPublicData *m_store = CPublicData::getInstance();
+    std::unique_ptr<TalveroCore> m_core;
+    int m_sets = 0;
+};
+
+struct IllegalName
+{
+    const char *name;
+    const char *error;
+};
+
+const IllegalName kIllegalNames[] = {
+    {"", "标签名不能为空"},
+    {"car-1", "标签名含非法字符"},
+    {"车 辆", "标签名含非法字符"},
+    {"abcdefghijklmnopqrstuvwxyz0123456", "标签名超过32个字符"},
+};
+
+TEST_F(FacadeTagsTest, EveryNamingOperationRefusesAnIllegalNameWithoutAskingThePlatform)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_BLEND, BIRD_TYPE_BLEND);
+    const int id = dataSet.dataSetID;
+    using Operation = std::function<bool(const std::string &, std::string &)>;
+    struct Row
+    {
+        const char *operation;
+        Operation call;
+    };
+    std::string newId;
+    const Row rows[] = {
+        {"CreateCheckLabel", [&](const std::string &n, std::string &e) { return m_core->CreateCheckLabel(id, n, newId, e); }},
+        {"ModifyCheckLabel", [&](const std::string &n, std::string &e) { return m_core->ModifyCheckLabel(id, n, "L1", e); }},
+        {"CreateClassifyTag", [&](const std::string &n, std::string &e) { return m_core->CreateClassifyTag(id, n, newId, e); }},
+        {"ModifyClassifyTag", [&](const std::string &n, std::string &e) { return m_core->ModifyClassifyTag(id, "L1", n, e); }},
+        {"CreateBlendTag", [&](const std::string &n, std::string &e) { return m_core->CreateBlendTag(id, 3, n, "L1", newId, e); }},
+        {"ModifyBlendTag", [&](const std::string &n, std::string &e) { return m_core->ModifyBlendTag(id, 3, n, "L1", "T1", e); }},
+        {"CreateBlendItem", [&](const std::string &n, std::string &e) { return m_core->CreateBlendItem(id, 3, n, "L1", "T1", newId, e); }},
+        {"ModifyBlendItem", [&](const std::string &n, std::string &e) { return m_core->ModifyBlendItem(id, 3, n, "L1", "T1", "I1", e); }},
+        {"judgeLabelNameLegal", [&](const std::string &n, std::string &e) { return m_core->judgeLabelNameLegal(id, n, e); }},
+    };
+    m_fake.clearRequests();
+
+    for (const Row &row : rows) {
+        for (const IllegalName &name : kIllegalNames) {
+            SCOPED_TRACE(std::string(row.operation) + " \"" + name.name + "\"");
+            std::string error;
+            EXPECT_FALSE(row.call(name.name, error));
+            EXPECT_EQ(name.error, error);
+        }
+    }
+    EXPECT_TRUE(m_fake.requests().empty()) << "nothing illegal reaches the platform";
+}
+
+TEST_F(FacadeTagsTest, LegalNamesAreCheckedAgainstTheDataSetsLabels)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    addLabel(dataSet.dataSetID, "car_1");
+    addLabel(dataSet.dataSetID, "行人");
+
+    const struct
+    {
+        const char *name;
+        bool legal;
+        const char *error;
+    } rows[] = {
+        {"car_1", false, "标签名已存在"},
+        {"行人", false, "标签名已存在"},
+        {"Car_1", true, ""},
+        {"汽车2", true, ""},
+        {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二", true, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error = "left over";
+        EXPECT_EQ(row.legal, m_core->judgeLabelNameLegal(dataSet.dataSetID, row.name, error));
+        EXPECT_EQ(row.error, error);
+    }
+
+    m_fake.script("/algorithms/detection/label/list", FakeReply::drop());
+    std::string error;
+    EXPECT_FALSE(m_core->judgeLabelNameLegal(dataSet.dataSetID, "bus", error)) << "unchecked is not legal";
+    EXPECT_EQ("请检查网络，稍后再试", error);
+}
+
+TEST_F(FacadeTagsTest, LabelsFollowCreationRenamingAndDeletionWithTheirCount)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    const std::string car = addLabel(dataSet.dataSetID, "car");
+    addLabel(dataSet.dataSetID, "bus");
+    _DataSetVerInfo_ cached;
+    ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
+    EXPECT_EQ(2, cached.labelNums);
+
+    std::string error;
+    ASSERT_TRUE(m_core->ModifyCheckLabel(dataSet.dataSetID, "truck", car, error)) << error;
+    _DataSetTagInfo_ tags;
+    m_core->getDataSetTag(cached, tags, false);
+    EXPECT_EQ((std::vector<std::string>{"truck", "bus"}), names(tags.basicTags));
+
+    ASSERT_TRUE(m_core->DeleteCheckLabel(dataSet.dataSetID, car, error)) << error;
+    ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
+    EXPECT_EQ(1, cached.labelNums);
+    m_core->getDataSetTag(cached, tags, true);
+    EXPECT_EQ((std::vector<std::string>{"bus"}), names(tags.basicTags));
+
+    EXPECT_FALSE(m_core->DeleteCheckLabel(dataSet.dataSetID, "no-such-label", error));
+    EXPECT_EQ("标签不存在", error);
+    ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
+    EXPECT_EQ(1, cached.labelNums) << "a refused deletion keeps the count";
+}
+
+TEST_F(FacadeTagsTest, TagListsAreEmptiedAndFilledByKind)
+{
+    const _DataSetVerInfo_ detection = createDataSet(DATASET_DETECTION);
+    addLabel(detection.dataSetID, "car");
+    const _DataSetVerInfo_ ocr = createDataSet(DATASET_OCR);
+
+    _DataSetTagInfo_ tags;
+    tags.basicTags.resize(3);
+    tags.blendTags.resize(1);
+    m_core->getDataSetTag(ocr, tags, true);
+    EXPECT_TRUE(tags.basicTags.empty() && tags.classifyTags.empty() && tags.blendTags.empty());
+    EXPECT_EQ(DATASET_OCR, tags.dataSetType);
+
+    for (bool fromPlatform : {false, true}) {
+        SCOPED_TRACE(fromPlatform);
+        m_core->getDataSetTag(detection, tags, fromPlatform);
+        EXPECT_EQ((std::vector<std::string>{"car"}), names(tags.basicTags));
+        EXPECT_EQ(DATASET_DETECTION, tags.dataSetType);
+    }
+}
+
+TEST_F(FacadeTagsTest, AFailedTagReadLeavesNoHalfList)
+{
+    const _DataSetVerInfo_ multi = createDataSet(DATASET_MULTI_CLASSIFY);
+    std::string tagId;
+    std::string error;
+    ASSERT_TRUE(m_core->CreateBlendTag(multi.dataSetID, 1, "colour", "", tagId, error)) << error;
+    std::string itemId;
+    ASSERT_TRUE(m_core->CreateBlendItem(multi.dataSetID, 1, "red", "", tagId, itemId, error)) << error;
+    _DataSetTagInfo_ tags;
+    m_core->getDataSetTag(multi, tags, true);
+    ASSERT_EQ(1u, tags.classifyTags.size());
+    EXPECT_EQ("colour", tags.classifyTags[0].tagName);
+    ASSERT_EQ(1u, tags.classifyTags[0].items.size());
+    EXPECT_EQ("red", tags.classifyTags[0].items[0].tagName);
+
+    for (const FakeReply &reply : {FakeReply::drop(), FakeReply::envelope("500", "系统繁忙")}) {
+        m_fake.script("/algorithms/datasets/material-statistic", reply);
+        m_core->getDataSetTag(multi, tags, true);
+        EXPECT_TRUE(tags.classifyTags.empty());
+        EXPECT_EQ(DATASET_MULTI_CLASSIFY, tags.dataSetType);
+    }
+}
+
+TEST_F(FacadeTagsTest, TheMixedTreeIsShownWithoutItsNoTargetTag)
+{
+    const _DataSetVerInfo_ mixed = createDataSet(DATASET_BLEND, BIRD_TYPE_BLEND);
+    addLabel(mixed.dataSetID, "无目标");
+    const std::string person = addLabel(mixed.dataSetID, "person");
+    std::string tagId;
+    std::string error;
+    ASSERT_TRUE(m_core->CreateBlendTag(mixed.dataSetID, BIRD_TYPE_BLEND, "clothes", person, tagId, error)) << error;
+
+    for (bool fromPlatform : {false, true}) {
+        SCOPED_TRACE(fromPlatform);
+        _DataSetTagInfo_ tags;
+        m_core->getBlendDataSetTag(mixed, tags, fromPlatform);
+        ASSERT_EQ(1u, tags.blendTags.size());
+        EXPECT_EQ("person", tags.blendTags[0].tagName);
+        ASSERT_EQ(1u, tags.blendTags[0].tags.size());
+        EXPECT_EQ("clothes", tags.blendTags[0].tags[0].tagName);
+    }
+}
+
+}  // namespace
