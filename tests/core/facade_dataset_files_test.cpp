@@ -1,0 +1,219 @@
+// The files of a data set through the facade: counts by mark state, the
+// counts of a comparison scene set, deleting files, the mark shape, and
+// which platform list each kind of data set reads its tags from.
+
+#include "CoreFixture.h"
+
+#include "FakeContent.h"
+#include "TalveroCore.h"
+#include "transport/CPublicData.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
+
+class FacadeDataSetFilesTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        clearCaches();
+        m_store->setToken(m_fake.issueToken());
+        m_core = std::make_unique<TalveroCore>();
+    }
+
+    void TearDown() override
+    {
+        m_core.reset();
+        clearCaches();
+        CoreFixture::TearDown();
+    }
+
+    void clearCaches()
+    {
+        for (int kind : kAllKinds)
+            m_store->setDataSetList(kind, {});
+    }
+
+    _DataSetVerInfo_ createDataSet(DATASET_TYPE kind, DATASET_BIRD_TYPE subKind = BIRD_TYPE_ONE_LEVEL)
+    {
+        _DataSetVerInfo_ record;
+        int code = 0;
+        std::string error;
+        EXPECT_TRUE(m_core->CreateDataSet("files" + std::to_string(++m_sets), kind, subKind, DATASET_NATURE_TRAIN,
+                                          record, code, error))
+            << error;
+        return record;
+    }
+
+    // isTag: 2 unmarked, 3 marked, 7 waiting; withMarks: a marked file with a box.
+    std::string addFile(int dataSetId, int isTag, bool withMarks = false, int imgType = 0,
+                        const std::string &labelItemId = std::string())
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeFile file;
+        file.id = "F" + std::to_string(++m_files);
+        file.name = file.id + ".jpg";
+        file.isTag = isTag;
+        file.imgType = imgType;
+        file.labelItemId = labelItemId;
+        if (withMarks)
+            file.marks.append(QJsonObject{{"labelTagId", "L1"}});
+        FakeContent::of(m_fake.state()).dataSets[dataSetId].files.push_back(file);
+        return file.id;
+    }
+
+    CPublicData *m_store = CPublicData::getInstance();
+    std::unique_ptr<TalveroCore> m_core;
+    int m_sets = 0;
+    int m_files = 0;
+};
+
+TEST_F(FacadeDataSetFilesTest, PictureCountsByMarkStateAndAFailedReadKeepsThem)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    addFile(dataSet.dataSetID, 3, true);
+    addFile(dataSet.dataSetID, 3, true);
+    addFile(dataSet.dataSetID, 3, false);
+    addFile(dataSet.dataSetID, 2);
+    addFile(dataSet.dataSetID, 7);
+
+    _DataSetPicInfo_ info;
+    ASSERT_TRUE(m_core->GetDateSetPicInfoAPI(dataSet.dataSetID, info));
+    EXPECT_EQ(2, info.validLabelFileNum);
+    EXPECT_EQ(1, info.noTagFileNum);
+    EXPECT_EQ(1, info.noLabelFileNum);
+    EXPECT_EQ(1, info.waitConfirmFileNum);
+
+    for (const FakeReply &reply : {FakeReply::drop(), FakeReply::envelope("500", "系统繁忙")}) {
+        m_fake.script("/algorithms/datasets/label-status/statistic", reply);
+        _DataSetPicInfo_ kept = info;
+        EXPECT_FALSE(m_core->GetDateSetPicInfoAPI(dataSet.dataSetID, kept));
+        EXPECT_EQ(2, kept.validLabelFileNum);
+        EXPECT_EQ(1, kept.waitConfirmFileNum);
+    }
+}
+
+TEST_F(FacadeDataSetFilesTest, SceneSetCountsComeFromThreeListsOfItsOwnPictures)
+{
+    const _DataSetVerInfo_ contrast = createDataSet(DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE);
+    for (int i = 0; i < 12; ++i)
+        addFile(contrast.dataSetID, 2, false, 1, "scene1");  // more than one page of 10
+    addFile(contrast.dataSetID, 3, true, 2, "scene1");
+    addFile(contrast.dataSetID, 3, true, 2, "scene1");
+    addFile(contrast.dataSetID, 2, false, 2, "scene1");
+    addFile(contrast.dataSetID, 2, false, 2, "scene2");
+
+    _DataSetPicInfo_ info;
+    info.waitConfirmFileNum = 5;
+    m_core->GetContrastSencePicAPI(contrast.dataSetID, "scene1", info);
+
+    EXPECT_EQ(12, info.bgImgNum);
+    EXPECT_EQ(2, info.validLabelFileNum);
+    EXPECT_EQ(1, info.noLabelFileNum);
+    EXPECT_EQ(3, info.fgImgNum);
+    EXPECT_EQ(5, info.waitConfirmFileNum) << "the other counts keep their values";
+    EXPECT_EQ(3, m_fake.countTo("/algorithms/datasets/file/page-list/query"));
+
+    m_fake.script("/algorithms/datasets/file/page-list/query", FakeReply::drop());
+    info.bgImgNum = 99;
+    m_core->GetContrastSencePicAPI(contrast.dataSetID, "scene1", info);
+    EXPECT_EQ(99, info.bgImgNum) << "a failed list leaves its count";
+    EXPECT_EQ(3, info.fgImgNum);
+}
+
+TEST_F(FacadeDataSetFilesTest, DeletedFilesLeaveThePlatformAndTheCachedCount)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    const std::string a = addFile(dataSet.dataSetID, 2);
+    const std::string b = addFile(dataSet.dataSetID, 2);
+    addFile(dataSet.dataSetID, 2);
+    m_store->setDataSetFileNum(dataSet.dataSetID, 3);
+    std::string error;
+
+    ASSERT_TRUE(m_core->DeleteDataSetFile(dataSet.dataSetID, a + "," + b, 2, error)) << error;
+    _DataSetVerInfo_ cached;
+    ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
+    EXPECT_EQ(1, cached.fileNum);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        EXPECT_EQ(1u, FakeContent::of(m_fake.state()).dataSets[dataSet.dataSetID].files.size());
+    }
+
+    EXPECT_FALSE(m_core->DeleteDataSetFile(dataSet.dataSetID, a, 1, error));
+    EXPECT_EQ("文件不存在", error);
+    ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
+    EXPECT_EQ(1, cached.fileNum) << "a refused deletion keeps the count";
+}
+
+TEST_F(FacadeDataSetFilesTest, TheMarkShapeChangesOnlyWhenThePlatformAgrees)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+
+    ASSERT_TRUE(m_core->ModifyDateSetMarkTypeAPI(dataSet.dataSetID, MARKTYPE_QUAD));
+    _DataSetVerInfo_ cached;
+    ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
+    EXPECT_EQ(MARKTYPE_QUAD, cached.taggingMode);
+
+    m_fake.script("/algorithms/dataset/tagging/mode/switch", FakeReply::envelope("500", "数据集存在已标注图片"));
+    EXPECT_FALSE(m_core->ModifyDateSetMarkTypeAPI(dataSet.dataSetID, MARKTYPE_RECT));
+    ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
+    EXPECT_EQ(MARKTYPE_QUAD, cached.taggingMode);
+}
+
+TEST_F(FacadeDataSetFilesTest, EachKindReadsItsTagsFromItsList)
+{
+    const char *const kStatistics = "/algorithms/datasets/material-statistic";
+    const char *const kTree = "/algorithms/hybrid/tag-tree";
+    const char *const kLabels = "/algorithms/detection/label/list";
+    const char *const kClassify = "/algorithms/classification/label/list/page";
+    const struct
+    {
+        DATASET_TYPE kind;
+        DATASET_BIRD_TYPE subKind;
+        bool fromPlatform;
+        const char *route;  // nullptr: no request
+    } rows[] = {
+        {DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL, true, kStatistics},
+        {DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL, false, kTree},
+        {DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, true, kStatistics},
+        {DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, false, kClassify},
+        {DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, true, kStatistics},
+        {DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, false, kLabels},
+        {DATASET_BLEND, BIRD_TYPE_BLEND, true, kStatistics},
+        {DATASET_BLEND, BIRD_TYPE_BLEND, false, kTree},
+        {DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE, false, kStatistics},
+        {DATASET_VIDEO_BEHAVIOR, BIRD_TYPE_NONE, true, kStatistics},
+        {DATASET_VIDEO_BEHAVIOR, BIRD_TYPE_NONE, false, kLabels},
+        {DATASET_VIDEO_CLASSIFY, BIRD_TYPE_NONE, true, kClassify},
+        {DATASET_OCR, BIRD_TYPE_NONE, true, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + (row.fromPlatform ? " from the platform" : " listed"));
+        const _DataSetVerInfo_ dataSet = createDataSet(row.kind, row.subKind);
+        m_fake.clearRequests();
+        _DataSetTagInfo_ tags;
+
+        m_core->getDataSetTag(dataSet, tags, row.fromPlatform);
+
+        const std::vector<FakeRequest> sent = m_fake.requests();
+        if (!row.route) {
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(1, m_fake.countTo(row.route));
+        EXPECT_EQ(std::to_string(dataSet.dataSetID), sent[0].field("dataSetId"));
+    }
+}
+
+}  // namespace
