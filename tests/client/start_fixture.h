@@ -10,6 +10,7 @@
 #include "shell/CClientStartup.h"
 #include "shell/CLoginPage.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QObject>
 #include <QTemporaryDir>
@@ -45,6 +46,31 @@ public:
 
 private:
     UrlRecorder m_recorder;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_previous;
 };
 
 // A program folder whose "VAVare.dll" points at a fresh fake platform; the

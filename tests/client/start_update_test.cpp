@@ -1,0 +1,239 @@
+// The new-version prompt in its two forms, the hand-over to the updater
+// (which ends the client only when the updater really started), the about
+// box's check and the help launcher.
+#include "start_fixture.h"
+
+#include "CModalTipDialog.h"
+#include "shell/AIHelpDlg.h"
+#include "shell/CHomePage.h"
+#include "shell/CSingleInstance.h"
+#include "shell/CUpdateVerTips.h"
+#include "shell/VersionInfoPopWidget.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+namespace starttest {
+namespace {
+
+ClientVerInfo versionRecord(int kind)
+{
+    ClientVerInfo info;
+    info.version = "V1.3.0001";
+    info.updateTime = "2026-12-01";
+    info.updateType = kind;
+    info.updateInfoList = {"修复问题", "新增<功能>"};
+    return info;
+}
+
+class StartUpdate : public StartFixture
+{
+protected:
+    // A stand-in for the updater that notes that it ran.
+    void installStubUpdater(const QString &toolPath)
+    {
+        const QString file = path(toolPath);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile script(file);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho ran > updater-ran\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        setUserValue("updateToolPath", toolPath.toStdString());
+    }
+
+    CUpdateVerTips *showPrompt(int kind)
+    {
+        m_startup->loginPage()->showUpdatePrompt(versionRecord(kind));
+        return m_startup->loginPage()->updatePrompt();
+    }
+};
+
+class StartUpdatePrompt : public StartUpdate, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(StartUpdatePrompt, PromptShowsTheButtonsOfItsKind)
+{
+    // The prompt shows its forced form for kind 2 only; the login page treats
+    // every kind but 1 as forced, so closing such a prompt ends the client.
+    const int kind = GetParam();
+    const bool forcedForm = kind == 2;
+    const bool forced = kind != 1;
+    startClient({QStringLiteral("1")});
+    CUpdateVerTips *prompt = showPrompt(kind);
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(Qt::ApplicationModal, prompt->windowModality());
+    EXPECT_EQ(QStringLiteral("版本更新"), prompt->windowTitle());
+    EXPECT_EQ(QSize(664, 804), prompt->size());
+    EXPECT_EQ(QStringLiteral("发现新版本（V1.3.0001）"),
+              prompt->findChild<QLabel *>(QStringLiteral("NewVersionLabel"))->text());
+    EXPECT_EQ(QStringLiteral("更新时间：2026-12-01"), prompt->findChild<QLabel *>(QStringLiteral("UpdateTimeLabel"))->text());
+    const QString notes = prompt->findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText();
+    EXPECT_TRUE(notes.contains(QStringLiteral("更新内容：")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("1.修复问题")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("2.新增<功能>")));
+    EXPECT_EQ(QStringLiteral("下载并更新"), prompt->updateButton()->text());
+    EXPECT_EQ(QStringLiteral("下次再说，暂不升级"), prompt->cancelButton()->text());
+    EXPECT_EQ(!forcedForm, prompt->findChild<QWidget *>(QStringLiteral("CancelUpdateWidget"))->isVisible());
+    EXPECT_EQ(forcedForm, prompt->findChild<QWidget *>(QStringLiteral("tipsWidget"))->isVisible());
+
+    QTest::mouseClick(prompt->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(prompt->isVisible());
+    // Closing a forced prompt ends the client: the login window closes.
+    EXPECT_EQ(!forced, m_startup->loginPage()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StartUpdatePrompt, ::testing::Values(1, 2, 3));
+
+TEST_F(StartUpdate, PuttingOffAnOptionalUpdateReturnsToTheLoginPage)
+{
+    startClient({QStringLiteral("1")});
+    CUpdateVerTips *prompt = showPrompt(1);
+    QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(m_startup->loginPage()->isVisible());
+    EXPECT_TRUE(loginChild<QPushButton>("login_qpb")->isEnabled());
+}
+
+TEST_F(StartUpdate, EmptyNotesGiveOnlyTheHeading)
+{
+    const QString html = CUpdateVerTips::notesHtml({});
+    QTextEdit edit;
+    edit.setHtml(html);
+    EXPECT_EQ(QStringLiteral("更新内容："), edit.toPlainText().trimmed());
+}
+
+TEST_F(StartUpdate, UpdateStartsTheUpdaterFreesTheLockAndEndsTheClient)
+{
+    installStubUpdater(QStringLiteral("ClientUpdate/TalveroUpdate"));
+    // A display and runtime folder of the test's own, away from any real client.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnv display("DISPLAY", ":talvero-update-test");
+    ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    CSingleInstance instance;
+    ASSERT_EQ(CSingleInstance::Result::Primary, instance.acquire(200));
+    startClient({QStringLiteral("1")}, &instance);
+    QSignalSpy quit(m_startup.get(), &CClientStartup::quitRequested);
+    CUpdateVerTips *prompt = showPrompt(2);
+    QTest::mouseClick(prompt->updateButton(), Qt::LeftButton);
+    ASSERT_EQ(1, quit.count());
+    EXPECT_EQ(0, quit.first().first().toInt());
+    EXPECT_FALSE(instance.isPrimary());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("updater-ran"))), 5000);
+    EXPECT_FALSE(loginChild<Lumafold::CModalTipDialog>("updateFailureDialog"));
+    // The updater's restart of the client will find the lock free.
+    CSingleInstance restart;
+    EXPECT_EQ(CSingleInstance::Result::Primary, restart.acquire(200));
+}
+
+TEST_F(StartUpdate, AnUpdaterThatCannotStartLeavesTheClientRunningAndSaysSo)
+{
+    struct Row
+    {
+        const char *toolPath;
+        bool install;
+    };
+    // Missing, outside the program folder, and present but not executable.
+    const Row rows[] = {{"ClientUpdate/TalveroUpdate", false},
+                        {"../TalveroUpdate", false},
+                        {"", false},
+                        {"ClientUpdateA/TalveroUpdate", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.toolPath);
+        setUserValue("updateToolPath", row.toolPath);
+        if (row.install) {
+            installStubUpdater(QString::fromUtf8(row.toolPath));
+            QFile::setPermissions(path(QString::fromUtf8(row.toolPath)), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        startClient({QStringLiteral("1")});
+        QSignalSpy quit(m_startup.get(), &CClientStartup::quitRequested);
+        CUpdateVerTips *prompt = showPrompt(1);
+        QTest::mouseClick(prompt->updateButton(), Qt::LeftButton);
+        EXPECT_EQ(0, quit.count());
+        auto *failure = prompt->findChild<Lumafold::CModalTipDialog *>(QStringLiteral("updateFailureDialog"));
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->isVisible());
+        EXPECT_EQ(QStringLiteral("升级失败"), failure->windowTitle());
+        EXPECT_TRUE(m_startup->loginPage()->isVisible());
+        EXPECT_TRUE(prompt->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("updater-ran"))));
+        EXPECT_TRUE(m_log->contains("shell命令执行失败"));
+        m_startup.reset();
+    }
+}
+
+TEST_F(StartUpdate, StartUpCheckShowsTheForcedPromptForAnOldClient)
+{
+    // The fake lists V1.3.0001 as latest; the client says V1.0.0, not listed.
+    startClient({});
+    QTRY_VERIFY_WITH_TIMEOUT(m_startup->loginPage()->updatePrompt(), 10000);
+    CUpdateVerTips *prompt = m_startup->loginPage()->updatePrompt();
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_TRUE(prompt->findChild<QWidget *>(QStringLiteral("tipsWidget"))->isVisible());
+    EXPECT_EQ(QStringLiteral("登录"), loginChild<QPushButton>("login_qpb")->text());
+    EXPECT_TRUE(loginChild<QPushButton>("login_qpb")->isEnabled());
+}
+
+TEST_F(StartUpdate, AFailedStartUpCheckLeavesOnlyALogLine)
+{
+    m_fake.script("/client/auto/update/version/query", FakeReply::envelope("500", "busy"), 3);
+    startClient({});
+    QTRY_VERIFY_WITH_TIMEOUT(m_log->contains("获取客户端版本信息失败"), 10000);
+    EXPECT_FALSE(m_startup->loginPage()->updatePrompt());
+    QTRY_COMPARE(loginChild<QPushButton>("login_qpb")->text(), QStringLiteral("登录"));
+}
+
+TEST_F(StartUpdate, AboutBoxShowsTheVersionAndHandsANewerOneOn)
+{
+    startClient({QStringLiteral("1")});
+    {
+        VersionInfoPopWidget about(m_startup->homePage());
+        EXPECT_EQ(QSize(640, 444), about.size());
+        auto *check = about.findChild<QPushButton *>(QStringLiteral("CheckUpDateBtn"));
+        EXPECT_EQ(QStringLiteral("版本 V1.0.0"), about.findChild<QLabel *>(QStringLiteral("versionLabel"))->text());
+        EXPECT_EQ(QStringLiteral("检查更新"), check->text());
+        QSignalSpy newer(&about, &VersionInfoPopWidget::showUpdateVerTips);
+        QTest::mouseClick(check, Qt::LeftButton);
+        ASSERT_EQ(1, newer.count());
+        EXPECT_EQ(QDialog::Accepted, about.result());
+    }
+    {
+        m_fake.script("/client/auto/update/version/query", FakeReply::envelope("500", "busy"), 3);
+        VersionInfoPopWidget about(m_startup->homePage());
+        auto *check = about.findChild<QPushButton *>(QStringLiteral("CheckUpDateBtn"));
+        QTest::mouseClick(check, Qt::LeftButton);
+        EXPECT_EQ(QStringLiteral("当前已为最新版本"), check->text());
+        EXPECT_FALSE(check->isEnabled());
+        EXPECT_TRUE(m_log->contains("获取客户端版本信息失败"));
+    }
+}
+
+TEST_F(StartUpdate, HelpOpensTheChapterPageOfTheTopic)
+{
+    ScopedUrlRecorder urls;
+    startClient({QStringLiteral("1")});
+    AIHelpDlg::instance()->showHelpUI(-1);
+    AIHelpDlg::instance()->showHelpUI(10);
+    EXPECT_TRUE(urls.urls().isEmpty());
+    AIHelpDlg::instance()->showHelpUI(9);
+    AIHelpDlg::instance()->showHelpUI(4);
+    ASSERT_EQ(2, urls.urls().size());
+    EXPECT_EQ(QUrl::fromLocalFile(QDir::currentPath() + QStringLiteral("/doc/用户手册/图像比对模型/图像比对模型.html")),
+              urls.urls().at(0));
+    EXPECT_TRUE(urls.urls().at(1).toLocalFile().endsWith(QStringLiteral("/doc/用户手册/常见问题/常见问题.html")));
+    // Every chapter ships with the program.
+    for (int topic = 0; topic < AIHelpDlg::kTopicCount; ++topic) {
+        const QString page = QStringLiteral(TALVERO_BIN_DIR "/doc/用户手册/%1/%1.html").arg(AIHelpDlg::chapterName(topic));
+        EXPECT_TRUE(QFileInfo::exists(page)) << page.toStdString();
+    }
+}
+
+} // namespace
+} // namespace starttest
