@@ -186,9 +186,10 @@ void CLoginPage::initStyle()
     link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     link->setCursor(Qt::PointingHandCursor);
     link->setIconSize(QSize(24, 24));
-    link->setExpand(true, 96, 192);
     link->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/common_vantrell_right.svg")));
     link->setLayoutDirection(Qt::RightToLeft);
+    // After the icon: the width follows text and icon together.
+    link->setExpand(true, 96, 192);
 
     ui->min_qpb->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/WindowMinumNum.svg")));
     ui->min_qpb->setIconSize(QSize(24, 24));
