@@ -216,4 +216,50 @@ TEST_F(FacadeDataSetFilesTest, EachKindReadsItsTagsFromItsList)
     }
 }
 
+TEST_F(FacadeDataSetFilesTest, QualityResultCarriesTheCountsBesideTheAnalysis)
+{
+    const _DataSetVerInfo_ detection = createDataSet(DATASET_DETECTION);
+    const _DataSetVerInfo_ multi = createDataSet(DATASET_MULTI_CLASSIFY);
+    const _DataSetVerInfo_ ocr = createDataSet(DATASET_OCR, BIRD_TYPE_NONE);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        auto &content = FakeContent::of(m_fake.state()).dataSets;
+        content[detection.dataSetID].labels = {FakeTagNode{"L1", "car", "2026-01-01 00:00:01", 4, {}},
+                                               FakeTagNode{"L2", "bus", "2026-01-01 00:00:02", 1, {}}};
+        content[multi.dataSetID].labels = {FakeTagNode{
+            "T1", "colour", "2026-01-01 00:00:01", 5,
+            {FakeTagNode{"I1", "red", "2026-01-01 00:00:02", 3, {}},
+             FakeTagNode{"I2", "blue", "2026-01-01 00:00:03", 2, {}}}}};
+        content[detection.dataSetID].quality = QJsonObject{
+            {"status", 2}, {"msg", ""}, {"createTime", "2026-12-01"}, {"result", "[{\"img_wh\":{\"4:3\":5}}]"}};
+    }
+    addFile(ocr.dataSetID, 3, true);
+    addFile(ocr.dataSetID, 2);
+    addFile(ocr.dataSetID, 2);
+    std::string error;
+
+    _DataSetQualityAnalysis_ analysis;
+    ASSERT_TRUE(m_core->queryQualityAnalysis(detection.dataSetID, analysis, error)) << error;
+    EXPECT_EQ(5, analysis.imgWh["4:3"]);
+    ASSERT_EQ(2u, analysis.labelStats.size());
+    EXPECT_EQ("car", analysis.labelStats[0].name);
+    EXPECT_EQ(4, analysis.labelStats[0].count);
+    EXPECT_EQ(4, analysis.labelStats[0].subCounts["目标数"]);
+    EXPECT_EQ(5, analysis.totalTargetNum);
+
+    // Never analysed: false with the platform's text, the counts still filled.
+    analysis = _DataSetQualityAnalysis_();
+    EXPECT_FALSE(m_core->queryQualityAnalysis(multi.dataSetID, analysis, error));
+    EXPECT_EQ("未进行图像诊断", error);
+    ASSERT_EQ(1u, analysis.labelStats.size());
+    EXPECT_EQ("colour", analysis.labelStats[0].name);
+    EXPECT_EQ(3, analysis.labelStats[0].subCounts["red"]);
+    EXPECT_EQ(2, analysis.labelStats[0].subCounts["blue"]);
+
+    analysis = _DataSetQualityAnalysis_();
+    EXPECT_FALSE(m_core->queryQualityAnalysis(ocr.dataSetID, analysis, error));
+    EXPECT_TRUE(analysis.labelStats.empty());
+    EXPECT_EQ(3, analysis.totalTargetNum) << "marked and unmarked pictures";
+}
+
 }  // namespace
