@@ -65,7 +65,8 @@ TEST_F(FacadeSessionTest, InitThenFinitLeavesNoThreadRunning)
     m_core->Finit();
 
     EXPECT_TRUE(worker.isNull()) << "Finit deletes the worker";
-    EXPECT_EQ(before, processThreadCount());
+    // At most as many: an idle pool thread of an earlier test may expire meanwhile.
+    EXPECT_LE(processThreadCount(), before);
     EXPECT_TRUE(QDir(QString::fromStdString(folder() + "VideoFramePic")).exists());
     EXPECT_FALSE(QDir(QString::fromStdString(folder() + "uploadPicEncode")).exists());
 }
