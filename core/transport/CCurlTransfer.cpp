@@ -20,6 +20,7 @@ struct Session
 {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    bool busy = false;  // an exchange runs on it (events pumped meanwhile may start another)
 
     Session()
     {
@@ -124,7 +125,21 @@ CCurlTransfer::Outcome CCurlTransfer::perform(bool post, const std::string& url,
                                               const std::string& caFile)
 {
     Outcome outcome;
-    Session& current = session();
+    // A request started by an event processed while another one waits on this
+    // thread gets handles of its own.
+    std::unique_ptr<Session> nested;
+    Session* active = &session();
+    if (active->busy) {
+        nested.reset(new Session);
+        active = nested.get();
+    }
+    Session& current = *active;
+    current.busy = true;
+    struct Release
+    {
+        Session& session;
+        ~Release() { session.busy = false; }
+    } release{current};
     CURL* easy = current.easy;
     if (!current.multi || !easy) {
         outcome.result = -1;

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
-
 #include <exception>
 #include <memory>
 

@@ -56,9 +56,16 @@ bool FakePlatform::start(std::string* error)
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_stopping = false;
     }
+    m_poolsReady = 0;
     auto setup = [this](httplib::Server& server, bool https) {
         const int threads = m_options.threads;
-        server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+        // Counted, so that start() returns only once every server thread
+        // exists: tests that count the process's threads see a settled number.
+        server.new_task_queue = [this, threads] {
+            auto* pool = new httplib::ThreadPool(static_cast<size_t>(threads));
+            ++m_poolsReady;
+            return pool;
+        };
         server.set_keep_alive_max_count(m_options.keepAlive ? 100000 : 1);
         server.set_keep_alive_timeout(2);
         // Headers and body go out in two writes; without this a kept-alive
@@ -109,7 +116,8 @@ bool FakePlatform::start(std::string* error)
 
     // listen_after_bind() runs on its own thread; wait until it accepts.
     for (int i = 0; i < 500; ++i) {
-        const bool ready = m_server->is_running() && (!m_httpsServer || m_httpsServer->is_running());
+        const bool ready = m_server->is_running() && (!m_httpsServer || m_httpsServer->is_running())
+                           && m_poolsReady.load() == (m_httpsServer ? 2 : 1);
         if (ready)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -144,6 +144,7 @@ private:
     std::thread m_httpsThread;
     int m_port = 0;
     int m_httpsPort = 0;
+    std::atomic<int> m_poolsReady{0};
 
     mutable std::mutex m_mutex;  // routes, scripts, records
     std::map<std::tuple<std::string, FakeGateway, std::string>, Route> m_routes;
