@@ -104,6 +104,11 @@ struct TypeRow
     int birdType;
 };
 
+void PrintTo(const TypeRow &row, std::ostream *os)
+{
+    *os << row.applicationType << " -> " << row.modelType << "/" << row.dataSetType << "/" << row.birdType;
+}
+
 class ApplicationTypeMapping : public ::testing::TestWithParam<TypeRow>
 {
 };
@@ -124,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, ApplicationTypeMapping,
                          ::testing::Values(TypeRow{-1, 1, 1, 1}, TypeRow{0, 1, 1, 1}, TypeRow{1, 2, 2, 1},
                                            TypeRow{2, 3, 3, 3}, TypeRow{3, 0, 0, 1}, TypeRow{4, 3, 3, 2},
                                            TypeRow{5, 4, 4, 0}, TypeRow{6, 12, 12, 0}, TypeRow{7, 11, 11, 0},
-                                           TypeRow{8, 10, 10, 0}, TypeRow{9, 1, 1, 1}, TypeRow{-7, 1, 1, 1}));
+                                           TypeRow{8, 10, 10, 0}, TypeRow{9, 1, 1, 1}, TypeRow{-7, 1, 1, 1}),
+                         [](const ::testing::TestParamInfo<TypeRow> &info) {
+                             const int type = info.param.applicationType;
+                             return (type < 0 ? "minus" : "") + std::to_string(type < 0 ? -type : type);
+                         });
 
 TEST(DataCenterState, DeployNamesAndScreenWidth)
 {
