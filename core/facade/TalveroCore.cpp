@@ -177,12 +177,17 @@ void TalveroCore::removeTempFolder(const std::string &folderName)
 
 void TalveroCore::changeAccountAndExitClient()
 {
-    // No check, download, auto-mark, model-export or upload work can run in
-    // this build, so there is nothing to stop.
+    // Nothing goes to the platform. The model-list refresh keeps running
+    // until the next login or shutdown. No check, picture download,
+    // auto-mark, model export or upload worker exists in this build yet, so
+    // there is no other work of the account to stop.
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
 {
+    // Uploads ("仍有图片在上传"), model exports ("仍有模型在导出") and
+    // authorization exports ("仍有模型授权在导出") are asked for here once their
+    // managers exist; none can run yet.
     message.clear();
     return false;
 }
