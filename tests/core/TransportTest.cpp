@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -130,6 +131,23 @@ TEST_F(TransportTest, TimeOutGivesMinusOneAndTheTimeOutLine)
     EXPECT_EQ(-1, callEcho("", error, nullptr, 300));
     EXPECT_EQ(CHttpClient::kNetworkErrorText, error);
     EXPECT_EQ(1, m_log->count("回显时发生网络错误,errorCode:0"));
+}
+
+// The main thread keeps handling its events while it waits, and a request
+// that one of them starts is answered too.
+TEST_F(TransportTest, RequestStartedByAnEventWhileAnotherWaitsIsAnswered)
+{
+    CPublicData::getInstance()->setToken(m_fake.issueToken());
+    m_fake.delay(kEcho, 300);
+    int nested = -99;
+    QTimer::singleShot(50, [this, &nested] {
+        std::string error;
+        nested = callEcho(CHttpClient::formField("name", "nested"), error);
+    });
+    std::string error;
+    EXPECT_EQ(0, callEcho(CHttpClient::formField("name", "outer"), error));
+    EXPECT_EQ(0, nested);
+    EXPECT_EQ(2, m_fake.countTo(kEcho));
 }
 
 TEST_F(TransportTest, Http500KeepsTheBodyOnlyOnTheQtPost)
