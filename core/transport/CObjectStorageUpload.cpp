@@ -1,6 +1,6 @@
 #include "CObjectStorageUpload.h"
 
-#include "common/CCurlTls.h"
+#include "common/CCurlCaStore.h"
 
 #include <curl/curl.h>
 
@@ -87,7 +87,7 @@ CObjectStorageUpload::Result CObjectStorageUpload::post(const std::string& url, 
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CObjectStorageUpload::collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    CCurlTls::addCaFile(curl, m_caFile);
+    CCurlCaStore::apply(curl, m_caFile);
 
     const CURLcode code = fileSet == CURLE_OK ? curl_easy_perform(curl) : fileSet;
     m_curlCode = static_cast<int>(code);

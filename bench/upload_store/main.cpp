@@ -1,0 +1,248 @@
+// Uploads 200 files of 1 MB to the fake object-storage host twice: through
+// CHttpClient::UploadPicAPI from 8 threads, and through 8 parallel streams of
+// `curl -F` processes. Prints files per second for both and their ratio, then
+// the memory taken above the baseline while one 50 MB file is uploaded.
+
+#include "FakeContent.h"
+#include "FakeObjectStorage.h"
+#include "FakePlatform.h"
+
+#include "transport/CHttpClient.h"
+#include "transport/CPublicData.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const int kFiles = 200;
+const int kFileBytes = 1024 * 1024;
+int kThreads = 8;
+const long long kLargeBytes = 50LL * 1024 * 1024;
+
+bool writeFile(const std::string& path, long long size)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::vector<char> block(64 * 1024);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>(i * 31 + 7);
+    for (long long written = 0; written < size; written += static_cast<long long>(block.size()))
+        out.write(block.data(), static_cast<std::streamsize>(std::min<long long>(block.size(), size - written)));
+    return static_cast<bool>(out);
+}
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+std::vector<_PolicyInfo_> policies(int dataSetId, int count)
+{
+    std::vector<_PolicyInfo_> list(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (CHttpClient::getInstance()->GetDetectionPolicyAPI("bench", dataSetId, "f" + std::to_string(i) + ".jpg",
+                                                              1, 1, list[static_cast<size_t>(i)]) != 0) {
+            std::fprintf(stderr, "policy request %d failed\n", i);
+            std::exit(1);
+        }
+    }
+    return list;
+}
+
+// Runs `work(i)` for i in [0, count) on kThreads threads; seconds taken.
+template <typename Work>
+double inParallel(int count, Work work, std::atomic<int>& failures)
+{
+    std::atomic<int> next{0};
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) {
+                if (!work(i))
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// The platform and its storage run in a child process of their own, so
+// that the server's TLS work does not share the measured process.
+int serve(const std::string& programFolder)
+{
+    FakePlatform fake;
+    std::string error;
+    if (!fake.start(&error)) {
+        std::fprintf(stderr, "fake platform: %s\n", error.c_str());
+        return 1;
+    }
+    FakeObjectStorage::Options storageOptions;
+    storageOptions.keepFiles = false;  // count the bytes; the disk is not what is measured
+    FakeObjectStorage storage(fake, storageOptions);
+    if (!storage.start(&error)) {
+        std::fprintf(stderr, "storage: %s\n", error.c_str());
+        return 1;
+    }
+    fake.writeClientConfig(programFolder);
+    int dataSetId = 0;
+    {
+        std::lock_guard<std::mutex> lock(fake.state().mutex);
+        FakeDataSet dataSet;
+        dataSet.id = dataSetId = fake.state().records.newId();
+        dataSet.dataSetType = 2;
+        dataSet.name = "bench";
+        fake.state().records.dataSets.push_back(dataSet);
+    }
+    std::printf("%d %s %s\n", dataSetId, fake.issueToken().c_str(), fake.caFile().c_str());
+    std::fflush(stdout);
+    // Serve until the parent closes our input.
+    char buffer[16];
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+    }
+    storage.stop();
+    fake.stop();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--serve")
+        return serve(argv[2]);
+    if (const char* threads = std::getenv("UPLOAD_BENCH_THREADS"))
+        kThreads = std::max(1, std::atoi(threads));
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    const std::string base = folder.path().toStdString() + "/";
+
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationFilePath(), {"--serve", QString::fromStdString(base)});
+    if (!server.waitForStarted() || !server.waitForReadyRead(30000)) {
+        std::fprintf(stderr, "the platform process did not start\n");
+        return 1;
+    }
+    const QStringList ready = QString::fromUtf8(server.readLine()).trimmed().split(QLatin1Char(' '));
+    if (ready.size() != 3)
+        return 1;
+    const int dataSetId = ready[0].toInt();
+    CPublicData* store = CPublicData::getInstance();
+    store->setModulePath(base);
+    store->loadConfig();
+    store->setToken(ready[1].toStdString());
+
+    std::vector<std::string> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back(base + "f" + std::to_string(i) + ".bin");
+        if (!writeFile(files.back(), kFileBytes))
+            return 1;
+    }
+    const std::vector<_PolicyInfo_> corePolicies = policies(dataSetId, kFiles);
+    const std::vector<_PolicyInfo_> curlPolicies = policies(dataSetId, kFiles);
+
+    std::atomic<int> coreFailures{0};
+    const double coreSeconds = inParallel(
+        kFiles,
+        [&](int i) {
+            _PolicyInfo_ policy = corePolicies[static_cast<size_t>(i)];
+            std::string reference;
+            return CHttpClient::getInstance()->UploadPicAPI("f" + std::to_string(i) + ".jpg",
+                                                            files[static_cast<size_t>(i)], policy, reference,
+                                                            "bench") == 0;
+        },
+        coreFailures);
+
+    std::atomic<int> curlFailures{0};
+    const std::string caFile = ready[2].toStdString();
+    const double curlSeconds = inParallel(
+        kFiles,
+        [&](int i) {
+            const _PolicyInfo_& policy = curlPolicies[static_cast<size_t>(i)];
+            const std::string name = "f" + std::to_string(i) + ".jpg";
+            QStringList arguments{"-s", "--fail", "--cacert", QString::fromStdString(caFile)};
+            const std::vector<std::pair<std::string, std::string>> texts = {
+                {"name", name},
+                {"key", policy.dir + policy.filename},
+                {"policy", policy.policy},
+                {"OSSAccessKeyId", policy.accessid},
+                {"success_action_status", "200"},
+                {"signature", policy.signature},
+                {"callback", policy.callback}};
+            for (const auto& text : texts)
+                arguments << "--form-string" << QString::fromStdString(text.first + "=" + text.second);
+            arguments << "-F" << QString::fromStdString("file=@" + files[static_cast<size_t>(i)] + ";filename=" + name);
+            arguments << QString::fromStdString(policy.host);
+            QProcess curl;
+            curl.start("curl", arguments);
+            if (!curl.waitForFinished(60000)) {
+                curl.kill();
+                curl.waitForFinished();
+                return false;
+            }
+            return curl.exitCode() == 0 && curl.readAllStandardOutput().contains("\"200\"");
+        },
+        curlFailures);
+
+    const double coreRate = kFiles / coreSeconds;
+    const double curlRate = kFiles / curlSeconds;
+    std::printf("upload_store: %d files of %d bytes, %d threads\n", kFiles, kFileBytes, kThreads);
+    std::printf("  UploadPicAPI : %8.1f files/s  (%.2f s, %d failed)\n", coreRate, coreSeconds, coreFailures.load());
+    std::printf("  curl -F      : %8.1f files/s  (%.2f s, %d failed)\n", curlRate, curlSeconds, curlFailures.load());
+    std::printf("  ratio        : %8.2f of curl\n", coreRate / curlRate);
+
+    // One large file: the form streams it from disk.
+    const std::string large = base + "large.bin";
+    if (!writeFile(large, kLargeBytes))
+        return 1;
+    _PolicyInfo_ policy = policies(dataSetId, 1)[0];
+    const long baseline = residentKb();
+    std::atomic<bool> running{true};
+    std::atomic<long> peak{baseline};
+    std::thread sampler([&] {
+        while (running) {
+            const long now = residentKb();
+            if (now > peak)
+                peak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::string reference;
+    const int result = CHttpClient::getInstance()->UploadPicAPI("large.jpg", large, policy, reference, "bench");
+    running = false;
+    sampler.join();
+    std::printf("  50 MB upload : result %d, peak %.1f MB above the baseline\n", result,
+                static_cast<double>(peak - baseline) / 1024.0);
+
+    server.closeWriteChannel();
+    if (!server.waitForFinished(10000)) {
+        server.kill();
+        server.waitForFinished();
+    }
+    return coreFailures == 0 && curlFailures == 0 && result == 0 ? 0 : 1;
+}
