@@ -1,0 +1,179 @@
+// bench_client_start [--runs N]
+//
+// Runs the client's real start-up and login in-process against the fake
+// platform on loopback (offscreen unless QT_QPA_PLATFORM says otherwise):
+//  1. process start -> login page shown (from the kernel's start time of this
+//     process, so program loading and Qt's start are counted);
+//  2. click on "登录" -> home window shown, with 500 models x 5 versions and
+//     2,000 data sets on the fake; the requests the login made are counted.
+// Each login run starts a fresh client on a fresh program folder.
+#include "FakePlatform.h"
+#include "Tarnet.h"
+#include "hub/CDataCenter.h"
+#include "shell/CClientStartup.h"
+#include "shell/CHomePage.h"
+#include "shell/CLoginPage.h"
+#include "shell/CSingleInstance.h"
+#include "transport/CPublicData.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since this process was started, from /proc.
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray statText = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = statText.mid(statText.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();  // field 22 of the whole line
+    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    return (upSeconds - startTicks / static_cast<double>(::sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+void fillFake(FakePlatform &fake)
+{
+    const int modelTypes[] = {1, 2, 3, 4, 11, 12, 10, 0};
+    const int dataSetTypes[] = {1, 2, 3, 4, 11, 12, 10, 0};
+    std::lock_guard<std::mutex> lock(fake.state().mutex);
+    FakeRecords &records = fake.state().records;
+    for (int m = 0; m < 500; ++m) {
+        FakeModel model;
+        model.id = records.newId();
+        model.modelType = modelTypes[m % 8];
+        model.name = "model-" + std::to_string(m);
+        model.createTime = records.newCreateTime();
+        for (int v = 0; v < 5; ++v) {
+            FakeModelVersion version;
+            version.id = records.newId();
+            version.version = "V" + std::to_string(v + 1);
+            version.trainModelStatus = 8;
+            version.createTime = records.newCreateTime();
+            model.versions.push_back(version);
+        }
+        records.models.push_back(model);
+    }
+    for (int d = 0; d < 2000; ++d) {
+        FakeDataSet set;
+        set.id = records.newId();
+        set.name = "data-set-" + std::to_string(d);
+        set.dataSetType = dataSetTypes[d % 8];
+        set.createTime = records.newCreateTime();
+        set.fileNum = 100;
+        records.dataSets.push_back(set);
+    }
+}
+
+struct Stats
+{
+    double median;
+    double min;
+    double max;
+};
+
+Stats stats(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    // A single-instance key and lock folder of its own, so that a client
+    // running on this display is not asked (the key prefers WAYLAND_DISPLAY,
+    // which the offscreen and X11 platforms do not use).
+    qputenv("WAYLAND_DISPLAY", "talvero-bench-" + QByteArray::number(::getpid()));
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--runs")
+            runs = std::max(1, atoi(argv[++i]));
+
+    FakePlatform fake;
+    std::string error;
+    if (!fake.start(&error)) {
+        std::fprintf(stderr, "fake platform: %s\n", error.c_str());
+        return 1;
+    }
+    fillFake(fake);
+    const QString previousFolder = QDir::currentPath();
+
+    double startToLoginMs = -1;
+    std::vector<double> loginMs;
+    int requestsPerLogin = 0;
+    for (int run = 0; run < runs; ++run) {
+        QTemporaryDir folder;
+        fake.writeClientConfig(folder.path().toStdString());
+        // The base style as the installed program has it.
+        QDir(folder.path()).mkpath(QStringLiteral("rcc"));
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/guiresource.rcc"),
+                    folder.filePath(QStringLiteral("rcc/guiresource.rcc")));
+        CPublicData::getInstance()->setModulePath(folder.path().toStdString());
+        CPublicData::getInstance()->setToken(std::string());
+        tarnetSetLogFolder(folder.filePath(QStringLiteral("log")).toStdString());
+
+        CSingleInstance instance;
+        instance.acquire();
+        {
+            CClientStartup startup(folder.path(), {QStringLiteral("1")}, &instance);
+            startup.start();
+            CLoginPage *page = startup.loginPage();
+            if (!QTest::qWaitForWindowExposed(page, 5000)) {
+                std::fprintf(stderr, "the login page was not shown within 5 s\n");
+                return 1;
+            }
+            if (run == 0)
+                startToLoginMs = msSinceProcessStart();
+
+            page->findChild<QLineEdit *>(QStringLiteral("user_qle"))->setText(QStringLiteral("tester"));
+            page->findChild<QLineEdit *>(QStringLiteral("psw_qle"))->setText(QStringLiteral("Passw0rd"));
+            fake.clearRequests();
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton);
+            if (!QTest::qWaitFor([&]() { return startup.homePage()->isVisible(); }, 60000)) {
+                std::fprintf(stderr, "the home window did not come within 60 s\n");
+                return 1;
+            }
+            if (!QTest::qWaitForWindowExposed(startup.homePage(), 5000)) {
+                std::fprintf(stderr, "the home window was not shown within 5 s\n");
+                return 1;
+            }
+            loginMs.push_back(clock.nsecsElapsed() / 1e6);
+            requestsPerLogin = static_cast<int>(fake.requests().size());
+        }
+        instance.release();
+        QDir::setCurrent(previousFolder);
+    }
+    fake.stop();
+
+    const Stats login = stats(loginMs);
+    std::printf("process start -> login page shown: %.1f ms\n", startToLoginMs);
+    std::printf("\"登录\" -> home window (500 models x 5 versions, 2,000 data sets), %d runs: median %.1f ms, "
+                "min %.1f ms, max %.1f ms, %d requests per login\n",
+                runs, login.median, login.min, login.max, requestsPerLogin);
+    return 0;
+}
