@@ -2,6 +2,7 @@
 
 #include "CLoginPage.h"
 #include "hub/CDataCenter.h"
+#include "hub/ShowMessageTip.h"
 
 #include "Ovalind.h"
 
@@ -16,6 +17,8 @@ CHomePage::CHomePage(QWidget *parent)
     setObjectName(QStringLiteral("CHomePage"));
     qRegisterMetaType<ClientVerInfo>("ClientVerInfo");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    // Toasts of every screen are placed over the home window.
+    ShowMessageTip::instance()->setMainWidget(this);
 }
 
 CHomePage::~CHomePage()
