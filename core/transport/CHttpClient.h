@@ -46,10 +46,10 @@ public:
     // All return 0 when a reply arrived without a network error, a negative
     // value otherwise. Replies are handed back byte for byte.
 
-    // Qt POST, or the libcurl thread when the client options' privateMode is on.
+    // The open POST below, or the libcurl request thread when the client options' privateMode is on.
     int PostHttpRequest(const std::string& url, const std::string& body, const std::string& contentType,
                         std::string& reply, int& code, int timeoutMs, bool withReferer = false);
-    // Qt POST; timeoutMs <= 0 waits without limit. On a network error: -1,
+    // Open POST; timeoutMs <= 0 waits without limit. On a network error: -1,
     // code = the error number, reply = the error body.
     int PostHttpOpenRequest(const std::string& url, const std::string& body, const std::string& contentType,
                             std::string& reply, int& code, int timeoutMs);
@@ -61,7 +61,7 @@ public:
     // GET; timeoutSec > 0 limits the wait (seconds).
     int GetHttpRequestCode(const std::string& url, QByteArray& reply, int& code, int timeoutSec);
     int GetHttpRequest(const std::string& url, std::string& reply, int& code, int timeoutSec);
-    // Qt POST without the expiry check, reply as bytes, time-out in seconds.
+    // Open POST without the expiry check, reply as bytes, time-out in seconds.
     int PostHttpRequestCode(const std::string& url, const std::string& body, const std::string& contentType,
                             QByteArray& reply, int& code, int timeoutSec);
 

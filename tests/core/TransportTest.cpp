@@ -150,7 +150,7 @@ TEST_F(TransportTest, RequestStartedByAnEventWhileAnotherWaitsIsAnswered)
     EXPECT_EQ(2, m_fake.countTo(kEcho));
 }
 
-TEST_F(TransportTest, Http500KeepsTheBodyOnlyOnTheQtPost)
+TEST_F(TransportTest, Http500KeepsTheBodyOnlyOnTheOpenPost)
 {
     m_fake.script(kEcho, FakeReply::raw(500, "server body"), 2);
     CHttpClient* client = CHttpClient::getInstance();
