@@ -198,6 +198,38 @@ TEST_F(FacadeRecordsTest, ModelRefreshReadsEveryPageAndTheVersionsNewestFirst)
     EXPECT_EQ("V3", versions[0].version);
 }
 
+TEST_F(FacadeRecordsTest, TheRefreshAfterLoginFillsEveryKindAndOneModelCanBeReread)
+{
+    const int ocrModel = seedModel(MODEL_OCR, "reader", 1);
+    seedModel(MODEL_DETECTION, "helmet");
+    const int dataSet = seedDataSet(DATASET_SINGLE_CLASSIFY, DATASET_NATURE_TRAIN, "cats");
+
+    m_core->UpdateModelDstasetInfo();
+
+    EXPECT_EQ((Names{"reader"}), modelNames(MODEL_OCR));
+    EXPECT_EQ((Names{"helmet"}), modelNames(MODEL_DETECTION));
+    _DataSetVerInfo_ cached;
+    EXPECT_TRUE(m_core->getDataSetByID(dataSet, cached));
+
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeModelVersion version;
+        version.id = m_fake.state().records.newId();
+        version.version = "V2";
+        version.createTime = m_fake.state().records.newCreateTime();
+        m_fake.state().records.models[1].versions.push_back(version);
+    }
+    m_core->updateSingleModel(ocrModel);
+    _ModelInfo_ model;
+    ASSERT_TRUE(m_core->getModelByID(ocrModel, model));
+    EXPECT_EQ(2u, model.versions.size());
+
+    m_fake.script("/algorithms/model/record/list", FakeReply::drop());
+    m_core->updateSingleModel(ocrModel);
+    ASSERT_TRUE(m_core->getModelByID(ocrModel, model));
+    EXPECT_EQ(2u, model.versions.size()) << "a failed read keeps the cached versions";
+}
+
 TEST_F(FacadeRecordsTest, AModelRefreshCutShortKeepsTheCachedList)
 {
     for (int i = 0; i < 60; ++i)
