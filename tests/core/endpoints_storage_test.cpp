@@ -222,3 +222,29 @@ TEST_F(StorageEndpoints, PolicyRefusalAndUnknownDataSet)
 }
 
 } // namespace
+
+namespace {
+
+class StorageFallback : public EndpointFixture
+{
+};
+
+// Without a storage listener the fake's own HTTPS listener takes the form,
+// as in hand runs of the fake-platform program.
+TEST_F(StorageFallback, PlatformsOwnHttpsListenerTakesUploads)
+{
+    const int dataSetId = seedDataSet(DATASET_DETECTION);
+    _PolicyInfo_ policy;
+    ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", dataSetId, "a.jpg", 1, 1, policy));
+    EXPECT_EQ(m_fake.httpsBaseUrl() + FakeObjectStorage::kFallbackPath, policy.host);
+    const std::string path = folder() + "e.enc";
+    std::ofstream(path) << "picture bytes";
+    std::string reference;
+    ASSERT_EQ(0, m_client->UploadPicAPI("a.jpg", path, policy, reference, "t1"));
+    EXPECT_FALSE(reference.empty());
+    // The same policy with another signature is refused.
+    policy.signature += "x";
+    EXPECT_EQ(-2, m_client->UploadPicAPI("a.jpg", path, policy, reference, "t1"));
+}
+
+} // namespace

@@ -50,9 +50,9 @@ public:
     int serial = 0;
 
     void handle(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
-    // Checks the form and stores the object; the answer's status and body.
-    void settle(Upload& upload, const std::string& storedPath);
 };
+
+const char* const FakeObjectStorage::kFallbackPath = "/oss";
 
 const std::vector<std::string>& FakeObjectStorage::expectedPartOrder()
 {
@@ -196,8 +196,11 @@ void FakeObjectStorage::Impl::handle(const httplib::Request& request, httplib::R
         if (!readOk) {
             upload.status = 400;
             upload.answer = envelopeText("400", "表单不完整");
+        } else if (upload.partNames != expectedPartOrder()) {
+            upload.status = 400;
+            upload.answer = envelopeText("400", "表单字段顺序错误");
         } else {
-            settle(upload, options.keepFiles ? path : std::string());
+            FakeObjectStorage::settle(fake.state(), upload, options.keepFiles ? path : std::string());
         }
         if (upload.status != 200 && options.keepFiles)
             std::remove(path.c_str());
@@ -235,18 +238,13 @@ void FakeObjectStorage::Impl::handle(const httplib::Request& request, httplib::R
     response.set_content(upload.answer, "application/json;charset=UTF-8");
 }
 
-void FakeObjectStorage::Impl::settle(Upload& upload, const std::string& storedPath)
+void FakeObjectStorage::settle(FakeState& state, Upload& upload, const std::string& storedPath)
 {
     upload.status = 400;
-    if (upload.partNames != expectedPartOrder()) {
-        upload.answer = envelopeText("400", "表单字段顺序错误");
-        return;
-    }
     if (upload.texts["success_action_status"] != "200") {
         upload.answer = envelopeText("400", "success_action_status 错误");
         return;
     }
-    FakeState& state = fake.state();
     std::lock_guard<std::mutex> lock(state.mutex);
     FakeContent& content = FakeContent::of(state);
     const auto policy = content.policies.find(upload.texts["policy"]);
@@ -290,7 +288,7 @@ void FakeObjectStorage::Impl::settle(Upload& upload, const std::string& storedPa
     }
     QJsonObject data;
     data.insert(QStringLiteral("id"), QString::fromStdString(fileId));
-    data.insert(QStringLiteral("imgUrl"), QString::fromStdString(content.storageHost + "/" + object.key));
+    data.insert(QStringLiteral("imgUrl"), QString::fromStdString("storage.invalid/" + object.key));
     upload.status = 200;
     upload.answer = envelopeText("200", "", data);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class FakePlatform;
+class FakeState;
 namespace httplib {
 class SSLServer;
 }
@@ -43,6 +44,14 @@ public:
     };
 
     static const std::vector<std::string>& expectedPartOrder();
+    // Path on the fake's own HTTPS listener that takes uploads when no
+    // storage listener runs (hand runs of the fake-platform program). That
+    // listener does not keep the order of the parts, so it is not checked there.
+    static const char* const kFallbackPath;  // "/oss"
+
+    // Checks the texts of an upload against the fake's policies and records
+    // the object; sets the upload's status and answer. The caller holds no lock.
+    static void settle(FakeState& state, Upload& upload, const std::string& storedPath);
 
     explicit FakeObjectStorage(FakePlatform& fake);
     FakeObjectStorage(FakePlatform& fake, Options options);

@@ -3,6 +3,7 @@
 // check the form posted with it.
 #include "FakeAreaRegistry.h"
 #include "FakeContent.h"
+#include "FakeObjectStorage.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -32,7 +33,8 @@ QJsonObject issuePolicy(FakePlatform& fake, FakeState& state, FakeIssuedPolicy i
         QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64().toStdString();
     content.policies[policyText] = issued;
 
-    std::string host = content.storageHost.empty() ? fake.httpsBaseUrl() : content.storageHost;
+    std::string host = content.storageHost.empty() ? fake.httpsBaseUrl() + FakeObjectStorage::kFallbackPath
+                                                   : content.storageHost;
     if (content.hostWithoutScheme && host.compare(0, 8, "https://") == 0)
         host = host.substr(8);
     QJsonObject policy;
@@ -101,6 +103,30 @@ FakeReply videoPolicy(const FakeRequest& request, FakeState& state, FakePlatform
     return FakeReply::ok(data);
 }
 
+// Uploads to the fake's own HTTPS listener, for runs without a storage listener.
+FakeReply fallbackUpload(const FakeRequest& request, FakeState& state)
+{
+    if (!request.https)
+        return FakeReply::envelope("400", "需要 HTTPS");
+    FakeObjectStorage::Upload upload;
+    for (const FakeRequest::Part& part : request.parts) {
+        upload.partNames.push_back(part.name);
+        if (part.name == "file") {
+            upload.fileName = part.filename;
+            upload.fileSize = static_cast<long long>(part.content.size());
+        } else {
+            upload.texts[part.name] = part.content;
+        }
+    }
+    if (upload.partNames.size() != FakeObjectStorage::expectedPartOrder().size() || upload.fileName.empty())
+        return FakeReply::envelope("400", "表单不完整");
+    FakeObjectStorage::settle(state, upload, std::string());
+    FakeReply reply;
+    reply.status = upload.status;
+    reply.body = upload.answer;
+    return reply;
+}
+
 void registerStorageRoutes(FakePlatform& fake)
 {
     const FakeGateway gw = FakeGateway::Algorithms;
@@ -112,6 +138,7 @@ void registerStorageRoutes(FakePlatform& fake)
     fake.addRoute(gw, "POST", "/algorithms/model/verify/policy/saas", std::bind(checkPolicy, _1, _2, self));
     fake.addRoute(gw, "POST", "/algorithms/datasets/append/file/policy", std::bind(explainPolicy, _1, _2, self));
     fake.addRoute(gw, "POST", "/algorithms/datasets/file/upload/policy/saas", std::bind(videoPolicy, _1, _2, self));
+    fake.addRoute(FakeGateway::None, "POST", FakeObjectStorage::kFallbackPath, fallbackUpload, false);
 }
 
 } // namespace
