@@ -167,10 +167,19 @@ TEST_F(StartInstance, KilledClientLeavesNoLockBehind)
     first->kill();  // SIGKILL: no clean-up of any kind
     ASSERT_TRUE(first->waitForFinished(5000));
 
-    CSingleInstance next;
-    EXPECT_EQ(CSingleInstance::Result::Primary, next.acquire(1000));
+    // A new start of the program takes over: it keeps running and listens.
+    QProcess *next = launch({QStringLiteral("1")});
+    ASSERT_TRUE(next->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(clientListens(), 10000);
+    EXPECT_EQ(QProcess::Running, next->state());
+    next->kill();
+    ASSERT_TRUE(next->waitForFinished(10000));
+
+    // And so does a guard in this process once that client has ended.
+    CSingleInstance guard;
+    EXPECT_EQ(CSingleInstance::Result::Primary, guard.acquire(1000));
     EXPECT_TRUE(clientListens());
-    next.release();
+    guard.release();
     EXPECT_FALSE(clientListens());
 }
 
