@@ -125,6 +125,23 @@ unsigned long long Id(uint64_t id)
     return static_cast<unsigned long long>(id);
 }
 
+// The connection whose receive-until callback this thread is running for a
+// package handed out on the strand, if any.
+thread_local const CTcpConnection* t_delivering = nullptr;
+
+// Marks this thread as inside a connection's receive-until callback.
+class DeliveryMark
+{
+public:
+    explicit DeliveryMark(const CTcpConnection* connection) : m_previous(t_delivering) { t_delivering = connection; }
+    ~DeliveryMark() { t_delivering = m_previous; }
+    DeliveryMark(const DeliveryMark&) = delete;
+    DeliveryMark& operator=(const DeliveryMark&) = delete;
+
+private:
+    const CTcpConnection* m_previous;
+};
+
 } // namespace
 
 // Marks an asynchronous operation of the connection as pending from its
@@ -773,17 +790,34 @@ void CTcpConnection::FireAsyncSend(int bytes, int err, const std::string& msg)
 
 // ---------------------------------------------------------------- packages
 
+void CTcpConnection::set_recv_sep(const std::string& separator)
+{
+    std::lock_guard<std::mutex> lock(op_mutex_);
+    recv_sep_ = separator;
+    recv_scan_ = 0;  // what was searched was searched for the old separator
+}
+
 int CTcpConnection::GetOnePackage(std::string& package)
 {
     package.clear();
-    if (recv_sep_.empty())
+    const std::size_t separator = recv_sep_.size();
+    if (separator == 0)
         return -1;
-    const std::size_t at = recv_buffer_.find(recv_sep_, recv_begin_);
-    if (at == std::string::npos)
+    // Bytes before recv_scan_ were searched already: a package that grows
+    // over many reads is not searched again from its start after each one.
+    const std::size_t from = std::max(recv_begin_, recv_scan_);
+    const std::size_t at = recv_buffer_.find(recv_sep_, from);
+    if (at == std::string::npos) {
+        // The last separator-1 bytes may begin a separator that the next
+        // read completes.
+        const std::size_t size = recv_buffer_.size();
+        recv_scan_ = size >= separator ? std::max(from, size - separator + 1) : from;
         return -1;
-    const std::size_t end = at + recv_sep_.size();
+    }
+    const std::size_t end = at + separator;
     package.assign(recv_buffer_, recv_begin_, end - recv_begin_);
     recv_begin_ = end;
+    recv_scan_ = end;
     if (recv_begin_ == recv_buffer_.size())
         ClearReceived();
     return 0;
@@ -795,6 +829,7 @@ void CTcpConnection::AppendReceived(const char* data, std::size_t size)
     // moving the rest costs no more than the bytes handed out.
     if (recv_begin_ > 0 && recv_begin_ >= recv_buffer_.size() / 2) {
         recv_buffer_.erase(0, recv_begin_);
+        recv_scan_ = recv_scan_ > recv_begin_ ? recv_scan_ - recv_begin_ : 0;
         recv_begin_ = 0;
     }
     recv_buffer_.append(data, size);
@@ -804,6 +839,7 @@ void CTcpConnection::PrependReceived(const char* data, std::size_t size)
 {
     recv_buffer_.erase(0, recv_begin_);
     recv_begin_ = 0;
+    recv_scan_ = 0;
     recv_buffer_.insert(0, data, size);
 }
 
@@ -811,6 +847,7 @@ void CTcpConnection::ClearReceived()
 {
     recv_buffer_.clear();
     recv_begin_ = 0;
+    recv_scan_ = 0;
 }
 
 template <typename Buffer, typename Handler>
@@ -871,6 +908,13 @@ void CTcpConnection::CancelSocketOperations()
 
 void CTcpConnection::RecvUntil()
 {
+    if (t_delivering == this) {
+        // Asked from the receive-until callback while the strand hands out a
+        // package: served once the callback has returned, so that a run of
+        // buffered packages does not nest one callback in the other.
+        ++recv_until_requests_;
+        return;
+    }
     std::unique_lock<std::mutex> lock(op_mutex_);
     std::string package;
     if (GetOnePackage(package) == 0) {
@@ -890,11 +934,16 @@ void CTcpConnection::RecvUntil()
     lock.unlock();
     boost::asio::dispatch(strand_, [self] {
         PendingOperation done(self.get());
-        ++self->recv_until_gen_;
-        self->recv_until_active_ = true;
-        self->ArmTimer(self->recv_until_timer_, self->recv_until_timeout_, &CTcpConnection::HandleRecvUntilTimer);
-        self->StartRecvUntilRead(self);
+        self->BeginRecvUntil(self);
     });
+}
+
+void CTcpConnection::BeginRecvUntil(const TcpConnectionPtr& self)
+{
+    ++recv_until_gen_;
+    recv_until_active_ = true;
+    ArmTimer(recv_until_timer_, recv_until_timeout_, &CTcpConnection::HandleRecvUntilTimer);
+    StartRecvUntilRead(self);
 }
 
 void CTcpConnection::StartRecvUntilRead(const TcpConnectionPtr& self)
@@ -922,19 +971,47 @@ void CTcpConnection::HandleRecvUntilRead(const TcpConnectionPtr& self, const boo
         FireRecvUntil(self, std::string(), ec.value(), ec.message());
         return;
     }
-    std::string package;
     int found = -1;
     {
         std::lock_guard<std::mutex> lock(op_mutex_);
         AppendReceived(read_buffer_.data(), bytes);
-        found = GetOnePackage(package);
+        found = GetOnePackage(delivered_);
     }
     if (found != 0) {
         StartRecvUntilRead(self);
         return;
     }
     recv_until_active_ = false;
-    FireRecvUntil(self, package, 0, MessageOf(ec));
+    DeliverPackages(self, MessageOf(ec));
+}
+
+void CTcpConnection::DeliverPackages(const TcpConnectionPtr& self, const std::string& message)
+{
+    static const std::string bufferedMessage;
+    const std::string* msg = &message;
+    int requests = 0;
+    for (;;) {
+        recv_until_requests_ = 0;
+        {
+            DeliveryMark mark(this);
+            FireRecvUntil(self, delivered_, 0, *msg);
+        }
+        requests += recv_until_requests_;
+        if (requests == 0)
+            return;
+        --requests;
+        int found = -1;
+        {
+            std::lock_guard<std::mutex> lock(op_mutex_);
+            found = GetOnePackage(delivered_);
+        }
+        if (found != 0) {
+            // Further requests would only start the same read again.
+            BeginRecvUntil(self);
+            return;
+        }
+        msg = &bufferedMessage;
+    }
 }
 
 void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)

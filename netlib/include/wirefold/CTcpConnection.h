@@ -71,7 +71,7 @@ public:
     void set_p_user(void* user) { p_user_ = user; }
     void set_connect_id(uint64_t id) { connect_id_ = id; }
     uint64_t get_connect_id() const { return connect_id_; }
-    void set_recv_sep(const std::string& separator) { recv_sep_ = separator; }
+    void set_recv_sep(const std::string& separator);
     std::string get_recv_sep() const { return recv_sep_; }
 
     void set_recv_until_timeout(int seconds) { recv_until_timeout_ = seconds; }
@@ -161,8 +161,13 @@ private:
     // Asynchronous steps, all on the strand.
     // self is the caller's shared pointer to this connection: the package
     // mode passes it along instead of making a new one for every package.
+    void BeginRecvUntil(const TcpConnectionPtr& self);
     void StartRecvUntilRead(const TcpConnectionPtr& self);
     void HandleRecvUntilRead(const TcpConnectionPtr& self, const boost::system::error_code& ec, std::size_t bytes);
+    // Hands the package in delivered_ to the callback, then serves what the
+    // callback asked for with RecvUntil meanwhile: the next buffered package
+    // or a new read.
+    void DeliverPackages(const TcpConnectionPtr& self, const std::string& message);
     void HandleRecvUntilTimer(const boost::system::error_code& ec);
     void StartAsyncRecvRead();
     void HandleAsyncRecvRead(const boost::system::error_code& ec, std::size_t bytes);
@@ -191,6 +196,12 @@ private:
     // package moves the start instead of moving the rest of the bytes.
     std::string recv_buffer_;
     std::size_t recv_begin_ = 0;
+    // The separator search goes on from here (see GetOnePackage).
+    std::size_t recv_scan_ = 0;
+    // The package handed out on the strand; kept to reuse its memory.
+    std::string delivered_;
+    // RecvUntil calls of the callback that DeliverPackages runs (strand only).
+    int recv_until_requests_ = 0;
     std::mutex op_mutex_;
     // The time-out of one kind of asynchronous operation. The timer is not
     // cancelled and re-armed for every operation: it runs to the earliest
