@@ -10,6 +10,7 @@
 
 #include "CLabel.h"
 #include "CLineEdit.h"
+#include "CToolTip.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -327,6 +328,27 @@ TEST_F(RadioGroupTest, AUserClickIsReported)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
     EXPECT_EQ(m_group.checkedId(), 2);
+}
+
+TEST_F(RadioGroupTest, ADisabledButtonExplainsItselfWithTheTip)
+{
+    m_group.setDisabledTip(QString::fromUtf8("暂无数据 "));
+    m_group.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_group));
+    QAbstractButton *enabled = m_group.buttonGroup()->button(0);
+    QAbstractButton *disabled = m_group.buttonGroup()->button(2);
+    disabled->setEnabled(false);
+
+    Lumafold::CToolTip::hideText();
+    QHelpEvent onEnabled(QEvent::ToolTip, QPoint(2, 2), enabled->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(enabled, &onEnabled);
+    EXPECT_NE(Lumafold::CToolTip::currentText(), QString::fromUtf8("暂无数据 "));
+
+    QHelpEvent onDisabled(QEvent::ToolTip, QPoint(2, 2), disabled->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(disabled, &onDisabled);
+    EXPECT_TRUE(Lumafold::CToolTip::isTipVisible());
+    EXPECT_EQ(Lumafold::CToolTip::currentText(), QString::fromUtf8("暂无数据 "));
+    Lumafold::CToolTip::hideText();
 }
 
 // ---- CTipsBtn ----
