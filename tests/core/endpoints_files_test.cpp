@@ -4,6 +4,9 @@
 
 #include <QJsonDocument>
 
+#include <map>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,6 +219,67 @@ TEST_F(FileEndpoints, NetworkFailureTextsOnlyWhereTheMethodHasOne)
     m_fake.script("/algorithms/datasets/file/delete", FakeReply::envelope("500", "删除失败"));
     EXPECT_EQ(-2, m_client->DeleteVideoAPI(dataSetId, "x", 1, m_error));
     EXPECT_EQ("删除失败", m_error);
+}
+
+} // namespace
+
+namespace {
+
+class EndpointTimeouts : public EndpointFixture
+{
+};
+
+// Reads of marks and file pages and the policy requests give up sooner than
+// the saves; the wait each request asks of the transport.
+TEST_F(EndpointTimeouts, EachRequestWaitsAsLongAsItsKindAllows)
+{
+    std::map<std::string, int> waits;
+    std::mutex mutex;
+    m_client->setRequestObserver([&](const std::string& url, int timeoutMs) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waits[url.substr(url.find("/algorithms/"))] = timeoutMs;
+    });
+    const int dataSetId = seedDataSet(DATASET_MULTI_CLASSIFY);
+    _DownloadPicInfo_ picture;
+    picture.dataSetID = dataSetId;
+    picture.width = picture.height = 10;
+    _DataSetVerInfo_ dataSet;
+    m_store->getDataSetByID(dataSetId, &dataSet);
+    std::vector<_DownloadPicInfo_> files;
+    int total = 0, pageCount = 0, serviceFileId = 0, replyCode = 0, status = 0;
+    _PolicyInfo_ policy, cover;
+    QString message, raw;
+    m_client->GetPicMarkInfoAPI(picture, DATASET_BLEND, BIRD_TYPE_BLEND_DETECTION);
+    m_client->GetPicMarkInfoExAPI(picture);
+    m_client->GetOCRPicMarkInfoAPI(picture);
+    m_client->GetMultiClassifyMarkInfoAPI(picture);
+    m_client->MarkOCRPicAPI("{}");
+    m_client->QueryVideoAPI(dataSet, "", 0, 1, 50, 0, files, total, pageCount);
+    m_client->QueryVideoOffsetAPI(dataSet, "", 0, 0, 50, 0, files, total, pageCount);
+    m_client->GetCheckPolicyAPI(policy);
+    m_client->GetUploadVideoPolicyAPI(dataSetId, "v.mp4", 1, 1, "", 1, serviceFileId, policy, cover);
+    m_client->VideoVerifyResultAPI("job", 0, replyCode, status, message, raw);
+    m_client->StopAutoMarkAPI(dataSetId, m_error);
+    m_client->setRequestObserver(nullptr);
+
+    const std::map<std::string, int> expected = {
+        {"/algorithms/hybrid/tag/list", 20000},
+        {"/algorithms/detection/tag/list", 20000},
+        {"/algorithms/ocr/tag/info", 20000},
+        {"/algorithms/datasets/label-info/query", 60000},
+        {"/algorithms/ocr/tag/add", 60000},
+        {"/algorithms/datasets/file/page-list/query", 20000},
+        {"/algorithms/datasets/file/offset-list/query", 20000},
+        {"/algorithms/model/verify/policy/saas", 20000},
+        {"/algorithms/datasets/file/upload/policy/saas", 60000},
+        {"/algorithms/models/verify/result", 60000},
+        {"/algorithms/datasets/automatic-mark/stop", 60000},
+    };
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.first);
+        ASSERT_EQ(1u, waits.count(row.first));
+        EXPECT_EQ(row.second, waits[row.first]);
+    }
 }
 
 } // namespace
