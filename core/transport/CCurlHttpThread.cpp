@@ -27,7 +27,7 @@ struct ListDeleter
 
 CCurlHttpThread::CCurlHttpThread(const std::string& url, const std::string& body, const std::string& headerLine,
                                  int timeoutMs, bool withReferer, QObject* parent)
-    : QThread(parent), m_url(url), m_body(body.c_str()), m_headerLine(headerLine), m_timeoutMs(timeoutMs),
+    : QThread(parent), m_url(url), m_body(body), m_headerLine(headerLine), m_timeoutMs(timeoutMs),
       m_withReferer(withReferer)
 {
     setObjectName(QStringLiteral("CCurlHttpThread"));
@@ -53,21 +53,30 @@ size_t CCurlHttpThread::appendChunk(char* data, size_t size, size_t count, void*
 
 void CCurlHttpThread::run()
 {
-    m_reply.clear();
+    m_result = transfer(m_url, m_body, m_headerLine, m_timeoutMs, m_withReferer, m_reply, m_curlCode);
+    emit curlRequestReturn();
+}
+
+int CCurlHttpThread::transfer(const std::string& url, const std::string& body, const std::string& headerLine,
+                              int timeoutMs, bool withReferer, std::string& reply, int& curlCode)
+{
+    reply.clear();
+    curlCode = 0;
+    const std::string postBody = body.c_str();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (curl) {
         CPublicData* store = CPublicData::getInstance();
         const std::string caFile = store->getCaFile();
         curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "POST");
-        curl_easy_setopt(curl.get(), CURLOPT_URL, m_url.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs < 1 ? 60000 : m_timeoutMs));
+        curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs < 1 ? 60000 : timeoutMs));
         curl_easy_setopt(curl.get(), CURLOPT_DEFAULT_PROTOCOL, "https");
         curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
         CCurlTls::addCaFile(curl.get(), caFile);
 
         curl_slist* headers = nullptr;
-        if (m_withReferer) {
+        if (withReferer) {
             _ClientConfigPrama_ options;
             store->readClientConfig(&options);
             const std::string referer =
@@ -75,34 +84,31 @@ void CCurlHttpThread::run()
             headers = curl_slist_append(headers, "Content-Type: application/json");
             headers = curl_slist_append(headers, referer.c_str());
         } else {
-            headers = curl_slist_append(headers, m_headerLine.c_str());
+            headers = curl_slist_append(headers, headerLine.c_str());
         }
-        if (m_body.size() > kExpectLimit)
+        if (postBody.size() > kExpectLimit)
             headers = curl_slist_append(headers, "Expect:");
         std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
 
         curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headerList.get());
-        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, m_body.c_str());
-        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(m_body.size()));
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, postBody.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody.size()));
         curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CCurlHttpThread::appendChunk);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &m_reply);
-        m_curlCode = static_cast<int>(curl_easy_perform(curl.get()));
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+        curlCode = static_cast<int>(curl_easy_perform(curl.get()));
     }
 
-    if (m_curlCode == CURLE_OK) {
-        m_result = 0;
+    if (curlCode == CURLE_OK)
+        return 0;
+    CPublicData* store = CPublicData::getInstance();
+    if (curlCode == CURLE_OPERATION_TIMEDOUT) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] 调用接口失败%s,请求失败", "CCurlHttpThread::run", __LINE__,
+                  url.c_str());
+        reply = store->ansiToUtf8("请求超时");
     } else {
-        m_result = -2;
-        CPublicData* store = CPublicData::getInstance();
-        if (m_curlCode == CURLE_OPERATION_TIMEDOUT) {
-            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] 调用接口失败%s,请求失败", "CCurlHttpThread::run", __LINE__,
-                      m_url.c_str());
-            m_reply = store->ansiToUtf8("请求超时");
-        } else {
-            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] 调用接口失败%s,请求服务失败", "CCurlHttpThread::run",
-                      __LINE__, m_url.c_str());
-            m_reply = store->ansiToUtf8("请求服务失败");
-        }
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] 调用接口失败%s,请求服务失败", "CCurlHttpThread::run", __LINE__,
+                  url.c_str());
+        reply = store->ansiToUtf8("请求服务失败");
     }
-    emit curlRequestReturn();
+    return -2;
 }

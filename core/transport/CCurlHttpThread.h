@@ -24,6 +24,11 @@ public:
     // Bodies longer than this are sent without waiting for "100 Continue".
     static constexpr size_t kExpectLimit = 1024;
 
+    // The same transfer on the calling thread: 0 or -2, the reply text (or
+    // the failure text) and libcurl's code.
+    static int transfer(const std::string& url, const std::string& body, const std::string& headerLine,
+                        int timeoutMs, bool withReferer, std::string& reply, int& curlCode);
+
 signals:
     void curlRequestReturn();
 

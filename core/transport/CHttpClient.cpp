@@ -180,6 +180,17 @@ int CHttpClient::PostHttpRequest(const std::string& url, const std::string& body
     return result;
 }
 
+int CHttpClient::PostHttpPrivateRequestEx(const std::string& url, const std::string& body,
+                                          const std::string& contentType, std::string& reply, int& code,
+                                          int timeoutMs, bool withReferer)
+{
+    notifyObserver(url, timeoutMs < 1 ? kDefaultTimeoutMs : timeoutMs);
+    const int result =
+        CCurlHttpThread::transfer(url, body, "Content-Type:" + contentType, timeoutMs, withReferer, reply, code);
+    checkTokenExpired(reply);
+    return result;
+}
+
 void CHttpClient::makeAuthHeaders(std::map<std::string, std::string>& headers)
 {
     CPublicData* store = CPublicData::getInstance();

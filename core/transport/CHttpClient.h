@@ -64,6 +64,10 @@ public:
     // Open POST without the expiry check, reply as bytes, time-out in seconds.
     int PostHttpRequestCode(const std::string& url, const std::string& body, const std::string& contentType,
                             QByteArray& reply, int& code, int timeoutSec);
+    // The libcurl request thread's POST, run on the calling thread: 0 or -2,
+    // code = libcurl's code.
+    int PostHttpPrivateRequestEx(const std::string& url, const std::string& body, const std::string& contentType,
+                                 std::string& reply, int& code, int timeoutMs, bool withReferer = false);
 
     // Clears the map and fills "referer" (platform address + "/") and "token".
     void makeAuthHeaders(std::map<std::string, std::string>& headers);

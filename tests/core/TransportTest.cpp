@@ -296,4 +296,20 @@ TEST_F(CurlThreadTest, RefererAndTimeOut)
     EXPECT_EQ(1, m_log->count("调用接口失败" + m_fake.baseUrl()));
 }
 
+TEST_F(CurlThreadTest, SameTransferOnTheCallingThread)
+{
+    CHttpClient* client = CHttpClient::getInstance();
+    const std::string url = m_fake.baseUrl() + "/gw" + kEcho;
+    std::string reply;
+    int code = -1;
+    ASSERT_EQ(0, client->PostHttpPrivateRequestEx(url, "a=1", "text/plain", reply, code, 5000));
+    EXPECT_EQ(0, code);
+    EXPECT_EQ("text/plain", m_fake.requestsTo(kEcho).at(0).contentType);
+
+    m_fake.delay(kEcho, 2000);
+    EXPECT_EQ(-2, client->PostHttpPrivateRequestEx(url, "a=1", "text/plain", reply, code, 300));
+    EXPECT_EQ(28, code);
+    EXPECT_EQ("请求超时", reply);
+}
+
 } // namespace
