@@ -53,6 +53,8 @@ size_t CObjectStorageUpload::collect(char* data, size_t size, size_t count, void
 CObjectStorageUpload::Result CObjectStorageUpload::post(const std::string& url, const std::string& filePath,
                                                         const std::string& fileName)
 {
+    if (m_curl)
+        return NoTransfer;  // one transfer per object
     m_reply.clear();
     m_curlCode = 0;
     CURL* curl = curl_easy_init();

@@ -24,7 +24,7 @@ public:
     CObjectStorageUpload(const CObjectStorageUpload&) = delete;
     CObjectStorageUpload& operator=(const CObjectStorageUpload&) = delete;
 
-    // Text parts in order, then the file part named "file".
+    // Text parts in order, then the file part named "file". One post per object.
     void addText(const std::string& name, const std::string& value);
     Result post(const std::string& url, const std::string& filePath, const std::string& fileName);
 
