@@ -1,0 +1,53 @@
+// The demo data folder that scripts/run hands to the fake platform: its
+// models and data sets reach the client's caches at login.
+#include "ClientTestSupport.h"
+#include "FakePlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartDemo, DemoRecordsReachTheCachesAtLogin)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    for (const char *name : {"records.json", "accounts.json"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/tests/fakeplatform/demo/") + QLatin1String(name),
+                                data.filePath(QLatin1String(name))));
+    FakePlatform::Options options;
+    options.dataFolder = data.path().toStdString();
+    FakePlatform fake(options);
+    std::string error;
+    ASSERT_TRUE(fake.start(&error)) << error;
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(fake.writeClientConfig(folder.path().toStdString()));
+    clienttest::ScopedProgramFolder programFolder(folder.path());
+    CPublicData::getInstance()->setToken(std::string());
+    CDataCenter *center = CDataCenter::instance();
+    ASSERT_TRUE(center->initCore());
+    _LoginParam_ param;
+    param.account = "tester";
+    param.password = "Passw0rd";
+    _LoginInfo_ info;
+    EXPECT_TRUE(center->loginAIPlateForm(param, info)) << info.message;
+    center->UpdateModelDstasetInfo();
+
+    std::vector<_ModelInfo_> models;
+    center->GetAllModelList(models);
+    EXPECT_EQ(4u, models.size());
+    std::vector<_DataSetVerInfo_> detectionSets;
+    center->getDataSetList(static_cast<DATASET_TYPE>(2), static_cast<DATASET_BIRD_TYPE>(1), detectionSets,
+                           static_cast<_DataSetNature_>(0));
+    ASSERT_EQ(1u, detectionSets.size());
+    EXPECT_EQ("安全帽训练集", detectionSets.front().dataName);
+    center->finitCore();
+    CPublicData::getInstance()->setToken(std::string());
+    fake.stop();
+}
+
+} // namespace
