@@ -7,10 +7,13 @@
 #include "shell/CHomePage.h"
 #include "shell/CLoginPage.h"
 #include "shell/CTerminalBindTipWidget.h"
+#include "shell/CUpdateVerTips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -240,6 +243,55 @@ TEST_F(StartLogin, SpareUpdaterFolderIsRemovedAtStart)
     startClient({QStringLiteral("1")});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("ClientUpdateA"))));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("ClientUpdate"))));
+}
+
+} // namespace
+} // namespace starttest
+
+namespace starttest {
+namespace {
+
+TEST_F(StartLogin, LogoutKeepsTheAccountAndClearsAPasswordThatIsNotRemembered)
+{
+    setUserValue("RememberPwd", "0");
+    startClient({QStringLiteral("1")});
+    loginChild<QLineEdit>("user_qle")->setText(QStringLiteral("tester"));
+    loginChild<QLineEdit>("psw_qle")->setText(QStringLiteral("Passw0rd"));
+    m_startup->loginPage()->refreshRememberState();
+    EXPECT_EQ(QStringLiteral("tester"), loginChild<QLineEdit>("user_qle")->text());
+    EXPECT_TRUE(loginChild<QLineEdit>("psw_qle")->text().isEmpty());
+    EXPECT_FALSE(loginChild<QCheckBox>("remPsw_qcb")->isChecked());
+}
+
+// A left-button drag moves a frameless window by the pointer's movement; any
+// other button leaves it where it is.
+TEST_F(StartLogin, WindowsMoveOnlyWithALeftButtonDrag)
+{
+    startClient({QStringLiteral("1")});
+    CTerminalBindTipWidget *tip = m_startup->loginPage()->terminalBindTip();
+    tip->show();
+    ClientVerInfo record;
+    record.updateType = 1;
+    m_startup->loginPage()->showUpdatePrompt(record);
+    QWidget *windows[] = {m_startup->loginPage(), tip, m_startup->loginPage()->updatePrompt()};
+    for (QWidget *window : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            window->move(100, 100);
+            const QPoint start = window->pos();
+            const QPoint grab(300, 20);
+            const QPoint globalGrab = window->mapToGlobal(grab);
+            QMouseEvent press(QEvent::MouseButtonPress, grab, globalGrab, button, button, Qt::NoModifier);
+            QApplication::sendEvent(window, &press);
+            QMouseEvent move(QEvent::MouseMove, grab + QPoint(40, 25), globalGrab + QPoint(40, 25), Qt::NoButton,
+                             button, Qt::NoModifier);
+            QApplication::sendEvent(window, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, grab + QPoint(40, 25), globalGrab + QPoint(40, 25), button,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &release);
+            EXPECT_EQ(button == Qt::LeftButton ? start + QPoint(40, 25) : start, window->pos());
+        }
+    }
 }
 
 } // namespace
