@@ -6,6 +6,7 @@
 
 #include "CIniProfile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,43 @@ TEST_F(StorageFallback, PlatformsOwnHttpsListenerTakesUploads)
     // The same policy with another signature is refused.
     policy.signature += "x";
     EXPECT_EQ(-2, m_client->UploadPicAPI("a.jpg", path, policy, reference, "t1"));
+}
+
+} // namespace
+
+namespace {
+
+class StorageLowSpeed : public EndpointFixture
+{
+};
+
+// A storage host that stops taking the file is left once the transfer has
+// been below 1,000 B/s for 10 s (libcurl averages the speed over a few
+// seconds, so about 16 s in all) instead of holding the upload thread for good.
+TEST_F(StorageLowSpeed, StalledHostIsAbandoned)
+{
+    FakeObjectStorage::Options options;
+    options.stallMs = 25000;
+    FakeObjectStorage storage(m_fake, options);
+    std::string error;
+    ASSERT_TRUE(storage.start(&error)) << error;
+    const int dataSetId = seedDataSet(DATASET_DETECTION);
+    _PolicyInfo_ policy;
+    ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", dataSetId, "big.jpg", 1, 1, policy));
+    const std::string path = folder() + "big.enc";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 8; ++i)
+            out << block;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::string reference;
+    EXPECT_EQ(-2, m_client->UploadPicAPI("big.jpg", path, policy, reference, "t1"));
+    EXPECT_GE(timer.elapsed(), 9000);
+    EXPECT_LT(timer.elapsed(), 20000);
+    storage.stop();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <cstdio>
 
 namespace {
@@ -43,6 +44,10 @@ public:
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
     int port = 0;
+
+    std::mutex stopMutex;
+    std::condition_variable stopped;
+    bool stopping = false;
 
     mutable std::mutex mutex;  // uploads, scripts
     std::vector<Upload> uploads;
@@ -103,6 +108,10 @@ bool FakeObjectStorage::start(std::string* error)
     d.port = d.server->bind_to_any_port(kHost);
     if (d.port <= 0)
         return fail("cannot bind the storage listener to 127.0.0.1");
+    {
+        std::lock_guard<std::mutex> lock(d.stopMutex);
+        d.stopping = false;
+    }
     d.thread = std::thread([&d] { d.server->listen_after_bind(); });
     for (int i = 0; i < 500 && !d.server->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -118,6 +127,11 @@ void FakeObjectStorage::stop()
     Impl& d = *m_impl;
     if (!d.server)
         return;
+    {
+        std::lock_guard<std::mutex> lock(d.stopMutex);
+        d.stopping = true;
+    }
+    d.stopped.notify_all();
     d.server->stop();
     if (d.thread.joinable())
         d.thread.join();
@@ -153,6 +167,11 @@ void FakeObjectStorage::script(const FakeReply& reply, int times)
 void FakeObjectStorage::Impl::handle(const httplib::Request& request, httplib::Response& response,
                                      const httplib::ContentReader& reader)
 {
+    if (options.stallMs > 0) {
+        std::unique_lock<std::mutex> lock(stopMutex);
+        if (stopped.wait_for(lock, std::chrono::milliseconds(options.stallMs), [this] { return stopping; }))
+            return;
+    }
     Upload upload;
     std::string path;
     FILE* out = nullptr;

@@ -30,6 +30,7 @@ public:
         std::string folder;     // where files are kept; empty: a temporary folder
         bool keepFiles = true;  // false: only count the bytes
         int threads = 16;
+        int stallMs = 0;        // wait this long before reading a form (slow-peer tests)
     };
 
     // One form post as received.
