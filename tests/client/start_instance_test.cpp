@@ -4,6 +4,8 @@
 // runtime folder, so a client running on the machine is never touched.
 #include "start_fixture.h"
 
+#include "QtWait.h"
+
 #include "shell/CHomePage.h"
 #include "shell/CSingleInstance.h"
 
@@ -113,12 +115,12 @@ TEST_F(StartInstance, SecondStartHandsOverWithinASecondAndTheLoginPageComesBack)
     clock.start();
     QProcess *second = launch({});
     ASSERT_TRUE(second->waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 5000);
+    TALVERO_WAIT_TRUE(second->state() == QProcess::NotRunning, 5000);
     const qint64 elapsedMs = clock.elapsed();
     EXPECT_EQ(QProcess::NormalExit, second->exitStatus());
     EXPECT_EQ(0, second->exitCode());
     EXPECT_LT(elapsedMs, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(activations.count(), 1, 2000);
+    TALVERO_WAIT_EQ(activations.count(), 1, 2000);
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(page->windowState() & Qt::WindowMinimized);
     // The second start left nothing in its folder: it never took it as its own.
@@ -143,13 +145,13 @@ TEST_F(StartInstance, AfterTheLoginTheHomeWindowComesBack)
     loginChild<QLineEdit>("psw_qle")->setText(QStringLiteral("Passw0rd"));
     QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
     CHomePage *home = m_startup->homePage();
-    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 10000);
+    TALVERO_WAIT_TRUE(home->isVisible(), 10000);
     home->hide();  // as the tray would keep it
 
     QProcess *second = launch({});
-    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 5000);
+    TALVERO_WAIT_TRUE(second->state() == QProcess::NotRunning, 5000);
     EXPECT_EQ(0, second->exitCode());
-    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 2000);
+    TALVERO_WAIT_TRUE(home->isVisible(), 2000);
     EXPECT_FALSE(m_startup->loginPage()->isVisible());
 }
 
@@ -157,7 +159,7 @@ TEST_F(StartInstance, KilledClientLeavesNoLockBehind)
 {
     QProcess *first = launch({QStringLiteral("1")});
     ASSERT_TRUE(first->waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(clientListens(), 10000);
+    TALVERO_WAIT_TRUE(clientListens(), 10000);
 
     // While it runs, a start here hands over to it.
     CSingleInstance probe;
@@ -170,7 +172,7 @@ TEST_F(StartInstance, KilledClientLeavesNoLockBehind)
     // A new start of the program takes over: it keeps running and listens.
     QProcess *next = launch({QStringLiteral("1")});
     ASSERT_TRUE(next->waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(clientListens(), 10000);
+    TALVERO_WAIT_TRUE(clientListens(), 10000);
     EXPECT_EQ(QProcess::Running, next->state());
     next->kill();
     ASSERT_TRUE(next->waitForFinished(10000));

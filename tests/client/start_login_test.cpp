@@ -3,6 +3,8 @@
 // window and saves the account.
 #include "start_fixture.h"
 
+#include "QtWait.h"
+
 #include "CModalTipDialog.h"
 #include "shell/CHomePage.h"
 #include "shell/CLoginPage.h"
@@ -78,9 +80,9 @@ TEST_F(StartLogin, ArgumentOneSkipsTheVersionCheckAndNoArgumentRunsIt)
 
     startClient({});
     EXPECT_TRUE(m_log->contains("] checkUpdate")) << m_log->joined();
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.countTo("/client/auto/update/version/query"), 1, 10000);
+    TALVERO_WAIT_EQ(m_fake.countTo("/client/auto/update/version/query"), 1, 10000);
     EXPECT_GE(m_fake.countTo("/user/token"), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(loginChild<QPushButton>("login_qpb")->text(), QStringLiteral("登录"), 10000);
+    TALVERO_WAIT_EQ(loginChild<QPushButton>("login_qpb")->text(), QStringLiteral("登录"), 10000);
     EXPECT_TRUE(loginChild<QPushButton>("login_qpb")->isEnabled());
 }
 
@@ -153,7 +155,7 @@ TEST_F(StartLogin, AccountRefusalsOpenTheAccountDialogOthersOnlyTheNotice)
             ASSERT_FALSE(urls.urls().isEmpty());
             EXPECT_EQ(QStringLiteral("/auth/login"), urls.urls().last().path());
             EXPECT_EQ(QStringLiteral("https"), urls.urls().last().scheme());
-            QTRY_VERIFY(!loginChild<Lumafold::CModalTipDialog>("accountErrorDialog"));
+            TALVERO_WAIT_TRUE(!loginChild<Lumafold::CModalTipDialog>("accountErrorDialog"), 5000);
         }
         EXPECT_FALSE(m_startup->homePage()->isVisible());
         EXPECT_EQ(QStringLiteral("tester"), loginChild<QLineEdit>("user_qle")->text());
@@ -187,8 +189,8 @@ TEST_P(StartLoginSuccess, LoginReachesTheHomeWindowAndSavesThePasswordOnlyWhenRe
 
     typeAndLogin(QStringLiteral("tester"), QStringLiteral("Passw0rd"));
     CHomePage *home = m_startup->homePage();
-    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 10000);
-    QTRY_VERIFY(!m_startup->loginPage()->isVisible());
+    TALVERO_WAIT_TRUE(home->isVisible(), 10000);
+    TALVERO_WAIT_TRUE(!m_startup->loginPage()->isVisible(), 5000);
     EXPECT_TRUE(home->isFormBuilt());
     EXPECT_EQ(QStringLiteral("AIHomePage"), home->windowTitle());
     EXPECT_EQ(1280, home->width());

@@ -3,6 +3,8 @@
 // box's check and the help launcher.
 #include "start_fixture.h"
 
+#include "QtWait.h"
+
 #include "CModalTipDialog.h"
 #include "shell/AIHelpDlg.h"
 #include "shell/CHomePage.h"
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace starttest {
 namespace {
@@ -126,7 +129,7 @@ TEST_F(StartUpdate, UpdateStartsTheUpdaterFreesTheLockAndEndsTheClient)
     ASSERT_EQ(1, quit.count());
     EXPECT_EQ(0, quit.first().first().toInt());
     EXPECT_FALSE(instance.isPrimary());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("updater-ran"))), 5000);
+    TALVERO_WAIT_TRUE(QFileInfo::exists(path(QStringLiteral("updater-ran"))), 5000);
     EXPECT_FALSE(loginChild<Lumafold::CModalTipDialog>("updateFailureDialog"));
     // The updater's restart of the client will find the lock free.
     CSingleInstance restart;
@@ -173,7 +176,7 @@ TEST_F(StartUpdate, StartUpCheckShowsTheForcedPromptForAnOldClient)
 {
     // The fake lists V1.3.0001 as latest; the client says V1.0.0, not listed.
     startClient({});
-    QTRY_VERIFY_WITH_TIMEOUT(m_startup->loginPage()->updatePrompt(), 10000);
+    TALVERO_WAIT_TRUE(m_startup->loginPage()->updatePrompt(), 10000);
     CUpdateVerTips *prompt = m_startup->loginPage()->updatePrompt();
     EXPECT_TRUE(prompt->isVisible());
     EXPECT_TRUE(prompt->findChild<QWidget *>(QStringLiteral("tipsWidget"))->isVisible());
@@ -185,9 +188,9 @@ TEST_F(StartUpdate, AFailedStartUpCheckLeavesOnlyALogLine)
 {
     m_fake.script("/client/auto/update/version/query", FakeReply::envelope("500", "busy"), 3);
     startClient({});
-    QTRY_VERIFY_WITH_TIMEOUT(m_log->contains("获取客户端版本信息失败"), 10000);
+    TALVERO_WAIT_TRUE(m_log->contains("获取客户端版本信息失败"), 10000);
     EXPECT_FALSE(m_startup->loginPage()->updatePrompt());
-    QTRY_COMPARE(loginChild<QPushButton>("login_qpb")->text(), QStringLiteral("登录"));
+    TALVERO_WAIT_EQ(loginChild<QPushButton>("login_qpb")->text(), QStringLiteral("登录"), 5000);
 }
 
 TEST_F(StartUpdate, AboutBoxShowsTheVersionAndHandsANewerOneOn)
@@ -233,6 +236,33 @@ TEST_F(StartUpdate, HelpOpensTheChapterPageOfTheTopic)
         const QString page = QStringLiteral(TALVERO_BIN_DIR "/doc/用户手册/%1/%1.html").arg(AIHelpDlg::chapterName(topic));
         EXPECT_TRUE(QFileInfo::exists(page)) << page.toStdString();
     }
+}
+
+} // namespace
+} // namespace starttest
+
+namespace starttest {
+namespace {
+
+TEST_F(StartUpdate, TheLoginButtonWaitsWhileTheVersionIsChecked)
+{
+    m_fake.delay("/client/auto/update/version/query", 800);
+    startClient({});
+    auto *login = loginChild<QPushButton>("login_qpb");
+    // Looked at, and clicked, while the check waits for the platform.
+    QString textDuring;
+    bool enabledDuring = true;
+    QTimer::singleShot(300, login, [&]() {
+        textDuring = login->text();
+        enabledDuring = login->isEnabled();
+        QTest::mouseClick(login, Qt::LeftButton);
+    });
+    TALVERO_WAIT_TRUE(!textDuring.isEmpty(), 10000);
+    TALVERO_WAIT_EQ(login->text(), QStringLiteral("登录"), 10000);
+    EXPECT_EQ(QStringLiteral("检查版本更新。。。"), textDuring);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(login->isEnabled());
+    EXPECT_EQ(0, m_fake.countTo("/user/login/web/challengeCode"));
 }
 
 } // namespace
