@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -48,9 +49,11 @@ void SleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A blocking socket whose receive or send time-out ran out reports EAGAIN;
+// ETIMEDOUT is a connection that the system gave up on, so it is not retried.
 bool IsRetriedSocketErrno(int error)
 {
-    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ETIMEDOUT;
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
 }
 
 bool IsRetriedStreamError(const boost::system::error_code& ec)
@@ -1033,156 +1036,276 @@ void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)
     FireRecvUntil(shared_from_this(), std::string(), WIREFOLD_ERR_TIMEOUT, "timeout");
 }
 
+// ---------------------------------------------------------------- blocking reads and writes
+
+// What one blocking read or write of the transport came to. Bytes moved
+// count also when the step ends otherwise (a TLS write can report a part of
+// the data together with an error).
+struct CTcpConnection::BlockingStep
+{
+    enum Outcome
+    {
+        Moved,       // bytes went through; go on
+        Retry,       // nothing yet: wait sleepMs, then try again
+        PeerClosed,  // the peer closed the connection
+        Failed,      // any other error
+    };
+    Outcome outcome = Failed;
+    int bytes = 0;
+    int sleepMs = 0;
+    int error = 0;  // errno, or boost.asio's error value for SSL
+    int sslError = 0;
+    std::string text;  // the error's text for SSL
+};
+
+namespace {
+
+// The three texts of one blocking loop on one transport; the step failure's
+// arguments are those of CTcpConnection::LogStepFailure for the transport.
+struct BlockingTexts
+{
+    const char* timeout;  // connect_id, wait_time
+    const char* closed;   // connect_id; null where the transport has no "peer closed"
+    const char* failed;
+};
+
+enum BlockingLoop
+{
+    LOOP_RECV_UNTIL,
+    LOOP_RECV_WHILE,
+    LOOP_SEND_WHILE,
+};
+
+// By loop, then by transport (TCP, SSL, SSL_NOCLN).
+const BlockingTexts kBlockingTexts[3][3] = {
+    {
+        {"RecvUntil TCP timeout, connect_id:%llu, wait_time:%d.", "RecvUntil TCP peer close, connect_id:%llu",
+         "RecvUntil TCP error, connect_id:%llu, WSAGetLastError:%d."},
+        {"RecvUntil SSL timeout, connect_id:%llu, wait_time:%d", nullptr,
+         "RecvUntil SSL fail, disconnect. connect_id:%llu, errno:%d, errstr:%s."},
+        {"RecvUntil SSL_NOCLN timeout, connect_id:%llu, wait_time:%d.",
+         "RecvUntil SSL_NOCLN peer close, connect_id:%llu",
+         "RecvUntil SSL_NOCLN error, connect_id:%llu, ssl_errcode:%d, errno:%d"},
+    },
+    {
+        {"SyncRecvWhile TCP timeout, connect_id:%llu, wait_time:%d.", "SyncRecvWhile TCP peer close, connect_id:%llu.",
+         "SyncRecvWhile TCP error, connect_id:%llu, WSAGetLastError:%d."},
+        {"SyncRecvWhile SSL timeout, connect_id:%llu, wait_time:%d.", nullptr,
+         "SyncRecvWhile SSL error, connect_id:%llu, errno:%d, errstr:%s."},
+        {"SyncRecvWhile SSL_NOCLN timeout, connect_id:%llu, wait_time:%d.",
+         "SyncRecvWhile SSL_NOCLN peer close, connect_id:%llu.",
+         "SyncRecvWhile SSL_NOCLN timeout, connect_id:%llu, ssl_err:%d, errno:%d."},
+    },
+    {
+        {"SyncSendWhile TCP timeout, connect_id:%llu, wait_time:%d", nullptr,
+         "SyncSendWhile TCP send error, connect_id:%llu, WSAGetLastError:%d"},
+        {"SyncSendWhile SSL timeout, connect_id:%llu, wait_time:%d", nullptr,
+         "SyncSendWhile SSL error, connect_id:%llu, errno:%d, errstr:%s"},
+        {"SyncSendWhile SSL_NOCLN timeout, connect_id:%llu, wait_time:%d",
+         "SyncSendWhile SSL_NOCLN peer close, connect_id:%llu",
+         "SyncSendWhile SSL_NOCLN error, connect_id:%llu, ssl_err:%d, errno:%d"},
+    },
+};
+
+} // namespace
+
+void CTcpConnection::LogStepFailure(const char* format, const BlockingStep& step)
+{
+    if (ssl_flag_ == TRANSPORT_TCP)
+        WF_LOG_TEXT(WF_ERROR, format, Id(connect_id_), step.error);
+    else if (ssl_flag_ == TRANSPORT_SSL)
+        WF_LOG_TEXT(WF_ERROR, format, Id(connect_id_), step.error, step.text.c_str());
+    else
+        WF_LOG_TEXT(WF_ERROR, format, Id(connect_id_), step.sslError, step.error);
+}
+
+CTcpConnection::BlockingStep CTcpConnection::ReadStep(char* dst, int size)
+{
+    BlockingStep step;
+    if (ssl_flag_ == TRANSPORT_TCP) {
+        const ssize_t received = ::recv(get_socket(), dst, static_cast<std::size_t>(size), 0);
+        step.error = errno;
+        if (received > 0) {
+            step.outcome = BlockingStep::Moved;
+            step.bytes = static_cast<int>(received);
+        } else if (received == 0) {
+            step.outcome = BlockingStep::PeerClosed;
+        } else if (IsRetriedSocketErrno(step.error)) {
+            step.outcome = BlockingStep::Retry;
+            step.sleepMs = 10;
+        }
+        return step;
+    }
+    if (ssl_flag_ == TRANSPORT_SSL) {
+        boost::system::error_code ec;
+        step.bytes = static_cast<int>(stream_.read_some(boost::asio::buffer(dst, static_cast<std::size_t>(size)), ec));
+        if (!ec && step.bytes > 0) {
+            step.outcome = BlockingStep::Moved;
+        } else if (!ec || IsRetriedStreamError(ec)) {
+            step.outcome = BlockingStep::Retry;
+            step.sleepMs = 3;
+        } else {
+            step.error = ec.value();
+            step.text = ec.message();
+        }
+        return step;
+    }
+    SSL* ssl = stream_.native_handle();
+    ERR_clear_error();
+    const int received = SSL_read(ssl, dst, size);
+    if (received > 0) {
+        step.outcome = BlockingStep::Moved;
+        step.bytes = received;
+        return step;
+    }
+    step.error = errno;
+    step.sslError = SSL_get_error(ssl, received);
+    ClassifySslError(step, SSL_ERROR_WANT_READ);
+    return step;
+}
+
+CTcpConnection::BlockingStep CTcpConnection::WriteStep(const char* data, int size)
+{
+    BlockingStep step;
+    if (ssl_flag_ == TRANSPORT_TCP) {
+        const ssize_t written = ::send(get_socket(), data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+        step.error = errno;
+        if (written >= 0) {
+            step.outcome = BlockingStep::Moved;
+            step.bytes = static_cast<int>(written);
+        } else if (IsRetriedSocketErrno(step.error)) {
+            step.outcome = BlockingStep::Retry;
+            step.sleepMs = 10;
+        }
+        return step;
+    }
+    if (ssl_flag_ == TRANSPORT_SSL) {
+        boost::system::error_code ec;
+        step.bytes =
+            static_cast<int>(stream_.write_some(boost::asio::buffer(data, static_cast<std::size_t>(size)), ec));
+        if (!ec) {
+            step.outcome = BlockingStep::Moved;
+        } else if (IsRetriedStreamError(ec)) {
+            step.outcome = BlockingStep::Retry;
+            step.sleepMs = 5;
+        } else {
+            step.error = ec.value();
+            step.text = ec.message();
+        }
+        return step;
+    }
+    SSL* ssl = stream_.native_handle();
+    ERR_clear_error();
+    const int written = SSL_write(ssl, data, size);
+    if (written > 0) {
+        step.outcome = BlockingStep::Moved;
+        step.bytes = written;
+        return step;
+    }
+    step.error = errno;
+    step.sslError = SSL_get_error(ssl, written);
+    ClassifySslError(step, SSL_ERROR_WANT_WRITE);
+    return step;
+}
+
+// OpenSSL's answers on a non-blocking socket: waiting for the direction of
+// the operation itself is worth a short sleep; a want of the other
+// direction (a handshake message on the way) is tried again at once.
+void CTcpConnection::ClassifySslError(BlockingStep& step, int ownDirection)
+{
+    if (step.sslError == ownDirection) {
+        step.outcome = BlockingStep::Retry;
+        step.sleepMs = 3;
+    } else if (step.sslError == SSL_ERROR_WANT_READ || step.sslError == SSL_ERROR_WANT_WRITE) {
+        step.outcome = BlockingStep::Retry;
+    } else if (step.sslError == SSL_ERROR_ZERO_RETURN) {
+        step.outcome = BlockingStep::PeerClosed;
+    }
+}
+
+// Steps of the transport until moved() says the transfer is complete, the
+// peer closes, a step fails or the time-out runs out; the same loop for
+// every blocking transfer and transport.
+template <typename Step, typename Moved>
+CTcpConnection::BlockingEnd CTcpConnection::RunBlocking(int loop, int timeout, Step step, Moved moved)
+{
+    const BlockingTexts& texts = kBlockingTexts[loop][ssl_flag_];
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        const long long waited = ElapsedSeconds(start);
+        if (waited >= timeout) {
+            WF_LOG_TEXT(WF_ERROR, texts.timeout, Id(connect_id_), static_cast<int>(waited));
+            return BLOCKING_TIMED_OUT;
+        }
+        const BlockingStep result = step();
+        if (result.bytes > 0 && moved(result.bytes))
+            return BLOCKING_COMPLETE;
+        switch (result.outcome) {
+        case BlockingStep::Moved:
+            break;
+        case BlockingStep::Retry:
+            if (result.sleepMs > 0)
+                SleepMs(result.sleepMs);
+            break;
+        case BlockingStep::PeerClosed:
+            if (texts.closed)
+                WF_LOG_TEXT(WF_STATE, texts.closed, Id(connect_id_));
+            return BLOCKING_PEER_CLOSED;
+        case BlockingStep::Failed:
+            LogStepFailure(texts.failed, result);
+            return BLOCKING_FAILED;
+        }
+    }
+}
+
+// Blocking reads: a TCP socket blocks (its receive time-out, in seconds,
+// bounds one receive); the TLS transports read without blocking and sleep
+// between tries.
+void CTcpConnection::PrepareBlockingReads(int tcpReceiveTimeout)
+{
+    if (ssl_flag_ == TRANSPORT_TCP) {
+        set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+        set_blocking(true);
+        set_sock_opt(SO_RCVTIMEO, tcpReceiveTimeout);
+    } else if (ssl_flag_ == TRANSPORT_SSL) {
+        set_blocking(false);
+    } else {
+        SetNativeNonBlocking(get_socket(), true);
+    }
+}
+
 void CTcpConnection::RecvUntil(std::string& package, int& err, std::string& msg)
 {
     std::lock_guard<std::mutex> lock(op_mutex_);
-    if (GetOnePackage(package) == 0) {
-        err = 0;
-        msg.clear();
+    err = 0;
+    msg.clear();
+    if (GetOnePackage(package) == 0)
         return;
-    }
+    // Over TCP the loop wakes every second to watch its own time-out.
+    PrepareBlockingReads(1);
+    char block[kTlsBlockingRead];
+    const int blockSize = static_cast<int>(ssl_flag_ == TRANSPORT_TCP ? kTcpBlockingRead : kTlsBlockingRead);
+    const BlockingEnd end = RunBlocking(
+        LOOP_RECV_UNTIL, sync_recv_timeout_, [&] { return ReadStep(block, blockSize); },
+        [&](int bytes) {
+            AppendReceived(block, static_cast<std::size_t>(bytes));
+            return GetOnePackage(package) == 0;
+        });
     if (ssl_flag_ == TRANSPORT_TCP)
-        RecvUntilTCP(package, err, msg);
-    else if (ssl_flag_ == TRANSPORT_SSL)
-        RecvUntilSSL(package, err, msg);
-    else
-        RecvUntilSSL_NOCLN(package, err, msg);
+        set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
+    if (end == BLOCKING_TIMED_OUT) {
+        err = WIREFOLD_ERR_TIMEOUT;
+        msg = "timeout";
+    } else if (end == BLOCKING_PEER_CLOSED) {
+        err = WIREFOLD_ERR_CLOSED;
+        msg = "closed";
+    } else if (end == BLOCKING_FAILED) {
+        err = WIREFOLD_ERR_DISCONNECT;
+        msg = "disconnect";
+    }
     if (err != 0)
         package.clear();
 }
-
-void CTcpConnection::RecvUntilTCP(std::string& package, int& err, std::string& msg)
-{
-    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
-    set_blocking(true);
-    // The loop wakes every second to watch its own time-out.
-    set_sock_opt(SO_RCVTIMEO, 1);
-    const int fd = get_socket();
-    const Clock::time_point start = Clock::now();
-    char block[kTcpBlockingRead];
-    for (;;) {
-        const long long waited = ElapsedSeconds(start);
-        if (waited >= sync_recv_timeout_) {
-            WF_LOG(WF_ERROR, "RecvUntil TCP timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
-                   static_cast<int>(waited));
-            err = WIREFOLD_ERR_TIMEOUT;
-            msg = "timeout";
-            break;
-        }
-        const ssize_t received = ::recv(fd, block, sizeof(block), 0);
-        if (received > 0) {
-            AppendReceived(block, static_cast<std::size_t>(received));
-            if (GetOnePackage(package) == 0) {
-                err = 0;
-                msg.clear();
-                break;
-            }
-            continue;
-        }
-        if (received == 0) {
-            WF_LOG(WF_STATE, "RecvUntil TCP peer close, connect_id:%llu", Id(connect_id_));
-            err = WIREFOLD_ERR_CLOSED;
-            msg = "closed";
-            break;
-        }
-        const int error = errno;
-        if (IsRetriedSocketErrno(error)) {
-            SleepMs(10);
-            continue;
-        }
-        WF_LOG(WF_ERROR, "RecvUntil TCP error, connect_id:%llu, WSAGetLastError:%d.", Id(connect_id_), error);
-        err = WIREFOLD_ERR_DISCONNECT;
-        msg = "disconnect";
-        break;
-    }
-    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
-}
-
-void CTcpConnection::RecvUntilSSL(std::string& package, int& err, std::string& msg)
-{
-    set_blocking(false);
-    const Clock::time_point start = Clock::now();
-    char block[kTlsBlockingRead];
-    for (;;) {
-        const long long waited = ElapsedSeconds(start);
-        if (waited >= sync_recv_timeout_) {
-            WF_LOG(WF_ERROR, "RecvUntil SSL timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
-                   static_cast<int>(waited));
-            err = WIREFOLD_ERR_TIMEOUT;
-            msg = "timeout";
-            return;
-        }
-        boost::system::error_code ec;
-        const std::size_t received = stream_.read_some(boost::asio::buffer(block), ec);
-        if (!ec && received > 0) {
-            AppendReceived(block, received);
-            if (GetOnePackage(package) == 0) {
-                err = 0;
-                msg.clear();
-                return;
-            }
-            continue;
-        }
-        if (!ec || IsRetriedStreamError(ec)) {
-            SleepMs(3);
-            continue;
-        }
-        WF_LOG(WF_ERROR, "RecvUntil SSL fail, disconnect. connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_),
-               ec.value(), ec.message().c_str());
-        err = WIREFOLD_ERR_DISCONNECT;
-        msg = "disconnect";
-        return;
-    }
-}
-
-void CTcpConnection::RecvUntilSSL_NOCLN(std::string& package, int& err, std::string& msg)
-{
-    SSL* ssl = stream_.native_handle();
-    SetNativeNonBlocking(get_socket(), true);
-    const Clock::time_point start = Clock::now();
-    char block[kTlsBlockingRead];
-    for (;;) {
-        const long long waited = ElapsedSeconds(start);
-        if (waited >= sync_recv_timeout_) {
-            WF_LOG(WF_ERROR, "RecvUntil SSL_NOCLN timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
-                   static_cast<int>(waited));
-            err = WIREFOLD_ERR_TIMEOUT;
-            msg = "timeout";
-            return;
-        }
-        ERR_clear_error();
-        const int received = SSL_read(ssl, block, static_cast<int>(sizeof(block)));
-        if (received > 0) {
-            AppendReceived(block, static_cast<std::size_t>(received));
-            if (GetOnePackage(package) == 0) {
-                err = 0;
-                msg.clear();
-                return;
-            }
-            continue;
-        }
-        const int sslError = SSL_get_error(ssl, received);
-        if (sslError == SSL_ERROR_WANT_READ) {
-            SleepMs(3);
-            continue;
-        }
-        if (sslError == SSL_ERROR_WANT_WRITE)
-            continue;
-        if (sslError == SSL_ERROR_ZERO_RETURN) {
-            WF_LOG(WF_STATE, "RecvUntil SSL_NOCLN peer close, connect_id:%llu", Id(connect_id_));
-            err = WIREFOLD_ERR_CLOSED;
-            msg = "closed";
-            return;
-        }
-        WF_LOG(WF_ERROR, "RecvUntil SSL_NOCLN error, connect_id:%llu, ssl_errcode:%d, errno:%d", Id(connect_id_),
-               sslError, errno);
-        err = WIREFOLD_ERR_DISCONNECT;
-        msg = "disconnect";
-        return;
-    }
-}
-
-// ---------------------------------------------------------------- blocking reads and writes
 
 int CTcpConnection::TakeBuffered(char* dst, int size)
 {
@@ -1204,26 +1327,9 @@ int CTcpConnection::SyncRecv(char* dst, int size)
     const int have = TakeBuffered(dst, size);
     if (have == size)
         return size;
-    if (ssl_flag_ == TRANSPORT_TCP)
-        return SyncRecvTCP(dst, size, have);
-    return SyncRecvWhileTLS(dst, size, have);
-}
+    if (ssl_flag_ != TRANSPORT_TCP)
+        return RecvWhile(dst, size, have);
 
-int CTcpConnection::SyncRecvWhile(char* dst, int size)
-{
-    std::lock_guard<std::mutex> lock(op_mutex_);
-    if (size <= 0)
-        return 0;
-    const int have = TakeBuffered(dst, size);
-    if (have == size)
-        return size;
-    if (ssl_flag_ == TRANSPORT_TCP)
-        return SyncRecvWhileTCP(dst, size, have);
-    return SyncRecvWhileTLS(dst, size, have);
-}
-
-int CTcpConnection::SyncRecvTCP(char* dst, int size, int have)
-{
     set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
     set_blocking(true);
     const ssize_t received = ::recv(get_socket(), dst + have, static_cast<std::size_t>(size - have), MSG_WAITALL);
@@ -1249,102 +1355,31 @@ int CTcpConnection::SyncRecvTCP(char* dst, int size, int have)
     return static_cast<int>(received);
 }
 
-int CTcpConnection::SyncRecvWhileTCP(char* dst, int size, int have)
+int CTcpConnection::SyncRecvWhile(char* dst, int size)
 {
-    set_sock_opt(SO_RCVTIMEO, sync_recv_timeout_);
-    set_blocking(true);
-    const int fd = get_socket();
-    const Clock::time_point start = Clock::now();
-    int got = have;
-    while (got < size) {
-        const long long waited = ElapsedSeconds(start);
-        if (waited >= sync_recv_timeout_) {
-            WF_LOG(WF_ERROR, "SyncRecvWhile TCP timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
-                   static_cast<int>(waited));
-            return got;
-        }
-        const ssize_t received = ::recv(fd, dst + got, static_cast<std::size_t>(size - got), 0);
-        if (received > 0) {
-            got += static_cast<int>(received);
-            continue;
-        }
-        if (received == 0) {
-            WF_LOG(WF_STATE, "SyncRecvWhile TCP peer close, connect_id:%llu.", Id(connect_id_));
-            return got;
-        }
-        const int error = errno;
-        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) {
-            SleepMs(10);
-            continue;
-        }
-        WF_LOG(WF_ERROR, "SyncRecvWhile TCP error, connect_id:%llu, WSAGetLastError:%d.", Id(connect_id_), error);
-        return -1;
-    }
-    return got;
+    std::lock_guard<std::mutex> lock(op_mutex_);
+    if (size <= 0)
+        return 0;
+    const int have = TakeBuffered(dst, size);
+    if (have == size)
+        return size;
+    return RecvWhile(dst, size, have);
 }
 
-int CTcpConnection::SyncRecvWhileTLS(char* dst, int size, int have)
+int CTcpConnection::RecvWhile(char* dst, int size, int have)
 {
-    const Clock::time_point start = Clock::now();
+    PrepareBlockingReads(sync_recv_timeout_);
     int got = have;
-    if (ssl_flag_ == TRANSPORT_SSL) {
-        set_blocking(false);
-        while (got < size) {
-            const long long waited = ElapsedSeconds(start);
-            if (waited >= sync_recv_timeout_) {
-                WF_LOG(WF_ERROR, "SyncRecvWhile SSL timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
-                       static_cast<int>(waited));
-                return got;
-            }
-            boost::system::error_code ec;
-            const std::size_t received =
-                stream_.read_some(boost::asio::buffer(dst + got, static_cast<std::size_t>(size - got)), ec);
-            if (!ec && received > 0) {
-                got += static_cast<int>(received);
-                continue;
-            }
-            if (!ec || IsRetriedStreamError(ec)) {
-                SleepMs(3);
-                continue;
-            }
-            WF_LOG(WF_ERROR, "SyncRecvWhile SSL error, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_),
-                   ec.value(), ec.message().c_str());
-            return got > 0 ? got : -1;
-        }
+    const BlockingEnd end = RunBlocking(
+        LOOP_RECV_WHILE, sync_recv_timeout_, [&] { return ReadStep(dst + got, size - got); },
+        [&](int bytes) {
+            got += bytes;
+            return got >= size;
+        });
+    if (end != BLOCKING_FAILED)
         return got;
-    }
-
-    SSL* ssl = stream_.native_handle();
-    SetNativeNonBlocking(get_socket(), true);
-    while (got < size) {
-        const long long waited = ElapsedSeconds(start);
-        if (waited >= sync_recv_timeout_) {
-            WF_LOG(WF_ERROR, "SyncRecvWhile SSL_NOCLN timeout, connect_id:%llu, wait_time:%d.", Id(connect_id_),
-                   static_cast<int>(waited));
-            return got;
-        }
-        ERR_clear_error();
-        const int received = SSL_read(ssl, dst + got, size - got);
-        if (received > 0) {
-            got += received;
-            continue;
-        }
-        const int sslError = SSL_get_error(ssl, received);
-        if (sslError == SSL_ERROR_WANT_READ) {
-            SleepMs(3);
-            continue;
-        }
-        if (sslError == SSL_ERROR_WANT_WRITE)
-            continue;
-        if (sslError == SSL_ERROR_ZERO_RETURN) {
-            WF_LOG(WF_STATE, "SyncRecvWhile SSL_NOCLN peer close, connect_id:%llu.", Id(connect_id_));
-            return got;
-        }
-        WF_LOG(WF_ERROR, "SyncRecvWhile SSL_NOCLN timeout, connect_id:%llu, ssl_err:%d, errno:%d.", Id(connect_id_),
-               sslError, errno);
-        return -1;
-    }
-    return got;
+    // Only the SSL transport hands out what it got before an error.
+    return ssl_flag_ == TRANSPORT_SSL && got > 0 ? got : -1;
 }
 
 int CTcpConnection::SyncSend(const char* data, int size)
@@ -1353,7 +1388,7 @@ int CTcpConnection::SyncSend(const char* data, int size)
     if (size <= 0)
         return 0;
     if (ssl_flag_ != TRANSPORT_TCP)
-        return SyncSendWhileTLS(data, size);
+        return SendWhile(data, size);
     set_sock_opt(SO_SNDTIMEO, sync_send_timeout_);
     set_blocking(true);
     const ssize_t sent = ::send(get_socket(), data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
@@ -1367,114 +1402,39 @@ int CTcpConnection::SyncSendWhile(const char* data, int size)
     std::lock_guard<std::mutex> lock(op_mutex_);
     if (size <= 0)
         return 0;
-    if (ssl_flag_ != TRANSPORT_TCP)
-        return SyncSendWhileTLS(data, size);
-    return SyncSendWhileTCP(data, size);
+    return SendWhile(data, size);
 }
 
-int CTcpConnection::SyncSendWhileTCP(const char* data, int size)
+int CTcpConnection::SendWhile(const char* data, int size)
 {
-    set_sock_opt(SO_SNDTIMEO, sync_send_timeout_);
-    set_blocking(true);
     const int fd = get_socket();
-    const Clock::time_point start = Clock::now();
-    int sent = 0;
-    while (sent < size) {
-        const long long waited = ElapsedSeconds(start);
-        if (waited >= sync_send_timeout_) {
-            WF_LOG(WF_ERROR, "SyncSendWhile TCP timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
-                   static_cast<int>(waited));
-            return sent;
-        }
-        const ssize_t written = ::send(fd, data + sent, static_cast<std::size_t>(size - sent), MSG_NOSIGNAL);
-        if (written >= 0) {
-            sent += static_cast<int>(written);
-            continue;
-        }
-        const int error = errno;
-        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) {
-            SleepMs(10);
-            continue;
-        }
-        WF_LOG(WF_ERROR, "SyncSendWhile TCP send error, connect_id:%llu, WSAGetLastError:%d", Id(connect_id_), error);
-        return -1;
-    }
-    return sent;
-}
-
-int CTcpConnection::SyncSendWhileTLS(const char* data, int size)
-{
-    const Clock::time_point start = Clock::now();
-    int sent = 0;
-    if (ssl_flag_ == TRANSPORT_SSL) {
+    std::unique_ptr<SigpipeBlock> noSigpipe;
+    if (ssl_flag_ == TRANSPORT_TCP) {
+        set_sock_opt(SO_SNDTIMEO, sync_send_timeout_);
+        set_blocking(true);
+    } else if (ssl_flag_ == TRANSPORT_SSL) {
         // boost.asio's TLS stream loses the rest of an encrypted record when a
         // non-blocking socket refuses part of it. So the stream is told the
         // socket does not block (each write returns), while the descriptor
         // itself blocks up to the send time-out: a record then leaves whole
         // unless the peer has stopped reading for the full time-out.
         set_blocking(false);
-        const int fd = get_socket();
         set_sock_opt(SO_SNDTIMEO, std::max(sync_send_timeout_, 1));
         SetNativeNonBlocking(fd, false);
-        int result = -2;
-        while (result == -2) {
-            const long long waited = ElapsedSeconds(start);
-            if (sent >= size) {
-                result = sent;
-            } else if (waited >= sync_send_timeout_) {
-                WF_LOG(WF_ERROR, "SyncSendWhile SSL timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
-                       static_cast<int>(waited));
-                result = sent;
-            } else {
-                boost::system::error_code ec;
-                const std::size_t written =
-                    stream_.write_some(boost::asio::buffer(data + sent, static_cast<std::size_t>(size - sent)), ec);
-                sent += static_cast<int>(written);
-                if (ec && IsRetriedStreamError(ec)) {
-                    SleepMs(5);
-                } else if (ec) {
-                    WF_LOG(WF_ERROR, "SyncSendWhile SSL error, connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_),
-                           ec.value(), ec.message().c_str());
-                    result = -1;
-                }
-            }
-        }
+    } else {
         SetNativeNonBlocking(fd, true);
-        return result;
+        noSigpipe.reset(new SigpipeBlock);
     }
-
-    SSL* ssl = stream_.native_handle();
-    SetNativeNonBlocking(get_socket(), true);
-    SigpipeBlock noSigpipe;
-    while (sent < size) {
-        const long long waited = ElapsedSeconds(start);
-        if (waited >= sync_send_timeout_) {
-            WF_LOG(WF_ERROR, "SyncSendWhile SSL_NOCLN timeout, connect_id:%llu, wait_time:%d", Id(connect_id_),
-                   static_cast<int>(waited));
-            return sent;
-        }
-        ERR_clear_error();
-        const int written = SSL_write(ssl, data + sent, size - sent);
-        if (written > 0) {
-            sent += written;
-            continue;
-        }
-        const int sslError = SSL_get_error(ssl, written);
-        if (sslError == SSL_ERROR_WANT_WRITE) {
-            SleepMs(3);
-            continue;
-        }
-        if (sslError == SSL_ERROR_WANT_READ)
-            continue;
-        if (sslError == SSL_ERROR_ZERO_RETURN) {
-            WF_LOG(WF_STATE, "SyncSendWhile SSL_NOCLN peer close, connect_id:%llu", Id(connect_id_));
-            return sent;
-        }
-        WF_LOG(WF_ERROR, "SyncSendWhile SSL_NOCLN error, connect_id:%llu, ssl_err:%d, errno:%d", Id(connect_id_),
-               sslError, errno);
-        return -1;
-    }
-    return sent;
+    int sent = 0;
+    const BlockingEnd end = RunBlocking(
+        LOOP_SEND_WHILE, sync_send_timeout_, [&] { return WriteStep(data + sent, size - sent); },
+        [&](int bytes) {
+            sent += bytes;
+            return sent >= size;
+        });
+    if (ssl_flag_ == TRANSPORT_SSL)
+        SetNativeNonBlocking(fd, true);
+    return end == BLOCKING_FAILED ? -1 : sent;
 }
 
 // ---------------------------------------------------------------- asynchronous reads and writes

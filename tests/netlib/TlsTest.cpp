@@ -2,6 +2,8 @@
 // fail or never finish, and the blocking SSL_NOCLN transport.
 #include "WirefoldTestSupport.h"
 
+#include "TarnetCapture.h"
+
 #include <boost/make_shared.hpp>
 
 #include <map>
@@ -222,11 +224,37 @@ TEST_F(WirefoldTlsTest, BlockingTransportWithoutThePool)
     EXPECT_EQ(boost::asio::error::operation_not_supported, refused);
 
     // The peer closing is seen as such.
+    TarnetCapture capture;
+    conn->set_connect_id(3);
     m_serverSide->Close();
     m_serverSide.reset();
     conn->RecvUntil(package, err, msg);
     EXPECT_EQ(wirefold::WIREFOLD_ERR_CLOSED, err);
     EXPECT_EQ("closed", msg);
+    EXPECT_TRUE(capture.contains("RecvUntil SSL_NOCLN peer close, connect_id:3")) << capture.joined();
+}
+
+// Over the SSL transport a peer that leaves ends a blocking read with an
+// error: the package mode reports "disconnect", a read of a given size -1,
+// and the log line names the error.
+TEST_F(WirefoldTlsTest, BlockingReadsSeeThePeerLeave)
+{
+    StartServer(true);
+    ConnectPair(true);
+    TarnetCapture capture;
+    m_serverSide->set_connect_id(5);
+    m_clientSide->Close();
+    std::string package;
+    int err = -1;
+    std::string msg;
+    m_serverSide->RecvUntil(package, err, msg);
+    EXPECT_EQ(wirefold::WIREFOLD_ERR_DISCONNECT, err);
+    EXPECT_EQ("disconnect", msg);
+    EXPECT_TRUE(capture.contains("RecvUntil SSL fail, disconnect. connect_id:5, errno:")) << capture.joined();
+    EXPECT_EQ(1, capture.count("errstr:")) << capture.joined();
+    char destination[4];
+    EXPECT_EQ(-1, m_serverSide->SyncRecvWhile(destination, 4));
+    EXPECT_TRUE(capture.contains("SyncRecvWhile SSL error, connect_id:5")) << capture.joined();
 }
 
 TEST_F(WirefoldTlsTest, CloseWithAReadPendingEndsItAndTellsThePeer)

@@ -1,6 +1,8 @@
 // Reads of a given size, time-outs and peers that go away.
 #include "WirefoldTestSupport.h"
 
+#include "TarnetCapture.h"
+
 #include <thread>
 
 using namespace wirefoldtest;
@@ -103,12 +105,15 @@ TEST_F(WirefoldTransferTest, BlockingPackageModeReportsSilenceAndClose)
     int err = -1;
     std::string msg;
 
+    TarnetCapture capture;
+    m_serverSide->set_connect_id(7);
     m_serverSide->set_sync_recv_timeout(1);
     const auto start = std::chrono::steady_clock::now();
     m_serverSide->RecvUntil(package, err, msg);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_EQ(wirefold::WIREFOLD_ERR_TIMEOUT, err);
     EXPECT_EQ("timeout", msg);
+    EXPECT_TRUE(capture.contains("RecvUntil TCP timeout, connect_id:7, wait_time:1.")) << capture.joined();
 
     m_serverSide->set_sync_recv_timeout(5);
     Send("half a mess");
@@ -117,6 +122,7 @@ TEST_F(WirefoldTransferTest, BlockingPackageModeReportsSilenceAndClose)
     EXPECT_EQ(wirefold::WIREFOLD_ERR_CLOSED, err);
     EXPECT_EQ("closed", msg);
     EXPECT_TRUE(package.empty());
+    EXPECT_TRUE(capture.contains("RecvUntil TCP peer close, connect_id:7")) << capture.joined();
 }
 
 TEST_F(WirefoldTransferTest, PeerThatDisconnectsMidMessage)

@@ -147,16 +147,26 @@ private:
     void ClearReceived();
     bool UsesAsioStream() const { return ssl_flag_ == TRANSPORT_SSL; }
 
-    // Blocking package mode by transport.
-    void RecvUntilTCP(std::string& package, int& err, std::string& msg);
-    void RecvUntilSSL(std::string& package, int& err, std::string& msg);
-    void RecvUntilSSL_NOCLN(std::string& package, int& err, std::string& msg);
+    // Blocking transfers: one loop (RunBlocking) over the transport's single
+    // read or write (ReadStep, WriteStep).
+    struct BlockingStep;
+    enum BlockingEnd
+    {
+        BLOCKING_COMPLETE,
+        BLOCKING_TIMED_OUT,
+        BLOCKING_PEER_CLOSED,
+        BLOCKING_FAILED,
+    };
+    BlockingStep ReadStep(char* dst, int size);
+    BlockingStep WriteStep(const char* data, int size);
+    static void ClassifySslError(BlockingStep& step, int ownDirection);
+    void LogStepFailure(const char* format, const BlockingStep& step);
+    template <typename Step, typename Moved>
+    BlockingEnd RunBlocking(int loop, int timeout, Step step, Moved moved);
+    void PrepareBlockingReads(int tcpReceiveTimeout);
     int TakeBuffered(char* dst, int size);
-    int SyncRecvTCP(char* dst, int size, int have);
-    int SyncRecvWhileTCP(char* dst, int size, int have);
-    int SyncRecvWhileTLS(char* dst, int size, int have);
-    int SyncSendWhileTCP(const char* data, int size);
-    int SyncSendWhileTLS(const char* data, int size);
+    int RecvWhile(char* dst, int size, int have);
+    int SendWhile(const char* data, int size);
 
     // Asynchronous steps, all on the strand.
     // self is the caller's shared pointer to this connection: the package
