@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -46,6 +48,10 @@ TEST_F(StartLogin, StartShowsTheLoginPageAndBuildsTheHiddenWindows)
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(QStringLiteral("AILoginPage"), page->windowTitle());
+    // Centred on the available area's size, its origin not added.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(QSize(1280, 720), page->size());
+    EXPECT_EQ(QPoint((area.width() - 1280) / 2, (area.height() - 720) / 2), page->pos());
     EXPECT_EQ(QStringLiteral("欢迎登录"), loginChild<QLabel>("welcomeLogin_qlb")->text());
     EXPECT_EQ(QStringLiteral("请输入用户名或手机号"), loginChild<QLineEdit>("user_qle")->placeholderText());
     EXPECT_EQ(QStringLiteral("请输入密码"), loginChild<QLineEdit>("psw_qle")->placeholderText());
