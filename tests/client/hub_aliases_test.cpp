@@ -2,6 +2,7 @@
 // widgets compiles and does what its first name does.
 
 #include "hub/AISignalStation.h"
+#include "QtWait.h"
 #include "hub/CDataCenter.h"
 #include "hub/CWorkThread.h"
 #include "hub/CWorkerThreadReleaser.h"
@@ -108,7 +109,7 @@ TEST(WorkerThreadReleaser, AThreadThatOutlivesTheWaitIsDeletedOnlyWhenItEnds)
     QCoreApplication::processEvents();
     EXPECT_EQ(SpinningThread::destroyed.load(), 0);  // still running: kept
     thread->stop = true;
-    QTRY_COMPARE(SpinningThread::destroyed.load(), 1);
+    TALVERO_WAIT_EQ(SpinningThread::destroyed.load(), 1, 5000);
 
     auto *finished = new SpinningThread;
     finished->stop = true;

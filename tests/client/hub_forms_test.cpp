@@ -2,6 +2,7 @@
 // segmented radio group, indexed icon button and frameless window.
 
 #include "hub/widgets/AILabel.h"
+#include "QtWait.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIRadioGroup.h"
@@ -53,11 +54,11 @@ TEST_F(AddWidgetTest, ConfirmFollowsWhetherTheFieldHoldsText)
 
     QTest::keyClicks(lineEdit(), "a");
     EXPECT_EQ(spy.count(), 0);  // queued after the keystroke
-    QTRY_COMPARE(spy.count(), 1);
+    TALVERO_WAIT_EQ(spy.count(), 1, 5000);
     EXPECT_TRUE(spy.takeFirst().at(0).toBool());
 
     QTest::keyClick(lineEdit(), Qt::Key_Backspace);
-    QTRY_COMPARE(spy.count(), 1);
+    TALVERO_WAIT_EQ(spy.count(), 1, 5000);
     EXPECT_FALSE(spy.takeFirst().at(0).toBool());
 }
 
@@ -394,7 +395,7 @@ TEST(ParentMainWidgetTest, MaximiseTwiceRestoresAndMaximisedWindowsDoNotMove)
     auto *maxButton = window.findChild<QPushButton *>("m_FullScreenBtn");
     ASSERT_NE(maxButton, nullptr);
     maxButton->click();
-    QTRY_VERIFY(window.isMaximized());
+    TALVERO_WAIT_TRUE(window.isMaximized(), 5000);
     const QPoint maximised = window.pos();
     QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
     QMouseEvent move(QEvent::MouseMove, QPoint(90, 40), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -402,7 +403,7 @@ TEST(ParentMainWidgetTest, MaximiseTwiceRestoresAndMaximisedWindowsDoNotMove)
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(90, 40));
     EXPECT_EQ(window.pos(), maximised);
     maxButton->click();
-    QTRY_VERIFY(!window.isMaximized());
+    TALVERO_WAIT_TRUE(!window.isMaximized(), 5000);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // unverified-user dialog.
 
 #include "ClientTestSupport.h"
+#include "QtWait.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
@@ -95,7 +96,7 @@ TEST_F(ToastTest, AShortToastGoesAwayByItself)
     ShowMessageTip::instance()->showMessage(0, QStringLiteral("ok"));
     ASSERT_EQ(visibleToasts().size(), 1u);
     toast = visibleToasts()[0];
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 3000);
+    TALVERO_WAIT_TRUE(toast.isNull(), 3000);
 }
 
 TEST(ToastWithoutMainWidget, ShowsNothing)
@@ -232,7 +233,7 @@ TEST_F(HintTest, ViewNowReportsWhetherTheGuideStaysOn)
         QSignalSpy spy(tips, &ShowMessageTip::NextMarkGuideStep);
         view->click();
         EXPECT_EQ(spy.count(), 0);  // queued
-        QTRY_COMPARE(spy.count(), 1);
+        TALVERO_WAIT_EQ(spy.count(), 1, 5000);
         EXPECT_EQ(spy.at(0).at(0).toBool(), row.expected);
         EXPECT_EQ(CDataCenter::instance()->IsShowPopup("newuser_guid_tip"), row.expected);
     }

@@ -1,6 +1,7 @@
 // The signal hub: the leave veto, the keyboard owner and the export toast.
 
 #include "ClientTestSupport.h"
+#include "QtWait.h"
 
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
@@ -111,7 +112,7 @@ TEST(VetoProtocol, ASetFlagTurnsTheActionIntoAResponseAndProcessCompletesItInOne
     EXPECT_EQ(responses.count(), 1);
     EXPECT_EQ(page.questions, 0);  // queued: asked after the screen's handler returned
 
-    QTRY_COMPARE(screen.returns, 1);
+    TALVERO_WAIT_EQ(screen.returns, 1, 5000);
     EXPECT_EQ(page.questions, 1);  // one question, no second round
     EXPECT_EQ(responses.count(), 1);
     EXPECT_FALSE(CDataCenter::instance()->isReturnConfirm());
@@ -123,7 +124,7 @@ TEST(VetoProtocol, CancellingKeepsThePageAndTheFlags)
     ReturningScreen screen;
     MarkingPage page(false);
     screen.returnToMainPage();
-    QTRY_COMPARE(page.questions, 1);
+    TALVERO_WAIT_EQ(page.questions, 1, 5000);
     QTest::qWait(20);
     EXPECT_EQ(screen.returns, 0);
     EXPECT_TRUE(CDataCenter::instance()->isReturnConfirm());
@@ -135,7 +136,7 @@ TEST(VetoProtocol, NavigationProcessCarriesTheKeptIndexes)
     MarkingPage page(true);
     QSignalSpy process(AISignalStation::instance(), &AISignalStation::signalNavigationProcess);
     emit AISignalStation::instance()->signalNavigationResponse(0, 2);
-    QTRY_COMPARE(process.count(), 1);
+    TALVERO_WAIT_EQ(process.count(), 1, 5000);
     EXPECT_EQ(process.at(0).at(0).toInt(), 0);
     EXPECT_EQ(process.at(0).at(1).toInt(), 2);
 }
@@ -194,7 +195,7 @@ TEST(ExportToast, TheCoresExportResultIsShownAsAToastOfItsState)
 
     emit CDataCenter::instance()->getCore()->signalFinishExportData(false, QString::fromUtf8("导出失败"));
     Lumafold::CNomalMessage *toast = nullptr;
-    QTRY_VERIFY((toast = findToast()) != nullptr);
+    TALVERO_WAIT_TRUE((toast = findToast()) != nullptr, 5000);
     EXPECT_EQ(toast->msgText(), QString::fromUtf8("导出失败"));
     EXPECT_EQ(toast->state(), 1);
     delete toast;

@@ -2,6 +2,7 @@
 // cells and the tag count table.
 
 #include "hub/widgets/CShowUploadFailedStatisticsTableWidget.h"
+#include "QtWait.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/widgets/ImageContrastTableOpIndexWidget.h"
 #include "hub/widgets/TableTipsNameIndexWidget.h"
@@ -208,11 +209,11 @@ TEST(OperationCells, HiddenOperationsTakeNoRoomAndTheRestStayLeft)
     cell.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell));
     cell.setButtonVisible(true, false, true, false, false, false, true);
-    QTRY_VERIFY(cell.getEditBtn()->isVisible());
+    TALVERO_WAIT_TRUE(cell.getEditBtn()->isVisible(), 5000);
     EXPECT_FALSE(cell.getUploadBtn()->isVisible());
     QWidget *strip = cell.getTableIndexWidget();
     // Nested layouts settle one level per posted layout request.
-    QTRY_VERIFY(strip->width() < cell.width());  // the buttons stay at the left edge
+    TALVERO_WAIT_TRUE(strip->width() < cell.width(), 5000);  // the buttons stay at the left edge
     QWidget *viewFrame = cell.getViewBtn()->parentWidget();
     QWidget *editFrame = cell.getEditBtn()->parentWidget();
     QWidget *deleteFrame = cell.getDeleteBtn()->parentWidget();
