@@ -16,6 +16,6 @@
 
 #define TALVERO_WAIT_EQ(actual, expected, timeoutMs) \
     do { \
-        QTest::qWaitFor([&]() { return (actual) == (expected); }, (timeoutMs)); \
+        static_cast<void>(QTest::qWaitFor([&]() { return (actual) == (expected); }, (timeoutMs))); \
         ASSERT_EQ((actual), (expected)) << "after waiting " << (timeoutMs) << " ms"; \
     } while (false)
