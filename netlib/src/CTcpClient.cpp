@@ -3,10 +3,6 @@
 #include "CServiceThreads.h"
 #include "WirefoldLog.h"
 
-#include <boost/make_shared.hpp>
-
-#include <exception>
-
 namespace wirefold {
 
 CTcpClient::CTcpClient(uint64_t threadCount, const std::string& watchdogPath)
@@ -65,32 +61,19 @@ int CTcpClient::Stop()
 int CTcpClient::Connect(const std::string& ip, uint32_t port, int timeout, TcpConnectionPtr& conn,
                         const std::string& bind_ip)
 {
-    TcpConnectionPtr connection;
-    try {
-        if (ssl_switch_ == 1)
-            connection = boost::make_shared<CTcpConnection>(io_service_, context_);
-        else
-            connection = boost::make_shared<CTcpConnection>(io_service_, TRANSPORT_TCP);
-    } catch (const std::exception&) {
-        connection.reset();
-    }
+    TcpConnectionPtr connection = ConnectionDefaults::Create(io_service_, context_, ssl_switch_ == 1);
     if (!connection) {
         WF_LOG(WF_STATE, "Client Connect fail. new connection object is NULL.");
         return -2;
     }
     conn = connection;
     connection->set_verify_peer(verify_peer_);
-    connection->set_sync_recv_timeout(sync_recv_timeout_);
-    connection->set_sync_send_timeout(sync_send_timeout_);
+    // The blocking handshake of a connect already runs under these.
+    connection->set_sync_recv_timeout(defaults_.sync_recv_timeout);
+    connection->set_sync_send_timeout(defaults_.sync_send_timeout);
     if (connection->Connect(ip, static_cast<int>(port & 0xFFFF), timeout, bind_ip) != 0)
         return -1;
-    connection->set_recv_sep(recv_sep_);
-    connection->set_recv_until_callback(recv_until_callback_);
-    connection->set_async_recv_callback(async_recv_callback_);
-    connection->set_async_send_callback(async_send_callback_);
-    connection->set_recv_until_timeout(recv_until_timeout_);
-    connection->set_async_recv_timeout(async_recv_timeout_);
-    connection->set_async_send_timeout(async_send_timeout_);
+    defaults_.ApplyTo(*connection);
     return 0;
 }
 

@@ -764,31 +764,31 @@ int CTcpConnection::set_sock_opt(int option, int seconds)
 
 // ---------------------------------------------------------------- callbacks
 
+// The plain callback first, then the function object, with the same arguments.
+template <typename Plain, typename Function, typename Result>
+void CTcpConnection::Fire(Plain plain, const Function& function, const TcpConnectionPtr& self, const Result& result,
+                          int err, const std::string& msg)
+{
+    if (plain)
+        plain(self, result, err, msg, p_user_);
+    if (function)
+        function(self, result, err, msg, p_user_);
+}
+
 void CTcpConnection::FireRecvUntil(const TcpConnectionPtr& self, const std::string& package, int err,
                                    const std::string& msg)
 {
-    if (recv_until_callback_)
-        recv_until_callback_(self, package, err, msg, p_user_);
-    if (boost_recv_until_callback_)
-        boost_recv_until_callback_(self, package, err, msg, p_user_);
+    Fire(recv_until_callback_, boost_recv_until_callback_, self, package, err, msg);
 }
 
 void CTcpConnection::FireAsyncRecv(int bytes, int err, const std::string& msg)
 {
-    TcpConnectionPtr self = shared_from_this();
-    if (async_recv_callback_)
-        async_recv_callback_(self, bytes, err, msg, p_user_);
-    if (boost_async_recv_callback_)
-        boost_async_recv_callback_(self, bytes, err, msg, p_user_);
+    Fire(async_recv_callback_, boost_async_recv_callback_, shared_from_this(), bytes, err, msg);
 }
 
 void CTcpConnection::FireAsyncSend(int bytes, int err, const std::string& msg)
 {
-    TcpConnectionPtr self = shared_from_this();
-    if (async_send_callback_)
-        async_send_callback_(self, bytes, err, msg, p_user_);
-    if (boost_async_send_callback_)
-        boost_async_send_callback_(self, bytes, err, msg, p_user_);
+    Fire(async_send_callback_, boost_async_send_callback_, shared_from_this(), bytes, err, msg);
 }
 
 // ---------------------------------------------------------------- packages
@@ -854,12 +854,29 @@ void CTcpConnection::ClearReceived()
 }
 
 template <typename Buffer, typename Handler>
-void CTcpConnection::ReadSome(const Buffer& buffer, Handler handler)
+void CTcpConnection::ReadSome(const TcpConnectionPtr& self, const Buffer& buffer, Handler handler)
 {
+    ++pending_;
+    auto counted = [self, handler](const boost::system::error_code& error, std::size_t bytes) {
+        PendingOperation done(self.get());
+        handler(self, error, bytes);
+    };
     if (UsesAsioStream())
-        stream_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
+        stream_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(counted)));
     else
-        socket_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(handler)));
+        socket_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(counted)));
+}
+
+template <typename Start>
+void CTcpConnection::StartOnStrand(std::unique_lock<std::mutex>& lock, Start start)
+{
+    TcpConnectionPtr self = shared_from_this();
+    ++pending_;
+    lock.unlock();
+    boost::asio::dispatch(strand_, [self, start] {
+        PendingOperation done(self.get());
+        start(self);
+    });
 }
 
 void CTcpConnection::ArmTimer(OperationTimer& timer, int seconds, TimerHandler handler)
@@ -932,13 +949,7 @@ void CTcpConnection::RecvUntil()
                       OperationNotSupported());
         return;
     }
-    TcpConnectionPtr self = shared_from_this();
-    ++pending_;
-    lock.unlock();
-    boost::asio::dispatch(strand_, [self] {
-        PendingOperation done(self.get());
-        self->BeginRecvUntil(self);
-    });
+    StartOnStrand(lock, [](const TcpConnectionPtr& self) { self->BeginRecvUntil(self); });
 }
 
 void CTcpConnection::BeginRecvUntil(const TcpConnectionPtr& self)
@@ -952,10 +963,8 @@ void CTcpConnection::BeginRecvUntil(const TcpConnectionPtr& self)
 void CTcpConnection::StartRecvUntilRead(const TcpConnectionPtr& self)
 {
     const uint64_t generation = recv_until_gen_;
-    ++pending_;
-    ReadSome(boost::asio::buffer(read_buffer_),
-             [self, generation](const boost::system::error_code& error, std::size_t bytes) {
-                 PendingOperation done(self.get());
+    ReadSome(self, boost::asio::buffer(read_buffer_),
+             [generation](const TcpConnectionPtr& self, const boost::system::error_code& error, std::size_t bytes) {
                  if (generation == self->recv_until_gen_ && self->recv_until_active_)
                      self->HandleRecvUntilRead(self, error, bytes);
              });
@@ -1456,36 +1465,31 @@ void CTcpConnection::AsyncRecv(char* dst, int size)
         FireAsyncRecv(0, boost::asio::error::operation_not_supported, OperationNotSupported());
         return;
     }
-    TcpConnectionPtr self = shared_from_this();
-    ++pending_;
-    lock.unlock();
-    boost::asio::dispatch(strand_, [self, dst, size, have] {
-        PendingOperation done(self.get());
+    StartOnStrand(lock, [dst, size, have](const TcpConnectionPtr& self) {
         ++self->async_recv_gen_;
         self->async_recv_active_ = true;
         self->async_recv_dst_ = dst;
         self->async_recv_wanted_ = size;
         self->async_recv_received_ = have;
         self->ArmTimer(self->async_recv_timer_, self->async_recv_timeout_, &CTcpConnection::HandleAsyncRecvTimer);
-        self->StartAsyncRecvRead();
+        self->StartAsyncRecvRead(self);
     });
 }
 
-void CTcpConnection::StartAsyncRecvRead()
+void CTcpConnection::StartAsyncRecvRead(const TcpConnectionPtr& self)
 {
-    TcpConnectionPtr self = shared_from_this();
     const uint64_t generation = async_recv_gen_;
-    ++pending_;
-    ReadSome(boost::asio::buffer(async_recv_dst_ + async_recv_received_,
+    ReadSome(self,
+             boost::asio::buffer(async_recv_dst_ + async_recv_received_,
                                  static_cast<std::size_t>(async_recv_wanted_ - async_recv_received_)),
-             [self, generation](const boost::system::error_code& error, std::size_t bytes) {
-                 PendingOperation done(self.get());
+             [generation](const TcpConnectionPtr& self, const boost::system::error_code& error, std::size_t bytes) {
                  if (generation == self->async_recv_gen_ && self->async_recv_active_)
-                     self->HandleAsyncRecvRead(error, bytes);
+                     self->HandleAsyncRecvRead(self, error, bytes);
              });
 }
 
-void CTcpConnection::HandleAsyncRecvRead(const boost::system::error_code& ec, std::size_t bytes)
+void CTcpConnection::HandleAsyncRecvRead(const TcpConnectionPtr& self, const boost::system::error_code& ec,
+                                         std::size_t bytes)
 {
     if (ec) {
         WF_LOG(WF_ERROR, "AsyncRecv fail, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
@@ -1498,7 +1502,7 @@ void CTcpConnection::HandleAsyncRecvRead(const boost::system::error_code& ec, st
            static_cast<unsigned long>(bytes));
     async_recv_received_ += static_cast<int>(bytes);
     if (async_recv_received_ < async_recv_wanted_) {
-        StartAsyncRecvRead();
+        StartAsyncRecvRead(self);
         return;
     }
     WF_LOG(WF_STATE, "AsyncRecv recv finish, connect_id:%llu, recv_total_size:%d.", Id(connect_id_),
@@ -1531,22 +1535,17 @@ void CTcpConnection::AsynRecvSome(char* dst, int size)
         FireAsyncRecv(0, boost::asio::error::operation_not_supported, OperationNotSupported());
         return;
     }
-    TcpConnectionPtr self = shared_from_this();
-    ++pending_;
-    lock.unlock();
-    boost::asio::dispatch(strand_, [self, dst, size] {
-        PendingOperation done(self.get());
+    StartOnStrand(lock, [dst, size](const TcpConnectionPtr& self) {
         const uint64_t generation = ++self->async_recv_gen_;
         self->async_recv_active_ = true;
         self->async_recv_received_ = 0;
         self->ArmTimer(self->async_recv_timer_, self->async_recv_timeout_, &CTcpConnection::HandleAsyncRecvTimer);
-        ++self->pending_;
-        self->ReadSome(boost::asio::buffer(dst, static_cast<std::size_t>(std::max(size, 0))),
-                       [self, generation](const boost::system::error_code& error, std::size_t bytes) {
-                           PendingOperation readDone(self.get());
-                           if (generation == self->async_recv_gen_ && self->async_recv_active_)
-                               self->HandleAsyncRecvSome(error, bytes);
-                       });
+        self->ReadSome(
+            self, boost::asio::buffer(dst, static_cast<std::size_t>(std::max(size, 0))),
+            [generation](const TcpConnectionPtr& self, const boost::system::error_code& error, std::size_t bytes) {
+                if (generation == self->async_recv_gen_ && self->async_recv_active_)
+                    self->HandleAsyncRecvSome(error, bytes);
+            });
     });
 }
 
@@ -1570,13 +1569,7 @@ void CTcpConnection::AsyncSend(const char* data, int size)
         FireAsyncSend(0, boost::asio::error::operation_not_supported, OperationNotSupported());
         return;
     }
-    TcpConnectionPtr self = shared_from_this();
-    ++pending_;
-    lock.unlock();
-    boost::asio::dispatch(strand_, [self, data, size] {
-        PendingOperation done(self.get());
-        self->StartAsyncSend(data, size);
-    });
+    StartOnStrand(lock, [data, size](const TcpConnectionPtr& self) { self->StartAsyncSend(data, size); });
 }
 
 void CTcpConnection::StartAsyncSend(const char* data, int size)

@@ -3,7 +3,6 @@
 #include "CServiceThreads.h"
 #include "WirefoldLog.h"
 
-#include <boost/make_shared.hpp>
 #include <boost/system/system_error.hpp>
 
 #include <exception>
@@ -95,17 +94,22 @@ int CTcpServer::Run()
             acceptor_.close(ec);
             return -1;
         }
-        std::string error;
-        if (!threads_->Start([this] { AcceptStart(); }, error))
-            throw std::runtime_error(error);
-        return 0;
     } catch (const std::exception& e) {
-        WF_LOG(WF_ERROR, "Server Run fail, can't listen at port. ip:%s, lsn_port:%d, errstr:%s.", ip.c_str(),
-               listen_port_, e.what());
-        boost::system::error_code ignored;
-        acceptor_.close(ignored);
-        return -1;
+        return RunFailed(ip, e.what());
     }
+    std::string error;
+    if (!threads_->Start([this] { AcceptStart(); }, error))
+        return RunFailed(ip, error);
+    return 0;
+}
+
+int CTcpServer::RunFailed(const std::string& ip, const std::string& reason)
+{
+    WF_LOG(WF_ERROR, "Server Run fail, can't listen at port. ip:%s, lsn_port:%d, errstr:%s.", ip.c_str(), listen_port_,
+           reason.c_str());
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    return -1;
 }
 
 int CTcpServer::Stop()
@@ -118,28 +122,12 @@ int CTcpServer::Stop()
 
 void CTcpServer::AcceptStart()
 {
-    TcpConnectionPtr connection;
-    try {
-        if (ssl_switch_ == 1)
-            connection = boost::make_shared<CTcpConnection>(io_service_, context_);
-        else
-            connection = boost::make_shared<CTcpConnection>(io_service_, TRANSPORT_TCP);
-    } catch (const std::exception&) {
-        connection.reset();
-    }
+    TcpConnectionPtr connection = ConnectionDefaults::Create(io_service_, context_, ssl_switch_ == 1);
     if (!connection) {
         WF_LOG(WF_ERROR, "Server Accept fail. new connection object is NULL.");
         return;
     }
-    connection->set_recv_sep(recv_sep_);
-    connection->set_recv_until_callback(recv_until_callback_);
-    connection->set_async_recv_callback(async_recv_callback_);
-    connection->set_async_send_callback(async_send_callback_);
-    connection->set_recv_until_timeout(recv_until_timeout_);
-    connection->set_async_recv_timeout(async_recv_timeout_);
-    connection->set_async_send_timeout(async_send_timeout_);
-    connection->set_sync_recv_timeout(sync_recv_timeout_);
-    connection->set_sync_send_timeout(sync_send_timeout_);
+    defaults_.ApplyTo(*connection);
     try {
         acceptor_.async_accept(connection->socket(), [this, connection](const boost::system::error_code& ec) {
             HandleAccept(connection, ec);

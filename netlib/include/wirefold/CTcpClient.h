@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wirefold/CTcpConnection.h"
+#include "wirefold/ConnectionDefaults.h"
 #include "wirefold/WirefoldExport.h"
 #include "wirefold/WirefoldTypes.h"
 
@@ -47,21 +48,21 @@ public:
     int Connect(const std::string& ip, uint32_t port, int timeout, TcpConnectionPtr& conn,
                 const std::string& bind_ip);
 
-    void set_recv_until_callback(RecvUntilCallback callback) { recv_until_callback_ = callback; }
-    void set_async_recv_callback(AsyncRecvCallback callback) { async_recv_callback_ = callback; }
-    void set_async_send_callback(AsyncSendCallback callback) { async_send_callback_ = callback; }
-    void set_recv_until_timeout(int seconds) { recv_until_timeout_ = seconds; }
-    void set_async_recv_timeout(int seconds) { async_recv_timeout_ = seconds; }
-    void set_async_send_timeout(int seconds) { async_send_timeout_ = seconds; }
-    void set_sync_recv_timeout(int seconds) { sync_recv_timeout_ = seconds; }
-    void set_sync_send_timeout(int seconds) { sync_send_timeout_ = seconds; }
-    int get_recv_until_timeout() const { return recv_until_timeout_; }
-    int get_async_recv_timeout() const { return async_recv_timeout_; }
-    int get_async_send_timeout() const { return async_send_timeout_; }
-    int get_sync_recv_timeout() const { return sync_recv_timeout_; }
-    int get_sync_send_timeout() const { return sync_send_timeout_; }
-    void set_recv_sep(const std::string& separator) { recv_sep_ = separator; }
-    std::string get_recv_sep() const { return recv_sep_; }
+    void set_recv_until_callback(RecvUntilCallback callback) { defaults_.recv_until_callback = callback; }
+    void set_async_recv_callback(AsyncRecvCallback callback) { defaults_.async_recv_callback = callback; }
+    void set_async_send_callback(AsyncSendCallback callback) { defaults_.async_send_callback = callback; }
+    void set_recv_until_timeout(int seconds) { defaults_.recv_until_timeout = seconds; }
+    void set_async_recv_timeout(int seconds) { defaults_.async_recv_timeout = seconds; }
+    void set_async_send_timeout(int seconds) { defaults_.async_send_timeout = seconds; }
+    void set_sync_recv_timeout(int seconds) { defaults_.sync_recv_timeout = seconds; }
+    void set_sync_send_timeout(int seconds) { defaults_.sync_send_timeout = seconds; }
+    int get_recv_until_timeout() const { return defaults_.recv_until_timeout; }
+    int get_async_recv_timeout() const { return defaults_.async_recv_timeout; }
+    int get_async_send_timeout() const { return defaults_.async_send_timeout; }
+    int get_sync_recv_timeout() const { return defaults_.sync_recv_timeout; }
+    int get_sync_send_timeout() const { return defaults_.sync_send_timeout; }
+    void set_recv_sep(const std::string& separator) { defaults_.recv_sep = separator; }
+    std::string get_recv_sep() const { return defaults_.recv_sep; }
 
 private:
     boost::asio::io_service io_service_;
@@ -70,15 +71,7 @@ private:
     int ssl_switch_ = 0;
     bool verify_peer_ = true;
     std::unique_ptr<CServiceThreads> threads_;
-    RecvUntilCallback recv_until_callback_ = nullptr;
-    AsyncRecvCallback async_recv_callback_ = nullptr;
-    AsyncSendCallback async_send_callback_ = nullptr;
-    int async_recv_timeout_ = 10;
-    int async_send_timeout_ = 10;
-    int sync_recv_timeout_ = 10;
-    int sync_send_timeout_ = 10;
-    int recv_until_timeout_ = 10;
-    std::string recv_sep_ = "\r\n\r\n";
+    ConnectionDefaults defaults_;
 };
 
 } // namespace wirefold

@@ -179,8 +179,8 @@ private:
     // or a new read.
     void DeliverPackages(const TcpConnectionPtr& self, const std::string& message);
     void HandleRecvUntilTimer(const boost::system::error_code& ec);
-    void StartAsyncRecvRead();
-    void HandleAsyncRecvRead(const boost::system::error_code& ec, std::size_t bytes);
+    void StartAsyncRecvRead(const TcpConnectionPtr& self);
+    void HandleAsyncRecvRead(const TcpConnectionPtr& self, const boost::system::error_code& ec, std::size_t bytes);
     void HandleAsyncRecvTimer(const boost::system::error_code& ec);
     void HandleAsyncRecvSome(const boost::system::error_code& ec, std::size_t bytes);
     void StartAsyncSend(const char* data, int size);
@@ -189,9 +189,18 @@ private:
     // After a time-out the outstanding read or write is cancelled, so it can
     // neither report twice nor run beside the next operation.
     void CancelSocketOperations();
+    // A read through the transport's stream whose handler runs on the strand
+    // as handler(self, error, bytes), counted as pending until it returns.
     template <typename Buffer, typename Handler>
-    void ReadSome(const Buffer& buffer, Handler handler);
+    void ReadSome(const TcpConnectionPtr& self, const Buffer& buffer, Handler handler);
+    // Releases the caller's hold of the operation lock and runs start(self)
+    // on the strand, counted as pending until it returns.
+    template <typename Start>
+    void StartOnStrand(std::unique_lock<std::mutex>& lock, Start start);
 
+    template <typename Plain, typename Function, typename Result>
+    void Fire(Plain plain, const Function& function, const TcpConnectionPtr& self, const Result& result, int err,
+              const std::string& msg);
     void FireRecvUntil(const TcpConnectionPtr& self, const std::string& package, int err, const std::string& msg);
     void FireAsyncRecv(int bytes, int err, const std::string& msg);
     void FireAsyncSend(int bytes, int err, const std::string& msg);

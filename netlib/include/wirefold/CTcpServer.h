@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wirefold/CTcpConnection.h"
+#include "wirefold/ConnectionDefaults.h"
 #include "wirefold/WirefoldExport.h"
 #include "wirefold/WirefoldTypes.h"
 
@@ -42,23 +43,25 @@ public:
     void set_accept_callback(AcceptCallback callback) { accept_callback_ = callback; }
     void accept_set_p_user(void* user) { p_user_ = user; }
 
-    void set_recv_until_callback(RecvUntilCallback callback) { recv_until_callback_ = callback; }
-    void set_async_recv_callback(AsyncRecvCallback callback) { async_recv_callback_ = callback; }
-    void set_async_send_callback(AsyncSendCallback callback) { async_send_callback_ = callback; }
-    void set_recv_until_timeout(int seconds) { recv_until_timeout_ = seconds; }
-    void set_async_recv_timeout(int seconds) { async_recv_timeout_ = seconds; }
-    void set_async_send_timeout(int seconds) { async_send_timeout_ = seconds; }
-    void set_sync_recv_timeout(int seconds) { sync_recv_timeout_ = seconds; }
-    void set_sync_send_timeout(int seconds) { sync_send_timeout_ = seconds; }
-    int get_recv_until_timeout() const { return recv_until_timeout_; }
-    int get_async_recv_timeout() const { return async_recv_timeout_; }
-    int get_async_send_timeout() const { return async_send_timeout_; }
-    int get_sync_recv_timeout() const { return sync_recv_timeout_; }
-    int get_sync_send_timeout() const { return sync_send_timeout_; }
-    void set_recv_sep(const std::string& separator) { recv_sep_ = separator; }
-    std::string get_recv_sep() const { return recv_sep_; }
+    void set_recv_until_callback(RecvUntilCallback callback) { defaults_.recv_until_callback = callback; }
+    void set_async_recv_callback(AsyncRecvCallback callback) { defaults_.async_recv_callback = callback; }
+    void set_async_send_callback(AsyncSendCallback callback) { defaults_.async_send_callback = callback; }
+    void set_recv_until_timeout(int seconds) { defaults_.recv_until_timeout = seconds; }
+    void set_async_recv_timeout(int seconds) { defaults_.async_recv_timeout = seconds; }
+    void set_async_send_timeout(int seconds) { defaults_.async_send_timeout = seconds; }
+    void set_sync_recv_timeout(int seconds) { defaults_.sync_recv_timeout = seconds; }
+    void set_sync_send_timeout(int seconds) { defaults_.sync_send_timeout = seconds; }
+    int get_recv_until_timeout() const { return defaults_.recv_until_timeout; }
+    int get_async_recv_timeout() const { return defaults_.async_recv_timeout; }
+    int get_async_send_timeout() const { return defaults_.async_send_timeout; }
+    int get_sync_recv_timeout() const { return defaults_.sync_recv_timeout; }
+    int get_sync_send_timeout() const { return defaults_.sync_send_timeout; }
+    void set_recv_sep(const std::string& separator) { defaults_.recv_sep = separator; }
+    std::string get_recv_sep() const { return defaults_.recv_sep; }
 
 private:
+    // Logs why Run failed, closes the acceptor and gives -1.
+    int RunFailed(const std::string& ip, const std::string& reason);
     void AcceptStart();
     void HandleAccept(const TcpConnectionPtr& conn, const boost::system::error_code& ec);
 
@@ -67,17 +70,9 @@ private:
     boost::asio::ssl::context context_;
     boost::asio::ip::tcp::acceptor acceptor_;
     std::unique_ptr<CServiceThreads> threads_;
-    RecvUntilCallback recv_until_callback_ = nullptr;
-    AsyncRecvCallback async_recv_callback_ = nullptr;
-    AsyncSendCallback async_send_callback_ = nullptr;
     std::string listen_ip_;
     uint16_t listen_port_;
-    int async_recv_timeout_ = 10;
-    int async_send_timeout_ = 10;
-    int sync_recv_timeout_ = 10;
-    int sync_send_timeout_ = 10;
-    int recv_until_timeout_ = 10;
-    std::string recv_sep_ = "\r\n\r\n";
+    ConnectionDefaults defaults_;
     std::string certificate_file_;
     std::string password_;
     std::string dh_file_;
