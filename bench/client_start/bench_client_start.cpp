@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
         fake.writeClientConfig(folder.path().toStdString());
         // The base style as the installed program has it.
         QDir(folder.path()).mkpath(QStringLiteral("rcc"));
-        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/guiresource.rcc"),
+        QFile::copy(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"),
                     folder.filePath(QStringLiteral("rcc/guiresource.rcc")));
         CPublicData::getInstance()->setModulePath(folder.path().toStdString());
         CPublicData::getInstance()->setToken(std::string());
