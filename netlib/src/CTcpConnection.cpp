@@ -920,6 +920,21 @@ bool CTcpConnection::TimerExpired(OperationTimer& timer, TimerHandler handler)
     return false;
 }
 
+bool CTcpConnection::OperationTimedOut(const boost::system::error_code& ec, bool& active, OperationTimer& timer,
+                                       TimerHandler handler, const char* cancelledText, const char* timedOutText)
+{
+    if (ec) {
+        WF_LOG_TEXT(WF_DETAIL, cancelledText, Id(connect_id_), ec.value(), ec.message().c_str());
+        return false;
+    }
+    if (!active || !TimerExpired(timer, handler))
+        return false;
+    active = false;
+    WF_LOG_TEXT(WF_STATE, timedOutText, Id(connect_id_));
+    CancelSocketOperations();
+    return true;
+}
+
 void CTcpConnection::CancelSocketOperations()
 {
     boost::system::error_code ec;
@@ -1028,16 +1043,10 @@ void CTcpConnection::DeliverPackages(const TcpConnectionPtr& self, const std::st
 
 void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)
 {
-    if (ec) {
-        WF_LOG(WF_DETAIL, "RecvUntil timeout error, connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_), ec.value(),
-               ec.message().c_str());
+    if (!OperationTimedOut(ec, recv_until_active_, recv_until_timer_, &CTcpConnection::HandleRecvUntilTimer,
+                           "RecvUntil timeout error, connect_id:%llu, errno:%d, errstr:%s",
+                           "RecvUntil timeout, connect_id:%llu"))
         return;
-    }
-    if (!recv_until_active_ || !TimerExpired(recv_until_timer_, &CTcpConnection::HandleRecvUntilTimer))
-        return;
-    recv_until_active_ = false;
-    WF_LOG(WF_STATE, "RecvUntil timeout, connect_id:%llu", Id(connect_id_));
-    CancelSocketOperations();
     {
         std::lock_guard<std::mutex> lock(op_mutex_);
         ClearReceived();
@@ -1128,48 +1137,56 @@ void CTcpConnection::LogStepFailure(const char* format, const BlockingStep& step
         WF_LOG_TEXT(WF_ERROR, format, Id(connect_id_), step.sslError, step.error);
 }
 
+// A system call's result on a blocking socket; a time-out of the socket
+// (EAGAIN) is tried again after sleepMs.
+void CTcpConnection::ClassifySocketResult(BlockingStep& step, ssize_t result, bool zeroIsPeerClosed, int sleepMs)
+{
+    step.error = errno;
+    if (result > 0 || (result == 0 && !zeroIsPeerClosed)) {
+        step.outcome = BlockingStep::Moved;
+        step.bytes = static_cast<int>(result);
+    } else if (result == 0) {
+        step.outcome = BlockingStep::PeerClosed;
+    } else if (IsRetriedSocketErrno(step.error)) {
+        step.outcome = BlockingStep::Retry;
+        step.sleepMs = sleepMs;
+    }
+}
+
+// A boost.asio TLS stream's read or write on a non-blocking socket.
+void CTcpConnection::ClassifyStreamResult(BlockingStep& step, std::size_t bytes, const boost::system::error_code& ec,
+                                          int sleepMs)
+{
+    step.bytes = static_cast<int>(bytes);
+    if (!ec) {
+        step.outcome = BlockingStep::Moved;
+    } else if (IsRetriedStreamError(ec)) {
+        step.outcome = BlockingStep::Retry;
+        step.sleepMs = sleepMs;
+    } else {
+        step.error = ec.value();
+        step.text = ec.message();
+    }
+}
+
 CTcpConnection::BlockingStep CTcpConnection::ReadStep(char* dst, int size)
 {
     BlockingStep step;
     if (ssl_flag_ == TRANSPORT_TCP) {
-        const ssize_t received = ::recv(get_socket(), dst, static_cast<std::size_t>(size), 0);
-        step.error = errno;
-        if (received > 0) {
-            step.outcome = BlockingStep::Moved;
-            step.bytes = static_cast<int>(received);
-        } else if (received == 0) {
-            step.outcome = BlockingStep::PeerClosed;
-        } else if (IsRetriedSocketErrno(step.error)) {
-            step.outcome = BlockingStep::Retry;
-            step.sleepMs = 10;
-        }
-        return step;
-    }
-    if (ssl_flag_ == TRANSPORT_SSL) {
+        ClassifySocketResult(step, ::recv(get_socket(), dst, static_cast<std::size_t>(size), 0), true, 10);
+    } else if (ssl_flag_ == TRANSPORT_SSL) {
         boost::system::error_code ec;
-        step.bytes = static_cast<int>(stream_.read_some(boost::asio::buffer(dst, static_cast<std::size_t>(size)), ec));
-        if (!ec && step.bytes > 0) {
-            step.outcome = BlockingStep::Moved;
-        } else if (!ec || IsRetriedStreamError(ec)) {
+        const std::size_t bytes = stream_.read_some(boost::asio::buffer(dst, static_cast<std::size_t>(size)), ec);
+        ClassifyStreamResult(step, bytes, ec, 3);
+        if (step.outcome == BlockingStep::Moved && bytes == 0) {
+            // Only TLS records without data were read.
             step.outcome = BlockingStep::Retry;
             step.sleepMs = 3;
-        } else {
-            step.error = ec.value();
-            step.text = ec.message();
         }
-        return step;
+    } else {
+        ERR_clear_error();
+        ClassifySslResult(step, SSL_read(stream_.native_handle(), dst, size), SSL_ERROR_WANT_READ);
     }
-    SSL* ssl = stream_.native_handle();
-    ERR_clear_error();
-    const int received = SSL_read(ssl, dst, size);
-    if (received > 0) {
-        step.outcome = BlockingStep::Moved;
-        step.bytes = received;
-        return step;
-    }
-    step.error = errno;
-    step.sslError = SSL_get_error(ssl, received);
-    ClassifySslError(step, SSL_ERROR_WANT_READ);
     return step;
 }
 
@@ -1177,51 +1194,30 @@ CTcpConnection::BlockingStep CTcpConnection::WriteStep(const char* data, int siz
 {
     BlockingStep step;
     if (ssl_flag_ == TRANSPORT_TCP) {
-        const ssize_t written = ::send(get_socket(), data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
-        step.error = errno;
-        if (written >= 0) {
-            step.outcome = BlockingStep::Moved;
-            step.bytes = static_cast<int>(written);
-        } else if (IsRetriedSocketErrno(step.error)) {
-            step.outcome = BlockingStep::Retry;
-            step.sleepMs = 10;
-        }
-        return step;
-    }
-    if (ssl_flag_ == TRANSPORT_SSL) {
+        ClassifySocketResult(step, ::send(get_socket(), data, static_cast<std::size_t>(size), MSG_NOSIGNAL), false, 10);
+    } else if (ssl_flag_ == TRANSPORT_SSL) {
         boost::system::error_code ec;
-        step.bytes =
-            static_cast<int>(stream_.write_some(boost::asio::buffer(data, static_cast<std::size_t>(size)), ec));
-        if (!ec) {
-            step.outcome = BlockingStep::Moved;
-        } else if (IsRetriedStreamError(ec)) {
-            step.outcome = BlockingStep::Retry;
-            step.sleepMs = 5;
-        } else {
-            step.error = ec.value();
-            step.text = ec.message();
-        }
-        return step;
+        const std::size_t bytes = stream_.write_some(boost::asio::buffer(data, static_cast<std::size_t>(size)), ec);
+        ClassifyStreamResult(step, bytes, ec, 5);
+    } else {
+        ERR_clear_error();
+        ClassifySslResult(step, SSL_write(stream_.native_handle(), data, size), SSL_ERROR_WANT_WRITE);
     }
-    SSL* ssl = stream_.native_handle();
-    ERR_clear_error();
-    const int written = SSL_write(ssl, data, size);
-    if (written > 0) {
-        step.outcome = BlockingStep::Moved;
-        step.bytes = written;
-        return step;
-    }
-    step.error = errno;
-    step.sslError = SSL_get_error(ssl, written);
-    ClassifySslError(step, SSL_ERROR_WANT_WRITE);
     return step;
 }
 
-// OpenSSL's answers on a non-blocking socket: waiting for the direction of
+// OpenSSL's answer on a non-blocking socket. Waiting for the direction of
 // the operation itself is worth a short sleep; a want of the other
 // direction (a handshake message on the way) is tried again at once.
-void CTcpConnection::ClassifySslError(BlockingStep& step, int ownDirection)
+void CTcpConnection::ClassifySslResult(BlockingStep& step, int result, int ownDirection)
 {
+    step.error = errno;
+    if (result > 0) {
+        step.outcome = BlockingStep::Moved;
+        step.bytes = result;
+        return;
+    }
+    step.sslError = SSL_get_error(stream_.native_handle(), result);
     if (step.sslError == ownDirection) {
         step.outcome = BlockingStep::Retry;
         step.sleepMs = 3;
@@ -1513,17 +1509,10 @@ void CTcpConnection::HandleAsyncRecvRead(const TcpConnectionPtr& self, const boo
 
 void CTcpConnection::HandleAsyncRecvTimer(const boost::system::error_code& ec)
 {
-    if (ec) {
-        WF_LOG(WF_DETAIL, "AsyncRecv timeout error. connect_id:%llu, errno:%d, errstr:%s", Id(connect_id_), ec.value(),
-               ec.message().c_str());
-        return;
-    }
-    if (!async_recv_active_ || !TimerExpired(async_recv_timer_, &CTcpConnection::HandleAsyncRecvTimer))
-        return;
-    async_recv_active_ = false;
-    WF_LOG(WF_STATE, "AsyncRecv timeout. connect_id:%llu", Id(connect_id_));
-    CancelSocketOperations();
-    FireAsyncRecv(async_recv_received_, WIREFOLD_ERR_TIMEOUT, "timeout");
+    if (OperationTimedOut(ec, async_recv_active_, async_recv_timer_, &CTcpConnection::HandleAsyncRecvTimer,
+                          "AsyncRecv timeout error. connect_id:%llu, errno:%d, errstr:%s",
+                          "AsyncRecv timeout. connect_id:%llu"))
+        FireAsyncRecv(async_recv_received_, WIREFOLD_ERR_TIMEOUT, "timeout");
 }
 
 void CTcpConnection::AsynRecvSome(char* dst, int size)
@@ -1624,17 +1613,10 @@ void CTcpConnection::HandleAsyncSend(const boost::system::error_code& ec, std::s
 
 void CTcpConnection::HandleAsyncSendTimer(const boost::system::error_code& ec)
 {
-    if (ec) {
-        WF_LOG(WF_DETAIL, "AsyncSend timeout error, connect_id:%llu, errno:%d, errstr:%s.", Id(connect_id_), ec.value(),
-               ec.message().c_str());
-        return;
-    }
-    if (!async_send_active_ || !TimerExpired(async_send_timer_, &CTcpConnection::HandleAsyncSendTimer))
-        return;
-    async_send_active_ = false;
-    WF_LOG(WF_STATE, "AsyncSend timeout, connect_id:%llu", Id(connect_id_));
-    CancelSocketOperations();
-    FireAsyncSend(async_send_sent_, WIREFOLD_ERR_TIMEOUT, "timeout");
+    if (OperationTimedOut(ec, async_send_active_, async_send_timer_, &CTcpConnection::HandleAsyncSendTimer,
+                          "AsyncSend timeout error, connect_id:%llu, errno:%d, errstr:%s.",
+                          "AsyncSend timeout, connect_id:%llu"))
+        FireAsyncSend(async_send_sent_, WIREFOLD_ERR_TIMEOUT, "timeout");
 }
 
 } // namespace wirefold

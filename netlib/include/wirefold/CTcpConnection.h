@@ -159,7 +159,10 @@ private:
     };
     BlockingStep ReadStep(char* dst, int size);
     BlockingStep WriteStep(const char* data, int size);
-    static void ClassifySslError(BlockingStep& step, int ownDirection);
+    static void ClassifySocketResult(BlockingStep& step, ssize_t result, bool zeroIsPeerClosed, int sleepMs);
+    static void ClassifyStreamResult(BlockingStep& step, std::size_t bytes, const boost::system::error_code& ec,
+                                     int sleepMs);
+    void ClassifySslResult(BlockingStep& step, int result, int ownDirection);
     void LogStepFailure(const char* format, const BlockingStep& step);
     template <typename Step, typename Moved>
     BlockingEnd RunBlocking(int loop, int timeout, Step step, Moved moved);
@@ -239,6 +242,11 @@ private:
     void WaitTimer(OperationTimer& timer, TimerHandler handler);
     // True when the operation's deadline has passed; else waits again.
     bool TimerExpired(OperationTimer& timer, TimerHandler handler);
+    // The end of a time-out wait of one kind of operation (its active flag,
+    // timer and handler). True when the operation still ran and its deadline
+    // has passed: it is then over and its socket operations are cancelled.
+    bool OperationTimedOut(const boost::system::error_code& ec, bool& active, OperationTimer& timer,
+                           TimerHandler handler, const char* cancelledText, const char* timedOutText);
 
     OperationTimer async_recv_timer_;
     OperationTimer async_send_timer_;
