@@ -126,7 +126,8 @@ bool CCalibFile::SerializeCalibInfo(const Brannock::clsCalibInfo &calibInfo, std
     try {
         text = CCalibJsonWriter::write(calibInfo);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        reportException(e.what());
         text.clear();
         return false;
     }

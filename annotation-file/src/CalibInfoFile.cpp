@@ -46,7 +46,8 @@ CalibDataBuffer ReadCalibInfoFromLocalPy(const char *szPath, int bUtf8)
         // Always the current form: old lists become maps, absent members
         // appear with their defaults.
         std::string text;
-        CCalibFile::SerializeCalibInfo(calibInfo, text);
+        if (!CCalibFile::SerializeCalibInfo(calibInfo, text))
+            return {0, nullptr};  // never an empty document in place of the file's content
         if (bUtf8)
             text = CCodePage::AnsiToUtf8(text);
         char *data = new char[text.size() + 1];
