@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,21 @@ protected:
         return QJsonDocument::fromJson(QByteArray::fromStdString(sent.back().field(field))).object();
     }
 
+    // A PNG file holding only the header that gives its size; gives its path.
+    std::string pngHeader(int width, int height)
+    {
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        static_cast<unsigned char>(width >> 24), static_cast<unsigned char>(width >> 16),
+                                        static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
+                                        static_cast<unsigned char>(height >> 24),
+                                        static_cast<unsigned char>(height >> 16),
+                                        static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+                                        8, 2, 0, 0, 0};
+        const std::string path = folder() + "picture.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(header), sizeof header);
+        return path;
+    }
+
     CPublicData *m_store = CPublicData::getInstance();
     std::unique_ptr<TalveroCore> m_core;
 };
@@ -175,19 +191,39 @@ TEST_F(FacadeMarksTest, NoTargetStandsAloneAndNoMarksUnmarkThePicture)
     EXPECT_EQ(2, FakeContent::of(m_fake.state()).dataSets[picture.dataSetID].files[0].isTag) << "unmarked again";
 }
 
-TEST_F(FacadeMarksTest, OcrBoxesCarryTheirTexts)
+TEST_F(FacadeMarksTest, OcrBoxesCarryTheirTextsAndReadBack)
 {
     _DownloadPicInfo_ picture = pictureIn(DATASET_OCR, BIRD_TYPE_NONE);
     picture.marks = {quadrilateral("", "ABC123")};
     std::string error;
-    // The body's form is what is checked here; the platform's answer is given.
-    m_fake.script("/algorithms/ocr/tag/add", FakeReply::ok());
 
     ASSERT_TRUE(m_core->MarkDataSetPic(picture.dataSetID, DATASET_OCR, picture, error)) << error;
     const QJsonArray boxes = lastBody("/algorithms/ocr/tag/add").value("tagInfo").toArray();
     ASSERT_EQ(1, boxes.size());
     EXPECT_EQ("ABC123", boxes.at(0).toObject().value("label").toString());
     EXPECT_EQ("100 50 500 50 500 200 100 200", boxes.at(0).toObject().value("coord").toString());
+
+    // The OCR read takes the size from the downloaded picture.
+    _DownloadPicInfo_ read;
+    read.dataSetID = picture.dataSetID;
+    read.fileID = picture.fileID;
+    read.localPath = pngHeader(picture.width, picture.height);
+    ASSERT_TRUE(m_core->GetOCRPicMarkInfoAPI(read));
+    ASSERT_EQ(1u, read.marks.size());
+    EXPECT_EQ("ABC123", read.marks[0].markLabel.labelName);
+    ASSERT_EQ(4, read.marks[0].quad.cornerCount);
+    EXPECT_NEAR(0.1f, read.marks[0].quad.corners[0].x, 1e-3);
+    EXPECT_NEAR(0.4f, read.marks[0].quad.corners[2].y, 1e-3);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        EXPECT_EQ(3, FakeContent::of(m_fake.state()).dataSets[picture.dataSetID].files[0].isTag);
+    }
+
+    picture.marks.clear();
+    ASSERT_TRUE(m_core->MarkDataSetPic(picture.dataSetID, DATASET_OCR, picture, error)) << error;
+    read.marks.clear();
+    ASSERT_TRUE(m_core->GetOCRPicMarkInfoAPI(read));
+    EXPECT_TRUE(read.marks.empty()) << "no boxes left after saving none";
 }
 
 TEST_F(FacadeMarksTest, MarksThatCannotBeSavedAreRefusedBeforeAnyRequest)

@@ -61,6 +61,31 @@ FakeReply saveMarks(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
+// OCR saves carry {"dataTagId": <file id>, "tagInfo": [{"coord", "label"}]} in
+// "formData"; the boxes are kept as they came, for the OCR mark read.
+FakeReply saveOcrMarks(const FakeRequest& request, FakeState& state)
+{
+    QJsonObject marks;
+    if (!request.hasField("formData") || !parseJsonObject(request.field("formData"), marks))
+        return kBadJson;
+    const QJsonValue list = marks.value(QStringLiteral("tagInfo"));
+    if (!list.isArray())
+        return kBadJson;
+    const QJsonArray boxes = list.toArray();
+    for (const QJsonValue& box : boxes) {
+        const QJsonValue coord = box.toObject().value(QStringLiteral("coord"));
+        if (!(coord.isString() || coord.isArray()) || !box.toObject().value(QStringLiteral("label")).isString())
+            return kBadJson;
+    }
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FakeFile* file = findFile(state, marks.value(QStringLiteral("dataTagId")).toString().toStdString());
+    if (!file)
+        return kNoFile;
+    file->marks = boxes;
+    file->isTag = boxes.isEmpty() ? 2 : 3;
+    return FakeReply::ok();
+}
+
 // Classification marks: the file's label item, with an optional box.
 FakeReply saveClassifyMark(const FakeRequest& request, FakeState& state, const char* fileField,
                            const char* itemField)
@@ -236,7 +261,7 @@ void registerFileRoutes(FakePlatform& fake)
     using namespace std::placeholders;
     fake.addRoute(gw, "POST", "/algorithms/dataset/hybrid/tag/add", saveMarks);
     fake.addRoute(gw, "POST", "/algorithms/detection/tag/add", saveMarks);
-    fake.addRoute(gw, "POST", "/algorithms/ocr/tag/add", saveMarks);
+    fake.addRoute(gw, "POST", "/algorithms/ocr/tag/add", saveOcrMarks);
     fake.addRoute(gw, "POST", "/algorithms/hybrid/classify/tag/add",
                   std::bind(saveClassifyMark, _1, _2, "dataTagId", "labelTagItemId"));
     fake.addRoute(gw, "POST", "/algorithms/classification/tag/add",
