@@ -7,7 +7,6 @@
 #include "FacadeTexts.h"
 #include "Tarnet.h"
 
-#include <map>
 
 using namespace FacadeTexts;
 
@@ -42,38 +41,22 @@ void TalveroCore::getDataSetList(DATASET_TYPE type, DATASET_BIRD_TYPE subType, s
     // A data set with an upload under way keeps the state and counts that
     // only this client knows.
     CPublicData *cache = CPublicData::getInstance();
-    std::vector<_DataSetVerInfo_> cached;
-    cache->getDataSetsOfType(type, &cached);
-    std::map<int, const _DataSetVerInfo_ *> cachedById;
-    for (const _DataSetVerInfo_ &record : cached)
-        cachedById[record.dataSetID] = &record;
-    for (std::vector<_DataSetVerInfo_> *fresh : {&asked, &other}) {
-        for (_DataSetVerInfo_ &record : *fresh) {
-            const auto found = cachedById.find(record.dataSetID);
-            if (found == cachedById.end() || found->second->uploadState == UPLOAD_STATE_NONE)
-                continue;
-            record.uploadState = found->second->uploadState;
-            std::copy(std::begin(found->second->uploadingCounts), std::end(found->second->uploadingCounts),
-                      std::begin(record.uploadingCounts));
-            std::copy(std::begin(found->second->lastUploadCounts), std::end(found->second->lastUploadCounts),
-                      std::begin(record.lastUploadCounts));
-        }
-    }
+    const size_t askedCount = asked.size();
+    std::vector<_DataSetVerInfo_> all = std::move(asked);
+    all.insert(all.end(), other.begin(), other.end());
+    if (complete)
+        cache->setDataSetListKeepingUploads(type, &all);
+    else
+        cache->keepDataSetUploads(type, &all);  // a list cut short by a failed page must not replace the cache
 
     // The sub-kind sorts mixed data sets only; other kinds carry none that
     // the screens ask for.
-    for (const _DataSetVerInfo_ &record : asked) {
-        if (type != DATASET_BLEND || record.hybridType == subType)
-            list.push_back(record);
+    for (size_t i = 0; i < askedCount; ++i) {
+        if (type != DATASET_BLEND || all[i].hybridType == subType)
+            list.push_back(all[i]);
     }
-    if (!complete) {
-        // A list cut short by a failed page must not replace the cache.
+    if (!complete)
         TARNET_LOG(TARNET_ERROR, kModule, "data set list of kind %d not refreshed: a page failed", int(type));
-        return;
-    }
-    std::vector<_DataSetVerInfo_> all = std::move(asked);
-    all.insert(all.end(), other.begin(), other.end());
-    cache->setDataSetList(type, std::move(all));
 }
 
 bool TalveroCore::getDataSetByID(int id, _DataSetVerInfo_ &record)

@@ -85,7 +85,8 @@ void CHttpClient::refreshDataSetCache()
         if (failed)
             continue;  // keep the cached list of this kind
         newestFirst(dataSets);
-        store->setDataSetList(type, std::move(dataSets));
+        // A data set whose upload is under way keeps its progress.
+        store->setDataSetListKeepingUploads(type, &dataSets);
     }
 }
 

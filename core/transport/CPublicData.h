@@ -151,6 +151,15 @@ public:
     void getDataSetList(int dataSetType, int hybridType, int nature, std::vector<_DataSetVerInfo_>* dataSets);
     void getDataSetsOfType(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets);
     void setDataSetList(int dataSetType, std::vector<_DataSetVerInfo_> dataSets);
+    // The upload pipeline's state and both count triples are known to this
+    // client only: every record of `dataSets` whose id the cache of that type
+    // holds with an upload state other than 1 (none) takes them from the
+    // cached record.
+    void keepDataSetUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets);
+    // keepDataSetUploads, then that type's list becomes a copy of
+    // `dataSets`, under one hold of the lock, so that an upload's change
+    // cannot fall between the two and be lost.
+    void setDataSetListKeepingUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets);
     bool getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet);
     bool getDataSetByName(std::string name, int dataSetType, _DataSetVerInfo_* dataSet);
     bool existDataSetName(std::string name, int dataSetType);
@@ -219,6 +228,7 @@ private:
     _ModelInfo_* findModelLocked(int modelId);
     _ModelVerInfo_* findModelVerLocked(int modelId, int versionId);
     _DataSetVerInfo_* findDataSetLocked(int dataSetId);
+    void keepDataSetUploadsLocked(int dataSetType, std::vector<_DataSetVerInfo_>& dataSets);
     template <typename Change>
     void changeModelVer(int modelId, int versionId, Change change);
     template <typename Change>

@@ -5,6 +5,7 @@
 #include "CPublicData.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -367,6 +368,40 @@ void CPublicData::setDataSetList(int dataSetType, std::vector<_DataSetVerInfo_> 
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_dataSetCache[dataSetType].assign(std::move(dataSets));
+}
+
+void CPublicData::keepDataSetUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets)
+{
+    if (!dataSets)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    keepDataSetUploadsLocked(dataSetType, *dataSets);
+}
+
+void CPublicData::setDataSetListKeepingUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets)
+{
+    if (!dataSets)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    keepDataSetUploadsLocked(dataSetType, *dataSets);
+    m_dataSetCache[dataSetType].assign(*dataSets);
+}
+
+void CPublicData::keepDataSetUploadsLocked(int dataSetType, std::vector<_DataSetVerInfo_>& dataSets)
+{
+    const auto list = m_dataSetCache.find(dataSetType);
+    if (list == m_dataSetCache.end())
+        return;
+    for (_DataSetVerInfo_& fresh : dataSets) {
+        const _DataSetVerInfo_* cached = list->second.findFirst(fresh.dataSetID);
+        if (!cached || cached->uploadState == UPLOAD_STATE_NONE)
+            continue;
+        fresh.uploadState = cached->uploadState;
+        std::copy(std::begin(cached->uploadingCounts), std::end(cached->uploadingCounts),
+                  std::begin(fresh.uploadingCounts));
+        std::copy(std::begin(cached->lastUploadCounts), std::end(cached->lastUploadCounts),
+                  std::begin(fresh.lastUploadCounts));
+    }
 }
 
 bool CPublicData::getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet)

@@ -110,6 +110,26 @@ TEST_F(RefreshEndpoints, DataSetRefreshJoinsBothNaturesAndCountsMixedLabels)
     EXPECT_EQ(0, m_fake.countTo("/algorithms/hybrid/tag-tree"));
 }
 
+TEST_F(RefreshEndpoints, DataSetRefreshKeepsUploadsUnderWay)
+{
+    const int uploading = seedDataSet(DATASET_DETECTION, 1, false, 0);
+    const int idle = seedDataSet(DATASET_DETECTION, 1, false, 0);
+    m_client->refreshDataSetCache();
+    m_store->setDataSetUploadState(uploading, UPLOAD_STATE_UPLOADING);
+    m_store->setDataSetPicCounts(uploading, 3, 1, 10);
+
+    m_client->refreshDataSetCache();
+
+    _DataSetVerInfo_ cached;
+    ASSERT_TRUE(m_store->getDataSetByID(uploading, &cached));
+    EXPECT_EQ(UPLOAD_STATE_UPLOADING, cached.uploadState);
+    EXPECT_EQ(3, cached.uploadingCounts[0]);
+    EXPECT_EQ(1, cached.uploadingCounts[1]);
+    EXPECT_EQ(10, cached.uploadingCounts[2]);
+    ASSERT_TRUE(m_store->getDataSetByID(idle, &cached));
+    EXPECT_EQ(UPLOAD_STATE_NONE, cached.uploadState);
+}
+
 TEST_F(RefreshEndpoints, VersionRefreshesStoreOnlyWhatWasRead)
 {
     const int modelId = seedModel(MODEL_DETECTION, "m", 2);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -265,6 +266,67 @@ TEST_F(RecordsCacheTest, CountsAndUploadState)
     int state = 0;
     ASSERT_TRUE(m_store->getDataSetUploadState(9, &state));
     EXPECT_EQ(UPLOAD_STATE_FINISHED_WITH_FAILURES, state);
+}
+
+// Only this client knows an upload's state and counts: a fresh list from the
+// platform takes them from the cached record of the same id and type, and
+// only while an upload left a state behind.
+TEST_F(RecordsCacheTest, FreshDataSetsKeepTheUploadsOfTheirCachedRecords)
+{
+    _DataSetVerInfo_ uploading = makeDataSet(2, 1, "uploading");
+    uploading.uploadState = UPLOAD_STATE_UPLOADING;
+    uploading.uploadingCounts[0] = 3;
+    uploading.uploadingCounts[2] = 10;
+    uploading.lastUploadCounts[1] = 2;
+    _DataSetVerInfo_ idle = makeDataSet(2, 2, "idle");
+    _DataSetVerInfo_ otherType = makeDataSet(4, 3, "other type");
+    otherType.uploadState = UPLOAD_STATE_UPLOADING;
+    m_store->setDataSetList(2, {uploading, idle});
+    m_store->setDataSetList(4, {otherType});
+
+    struct Row
+    {
+        const char* name;
+        int id;
+        int uploadState;
+        int uploadingSucceeded;
+        int lastFailed;
+    };
+    const Row rows[] = {
+        {"upload under way", 1, UPLOAD_STATE_UPLOADING, 3, 2},
+        {"no upload: the fresh record's own", 2, UPLOAD_STATE_FINISHED, 7, 0},
+        {"same id cached under another type only", 3, UPLOAD_STATE_FINISHED, 7, 0},
+        {"not cached", 4, UPLOAD_STATE_FINISHED, 7, 0},
+    };
+    std::vector<_DataSetVerInfo_> fresh;
+    for (const Row& row : rows) {
+        _DataSetVerInfo_ record = makeDataSet(2, row.id, "fresh");
+        record.uploadState = UPLOAD_STATE_FINISHED;  // what the record came with
+        record.uploadingCounts[0] = 7;
+        fresh.push_back(record);
+    }
+
+    std::vector<_DataSetVerInfo_> kept = fresh;
+    m_store->keepDataSetUploads(2, &kept);
+    std::vector<_DataSetVerInfo_> cachedBefore;
+    m_store->getDataSetsOfType(2, &cachedBefore);
+    EXPECT_EQ(2u, cachedBefore.size()) << "keeping alone stores nothing";
+
+    std::vector<_DataSetVerInfo_> stored = fresh;
+    m_store->setDataSetListKeepingUploads(2, &stored);
+    std::vector<_DataSetVerInfo_> cached;
+    m_store->getDataSetsOfType(2, &cached);
+    ASSERT_EQ(4u, cached.size());
+
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        for (const _DataSetVerInfo_* record : {&kept[i], &stored[i], &cached[i]}) {
+            EXPECT_EQ(rows[i].uploadState, record->uploadState);
+            EXPECT_EQ(rows[i].uploadingSucceeded, record->uploadingCounts[0]);
+            EXPECT_EQ(rows[i].lastFailed, record->lastUploadCounts[1]);
+            EXPECT_EQ("fresh", record->dataName) << "the rest is the fresh record's";
+        }
+    }
 }
 
 // Eight threads read and change models and data sets at once for a while;
