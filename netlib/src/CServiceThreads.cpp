@@ -85,7 +85,8 @@ void CServiceThreads::Stop()
     // No thread runs the service any more, so the timer is ours alone.
     try {
         feed_dog_timer_.cancel();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        WF_LOG(WF_ERROR, "%s feed-dog clock cancel fail. errstr:%s.", role_.c_str(), e.what());
     }
 }
 
