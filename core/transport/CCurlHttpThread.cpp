@@ -1,7 +1,7 @@
 #include "CCurlHttpThread.h"
 
 #include "CPublicData.h"
-#include "common/CCurlTls.h"
+#include "common/CCurlCaStore.h"
 
 #include "Tarnet.h"
 
@@ -73,7 +73,7 @@ int CCurlHttpThread::transfer(const std::string& url, const std::string& body, c
         curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs < 1 ? 60000 : timeoutMs));
         curl_easy_setopt(curl.get(), CURLOPT_DEFAULT_PROTOCOL, "https");
         curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-        CCurlTls::addCaFile(curl.get(), caFile);
+        CCurlCaStore::apply(curl.get(), caFile);
 
         curl_slist* headers = nullptr;
         if (withReferer) {

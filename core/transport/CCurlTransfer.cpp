@@ -1,6 +1,6 @@
 #include "CCurlTransfer.h"
 
-#include "common/CCurlTls.h"
+#include "common/CCurlCaStore.h"
 
 #include <curl/curl.h>
 
@@ -155,7 +155,7 @@ CCurlTransfer::Outcome CCurlTransfer::perform(bool post, const std::string& url,
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     if (timeoutMs > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    CCurlTls::addCaFile(easy, caFile);
+    CCurlCaStore::apply(easy, caFile);
 
     curl_slist* list = nullptr;
     if (!contentType.empty())
