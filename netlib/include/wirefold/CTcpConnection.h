@@ -94,7 +94,9 @@ public:
 
     // ---- data transfer ----
     // Asynchronous package mode: the next package comes through the
-    // receive-until callback.
+    // receive-until callback. Called from inside that callback, it is served
+    // as soon as the callback has returned, on the same thread, so a run of
+    // buffered packages comes one callback after the other, never nested.
     void RecvUntil();
     // Blocking package mode.
     void RecvUntil(std::string& package, int& err, std::string& msg);
