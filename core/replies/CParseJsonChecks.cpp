@@ -93,10 +93,10 @@ void CParseJson::parseCheckModelExResult(QByteArray reply, int& code, QString& m
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = root.value(QStringLiteral("data"));
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
+    for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
         _CheckTarget_ target;
         ReplyEnvelope::readString(element, "name", target.name);

@@ -11,24 +11,6 @@
 
 namespace {
 
-QJsonValue member(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key));
-}
-
-// "page"."page" as a decimal text or a number; anything else leaves the count.
-void readTextOrNumberPageCount(const QJsonObject& root, int& pageCount)
-{
-    const QJsonValue page = member(root, "page");
-    if (!page.isObject())
-        return;
-    const QJsonValue value = member(page.toObject(), "page");
-    if (value.isString())
-        pageCount = ReplyEnvelope::decimal(value.toString());
-    else if (value.isDouble())
-        pageCount = static_cast<int>(std::lround(value.toDouble()));
-}
-
 // The file count: the first of "imgNums", "videoNums" and "fileNum" that is
 // present decides, and only a number is taken from it.
 void readFileCount(const QJsonObject& element, int& fileNum)
@@ -41,9 +23,18 @@ void readFileCount(const QJsonObject& element, int& fileNum)
     }
 }
 
-bool isReadyState(long long value)
+// "dataSetStatus": absent means unknown; a number outside the readiness
+// states, or another type, leaves the value.
+void readReadiness(const QJsonObject& element, int& status)
 {
-    return value >= DATASET_READY && value <= DATASET_READY_FEW_MARKED;
+    const QJsonValue value = ReplyEnvelope::member(element, "dataSetStatus");
+    if (value.isUndefined()) {
+        status = DATASET_READY_UNKNOWN;
+    } else if (value.isDouble()) {
+        const long long ready = std::llround(value.toDouble());
+        if (ready >= DATASET_READY && ready <= DATASET_READY_FEW_MARKED)
+            status = static_cast<int>(ready);
+    }
 }
 
 } // namespace
@@ -54,12 +45,12 @@ void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message,
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    readTextOrNumberPageCount(root, pageCount);
+    ReplyEnvelope::readPageCount(root, pageCount);
 
-    const QJsonValue data = member(root, "data");
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
+    for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
         _DataSetVerInfo_ dataSet;
         dataSet.dataSetType = dataSetType;
@@ -67,7 +58,7 @@ void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message,
         ReplyEnvelope::readString(element, "dataName", dataSet.dataName);
         ReplyEnvelope::readString(element, "createTime", dataSet.createTime);
 
-        const QJsonValue hybridType = member(element, "hybridType");
+        const QJsonValue hybridType = ReplyEnvelope::member(element, "hybridType");
         if (hybridType.isDouble()) {
             const long long hybrid = std::llround(hybridType.toDouble());
             if (hybrid >= 1 && hybrid <= 3)
@@ -78,18 +69,11 @@ void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message,
         ReplyEnvelope::readInt(element, "labelImgNums", dataSet.labelImgNums);
         ReplyEnvelope::readInt(element, "labelNums", dataSet.labelNums);
 
-        const QJsonValue taggingMode = member(element, "taggingMode");
+        const QJsonValue taggingMode = ReplyEnvelope::member(element, "taggingMode");
         if (taggingMode.isDouble())
             dataSet.taggingMode = std::llround(taggingMode.toDouble()) == MARKTYPE_RECT ? MARKTYPE_RECT : MARKTYPE_QUAD;
 
-        const QJsonValue status = member(element, "dataSetStatus");
-        if (status.isUndefined()) {
-            dataSet.dataSetStatus = DATASET_READY_UNKNOWN;
-        } else if (status.isDouble()) {
-            const long long state = std::llround(status.toDouble());
-            if (isReadyState(state))
-                dataSet.dataSetStatus = static_cast<int>(state);
-        }
+        readReadiness(element, dataSet.dataSetStatus);
 
         dataSet.dataSetNature = nature;
         dataSets.push_back(std::move(dataSet));
@@ -102,25 +86,18 @@ void CParseJson::parseDataSetPage(QByteArray reply, int& code, QString& message,
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    readTextOrNumberPageCount(root, pageCount);
+    ReplyEnvelope::readPageCount(root, pageCount);
 
-    const QJsonValue data = member(root, "data");
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
+    for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
         _DataSetState_ state;
         int id = -1;
         ReplyEnvelope::readId(element, "id", id);
 
-        const QJsonValue status = member(element, "dataSetStatus");
-        if (status.isUndefined()) {
-            state.dataSetStatus = DATASET_READY_UNKNOWN;
-        } else if (status.isDouble()) {
-            const long long ready = std::llround(status.toDouble());
-            if (isReadyState(ready))
-                state.dataSetStatus = static_cast<int>(ready);
-        }
+        readReadiness(element, state.dataSetStatus);
         readFileCount(element, state.fileNum);
         ReplyEnvelope::readInt(element, "labelNums", state.labelNums);
         states[id] = state;
@@ -134,7 +111,7 @@ void CParseJson::parseLabelList(QByteArray reply, int& code, QString& message, s
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
 
-    const QJsonValue data = member(root, "data");
+    const QJsonValue data = ReplyEnvelope::member(root, "data");
     if (data.isArray()) {
         for (const QJsonValue& value : data.toArray()) {
             const QJsonObject element = value.toObject();
@@ -148,7 +125,7 @@ void CParseJson::parseLabelList(QByteArray reply, int& code, QString& message, s
     }
 
     // Unlike the data set lists, a page number given as text is not taken here.
-    const QJsonValue page = member(root, "page");
+    const QJsonValue page = ReplyEnvelope::member(root, "page");
     if (page.isObject())
         ReplyEnvelope::readInt(page.toObject(), "page", pageCount);
 }
@@ -159,10 +136,10 @@ void CParseJson::parseTagLabelList(QByteArray reply, int& code, QString& message
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = member(root, "data");
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
+    for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
         _TagLabelItem_ item;
         ReplyEnvelope::readString(element, "id", item.labelID);

@@ -13,15 +13,6 @@
 
 namespace {
 
-bool dataObject(const QJsonObject& root, QJsonObject& data)
-{
-    const QJsonValue value = root.value(QStringLiteral("data"));
-    if (!value.isObject())
-        return false;
-    data = value.toObject();
-    return true;
-}
-
 int number(const QJsonObject& object, const char* key)
 {
     int value = 0;
@@ -49,10 +40,10 @@ void CParseJson::parseModelLabelList(QByteArray reply, int& code, QString& messa
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = root.value(QStringLiteral("data"));
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
+    for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
         _BasicTag_ label;
         ReplyEnvelope::readString(element, "labelName", label.tagName);
@@ -97,7 +88,7 @@ void CParseJson::parseSmartMarkProcess(QByteArray reply, int& code, QString& mes
 {
     QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataObject(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
         return;
     const QJsonValue kind = data.value(QStringLiteral("smartLabelType"));
     if (kind.isDouble()) {
@@ -129,7 +120,7 @@ bool CParseJson::parseQualityAnalysis(QByteArray reply, int& code, QString& mess
     int envelopeCode = 0;
     QString envelopeMessage;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, envelopeCode, envelopeMessage, root) || !dataObject(root, data))
+    if (!ReplyEnvelope::open(reply, envelopeCode, envelopeMessage, root) || !ReplyEnvelope::dataObject(root, data))
         return false;
 
     const QJsonValue status = data.value(QStringLiteral("status"));
@@ -187,7 +178,7 @@ void CParseJson::parseDataSetPicInfo(QByteArray reply, int& code, QString& messa
 {
     QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataObject(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
         return;
     switch (dataSetType) {
     case DATASET_VIDEO_BEHAVIOR:

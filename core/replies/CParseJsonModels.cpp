@@ -14,24 +14,6 @@
 
 namespace {
 
-QJsonValue member(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key));
-}
-
-// The page count of a list reply: "page"."page" as a decimal text or a number.
-void readPageCount(const QJsonObject& root, int& pageCount)
-{
-    const QJsonValue page = member(root, "page");
-    if (!page.isObject())
-        return;
-    const QJsonValue value = member(page.toObject(), "page");
-    if (value.isString())
-        pageCount = ReplyEnvelope::decimal(value.toString());
-    else if (value.isDouble())
-        pageCount = static_cast<int>(std::lround(value.toDouble()));
-}
-
 // The training state that the screens show, from the platform's raw status.
 MODELVER_TRAIN_STATE trainStateOf(int status)
 {
@@ -84,14 +66,14 @@ _ModelVerInfo_ readVersion(const QJsonObject& element, const _ModelInfo_& model,
     ReplyEnvelope::readInt(element, "platform", version.platform);
     ReplyEnvelope::readString(element, "taskId", version.taskId);
 
-    const QJsonValue status = member(element, "trainModelStatus");
+    const QJsonValue status = ReplyEnvelope::member(element, "trainModelStatus");
     if (status.isDouble()) {
         version.trainModelStatus = static_cast<int>(std::lround(status.toDouble()));
         version.trainState = trainStateOf(version.trainModelStatus);
     }
 
     std::string trainResult;
-    if (member(element, "trainResult").isString()) {
+    if (ReplyEnvelope::member(element, "trainResult").isString()) {
         ReplyEnvelope::readString(element, "trainResult", trainResult);
         version.trainResult = trainResultOf(trainResult);
     }
@@ -115,18 +97,18 @@ _ModelVerInfo_ readVersion(const QJsonObject& element, const _ModelInfo_& model,
     ReplyEnvelope::readString(element, "algorithmPackageId", version.algorithmPackageId);
 
     std::string text;
-    if (member(element, "releaseUrl").isString()) {
+    if (ReplyEnvelope::member(element, "releaseUrl").isString()) {
         ReplyEnvelope::readString(element, "releaseUrl", text);
         version.releaseUrl = (privateMode ? std::string("http://") : platAddr) + text;
     }
-    if (member(element, "apiInfo").isString()) {
+    if (ReplyEnvelope::member(element, "apiInfo").isString()) {
         ReplyEnvelope::readString(element, "apiInfo", text);
         version.apiInfo = platAddr + text;
     }
     ReplyEnvelope::readString(element, "seriesId", version.seriesId);
     ReplyEnvelope::readInt(element, "releaseStatus", version.releaseStatus);
 
-    const QJsonValue taggingMode = member(element, "taggingMode");
+    const QJsonValue taggingMode = ReplyEnvelope::member(element, "taggingMode");
     if (taggingMode.isDouble())
         version.taggingMode = std::lround(taggingMode.toDouble()) == MARKTYPE_RECT ? MARKTYPE_RECT : MARKTYPE_QUAD;
 
@@ -134,16 +116,6 @@ _ModelVerInfo_ readVersion(const QJsonObject& element, const _ModelInfo_& model,
     ReplyEnvelope::readInt(element, "imgCount", version.imgCount);
     ReplyEnvelope::readString(element, "reportData", version.reportData);
     return version;
-}
-
-// The "data" object of a reply, when it is one.
-bool dataObject(const QJsonObject& root, QJsonObject& data)
-{
-    const QJsonValue value = member(root, "data");
-    if (!value.isObject())
-        return false;
-    data = value.toObject();
-    return true;
 }
 
 } // namespace
@@ -154,12 +126,12 @@ void CParseJson::parseModelList(QByteArray reply, int& code, QString& message, i
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    readPageCount(root, pageCount);
+    ReplyEnvelope::readPageCount(root, pageCount);
 
-    const QJsonValue data = member(root, "data");
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
+    for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
         _ModelInfo_ model;
         model.modelType = static_cast<MODEL_TYPE>(modelType);
@@ -186,7 +158,7 @@ void CParseJson::parseModelVerList(QByteArray reply, int& code, QString& message
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = member(root, "data");
+    const QJsonValue data = ReplyEnvelope::member(root, "data");
     if (!data.isArray())
         return;
     const std::string platAddr = store->getPlatAddr();
@@ -200,9 +172,9 @@ void CParseJson::parseCreatedID(QByteArray reply, int& code, QString& message, i
 {
     QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataObject(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
         return;
-    const QJsonValue value = member(data, "id");
+    const QJsonValue value = ReplyEnvelope::member(data, "id");
     if (value.isString())
         id = ReplyEnvelope::decimal(value.toString());
     else
@@ -213,7 +185,7 @@ void CParseJson::parseCreatedLabelID(QByteArray reply, int& code, QString& messa
 {
     QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && dataObject(root, data))
+    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
         ReplyEnvelope::readString(data, "id", id);
 }
 
@@ -221,7 +193,7 @@ void CParseJson::parseLabelImgNum(QByteArray reply, int& code, QString& message,
 {
     QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && dataObject(root, data))
+    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
         ReplyEnvelope::readInt(data, "nums", count);
 }
 
@@ -229,7 +201,7 @@ void CParseJson::parseAlgorithmServiceID(QByteArray reply, int& code, QString& m
 {
     QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && dataObject(root, data))
+    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
         ReplyEnvelope::readString(data, "algorithmServiceId", serviceId);
 }
 
@@ -238,13 +210,13 @@ void CParseJson::parseTrainState(QByteArray reply, int& code, QString& message, 
 {
     QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataObject(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
         return;
-    const QJsonValue result = member(data, "result");
+    const QJsonValue result = ReplyEnvelope::member(data, "result");
     if (result.isArray() && !result.toArray().isEmpty())
         ReplyEnvelope::readIntFromText(result.toArray().first().toObject(), "status", status);
 
-    const QJsonValue time = member(data, "trainingTime");
+    const QJsonValue time = ReplyEnvelope::member(data, "trainingTime");
     if (time.isDouble()) {
         const QDateTime local =
             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(time.toDouble())), Qt::UTC).toLocalTime();
@@ -256,7 +228,7 @@ void CParseJson::parseStatus(QByteArray reply, int& code, QString& message, int&
 {
     QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && dataObject(root, data))
+    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
         ReplyEnvelope::readIntFromText(data, "status", status);
 }
 
@@ -266,11 +238,11 @@ void CParseJson::parseStatusList(QByteArray reply, int& code, QString& message, 
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = member(root, "data");
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
-        const QJsonValue element = member(value.toObject(), "status");
+    for (const QJsonValue& value : data) {
+        const QJsonValue element = ReplyEnvelope::member(value.toObject(), "status");
         if (!element.isDouble())
             continue;
         status = static_cast<int>(std::lround(element.toDouble()));
@@ -283,7 +255,7 @@ void CParseJson::parseTransformStatus(QByteArray reply, int& code, QString& mess
 {
     QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataObject(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
         return;
     if (data.contains(QLatin1String("status")))
         ReplyEnvelope::readInt(data, "status", status);
@@ -295,9 +267,9 @@ void CParseJson::parsePackageStatus(QByteArray reply, int& code, QString& messag
 {
     QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataObject(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
         return;
-    const QJsonValue packages = member(data, "packages");
+    const QJsonValue packages = ReplyEnvelope::member(data, "packages");
     if (packages.isArray() && !packages.toArray().isEmpty())
         ReplyEnvelope::readString(packages.toArray().first().toObject(), "status", status);
 }
@@ -306,6 +278,6 @@ void CParseJson::parseStatusString(QByteArray reply, int& code, QString& message
 {
     QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && dataObject(root, data))
+    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
         ReplyEnvelope::readString(data, "status", status);
 }

@@ -240,10 +240,10 @@ void CParseJson::parsePicList(QByteArray reply, int& code, QString& message, _Da
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = root.value(QStringLiteral("data"));
-    if (!data.isArray())
+    QJsonArray data;
+    if (!ReplyEnvelope::dataArray(root, data))
         return;
-    for (const QJsonValue& value : data.toArray()) {
+    for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
         _DownloadPicInfo_ picture;
         const QJsonValue url = element.value(QStringLiteral("imgUrl"));

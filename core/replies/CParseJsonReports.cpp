@@ -21,11 +21,6 @@ const char* const kModule = "TalveroCore";
 // Numbered entries "attr_%d" / "class_%d" run from 1 and stay below this.
 const int kMaxNumberedEntries = 1024;
 
-QJsonValue member(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key));
-}
-
 void readText(const QJsonObject& object, const char* key, std::string& out)
 {
     ReplyEnvelope::readString(object, key, out);
@@ -35,7 +30,7 @@ void readText(const QJsonObject& object, const char* key, std::string& out)
 // Anything else leaves the value.
 void readFigure(const QJsonObject& object, const char* key, double& out)
 {
-    const QJsonValue value = member(object, key);
+    const QJsonValue value = ReplyEnvelope::member(object, key);
     if (value.isDouble()) {
         out = value.toDouble();
     } else if (value.isString()) {
@@ -112,7 +107,7 @@ void readClasses(const QJsonObject& object, std::vector<_EvaluateClass_>& out)
 // A member "report" holding the JSON text of an object stands for that object.
 QJsonObject unwrapReport(const QJsonObject& object)
 {
-    const QJsonValue report = member(object, "report");
+    const QJsonValue report = ReplyEnvelope::member(object, "report");
     if (!report.isString())
         return object;
     QJsonParseError error;
@@ -190,11 +185,11 @@ void CParseJson::parseReleaseResult(QByteArray reply, int& code, QString& messag
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = member(root, "data");
+    const QJsonValue data = ReplyEnvelope::member(root, "data");
     if (!data.isObject())
         return;
     const QJsonObject object = data.toObject();
-    const QJsonValue value = member(object, "status");
+    const QJsonValue value = ReplyEnvelope::member(object, "status");
     if (value.isString())
         status = ReplyEnvelope::decimal(value.toString());
     else
@@ -210,15 +205,15 @@ void CParseJson::parseEvaluateReport(QByteArray reply, int& code, QString& messa
         return;
 
     std::vector<std::string> texts;
-    const QJsonValue data = member(root, "data");
+    const QJsonValue data = ReplyEnvelope::member(root, "data");
     if (data.isObject()) {
-        const QJsonValue result = member(data.toObject(), "result");
+        const QJsonValue result = ReplyEnvelope::member(data.toObject(), "result");
         if (result.isArray()) {
             for (const QJsonValue& element : result.toArray()) {
                 if (element.isString()) {
                     texts.push_back(element.toString().toStdString());
-                } else if (element.isObject() && member(element.toObject(), "report").isString()) {
-                    texts.push_back(member(element.toObject(), "report").toString().toStdString());
+                } else if (element.isObject() && ReplyEnvelope::member(element.toObject(), "report").isString()) {
+                    texts.push_back(ReplyEnvelope::member(element.toObject(), "report").toString().toStdString());
                 }
             }
         } else if (result.isString()) {
@@ -252,9 +247,9 @@ void CParseJson::parseModelDownloadUrl(QByteArray reply, int& code, QString& mes
         return;
     if (!root.contains(QLatin1String("data")))
         return;
-    data = member(root, "data").toObject();
+    data = ReplyEnvelope::member(root, "data").toObject();
     if (data.contains(QLatin1String("modelUrl")))
-        modelUrl = member(data, "modelUrl").toString();
+        modelUrl = ReplyEnvelope::member(data, "modelUrl").toString();
 }
 
 void CParseJson::parseAlgorithmResources(QByteArray reply, int& code, QString& message, std::vector<std::string>& ids)
@@ -262,17 +257,17 @@ void CParseJson::parseAlgorithmResources(QByteArray reply, int& code, QString& m
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
         return;
-    const QJsonValue data = member(root, "data");
+    const QJsonValue data = ReplyEnvelope::member(root, "data");
     if (!data.isObject())
         return;
-    const QJsonValue resource = member(data.toObject(), "resource");
+    const QJsonValue resource = ReplyEnvelope::member(data.toObject(), "resource");
     if (!resource.isObject())
         return;
-    const QJsonValue list = member(resource.toObject(), "algorithmResources");
+    const QJsonValue list = ReplyEnvelope::member(resource.toObject(), "algorithmResources");
     if (!list.isArray())
         return;
     for (const QJsonValue& element : list.toArray()) {
-        const QJsonValue id = member(element.toObject(), "algorithmID");
+        const QJsonValue id = ReplyEnvelope::member(element.toObject(), "algorithmID");
         if (id.isString())
             ids.push_back(id.toString().toStdString());
     }
@@ -316,7 +311,7 @@ void CParseJson::parseBlendEvaluat(std::vector<std::string> texts, _VideoModelEv
 {
     readReports("CParseJson::parseBlendEvaluat", "EvaluatVideoMsg", texts,
                 [&report](const QJsonObject& object, bool wholeText) {
-                    const QString type = member(object, "Type").toString();
+                    const QString type = ReplyEnvelope::member(object, "Type").toString();
                     if (type == QLatin1String("det_rectangle") || type == QLatin1String("det_rotate_rectangle")) {
                         readText(object, "evl_report", report.evlReport);
                         readFigure(object, "mAP", report.score1);
@@ -345,15 +340,15 @@ void CParseJson::parseOCRAvargEvaluat(std::vector<std::string> texts, _VideoMode
 {
     readReports("CParseJson::parseOCRAvargEvaluat", "EvaluatMsg", texts,
                 [&report](const QJsonObject& object, bool wholeText) {
-                    const QString type = member(object, "type").toString();
+                    const QString type = ReplyEnvelope::member(object, "type").toString();
                     std::string summary;
                     if (type == QLatin1String("ocr_detection")) {
                         readFigure(object, wholeText ? "precision" : "mAP", report.score1);
-                        if (member(object, "evl_report").isString()) {
+                        if (ReplyEnvelope::member(object, "evl_report").isString()) {
                             readText(object, "evl_report", summary);
                             report.evlReport += "文本定位性能：" + summary;
                         }
-                        const QJsonValue firstClass = member(object, "class_1");
+                        const QJsonValue firstClass = ReplyEnvelope::member(object, "class_1");
                         if (firstClass.isObject()) {
                             readFigure(firstClass.toObject(), "AP", report.score1);
                             readFigure(firstClass.toObject(), "recall", report.score2);
@@ -361,7 +356,7 @@ void CParseJson::parseOCRAvargEvaluat(std::vector<std::string> texts, _VideoMode
                         }
                     } else if (type == QLatin1String("ocr_recognition")) {
                         readFigure(object, "precision", wholeText ? report.score2 : report.score4);
-                        if (member(object, "evl_report").isString()) {
+                        if (ReplyEnvelope::member(object, "evl_report").isString()) {
                             readText(object, "evl_report", summary);
                             report.evlReport += "文本识别性能：" + summary;
                         }
@@ -387,7 +382,7 @@ void CParseJson::parseContrastEvaluat(std::vector<std::string> texts, _VideoMode
                         readFigure(object, "mAP", report.score1);
                     else
                         readFigure(object, "AP", report.score1);
-                    const QJsonValue firstClass = member(object, "class_1");
+                    const QJsonValue firstClass = ReplyEnvelope::member(object, "class_1");
                     if (firstClass.isObject()) {
                         readFigure(firstClass.toObject(), "AP", report.score1);
                         readFigure(firstClass.toObject(), "recall", report.score2);

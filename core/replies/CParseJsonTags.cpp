@@ -42,15 +42,6 @@ void readNode(const QJsonObject& node, _BasicTag_& tag, bool imageCountFirst = f
         readCount(node, second, tag.fileNum);
 }
 
-bool dataArray(const QJsonObject& root, QJsonArray& data)
-{
-    const QJsonValue value = root.value(QStringLiteral("data"));
-    if (!value.isArray())
-        return false;
-    data = value.toArray();
-    return true;
-}
-
 bool childArray(const QJsonObject& node, QJsonArray& children)
 {
     const QJsonValue value = node.value(QLatin1String(kChildren));
@@ -67,7 +58,7 @@ void CParseJson::parseTagStatistics(QByteArray reply, int& code, QString& messag
 {
     QJsonObject root;
     QJsonArray data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataArray(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataArray(root, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject node = value.toObject();
@@ -88,7 +79,7 @@ void CParseJson::parseSubTagStatistics(QByteArray reply, int& code, QString& mes
 {
     QJsonObject root;
     QJsonArray data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataArray(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataArray(root, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject node = value.toObject();
@@ -111,7 +102,7 @@ void CParseJson::parseBlendTagStatistics(QByteArray reply, int& code, QString& m
 {
     QJsonObject root;
     QJsonArray data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !dataArray(root, data))
+    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataArray(root, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject node = value.toObject();

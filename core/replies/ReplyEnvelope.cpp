@@ -78,3 +78,38 @@ void ReplyEnvelope::readNumberAsText(const QJsonObject& object, const char* key,
     if (value.isDouble())
         out = QVariant(value.toDouble()).toString().toStdString();
 }
+
+QJsonValue ReplyEnvelope::member(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key));
+}
+
+bool ReplyEnvelope::dataObject(const QJsonObject& root, QJsonObject& data)
+{
+    const QJsonValue value = root.value(QStringLiteral("data"));
+    if (!value.isObject())
+        return false;
+    data = value.toObject();
+    return true;
+}
+
+bool ReplyEnvelope::dataArray(const QJsonObject& root, QJsonArray& data)
+{
+    const QJsonValue value = root.value(QStringLiteral("data"));
+    if (!value.isArray())
+        return false;
+    data = value.toArray();
+    return true;
+}
+
+void ReplyEnvelope::readPageCount(const QJsonObject& root, int& pageCount)
+{
+    const QJsonValue page = member(root, "page");
+    if (!page.isObject())
+        return;
+    const QJsonValue value = member(page.toObject(), "page");
+    if (value.isString())
+        pageCount = decimal(value.toString());
+    else if (value.isDouble())
+        pageCount = static_cast<int>(std::lround(value.toDouble()));
+}

@@ -3,6 +3,7 @@
 #include "TalveroCoreExport.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -38,4 +39,14 @@ public:
     static void readIntFromText(const QJsonObject& object, const char* key, int& out);  // string, decimal
     // A number as the text QVariant gives for it as a double.
     static void readNumberAsText(const QJsonObject& object, const char* key, std::string& out);
+
+    // The member `key` (undefined when absent).
+    static QJsonValue member(const QJsonObject& object, const char* key);
+    // The payload "data" when it is an object / an array; false, `data`
+    // untouched, otherwise.
+    static bool dataObject(const QJsonObject& root, QJsonObject& data);
+    static bool dataArray(const QJsonObject& root, QJsonArray& data);
+    // The page count of a list reply, "page"."page", as a decimal text or a
+    // number; anything else leaves the count.
+    static void readPageCount(const QJsonObject& root, int& pageCount);
 };
