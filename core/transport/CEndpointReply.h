@@ -8,17 +8,32 @@
 
 #include <string>
 
+// The reply bytes a parser reads: the body up to its first zero byte, as
+// every endpoint hands it over.
+inline QByteArray replyBytes(const std::string& reply)
+{
+    return QByteArray(reply.c_str());
+}
+
 // The reply step shared by the endpoints whose reply is the bare envelope:
 // reads "code" and "msg" and settles the result as CHttpClient::finishReply does.
 inline int envelopeResult(const std::string& reply, std::string* error, int* replyCode = nullptr)
 {
     int code = 0;
     QString message;
-    CParseJson::getInstance()->parseResultCode(QByteArray::fromStdString(reply), code, message);
+    CParseJson::getInstance()->parseResultCode(replyBytes(reply), code, message);
     return CHttpClient::finishReply(code, message, replyCode, error);
 }
 
-inline QByteArray replyBytes(const std::string& reply)
+// The whole of an endpoint whose reply is the bare envelope: posts the form
+// and settles the reply. Returns the form step's failure as it came (`error`
+// then holds the network text), else envelopeResult's. `error` may be null.
+inline int postEnvelope(CHttpClient* client, const CHttpClient::EndpointCall& call, const std::string& fields,
+                        std::string* error, int* replyCode = nullptr)
 {
-    return QByteArray::fromStdString(reply);
+    std::string reply;
+    const int result = client->postForm(call, fields, reply, error);
+    if (result != 0)
+        return result;
+    return envelopeResult(reply, error, replyCode);
 }

@@ -2,6 +2,7 @@
 
 #include "CHttpClient.h"
 
+#include "CEndpointReply.h"
 #include "CParseJson.h"
 #include "CPublicData.h"
 
@@ -51,15 +52,9 @@ int CHttpClient::DelDataSetAPI(int id, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::DelDataSetAPI", "DelDataSet", "删除数据集", GatewayAlgorithms,
                                    "/algorithms/dataset/delete", 0};
-    std::string reply;
-    const int result = postForm(call, formField("id", id), reply, &error);
+    const int result = postEnvelope(this, call, formField("id", id), &error);
     if (result != 0)
         return result;
-    int code = 0;
-    QString message;
-    CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
-    if (finishReply(code, message, nullptr, &error) != 0)
-        return -2;
     CPublicData::getInstance()->deleteDataSet(id);
     return 0;
 }
@@ -119,15 +114,9 @@ int CHttpClient::ModifyDataSetAPI(int id, std::string dataName, std::string& err
     static const EndpointCall call{"CHttpClient::ModifyDataSetAPI", "ModifyDataSet", "修改数据集名称",
                                    GatewayAlgorithms, "/algorithms/dataset/modify", 0};
     const std::string fields = formField("id", id) + formField("dataName", dataName);
-    std::string reply;
-    const int result = postForm(call, fields, reply, &error);
+    const int result = postEnvelope(this, call, fields, &error);
     if (result != 0)
         return result;
-    int code = 0;
-    QString message;
-    CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
-    if (finishReply(code, message, nullptr, &error) != 0)
-        return -2;
     CPublicData::getInstance()->modifyDataSet(id, std::move(dataName));
     return 0;
 }

@@ -9,17 +9,6 @@ namespace {
 
 const int kResourceOccupied = 20038;
 
-int postEnvelope(CHttpClient* client, const CHttpClient::EndpointCall& call, const std::string& fields,
-                 std::string& error, bool networkText = true)
-{
-    std::string reply;
-    std::string networkError;
-    const int result = client->postForm(call, fields, reply, networkText ? &error : &networkError);
-    if (result != 0)
-        return result;
-    return envelopeResult(reply, &error);
-}
-
 } // namespace
 
 // The platform's answer is the start result; the return value only says
@@ -48,14 +37,14 @@ int CHttpClient::StopAutoMarkAPI(int dataSetId, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::StopAutoMarkAPI", "StopAutoMark", "停止自动标注", GatewayAlgorithms,
                                    "/algorithms/datasets/automatic-mark/stop", 0};
-    return postEnvelope(this, call, formField("dataSetId", dataSetId), error);
+    return postEnvelope(this, call, formField("dataSetId", dataSetId), &error);
 }
 
 int CHttpClient::OptAutoMarkResultAPI(int dataSetId, OptMarkResult confirmType, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::OptAutoMarkResultAPI", "OptAutoMarkResult", "确认/删除自动标注结果",
                                    GatewayAlgorithms, "/algorithms/datasets/automatic-mark/results", 0};
-    return postEnvelope(this, call, formField("dataSetId", dataSetId) + formField("confirmType", confirmType), error);
+    return postEnvelope(this, call, formField("dataSetId", dataSetId) + formField("confirmType", confirmType), &error);
 }
 
 int CHttpClient::GetCheckModelTagAPI(int versionId, std::vector<_BasicTag_>& labels, std::string& error)
@@ -94,7 +83,7 @@ int CHttpClient::StartSemiAutoMarkAPI(int versionId, int dataSetId, std::string&
 {
     static const EndpointCall call{"CHttpClient::StartSemiAutoMarkAPI", "StartSemiAutoMark", "发起半自动标注",
                                    GatewayAlgorithms, "/algorithms/models/semiauto-procedures", 0};
-    return postEnvelope(this, call, formField("id", versionId) + formField("dataSetId", dataSetId), error);
+    return postEnvelope(this, call, formField("id", versionId) + formField("dataSetId", dataSetId), &error);
 }
 
 int CHttpClient::StartSmartMarkAPI(SmartMarkType smartLabelType, _DataSetVerInfo_& dataSet, std::string formData,
@@ -107,7 +96,7 @@ int CHttpClient::StartSmartMarkAPI(SmartMarkType smartLabelType, _DataSetVerInfo
         fields += formField("dataSetId", dataSet.dataSetID);
     else
         fields += formField("formData", formData);
-    return postEnvelope(this, call, fields, error);
+    return postEnvelope(this, call, fields, &error);
 }
 
 int CHttpClient::QuerySmartMarkProcessAPI(int dataSetId, _SmartMarkProcess_& progress, std::string& error)
@@ -133,5 +122,10 @@ int CHttpClient::StopSmartMarkAPI(int dataSetId, SmartMarkType smartLabelType, S
     std::string fields = formField("smartLabelType", smartLabelType) + formField("dataSetId", dataSetId);
     if (smartLabelType == SMART_MARK_ACTIVE_LEARN)
         fields += formField("taskType", taskType);
-    return postEnvelope(this, call, fields, error, false);
+    // A stop that never reached the platform leaves the caller's text as it was.
+    std::string reply;
+    const int result = postForm(call, fields, reply, nullptr);
+    if (result != 0)
+        return result;
+    return envelopeResult(reply, &error);
 }

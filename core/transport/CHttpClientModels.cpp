@@ -3,6 +3,7 @@
 
 #include "CHttpClient.h"
 
+#include "CEndpointReply.h"
 #include "CParseJson.h"
 #include "CPublicData.h"
 
@@ -77,15 +78,9 @@ int CHttpClient::DelModelAPI(int id, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::DelModelAPI", "DelModel", "删除模型", GatewayAlgorithms,
                                    "/algorithms/model/delete", 0};
-    std::string reply;
-    const int result = postForm(call, formField("id", id), reply, &error);
+    const int result = postEnvelope(this, call, formField("id", id), &error);
     if (result != 0)
         return result;
-    int code = 0;
-    QString message;
-    CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
-    if (finishReply(code, message, nullptr, &error) != 0)
-        return -2;
     CPublicData::getInstance()->deleteModel(id);
     return 0;
 }
@@ -94,15 +89,9 @@ int CHttpClient::DelModelVerAPI(int modelId, int versionId, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::DelModelVerAPI", "DelModelVer", "删除模型版本", GatewayAlgorithms,
                                    "/algorithms/model/train/delete", 0};
-    std::string reply;
-    const int result = postForm(call, formField("id", versionId), reply, &error);
+    const int result = postEnvelope(this, call, formField("id", versionId), &error);
     if (result != 0)
         return result;
-    int code = 0;
-    QString message;
-    CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
-    if (finishReply(code, message, nullptr, &error) != 0)
-        return -2;
     CPublicData::getInstance()->deleteModelVer(modelId, versionId);
     return 0;
 }
@@ -156,15 +145,9 @@ int CHttpClient::ModifyModelAPI(int id, std::string modelName, std::string phone
     description = descriptionOrDefault(std::move(description));
     const std::string fields = formField("id", id) + formField("modelName", modelName) + optionalPhone(phone) +
                                formField("description", description);
-    std::string reply;
-    const int result = postForm(call, fields, reply, &error);
+    const int result = postEnvelope(this, call, fields, &error);
     if (result != 0)
         return result;
-    int code = 0;
-    QString message;
-    CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
-    if (finishReply(code, message, nullptr, &error) != 0)
-        return -2;
     CPublicData::getInstance()->modifyModel(id, std::move(modelName), std::move(phone), std::move(description));
     return 0;
 }

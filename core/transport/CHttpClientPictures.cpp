@@ -24,17 +24,6 @@ _DataSetVerInfo_ cachedDataSet(int dataSetId)
     return dataSet;
 }
 
-int postMarks(CHttpClient* client, const CHttpClient::EndpointCall& call, const std::string& fields,
-              std::string* error)
-{
-    std::string reply;
-    const int result = client->postForm(call, fields, reply, error);
-    if (result != 0)
-        return result;
-    std::string ignored;
-    return envelopeResult(reply, error ? error : &ignored);
-}
-
 // Posts a mark read and hands the reply to the mark parser whatever its code.
 int readMarks(CHttpClient* client, const CHttpClient::EndpointCall& call, const std::string& fields,
               _DownloadPicInfo_& picture, DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, MARKTYPE markType)
@@ -60,21 +49,21 @@ int CHttpClient::MarkCheckPicAPI(const std::string& formData, std::string& error
 {
     static const EndpointCall call{"CHttpClient::MarkCheckPicAPI", "markCheckPic", "标注混合，混合检测图片",
                                    GatewayAlgorithms, "/algorithms/dataset/hybrid/tag/add", kSaveTimeoutMs};
-    return postMarks(this, call, formField("formData", formData), &error);
+    return postEnvelope(this, call, formField("formData", formData), &error);
 }
 
 int CHttpClient::MarkCheckPicExAPI(const std::string& formData, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::MarkCheckPicExAPI", "markCheckPicEx", "标注图片", GatewayAlgorithms,
                                    "/algorithms/detection/tag/add", kSaveTimeoutMs};
-    return postMarks(this, call, formField("formData", formData), &error);
+    return postEnvelope(this, call, formField("formData", formData), &error);
 }
 
 int CHttpClient::MarkOCRPicAPI(std::string formData)
 {
     static const EndpointCall call{"CHttpClient::MarkOCRPicAPI", "markOCRPic", "标注OCR图片", GatewayAlgorithms,
                                    "/algorithms/ocr/tag/add", kSaveTimeoutMs};
-    return postMarks(this, call, formField("formData", formData), nullptr);
+    return postEnvelope(this, call, formField("formData", formData), nullptr);
 }
 
 int CHttpClient::MarkClassifyPicAPI(std::string dataSetId, std::string fileId, std::string tagSetId,
@@ -86,7 +75,7 @@ int CHttpClient::MarkClassifyPicAPI(std::string dataSetId, std::string fileId, s
                          formField("labelTagSetId", tagSetId) + formField("labelTagItemId", tagItemId);
     if (!coordText.empty())
         fields += formField("tagCoord", coordText);
-    return postMarks(this, call, fields, nullptr);
+    return postEnvelope(this, call, fields, nullptr);
 }
 
 int CHttpClient::MarkClassifyPicExAPI(int dataSetId, std::string dataItemId, std::string labelItemId,
@@ -101,14 +90,14 @@ int CHttpClient::MarkClassifyPicExAPI(int dataSetId, std::string dataItemId, std
         fields += formField("tagCoord", coordText);
     else if (dataSet.dataSetType == DATASET_IMAGE_CONTRAST)
         fields += formField("tagCoords", coordText);
-    return postMarks(this, call, fields, nullptr);
+    return postEnvelope(this, call, fields, nullptr);
 }
 
 int CHttpClient::MarkMultiClassifyAPI(int dataSetId, std::string labelTargetJson, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::MarkMultiClassifyAPI", "MarkMultiClassifyAPI", "标注多标签分类图片",
                                    GatewayAlgorithms, "/algorithms/datasets/label-info/add", kSaveTimeoutMs};
-    return postMarks(this, call, formField("dataSetId", dataSetId) + formField("labelTargetJson", labelTargetJson),
+    return postEnvelope(this, call, formField("dataSetId", dataSetId) + formField("labelTargetJson", labelTargetJson),
                      &error);
 }
 

@@ -10,11 +10,7 @@ int CHttpClient::DataSetQualityAnalysisAPI(int dataSetId, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::DataSetQualityAnalysisAPI", "DataSetQualityAnalysis",
                                    "下发图像诊断任务", GatewayAlgorithms, "/algorithms/datasets/quality/analysis", 0};
-    std::string reply;
-    const int result = postForm(call, formField("dataSetId", dataSetId), reply, &error);
-    if (result != 0)
-        return result;
-    return envelopeResult(reply, &error);
+    return postEnvelope(this, call, formField("dataSetId", dataSetId), &error);
 }
 
 // Success is the parser's verdict: a usable analysis, not the reply code.
@@ -38,14 +34,10 @@ int CHttpClient::ModifyDateSetMarkTypeAPI(int dataSetId, MARKTYPE taggingMode)
 {
     static const EndpointCall call{"CHttpClient::ModifyDateSetMarkTypeAPI", "ModifyDateSetMarkType",
                                    "修改图片标注方式", GatewayAlgorithms, "/algorithms/dataset/tagging/mode/switch", 0};
-    std::string reply;
-    const int result = postForm(call, formField("id", dataSetId) + formField("taggingMode", taggingMode), reply,
-                                nullptr);
+    const int result =
+        postEnvelope(this, call, formField("id", dataSetId) + formField("taggingMode", taggingMode), nullptr);
     if (result != 0)
         return result;
-    std::string ignored;
-    if (envelopeResult(reply, &ignored) != 0)
-        return -2;
     CPublicData::getInstance()->setDataSetMarkType(dataSetId, taggingMode);
     return 0;
 }

@@ -51,16 +51,6 @@ int postCreation(CHttpClient* client, const CHttpClient::EndpointCall& call, con
     return 0;
 }
 
-int postChange(CHttpClient* client, const CHttpClient::EndpointCall& call, const std::string& fields,
-               std::string& error)
-{
-    std::string reply;
-    const int result = client->postForm(call, fields, reply, &error);
-    if (result != 0)
-        return result;
-    return envelopeResult(reply, &error);
-}
-
 enum class LabelCount
 {
     Increase,
@@ -127,6 +117,25 @@ _ClassifyOfBlendTag_ reversedTag(const _ClassifyOfBlendTag_& tag)
     return copy;
 }
 
+// Reads the first page of a picture list for the total it reports; `count`
+// is 0 unless a reply gives one.
+int countPictures(CHttpClient* client, const CHttpClient::EndpointCall& call, const std::string& fields,
+                  int dataSetId, int& count)
+{
+    count = 0;
+    _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
+    std::string reply;
+    const int result = client->postForm(call, fields, reply, nullptr);
+    if (result != 0)
+        return result;
+    int code = 0;
+    QString message;
+    std::vector<_DownloadPicInfo_> firstPage;
+    int pageCount = 0;
+    CParseJson::getInstance()->parsePicList(replyBytes(reply), code, message, dataSet, firstPage, count, pageCount);
+    return code == 200 ? 0 : -2;
+}
+
 } // namespace
 
 // ---- Editing ----------------------------------------------------------------------------
@@ -147,9 +156,9 @@ int CHttpClient::ModifyLabelAPI(int dataSetId, std::string labelName, std::strin
 {
     static const EndpointCall call{"CHttpClient::ModifyLabelAPI", "ModifyLabel", "修改检测标签名称",
                                    GatewayAlgorithms, "/algorithms/hybrid/tag/label/modify", 0};
-    return postChange(this, call,
-                      formField("id", labelId) + formField("dataSetId", dataSetId) + formField("labelName", labelName),
-                      error);
+    const std::string fields =
+        formField("id", labelId) + formField("dataSetId", dataSetId) + formField("labelName", labelName);
+    return postEnvelope(this, call, fields, &error);
 }
 
 int CHttpClient::DelLabelAPI(int dataSetId, std::string labelId, std::string& error)
@@ -158,7 +167,7 @@ int CHttpClient::DelLabelAPI(int dataSetId, std::string labelId, std::string& er
                                    "/algorithms/hybrid/tag/label/delete", 0};
     const _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
     const int result =
-        postChange(this, call, formField("dataSetId", dataSetId) + formField("labelTagId", labelId), error);
+        postEnvelope(this, call, formField("dataSetId", dataSetId) + formField("labelTagId", labelId), &error);
     if (result == 0 && countsDetectionLabels(dataSet))
         changeLabelCount(dataSetId, LabelCount::Decrease);
     return result;
@@ -179,16 +188,16 @@ int CHttpClient::ModifyClassifyTagAPI(int dataSetId, std::string labelName, std:
 {
     static const EndpointCall call{"CHttpClient::ModifyClassifyTagAPI", "ModifyClassifyTag", "修改分类标签",
                                    GatewayAlgorithms, "/algorithms/classification/label/modify", 0};
-    return postChange(this, call,
-                      formField("dataSetId", dataSetId) + formField("id", labelId) + formField("labelName", labelName),
-                      error);
+    const std::string fields =
+        formField("dataSetId", dataSetId) + formField("id", labelId) + formField("labelName", labelName);
+    return postEnvelope(this, call, fields, &error);
 }
 
 int CHttpClient::DelClassifyTagAPI(int dataSetId, std::string labelId, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::DelClassifyTagAPI", "DelClassifyTag", "删除分类标签",
                                    GatewayAlgorithms, "/algorithms/classification/label/delete", 0};
-    const int result = postChange(this, call, formField("dataSetId", dataSetId) + formField("id", labelId), error);
+    const int result = postEnvelope(this, call, formField("dataSetId", dataSetId) + formField("id", labelId), &error);
     if (result == 0)
         changeLabelCount(dataSetId, LabelCount::Decrease);
     return result;
@@ -215,7 +224,7 @@ int CHttpClient::ModifyTagAPI(int dataSetId, int birdType, std::string tagName, 
                                    GatewayAlgorithms, "/algorithms/dataset/tag/modify", 0};
     const std::string fields = formField("dataSetId", dataSetId) + labelTagIdField(birdType, labelId) +
                                formField("labelTagSetId", tagId) + formField("labelName", tagName);
-    return postChange(this, call, fields, error);
+    return postEnvelope(this, call, fields, &error);
 }
 
 int CHttpClient::DelTagAPI(int dataSetId, int birdType, std::string labelId, std::string tagId, std::string& error)
@@ -225,7 +234,7 @@ int CHttpClient::DelTagAPI(int dataSetId, int birdType, std::string labelId, std
     const _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
     const std::string fields =
         formField("dataSetId", dataSetId) + labelTagIdField(birdType, labelId) + formField("labelTagSetId", tagId);
-    const int result = postChange(this, call, fields, error);
+    const int result = postEnvelope(this, call, fields, &error);
     if (result == 0 && dataSet.dataSetType == DATASET_MULTI_CLASSIFY)
         changeLabelCount(dataSetId, LabelCount::Decrease);
     return result;
@@ -253,7 +262,7 @@ int CHttpClient::ModifyItemAPI(int dataSetId, int birdType, std::string itemName
     const std::string fields = formField("dataSetId", dataSetId) + labelTagIdField(birdType, labelId) +
                                formField("labelTagSetId", tagId) + formField("labelTagItemId", itemId) +
                                formField("labelName", itemName);
-    return postChange(this, call, fields, error);
+    return postEnvelope(this, call, fields, &error);
 }
 
 int CHttpClient::DelItemAPI(int dataSetId, int birdType, std::string labelId, std::string tagId, std::string itemId,
@@ -264,7 +273,7 @@ int CHttpClient::DelItemAPI(int dataSetId, int birdType, std::string labelId, st
     const _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
     const std::string fields = formField("dataSetId", dataSetId) + labelTagIdField(birdType, labelId) +
                                formField("labelTagSetId", tagId) + formField("labelTagItemId", itemId);
-    const int result = postChange(this, call, fields, error);
+    const int result = postEnvelope(this, call, fields, &error);
     if (result == 0 && dataSet.dataSetType != DATASET_MULTI_CLASSIFY)
         changeLabelCount(dataSetId, LabelCount::Decrease);
     return result;
@@ -409,40 +418,18 @@ int CHttpClient::GetClassifyTagPicNumAPI(int dataSetId, std::string itemId, int&
 {
     static const EndpointCall call{"CHttpClient::GetClassifyTagPicNumAPI", "GetClassifyTagPicNum", "获取标签图片数量",
                                    GatewayAlgorithms, "/algorithms/classification/img/list", 0};
-    count = 0;
-    _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
     const std::string fields = formField("pageNo", 1) + formField("pageSize", 5) + formField("dataSetId", dataSetId) +
                                formField("labelItemId", itemId);
-    std::string reply;
-    const int result = postForm(call, fields, reply, nullptr);
-    if (result != 0)
-        return result;
-    int code = 0;
-    QString message;
-    std::vector<_DownloadPicInfo_> firstPage;
-    int pageCount = 0;
-    CParseJson::getInstance()->parsePicList(replyBytes(reply), code, message, dataSet, firstPage, count, pageCount);
-    return code == 200 ? 0 : -2;
+    return countPictures(this, call, fields, dataSetId, count);
 }
 
 int CHttpClient::GetCheckLabelPicNumAPI(int dataSetId, std::string labelIds, int& count)
 {
     static const EndpointCall call{"CHttpClient::GetCheckLabelPicNumAPI", "GetCheckLabelPicNum", "获取标签图片数量",
                                    GatewayAlgorithms, "/algorithms/detection/img/list/label/offset/page", 0};
-    count = 0;
-    _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
     const std::string fields = formField("offset", 0) + formField("pageSize", 5) + formField("dataSetId", dataSetId) +
                                formField("labelTagIds", labelIds);
-    std::string reply;
-    const int result = postForm(call, fields, reply, nullptr);
-    if (result != 0)
-        return result;
-    int code = 0;
-    QString message;
-    std::vector<_DownloadPicInfo_> firstPage;
-    int pageCount = 0;
-    CParseJson::getInstance()->parsePicList(replyBytes(reply), code, message, dataSet, firstPage, count, pageCount);
-    return code == 200 ? 0 : -2;
+    return countPictures(this, call, fields, dataSetId, count);
 }
 
 // The tree comes back in the order the platform's own screens show it: the

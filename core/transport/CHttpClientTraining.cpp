@@ -18,11 +18,7 @@ int CHttpClient::StopTrainModelAPI(int versionId, std::string& error)
 {
     static const EndpointCall call{"CHttpClient::StopTrainModelAPI", "StopTrainModel", "停止训练", GatewayAlgorithms,
                                    "/algorithms/model/train/stop", 0};
-    std::string reply;
-    const int result = postForm(call, formField("id", versionId), reply, &error);
-    if (result != 0)
-        return result;
-    return envelopeResult(reply, &error);
+    return postEnvelope(this, call, formField("id", versionId), &error);
 }
 
 int CHttpClient::UniversalTrainModelAPI(int modelId, const std::string& formData, int& replyCode, std::string& error)
@@ -32,13 +28,10 @@ int CHttpClient::UniversalTrainModelAPI(int modelId, const std::string& formData
     CPublicData* store = CPublicData::getInstance();
     _ModelInfo_ model;
     store->getModelByID(modelId, &model);
-    std::string reply;
-    const int result =
-        postForm(call, formField("algType", model.modelType) + formField("formData", formData), reply, &error);
+    const std::string fields = formField("algType", model.modelType) + formField("formData", formData);
+    const int result = postEnvelope(this, call, fields, &error, &replyCode);
     if (result != 0)
         return result;
-    if (envelopeResult(reply, &error, &replyCode) != 0)
-        return -2;
 
     // The new training is a new version: read the versions again. A failed
     // read leaves the cached versions as they were.

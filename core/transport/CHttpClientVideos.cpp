@@ -65,12 +65,7 @@ int CHttpClient::UploadVideoInfoAPI(int dataSetId, std::string fileId, const std
                                    GatewayAlgorithms, "/algorithms/datasets/videos/frames", kTimeoutMs};
     const std::string fields = formField("dataSetId", dataSetId) + formField("id", fileId) +
                                formField("frameInfo", frameInfo) + formField("videoInfo", videoInfo);
-    std::string reply;
-    const int result = postForm(call, fields, reply, nullptr);
-    if (result != 0)
-        return result;
-    std::string ignored;
-    return envelopeResult(reply, &ignored);
+    return postEnvelope(this, call, fields, nullptr);
 }
 
 int CHttpClient::GetPlayVideoLocationAPI(int dataSetId, std::string fileId, int frameNo, _PlayVideoLocation_& location)
@@ -93,12 +88,7 @@ int CHttpClient::AddVideoMarkAPI(int dataSetId, const std::string& markJson, std
 {
     static const EndpointCall call{"CHttpClient::AddVideoMarkAPI", "AddVideoMark", "标注视频", GatewayAlgorithms,
                                    "/algorithms/datasets/label-info/add", kTimeoutMs};
-    std::string reply;
-    const int result =
-        postForm(call, formField("dataSetId", dataSetId) + formField("labelTargetJson", markJson), reply, &error);
-    if (result != 0)
-        return result;
-    return envelopeResult(reply, &error);
+    return postEnvelope(this, call, formField("dataSetId", dataSetId) + formField("labelTargetJson", markJson), &error);
 }
 
 int CHttpClient::QueryVideoMarkAPI(int dataSetId, _VideoInfo_ video, std::map<int, _SingleFrameMark_>& marks,
@@ -120,12 +110,9 @@ int CHttpClient::DeleteVideoAPI(int dataSetId, std::string fileIds, int count, s
 {
     static const EndpointCall call{"CHttpClient::DeleteVideoAPI", "DeleteVideo", "删除视频", GatewayAlgorithms,
                                    "/algorithms/datasets/file/delete", kTimeoutMs};
-    std::string reply;
-    const int result = postForm(call, formField("dataSetId", dataSetId) + formField("ids", fileIds), reply, &error);
+    const int result = postEnvelope(this, call, formField("dataSetId", dataSetId) + formField("ids", fileIds), &error);
     if (result != 0)
         return result;
-    if (envelopeResult(reply, &error) != 0)
-        return -2;
     CPublicData::getInstance()->decreaseDataSetFileNum(dataSetId, count);
     return 0;
 }
