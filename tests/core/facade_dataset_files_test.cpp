@@ -2,7 +2,7 @@
 // counts of a comparison scene set, deleting files, the mark shape, and
 // which platform list each kind of data set reads its tags from.
 
-#include "CoreFixture.h"
+#include "FacadeFixture.h"
 
 #include "FakeContent.h"
 #include "TalveroCore.h"
@@ -18,43 +18,9 @@
 
 namespace {
 
-const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
-
-class FacadeDataSetFilesTest : public CoreFixture
+class FacadeDataSetFilesTest : public FacadeFixture
 {
 protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        clearCaches();
-        m_store->setToken(m_fake.issueToken());
-        m_core = std::make_unique<TalveroCore>();
-    }
-
-    void TearDown() override
-    {
-        m_core.reset();
-        clearCaches();
-        CoreFixture::TearDown();
-    }
-
-    void clearCaches()
-    {
-        for (int kind : kAllKinds)
-            m_store->setDataSetList(kind, {});
-    }
-
-    _DataSetVerInfo_ createDataSet(DATASET_TYPE kind, DATASET_BIRD_TYPE subKind = BIRD_TYPE_ONE_LEVEL)
-    {
-        _DataSetVerInfo_ record;
-        int code = 0;
-        std::string error;
-        EXPECT_TRUE(m_core->CreateDataSet("files" + std::to_string(++m_sets), kind, subKind, DATASET_NATURE_TRAIN,
-                                          record, code, error))
-            << error;
-        return record;
-    }
-
     // isTag: 2 unmarked, 3 marked, 7 waiting; withMarks: a marked file with a box.
     std::string addFile(int dataSetId, int isTag, bool withMarks = false, int imgType = 0,
                         const std::string &labelItemId = std::string())
@@ -72,9 +38,6 @@ protected:
         return file.id;
     }
 
-    CPublicData *m_store = CPublicData::getInstance();
-    std::unique_ptr<TalveroCore> m_core;
-    int m_sets = 0;
     int m_files = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "CLabelNameRule.h"
 #include "CPopupConfig.h"
 #include "CShortcutConfig.h"
+#include "ScopedProgramFolder.h"
 #include "transport/CPublicData.h"
 #include "TalveroCore.h"
 #include "Tarnet.h"
@@ -17,31 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Points the configuration store, and with it the facade, and the log at a
-// temporary program folder for the life of a test.
-class ScopedProgramFolder
-{
-public:
-    explicit ScopedProgramFolder(const QString &folder)
-        : m_previousModulePath(CPublicData::getInstance()->getModulePath())
-        , m_previousLogFolder(tarnetLogFolder())
-    {
-        CPublicData::getInstance()->setModulePath(folder.toStdString());
-        tarnetSetLogFolder((folder + QStringLiteral("/log")).toStdString());
-    }
-    ~ScopedProgramFolder()
-    {
-        CPublicData::getInstance()->setModulePath(m_previousModulePath);
-        tarnetSetLogFolder(m_previousLogFolder);
-    }
-    ScopedProgramFolder(const ScopedProgramFolder &) = delete;
-    ScopedProgramFolder &operator=(const ScopedProgramFolder &) = delete;
-
-private:
-    std::string m_previousModulePath;
-    std::string m_previousLogFolder;
-};
 
 class LocalFileTest : public ::testing::Test
 {

@@ -1,7 +1,7 @@
 // Saving and reading the marks of one picture through the facade, against
 // the fake platform: the body each data set kind posts, and what comes back.
 
-#include "CoreFixture.h"
+#include "FacadeFixture.h"
 
 #include "FakeContent.h"
 #include "TalveroCore.h"
@@ -18,8 +18,6 @@
 #include <string>
 
 namespace {
-
-const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
 
 _PicMark_ rectangle(const std::string &tagId, const std::string &name, float x1, float y1, float x2, float y2)
 {
@@ -46,39 +44,13 @@ _PicMark_ quadrilateral(const std::string &tagId, const std::string &name)
     return mark;
 }
 
-class FacadeMarksTest : public CoreFixture
+class FacadeMarksTest : public FacadeFixture
 {
 protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        clearCaches();
-        m_store->setToken(m_fake.issueToken());
-        m_core = std::make_unique<TalveroCore>();
-    }
-
-    void TearDown() override
-    {
-        m_core.reset();
-        clearCaches();
-        CoreFixture::TearDown();
-    }
-
-    void clearCaches()
-    {
-        for (int kind : kAllKinds)
-            m_store->setDataSetList(kind, {});
-    }
-
     // A data set with one stored 1000 x 500 picture; gives the picture record.
     _DownloadPicInfo_ pictureIn(DATASET_TYPE kind, DATASET_BIRD_TYPE subKind = BIRD_TYPE_ONE_LEVEL)
     {
-        _DataSetVerInfo_ record;
-        int code = 0;
-        std::string error;
-        EXPECT_TRUE(
-            m_core->CreateDataSet("pictures", kind, subKind, DATASET_NATURE_TRAIN, record, code, error))
-            << error;
+        const _DataSetVerInfo_ record = createDataSet(kind, subKind);
         _DownloadPicInfo_ picture;
         picture.dataSetID = record.dataSetID;
         picture.fileID = "F" + std::to_string(record.dataSetID);
@@ -117,9 +89,6 @@ protected:
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(header), sizeof header);
         return path;
     }
-
-    CPublicData *m_store = CPublicData::getInstance();
-    std::unique_ptr<TalveroCore> m_core;
 };
 
 TEST_F(FacadeMarksTest, DetectionBoxesAreSavedInPixelsAndReadBack)

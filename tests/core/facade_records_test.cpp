@@ -1,7 +1,7 @@
 // Models and data sets through the facade against the fake platform: what
 // the screens list after each change, and what a failed page leaves behind.
 
-#include "CoreFixture.h"
+#include "FacadeFixture.h"
 
 #include "TalveroCore.h"
 #include "transport/CHttpClient.h"
@@ -17,35 +17,11 @@
 
 namespace {
 
-const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
 const char *const kNetworkText = "请检查网络，稍后再试";
 
-class FacadeRecordsTest : public CoreFixture
+class FacadeRecordsTest : public FacadeFixture
 {
 protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        clearCaches();
-        m_store->setToken(m_fake.issueToken());
-        m_core = std::make_unique<TalveroCore>();
-    }
-
-    void TearDown() override
-    {
-        m_core.reset();
-        clearCaches();
-        CoreFixture::TearDown();
-    }
-
-    void clearCaches()
-    {
-        for (int kind : kAllKinds) {
-            m_store->setModelList(kind, {});
-            m_store->setDataSetList(kind, {});
-        }
-    }
-
     int seedModel(int kind, const std::string &name, int versions = 0)
     {
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
@@ -115,9 +91,6 @@ protected:
     }
 
     using Names = std::vector<std::string>;
-
-    CPublicData *m_store = CPublicData::getInstance();
-    std::unique_ptr<TalveroCore> m_core;
 };
 
 TEST_F(FacadeRecordsTest, ModelsCreatedRenamedAndDeletedShowInTheList)

@@ -2,7 +2,7 @@
 // rules each operation applies before it asks the platform, duplicates, the
 // label counts the cache keeps, and the tag lists by data set kind.
 
-#include "CoreFixture.h"
+#include "FacadeFixture.h"
 
 #include "TalveroCore.h"
 #include "transport/CPublicData.h"
@@ -16,43 +16,9 @@
 
 namespace {
 
-const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
-
-class FacadeTagsTest : public CoreFixture
+class FacadeTagsTest : public FacadeFixture
 {
 protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        clearCaches();
-        m_store->setToken(m_fake.issueToken());
-        m_core = std::make_unique<TalveroCore>();
-    }
-
-    void TearDown() override
-    {
-        m_core.reset();
-        clearCaches();
-        CoreFixture::TearDown();
-    }
-
-    void clearCaches()
-    {
-        for (int kind : kAllKinds)
-            m_store->setDataSetList(kind, {});
-    }
-
-    _DataSetVerInfo_ createDataSet(DATASET_TYPE kind, DATASET_BIRD_TYPE subKind = BIRD_TYPE_ONE_LEVEL)
-    {
-        _DataSetVerInfo_ record;
-        int code = 0;
-        std::string error;
-        EXPECT_TRUE(m_core->CreateDataSet("set" + std::to_string(++m_sets), kind, subKind, DATASET_NATURE_TRAIN,
-                                          record, code, error))
-            << error;
-        return record;
-    }
-
     std::string addLabel(int dataSetId, const std::string &name)
     {
         std::string id;
@@ -68,10 +34,6 @@ protected:
             result.push_back(tag.tagName);
         return result;
     }
-
-    CPublicData *m_store = CPublicData::getInstance();
-    std::unique_ptr<TalveroCore> m_core;
-    int m_sets = 0;
 };
 
 struct IllegalName
