@@ -90,11 +90,8 @@ void CParseJson::parseCheckModelResult(QByteArray reply, int& code, QString& mes
 void CParseJson::parseCheckModelExResult(QByteArray reply, int& code, QString& message,
                                          std::vector<_CheckTarget_>& targets)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
     QJsonArray data;
-    if (!ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();

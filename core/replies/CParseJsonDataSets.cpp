@@ -42,13 +42,8 @@ void readReadiness(const QJsonObject& element, int& status)
 void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
                                   _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
-    ReplyEnvelope::readPageCount(root, pageCount);
-
     QJsonArray data;
-    if (!ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
@@ -83,13 +78,8 @@ void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message,
 void CParseJson::parseDataSetPage(QByteArray reply, int& code, QString& message, int& pageCount,
                                   std::map<int, _DataSetState_>& states)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
-    ReplyEnvelope::readPageCount(root, pageCount);
-
     QJsonArray data;
-    if (!ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
@@ -133,11 +123,8 @@ void CParseJson::parseLabelList(QByteArray reply, int& code, QString& message, s
 void CParseJson::parseTagLabelList(QByteArray reply, int& code, QString& message,
                                    std::vector<_TagLabelItem_>& items)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
     QJsonArray data;
-    if (!ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();

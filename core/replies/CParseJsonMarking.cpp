@@ -37,11 +37,8 @@ void addCounts(const QJsonObject& entry, const char* key, std::map<std::string, 
 
 void CParseJson::parseModelLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
     QJsonArray data;
-    if (!ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();

@@ -123,13 +123,8 @@ _ModelVerInfo_ readVersion(const QJsonObject& element, const _ModelInfo_& model,
 void CParseJson::parseModelList(QByteArray reply, int& code, QString& message, int modelType, int& pageCount,
                                 std::vector<_ModelInfo_>& models)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
-    ReplyEnvelope::readPageCount(root, pageCount);
-
     QJsonArray data;
-    if (!ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
@@ -235,11 +230,8 @@ void CParseJson::parseStatus(QByteArray reply, int& code, QString& message, int&
 // The first numeric status other than 3, or 3 when every one is 3.
 void CParseJson::parseStatusList(QByteArray reply, int& code, QString& message, int& status)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
     QJsonArray data;
-    if (!ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonValue element = ReplyEnvelope::member(value.toObject(), "status");

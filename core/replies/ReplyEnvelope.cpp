@@ -113,3 +113,13 @@ void ReplyEnvelope::readPageCount(const QJsonObject& root, int& pageCount)
     else if (value.isDouble())
         pageCount = static_cast<int>(std::lround(value.toDouble()));
 }
+
+bool ReplyEnvelope::openList(const QByteArray& reply, int& code, QString& message, QJsonArray& data, int* pageCount)
+{
+    QJsonObject root;
+    if (!open(reply, code, message, root))
+        return false;
+    if (pageCount)
+        readPageCount(root, *pageCount);
+    return dataArray(root, data);
+}

@@ -46,6 +46,11 @@ public:
     // untouched, otherwise.
     static bool dataObject(const QJsonObject& root, QJsonObject& data);
     static bool dataArray(const QJsonObject& root, QJsonArray& data);
+    // The opening of a list reply: open(), then the page count when
+    // `pageCount` is given (readPageCount), then the "data" array. False when
+    // the body is not a JSON object or "data" is not an array.
+    static bool openList(const QByteArray& reply, int& code, QString& message, QJsonArray& data,
+                         int* pageCount = nullptr);
     // The page count of a list reply, "page"."page", as a decimal text or a
     // number; anything else leaves the count.
     static void readPageCount(const QJsonObject& root, int& pageCount);
