@@ -2,6 +2,7 @@
 
 #include "CHttpClient.h"
 #include "CParseJson.h"
+#include "CPublicData.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,4 +37,13 @@ inline int postEnvelope(CHttpClient* client, const CHttpClient::EndpointCall& ca
     if (result != 0)
         return result;
     return envelopeResult(reply, error, replyCode);
+}
+
+// The cached record of a data set, which decides the fields some endpoints
+// send; the record's defaults when the cache does not hold it.
+inline _DataSetVerInfo_ cachedDataSet(int dataSetId)
+{
+    _DataSetVerInfo_ dataSet;
+    CPublicData::getInstance()->getDataSetByID(dataSetId, &dataSet);
+    return dataSet;
 }

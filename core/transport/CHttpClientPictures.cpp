@@ -17,13 +17,6 @@ namespace {
 const int kSaveTimeoutMs = 60000;
 const int kReadTimeoutMs = 20000;
 
-_DataSetVerInfo_ cachedDataSet(int dataSetId)
-{
-    _DataSetVerInfo_ dataSet;
-    CPublicData::getInstance()->getDataSetByID(dataSetId, &dataSet);
-    return dataSet;
-}
-
 // Posts a mark read and hands the reply to the mark parser whatever its code.
 int readMarks(CHttpClient* client, const CHttpClient::EndpointCall& call, const std::string& fields,
               _DownloadPicInfo_& picture, DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, MARKTYPE markType)

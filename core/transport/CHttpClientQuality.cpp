@@ -47,8 +47,7 @@ int CHttpClient::GetDateSetPicInfoAPI(int dataSetId, _DataSetPicInfo_& counts)
     static const EndpointCall call{"CHttpClient::GetDateSetPicInfoAPI", "GetDateSetPicInfo",
                                    "获取数据集下不同状态图片数量", GatewayAlgorithms,
                                    "/algorithms/datasets/label-status/statistic", 0};
-    _DataSetVerInfo_ dataSet;
-    CPublicData::getInstance()->getDataSetByID(dataSetId, &dataSet);
+    const _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
     std::string reply;
     const int result = postForm(call, formField("dataSetId", dataSetId), reply, nullptr);
     if (result != 0)

@@ -12,13 +12,6 @@
 
 namespace {
 
-_DataSetVerInfo_ cachedDataSet(int dataSetId)
-{
-    _DataSetVerInfo_ dataSet;
-    CPublicData::getInstance()->getDataSetByID(dataSetId, &dataSet);
-    return dataSet;
-}
-
 // Detection labels count as the data set's labels in detection, video
 // behaviour and mixed detection data sets.
 bool countsDetectionLabels(const _DataSetVerInfo_& dataSet)
