@@ -6,14 +6,43 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <mutex>
 
 namespace {
 
-template <typename Record>
-void eraseAt(std::vector<Record>& items, std::ptrdiff_t index)
+// The first record with that id in the lists of `types`, visited in that
+// order; null when none has it.
+template <typename List>
+auto findFirstOfTypes(std::map<int, List>& cache, const std::vector<int>& types, int id)
+    -> decltype(cache.begin()->second.findFirst(id))
 {
-    items.erase(items.begin() + index);
+    for (int type : types) {
+        const auto list = cache.find(type);
+        if (list == cache.end())
+            continue;
+        if (auto* record = list->second.findFirst(id))
+            return record;
+    }
+    return nullptr;
+}
+
+// Removes that first record; false when none has the id.
+template <typename List>
+bool eraseFirstOfTypes(std::map<int, List>& cache, const std::vector<int>& types, int id)
+{
+    for (int type : types) {
+        const auto list = cache.find(type);
+        if (list == cache.end())
+            continue;
+        const std::ptrdiff_t index = list->second.firstIndexOf(id);
+        if (index >= 0) {
+            auto& items = list->second.mutableItems();
+            items.erase(items.begin() + index);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -22,14 +51,7 @@ void eraseAt(std::vector<Record>& items, std::ptrdiff_t index)
 
 _ModelInfo_* CPublicData::findModelLocked(int modelId)
 {
-    for (int type : m_modelTypes) {
-        const auto list = m_modelCache.find(type);
-        if (list == m_modelCache.end())
-            continue;
-        if (_ModelInfo_* model = list->second.findFirst(modelId))
-            return model;
-    }
-    return nullptr;
+    return findFirstOfTypes(m_modelCache, m_modelTypes, modelId);
 }
 
 // Every model with that id, in search order, until one has the version: a
@@ -59,14 +81,7 @@ _ModelVerInfo_* CPublicData::findModelVerLocked(int modelId, int versionId)
 
 _DataSetVerInfo_* CPublicData::findDataSetLocked(int dataSetId)
 {
-    for (int type : m_dataSetTypes) {
-        const auto list = m_dataSetCache.find(type);
-        if (list == m_dataSetCache.end())
-            continue;
-        if (_DataSetVerInfo_* dataSet = list->second.findFirst(dataSetId))
-            return dataSet;
-    }
-    return nullptr;
+    return findFirstOfTypes(m_dataSetCache, m_dataSetTypes, dataSetId);
 }
 
 // The version operations that nothing in the core calls, and the release
@@ -177,16 +192,7 @@ void CPublicData::addModel(_ModelInfo_ model)
 void CPublicData::deleteModel(int modelId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int type : m_modelTypes) {
-        const auto list = m_modelCache.find(type);
-        if (list == m_modelCache.end())
-            continue;
-        const std::ptrdiff_t index = list->second.firstIndexOf(modelId);
-        if (index >= 0) {
-            eraseAt(list->second.mutableItems(), index);
-            return;
-        }
-    }
+    eraseFirstOfTypes(m_modelCache, m_modelTypes, modelId);
 }
 
 // Every model of the first type that has the id loses the version; the search
@@ -453,16 +459,7 @@ void CPublicData::modifyDataSet(int dataSetId, std::string name)
 void CPublicData::deleteDataSet(int dataSetId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int type : m_dataSetTypes) {
-        const auto list = m_dataSetCache.find(type);
-        if (list == m_dataSetCache.end())
-            continue;
-        const std::ptrdiff_t index = list->second.firstIndexOf(dataSetId);
-        if (index >= 0) {
-            eraseAt(list->second.mutableItems(), index);
-            return;
-        }
-    }
+    eraseFirstOfTypes(m_dataSetCache, m_dataSetTypes, dataSetId);
 }
 
 void CPublicData::setDataSetUploadState(int dataSetId, int state)
