@@ -48,6 +48,83 @@ std::string sha256Lower(const std::string& text)
     return lower(out);
 }
 
+// 0 for the reply code 200, -2 for any other.
+int replyResult(int code)
+{
+    return code == 200 ? 0 : -2;
+}
+
+// What one login or token request logs and how it is sent.
+struct JsonCall
+{
+    const char* function;     // "CHttpClient::LoginAKSKAPI", first argument of every line
+    const char* urlName;      // "<urlName> URL:"
+    const char* logName;      // "<logName>Array:" and "<logName>Res:"
+    bool logBody;             // whether the "<logName>Array:" line is written
+    const char* failWords;    // "<failWords>时发生网络错误,errorCode:%d"
+    const char* contentType;  // kJson but for the open token request
+    int timeoutMs;
+    bool withReferer;         // open POSTs only
+};
+
+// Steps 1 to 4 of every login and token request: the logged URL and body, the
+// POST, on a network failure the "<failWords>时发生网络错误" line and the
+// primitive's result, otherwise the logged reply and 0. With `headerToken` the
+// request carries the "token" and "referer" headers and never takes the libcurl
+// route; without, it is PostHttpRequest's open or private POST.
+int postJson(CHttpClient& client, const JsonCall& call, const std::string& url, const std::string& body,
+             std::string& reply, const std::string* headerToken = nullptr)
+{
+    CPublicData* store = CPublicData::getInstance();
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %s URL:%s", call.function, __LINE__, call.urlName, url.c_str());
+    if (call.logBody)
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sArray:%s", call.function, __LINE__, call.logName,
+                  store->utf8ToAnsi(body).c_str());
+
+    int networkCode = 0;
+    int result = 0;
+    if (headerToken) {
+        const std::map<std::string, std::string> headers{{"token", *headerToken},
+                                                         {"referer", store->getPlatAddr() + "/"}};
+        result = client.PostRawHeaderHttpRequest(url, body, call.contentType, headers, reply, networkCode,
+                                                 call.timeoutMs);
+    } else {
+        result = client.PostHttpRequest(url, body, call.contentType, reply, networkCode, call.timeoutMs,
+                                        call.withReferer);
+    }
+    if (result != 0) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s时发生网络错误,errorCode:%d", call.function, __LINE__,
+                  call.failWords, networkCode);
+        return result;
+    }
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] %sRes:%s", call.function, __LINE__, call.logName,
+              store->utf8ToAnsi(reply).c_str());
+    return 0;
+}
+
+// A login request that got no reply: the user is told to check the network and
+// keeps the captcha choice made.
+void loginNetworkFailure(const _LoginParam_& param, _LoginInfo_& info)
+{
+    info.message = CPublicData::getInstance()->ansiToUtf8(CHttpClient::kNetworkErrorText);
+    info.success = false;
+    info.captchaRequired = param.hasCaptcha;
+    info.errorCode = -1;
+}
+
+// A login the platform accepted: the session's token, and the account and
+// password for the re-login after a token expiry.
+void acceptLogin(const _LoginParam_& param, const std::string& token, _LoginInfo_& info)
+{
+    CPublicData* store = CPublicData::getInstance();
+    store->setToken(token);
+    store->saveAccount(param.account);
+    store->savePassword(param.password);
+    info.success = true;
+    info.captchaRequired = false;
+    info.errorCode = 0;
+}
+
 } // namespace
 
 std::string CHttpClient::loginPasswordHash(const std::string& password, const std::string& salt,
@@ -61,18 +138,12 @@ int CHttpClient::GetTokenAPI(const std::string& appKey, const std::string& appSe
     CPublicData* store = CPublicData::getInstance();
     const std::string url = store->getPlatAddr() + "/api/lapp/token/get";
     const std::string body = "appKey=" + formEncode(appKey) + "&appSecret=" + formEncode(appSecret);
-    TARNET_LOG(TARNET_INFO, kModule, "GetToken URL:%s", url.c_str());
-    TARNET_LOG(TARNET_INFO, kModule, "getTokenArray:%s", body.c_str());
-
+    static const JsonCall call{"CHttpClient::GetTokenAPI", "GetToken", "getToken", true, "更新token",
+                               "application/x-www-form-urlencoded", kLoginTimeoutMs, false};
     std::string reply;
-    int code = 0;
-    const int result =
-        PostHttpRequest(url, body, "application/x-www-form-urlencoded", reply, code, kLoginTimeoutMs, false);
-    if (result != 0) {
-        TARNET_LOG(TARNET_ERROR, kModule, "更新token时发生网络错误,errorCode:%d", code);
+    const int result = postJson(*this, call, url, body, reply);
+    if (result != 0)
         return result;
-    }
-    TARNET_LOG(TARNET_INFO, kModule, "getTokenRes:%s", store->utf8ToAnsi(reply).c_str());
     int replyCode = 0;
     QString message;
     std::string accessToken;
@@ -110,22 +181,17 @@ int CHttpClient::GetChallengeCodeAPI(const std::string& name, int& code, QString
     QJsonObject request;
     request.insert(QStringLiteral("name"), qs(name));
     request.insert(QStringLiteral("type"), 6);
-    const std::string body = jsonText(request);
-    TARNET_LOG(TARNET_INFO, kModule, "GetChallengeCode URL:%s", url.c_str());
-    TARNET_LOG(TARNET_INFO, kModule, "GetChallengeCodeArray:%s", store->utf8ToAnsi(body).c_str());
-
+    static const JsonCall call{"CHttpClient::GetChallengeCodeAPI", "GetChallengeCode", "GetChallengeCode", true,
+                               "获取挑战码", kJson, kLoginTimeoutMs, false};
     std::string reply;
-    int networkCode = 0;
-    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
+    const int result = postJson(*this, call, url, jsonText(request), reply);
     if (result != 0) {
-        TARNET_LOG(TARNET_ERROR, kModule, "获取挑战码时发生网络错误,errorCode:%d", networkCode);
         code = -1;
-        message = QString::fromStdString(store->ansiToUtf8(kNetworkErrorText));
+        message = qs(store->ansiToUtf8(kNetworkErrorText));
         return result;
     }
-    TARNET_LOG(TARNET_INFO, kModule, "GetChallengeCodeRes:%s", store->utf8ToAnsi(reply).c_str());
     CParseJson::getInstance()->parseChallengeCode(QByteArray(reply.c_str()), code, message, challenge);
-    return code == 200 ? 0 : -2;
+    return replyResult(code);
 }
 
 int CHttpClient::GetLoginVerifyCodeAPI(const std::string& name, int& code, QString& message,
@@ -138,22 +204,17 @@ int CHttpClient::GetLoginVerifyCodeAPI(const std::string& name, int& code, QStri
     QJsonObject request;
     request.insert(QStringLiteral("name"), qs(name));
     request.insert(QStringLiteral("type"), 6);
-    const std::string body = jsonText(request);
-    TARNET_LOG(TARNET_INFO, kModule, "GetLoginVerifyCode URL:%s", url.c_str());
-    TARNET_LOG(TARNET_INFO, kModule, "GetLoginVerifyCodeArray:%s", store->utf8ToAnsi(body).c_str());
-
+    static const JsonCall call{"CHttpClient::GetLoginVerifyCodeAPI", "GetLoginVerifyCode", "GetLoginVerifyCode",
+                               true, "获取校验码", kJson, kLoginTimeoutMs, false};
     std::string reply;
-    int networkCode = 0;
-    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
+    const int result = postJson(*this, call, url, jsonText(request), reply);
     if (result != 0) {
-        TARNET_LOG(TARNET_ERROR, kModule, "获取校验码时发生网络错误,errorCode:%d", networkCode);
         code = -1;
-        message = QString::fromStdString(store->ansiToUtf8(kNetworkErrorText));
+        message = qs(store->ansiToUtf8(kNetworkErrorText));
         return result;
     }
-    TARNET_LOG(TARNET_INFO, kModule, "GetLoginVerifyCodeRes:%s", store->utf8ToAnsi(reply).c_str());
     CParseJson::getInstance()->parseLoginVerifyCode(QByteArray(reply.c_str()), code, message, verifyCodeId);
-    return code == 200 ? 0 : -2;
+    return replyResult(code);
 }
 
 int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, bool hashPassword)
@@ -161,7 +222,6 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     if (param.privateLogin)
         return LoginPrivatePlateAPI(param, info, hashPassword);
 
-    CPublicData* store = CPublicData::getInstance();
     int code = 0;
     QString message;
     _ChallengeCode_ challenge;
@@ -186,22 +246,14 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     request.insert(QStringLiteral("source"), 0);
     request.insert(QStringLiteral("type"), 6);
     request.insert(QStringLiteral("verifyCodeId"), qs(verifyCodeId));
-    const std::string body = jsonText(request);
-    TARNET_LOG(TARNET_INFO, kModule, "LoginPlate URL:%s", url.c_str());
-    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateArray:%s", body.c_str());
-
+    static const JsonCall call{"CHttpClient::LoginPlateAPI", "LoginPlate", "LoginPlate", true, "登录", kJson,
+                               kLoginTimeoutMs, false};
     std::string reply;
-    int networkCode = 0;
-    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
+    const int result = postJson(*this, call, url, jsonText(request), reply);
     if (result != 0) {
-        info.message = store->ansiToUtf8(kNetworkErrorText);
-        info.success = false;
-        info.captchaRequired = param.hasCaptcha;
-        info.errorCode = -1;
-        TARNET_LOG(TARNET_ERROR, kModule, "登录时发生网络错误,errorCode:%d", networkCode);
+        loginNetworkFailure(param, info);
         return result;
     }
-    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateRes:%s", store->utf8ToAnsi(reply).c_str());
 
     int replyCode = 0;
     QString replyMessage;
@@ -215,12 +267,7 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
         return -2;
     }
 
-    store->setToken(token);
-    store->saveAccount(param.account);
-    store->savePassword(param.password);
-    info.success = true;
-    info.captchaRequired = false;
-    info.errorCode = 0;
+    acceptLogin(param, token, info);
     bool migration = false;
     GetMigrationAPI(migration);
     info.migrationFlag = migration;
@@ -244,22 +291,14 @@ int CHttpClient::LoginPrivatePlateAPI(const _LoginParam_& param, _LoginInfo_& in
     if (param.hasCaptcha)
         request.insert(QStringLiteral("captcha"), qs(param.captcha));
     request.insert(QStringLiteral("isCreateEnv"), 1);
-    const std::string body = jsonText(request);
-    TARNET_LOG(TARNET_INFO, kModule, "LoginPlate URL:%s", url.c_str());
-    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateArray:%s", body.c_str());
-
+    static const JsonCall call{"CHttpClient::LoginPrivatePlateAPI", "LoginPlate", "LoginPlate", true, "登录", kJson,
+                               kLoginTimeoutMs, true};
     std::string reply;
-    int networkCode = 0;
-    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, true);
+    const int result = postJson(*this, call, url, jsonText(request), reply);
     if (result != 0) {
-        info.message = store->ansiToUtf8(kNetworkErrorText);
-        info.success = false;
-        info.captchaRequired = param.hasCaptcha;
-        info.errorCode = -1;
-        TARNET_LOG(TARNET_ERROR, kModule, "登录时发生网络错误,errorCode:%d", networkCode);
+        loginNetworkFailure(param, info);
         return result;
     }
-    TARNET_LOG(TARNET_INFO, kModule, "LoginPlateRes:%s", store->utf8ToAnsi(reply).c_str());
 
     int replyCode = 0;
     QString replyMessage;
@@ -285,12 +324,7 @@ int CHttpClient::LoginPrivatePlateAPI(const _LoginParam_& param, _LoginInfo_& in
 
     switch (replyCode) {
     case 200:
-        store->setToken(token);
-        store->saveAccount(param.account);
-        store->savePassword(param.password);
-        info.success = true;
-        info.captchaRequired = false;
-        info.errorCode = 0;
+        acceptLogin(param, token, info);
         TARNET_LOG(TARNET_INFO, kModule, "登陆成功");
         return 0;
     case 1001:
@@ -352,94 +386,69 @@ int CHttpClient::GetMigrationAPI(bool& flag)
     const std::string token = store->getToken();
     QJsonObject request;
     request.insert(QStringLiteral("token"), qs(token));
-    const std::string body = jsonText(request);
-    TARNET_LOG(TARNET_INFO, kModule, "GetMigration URL:%s", url.c_str());
-    TARNET_LOG(TARNET_INFO, kModule, "GetMigrationArray:%s", store->utf8ToAnsi(body).c_str());
-
-    std::map<std::string, std::string> headers{{"token", token}, {"referer", store->getPlatAddr() + "/"}};
+    static const JsonCall call{"CHttpClient::GetMigrationAPI", "GetMigration", "GetMigration", true,
+                               "获取运营主体协议情况", kJson, kMigrationTimeoutMs, false};
     std::string reply;
-    int networkCode = 0;
-    const int result =
-        PostRawHeaderHttpRequest(url, body, kJson, headers, reply, networkCode, kMigrationTimeoutMs);
-    if (result != 0) {
-        TARNET_LOG(TARNET_ERROR, kModule, "获取运营主体协议情况时发生网络错误,errorCode:%d", networkCode);
+    const int result = postJson(*this, call, url, jsonText(request), reply, &token);
+    if (result != 0)
         return result;
-    }
-    TARNET_LOG(TARNET_INFO, kModule, "GetMigrationRes:%s", store->utf8ToAnsi(reply).c_str());
     int code = 0;
     QString message;
     CParseJson::getInstance()->parsePrivacyAgreement(QByteArray(reply.c_str()), code, message, flag);
-    return code == 200 ? 0 : -2;
+    return replyResult(code);
 }
 
 int CHttpClient::GetPrivacyAgreementAPI(bool& flag)
 {
-    CPublicData* store = CPublicData::getInstance();
     const std::string url = endpointUrl(GatewayUser, "/user/privacy/agreement/info");
     QJsonObject request;
     request.insert(QStringLiteral("source"), QStringLiteral("1"));
-    const std::string body = jsonText(request);
-    TARNET_LOG(TARNET_INFO, kModule, "GetPrivacyAgreement URL:%s", url.c_str());
-
-    std::map<std::string, std::string> headers{{"token", store->getToken()},
-                                               {"referer", store->getPlatAddr() + "/"}};
+    // A time-out of 0 is the raw-header POST's default minute.
+    static const JsonCall call{"CHttpClient::GetPrivacyAgreementAPI", "GetPrivacyAgreement", "GetPrivacyAgreement",
+                               false, "获取隐私协议情况", kJson, 0, false};
+    const std::string token = CPublicData::getInstance()->getToken();
     std::string reply;
-    int networkCode = 0;
-    const int result = PostRawHeaderHttpRequest(url, body, kJson, headers, reply, networkCode, 0);
-    if (result != 0) {
-        TARNET_LOG(TARNET_ERROR, kModule, "获取隐私协议情况时发生网络错误,errorCode:%d", networkCode);
+    const int result = postJson(*this, call, url, jsonText(request), reply, &token);
+    if (result != 0)
         return result;
-    }
-    TARNET_LOG(TARNET_INFO, kModule, "GetPrivacyAgreementRes:%s", store->utf8ToAnsi(reply).c_str());
     int code = 0;
     QString message;
     CParseJson::getInstance()->parsePrivacyAgreement(QByteArray(reply.c_str()), code, message, flag);
-    return code == 200 ? 0 : -2;
+    return replyResult(code);
 }
 
 int CHttpClient::LoginAKSKAPI(const std::string& ak, const std::string& sk, std::string& token)
 {
-    CPublicData* store = CPublicData::getInstance();
     token.clear();
     const std::string url = endpointUrl(GatewayUser, "/user/token");
     QJsonObject request;
     request.insert(QStringLiteral("ak"), qs(ak));
     request.insert(QStringLiteral("sk"), qs(sk));
-    const std::string body = jsonText(request);
-    TARNET_LOG(TARNET_INFO, kModule, "LoginAKSKAPI URL:%s", url.c_str());
-
+    static const JsonCall call{"CHttpClient::LoginAKSKAPI", "LoginAKSKAPI", "LoginAKSKAPI", false,
+                               "通过AKSK获取token", kJson, kLoginTimeoutMs, false};
     std::string reply;
-    int networkCode = 0;
-    const int result = PostHttpRequest(url, body, kJson, reply, networkCode, kLoginTimeoutMs, false);
-    if (result != 0) {
-        TARNET_LOG(TARNET_ERROR, kModule, "通过AKSK获取token时发生网络错误,errorCode:%d", networkCode);
+    const int result = postJson(*this, call, url, jsonText(request), reply);
+    if (result != 0)
         return result;
-    }
-    TARNET_LOG(TARNET_INFO, kModule, "LoginAKSKAPIRes:%s", store->utf8ToAnsi(reply).c_str());
     int code = 0;
     QString message;
     CParseJson::getInstance()->parseAKSKToken(QByteArray(reply.c_str()), code, message, token);
-    return code == 200 ? 0 : -2;
+    return replyResult(code);
 }
 
 int CHttpClient::LoginOutAPI(const std::string& token)
 {
-    CPublicData* store = CPublicData::getInstance();
     const std::string url = endpointUrl(GatewayUser, "/user/logOut");
-    TARNET_LOG(TARNET_INFO, kModule, "LoginOutAPI URL:%s", url.c_str());
-    std::map<std::string, std::string> headers{{"token", token}, {"referer", store->getPlatAddr() + "/"}};
+    static const JsonCall call{"CHttpClient::LoginOutAPI", "LoginOutAPI", "LoginOutAPI", false, "登出", kJson,
+                               kLoginTimeoutMs, false};
     std::string reply;
-    int networkCode = 0;
-    const int result = PostRawHeaderHttpRequest(url, std::string(), kJson, headers, reply, networkCode, 60000);
-    if (result != 0) {
-        TARNET_LOG(TARNET_ERROR, kModule, "登出时发生网络错误,errorCode:%d", networkCode);
+    const int result = postJson(*this, call, url, std::string(), reply, &token);
+    if (result != 0)
         return result;
-    }
-    TARNET_LOG(TARNET_INFO, kModule, "LoginOutAPIRes:%s", store->utf8ToAnsi(reply).c_str());
     int code = 0;
     QString message;
     CParseJson::getInstance()->parseResultCode(QByteArray(reply.c_str()), code, message);
-    return code == 200 ? 0 : -2;
+    return replyResult(code);
 }
 
 void CHttpClient::parseLoginErrorCodeAPI(int code, QString message, _LoginInfo_& info)
