@@ -31,6 +31,30 @@ int hexValue(char c)
     return -1;
 }
 
+bool isAlphanumeric(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Every byte for which `keep` is false as "%XY" (upper-case hexadecimal).
+template <typename Keep>
+std::string percentEncode(const std::string& text, Keep keep)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if (keep(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0x0F];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 const char* const CHttpClient::kNetworkErrorText = "请检查网络，稍后再试";
@@ -201,40 +225,13 @@ void CHttpClient::makeAuthHeaders(std::map<std::string, std::string>& headers)
 
 std::string CHttpClient::urlEncode(const std::string& text)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'
-                           || c == '.';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kDigits[c >> 4];
-            out += kDigits[c & 0x0F];
-        }
-    }
-    return out;
+    return percentEncode(text, [](unsigned char c) { return isAlphanumeric(c) || c == '/' || c == '.'; });
 }
 
 std::string CHttpClient::formEncode(const std::string& text)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-                                || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kDigits[c >> 4];
-            out += kDigits[c & 0x0F];
-        }
-    }
-    return out;
+    return percentEncode(
+        text, [](unsigned char c) { return isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~'; });
 }
 
 std::string CHttpClient::urlDecode(const std::string& text)
