@@ -106,6 +106,23 @@ const char* levelName(int level)
     }
 }
 
+// Calls `visit` with the index of each character of `text` outside template
+// argument lists ("<...>", brackets themselves excluded) until it returns false.
+template <typename Visit>
+void forEachOutsideTemplates(const std::string& text, Visit visit)
+{
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if (depth == 0 && !visit(i))
+            return;
+    }
+}
+
 std::string safeModule(const char* module)
 {
     std::string name = module && *module ? module : "Talvero";
@@ -199,33 +216,22 @@ std::string tarnetFunctionName(const char* prettyFunction)
     if (!prettyFunction)
         return std::string();
     std::string text(prettyFunction);
-    // Cut the parameter list: the first "(" at template depth 0.
-    int depth = 0;
+    // Cut the parameter list: the first "(" outside template arguments.
     size_t end = text.size();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<')
-            ++depth;
-        else if (c == '>')
-            --depth;
-        else if (c == '(' && depth == 0) {
-            end = i;
-            break;
-        }
-    }
+    forEachOutsideTemplates(text, [&](size_t i) {
+        if (text[i] != '(')
+            return true;
+        end = i;
+        return false;
+    });
     text.resize(end);
     // Drop the return type: the name starts after the last blank outside templates.
-    depth = 0;
     size_t begin = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<')
-            ++depth;
-        else if (c == '>')
-            --depth;
-        else if (c == ' ' && depth == 0)
+    forEachOutsideTemplates(text, [&](size_t i) {
+        if (text[i] == ' ')
             begin = i + 1;
-    }
+        return true;
+    });
     text = text.substr(begin);
     while (!text.empty() && (text[0] == '*' || text[0] == '&'))
         text.erase(0, 1);
