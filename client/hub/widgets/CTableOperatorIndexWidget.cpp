@@ -3,16 +3,11 @@
 #include "ui_CTableOperatorIndexWidget.h"
 
 CTableOperatorIndexWidget::CTableOperatorIndexWidget(QWidget *parent)
-    : QWidget(parent)
+    : CTableOperatorCell(parent)
     , m_ui(new Ui::CTableOperatorIndexWidget)
 {
     m_ui->setupUi(this);
-    const struct
-    {
-        Lumafold::CLinkButton *button;
-        TableOperatorIndex code;
-        bool layoutExpand;
-    } buttons[] = {
+    addOperations({
         {m_ui->viewBtn, TABLE_OPERATOR_VIEW, false},
         {m_ui->UploadBtn, TABLE_OPERATOR_UPLOAD, false},
         {m_ui->EditBtn, TABLE_OPERATOR_EDIT, false},
@@ -20,15 +15,7 @@ CTableOperatorIndexWidget::CTableOperatorIndexWidget(QWidget *parent)
         {m_ui->ViewReportBtn, TABLE_OPERATOR_VIEW_REPORT, true},
         {m_ui->TrainStopBtn, TABLE_OPERATOR_TRAIN_STOP, true},
         {m_ui->DeleteBtn, TABLE_OPERATOR_DELETE, true},
-    };
-    for (const auto &entry : buttons) {
-        entry.button->setMode(1);
-        entry.button->showHoverCursor(true);
-        if (entry.layoutExpand)
-            entry.button->setLayoutExpand(true);
-        const int code = entry.code;
-        connect(entry.button, &QPushButton::clicked, this, [this, code]() { emit TableIndexButtonClicked(code); });
-    }
+    });
 }
 
 CTableOperatorIndexWidget::~CTableOperatorIndexWidget() = default;
@@ -36,13 +23,13 @@ CTableOperatorIndexWidget::~CTableOperatorIndexWidget() = default;
 void CTableOperatorIndexWidget::setButtonVisible(bool view, bool upload, bool edit, bool mark, bool viewReport,
                                                  bool trainStop, bool del)
 {
-    m_ui->m_TableFirstIndexWidget->setVisible(view);
-    m_ui->m_TableSecondIndexWidget->setVisible(upload);
-    m_ui->m_TableThirdIndexWidget->setVisible(edit);
-    m_ui->m_TableFourthIndexWidget->setVisible(mark);
-    m_ui->m_TableFifthIndexWidget->setVisible(viewReport);
-    m_ui->m_TableSixthIndexWidget->setVisible(trainStop);
-    m_ui->m_TableSeventhIndexWidget->setVisible(del);
+    showFrames({{m_ui->m_TableFirstIndexWidget, view},
+                {m_ui->m_TableSecondIndexWidget, upload},
+                {m_ui->m_TableThirdIndexWidget, edit},
+                {m_ui->m_TableFourthIndexWidget, mark},
+                {m_ui->m_TableFifthIndexWidget, viewReport},
+                {m_ui->m_TableSixthIndexWidget, trainStop},
+                {m_ui->m_TableSeventhIndexWidget, del}});
 }
 
 QPushButton *CTableOperatorIndexWidget::getViewBtn() const { return m_ui->viewBtn; }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "hub/widgets/TableOperatorIndex.h"
+#include "hub/widgets/CTableOperatorCell.h"
 
 #include <QScopedPointer>
-#include <QWidget>
 
 namespace Ui {
 class CTableOperatorIndexWidget;
@@ -15,7 +14,7 @@ class QPushButton;
 // upload, edit, mark, view evaluation report, stop training and delete. A
 // click reports the button's operation code; the host decides per row which
 // buttons show and what they say.
-class CTableOperatorIndexWidget : public QWidget
+class CTableOperatorIndexWidget : public CTableOperatorCell
 {
     Q_OBJECT
 
@@ -47,9 +46,6 @@ public:
     QPushButton *viewButton() const { return getViewBtn(); }
     QPushButton *uploadButton() const { return getUploadBtn(); }
     QPushButton *deleteButton() const { return getDeleteBtn(); }
-
-signals:
-    void TableIndexButtonClicked(int Index);
 
 private:
     QScopedPointer<Ui::CTableOperatorIndexWidget> m_ui;

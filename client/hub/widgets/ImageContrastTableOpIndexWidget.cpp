@@ -3,30 +3,17 @@
 #include "ui_ImageContrastTableOpIndexWidget.h"
 
 ImageContrastTableOpIndexWidget::ImageContrastTableOpIndexWidget(QWidget *parent)
-    : QWidget(parent)
+    : CTableOperatorCell(parent)
     , m_ui(new Ui::ImageContrastTableOpIndexWidget)
 {
     m_ui->setupUi(this);
-    const struct
-    {
-        Lumafold::CLinkButton *button;
-        TableOperatorIndex code;
-        bool layoutExpand;
-    } buttons[] = {
+    addOperations({
         {m_ui->viewBtn, TABLE_OPERATOR_VIEW, false},
         {m_ui->ForePicUploadBtn, TABLE_OPERATOR_FORE_PIC_UPLOAD, false},
         {m_ui->BackPicUploadBtn, TABLE_OPERATOR_BACK_PIC_UPLOAD, true},
         {m_ui->EditBtn, TABLE_OPERATOR_EDIT, false},
         {m_ui->DeleteBtn, TABLE_OPERATOR_DELETE, true},
-    };
-    for (const auto &entry : buttons) {
-        entry.button->setMode(1);
-        entry.button->showHoverCursor(true);
-        if (entry.layoutExpand)
-            entry.button->setLayoutExpand(true);
-        const int code = entry.code;
-        connect(entry.button, &QPushButton::clicked, this, [this, code]() { emit TableIndexButtonClicked(code); });
-    }
+    });
 }
 
 ImageContrastTableOpIndexWidget::~ImageContrastTableOpIndexWidget() = default;
@@ -34,11 +21,11 @@ ImageContrastTableOpIndexWidget::~ImageContrastTableOpIndexWidget() = default;
 void ImageContrastTableOpIndexWidget::setButtonVisible(bool view, bool foreUpload, bool backUpload, bool edit,
                                                        bool del)
 {
-    m_ui->m_TableFirstIndexWidget->setVisible(view);
-    m_ui->m_TableSecondIndexWidget->setVisible(foreUpload);
-    m_ui->m_TableThirdIndexWidget->setVisible(backUpload);
-    m_ui->m_TableFourthIndexWidget->setVisible(edit);
-    m_ui->m_TableFifthIndexWidget->setVisible(del);
+    showFrames({{m_ui->m_TableFirstIndexWidget, view},
+                {m_ui->m_TableSecondIndexWidget, foreUpload},
+                {m_ui->m_TableThirdIndexWidget, backUpload},
+                {m_ui->m_TableFourthIndexWidget, edit},
+                {m_ui->m_TableFifthIndexWidget, del}});
 }
 
 QPushButton *ImageContrastTableOpIndexWidget::getViewBtn() const { return m_ui->viewBtn; }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "hub/widgets/TableOperatorIndex.h"
+#include "hub/widgets/CTableOperatorCell.h"
 
 #include <QScopedPointer>
-#include <QWidget>
 
 namespace Ui {
 class ImageContrastTableOpIndexWidget;
@@ -14,7 +13,7 @@ class QPushButton;
 // The operation cell of a scene-set row of an image-comparison data set:
 // view, upload foreground pictures, upload background pictures, edit and
 // delete, reported with the same codes as CTableOperatorIndexWidget.
-class ImageContrastTableOpIndexWidget : public QWidget
+class ImageContrastTableOpIndexWidget : public CTableOperatorCell
 {
     Q_OBJECT
 
@@ -34,9 +33,6 @@ public:
     QPushButton *getEditBtn() const;
     QPushButton *getDeleteBtn() const;
     QWidget *getTableIndexWidget() const;
-
-signals:
-    void TableIndexButtonClicked(int Index);
 
 private:
     QScopedPointer<Ui::ImageContrastTableOpIndexWidget> m_ui;
