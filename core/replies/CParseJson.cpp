@@ -2,20 +2,31 @@
 
 #include "replies/ReplyEnvelope.h"
 
+#include "Tarnet.h"
+
 #include <QJsonObject>
 
 #include <exception>
 
 namespace {
 
+const char kModule[] = "TalveroCore";
+
 // Created when the library loads, before any of its threads run; never destroyed.
 CParseJson* const g_parseJson = CParseJson::getInstance();
 
-QJsonObject dataObject(const QJsonObject& root, bool& present)
+// The login and token parsers return normally whatever happens while they
+// read, keeping what they wrote until then; what stopped them is logged.
+template <typename Read>
+void readGuarded(const char* function, Read read)
 {
-    const QJsonValue data = root.value(QStringLiteral("data"));
-    present = data.isObject();
-    return data.toObject();
+    try {
+        read();
+    } catch (const std::exception& e) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] reply not read: %s", function, __LINE__, e.what());
+    } catch (...) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] reply not read", function, __LINE__);
+    }
 }
 
 } // namespace
@@ -34,120 +45,81 @@ void CParseJson::parseResultCode(QByteArray reply, int& code, QString& message)
 
 void CParseJson::parsePlatVersion(QByteArray reply, int& code, QString& message, std::string& versionId)
 {
-    QJsonObject root;
-    if (!ReplyEnvelope::open(reply, code, message, root))
-        return;
-    bool present = false;
-    const QJsonObject data = dataObject(root, present);
-    if (present)
+    QJsonObject data;
+    if (ReplyEnvelope::openObject(reply, code, message, data))
         ReplyEnvelope::readString(data, "versionId", versionId);
 }
-
-// The login and token parsers return normally whatever happens while they
-// read, keeping what they wrote until then.
-#define GUARDED_PARSE(body) \
-    try {                    \
-        body                 \
-    } catch (...) {          \
-    }
 
 void CParseJson::parseOpenToken(QByteArray reply, int& code, QString& message, std::string& accessToken,
                                 std::string& expireTime)
 {
-    GUARDED_PARSE({
-        QJsonObject root;
-        if (!ReplyEnvelope::open(reply, code, message, root))
-            return;
-        bool present = false;
-        const QJsonObject data = dataObject(root, present);
-        if (!present)
+    readGuarded("CParseJson::parseOpenToken", [&] {
+        QJsonObject data;
+        if (!ReplyEnvelope::openObject(reply, code, message, data))
             return;
         ReplyEnvelope::readString(data, "accessToken", accessToken);
         ReplyEnvelope::readNumberAsText(data, "expireTime", expireTime);
-    })
+    });
 }
 
 void CParseJson::parseAKSKToken(QByteArray reply, int& code, QString& message, std::string& token)
 {
-    GUARDED_PARSE({
-        QJsonObject root;
-        if (!ReplyEnvelope::open(reply, code, message, root))
-            return;
-        bool present = false;
-        const QJsonObject data = dataObject(root, present);
-        if (present)
+    readGuarded("CParseJson::parseAKSKToken", [&] {
+        QJsonObject data;
+        if (ReplyEnvelope::openObject(reply, code, message, data))
             ReplyEnvelope::readString(data, "token", token);
-    })
+    });
 }
 
 void CParseJson::parseLoginReply(QByteArray reply, int& code, QString& message, std::string& token,
                                  bool& showPrivacyAgt)
 {
-    GUARDED_PARSE({
-        QJsonObject root;
-        if (!ReplyEnvelope::open(reply, code, message, root, ReplyEnvelope::CodeDropThreeChars))
-            return;
-        bool present = false;
-        const QJsonObject data = dataObject(root, present);
-        if (!present)
+    readGuarded("CParseJson::parseLoginReply", [&] {
+        QJsonObject data;
+        if (!ReplyEnvelope::openObject(reply, code, message, data, ReplyEnvelope::CodeDropThreeChars))
             return;
         ReplyEnvelope::readString(data, "authorization", token);
         ReplyEnvelope::readBool(data, "showPrivacyAgt", showPrivacyAgt);
-    })
+    });
 }
 
 void CParseJson::parsePrivateLoginReply(QByteArray reply, int& code, QString& message, std::string& accessToken)
 {
-    GUARDED_PARSE({
-        QJsonObject root;
-        if (!ReplyEnvelope::open(reply, code, message, root))
-            return;
-        bool present = false;
-        const QJsonObject data = dataObject(root, present);
-        if (present)
+    readGuarded("CParseJson::parsePrivateLoginReply", [&] {
+        QJsonObject data;
+        if (ReplyEnvelope::openObject(reply, code, message, data))
             ReplyEnvelope::readString(data, "accessToken", accessToken);
-    })
+    });
 }
 
 void CParseJson::parseChallengeCode(QByteArray reply, int& code, QString& message, _ChallengeCode_& challenge)
 {
-    GUARDED_PARSE({
-        QJsonObject root;
-        if (!ReplyEnvelope::open(reply, code, message, root, ReplyEnvelope::CodeDropThreeChars))
-            return;
-        bool present = false;
-        const QJsonObject data = dataObject(root, present);
-        if (!present)
+    readGuarded("CParseJson::parseChallengeCode", [&] {
+        QJsonObject data;
+        if (!ReplyEnvelope::openObject(reply, code, message, data, ReplyEnvelope::CodeDropThreeChars))
             return;
         ReplyEnvelope::readString(data, "codeId", challenge.codeId);
         ReplyEnvelope::readString(data, "salt", challenge.salt);
         ReplyEnvelope::readString(data, "vcode", challenge.vcode);
-    })
+    });
 }
 
 void CParseJson::parseLoginVerifyCode(QByteArray reply, int& code, QString& message, std::string& verifyCode)
 {
-    GUARDED_PARSE({
-        QJsonObject root;
-        if (!ReplyEnvelope::open(reply, code, message, root, ReplyEnvelope::CodeDropThreeChars))
-            return;
-        bool present = false;
-        const QJsonObject data = dataObject(root, present);
-        if (present)
+    readGuarded("CParseJson::parseLoginVerifyCode", [&] {
+        QJsonObject data;
+        if (ReplyEnvelope::openObject(reply, code, message, data, ReplyEnvelope::CodeDropThreeChars))
             ReplyEnvelope::readString(data, "verifyCode", verifyCode);
-    })
+    });
 }
 
 void CParseJson::parsePrivacyAgreement(QByteArray reply, int& code, QString& message, bool& flag)
 {
-    GUARDED_PARSE({
-        QJsonObject root;
-        if (!ReplyEnvelope::open(reply, code, message, root))
+    readGuarded("CParseJson::parsePrivacyAgreement", [&] {
+        QJsonObject data;
+        if (!ReplyEnvelope::openObject(reply, code, message, data))
             return;
-        bool present = false;
-        const QJsonObject data = dataObject(root, present);
-        if (!present)
-            return;
+        // A numeric "type" decides where there is one (0 sets the flag), else "showPrivacyAgt".
         if (data.contains(QStringLiteral("type"))) {
             const QJsonValue type = data.value(QStringLiteral("type"));
             if (type.isDouble())
@@ -155,5 +127,5 @@ void CParseJson::parsePrivacyAgreement(QByteArray reply, int& code, QString& mes
             return;
         }
         ReplyEnvelope::readBool(data, "showPrivacyAgt", flag);
-    })
+    });
 }

@@ -114,6 +114,13 @@ void ReplyEnvelope::readPageCount(const QJsonObject& root, int& pageCount)
         pageCount = static_cast<int>(std::lround(value.toDouble()));
 }
 
+bool ReplyEnvelope::openObject(const QByteArray& reply, int& code, QString& message, QJsonObject& data,
+                              CodeRule rule)
+{
+    QJsonObject root;
+    return open(reply, code, message, root, rule) && dataObject(root, data);
+}
+
 bool ReplyEnvelope::openList(const QByteArray& reply, int& code, QString& message, QJsonArray& data, int* pageCount)
 {
     QJsonObject root;

@@ -51,6 +51,11 @@ public:
     // the body is not a JSON object or "data" is not an array.
     static bool openList(const QByteArray& reply, int& code, QString& message, QJsonArray& data,
                          int* pageCount = nullptr);
+    // The opening of a reply whose payload is an object: open() by `rule`,
+    // then the "data" object. False when the body is not a JSON object or
+    // "data" is not an object; code and message are set as open() sets them.
+    static bool openObject(const QByteArray& reply, int& code, QString& message, QJsonObject& data,
+                           CodeRule rule = CodeStringOnly);
     // The page count of a list reply, "page"."page", as a decimal text or a
     // number; anything else leaves the count.
     static void readPageCount(const QJsonObject& root, int& pageCount);
