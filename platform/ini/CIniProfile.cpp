@@ -1,5 +1,6 @@
 #include "CIniProfile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -247,6 +248,8 @@ bool CIniProfile::writeString(const std::string& path, const std::string& sectio
     size_t written = 0;
     while (written < content.size()) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             ::close(fd);
             ::unlink(temp.c_str());
@@ -254,7 +257,10 @@ bool CIniProfile::writeString(const std::string& path, const std::string& sectio
         }
         written += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    // The descriptor is closed whether or not the data reached the disk.
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
         ::unlink(temp.c_str());
         return false;
     }
