@@ -61,7 +61,8 @@ int CCurlHttpThread::transfer(const std::string& url, const std::string& body, c
                               int timeoutMs, bool withReferer, std::string& reply, int& curlCode)
 {
     reply.clear();
-    curlCode = 0;
+    // A handle that cannot be made is a failed request, not an empty reply.
+    curlCode = CURLE_FAILED_INIT;
     const std::string postBody = body.c_str();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (curl) {

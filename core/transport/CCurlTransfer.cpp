@@ -177,7 +177,9 @@ CCurlTransfer::Outcome CCurlTransfer::perform(bool post, const std::string& url,
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendChunk);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &outcome.body);
 
-    CURLcode code = CURLE_OK;
+    // Stays a failure unless libcurl reports the exchange done: a multi
+    // handle that fails midway must not pass an empty reply off as success.
+    CURLcode code = CURLE_FAILED_INIT;
     curl_multi_add_handle(current.multi, easy);
     const bool pumpEvents = onMainThread();
     int running = 1;
