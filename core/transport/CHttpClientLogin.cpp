@@ -102,6 +102,31 @@ int postJson(CHttpClient& client, const JsonCall& call, const std::string& url, 
     return 0;
 }
 
+// One of the web login's preparatory steps (challenge code, verify code):
+// posts {"name": <name>, "type": 6} and hands the reply to `parse`, which sets
+// code and message. Without a reply, code is -1 and the message tells the
+// user to check the network. 0 for the reply code 200, else -2 or the POST's
+// failure.
+template <typename Parse>
+int postLoginStep(CHttpClient& client, const JsonCall& call, const std::string& url, const std::string& name,
+                  int& code, QString& message, Parse parse)
+{
+    code = 0;
+    message.clear();
+    QJsonObject request;
+    request.insert(QStringLiteral("name"), qs(name));
+    request.insert(QStringLiteral("type"), 6);
+    std::string reply;
+    const int result = postJson(client, call, url, jsonText(request), reply);
+    if (result != 0) {
+        code = -1;
+        message = qs(CPublicData::getInstance()->ansiToUtf8(CHttpClient::kNetworkErrorText));
+        return result;
+    }
+    parse(QByteArray(reply.c_str()));
+    return replyResult(code);
+}
+
 // A login request that got no reply: the user is told to check the network and
 // keeps the captcha choice made.
 void loginNetworkFailure(const _LoginParam_& param, _LoginInfo_& info)
@@ -174,47 +199,23 @@ int CHttpClient::GetCaptchaPicAPI(const std::string& account, bool privateLogin,
 int CHttpClient::GetChallengeCodeAPI(const std::string& name, int& code, QString& message,
                                      _ChallengeCode_& challenge)
 {
-    CPublicData* store = CPublicData::getInstance();
-    code = 0;
-    message.clear();
-    const std::string url = endpointUrl(GatewayUser, "/user/login/web/challengeCode");
-    QJsonObject request;
-    request.insert(QStringLiteral("name"), qs(name));
-    request.insert(QStringLiteral("type"), 6);
     static const JsonCall call{"CHttpClient::GetChallengeCodeAPI", "GetChallengeCode", "GetChallengeCode", true,
                                "获取挑战码", kJson, kLoginTimeoutMs, false};
-    std::string reply;
-    const int result = postJson(*this, call, url, jsonText(request), reply);
-    if (result != 0) {
-        code = -1;
-        message = qs(store->ansiToUtf8(kNetworkErrorText));
-        return result;
-    }
-    CParseJson::getInstance()->parseChallengeCode(QByteArray(reply.c_str()), code, message, challenge);
-    return replyResult(code);
+    return postLoginStep(*this, call, endpointUrl(GatewayUser, "/user/login/web/challengeCode"), name, code, message,
+                         [&](const QByteArray& reply) {
+                             CParseJson::getInstance()->parseChallengeCode(reply, code, message, challenge);
+                         });
 }
 
 int CHttpClient::GetLoginVerifyCodeAPI(const std::string& name, int& code, QString& message,
                                        std::string& verifyCodeId)
 {
-    CPublicData* store = CPublicData::getInstance();
-    code = 0;
-    message.clear();
-    const std::string url = endpointUrl(GatewayUser, "/user/login/web/verifyCode");
-    QJsonObject request;
-    request.insert(QStringLiteral("name"), qs(name));
-    request.insert(QStringLiteral("type"), 6);
     static const JsonCall call{"CHttpClient::GetLoginVerifyCodeAPI", "GetLoginVerifyCode", "GetLoginVerifyCode",
                                true, "获取校验码", kJson, kLoginTimeoutMs, false};
-    std::string reply;
-    const int result = postJson(*this, call, url, jsonText(request), reply);
-    if (result != 0) {
-        code = -1;
-        message = qs(store->ansiToUtf8(kNetworkErrorText));
-        return result;
-    }
-    CParseJson::getInstance()->parseLoginVerifyCode(QByteArray(reply.c_str()), code, message, verifyCodeId);
-    return replyResult(code);
+    return postLoginStep(*this, call, endpointUrl(GatewayUser, "/user/login/web/verifyCode"), name, code, message,
+                         [&](const QByteArray& reply) {
+                             CParseJson::getInstance()->parseLoginVerifyCode(reply, code, message, verifyCodeId);
+                         });
 }
 
 int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, bool hashPassword)
