@@ -43,47 +43,58 @@ FakeFile* findFile(FakeState& state, const std::string& id, int* dataSetId = nul
     return nullptr;
 }
 
-// Mark saves carry {"dataTagId": <file id>, "formData": [marks]} in "formData".
-FakeReply saveMarks(const FakeRequest& request, FakeState& state)
+// Mark saves name the file in "dataTagId" of the JSON object in "formData"
+// and carry their marks in the array `listKey` beside it. False, for a
+// refusal, when that is not what came.
+bool readMarkSave(const FakeRequest& request, const char* listKey, std::string& fileId, QJsonArray& marks)
 {
-    QJsonObject marks;
-    if (!request.hasField("formData") || !parseJsonObject(request.field("formData"), marks))
-        return kBadJson;
-    const QJsonValue list = marks.value(QStringLiteral("formData"));
+    QJsonObject body;
+    if (!request.hasField("formData") || !parseJsonObject(request.field("formData"), body))
+        return false;
+    const QJsonValue list = body.value(QLatin1String(listKey));
     if (!list.isArray())
-        return kBadJson;
+        return false;
+    fileId = body.value(QStringLiteral("dataTagId")).toString().toStdString();
+    marks = list.toArray();
+    return true;
+}
+
+// The file's marks become `marks`; none leave it unmarked.
+FakeReply storeMarks(FakeState& state, const std::string& fileId, const QJsonArray& marks)
+{
     std::lock_guard<std::mutex> lock(state.mutex);
-    FakeFile* file = findFile(state, marks.value(QStringLiteral("dataTagId")).toString().toStdString());
+    FakeFile* file = findFile(state, fileId);
     if (!file)
         return kNoFile;
-    file->marks = list.toArray();
-    file->isTag = file->marks.isEmpty() ? 2 : 3;
+    file->marks = marks;
+    file->isTag = marks.isEmpty() ? 2 : 3;
     return FakeReply::ok();
 }
 
-// OCR saves carry {"dataTagId": <file id>, "tagInfo": [{"coord", "label"}]} in
-// "formData"; the boxes are kept as they came, for the OCR mark read.
+// Detection and mixed saves: {"dataTagId": <file id>, "formData": [marks]}.
+FakeReply saveMarks(const FakeRequest& request, FakeState& state)
+{
+    std::string fileId;
+    QJsonArray marks;
+    if (!readMarkSave(request, "formData", fileId, marks))
+        return kBadJson;
+    return storeMarks(state, fileId, marks);
+}
+
+// OCR saves: {"dataTagId": <file id>, "tagInfo": [{"coord", "label"}]}; the
+// boxes are kept as they came, for the OCR mark read.
 FakeReply saveOcrMarks(const FakeRequest& request, FakeState& state)
 {
-    QJsonObject marks;
-    if (!request.hasField("formData") || !parseJsonObject(request.field("formData"), marks))
+    std::string fileId;
+    QJsonArray boxes;
+    if (!readMarkSave(request, "tagInfo", fileId, boxes))
         return kBadJson;
-    const QJsonValue list = marks.value(QStringLiteral("tagInfo"));
-    if (!list.isArray())
-        return kBadJson;
-    const QJsonArray boxes = list.toArray();
     for (const QJsonValue& box : boxes) {
         const QJsonValue coord = box.toObject().value(QStringLiteral("coord"));
         if (!(coord.isString() || coord.isArray()) || !box.toObject().value(QStringLiteral("label")).isString())
             return kBadJson;
     }
-    std::lock_guard<std::mutex> lock(state.mutex);
-    FakeFile* file = findFile(state, marks.value(QStringLiteral("dataTagId")).toString().toStdString());
-    if (!file)
-        return kNoFile;
-    file->marks = boxes;
-    file->isTag = boxes.isEmpty() ? 2 : 3;
-    return FakeReply::ok();
+    return storeMarks(state, fileId, boxes);
 }
 
 // Classification marks: the file's label item, with an optional box.
