@@ -114,6 +114,9 @@ TEST(TarnetTest, FunctionNamesFromPrettyFunction)
     EXPECT_EQ("CPublicData::getInstance", tarnetFunctionName("static CPublicData* CPublicData::getInstance()"));
     EXPECT_EQ("ns::Tpl<int, char>::run", tarnetFunctionName("void ns::Tpl<int, char>::run(std::map<int, int>)"));
     EXPECT_EQ("main", tarnetFunctionName("int main(int, char**)"));
+    // Blanks and parentheses inside template arguments belong to the name.
+    EXPECT_EQ("Box<std::function<void (int)> >::take",
+              tarnetFunctionName("const char* Box<std::function<void (int)> >::take(int) const"));
 }
 
 } // namespace
