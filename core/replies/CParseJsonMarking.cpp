@@ -83,9 +83,8 @@ void CParseJson::parseModelTagList(QByteArray reply, int& code, QString& message
 
 void CParseJson::parseSmartMarkProcess(QByteArray reply, int& code, QString& message, _SmartMarkProcess_& progress)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
+    if (!ReplyEnvelope::openObject(reply, code, message, data))
         return;
     const QJsonValue kind = data.value(QStringLiteral("smartLabelType"));
     if (kind.isDouble()) {
@@ -173,9 +172,8 @@ bool CParseJson::parseQualityAnalysis(QByteArray reply, int& code, QString& mess
 void CParseJson::parseDataSetPicInfo(QByteArray reply, int& code, QString& message, _DataSetPicInfo_& counts,
                                      int dataSetType)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
+    if (!ReplyEnvelope::openObject(reply, code, message, data))
         return;
     switch (dataSetType) {
     case DATASET_VIDEO_BEHAVIOR:

@@ -165,9 +165,8 @@ void CParseJson::parseModelVerList(QByteArray reply, int& code, QString& message
 
 void CParseJson::parseCreatedID(QByteArray reply, int& code, QString& message, int& id)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
+    if (!ReplyEnvelope::openObject(reply, code, message, data))
         return;
     const QJsonValue value = ReplyEnvelope::member(data, "id");
     if (value.isString())
@@ -178,34 +177,30 @@ void CParseJson::parseCreatedID(QByteArray reply, int& code, QString& message, i
 
 void CParseJson::parseCreatedLabelID(QByteArray reply, int& code, QString& message, std::string& id)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
+    if (ReplyEnvelope::openObject(reply, code, message, data))
         ReplyEnvelope::readString(data, "id", id);
 }
 
 void CParseJson::parseLabelImgNum(QByteArray reply, int& code, QString& message, int& count)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
+    if (ReplyEnvelope::openObject(reply, code, message, data))
         ReplyEnvelope::readInt(data, "nums", count);
 }
 
 void CParseJson::parseAlgorithmServiceID(QByteArray reply, int& code, QString& message, std::string& serviceId)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
+    if (ReplyEnvelope::openObject(reply, code, message, data))
         ReplyEnvelope::readString(data, "algorithmServiceId", serviceId);
 }
 
 void CParseJson::parseTrainState(QByteArray reply, int& code, QString& message, int& status,
                                  std::string& trainingTime)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
+    if (!ReplyEnvelope::openObject(reply, code, message, data))
         return;
     const QJsonValue result = ReplyEnvelope::member(data, "result");
     if (result.isArray() && !result.toArray().isEmpty())
@@ -221,9 +216,8 @@ void CParseJson::parseTrainState(QByteArray reply, int& code, QString& message, 
 
 void CParseJson::parseStatus(QByteArray reply, int& code, QString& message, int& status)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
+    if (ReplyEnvelope::openObject(reply, code, message, data))
         ReplyEnvelope::readIntFromText(data, "status", status);
 }
 
@@ -245,9 +239,8 @@ void CParseJson::parseStatusList(QByteArray reply, int& code, QString& message, 
 
 void CParseJson::parseTransformStatus(QByteArray reply, int& code, QString& message, int& status)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
+    if (!ReplyEnvelope::openObject(reply, code, message, data))
         return;
     if (data.contains(QLatin1String("status")))
         ReplyEnvelope::readInt(data, "status", status);
@@ -257,9 +250,8 @@ void CParseJson::parseTransformStatus(QByteArray reply, int& code, QString& mess
 
 void CParseJson::parsePackageStatus(QByteArray reply, int& code, QString& message, std::string& status)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataObject(root, data))
+    if (!ReplyEnvelope::openObject(reply, code, message, data))
         return;
     const QJsonValue packages = ReplyEnvelope::member(data, "packages");
     if (packages.isArray() && !packages.toArray().isEmpty())
@@ -268,8 +260,7 @@ void CParseJson::parsePackageStatus(QByteArray reply, int& code, QString& messag
 
 void CParseJson::parseStatusString(QByteArray reply, int& code, QString& message, std::string& status)
 {
-    QJsonObject root;
     QJsonObject data;
-    if (ReplyEnvelope::open(reply, code, message, root) && ReplyEnvelope::dataObject(root, data))
+    if (ReplyEnvelope::openObject(reply, code, message, data))
         ReplyEnvelope::readString(data, "status", status);
 }
