@@ -56,9 +56,8 @@ bool childArray(const QJsonObject& node, QJsonArray& children)
 void CParseJson::parseTagStatistics(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
                                     std::vector<_BasicTag_>& tags)
 {
-    QJsonObject root;
     QJsonArray data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject node = value.toObject();
@@ -77,9 +76,8 @@ void CParseJson::parseTagStatistics(QByteArray reply, int& code, QString& messag
 void CParseJson::parseSubTagStatistics(QByteArray reply, int& code, QString& message,
                                        std::vector<_ClassifyOfBlendTag_>& tags)
 {
-    QJsonObject root;
     QJsonArray data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject node = value.toObject();
@@ -100,9 +98,8 @@ void CParseJson::parseSubTagStatistics(QByteArray reply, int& code, QString& mes
 void CParseJson::parseBlendTagStatistics(QByteArray reply, int& code, QString& message,
                                          std::vector<_BlendOfBlendTag_>& tags)
 {
-    QJsonObject root;
     QJsonArray data;
-    if (!ReplyEnvelope::open(reply, code, message, root) || !ReplyEnvelope::dataArray(root, data))
+    if (!ReplyEnvelope::openList(reply, code, message, data))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject node = value.toObject();
