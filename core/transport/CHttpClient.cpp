@@ -323,8 +323,11 @@ int CHttpClient::finishReply(int code, const QString& message, int* replyCode, s
         *replyCode = code;
     if (code == 200)
         return 0;
+    // A refusal passes the platform's own text on, even an empty one. Only a
+    // reply that could not be read at all (no code) gets the network text, so
+    // that the user is never left with a failure and nothing to go on.
     if (errorText)
-        *errorText = message.isEmpty() ? std::string(kNetworkErrorText) : message.toStdString();
+        *errorText = code == 0 && message.isEmpty() ? std::string(kNetworkErrorText) : message.toStdString();
     return -2;
 }
 

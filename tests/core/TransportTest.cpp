@@ -111,6 +111,24 @@ TEST_F(TransportTest, BadRepliesGiveAClearTextAndNoCrash)
     }
 }
 
+// A refusal that the platform sent without a text is not a network problem:
+// its (empty) text is passed on as it stands.
+TEST_F(TransportTest, RefusalKeepsThePlatformsOwnText)
+{
+    CPublicData::getInstance()->setToken(m_fake.issueToken());
+    const std::vector<std::pair<const char*, std::string>> rows = {
+        {R"({"code":"500","msg":"","data":{}})", ""},
+        {R"({"code":"1001","msg":"名称重复","data":{}})", "名称重复"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        m_fake.script(kEcho, FakeReply::raw(200, row.first, "application/json"));
+        std::string error = "stale";
+        EXPECT_EQ(-2, callEcho("", error));
+        EXPECT_EQ(row.second, error);
+    }
+}
+
 TEST_F(TransportTest, TimeOutGivesMinusOneAndTheTimeOutLine)
 {
     m_fake.delay(kEcho, 2000);
