@@ -2,6 +2,7 @@
 
 // Helpers shared by the client's tests.
 
+#include "ScopedProgramFolder.h"
 #include "hub/CDataCenter.h"
 
 #include "transport/CPublicData.h"
@@ -15,31 +16,6 @@
 #include <string>
 
 namespace clienttest {
-
-// Points the core's configuration store (and with it the facade's files) and
-// the log at a temporary program folder, for the life of the object.
-class ScopedProgramFolder
-{
-public:
-    explicit ScopedProgramFolder(const QString &folder)
-        : m_previousModulePath(CPublicData::getInstance()->getModulePath())
-        , m_previousLogFolder(tarnetLogFolder())
-    {
-        CPublicData::getInstance()->setModulePath(folder.toStdString());
-        tarnetSetLogFolder((folder + QStringLiteral("/log")).toStdString());
-    }
-    ~ScopedProgramFolder()
-    {
-        CPublicData::getInstance()->setModulePath(m_previousModulePath);
-        tarnetSetLogFolder(m_previousLogFolder);
-    }
-    ScopedProgramFolder(const ScopedProgramFolder &) = delete;
-    ScopedProgramFolder &operator=(const ScopedProgramFolder &) = delete;
-
-private:
-    std::string m_previousModulePath;
-    std::string m_previousLogFolder;
-};
 
 // A temporary program folder with the data centre's core created in it;
 // the core is released again at the end of the test.

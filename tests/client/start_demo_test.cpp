@@ -26,7 +26,7 @@ TEST(StartDemo, DemoRecordsReachTheCachesAtLogin)
 
     QTemporaryDir folder;
     ASSERT_TRUE(fake.writeClientConfig(folder.path().toStdString()));
-    clienttest::ScopedProgramFolder programFolder(folder.path());
+    ScopedProgramFolder programFolder(folder.path());
     CPublicData::getInstance()->setToken(std::string());
     CDataCenter *center = CDataCenter::instance();
     ASSERT_TRUE(center->initCore());

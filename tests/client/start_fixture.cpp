@@ -28,7 +28,7 @@ void StartFixture::SetUp()
     std::string error;
     ASSERT_TRUE(m_fake.start(&error)) << error;
     ASSERT_TRUE(m_fake.writeClientConfig(folder().toStdString()));
-    m_programFolder.reset(new clienttest::ScopedProgramFolder(folder()));
+    m_programFolder.reset(new ScopedProgramFolder(folder()));
     CPublicData::getInstance()->setToken(std::string());
     m_log.reset(new TarnetCapture);
 }

@@ -96,7 +96,7 @@ protected:
 
     QTemporaryDir m_dir;
     FakePlatform m_fake;
-    std::unique_ptr<clienttest::ScopedProgramFolder> m_programFolder;
+    std::unique_ptr<ScopedProgramFolder> m_programFolder;
     std::unique_ptr<TarnetCapture> m_log;
     std::unique_ptr<CClientStartup> m_startup;
     QString m_previousFolder;
