@@ -165,6 +165,24 @@ TEST_F(SettingsArchiveTest, RootAndArchiveEndAreNotRequiredToMatch)
     }
 }
 
+// Older serialization libraries stamped their archives with a lower archive
+// version (15) than the one written here (18); both read alike.
+TEST_F(SettingsArchiveTest, ArchivesOfOlderAndCurrentLibrariesRead)
+{
+    const std::string golden = fixture("default-settings.opt");
+    const std::string stamp = "signature=\"serialization::archive\" version=\"18\"";
+    ASSERT_NE(golden.find(stamp), std::string::npos);
+    for (const char *version : {"15", "18"}) {
+        SCOPED_TRACE(version);
+        const std::string file = path("archive.opt");
+        writeBytes(file, replaced(golden, stamp,
+                                  std::string("signature=\"serialization::archive\" version=\"") + version + "\""));
+        clsAllSettingValues read = changedTree();
+        EXPECT_TRUE(ReadSettingInfoFromXML(file.c_str(), &read));
+        expectEqual(read, clsAllSettingValues());
+    }
+}
+
 // Files of older class versions hold fewer members; the members they lack
 // keep what the tree held before the read.
 TEST_F(SettingsArchiveTest, OlderClassVersionsLoadTheirOwnMembers)
