@@ -1,3 +1,4 @@
+#include "KolvexJob.h"
 #include "OnDetailData.h"
 #include "ProgressWatch.h"
 #include "RepackState.h"
@@ -16,8 +17,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -236,6 +246,53 @@ TEST_F(KolvexProgramTest, UncreatableDestinationWritesNothing)
 {
     EXPECT_EQ(runKolvex({"3", kKey, "2", s_source, m_out.filePath("no/such/folder/out.mp4")}), 0);
     EXPECT_TRUE(QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A source that stops delivering: the job gives up once the percentage has
+// stood still for the limit, and removes its output. The fifo stays silent
+// well past the limit and then delivers a whole, valid video; a job that
+// waited on instead of giving up would repackage it.
+TEST_F(KolvexProgramTest, StalledJobGivesUpAndLeavesNoFiles)
+{
+    const QString clip = m_out.filePath("clip.ts");
+    const QString made = TestMedia::make({"testsrc=size=320x240:rate=25"},
+                                         {"-t", "1", "-c:v", "mpeg2video", "-g", "5", "-f", "mpegts"}, clip);
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QByteArray clipBytes = readAll(clip);
+    ASSERT_TRUE(QFile::remove(clip));
+    const std::string fifo = QFile::encodeName(m_out.filePath("source.ts")).toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    // The job stops reading once it gives up; writing on must not kill us.
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (int done = 0; done < clipBytes.size();) {
+            const ssize_t n = ::write(fd, clipBytes.constData() + done, std::size_t(clipBytes.size() - done));
+            if (n <= 0)
+                break;
+            done += int(n);
+        }
+        ::close(fd);
+    });
+
+    KolvexJob::Options options;
+    options.pollInterval = std::chrono::milliseconds(10);
+    options.stallLimit = std::chrono::milliseconds(300);
+    KolvexJob job(options);
+    const std::string destination = QFile::encodeName(dest()).toStdString();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(job.run({"1", kKey.toStdString(), "2", fifo, destination}), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    writer.join();
+    std::signal(SIGPIPE, oldHandler);
+
+    EXPECT_LT(took, std::chrono::seconds(15));
+    EXPECT_FALSE(QFileInfo::exists(dest()));
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::System), QStringList{"source.ts"});
 }
 
 // Other kinds of source: every index offset is a place where a reader can
