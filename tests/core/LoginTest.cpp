@@ -281,6 +281,34 @@ TEST_F(LoginTest, PrivateLoginSendsTheMd5AndStoresTheToken)
     EXPECT_EQ(0, m_fake.countTo(kChallenge));
 }
 
+// The private login, its captcha and both token requests have a limit too: a
+// silent server must not hold the login page.
+TEST_F(LoginTest, PrivateLoginCaptchaAndTokenRequestsWaitAtMostAMinute)
+{
+    std::vector<std::pair<std::string, int>> timeouts;
+    CHttpClient* client = CHttpClient::getInstance();
+    client->setRequestObserver(
+        [&timeouts](const std::string& url, int timeoutMs) { timeouts.emplace_back(url, timeoutMs); });
+
+    m_fake.script("/", FakeReply::envelope("1003", ""));  // a wrong captcha fetches a new picture
+    _LoginParam_ p = param();
+    p.privateLogin = true;
+    p.serverAddr = "127.0.0.1";
+    p.serverPort = m_fake.port();
+    _LoginInfo_ info;
+    EXPECT_EQ(-2, client->LoginPlateAPI(p, info, true));
+    ASSERT_EQ(1, m_fake.countTo(kCaptcha));
+    std::string token;
+    client->GetTokenAPI("app-key", "app-secret", token);
+    client->LoginAKSKAPI(CPublicData::getInstance()->getAccessKey(), CPublicData::getInstance()->getSecretKey(),
+                         token);
+    client->setRequestObserver(nullptr);
+
+    ASSERT_EQ(4u, timeouts.size());
+    for (const auto& entry : timeouts)
+        EXPECT_EQ(60000, entry.second) << entry.first;
+}
+
 TEST_F(LoginTest, TokenExpiryLogsInOnceAndIsRearmedAfterAMinute)
 {
     qint64 now = 1000000;
