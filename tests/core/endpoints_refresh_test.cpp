@@ -108,6 +108,15 @@ TEST_F(RefreshEndpoints, DataSetRefreshJoinsBothNaturesAndCountsMixedLabels)
     m_client->refreshDataSetCache();
     EXPECT_EQ(2u, dataSets(DATASET_BLEND).size());
     EXPECT_EQ(0, m_fake.countTo("/algorithms/hybrid/tag-tree"));
+
+    // So does a kind read page by page.
+    m_fake.script("/algorithms/dataset/page", FakeReply::drop(), 100);
+    m_client->refreshDataSetCache();
+    m_fake.clearScripts();
+    const std::vector<_DataSetVerInfo_> kept = dataSets(DATASET_DETECTION);
+    ASSERT_EQ(2u, kept.size());
+    EXPECT_EQ(check, kept[0].dataSetID);
+    EXPECT_EQ(train, kept[1].dataSetID);
 }
 
 TEST_F(RefreshEndpoints, DataSetRefreshKeepsUploadsUnderWay)
