@@ -40,6 +40,16 @@ TEST(Singleton, SixteenThreadsRacingOnTheFirstCallGetOneFullyBuiltObject)
         threads.emplace_back([&, i]() {
             while (!go.load(std::memory_order_acquire))
                 std::this_thread::yield();
+            if (i % 2 == 1) {
+                // Half come late, once the object is being built, and mostly
+                // find it published: the lock-free path must also hand them
+                // a fully built object. The relaxed wait adds no ordering of
+                // its own, so that under ThreadSanitizer only the singleton's
+                // publication orders their reads.
+                while (g_constructions.load(std::memory_order_relaxed) == 0)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             seen[i] = Raced::instance();
             values[i] = seen[i]->value;
         });
