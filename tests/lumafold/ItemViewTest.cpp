@@ -114,8 +114,9 @@ TEST_F(TableFixture, StatusTextIsPaintedInTheColourOfRole363)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         QStandardItem *item = addRow(QStringLiteral("display"));
-        item->setData(QStringLiteral("训练失败 FAILED"), Lumafold::StatusTextRole);
-        item->setData(row.colour, Lumafold::StatusColorRole);
+        // By number, as the screens fill their models.
+        item->setData(QStringLiteral("训练失败 FAILED"), 362);
+        item->setData(row.colour, 363);
         int red = 0;
         findPixels(item->index(), isStatusRed, &red);
         EXPECT_GT(red, 20);
@@ -129,6 +130,25 @@ TEST_F(TableFixture, StatusTextIsPaintedInTheColourOfRole363)
     findPixels(plain->index(), isDarkInk, &ink);
     EXPECT_EQ(red, 0);
     EXPECT_GT(ink, 20);
+}
+
+TEST(ItemDataRole, EachRoleHasTheNumberTheScreensWrite)
+{
+    // Screens store cell data under these numbers directly; a renumbered
+    // role would leave their cells unpainted without any other sign.
+    const struct {
+        Lumafold::CItemDataRole role;
+        int number;
+    } rows[] = {
+        {Lumafold::CheckDisableRole, 360}, {Lumafold::StatusTextRole, 362}, {Lumafold::StatusColorRole, 363},
+        {Lumafold::IconPlacementRole, 432}, {Lumafold::IconPixmapRole, 436}, {Lumafold::IconTipRole, 466},
+        {Lumafold::IconShownRole, 476},     {Lumafold::MultiTextRole, 567},  {Lumafold::MultiColorRole, 568},
+        {Lumafold::NoTextRole, 570},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.number);
+        EXPECT_EQ(static_cast<int>(row.role), row.number);
+    }
 }
 
 TEST_F(TableFixture, StatusColourHoldsUnderTheBaseStyleAndOnASelectedRow)
