@@ -5,9 +5,14 @@
 #include "FakeObjectStorage.h"
 
 #include "CIniProfile.h"
+#include "CObjectStorageUpload.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,73 @@ TEST_F(StorageEndpoints, StorageCertificatesAreVerified)
     EXPECT_EQ(-2, m_client->UploadPicAPI("d.jpg", path, policy, reference, "t1"));
     EXPECT_TRUE(m_storage.uploads().empty());
     EXPECT_TRUE(stored().empty());
+}
+
+// The storage host refuses a form whose parts come out of order or whose
+// body ends early, and keeps nothing of it.
+TEST_F(StorageEndpoints, FormsOutOfOrderOrCutShortAreRefusedAndNothingIsKept)
+{
+    _PolicyInfo_ policy;
+    ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", m_dataSetId, "a.jpg", 1, 1, policy));
+    const std::string path = writeFile("e.enc", 20000);
+
+    CObjectStorageUpload swapped(m_fake.caFile());
+    swapped.addText("key", policy.dir + policy.filename);  // "name" belongs first
+    swapped.addText("name", "e.jpg");
+    swapped.addText("policy", policy.policy);
+    swapped.addText("OSSAccessKeyId", policy.accessid);
+    swapped.addText("success_action_status", "200");
+    swapped.addText("signature", policy.signature);
+    swapped.addText("callback", policy.callback);
+    ASSERT_EQ(CObjectStorageUpload::Sent, swapped.post(m_storage.url(), path, "e.jpg"));
+    EXPECT_NE(std::string::npos, swapped.reply().find("表单字段顺序错误")) << swapped.reply();
+
+    // A well-ordered form whose connection closes halfway through the file.
+    const std::string boundary = "----cut";
+    std::string body;
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"name", "f.jpg"},           {"key", policy.dir + policy.filename}, {"policy", policy.policy},
+        {"OSSAccessKeyId", policy.accessid}, {"success_action_status", "200"}, {"signature", policy.signature},
+        {"callback", policy.callback}};
+    for (const auto& text : texts)
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + text.first + "\"\r\n\r\n" +
+                text.second + "\r\n";
+    body += "--" + boundary +
+            "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.jpg\"\r\n"
+            "Content-Type: application/octet-stream\r\n\r\n" +
+            std::string(5000, 'x');
+    const std::string port = m_storage.url().substr(m_storage.url().rfind(':') + 1);
+    const std::string head = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                             "\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+                             "\r\nContent-Length: " + std::to_string(body.size() + 50000) + "\r\n\r\n";
+    {
+        QSslSocket socket;
+        QSslConfiguration tls = socket.sslConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(m_fake.caFile())));
+        socket.setSslConfiguration(tls);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(std::stoi(port)));
+        ASSERT_TRUE(socket.waitForEncrypted(5000)) << socket.errorString().toStdString();
+        const QByteArray bytes = QByteArray::fromStdString(head + body);
+        ASSERT_EQ(bytes.size(), socket.write(bytes));
+        while (socket.bytesToWrite() > 0)
+            ASSERT_TRUE(socket.waitForBytesWritten(5000));
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(5000);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (m_storage.uploads().size() < 2u && timer.elapsed() < 10000)
+        QThread::msleep(5);
+
+    const std::vector<FakeObjectStorage::Upload> uploads = m_storage.uploads();
+    ASSERT_EQ(2u, uploads.size());
+    EXPECT_EQ(400, uploads[0].status);
+    EXPECT_EQ(400, uploads[1].status);
+    EXPECT_NE(std::string::npos, uploads[1].answer.find("表单不完整")) << uploads[1].answer;
+    EXPECT_TRUE(stored().empty());
+    std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+    EXPECT_TRUE(FakeContent::of(m_fake.state()).dataSets[m_dataSetId].files.empty());
 }
 
 TEST_F(StorageEndpoints, PolicyRefusalAndUnknownDataSet)
