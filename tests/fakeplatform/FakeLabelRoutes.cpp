@@ -146,9 +146,11 @@ FakeReply countFiles(const FakeRequest& request, FakeState& state, const char* f
     return FakeReply::ok(data);
 }
 
-FakeReply labelList(const FakeRequest& request, FakeState& state)
+// The labels of a data set, whole or as one page of a list.
+FakeReply labelsOf(const FakeRequest& request, FakeState& state, std::initializer_list<const char*> fields,
+                   bool paged)
 {
-    if (!request.hasField("dataSetId"))
+    if (!hasFields(request, fields))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
     FakeDataSetContent* content = contentOf(state, intField(request, "dataSetId"));
@@ -157,21 +159,19 @@ FakeReply labelList(const FakeRequest& request, FakeState& state)
     QJsonArray labels;
     for (const FakeTagNode& node : content->labels)
         labels.append(labelJson(node));
-    return FakeReply::ok(labels);
+    if (!paged)
+        return FakeReply::ok(labels);
+    return fakePagedReply(labels, intField(request, "pageNo"), intField(request, "pageSize"), false);
+}
+
+FakeReply labelList(const FakeRequest& request, FakeState& state)
+{
+    return labelsOf(request, state, {"dataSetId"}, false);
 }
 
 FakeReply classifyLabelPage(const FakeRequest& request, FakeState& state)
 {
-    if (!hasFields(request, {"pageNo", "pageSize", "dataSetId"}))
-        return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    FakeDataSetContent* content = contentOf(state, intField(request, "dataSetId"));
-    if (!content)
-        return kNoDataSet;
-    QJsonArray labels;
-    for (const FakeTagNode& node : content->labels)
-        labels.append(labelJson(node));
-    return fakePagedReply(labels, intField(request, "pageNo"), intField(request, "pageSize"), false);
+    return labelsOf(request, state, {"pageNo", "pageSize", "dataSetId"}, true);
 }
 
 FakeReply tagItemList(const FakeRequest& request, FakeState& state)
