@@ -89,6 +89,8 @@ void TalveroCore::Init()
     // Created stopped; the first successful login starts it.
     if (!m_binLoadThread)
         m_binLoadThread = new CBinLoadThread(this);
+    createAutoMarkThread();
+    createConfigMarquell();
     m_initialised = true;
 }
 
@@ -99,6 +101,8 @@ void TalveroCore::Finit()
     // Every worker and pool job ends before the transfer library is cleaned
     // up and the folders they write into are removed.
     stopBinLoadThread();
+    stopAutoMarkThread(true);
+    stopConfigMarquell();
     waitForJobs();
     curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
@@ -178,9 +182,8 @@ void TalveroCore::removeTempFolder(const std::string &folderName)
 void TalveroCore::changeAccountAndExitClient()
 {
     // Nothing goes to the platform. The model-list refresh keeps running
-    // until the next login or shutdown. No check, picture download,
-    // auto-mark, model export or upload worker exists in this build yet, so
-    // there is no other work of the account to stop.
+    // until the next login or shutdown; the account's progress polling ends.
+    stopAutoMarkThread(false);
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
@@ -288,85 +291,7 @@ bool TalveroCore::DownloadSinglePicture(_DownloadPicInfo_ &, QString &)
 }
 
 // ---------------------------------------------------------------------------
-// Auto and smart marking
-
-bool TalveroCore::StartCheckAutoMarkAPI(_DataSetVerInfo_ &, int, int, bool, std::vector<_BasicTag_> &,
-                                        ASSIGN_RESOURCE_RESULT &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::StartBlendAutoMarkAPI(_DataSetVerInfo_ &, int, int, bool, std::vector<_BlendOfBlendTag_> &,
-                                        ASSIGN_RESOURCE_RESULT &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::StopAutoMarkAPI(int, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::OptAutoMarkResultAPI(int, OptMarkResult, std::string &error)
-{
-    return notBuilt(error);
-}
-
-void TalveroCore::StartPushDataSetAutoMarkProcess(int) {}
-
-void TalveroCore::ClosePushDataSetAutoMarkProcess() {}
-
-bool TalveroCore::StartSemiAutoMarkAPI(int, int, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::StartSmartMark(SmartMarkType, int, _DataSetVerInfo_ &, _DataSetTagInfo_ &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::QuerySmartMarkProcess(int, _SmartMarkProcess_ &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::StopSmartMark(int, SmartMarkType, StopActiveLearnType, std::string &error)
-{
-    return notBuilt(error);
-}
-
-// ---------------------------------------------------------------------------
 // Training
-
-bool TalveroCore::TrainSingleLabelModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &,
-                                        std::vector<_BasicTag_> &, int &, std::string &error, bool, bool)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::TrainTwoLabelModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &,
-                                     std::vector<_ClassifyOfBlendTag_> &, int &, std::string &error, bool)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::TrainThreeLabelModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &,
-                                       std::vector<_BlendOfBlendTag_> &, int &, std::string &error, bool)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::TrainOCRModel(std::vector<_ApplyTypeValue_>, _ModelInfo_ &, _DataSetVerInfo_ &, int &,
-                                std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::StopTrainModel(int, int, std::string &error)
-{
-    return notBuilt(error);
-}
 
 void TalveroCore::GetTrainRecord(std::vector<_ModelVerInfo_> &records)
 {
@@ -410,22 +335,6 @@ void TalveroCore::cancelModelCheck() {}
 
 // ---------------------------------------------------------------------------
 // Publishing, resources and authorization
-
-bool TalveroCore::IssueModel(_ModelVerInfo_ &, bool, ASSIGN_RESOURCE_RESULT &, std::string &err)
-{
-    return notBuilt(err);
-}
-
-bool TalveroCore::CancelResource(_ModelVerInfo_ &, std::string &err)
-{
-    return notBuilt(err);
-}
-
-bool TalveroCore::AssignResource(_ModelVerInfo_ &, ResourceType, std::string, bool, ASSIGN_RESOURCE_RESULT &,
-                                 std::string &error)
-{
-    return notBuilt(error);
-}
 
 void TalveroCore::SingleModelWarrant(_ModelVerInfo_ &, std::string &, std::string &)
 {
@@ -475,24 +384,6 @@ void TalveroCore::GetDatasetVideoID(_DataSetVerInfo_, std::vector<_VideoInfo_> &
 bool TalveroCore::MarkVideoBehavior(int, std::string, std::string &errorText)
 {
     return notBuilt(errorText);
-}
-
-// ---------------------------------------------------------------------------
-// Annotation tool configuration and launch
-
-bool TalveroCore::configTag(_DataSetTagInfo_ &, MARKTYPE, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::openMarquell()
-{
-    return false;
-}
-
-bool TalveroCore::IsMarquellRunning()
-{
-    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,8 @@ class CheckPicThread;
 class ExporeDataThread;
 class CBinLoadThread;
 class CAutoMarkProcessThread;
+class ConfigMarquell;
+class QJsonObject;
 
 // The client's only door into the core. One object, created and owned by the
 // client's data centre; every method runs in the caller's thread, and methods
@@ -275,6 +277,13 @@ private:
     void runJob(std::function<void()> job);
     void waitForJobs();
     void stopBinLoadThread();
+    void createAutoMarkThread();
+    // Stops the poller and waits for it; `destroy` also deletes it.
+    void stopAutoMarkThread(bool destroy);
+    void createConfigMarquell();
+    // Posts a training body for `model` and records the versions it added.
+    bool postTraining(const _ModelInfo_ &model, const QJsonObject &body, int &code, std::string &error);
+    void stopConfigMarquell();
 
     // Members in the order of the original layout; the four worker pointers
     // stay empty until the workers exist.
@@ -297,4 +306,5 @@ private:
     bool m_initialised = false;  // Init ran and Finit has not
     QMutex m_jobsMutex;              // guards m_jobs
     QList<QFuture<void>> m_jobs;     // pool jobs that hold this object
+    ConfigMarquell *m_configMarquell = nullptr;  // the annotation tool's files and process; from Init to Finit
 };

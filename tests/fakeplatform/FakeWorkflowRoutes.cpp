@@ -227,8 +227,12 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
     const QJsonDocument form = QJsonDocument::fromJson(QByteArray::fromStdString(request.field("formData")));
     if (!form.isObject())
         return missingField();
+    // The client's training forms name the model "id"; older ones "trainModelId".
+    const QJsonObject body = form.object();
+    const int modelId =
+        body.value(QString::fromLatin1(body.contains(QStringLiteral("id")) ? "id" : "trainModelId")).toInt();
     std::lock_guard<std::mutex> lock(state.mutex);
-    FakeModel* model = state.records.findModel(form.object().value(QStringLiteral("trainModelId")).toInt());
+    FakeModel* model = state.records.findModel(modelId);
     if (!model)
         return FakeReply::envelope("500", "模型不存在");
     if (model->modelType != intField(request, "algType"))
@@ -239,7 +243,9 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
     version.version = "V" + std::to_string(model->versions.size() + 1);
     version.trainModelStatus = 1;
     version.createTime = state.records.newCreateTime();
-    version.dataSetId = form.object().value(QStringLiteral("dataSetId")).toInt(-1);
+    const QJsonArray dataSets = body.value(QStringLiteral("dataSetBOList")).toArray();
+    version.dataSetId = dataSets.isEmpty() ? body.value(QStringLiteral("dataSetId")).toInt(-1)
+                                           : dataSets.first().toObject().value(QStringLiteral("id")).toInt(-1);
     model->versions.insert(model->versions.begin(), version);
     return FakeReply::ok();
 }
