@@ -47,7 +47,7 @@ void CAutoMarkProcessThread::setPeriodMs(int periodMs)
     m_periodMs = periodMs;
 }
 
-bool CAutoMarkProcessThread::isFinished(const _SmartMarkProcess_ &progress)
+bool CAutoMarkProcessThread::hasEnded(const _SmartMarkProcess_ &progress)
 {
     const auto ended = [](int state) { return state == 2 || state == 3; };
     if (progress.smartLabelType == SMART_MARK_BLEND_ACTIVE_LEARN ||
@@ -78,7 +78,7 @@ void CAutoMarkProcessThread::run()
         if (isStopped())
             return;
         emit autoMarkProcess(progress);
-        if (isFinished(progress))
+        if (hasEnded(progress))
             return;
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return m_stop; }))

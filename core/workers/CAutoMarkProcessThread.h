@@ -33,7 +33,7 @@ public:
     void setPeriodMs(int periodMs);
 
     // Whether a progress record says that the platform's run has ended.
-    static bool isFinished(const _SmartMarkProcess_ &progress);
+    static bool hasEnded(const _SmartMarkProcess_ &progress);
 
 signals:
     void autoMarkProcess(SmartMarkProcess progress);
