@@ -1,4 +1,5 @@
 #include "GeometryHelpers.h"
+#include "QtPrinters.h"
 #include "LineEquation.h"
 
 #include <gtest/gtest.h>
