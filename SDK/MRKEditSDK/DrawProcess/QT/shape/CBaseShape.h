@@ -192,8 +192,8 @@ protected:
     QPointF m_selectedPoint;
     QRect m_boundingRect;
     QRect m_limitRect;
-    QSizeF m_minSize;
-    QSizeF m_dotSize;
+    QSizeF m_minSize = QSizeF(0, 0);
+    QSizeF m_dotSize = QSizeF(0, 0);
     QGraphicsItem* m_item = nullptr;
     double m_opacity = 1.0;
     int m_typeCode = 0;
