@@ -73,31 +73,45 @@ void CPixelMask::FillRegion(const QPoint& seed, const QColor& color, int value)
         return;
     const int width = m_mask.width();
     const int height = m_mask.height();
-    // Breadth-first over 4 neighbours, bounded by painted pixels.
+    // Breadth-first over 4 neighbours, bounded by painted pixels. The queue
+    // ends up holding the whole region, in the order it was found.
     std::vector<uint8_t> inRegion(m_painted.size(), 0);
     std::vector<int> queue;
-    queue.reserve(1024);
+    queue.reserve(m_painted.size() - size_t(m_paintedCount) + 1);
     const int seedIndex = IndexOf(seed);
     inRegion[size_t(seedIndex)] = 1;
     queue.push_back(seedIndex);
+    const auto visit = [&](int index) {
+        if (!m_painted[size_t(index)] && !inRegion[size_t(index)]) {
+            inRegion[size_t(index)] = 1;
+            queue.push_back(index);
+        }
+    };
     for (size_t head = 0; head < queue.size(); ++head) {
         const int q = queue[head];
         const int x = q % width;
         const int y = q / width;
-        const int neighbours[4][2] = {{x, y + 1}, {x, y - 1}, {x - 1, y}, {x + 1, y}};
-        for (const auto& n : neighbours) {
-            if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height)
-                continue;
-            const int index = n[1] * width + n[0];
-            if (m_painted[size_t(index)] || inRegion[size_t(index)])
-                continue;
-            inRegion[size_t(index)] = 1;
-            queue.push_back(index);
-        }
+        if (y + 1 < height)
+            visit(q + width);
+        if (y > 0)
+            visit(q - width);
+        if (x > 0)
+            visit(q - 1);
+        if (x + 1 < width)
+            visit(q + 1);
     }
-    const uint32_t rgba = color.rgba();
+    const QRgb rgba = color.rgba();
+    QRgb* const bits = reinterpret_cast<QRgb*>(m_mask.bits());
+    const int stride = m_mask.bytesPerLine() / int(sizeof(QRgb));
     for (const int index : queue) {
-        if (!m_painted[size_t(index)])
-            PaintIndex(index, rgba, value);
+        if (m_painted[size_t(index)])
+            continue;
+        const int x = index % width;
+        const int y = index / width;
+        bits[y * stride + x] = rgba;
+        m_painted[size_t(index)] = 1;
+        m_values[size_t(index)] = value;
+        ++m_paintedCount;
+        m_last = QPoint(x, y);
     }
 }
