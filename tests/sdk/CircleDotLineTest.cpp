@@ -3,6 +3,7 @@
 #include "CLine.h"
 #include "CRect.h"
 #include "QtPrinters.h"
+#include "ShapeDrawing.h"
 #include "RecordingPaintDevice.h"
 
 #include <QPainter>
@@ -13,24 +14,13 @@ namespace {
 
 using Points = QVector<QPointF>;
 
-template <typename Shape>
-void Draw(Shape& shape, const QPointF& from, const QPointF& to)
-{
-    shape.SetCreating(true);
-    shape.AddPoint(from);
-    shape.AddPoint(to);
-    shape.ApplyEdit();
-    shape.SetCreating(false);
-    shape.SetGraphicsItem();
-}
-
 } // namespace
 
 TEST(CircleShape, EightHandlesFromTheTwoCorners)
 {
     CCircle circle;
     EXPECT_FALSE(circle.Contains(QPoint(0, 0)));
-    Draw(circle, QPointF(0, 0), QPointF(40, 20));
+    DrawTwoCorners(circle, QPointF(0, 0), QPointF(40, 20));
     EXPECT_EQ(circle.GetPoints(), Points({{0, 0}, {40, 20}, {0, 20}, {40, 0}, {20, 0}, {20, 20}, {0, 10}, {40, 10}}));
     EXPECT_TRUE(circle.Contains(QPoint(20, 10)));
     EXPECT_FALSE(circle.Contains(QPoint(1, 1)));
@@ -50,7 +40,7 @@ TEST(CircleShape, HandlesMoveOnlyTheCoordinatesTheyCarry)
     for (const auto& c : cases) {
         CCircle circle;
         circle.SetLimitRect(QRect(-50, -50, 200, 200));
-        Draw(circle, QPointF(0, 0), QPointF(40, 20));
+        DrawTwoCorners(circle, QPointF(0, 0), QPointF(40, 20));
         circle.SetSelected(true);
         ASSERT_TRUE(circle.HitVertex(c.handle.toPoint()));
         circle.Resize(c.to);
@@ -64,7 +54,7 @@ TEST(CircleShape, HandlesMoveOnlyTheCoordinatesTheyCarry)
 TEST(CircleShape, PaintsTheEllipseThroughTheViewMapping)
 {
     CCircle circle;
-    Draw(circle, QPointF(10, 20), QPointF(50, 60));
+    DrawTwoCorners(circle, QPointF(10, 20), QPointF(50, 60));
     circle.SetZoom(2.0f);
     circle.SetScale(1.0f, 0.5f);
     circle.SetOffset(QPointF(10, 10));
@@ -82,12 +72,12 @@ TEST(LineShape, SizeRuleNeedsOnlyOneDirection)
 {
     CLine line;
     line.SetMinSize(QSizeF(20, 20));
-    Draw(line, QPointF(0, 0), QPointF(3, 50));
+    DrawTwoCorners(line, QPointF(0, 0), QPointF(3, 50));
     EXPECT_TRUE(line.IsValidShape());
     EXPECT_EQ(line.GetPoints(), Points({{0, 0}, {3, 50}}));
     CRect rect;
     rect.SetMinSize(QSizeF(20, 20));
-    Draw(rect, QPointF(0, 0), QPointF(3, 50));
+    DrawTwoCorners(rect, QPointF(0, 0), QPointF(3, 50));
     EXPECT_FALSE(rect.IsValidShape());
     EXPECT_FALSE(line.IsValidPoints({{0, 0}}));
 }
@@ -95,7 +85,7 @@ TEST(LineShape, SizeRuleNeedsOnlyOneDirection)
 TEST(LineShape, ContainsNearTheSegmentButNotAtItsEnds)
 {
     CLine line;
-    Draw(line, QPointF(10, 10), QPointF(110, 10));
+    DrawTwoCorners(line, QPointF(10, 10), QPointF(110, 10));
     EXPECT_TRUE(line.Contains(QPoint(60, 12)));
     EXPECT_FALSE(line.Contains(QPoint(60, 16)));
     EXPECT_FALSE(line.Contains(QPoint(112, 10))); // within the end's vertex reach
@@ -107,7 +97,7 @@ TEST(LineShape, ResizeMovesTheSelectedEndClamped)
     CLine line;
     line.SetLimitRect(QRect(0, 0, 100, 100));
     line.SetMinSize(QSizeF(20, 20));
-    Draw(line, QPointF(10, 10), QPointF(60, 10));
+    DrawTwoCorners(line, QPointF(10, 10), QPointF(60, 10));
     line.SetSelected(true);
     ASSERT_TRUE(line.HitVertex(QPoint(60, 11)));
     line.Resize(QPointF(150, 40));

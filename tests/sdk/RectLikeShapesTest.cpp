@@ -3,6 +3,7 @@
 #include "DebugMessageCatcher.h"
 #include "GeometryHelpers.h"
 #include "QtPrinters.h"
+#include "ShapeDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,6 @@
 namespace {
 
 using Points = QVector<QPointF>;
-
-// Draws a two-corner shape the way the window does: two clicks, the
-// creation edit, the item.
-template <typename Shape>
-void Draw(Shape& shape, const QPointF& from, const QPointF& to)
-{
-    shape.SetCreating(true);
-    shape.AddPoint(from);
-    shape.DragLastPoint(to);
-    shape.AddPoint(to);
-    shape.ApplyEdit();
-    shape.SetCreating(false);
-    shape.SetGraphicsItem();
-}
 
 // Cosine of the angle at each corner of a four-point outline.
 double WorstCornerCosine(const Points& p)
@@ -44,7 +31,7 @@ double WorstCornerCosine(const Points& p)
 TEST(RectShape, DrawnFromTwoCorners)
 {
     CRect rect;
-    Draw(rect, QPointF(10, 10), QPointF(40, 30));
+    DrawTwoCorners(rect, QPointF(10, 10), QPointF(40, 30));
     EXPECT_EQ(rect.GetPoints(), Points({{10, 10}, {40, 10}, {40, 30}, {10, 30}}));
     EXPECT_TRUE(rect.IsFinished());
     EXPECT_EQ(rect.GetPointCount(), 2);
@@ -60,12 +47,12 @@ TEST(RectShape, CornerDragBelowTheMinimumChangesNothingAndSaysSo)
 {
     CRect low;
     low.SetMinSize(QSizeF(20, 20));
-    Draw(low, QPointF(0, 0), QPointF(40, 19));
+    DrawTwoCorners(low, QPointF(0, 0), QPointF(40, 19));
     EXPECT_FALSE(low.IsValidShape());
 
     CRect rect;
     rect.SetMinSize(QSizeF(20, 20));
-    Draw(rect, QPointF(0, 0), QPointF(40, 40));
+    DrawTwoCorners(rect, QPointF(0, 0), QPointF(40, 40));
     const Points before = rect.GetPoints();
     rect.SetSelectedPoint(before[2], 2);
     DebugMessageCatcher catcher;
@@ -79,7 +66,7 @@ TEST(RectShape, CornerDragKeepsRightAnglesAfterRotation)
 {
     CRect rect;
     rect.SetLimitRect(QRect(0, 0, 400, 300));
-    Draw(rect, QPointF(100, 100), QPointF(200, 160));
+    DrawTwoCorners(rect, QPointF(100, 100), QPointF(200, 160));
     const QPointF centre(150, 130);
     rect.SetRotateStart(QPointF(250, 130));
     rect.Rotate(RotatePoint(QPointF(250, 130), centre, 30), true);
@@ -100,7 +87,7 @@ TEST(RectShape, CornerDraggedOutsideThePictureIsClampedFirst)
 {
     CRect rect;
     rect.SetLimitRect(QRect(0, 0, 400, 300));
-    Draw(rect, QPointF(100, 100), QPointF(200, 160));
+    DrawTwoCorners(rect, QPointF(100, 100), QPointF(200, 160));
     rect.SetSelectedPoint(QPointF(100, 100), 0);
     rect.Resize(QPointF(-50, -40));
     EXPECT_EQ(rect.GetPoints(), Points({{0, 0}, {200, 0}, {200, 160}, {0, 160}}));
@@ -109,7 +96,7 @@ TEST(RectShape, CornerDraggedOutsideThePictureIsClampedFirst)
 TEST(RectShape, EdgeAndVertexHits)
 {
     CRect rect;
-    Draw(rect, QPointF(10, 10), QPointF(110, 60));
+    DrawTwoCorners(rect, QPointF(10, 10), QPointF(110, 60));
     rect.SetSelected(true);
     EXPECT_FALSE(rect.HitEdge(QPoint(13, 12))); // within 5 of the corner
     EXPECT_EQ(rect.GetHitEdge(), -1);
@@ -122,7 +109,7 @@ TEST(RectShape, EdgeAndVertexHits)
 
     // Both ends within reach: the later vertex wins, not the nearer one.
     CRect narrow;
-    Draw(narrow, QPointF(10, 10), QPointF(13, 40));
+    DrawTwoCorners(narrow, QPointF(10, 10), QPointF(13, 40));
     narrow.SetSelected(true);
     EXPECT_TRUE(narrow.HitVertex(QPoint(11, 10)));
     EXPECT_EQ(narrow.GetSelectedIndex(), 1);
@@ -150,7 +137,7 @@ TEST(RectShape, RefusedRotationStepStillAdvancesTheAngles)
 {
     CRect rect;
     rect.SetLimitRect(QRect(0, 0, 100, 60));
-    Draw(rect, QPointF(5, 20), QPointF(95, 40));
+    DrawTwoCorners(rect, QPointF(5, 20), QPointF(95, 40));
     const Points before = rect.GetPoints();
     rect.SetRotateStart(QPointF(95, 30));
     rect.Rotate(QPointF(50, 75), false); // 90°: the long side would leave the picture
@@ -193,7 +180,7 @@ TEST(SquareShape, CornerDragKeepsTheOppositeCorner)
 {
     CSquare square;
     square.SetLimitRect(QRect(0, 0, 200, 200));
-    Draw(square, QPointF(10, 10), QPointF(50, 50));
+    DrawTwoCorners(square, QPointF(10, 10), QPointF(50, 50));
     ASSERT_EQ(square.GetPoints(), Points({{10, 10}, {50, 10}, {50, 50}, {10, 50}}));
     square.SetSelected(true);
     ASSERT_TRUE(square.HitVertex(QPoint(51, 49)));
