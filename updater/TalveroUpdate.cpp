@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFutureSynchronizer>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,14 +33,21 @@ const char kModule[] = "TalveroUpdate";
 } // namespace
 
 TalveroUpdate::TalveroUpdate(int startMode, QWidget* parent)
-    : QWidget(parent), m_ui(new TalveroUpdateForm), m_startMode(startMode)
+    : QWidget(parent)
+    , m_ui(new TalveroUpdateForm)
+    , m_background(new QFutureSynchronizer<void>)
+    , m_startMode(startMode)
 {
     registerUpdateTypes();
     m_ui->setupUi(this);
     initWindow();
 }
 
-TalveroUpdate::~TalveroUpdate() = default;
+TalveroUpdate::~TalveroUpdate()
+{
+    // The login or a version post may still be using the platform client.
+    m_background->waitForFinished();
+}
 
 void TalveroUpdate::initWindow()
 {
@@ -103,7 +111,9 @@ void TalveroUpdate::connectPlatform()
         }
     });
     VelmoraUpdate* platform = m_platform;
-    watcher->setFuture(QtConcurrent::run([platform]() { platform->Init(); }));
+    const QFuture<void> future = QtConcurrent::run([platform]() { platform->Init(); });
+    m_background->addFuture(future);
+    watcher->setFuture(future);
 }
 
 void TalveroUpdate::setPage(int index)
@@ -285,18 +295,18 @@ void TalveroUpdate::onUpLoadVersionFile()
     // The post waits for the platform; the window stays responsive meanwhile.
     struct Outcome
     {
-        int result;
+        int result = UPLOAD_FAILURE;
         QString message;
     };
-    auto* watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher]() {
-        const Outcome outcome = watcher->result();
+    auto outcome = std::make_shared<Outcome>();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, outcome]() {
         watcher->deleteLater();
-        if (outcome.result == UPLOAD_FAILURE) {
-            showResultBox(UPLOAD_FAILURE, outcome.message, QString());
+        if (outcome->result == UPLOAD_FAILURE) {
+            showResultBox(UPLOAD_FAILURE, outcome->message, QString());
             m_ui->uploadFileProgress->show();
-        } else if (outcome.result == UPLOAD_SUCCESS) {
-            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("上传成功"), outcome.message,
+        } else if (outcome->result == UPLOAD_SUCCESS) {
+            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("上传成功"), outcome->message,
                                         QMessageBox::Ok, this);
             box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
             box->setAttribute(Qt::WA_DeleteOnClose);
@@ -307,11 +317,11 @@ void TalveroUpdate::onUpLoadVersionFile()
         m_ui->uploadfile->setEnabled(!m_ui->fileChoose->isChecked());
     });
     VelmoraUpdate* platform = m_platform;
-    watcher->setFuture(QtConcurrent::run([platform, file]() {
-        Outcome outcome;
-        outcome.result = platform->uploadClientVerInfo(file, outcome.message);
-        return outcome;
-    }));
+    const QFuture<void> future = QtConcurrent::run([platform, file, outcome]() {
+        outcome->result = platform->uploadClientVerInfo(file, outcome->message);
+    });
+    m_background->addFuture(future);
+    watcher->setFuture(future);
 }
 
 void TalveroUpdate::showResultBox(upload_file_result enState, const QString& text, const QString& style)

@@ -9,6 +9,8 @@
 
 class TalveroUpdateForm;
 class VelmoraUpdate;
+template <typename T>
+class QFutureSynchronizer;
 
 // The updater's one window: progress of the update run, the failure page
 // with retry, download page and close, and, in builds made for preparing a
@@ -82,6 +84,8 @@ private:
     QString chooseFolder(const QString& caption);
 
     std::unique_ptr<TalveroUpdateForm> m_ui;
+    // Work running beside the window; waited for before the window goes.
+    std::unique_ptr<QFutureSynchronizer<void>> m_background;
     bool m_pressed = false;
     QPoint m_pressPos;
     QPoint m_windowPos;
