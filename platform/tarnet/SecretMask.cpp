@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* const kSecretKeys[] = {"accesstoken", "token", "password", "appsecret", "sk", "authorization"};
+const char* const kSecretKeys[] = {"accesstoken", "token", "password", "appsecret", "ak", "sk", "authorization"};
 const char kMask[] = "***";
 
 bool isIdentChar(char c)

@@ -3,7 +3,7 @@
 #include <string>
 
 // Replaces the values of secret fields in a text that is about to be logged:
-// "accessToken", "token", "password", "appSecret" (any case), "sk" and
+// "accessToken", "token", "password", "appSecret" (any case), "ak", "sk" and
 // "authorization". Form fields ("token=abc&x=1"), JSON members
 // ("\"token\": \"abc\"") and header lines ("token: abc") keep their key and
 // their punctuation; only the value becomes "***". Everything else is kept

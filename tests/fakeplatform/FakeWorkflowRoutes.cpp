@@ -379,11 +379,14 @@ FakeReply licence(const FakeRequest& request, FakeState& state)
     return FakeReply::ok(qs(text));
 }
 
-// Asked with the client-service token in a JSON-typed body "accessToken=<token>".
+// Asked by the client with the client-service token in a JSON-typed body
+// "accessToken=<token>", and by the updater with an empty body; both send the
+// token header.
 FakeReply clientVersions(const FakeRequest& request, FakeState& state)
 {
     const std::string prefix = "accessToken=";
-    if (request.body.compare(0, prefix.size(), prefix) != 0 || request.header("token").empty())
+    if ((!request.body.empty() && request.body.compare(0, prefix.size(), prefix) != 0)
+        || request.header("token").empty())
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::string text = FakeContent::of(state).clientVersions;

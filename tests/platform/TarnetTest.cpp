@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskRow{R"({"code":"200","data":{"authorization":"tok-1","showPrivacyAgt":false}})",
                 R"({"code":"200","data":{"authorization":"***","showPrivacyAgt":false}})"},
         MaskRow{R"({"ak":"e81c","sk":"a4f1","appsecret":"x","token":"t"})",
-                R"({"ak":"e81c","sk":"***","appsecret":"***","token":"***"})"},
+                R"({"ak":"***","sk":"***","appsecret":"***","token":"***"})"},
         MaskRow{R"(formData={\"token\":\"abc\",\"x\":1})", R"(formData={\"token\":\"***\",\"x\":1})"},
         MaskRow{"token: abc123", "token: ***"},
         MaskRow{R"({"password": null, "token": ""})", R"({"password": null, "token": ""})"},

@@ -1,0 +1,139 @@
+// The updater window: its progress texts per state, the failure page and
+// its buttons, the comparison page's checks, and dragging.
+#include "CUpdateThread.h"
+#include "QtWait.h"
+#include "TalveroUpdate.h"
+#include "TalveroUpdateForm.h"
+#include "UpdaterTree.h"
+#include "VelmoraUpdate.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UpdaterWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_tree.start(false); }
+
+    std::unique_ptr<TalveroUpdate> makeWindow(int mode)
+    {
+        std::unique_ptr<TalveroUpdate> window(new TalveroUpdate(mode));
+        [&] { TALVERO_WAIT_TRUE(!window->isConnecting(), 20000); }();
+        return window;
+    }
+
+    UpdaterTree m_tree;
+};
+
+struct ProgressRow
+{
+    int state;
+    int done;
+    int total;
+    const char* name;
+    const char* tips;
+    const char* percent;
+    int barMaximum;  // -1: left as it was
+    int barValue;
+};
+
+TEST_F(UpdaterWindowTest, ShowsTheTextOfEachState)
+{
+    std::unique_ptr<TalveroUpdate> window = makeWindow(TalveroUpdate::UpdateMode);
+    TalveroUpdateForm* ui = window->form();
+    EXPECT_FALSE(CUpdateConfig::getInstance()->getToken().isEmpty());
+    const ProgressRow rows[] = {
+        {0, 0, 0, "", "链接中，请稍候...", "", 0, -1},
+        {2, 3, 8, "a.dll", "下载文件：a.dll", "37%", 8, 3},
+        {3, 5, 0, "b.dll", "升级中，请稍候...", "0%", -1, -1},
+        {1, -1, -1, "", "检查更新中，请稍候...", "", 0, -1},
+        {7, 0, 0, "", "未知进程", "", 0, -1},
+        {-1, 0, 0, "", "未知进程", "", 0, -1},
+    };
+    for (const ProgressRow& row : rows) {
+        const int maximumBefore = ui->progressBar->maximum();
+        const int valueBefore = ui->progressBar->value();
+        window->onUpdateProgress(static_cast<update_result>(row.state), row.done, row.total,
+                                 QString::fromUtf8(row.name));
+        EXPECT_EQ(QString::fromUtf8(row.tips), ui->labelTips->text()) << row.state;
+        EXPECT_EQ(QString::fromUtf8(row.percent), ui->labelpercentTips->text()) << row.state;
+        EXPECT_EQ(row.barMaximum < 0 ? maximumBefore : row.barMaximum, ui->progressBar->maximum()) << row.state;
+        EXPECT_EQ(row.barMaximum < 0 ? valueBefore : row.barValue, ui->progressBar->value()) << row.state;
+        EXPECT_EQ(0, window->currentPage());
+    }
+    window->onUpdateProgress(UPDATE_FAILED);
+    EXPECT_EQ(QString(), ui->labelTips->text());
+    EXPECT_EQ(1, window->currentPage());
+    EXPECT_EQ(ui->FailPage, ui->stackedWidget->currentWidget());
+    EXPECT_EQ(QStringLiteral("更新失败"), ui->lbUpdateFailed->text());
+    EXPECT_EQ(QStringLiteral("重新更新"), ui->btnTry->text());
+    EXPECT_EQ(QStringLiteral("官网下载"), ui->btnSkip->text());
+}
+
+TEST_F(UpdaterWindowTest, AFailedRunShowsTheFailurePageAndRetryStartsANewRun)
+{
+    m_tree.fake.script("/client/auto/update/version/file", FakeReply::envelope("500"), 1);
+    std::unique_ptr<TalveroUpdate> window = makeWindow(TalveroUpdate::UpdateMode);
+    window->platformClient()->updateThread()->setStartDelayMs(0);
+    window->show();
+    window->startUpdate();
+    TALVERO_WAIT_EQ(window->currentPage(), 1, 20000);
+    EXPECT_EQ(1, m_tree.fake.countTo("/client/auto/update/version/file"));
+
+    // The retry runs again; with nothing newer listed the run succeeds and
+    // the window restarts the client (absent here) and ends the loop.
+    QTest::mouseClick(window->form()->btnTry, Qt::LeftButton);
+    TALVERO_WAIT_EQ(m_tree.fake.countTo("/client/auto/update/version/file"), 2, 20000);
+    TALVERO_WAIT_EQ(window->form()->labelTips->text(), QStringLiteral("更新成功"), 20000);
+    EXPECT_EQ(1, m_tree.fake.countTo("/user/logOut"));
+}
+
+TEST_F(UpdaterWindowTest, TheComparisonPageAsksForEachFolderFirst)
+{
+    std::unique_ptr<TalveroUpdate> window = makeWindow(TalveroUpdate::CompareMode);
+    EXPECT_EQ(3, window->currentPage());
+    window->show();
+    TalveroUpdateForm* ui = window->form();
+    ui->lineEdit_2->setText(m_tree.folder.path());
+    ui->lineEdit_3->setText(m_tree.folder.path() + "/out");
+    QTest::mouseClick(ui->versionCompare, Qt::LeftButton);
+    QMessageBox* box = window->findChild<QMessageBox*>();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(QStringLiteral("请选择旧版本路径"), box->text());
+    EXPECT_TRUE(ui->OriginalVersionFilePathChoose->isEnabled());
+    box->close();
+}
+
+TEST_F(UpdaterWindowTest, OnlyTheLeftButtonDragsTheWindow)
+{
+    std::unique_ptr<TalveroUpdate> window = makeWindow(TalveroUpdate::UpdateMode);
+    window->show();
+    window->move(100, 100);
+    const QPoint start = window->pos();
+    QMouseEvent rightPress(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(110, 110), Qt::RightButton,
+                           Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &rightPress);
+    QMouseEvent rightMove(QEvent::MouseMove, QPointF(40, 40), QPointF(140, 140), Qt::NoButton, Qt::RightButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &rightMove);
+    EXPECT_EQ(start, window->pos());
+    QMouseEvent leftPress(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(110, 110), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &leftPress);
+    QMouseEvent leftMove(QEvent::MouseMove, QPointF(40, 30), QPointF(140, 130), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &leftMove);
+    EXPECT_EQ(start + QPoint(30, 20), window->pos());
+}
+
+} // namespace
