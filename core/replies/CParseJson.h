@@ -118,8 +118,8 @@ public:
     void parsePicList(QByteArray reply, int& code, QString& message, _DataSetVerInfo_& dataSet,
                       std::vector<_DownloadPicInfo_>& pictures, int& total, int& pageCount);
     // The marks of one picture, as fractions of its width and height. False,
-    // with no mark added, for a picture without a size or a list whose
-    // coordinates are not numbers.
+    // with no mark added, for a picture without a size or a list in which a
+    // coordinate that its mark shape reads holds no number.
     bool parsePicMarkList(QByteArray reply, int& code, QString& message, _DownloadPicInfo_& picture,
                           DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, MARKTYPE markType);
     // Reads the picture at `localPath` for its size, then the OCR boxes of "tagInfo".

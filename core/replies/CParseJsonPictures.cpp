@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,14 +23,51 @@ std::string textOrEmpty(const QJsonObject& object, const char* key)
     return value.isString() ? value.toString().toStdString() : std::string();
 }
 
-// A number rounded, a text holding a decimal integer parsed; anything else 0.
-int anyToInt(const QJsonValue& value)
+// A rectangle coordinate in pixels: a number, or a text holding a decimal
+// number (blanks around it allowed), read as that number; a missing or null
+// member is 0. False for anything else (another text, a truth value, a list
+// or an object) and for a value too large for the mark records.
+bool readCoordinate(const QJsonValue& value, float& out)
 {
-    if (value.isDouble())
-        return static_cast<int>(std::lround(value.toDouble()));
-    if (value.isString())
-        return ReplyEnvelope::decimal(value.toString());
-    return 0;
+    out = 0.0f;
+    double number = 0.0;
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        bool ok = false;
+        number = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    } else {
+        return false;
+    }
+    out = static_cast<float>(number);
+    return std::isfinite(out);
+}
+
+// A coordinate text is read number by number like atoi, each number after a
+// single space. The text can be read when every part between spaces starts
+// with a number (blanks, an optional sign, a digit): "10.5" reads as 10,
+// but a part such as "abc" holds no number at all.
+bool readableCoordText(const std::string& text)
+{
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t space = std::min(text.find(' ', pos), text.size());
+        size_t at = pos;
+        while (at < space && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        if (at < space) {
+            if (text[at] == '+' || text[at] == '-')
+                ++at;
+            if (at >= space || !std::isdigit(static_cast<unsigned char>(text[at])))
+                return false;
+        }
+        pos = space + 1;
+    }
+    return true;
 }
 
 // Four whole numbers separated by single spaces, each read like atoi; where
@@ -83,17 +121,17 @@ _MarkPoint_ fraction(float x, float y, int width, int height)
 }
 
 // The outline of a box given by two corners in pixels.
-void boxOutline(const int box[4], int width, int height, std::vector<_MarkPoint_>& points)
+void boxOutline(const float box[4], int width, int height, std::vector<_MarkPoint_>& points)
 {
-    const int left = std::min(box[0], box[2]);
-    const int top = std::min(box[1], box[3]);
-    const int w = std::abs(box[2] - box[0]);
-    const int h = std::abs(box[3] - box[1]);
+    const float left = std::min(box[0], box[2]);
+    const float top = std::min(box[1], box[3]);
+    const float w = std::fabs(box[2] - box[0]);
+    const float h = std::fabs(box[3] - box[1]);
     points.clear();
-    points.push_back(fraction(float(left), float(top), width, height));
-    points.push_back(fraction(float(left + w), float(top), width, height));
-    points.push_back(fraction(float(left + w), float(top + h), width, height));
-    points.push_back(fraction(float(left), float(top + h), width, height));
+    points.push_back(fraction(left, top, width, height));
+    points.push_back(fraction(left + w, top, width, height));
+    points.push_back(fraction(left + w, top + h, width, height));
+    points.push_back(fraction(left, top + h, width, height));
 }
 
 bool sameMark(const _PicMark_& a, const _PicMark_& b)
@@ -127,41 +165,51 @@ _MarkLabelItem_ readItem(const QJsonObject& element)
     return item;
 }
 
-// Geometry of one mark element; see parsePicMarkList.
-void readGeometry(const QJsonObject& element, DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, int width, int height,
+// Geometry of one mark element; see parsePicMarkList. Only the members that
+// the mark's shape reads are looked at; false when one of them holds no
+// number.
+bool readGeometry(const QJsonObject& element, DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, int width, int height,
                   _PicMark_& mark)
 {
     const QJsonValue coord = element.value(QStringLiteral("tagCoord"));
+    const std::string coordText = coord.isString() ? coord.toString().toStdString() : std::string();
     if (kind == DATASET_BLEND && subKind == BIRD_TYPE_ONE_LEVEL) {
         // A whole-picture classification box: only the outline is kept.
+        if (!readableCoordText(coordText))
+            return false;
         mark.shape = MARKTYPE_RECT;
         mark.rect.markLabel = mark.markLabel;
-        int box[4];
-        readBoxText(coord.isString() ? coord.toString().toStdString() : std::string(), box);
+        int pixels[4];
+        readBoxText(coordText, pixels);
+        const float box[4] = {float(pixels[0]), float(pixels[1]), float(pixels[2]), float(pixels[3])};
         boxOutline(box, width, height, mark.points);
-        return;
+        return true;
     }
-    if (coord.isString() && !coord.toString().isEmpty() && mark.shape == MARKTYPE_QUAD) {
+    if (!coordText.empty() && mark.shape == MARKTYPE_QUAD) {
+        if (!readableCoordText(coordText))
+            return false;
         mark.quad.markLabel = mark.markLabel;
-        for (const auto& pair : readPairs(coord.toString().toStdString())) {
+        for (const auto& pair : readPairs(coordText)) {
             const _MarkPoint_ point = fraction(float(pair.first), float(pair.second), width, height);
             if (mark.quad.cornerCount < 4)
                 mark.quad.corners[mark.quad.cornerCount++] = point;
             mark.points.push_back(point);
         }
-        return;
+        return true;
     }
-    int box[4];
-    box[0] = anyToInt(element.value(QStringLiteral("x1")));
-    box[1] = anyToInt(element.value(QStringLiteral("y1")));
-    box[2] = anyToInt(element.value(QStringLiteral("x2")));
-    box[3] = anyToInt(element.value(QStringLiteral("y2")));
+    float box[4];
+    const char* const keys[4] = {"x1", "y1", "x2", "y2"};
+    for (int i = 0; i < 4; ++i) {
+        if (!readCoordinate(element.value(QLatin1String(keys[i])), box[i]))
+            return false;
+    }
     mark.rect.markLabel = mark.markLabel;
-    mark.rect.x1 = float(box[0]) / float(width);
-    mark.rect.y1 = float(box[1]) / float(height);
-    mark.rect.x2 = float(box[2]) / float(width);
-    mark.rect.y2 = float(box[3]) / float(height);
+    mark.rect.x1 = box[0] / float(width);
+    mark.rect.y1 = box[1] / float(height);
+    mark.rect.x2 = box[2] / float(width);
+    mark.rect.y2 = box[3] / float(height);
     boxOutline(box, width, height, mark.points);
+    return true;
 }
 
 // OCR box corners: numbers in a list, [x, y] pairs, {"x", "y"} objects or a
@@ -191,45 +239,6 @@ std::vector<std::pair<double, double>> readCoordList(const QJsonValue& coord)
     for (size_t i = 0; i + 1 < numbers.size(); i += 2)
         points.emplace_back(numbers[i], numbers[i + 1]);
     return points;
-}
-
-// A coordinate member that is there but holds neither a number nor a
-// decimal integer text (null and missing members read as 0).
-bool unreadableNumber(const QJsonValue& value)
-{
-    if (value.isUndefined() || value.isNull() || value.isDouble())
-        return false;
-    if (!value.isString())
-        return true;
-    bool ok = false;
-    value.toString().trimmed().toLongLong(&ok, 10);
-    return !ok;
-}
-
-// A coordinate text holds whole numbers separated by blanks.
-bool unreadableCoordText(const QJsonValue& value)
-{
-    if (!value.isString())
-        return false;
-    for (const QChar c : value.toString()) {
-        if (!c.isDigit() && c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QLatin1Char('+'))
-            return true;
-    }
-    return false;
-}
-
-bool hasUnreadableCoordinates(const QJsonArray& elements)
-{
-    for (const QJsonValue& value : elements) {
-        const QJsonObject element = value.toObject();
-        if (unreadableCoordText(element.value(QStringLiteral("tagCoord"))))
-            return true;
-        for (const char* key : {"x1", "y1", "x2", "y2"}) {
-            if (unreadableNumber(element.value(QLatin1String(key))))
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -284,17 +293,23 @@ bool CParseJson::parsePicMarkList(QByteArray reply, int& code, QString& message,
     if (!formData.isArray())
         return true;
     // Marks are stored as fractions of the picture; without a size, or with
-    // coordinates that are no numbers, there is nothing sound to store, and
-    // no part of the list is taken.
-    if (picture.width <= 0 || picture.height <= 0 || hasUnreadableCoordinates(formData.toArray()))
+    // a coordinate that holds no number, there is nothing sound to store,
+    // and no part of the list is taken.
+    if (picture.width <= 0 || picture.height <= 0)
         return false;
+    if (kind != DATASET_BLEND && kind != DATASET_MULTI_CLASSIFY && kind != DATASET_DETECTION)
+        return true;
+    const QJsonArray elements = formData.toArray();
+    std::vector<_PicMark_> shaped(static_cast<size_t>(elements.size()));
+    for (int i = 0; i < elements.size(); ++i) {
+        shaped[size_t(i)].shape = markType;
+        if (!readGeometry(elements.at(i).toObject(), kind, subKind, picture.width, picture.height, shaped[size_t(i)]))
+            return false;
+    }
 
-    for (const QJsonValue& value : formData.toArray()) {
-        const QJsonObject element = value.toObject();
-        _PicMark_ mark;
-        mark.shape = markType;
-        readGeometry(element, kind, subKind, picture.width, picture.height, mark);
-
+    for (int i = 0; i < elements.size(); ++i) {
+        const QJsonObject element = elements.at(i).toObject();
+        _PicMark_& mark = shaped[size_t(i)];
         if (kind == DATASET_BLEND || kind == DATASET_MULTI_CLASSIFY) {
             mark.markLabel.labelTagId = textOrEmpty(element, "labelTagId");
             mark.markLabel.labelName = textOrEmpty(element, "labelName");

@@ -323,12 +323,16 @@ int CHttpClient::finishReply(int code, const QString& message, int* replyCode, s
         *replyCode = code;
     if (code == 200)
         return 0;
-    // A refusal passes the platform's own text on, even an empty one. Only a
-    // reply that could not be read at all (no code) gets the network text, so
-    // that the user is never left with a failure and nothing to go on.
     if (errorText)
-        *errorText = code == 0 && message.isEmpty() ? std::string(kNetworkErrorText) : message.toStdString();
+        *errorText = refusalText(code, message);
     return -2;
+}
+
+std::string CHttpClient::refusalText(int code, const QString& message)
+{
+    // The user is never left with a failure and nothing to go on, but a
+    // refusal the platform sent is not turned into a network problem.
+    return code == 0 && message.isEmpty() ? std::string(kNetworkErrorText) : message.toStdString();
 }
 
 void CHttpClient::setClock(Clock clock)

@@ -117,6 +117,10 @@ public:
     // error text from the reply's message and returns -2. A failure without a
     // message (a reply that could not be read) gets the network error text.
     static int finishReply(int code, const QString& message, int* replyCode, std::string* errorText);
+    // The text a refusal shows the user: the platform's own message, even an
+    // empty one; only a reply that could not be read at all (no code and no
+    // message) gets the network error text.
+    static std::string refusalText(int code, const QString& message);
 
     // ---- Login and token endpoints ------------------------------------------------------
     int GetTokenAPI(const std::string& appKey, const std::string& appSecret, std::string& token);

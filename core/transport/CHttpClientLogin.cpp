@@ -271,9 +271,10 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     }
 
     acceptLogin(param, token, info);
+    // Only an answered query decides; a refused or lost one asks nothing of
+    // the user.
     bool migration = false;
-    GetMigrationAPI(migration);
-    info.migrationFlag = migration;
+    info.migrationFlag = GetMigrationAPI(migration) == 0 && migration;
     TARNET_LOG(TARNET_INFO, kModule, "登陆成功");
     return 0;
 }
@@ -374,7 +375,7 @@ int CHttpClient::LoginPrivatePlateAPI(const _LoginParam_& param, _LoginInfo_& in
             fetchCaptcha();
         } else {
             TARNET_LOG(TARNET_ERROR, kModule, "%s", replyMessage.toStdString().c_str());
-            info.message = replyMessage.isEmpty() ? std::string(kNetworkErrorText) : replyMessage.toStdString();
+            info.message = refusalText(replyCode, replyMessage);
             clear();
         }
         break;
@@ -459,9 +460,7 @@ void CHttpClient::parseLoginErrorCodeAPI(int code, QString message, _LoginInfo_&
     info.success = false;
     info.captchaRequired = false;
     info.errorCode = code;
-    // A failure whose reply could not be read carries no message; the user
-    // still gets a text to act on.
-    info.message = message.isEmpty() ? std::string(kNetworkErrorText) : message.toStdString();
+    info.message = refusalText(code, message);
     TARNET_LOG(TARNET_ERROR, kModule, "%s", CPublicData::getInstance()->utf8ToAnsi(info.message).c_str());
 }
 

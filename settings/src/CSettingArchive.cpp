@@ -30,12 +30,9 @@ std::string CSettingArchive::save(const clsAllSettingValues &settings)
 
 void CSettingArchive::load(const std::string &text, clsAllSettingValues &settings)
 {
-    // When the archive is destroyed it reads the archive's closing tag, and
-    // in this version of the serialization library a stream that ends before
-    // it makes that destructor throw, which would end the process. A closing
-    // tag after the file's own text keeps that read harmless: it finds the
-    // file's tag, or any text up to this one, which it ignores.
-    std::istringstream stream(text + "\n</boost_serialization>\n");
+    // The archive reads nothing after the root element's end tag, so a file
+    // cut off before that tag fails here instead of at the archive's end.
+    std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     CSettingXmlIArchive archive(stream);
     archive >> boost::serialization::make_nvp("SettingInfo", settings);

@@ -13,7 +13,10 @@ template class boost::archive::basic_xml_iarchive<CSettingXmlIArchive>;
 template class boost::archive::xml_iarchive_impl<CSettingXmlIArchive>;
 template class boost::archive::detail::archive_serializer_map<CSettingXmlIArchive>;
 
-CSettingXmlIArchive::CSettingXmlIArchive(std::istream &stream) : Base(stream, 0)
+// The archive is made without a header so that its destructor, which only
+// reads the archive's closing tag when there is a header, never touches the
+// stream; the header is read and checked here all the same.
+CSettingXmlIArchive::CSettingXmlIArchive(std::istream &stream) : Base(stream, boost::archive::no_header)
 {
     init(); // reads and checks the archive header
 }

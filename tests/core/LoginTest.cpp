@@ -124,6 +124,34 @@ TEST_F(LoginTest, WebLoginSendsTheSaltedHashAndStoresTheSession)
         EXPECT_EQ(60000, entry.second) << entry.first;
 }
 
+// The change agreement is asked for only when the platform answered the
+// query; a refusal carrying the flag, a reply that cannot be read or none at
+// all leave the flag off, and the login itself stands.
+TEST_F(LoginTest, FailedMigrationQueryLeavesTheFlagOffAndTheLoginStands)
+{
+    struct Row
+    {
+        const char* name;
+        FakeReply reply;
+    };
+    const std::vector<Row> rows = {
+        {"refused", FakeReply::envelope("500", "", QJsonObject{{"type", 0}})},
+        {"unreadable", FakeReply::raw(200, R"({"code":"200","data":{"type":0})")},
+        {"no reply", FakeReply::drop()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_fake.script(kMigration, row.reply);
+        _LoginInfo_ info;
+        EXPECT_EQ(0, CHttpClient::getInstance()->LoginPlateAPI(param(), info, true)) << info.message;
+        EXPECT_TRUE(info.success);
+        EXPECT_EQ(0, info.errorCode);
+        EXPECT_FALSE(info.migrationFlag);
+        EXPECT_FALSE(CPublicData::getInstance()->getToken().empty());
+    }
+    EXPECT_EQ(3, m_fake.countTo(kMigration));
+}
+
 TEST_F(LoginTest, LoginWithoutRememberKeepsThePasswordOutOfTheFile)
 {
     login();
@@ -175,11 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureRow{"ChallengeRefused", kChallenge, FakeReply::envelope("ABC1002", "账号已锁定"), -2, 1002, "账号已锁定",
                    false},
+        FailureRow{"ChallengeRefusedWithoutText", kChallenge, FakeReply::envelope("ABC1002", ""), -2, 1002, "", false},
         FailureRow{"ChallengeNotJson", kChallenge, FakeReply::raw(200, "<html/>", "text/html"), -2, 0,
                    "请检查网络，稍后再试", false},
         FailureRow{"ChallengeClosed", kChallenge, FakeReply::drop(), -2, -1, "请检查网络，稍后再试", false},
         FailureRow{"VerifyRefused", kVerify, FakeReply::envelope("500", "服务繁忙"), -2, 500, "服务繁忙", false},
         FailureRow{"WrongPassword", nullptr, FakeReply(), -2, 1002, "账号或密码错误", true},
+        FailureRow{"LoginRefusedWithoutText", kLogin, FakeReply::envelope("ABC1013", ""), -2, 1013, "", true},
         FailureRow{"LoginWithoutCode", kLogin, FakeReply::raw(200, R"({"msg":"","data":{"authorization":"T"}})"), -2,
                    0, "请检查网络，稍后再试", true},
         FailureRow{"LoginTruncated", kLogin, FakeReply::truncate(R"({"code":"200","data":{"authori)"), -1, -1,
@@ -261,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "登录账号和开发者账号不符或无操作权限,请通过官方邮件申请权限", false, false},
                       PrivateRow{"1099", "验证码为空", false, "验证码为空", true, true},
                       PrivateRow{"1099", "验证码错误", false, "验证码错误", true, true},
-                      PrivateRow{"1099", "系统维护中", false, "系统维护中", false, false}));
+                      PrivateRow{"1099", "系统维护中", false, "系统维护中", false, false},
+                      PrivateRow{"1099", "", false, "", false, false}));
 
 TEST_F(LoginTest, PrivateLoginSendsTheMd5AndStoresTheToken)
 {

@@ -44,19 +44,38 @@ TEST_F(FileEndpoints, SavedMarksReadBackAsFractions)
     EXPECT_EQ("车", picture.marks[0].markLabel.labelName);
 }
 
-TEST_F(FileEndpoints, UnreadableMarkListIsAFailureAndAddsNothing)
+// A read with the reply code 200 succeeds when every mark was read, and adds
+// nothing and fails when one coordinate that is read holds no number.
+TEST_F(FileEndpoints, MarkReadSucceedsOnlyWhenEveryMarkIsRead)
 {
-    const int dataSetId = seedDataSet(DATASET_DETECTION);
-    QJsonArray marks = detectionMarks();
-    marks.append(QJsonObject{{"x1", "left"}, {"y1", 1}, {"x2", 2}, {"y2", 3}});
-    const std::string fileId = seedFile(dataSetId, "a.jpg", marks);
-    _DownloadPicInfo_ picture;
-    picture.dataSetID = dataSetId;
-    picture.fileID = fileId;
-    picture.width = 200;
-    picture.height = 100;
-    EXPECT_EQ(-2, m_client->GetPicMarkInfoExAPI(picture));
-    EXPECT_TRUE(picture.marks.empty());
+    struct Row
+    {
+        const char* name;
+        QJsonObject extra;
+        int result;
+        size_t marks;
+    };
+    const std::vector<Row> rows = {
+        {"a box member that is no number", QJsonObject{{"x1", "left"}, {"y1", 1}, {"x2", 2}, {"y2", 3}}, -2, 0},
+        {"a box member without any digit", QJsonObject{{"x1", 1}, {"y1", "abc"}, {"x2", 2}, {"y2", 3}}, -2, 0},
+        {"an unread coordinate text", QJsonObject{{"tagCoord", "10,20,110,70"}, {"x1", 10}, {"y1", 20}, {"x2", 110},
+                                                  {"y2", 70}}, 0, 2},
+        {"decimal box members", QJsonObject{{"x1", "12.5"}, {"y1", 20.5}, {"x2", 110}, {"y2", 70}}, 0, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int dataSetId = seedDataSet(DATASET_DETECTION);
+        QJsonArray marks = detectionMarks();
+        marks.append(row.extra);
+        const std::string fileId = seedFile(dataSetId, "a.jpg", marks);
+        _DownloadPicInfo_ picture;
+        picture.dataSetID = dataSetId;
+        picture.fileID = fileId;
+        picture.width = 200;
+        picture.height = 100;
+        EXPECT_EQ(row.result, m_client->GetPicMarkInfoExAPI(picture));
+        EXPECT_EQ(row.marks, picture.marks.size());
+    }
 }
 
 TEST_F(FileEndpoints, MarkReadsUseTheCachedMarkingMode)

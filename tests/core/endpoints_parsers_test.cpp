@@ -162,6 +162,15 @@ TEST(EndpointParsers, MarkCoordinatesBecomeFractionsOfThePicture)
         {"mixed classification box text", R"({"tagCoord":"10 20 30","labelTagId":"t"})", DATASET_BLEND,
          BIRD_TYPE_ONE_LEVEL, MARKTYPE_QUAD, {0, 0, 0, 0},
          {{0.05f, 0.0f}, {0.15f, 0.0f}, {0.15f, 0.2f}, {0.05f, 0.2f}}, 0},
+        // Rectangle mode never reads the coordinate text, whatever it holds.
+        {"rectangle beside a comma-separated text", R"({"tagCoord":"10,20,110,70","x1":10,"y1":20,"x2":110,"y2":70})",
+         DATASET_DETECTION, BIRD_TYPE_BLEND_DETECTION, MARKTYPE_RECT, {0.05f, 0.2f, 0.55f, 0.7f},
+         {{0.05f, 0.2f}, {0.55f, 0.2f}, {0.55f, 0.7f}, {0.05f, 0.7f}}, 0},
+        {"decimal texts and numbers", R"({"x1":"12.5","y1":20.5,"x2":" 110 ","y2":70})", DATASET_DETECTION,
+         BIRD_TYPE_BLEND_DETECTION, MARKTYPE_RECT, {0.0625f, 0.205f, 0.55f, 0.7f},
+         {{0.0625f, 0.205f}, {0.55f, 0.205f}, {0.55f, 0.7f}, {0.0625f, 0.7f}}, 0},
+        {"quad text with decimals reads each number like atoi", R"({"tagCoord":"10.5 20.5 30 40"})",
+         DATASET_DETECTION, BIRD_TYPE_BLEND_DETECTION, MARKTYPE_QUAD, {0, 0, 0, 0}, {{0.05f, 0.2f}, {0.15f, 0.4f}}, 2},
     };
     for (const MarkGeometryRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -170,6 +179,7 @@ TEST(EndpointParsers, MarkCoordinatesBecomeFractionsOfThePicture)
         QString message;
         EXPECT_TRUE(parser()->parsePicMarkList(envelope(std::string("{\"formData\":[") + row.element + "]}"), code,
                                                message, pic, row.kind, row.subKind, row.markType));
+        EXPECT_EQ(200, code);
         ASSERT_EQ(1u, pic.marks.size());
         const _PicMark_& mark = pic.marks[0];
         EXPECT_FLOAT_EQ(row.rect[0], mark.rect.x1);
@@ -211,22 +221,37 @@ TEST(EndpointParsers, MixedElementsOfOneBoxMergeIntoOneMark)
 
 TEST(EndpointParsers, MarksThatCannotBeStoredSoundlyAreRefusedWhole)
 {
+    const DATASET_BIRD_TYPE boxes = BIRD_TYPE_BLEND_DETECTION;
     struct Row
     {
         const char* name;
         int width, height;
         const char* list;
         DATASET_TYPE kind;
+        DATASET_BIRD_TYPE subKind;
+        MARKTYPE markType;
         bool accepted;
         size_t marks;
     } rows[] = {
-        {"zero width", 0, 100, R"([{"x1":1,"y1":2,"x2":3,"y2":4}])", DATASET_DETECTION, false, 0},
-        {"zero height", 100, 0, R"([{"x1":1,"y1":2,"x2":3,"y2":4}])", DATASET_DETECTION, false, 0},
+        {"zero width", 0, 100, R"([{"x1":1,"y1":2,"x2":3,"y2":4}])", DATASET_DETECTION, boxes, MARKTYPE_RECT, false, 0},
+        {"zero height", 100, 0, R"([{"x1":1,"y1":2,"x2":3,"y2":4}])", DATASET_DETECTION, boxes, MARKTYPE_RECT, false, 0},
         {"non-numeric coordinate after a good one", 100, 100,
-         R"([{"x1":1,"y1":2,"x2":3,"y2":4},{"x1":"left","y1":2,"x2":3,"y2":4}])", DATASET_DETECTION, false, 0},
-        {"letters in a quad text", 100, 100, R"([{"tagCoord":"10 20 x 40"}])", DATASET_DETECTION, false, 0},
-        {"missing members read as 0", 100, 100, R"([{"x2":3}])", DATASET_DETECTION, true, 1},
-        {"kinds without marks", 100, 100, R"([{"x1":1,"y1":2,"x2":3,"y2":4}])", DATASET_OCR, true, 0},
+         R"([{"x1":1,"y1":2,"x2":3,"y2":4},{"x1":"left","y1":2,"x2":3,"y2":4}])", DATASET_DETECTION, boxes,
+         MARKTYPE_RECT, false, 0},
+        {"a coordinate text without any number", 100, 100,
+         R"([{"x1":1,"y1":2,"x2":3,"y2":4},{"x1":1,"y1":"abc","x2":3,"y2":4}])", DATASET_DETECTION, boxes,
+         MARKTYPE_RECT, false, 0},
+        {"letters in a quad text", 100, 100, R"([{"tagCoord":"10 20 x 40"}])", DATASET_DETECTION, boxes,
+         MARKTYPE_QUAD, false, 0},
+        {"letters in a mixed classification box text", 100, 100, R"([{"tagCoord":"10 20"},{"tagCoord":"abc"}])",
+         DATASET_BLEND, BIRD_TYPE_ONE_LEVEL, MARKTYPE_RECT, false, 0},
+        {"rectangle mode does not read the coordinate text", 100, 100,
+         R"([{"tagCoord":"abc","x1":1,"y1":2,"x2":3,"y2":4}])", DATASET_DETECTION, boxes, MARKTYPE_RECT, true, 1},
+        {"a quad text leaves the box members unread", 100, 100, R"([{"tagCoord":"1 2 3 4","x1":"abc"}])",
+         DATASET_DETECTION, boxes, MARKTYPE_QUAD, true, 1},
+        {"missing members read as 0", 100, 100, R"([{"x2":3}])", DATASET_DETECTION, boxes, MARKTYPE_RECT, true, 1},
+        {"kinds without marks", 100, 100, R"([{"x1":1,"y1":2,"x2":3,"y2":4}])", DATASET_OCR, boxes, MARKTYPE_RECT,
+         true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -234,8 +259,7 @@ TEST(EndpointParsers, MarksThatCannotBeStoredSoundlyAreRefusedWhole)
         int code = 0;
         QString message;
         EXPECT_EQ(row.accepted, parser()->parsePicMarkList(envelope(std::string("{\"formData\":") + row.list + "}"),
-                                                           code, message, pic, row.kind, BIRD_TYPE_BLEND_DETECTION,
-                                                           MARKTYPE_RECT));
+                                                           code, message, pic, row.kind, row.subKind, row.markType));
         EXPECT_EQ(row.marks, pic.marks.size());
         EXPECT_EQ(200, code);
         for (const _PicMark_& mark : pic.marks) {

@@ -348,10 +348,12 @@ TEST_F(SettingsArchiveTest, UnreadableFilesGiveFalse)
     expectEqual(read, changedTree());
 }
 
-// Inputs that once broke the reader.
+// Inputs that once broke the reader: a closing tag longer than the one
+// expected, and a file that ends inside the root element (which once threw
+// out of the archive's destructor and ended the process).
 TEST_F(SettingsArchiveTest, DamagedFilesFoundByFuzzingGiveFalse)
 {
-    for (const char *name : {"regression-long-end-tag.opt"}) {
+    for (const char *name : {"regression-long-end-tag.opt", "regression-ends-early.opt"}) {
         SCOPED_TRACE(name);
         const std::string file = path("damaged.opt");
         writeBytes(file, fixture(name));
