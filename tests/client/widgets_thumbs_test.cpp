@@ -67,7 +67,10 @@ TEST(VideoMaskTest, ShowsOnlyValidDurations)
 {
     CVideoMaskWidget cover;
     auto *time = cover.findChild<QTimeEdit *>("maskVideoTimeLabel");
-    EXPECT_EQ(time->pos(), QPoint(97, 91));
+    // Centred 3 px under the play icon (97, 91 for a 50 px field).
+    EXPECT_NEAR(time->geometry().center().x(),
+                cover.findChild<Lumafold::CLabel *>("maskVideoPlayLabel")->geometry().center().x(), 1);
+    EXPECT_EQ(time->y(), 91);
     cover.setVideoTime(QTime(0, 1, 5));
     EXPECT_EQ(time->text(), "00:01:05");
     cover.setDuration(QTime(25, 0, 0));  // invalid

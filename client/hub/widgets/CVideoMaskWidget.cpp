@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 CVideoMaskWidget::CVideoMaskWidget(QWidget *parent)
     : CMaskingWidget(parent)
 {
@@ -28,7 +30,11 @@ CVideoMaskWidget::CVideoMaskWidget(QWidget *parent)
         m_pTimeEdit->setStyleSheet(QStringLiteral(
             "#maskVideoTimeLabel{background-color: transparent;border: none;font-family: Segoe UI;font-size: 12px;"
             "color: rgba(255,255,255,0.90);}"));
-        m_pTimeEdit->setFixedSize(50, 16);
+        // 50 px holds "hh:mm:ss" in the intended font; a wider stand-in font
+        // gets the room it needs, still centred under the icon.
+        m_pTimeEdit->ensurePolished();
+        const int textWidth = m_pTimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 6;
+        m_pTimeEdit->setFixedSize(std::max(50, textWidth), 16);
         m_pTimeEdit->setAlignment(Qt::AlignCenter);
         m_pTimeEdit->setReadOnly(true);
         m_pTimeEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
