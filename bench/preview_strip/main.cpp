@@ -128,6 +128,8 @@ int main(int argc, char **argv)
     std::sort(sorted.begin(), sorted.end());
     const double longest = sorted.empty() ? 0 : sorted.back();
     const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    const size_t over16 = size_t(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms >= 16.0; }));
 
     QTextStream out(stdout);
     out << "paths: " << count << ", strip 1600 x 80, item 82 x 49\n";
@@ -140,6 +142,7 @@ int main(int argc, char **argv)
     out << "setImagesMap of all paths:       " << fillMs << " ms\n";
     out << "scroll steps:                    " << full.repaintMs.size() << "\n";
     out << "scroll step with decoding:       longest " << full.longestScrollMs << " ms\n";
-    out << "repaint per step:                longest " << longest << " ms, median " << median << " ms\n";
+    out << "repaint per step:                longest " << longest << " ms, 99th percentile " << p99
+        << " ms, median " << median << " ms, " << over16 << " of " << sorted.size() << " at 16 ms or more\n";
     return 0;
 }

@@ -328,6 +328,21 @@ TEST(AICrumbTest, APressOnTheEllipsisThatClosedThePopoverDoesNotReopenIt)
     crumb.popover()->hide();
 }
 
+TEST(AICrumbTest, AnOwnerMayRebuildTheBarFromItsSelectionSlot)
+{
+    AICrumb crumb;
+    crumb.setFixedSize(900, 24);
+    crumb.setCrumbList(threeTitles());
+    QObject::connect(&crumb, &AICrumb::sig_nodeSelected, &crumb, [&crumb](int index) {
+        crumb.clearCrumbs();
+        crumb.setCrumbList(threeTitles().mid(0, index + 1));
+    });
+    QTest::mouseClick(crumb.title(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(crumb.count(), 1);
+    EXPECT_EQ(crumb.crumbTexts(), QStringList{threeTitles().first()});
+}
+
 TEST(AICrumbTest, AfterGoingBackTheNewLastTitleIsTheCurrentNode)
 {
     AICrumb crumb;

@@ -100,6 +100,17 @@ AICrumbTitle *AICrumb::createTitle(int index, const QString &text)
     return title;
 }
 
+void AICrumb::discardTitle(AICrumbTitle *title)
+{
+    connectTitle(title, false);
+    // Owners remove titles from their sig_nodeSelected slot, while the
+    // pressed title is still inside its own mouse handler: it leaves the bar
+    // now and is deleted once that handler has returned.
+    title->hide();
+    title->setParent(nullptr);
+    title->deleteLater();
+}
+
 void AICrumb::addSeparatorIfNeeded()
 {
     if (m_titleList.size() > 1)
@@ -168,9 +179,7 @@ void AICrumb::removeCrumb(int index)
         index = 0;
     if (index >= m_titleList.size())
         index = m_titleList.size() - 1;
-    AICrumbTitle *title = m_titleList.takeAt(index);
-    connectTitle(title, false);
-    delete title;
+    discardTitle(m_titleList.takeAt(index));
     renumberFrom(index);
     if (!m_separatorList.isEmpty())
         delete m_separatorList.takeLast();
@@ -184,10 +193,8 @@ void AICrumb::clearCrumbs()
     delete layout();
     if (m_pPopoverContent)
         delete m_pPopoverContent->layout();
-    for (AICrumbTitle *title : qAsConst(m_titleList)) {
-        connectTitle(title, false);
-        delete title;
-    }
+    for (AICrumbTitle *title : qAsConst(m_titleList))
+        discardTitle(title);
     m_titleList.clear();
     qDeleteAll(m_separatorList);
     m_separatorList.clear();

@@ -80,6 +80,7 @@ protected:
 private:
     AICrumbTitle *createTitle(int index, const QString &text);
     void connectTitle(AICrumbTitle *title, bool on);
+    void discardTitle(AICrumbTitle *title);
     void renumberFrom(int position);
     void addSeparatorIfNeeded();
     void createEllipsis();
