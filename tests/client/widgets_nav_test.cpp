@@ -18,7 +18,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +310,8 @@ TEST(AICrumbTest, PressingATitleOtherThanTheLastReportsItsIndex)
 TEST(AICrumbTest, APressOnTheEllipsisThatClosedThePopoverDoesNotReopenIt)
 {
     AICrumb crumb;
+    QDateTime now = QDateTime::currentDateTime();
+    crumb.setClock([&now] { return now; });
     crumb.setFixedSize(60, 24);
     crumb.setCrumbList(threeTitles());
     crumb.show();
@@ -322,7 +324,11 @@ TEST(AICrumbTest, APressOnTheEllipsisThatClosedThePopoverDoesNotReopenIt)
     EXPECT_FALSE(crumb.popover()->isVisible());
     QTest::mouseRelease(crumb.ellipsis(), Qt::LeftButton);
 
-    QThread::msleep(20);
+    now = now.addMSecs(9);
+    QTest::mousePress(crumb.ellipsis(), Qt::LeftButton);
+    EXPECT_FALSE(crumb.popover()->isVisible());
+    QTest::mouseRelease(crumb.ellipsis(), Qt::LeftButton);
+    now = now.addMSecs(1);  // 10 ms after the hide
     QTest::mousePress(crumb.ellipsis(), Qt::LeftButton);
     EXPECT_TRUE(crumb.popover()->isVisible());
     crumb.popover()->hide();

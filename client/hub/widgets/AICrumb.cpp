@@ -494,7 +494,7 @@ void AICrumb::on_pressEllipse()
     if (!m_pPopover || !m_pEllipsis)
         return;
     if (m_lastPopoverHideTime.isValid()
-        && m_lastPopoverHideTime.msecsTo(QDateTime::currentDateTime()) < kReopenGuardMs)
+        && m_lastPopoverHideTime.msecsTo(m_clock()) < kReopenGuardMs)
         return;
     m_pPopover->setTargetRect(QRect(m_pEllipsis->mapToGlobal(QPoint(0, 0)), m_pEllipsis->size()));
     m_pPopover->show();
@@ -504,7 +504,7 @@ bool AICrumb::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_pPopover && watched == m_pPopover) {
         if (event->type() == QEvent::Hide)
-            m_lastPopoverHideTime = QDateTime::currentDateTime();
+            m_lastPopoverHideTime = m_clock();
         else if (event->type() == QEvent::MouseButtonRelease && m_pEllipsis)
             QCoreApplication::sendEvent(m_pEllipsis, event);
     }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class AICrumbEllipse;
 class AICrumbSeparator;
 class AICrumbTitle;
@@ -53,6 +55,11 @@ public:
     void relayout() { clearCrumbs(); }
     // Also lays the bar out again, as the screens that use it expect.
     void setEllipsisMode(bool on);
+
+    // Where the bar reads the time when it guards the pop-over against
+    // reopening; the wall clock unless replaced (tests step it by hand).
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     int collapsedCount() const { return m_nCollapsedCount; }
     AICrumbTitle *title(int index) const { return m_titleList.value(index); }
@@ -103,4 +110,5 @@ private:
     Lumafold::CPopoverDialog *m_pPopover = nullptr;
     QWidget *m_pPopoverContent = nullptr;
     QDateTime m_lastPopoverHideTime;
+    Clock m_clock = [] { return QDateTime::currentDateTime(); };
 };
