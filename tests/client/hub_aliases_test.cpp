@@ -14,6 +14,15 @@
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/widgets/ImageContrastTableOpIndexWidget.h"
 #include "hub/widgets/showTipsPicureNumberWidget.h"
+#include "hub/widgets/AICrumb.h"
+#include "hub/widgets/CVideoMaskWidget.h"
+#include "hub/widgets/PCFilePreviewDelegate.h"
+#include "hub/widgets/PCFilePreviewWidget.h"
+#include "hub/widgets/QCRDirectionChooseWidget.h"
+#include "hub/widgets/videoEmptyFrame.h"
+
+#include <QImage>
+#include <QTime>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -80,6 +89,75 @@ TEST(Aliases, EveryNameOtherScreensUseExists)
     ShowMessageTip *tips = ShowMessageTip::instance();
     tips->showMessage(0, QString());
     AISignalStation::instance()->onFinishExportData(true, QString());
+}
+
+TEST(Aliases, TheSharedWidgetsAnswerToEveryName)
+{
+    AICrumb crumb;
+    crumb.setCrumbList({"a", "b", "c", "d"});
+    crumb.removeNode(-1);
+    crumb.setCurrentNode(99);
+    EXPECT_EQ(crumb.crumbTexts(), (QStringList{"b", "c"}));
+    crumb.setEllipsisMode(false);
+    EXPECT_FALSE(crumb.isClickable());
+    crumb.relayout();
+    EXPECT_EQ(crumb.count(), 0);
+
+    CVideoMaskWidget cover;
+    cover.setVideoTime(QTime(0, 0, 9));
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QCRDirectionChooseWidget chooser;
+    chooser.initChoices({&picture, &picture, &picture, &picture}, {1, 2, 3, 4}, "t");
+    EXPECT_EQ(chooser.chosenCode(), 1);
+
+    using ShareWidget::PCFilePreviewWidget;
+    PCFilePreviewWidget strip;
+    QPixmap pixmap(4, 4);
+    strip.setItemCount(2);
+    strip.addItems(1);
+    strip.addFileItems(1);
+    strip.setTotalCount(1);
+    EXPECT_EQ(strip.rowCount(), 5);
+    strip.clear();
+    EXPECT_EQ(strip.rowCount(), 0);
+    strip.appendFile("x");
+    strip.addFile("x");
+    strip.addFilePath("x");
+    strip.addPicture("x");
+    strip.addThumbnail("x");
+    strip.appendItemPicture("x");
+    EXPECT_EQ(strip.delegate()->pathMap().size(), 6);
+    strip.setItemPicture("y", 1);
+    EXPECT_EQ(strip.delegate()->pathMap().value(1), "y");
+    strip.setItemPictures({{1, "z"}});
+    strip.setPlaceholders({{1, "z"}});
+    strip.setCurrentIndex(0);
+    strip.setCurrentItem(0);
+    strip.setCurrentFile(0);
+    EXPECT_EQ(strip.currentNumber(), 1);
+    strip.setItemLayout(82, 48, 8);
+    strip.setDefaultPixmap(pixmap);
+    strip.setLoadingPixmap(pixmap);
+    EXPECT_FALSE(strip.delegate()->emptyPixmap().isNull());
+    strip.setFailPixmap(pixmap, "f");
+    EXPECT_TRUE(strip.setItemWarned(0, true));
+    EXPECT_TRUE(strip.setItemDeleted(0, true));
+    strip.setBadgesVisible(false);
+    strip.setShowStateBadges(true);
+    strip.setShowMarkState(false);
+    EXPECT_FALSE(strip.delegate()->showStateIcons());
+    strip.setDurationText(QTime(0, 1, 0), 1);
+    strip.clearDurations();
+    strip.scrollToStart();
+    strip.refreshView();
+    strip.setColorMode(1);
+    EXPECT_EQ(strip.findChild<QPushButton *>("DarkMode") != nullptr, true);
+    strip.showEmptyCover(true);
+    EXPECT_FALSE(strip.emptyFrame()->isHidden());
+    strip.clearFiles();
+    EXPECT_EQ(strip.currentNumber(), -1);
 }
 
 // ---- Worker threads that outlive their owner's wait ----

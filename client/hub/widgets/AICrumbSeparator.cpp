@@ -1,0 +1,6 @@
+#include "hub/widgets/AICrumbSeparator.h"
+
+AICrumbSeparator::AICrumbSeparator(QWidget *parent)
+    : QLabel(parent)
+{
+}

@@ -1,0 +1,66 @@
+#include "hub/widgets/AICrumbTitle.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+AICrumbTitle::AICrumbTitle(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+void AICrumbTitle::setTitleStyleSheet(const QString &styleSheet, bool isCurrentStyle)
+{
+    setStyleSheet(styleSheet);
+    m_bCurrentStyled = isCurrentStyle;
+}
+
+void AICrumbTitle::on_drawUnderline(bool bDraw, int nIndex, bool bDrawLaseTitle)
+{
+    if (nIndex != m_nIndex)
+        return;
+    m_bDrawUnderline = bDraw;
+    m_bDrawLastTitle = bDrawLaseTitle;
+    update();
+}
+
+void AICrumbTitle::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    m_bPressed = true;
+    emit pressTitleIndex(m_nIndex);
+}
+
+void AICrumbTitle::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    m_bPressed = false;
+    emit releaseTitleIndex(m_nIndex);
+}
+
+void AICrumbTitle::enterEvent(QEvent *event)
+{
+    m_bHovered = true;
+    emit enterTitleIndex(m_nIndex);
+    QLabel::enterEvent(event);
+}
+
+void AICrumbTitle::leaveEvent(QEvent *event)
+{
+    m_bHovered = false;
+    emit leaveTitleIndex(m_nIndex);
+    QLabel::leaveEvent(event);
+}
+
+void AICrumbTitle::paintEvent(QPaintEvent *event)
+{
+    if (m_bDrawUnderline) {
+        const QFontMetrics metrics(font());
+        const QRect textRect = metrics.tightBoundingRect(text());
+        const int y = (height() + textRect.height()) / 2 + 1;
+        const int x = metrics.underlinePos();
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(foregroundRole()), 1));
+        painter.drawLine(x, y, x + textRect.width(), y);
+    }
+    QLabel::paintEvent(event);
+}

@@ -1,0 +1,36 @@
+#include "hub/widgets/CPictureMaskWidget.h"
+
+#include "hub/widgets/WidgetResources.h"
+
+#include "CPrimaryButton.h"
+
+#include <QStyle>
+
+CPictureMaskWidget::CPictureMaskWidget(QWidget *parent)
+    : CMaskingWidget(parent)
+{
+    if (!m_pDeleteBtn) {
+        m_pDeleteBtn = createDeleteButton(this);
+        connect(m_pDeleteBtn, &QPushButton::clicked, this, &CPictureMaskWidget::signalDelteBtnClicked);
+    }
+}
+
+Lumafold::CPrimaryButton *CPictureMaskWidget::createDeleteButton(CMaskingWidget *cover)
+{
+    initWidgetResources();
+    auto *button = new Lumafold::CPrimaryButton(cover);
+    button->setObjectName(QStringLiteral("singleviewpartClickBtn"));
+    button->setGeometry(216, 4, 28, 28);
+    button->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/mark_delete.png")));
+    button->setIconSize(QSize(28, 28));
+    button->setStyleSheet(QStringLiteral("Lumafold--CPrimaryButton#singleviewpartClickBtn{border-radius:12px;}"));
+    button->showHoverCursor(true);
+    cover->style()->polish(button);
+    return button;
+}
+
+void CPictureMaskWidget::mousePressEvent(QMouseEvent *event)
+{
+    emit signalFrameClicked();
+    QFrame::mousePressEvent(event);
+}

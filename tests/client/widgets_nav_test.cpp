@@ -1,0 +1,367 @@
+// The paging bar and the breadcrumb bar.
+
+#include "hub/widgets/AICrumb.h"
+#include "QtWait.h"
+#include "hub/widgets/AICrumbEllipse.h"
+#include "hub/widgets/AICrumbSeparator.h"
+#include "hub/widgets/AICrumbTitle.h"
+#include "hub/widgets/CAIPageIntValidator.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+
+#include "CBaseComboBox.h"
+#include "CBasePagingCtrl.h"
+#include "CLabel.h"
+#include "CLineEdit.h"
+#include "CPopoverDialog.h"
+#include "CPushButton.h"
+#include "CSimplePagingCtrl.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- CAIPagingCtrl ----
+
+class PagingCtrlTest : public ::testing::Test
+{
+protected:
+    template <typename T>
+    T *child(const char *name) { return m_bar.findChild<T *>(QLatin1String(name)); }
+    Lumafold::CLineEdit *gotoEdit() { return child<Lumafold::CLineEdit>("pagingGotoEdit"); }
+    Lumafold::CBaseComboBox *chooser() { return child<Lumafold::CBaseComboBox>("pagingSizeChooser"); }
+    QString label(const char *name) { return child<Lumafold::CLabel>(name)->text(); }
+
+    const QList<int> m_sizes{10, 20, 30, 40};
+    CAIPagingCtrl m_bar;
+};
+
+QList<int> sizesOf(const QSignalSpy &spy)
+{
+    QList<int> sizes;
+    for (const QList<QVariant> &call : spy)
+        sizes << call.at(0).toInt();
+    return sizes;
+}
+
+TEST_F(PagingCtrlTest, PageSizesFillTheChooserAndReportTheFirstSizeOnce)
+{
+    QSignalSpy sizes(&m_bar, &CAIPagingCtrl::pageNumberChange);
+    m_bar.setPageSizes(95, m_sizes);
+    ASSERT_EQ(chooser()->count(), 4);
+    EXPECT_EQ(chooser()->itemText(0), QString::fromUtf8("10 条/页"));
+    EXPECT_EQ(chooser()->itemText(3), QString::fromUtf8("40 条/页"));
+    EXPECT_EQ(label("pagingTotalLabel"), QString::fromUtf8("共95条"));
+    EXPECT_EQ(label("pagingPageCountLabel"), QString::fromUtf8("/10页"));
+    EXPECT_EQ(m_bar.pageCount(), 10);
+    EXPECT_EQ(sizesOf(sizes), QList<int>{10});
+    EXPECT_FALSE(child<Lumafold::CLabel>("pagingTotalLabel")->isHidden());
+    EXPECT_FALSE(chooser()->isHidden());
+
+    // A refill first reports the emptied chooser.
+    sizes.clear();
+    m_bar.setPageSizes(95, m_sizes);
+    EXPECT_EQ(sizesOf(sizes), (QList<int>{0, 10}));
+
+    sizes.clear();
+    m_bar.setPageSizeIndex(1);
+    EXPECT_EQ(m_bar.pageCount(), 5);
+    EXPECT_EQ(sizesOf(sizes), QList<int>{20});
+    m_bar.setPageSizeIndex(-1);  // ignored
+    EXPECT_EQ(m_bar.pageSizeIndex(), 1);
+}
+
+TEST_F(PagingCtrlTest, AnEmptyListHasNoPagesAndAGoToBoxThatTakesNothing)
+{
+    m_bar.setPageSizes(0, m_sizes);
+    EXPECT_EQ(m_bar.pageCount(), 0);
+    EXPECT_EQ(label("pagingPageCountLabel"), QString::fromUtf8("/0页"));
+    EXPECT_EQ(gotoEdit()->text(), "0");
+    QString typed = "1";
+    int pos = 1;
+    EXPECT_EQ(gotoEdit()->validator()->validate(typed, pos), QValidator::Invalid);
+    m_bar.setTotalCount(-5);  // ignored
+    EXPECT_EQ(m_bar.totalCount(), 0);
+}
+
+TEST_F(PagingCtrlTest, TheGoToBoxRefusesAPlusSign)
+{
+    CAIPageIntValidator validator(1, 10);
+    const struct
+    {
+        const char *text;
+        QValidator::State state;
+    } rows[] = {
+        {"+", QValidator::Invalid},
+        {"+3", QValidator::Invalid},
+        {"3+", QValidator::Invalid},
+        {"3", QValidator::Acceptable},
+        {"10", QValidator::Acceptable},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        QString text = row.text;
+        int pos = text.size();
+        EXPECT_EQ(validator.validate(text, pos), row.state);
+    }
+}
+
+TEST_F(PagingCtrlTest, GoToTakesTheBoxClampedToThePageCount)
+{
+    const struct
+    {
+        const char *name;
+        const char *boxText;
+        bool byEnterKey;
+        int page;       // selected afterwards
+        const char *boxAfter;
+        int reports;    // currentChange emissions
+    } rows[] = {
+        {"in range", "3", false, 2, "3", 1},
+        {"by the Enter key", "4", true, 3, "4", 1},
+        {"beyond the count", "9", false, 4, "5", 1},
+        {"empty box asks for nothing", "", false, 0, "", 0},
+        {"zero asks for nothing", "0", false, 0, "0", 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CAIPagingCtrl bar;
+        bar.setPageSizes(95, m_sizes);  // 10 pages
+        bar.setPageSizeIndex(1);        // 5 pages
+        auto *edit = bar.findChild<Lumafold::CLineEdit *>("pagingGotoEdit");
+        edit->setText(QString::fromUtf8(row.boxText));
+        QSignalSpy pages(&bar, &CAIPagingCtrl::currentChange);
+        if (row.byEnterKey)
+            QTest::keyClick(edit, Qt::Key_Enter);
+        else
+            QTest::mouseClick(bar.findChild<Lumafold::CPushButton *>("pagingGotoButton"), Qt::LeftButton);
+        EXPECT_EQ(bar.currentPage(), row.page);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(row.boxAfter));
+        EXPECT_EQ(pages.count(), row.reports);
+    }
+}
+
+TEST_F(PagingCtrlTest, PagesOutsideTheListLeaveTheGoToBoxAlone)
+{
+    m_bar.setPageSizes(95, m_sizes);
+    m_bar.setCurrentPage(2);
+    EXPECT_EQ(gotoEdit()->text(), "3");
+    m_bar.setCurrentPage(10);
+    EXPECT_EQ(gotoEdit()->text(), "3");
+    EXPECT_EQ(m_bar.currentPage(), 2);
+
+    QSignalSpy pages(&m_bar, &CAIPagingCtrl::currentChange);
+    m_bar.setCurrentPageSilent(5);
+    EXPECT_EQ(pages.count(), 0);
+    EXPECT_EQ(m_bar.currentPage(), 5);
+    EXPECT_EQ(gotoEdit()->text(), "6");
+    EXPECT_EQ(child<Lumafold::CSimplePagingCtrl>("pagingCompactPager")->currentPage(), 2);
+}
+
+TEST_F(PagingCtrlTest, ANarrowBarSwitchesToTheCompactPagerThenDropsTheTotal)
+{
+    m_bar.setShowParts(7);
+    m_bar.setPageSizes(2000, m_sizes);  // 200 pages
+    auto *full = child<Lumafold::CBasePagingCtrl>("pagingFullPager");
+    auto *compact = child<Lumafold::CSimplePagingCtrl>("pagingCompactPager");
+    auto *total = child<Lumafold::CLabel>("pagingTotalLabel");
+
+    m_bar.show();  // resize events reach shown widgets only
+    m_bar.resize(1600, 32);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(full->isHidden());
+    EXPECT_TRUE(compact->isHidden());
+    EXPECT_FALSE(total->isHidden());
+
+    m_bar.resize(680, 32);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(full->isHidden());
+    EXPECT_FALSE(compact->isHidden());
+    EXPECT_FALSE(total->isHidden());
+
+    m_bar.resize(200, 32);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(total->isHidden());
+    EXPECT_TRUE(chooser()->isHidden());
+}
+
+TEST_F(PagingCtrlTest, ACompactPagerClickReachesTheOwner)
+{
+    m_bar.setPageSizes(95, m_sizes);
+    QSignalSpy pages(&m_bar, &CAIPagingCtrl::currentChange);
+    child<Lumafold::CSimplePagingCtrl>("pagingCompactPager")->setCurrrentPage(3);
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(m_bar.currentPage(), 3);
+    EXPECT_EQ(gotoEdit()->text(), "4");
+}
+
+// ---- AICrumb ----
+
+QStringList threeTitles()
+{
+    return {QString::fromUtf8("数据集管理"), QString::fromUtf8("数据集详情"), QString::fromUtf8("标注")};
+}
+
+TEST(AICrumbTest, TitlesThatDoNotFitCollapseIntoThePopover)
+{
+    AICrumb crumb;
+    crumb.setFixedSize(60, 24);
+    crumb.setCrumbList(threeTitles());
+    crumb.show();  // resize events reach shown widgets only
+    ASSERT_EQ(crumb.collapsedCount(), 2);
+    ASSERT_NE(crumb.popover(), nullptr);
+    EXPECT_FALSE(crumb.ellipsis()->isHidden());
+    const int rowWidth = crumb.popover()->width();
+    EXPECT_GE(rowWidth, AICrumb::kMinPopoverWidth);
+    EXPECT_EQ(crumb.popover()->height(), 2 * AICrumb::kPopoverRowHeight);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(crumb.title(i)->parentWidget(), &crumb);
+        EXPECT_EQ(crumb.title(i)->width(), rowWidth);
+    }
+    EXPECT_EQ(crumb.title(0)->parentWidget(), &crumb);
+
+    // Wide enough again: everything back in the bar, no ellipsis.
+    crumb.setFixedSize(900, 24);
+    EXPECT_EQ(crumb.collapsedCount(), 0);
+    EXPECT_TRUE(crumb.ellipsis()->isHidden());
+    EXPECT_EQ(crumb.title(2)->parentWidget(), &crumb);
+}
+
+TEST(AICrumbTest, ANotClickableBarNamesTheCollapsedTitlesInItsToolTip)
+{
+    AICrumb crumb;
+    crumb.setClickable(false);
+    crumb.setFixedSize(60, 24);
+    crumb.setCrumbList(threeTitles());
+    EXPECT_EQ(crumb.ellipsis()->toolTip(), QString::fromUtf8("数据集详情>标注"));
+    EXPECT_TRUE(crumb.title(1)->isHidden());
+}
+
+TEST(AICrumbTest, ALongTitleIsElidedInTheBarAndWholeInThePopover)
+{
+    AICrumb crumb;
+    crumb.setFixedSize(1200, 24);
+    crumb.show();
+    const QString longTitle = QString(60, QChar(0x6807));
+    crumb.setCrumbList({QString::fromUtf8("首页"), longTitle, QString::fromUtf8("末页")});
+    EXPECT_EQ(crumb.title(1)->width(), AICrumb::kMaxTitleWidth);
+    EXPECT_NE(crumb.title(1)->text(), longTitle);
+    EXPECT_EQ(crumb.title(1)->toolTip(), longTitle);
+
+    crumb.setFixedSize(60, 24);
+    EXPECT_EQ(crumb.title(1)->text(), longTitle);
+}
+
+TEST(AICrumbTest, RemovingTitlesKeepsOneSeparatorFewerThanTitles)
+{
+    const struct
+    {
+        int index;
+        const char *left;
+    } rows[] = {
+        {-1, "B,C"},
+        {99, "A,B"},
+        {1, "A,C"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.index);
+        AICrumb crumb;
+        crumb.setCrumbList({"A", "B", "C"});
+        crumb.removeCrumb(row.index);
+        EXPECT_EQ(crumb.crumbTexts().join(','), row.left);
+        EXPECT_EQ(crumb.findChildren<AICrumbSeparator *>().size(), 1);
+        EXPECT_EQ(crumb.title(1)->index(), 1);
+        crumb.removeCrumb(0);
+        EXPECT_EQ(crumb.count(), 1);
+        EXPECT_TRUE(crumb.findChildren<AICrumbSeparator *>().isEmpty());
+    }
+    AICrumb empty;
+    empty.removeCrumb(0);  // nothing to remove
+    EXPECT_EQ(empty.count(), 0);
+}
+
+TEST(AICrumbTest, PressingATitleOtherThanTheLastReportsItsIndex)
+{
+    AICrumb crumb;
+    crumb.setFixedSize(60, 24);
+    crumb.setCrumbList(threeTitles());
+    QSignalSpy selected(&crumb, &AICrumb::sig_nodeSelected);
+
+    QTest::mousePress(crumb.title(2), Qt::LeftButton);  // the last one
+    EXPECT_EQ(selected.count(), 0);
+    QTest::mousePress(crumb.title(1), Qt::LeftButton);  // collapsed, in the pop-over
+    QTest::mousePress(crumb.title(0), Qt::LeftButton);
+    ASSERT_EQ(selected.count(), 2);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(selected.at(1).at(0).toInt(), 0);
+
+    AICrumb single;
+    single.setCrumbList({QString::fromUtf8("数据集管理")});
+    QSignalSpy none(&single, &AICrumb::sig_nodeSelected);
+    QTest::mousePress(single.title(0), Qt::LeftButton);
+    EXPECT_EQ(none.count(), 0);
+}
+
+TEST(AICrumbTest, APressOnTheEllipsisThatClosedThePopoverDoesNotReopenIt)
+{
+    AICrumb crumb;
+    QDateTime now = QDateTime::currentDateTime();
+    crumb.setClock([&now] { return now; });
+    crumb.setFixedSize(60, 24);
+    crumb.setCrumbList(threeTitles());
+    crumb.show();
+    QTest::mousePress(crumb.ellipsis(), Qt::LeftButton);
+    QTest::mouseRelease(crumb.ellipsis(), Qt::LeftButton);
+    ASSERT_TRUE(crumb.popover()->isVisible());
+
+    crumb.popover()->hide();  // the press outside closed it
+    QTest::mousePress(crumb.ellipsis(), Qt::LeftButton);
+    EXPECT_FALSE(crumb.popover()->isVisible());
+    QTest::mouseRelease(crumb.ellipsis(), Qt::LeftButton);
+
+    now = now.addMSecs(9);
+    QTest::mousePress(crumb.ellipsis(), Qt::LeftButton);
+    EXPECT_FALSE(crumb.popover()->isVisible());
+    QTest::mouseRelease(crumb.ellipsis(), Qt::LeftButton);
+    now = now.addMSecs(1);  // 10 ms after the hide
+    QTest::mousePress(crumb.ellipsis(), Qt::LeftButton);
+    EXPECT_TRUE(crumb.popover()->isVisible());
+    crumb.popover()->hide();
+}
+
+TEST(AICrumbTest, AnOwnerMayRebuildTheBarFromItsSelectionSlot)
+{
+    AICrumb crumb;
+    crumb.setFixedSize(900, 24);
+    crumb.setCrumbList(threeTitles());
+    QObject::connect(&crumb, &AICrumb::sig_nodeSelected, &crumb, [&crumb](int index) {
+        crumb.clearCrumbs();
+        crumb.setCrumbList(threeTitles().mid(0, index + 1));
+    });
+    QTest::mouseClick(crumb.title(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(crumb.count(), 1);
+    EXPECT_EQ(crumb.crumbTexts(), QStringList{threeTitles().first()});
+}
+
+TEST(AICrumbTest, AfterGoingBackTheNewLastTitleIsTheCurrentNode)
+{
+    AICrumb crumb;
+    crumb.setFixedSize(900, 24);
+    crumb.setCrumbList(threeTitles());
+    crumb.show();
+    crumb.grab();
+    EXPECT_TRUE(crumb.title(2)->isCurrentStyled());
+    crumb.removeCrumb(2);
+    EXPECT_FALSE(crumb.title(1)->isCurrentStyled());
+    crumb.grab();
+    EXPECT_TRUE(crumb.title(1)->isCurrentStyled());
+    EXPECT_FALSE(crumb.title(0)->isCurrentStyled());
+}
+
+}  // namespace
