@@ -31,6 +31,8 @@ CNavigetonChildBar::CNavigetonChildBar(QWidget *parent)
     initWidgets(0);
     installEventFilter(this);
     alignTitle();
+    // Start from the plain look: no frame until the entry is hovered or selected.
+    on_LoadStateStyle();
 }
 
 void CNavigetonChildBar::initWidgets(AnchorLevel level)
@@ -40,6 +42,8 @@ void CNavigetonChildBar::initWidgets(AnchorLevel level)
     m_anchorIcon->setFixedHeight(height());
     m_anchorTitle->setFixedHeight(height());
     m_anchorIcon->setObjectName(QStringLiteral("AnchorIcon"));
+    // The marker keeps its column; the title takes the rest and elides.
+    m_anchorIcon->setFixedWidth(16);
     m_anchorTitle->setObjectName(QStringLiteral("AnchorTitle"));
     m_level = level;
     setFixedHeight(36);
