@@ -7,7 +7,6 @@
 #include "CTreeViewItem.h"
 #include "CTreeViewModel.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -24,13 +23,22 @@ CTrainResultTable::CTrainResultTable(QWidget *parent)
     setObjectName(QStringLiteral("CTrainResultTable"));
     setWindowTitle(QStringLiteral("CTrainResultTable"));
     resize(595, 332);
-    auto *grid = new QGridLayout(GetSetUpUiWidget());
-    grid->setObjectName(QStringLiteral("gridLayout_2"));
-    grid->setSpacing(6);
-    grid->setContentsMargins(11, 11, 11, 11);
-    m_tableView = new Lumafold::CTableView(GetSetUpUiWidget());
+    // One content widget for the pop-over's life: the title above the table.
+    // Refreshes only replace the rows, so opening it again and again leaves
+    // nothing behind.
+    m_content = new QWidget(GetSetUpUiWidget());
+    m_content->setObjectName(QStringLiteral("trainResultContent"));
+    auto *column = new QVBoxLayout(m_content);
+    column->setObjectName(QStringLiteral("gridLayout_2"));
+    column->setSpacing(6);
+    column->setContentsMargins(11, 11, 11, 11);
+    auto *title = new QLabel(QString::fromUtf8("训练结果"), m_content);
+    title->setObjectName(QStringLiteral("trainResultTitle"));
+    column->addWidget(title);
+    m_tableView = new Lumafold::CTableView(m_content);
     m_tableView->setObjectName(QStringLiteral("TableView"));
-    grid->addWidget(m_tableView, 0, 0);
+    column->addWidget(m_tableView);
+    SetContentWnd(m_content);
     setMinimumSize(650, 300);
     initWindow();
     connect(this, &CTrainResultTable::signalTableIndexButtonClicked, this,
@@ -101,8 +109,11 @@ void CTrainResultTable::slotReadTrainResult()
 
     if (!m_proxyModel)
         m_proxyModel = new QSortFilterProxyModel(this);
-    m_proxyModel->setSourceModel(m_treeModel);
-    m_tableView->setModel(m_proxyModel);
+    if (m_proxyModel->sourceModel() != m_treeModel)
+        m_proxyModel->setSourceModel(m_treeModel);
+    // Setting the same model again would leave a new selection model behind each time.
+    if (m_tableView->model() != m_proxyModel)
+        m_tableView->setModel(m_proxyModel);
 
     for (int r = 0; r < static_cast<int>(m_records.size()); ++r) {
         if (m_records[r].trainState != TRAIN_STATE_FINISHED)
@@ -121,28 +132,16 @@ void CTrainResultTable::slotReadTrainResult()
                 [this, r]() { emit signalTableIndexButtonClicked(kExportCode, m_proxyModel->index(r, 4)); });
     }
 
-    m_tableView->setEmitClickedOnArrowPressed(true);
-    m_tableView->setAlternatingRowColors(false);
-    m_tableView->showGridLine(true);
-    m_tableView->setGridLineColor(QColor(230, 231, 232, 255));
-    m_tableView->setRootIsDecorated(true);
-    m_tableView->setExpandsOnDoubleClick(true);
-    m_tableView->setStyleSheet(QStringLiteral(" border:1px solid #E0DDDC;\t\tborder-bottom:1px solid #E0DDDC;"));
-
-    // A new content widget each time; the previous one goes, so opening the
-    // pop-over again and again does not pile up widgets.
-    QPointer<QWidget> previous = m_content;
-    auto *content = new QWidget(GetSetUpUiWidget());
-    content->setObjectName(QStringLiteral("trainResultContent"));
-    auto *column = new QVBoxLayout(content);
-    auto *title = new QLabel(QString::fromUtf8("训练结果"), content);
-    title->setObjectName(QStringLiteral("trainResultTitle"));
-    column->addWidget(title);
-    column->addWidget(m_tableView);
-    SetContentWnd(content);
-    m_content = content;
-    if (previous)
-        previous->deleteLater();
+    if (!m_tableSetUp) {
+        m_tableSetUp = true;
+        m_tableView->setEmitClickedOnArrowPressed(true);
+        m_tableView->setAlternatingRowColors(false);
+        m_tableView->showGridLine(true);
+        m_tableView->setGridLineColor(QColor(230, 231, 232, 255));
+        m_tableView->setRootIsDecorated(true);
+        m_tableView->setExpandsOnDoubleClick(true);
+        m_tableView->setStyleSheet(QStringLiteral(" border:1px solid #E0DDDC;\t\tborder-bottom:1px solid #E0DDDC;"));
+    }
 }
 
 void CTrainResultTable::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)

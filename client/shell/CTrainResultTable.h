@@ -5,7 +5,6 @@
 #include "ModelDefine.h"
 
 #include <QModelIndex>
-#include <QPointer>
 
 #include <vector>
 
@@ -53,5 +52,6 @@ private:
     Lumafold::CTableView *m_tableView = nullptr;
     Lumafold::CTreeViewModel *m_treeModel = nullptr;
     QSortFilterProxyModel *m_proxyModel = nullptr;
-    QPointer<QWidget> m_content;
+    QWidget *m_content = nullptr;
+    bool m_tableSetUp = false;
 };

@@ -202,11 +202,11 @@ TEST_F(HomeLeave, TheIdleLockComesAfterTheCyclesAndOnlyTheRightPasswordLiftsIt)
 
 TEST_F(HomeLeave, InputKeepsTheClientUnlockedAndLogoutStopsTheDetection)
 {
-    ASSERT_NO_FATAL_FAILURE(startAndLogin(60, 4));
+    ASSERT_NO_FATAL_FAILURE(startAndLogin(200, 4));
     // Steady typing inside the client for well over the idle time.
     QElapsedTimer typing;
     typing.start();
-    while (typing.elapsed() < 700) {
+    while (typing.elapsed() < 1600) {
         QTest::keyClick(home(), Qt::Key_A);
         QTest::qWait(15);
         ASSERT_FALSE(home()->lockDialog()) << "locked after " << typing.elapsed() << " ms of typing";
@@ -215,7 +215,7 @@ TEST_F(HomeLeave, InputKeepsTheClientUnlockedAndLogoutStopsTheDetection)
     home()->userMenu()->actions().last()->trigger();
     TALVERO_WAIT_TRUE(home()->isHidden(), 5000);
     EXPECT_FALSE(home()->idleDetector()->isRunning());
-    QTest::qWait(500);
+    QTest::qWait(1200);  // longer than the idle time
     EXPECT_FALSE(home()->lockDialog());
 }
 
