@@ -6,6 +6,7 @@
 #include "CSingleInstance.h"
 #include "ShellResources.h"
 #include "StartupRules.h"
+#include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 
 #include "LumafoldGlobal.h"
@@ -58,6 +59,7 @@ void CClientStartup::start()
     m_started = true;
     QDir::setCurrent(m_programFolder);
     CDataCenter::instance()->initCore();
+    AISignalStation::instance()->connectCore();
     removeSpareUpdaterFolder();
 
     OvalindInit();
@@ -78,9 +80,12 @@ void CClientStartup::start()
     m_loginPage = new CLoginPage(nullptr);
     m_loginPage->move((width - m_loginPage->width()) / 2, (height - m_loginPage->height()) / 2);
     m_loginPage->show();
-    connect(m_loginPage, &CLoginPage::updateRequested, this, &CClientStartup::handOverToUpdater);
+    connect(m_loginPage, &CLoginPage::updateRequested, this, qOverload<>(&CClientStartup::handOverToUpdater));
 
     m_homePage->setLoginPage(m_loginPage);
+    // The home window's ways out end here, through this object's destructor.
+    connect(m_homePage, &CHomePage::quitRequested, this, [this]() { emit quitRequested(0); });
+    connect(m_homePage, &CHomePage::updateRequested, this, [this]() { handOverToUpdater(m_homePage); });
 
     m_viewer = new CBigPicViewerPlaceholder(nullptr);
     m_viewer->hide();
@@ -136,13 +141,26 @@ void CClientStartup::activate()
 
 void CClientStartup::handOverToUpdater()
 {
+    handOverToUpdater(m_loginPage);
+}
+
+void CClientStartup::reportUpdateFailure(QWidget *asker)
+{
+    const QString text = QString::fromUtf8(kUpdateFailureText);
+    if (asker && asker == m_homePage)
+        m_homePage->showUpdateFailure(text);
+    else if (m_loginPage)
+        m_loginPage->showUpdateFailure(text);
+}
+
+void CClientStartup::handOverToUpdater(QWidget *asker)
+{
     const QString toolPath = QString::fromUtf8(CDataCenter::instance()->getUpdateToolPath().c_str());
     QString error;
     const QString program = StartupRules::resolveUpdaterProgram(m_programFolder, toolPath, &error);
     if (program.isEmpty()) {
         TARNET_LOG(TARNET_ERROR, kModule, "shell命令执行失败: %s", error.toUtf8().constData());
-        if (m_loginPage)
-            m_loginPage->showUpdateFailure(QString::fromUtf8(kUpdateFailureText));
+        reportUpdateFailure(asker);
         return;
     }
     // The updater starts the client again when it is done; that start must
@@ -154,8 +172,7 @@ void CClientStartup::handOverToUpdater()
         TARNET_LOG(TARNET_ERROR, kModule, "shell命令执行失败: cannot start %s", program.toUtf8().constData());
         if (m_instance && m_instance->acquire(0) != CSingleInstance::Result::Primary)
             TARNET_LOG(TARNET_WARN, kModule, "the single-instance lock could not be taken again");
-        if (m_loginPage)
-            m_loginPage->showUpdateFailure(QString::fromUtf8(kUpdateFailureText));
+        reportUpdateFailure(asker);
         return;
     }
     TARNET_LOG(TARNET_INFO, kModule, "updater started, pid %lld", static_cast<long long>(pid));

@@ -43,6 +43,8 @@ public slots:
     void activate();
     // "下载并更新": start the updater and end the client, or stay and say why not.
     void handOverToUpdater();
+    // The same, with a failure told over the window that asked.
+    void handOverToUpdater(QWidget *asker);
 
 signals:
     // The client should end with this code (the caller ends the event loop).
@@ -50,6 +52,7 @@ signals:
 
 private:
     void removeSpareUpdaterFolder();
+    void reportUpdateFailure(QWidget *asker);
     void applyStyle();
 
     QString m_programFolder;

@@ -1,4 +1,5 @@
-// The signal hub: the leave veto, the keyboard owner and the export toast.
+// The signal hub: the leave veto (driven through the workspace and the checking
+// page), the keyboard owner and the export toast.
 
 #include "ClientTestSupport.h"
 #include "QtWait.h"
@@ -7,11 +8,17 @@
 #include "hub/CDataCenter.h"
 #include "hub/CMarkBaseWidget.h"
 #include "hub/ShowMessageTip.h"
+#include "home_fixture.h"
+#include "shell/CNavigationBar.h"
+#include "shell/CNavigetonChildBar.h"
+#include "shell/TalveroCS.h"
+#include "standins/CCheckModel.h"
 
 #include "CNomalMessage.h"
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -24,121 +31,111 @@ using clienttest::ScopedCore;
 
 namespace {
 
-// The workspace's return button as the veto protocol has it: act at once
-// unless the return flag is set, else hand the decision to the page.
-class ReturningScreen : public QObject
+// The veto protocol as the product runs it: the real workspace holds up a
+// switch or the return while a confirm flag is set, and the checking page,
+// while its check runs, asks the user and lets the action go on or not.
+class VetoProtocol : public ::testing::Test
 {
-public:
-    ReturningScreen()
+protected:
+    void SetUp() override
     {
-        connect(AISignalStation::instance(), &AISignalStation::signalMainWidgetReturnaiProcess, this,
-                &ReturningScreen::returnToMainPage);
+        m_workspace.resize(1280, 700);
+        m_workspace.show();
+        // Area 3 with a check running, reached before the flags went up.
+        m_workspace.navigationBar()->setIndexClicked(AREA_CHECK);
+        m_workspace.switchArea(AREA_MODEL_MANAGER, AREA_CHECK);
+        m_workspace.checkPage()->SlotIsCheckModel(true);
     }
-    void returnToMainPage()
-    {
-        if (CDataCenter::instance()->isReturnConfirm()) {
-            emit AISignalStation::instance()->signalMainWidgetReturnResopnse();
-            return;
-        }
-        ++returns;
-    }
-    int returns = 0;
+    void TearDown() override { m_workspace.checkPage()->SlotIsCheckModel(false); }
+
+    ScopedClientState m_state;
+    TalveroCS m_workspace;
 };
 
-// A marking page with unsaved marks: on the Response it "asks" the user and,
-// when allowed, clears its flags and emits the Process signal.
-class MarkingPage : public QObject
+TEST_F(VetoProtocol, WithoutFlagsTheActionRunsAtOnceAndNothingIsAsked)
 {
-public:
-    explicit MarkingPage(bool userAgrees)
-        : m_agrees(userAgrees)
-    {
-        AISignalStation *hub = AISignalStation::instance();
-        connect(hub, &AISignalStation::signalMainWidgetReturnResopnse, this, &MarkingPage::onReturnResponse,
-                Qt::QueuedConnection);
-        connect(hub, &AISignalStation::signalNavigationResponse, this, &MarkingPage::onNavigationResponse,
-                Qt::QueuedConnection);
-        setModified(true);
-    }
-    void setModified(bool on)
-    {
-        CDataCenter *center = CDataCenter::instance();
-        center->setCrumbConfirm(on);
-        center->setCloseConfirm(on);
-        center->setNavigationConfirm(on);
-        center->setReturnConfirm(on);
-    }
-    void onReturnResponse()
-    {
-        ++questions;
-        if (!m_agrees)
-            return;
-        setModified(false);
-        emit AISignalStation::instance()->signalMainWidgetReturnaiProcess();
-    }
-    void onNavigationResponse(int preIndex, int index)
-    {
-        ++questions;
-        if (!m_agrees)
-            return;
-        setModified(false);
-        emit AISignalStation::instance()->signalNavigationProcess(preIndex, index);
-    }
-    int questions = 0;
-
-private:
-    bool m_agrees;
-};
-
-TEST(VetoProtocol, WithoutFlagsTheActionRunsAtOnceAndNothingIsAsked)
-{
-    ScopedClientState state;
-    ReturningScreen screen;
+    m_workspace.checkPage()->SlotIsCheckModel(false);
+    hometest::DialogAnswerer answerer("checkLeaveDialog", true);
     QSignalSpy responses(AISignalStation::instance(), &AISignalStation::signalMainWidgetReturnResopnse);
-    screen.returnToMainPage();
-    EXPECT_EQ(screen.returns, 1);
+    QSignalSpy returns(&m_workspace, &TalveroCS::signalSwitchToMainPage);
+    m_workspace.returnToMainPage();
+    EXPECT_EQ(returns.count(), 1);
     EXPECT_EQ(responses.count(), 0);
+    QTest::qWait(30);
+    EXPECT_TRUE(answerer.questions.isEmpty());
 }
 
-TEST(VetoProtocol, ASetFlagTurnsTheActionIntoAResponseAndProcessCompletesItInOneStep)
+TEST_F(VetoProtocol, ASetFlagTurnsTheActionIntoAResponseAndProcessCompletesItInOneStep)
 {
-    ScopedClientState state;
-    ReturningScreen screen;
-    MarkingPage page(true);
+    hometest::DialogAnswerer answerer("checkLeaveDialog", true);
     QSignalSpy responses(AISignalStation::instance(), &AISignalStation::signalMainWidgetReturnResopnse);
+    QSignalSpy returns(&m_workspace, &TalveroCS::signalSwitchToMainPage);
 
-    screen.returnToMainPage();
-    EXPECT_EQ(screen.returns, 0);  // vetoed
+    m_workspace.returnToMainPage();
+    EXPECT_EQ(returns.count(), 0);  // vetoed
     EXPECT_EQ(responses.count(), 1);
-    EXPECT_EQ(page.questions, 0);  // queued: asked after the screen's handler returned
+    EXPECT_TRUE(answerer.questions.isEmpty());  // queued: asked after the workspace's handler returned
 
-    TALVERO_WAIT_EQ(screen.returns, 1, 5000);
-    EXPECT_EQ(page.questions, 1);  // one question, no second round
+    TALVERO_WAIT_EQ(returns.count(), 1, 5000);
+    EXPECT_EQ(answerer.questions.size(), 1);  // one question, no second round
+    EXPECT_EQ(answerer.questions.first(), QString::fromUtf8("离开后再次校验模型需要重新启动模型，是否离开页面？"));
     EXPECT_EQ(responses.count(), 1);
     EXPECT_FALSE(CDataCenter::instance()->isReturnConfirm());
+    EXPECT_FALSE(m_workspace.checkPage()->isChecking());
 }
 
-TEST(VetoProtocol, CancellingKeepsThePageAndTheFlags)
+TEST_F(VetoProtocol, CancellingKeepsThePageAndTheFlags)
 {
-    ScopedClientState state;
-    ReturningScreen screen;
-    MarkingPage page(false);
-    screen.returnToMainPage();
-    TALVERO_WAIT_EQ(page.questions, 1, 5000);
+    hometest::DialogAnswerer answerer("checkLeaveDialog", false);
+    QSignalSpy returns(&m_workspace, &TalveroCS::signalSwitchToMainPage);
+    m_workspace.returnToMainPage();
+    TALVERO_WAIT_EQ(answerer.questions.size(), 1, 5000);
     QTest::qWait(20);
-    EXPECT_EQ(screen.returns, 0);
+    EXPECT_EQ(returns.count(), 0);
     EXPECT_TRUE(CDataCenter::instance()->isReturnConfirm());
+    EXPECT_TRUE(m_workspace.checkPage()->isChecking());
 }
 
-TEST(VetoProtocol, NavigationProcessCarriesTheKeptIndexes)
+// A press on another entry: the highlight goes back to the shown area and the
+// page is asked; refusing keeps the user there, agreeing completes the switch
+// with the kept indexes and its leave step (the running check stops).
+TEST_F(VetoProtocol, NavigationProcessCarriesTheKeptIndexes)
 {
-    ScopedClientState state;
-    MarkingPage page(true);
-    QSignalSpy process(AISignalStation::instance(), &AISignalStation::signalNavigationProcess);
-    emit AISignalStation::instance()->signalNavigationResponse(0, 2);
-    TALVERO_WAIT_EQ(process.count(), 1, 5000);
-    EXPECT_EQ(process.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(process.at(0).at(1).toInt(), 2);
+    struct Row
+    {
+        bool agree;
+        int shownArea;
+    };
+    for (const Row row : {Row{false, AREA_CHECK}, Row{true, AREA_TRAINING}}) {
+        SCOPED_TRACE(row.agree);
+        hometest::DialogAnswerer answerer("checkLeaveDialog", row.agree);
+        QSignalSpy responses(AISignalStation::instance(), &AISignalStation::signalNavigationResponse);
+        QSignalSpy process(AISignalStation::instance(), &AISignalStation::signalNavigationProcess);
+        CNavigetonChildBar *training = m_workspace.navigationBar()->entry(AREA_TRAINING);
+        training->repaint();  // a deselected entry highlights again only after a paint
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(training, &enter);
+        QTest::mousePress(training, Qt::LeftButton);
+        QTest::mouseRelease(training, Qt::LeftButton);
+        ASSERT_EQ(responses.count(), 1);
+        EXPECT_EQ(responses.at(0).at(0).toInt(), AREA_CHECK);
+        EXPECT_EQ(responses.at(0).at(1).toInt(), AREA_TRAINING);
+        EXPECT_EQ(m_workspace.navigationBar()->getIndexSelected(), AREA_CHECK);
+        TALVERO_WAIT_EQ(answerer.questions.size(), 1, 5000);
+        QTest::qWait(20);
+        EXPECT_EQ(process.count(), row.agree ? 1 : 0);
+        if (row.agree) {
+            EXPECT_EQ(process.at(0).at(0).toInt(), AREA_CHECK);
+            EXPECT_EQ(process.at(0).at(1).toInt(), AREA_TRAINING);
+            EXPECT_EQ(m_workspace.checkPage()->viewText(), QString::fromUtf8("校验已取消"));
+        }
+        EXPECT_EQ(m_workspace.areaStack()->currentWidget(), m_workspace.areaPage(row.shownArea));
+        EXPECT_EQ(m_workspace.navigationBar()->getIndexSelected(), row.shownArea);
+        EXPECT_EQ(m_workspace.checkPage()->isChecking(), !row.agree);
+        EXPECT_EQ(responses.count(), 1);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(training, &leave);
+    }
 }
 
 // ---- Keyboard owner ----

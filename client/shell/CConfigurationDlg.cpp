@@ -1,0 +1,86 @@
+#include "CConfigurationDlg.h"
+
+#include "hub/CDataCenter.h"
+
+#include "CCheckBox.h"
+#include "CNomalMessage.h"
+#include "CShadowWidget.h"
+
+#include <QPushButton>
+
+CConfigurationDlg::CConfigurationDlg(QWidget *parent)
+    : Lumafold::CDialogWithBottom(parent)
+{
+    setObjectName(QStringLiteral("CConfigurationDlg"));
+    setWindowModality(Qt::ApplicationModal);
+    setModal(true);
+    SetCloseBtnVisible(true);
+    SetTitle(QString::fromUtf8("设置"));
+    SetConfirmBtnVisible(true);
+    SetCancelBtnVisible(true);
+    SetCancelBtnText(QString::fromUtf8("取消"));
+    SetConfirmBtnText(QString::fromUtf8("确认"));
+    setFixedSize(480, 280);
+
+    m_optionBox = new Lumafold::CCheckBox(this);
+    m_optionBox->setObjectName(QStringLiteral("closeExitBox"));
+    m_optionBox->setText(QString::fromUtf8("关闭主窗口时，退出程序"));
+    m_optionBox->move(20, 50);
+
+    m_shadow = new Lumafold::CShadowWidget(parentWidget());
+    m_shadow->setWindowFlags(Qt::Tool | Qt::WindowTransparentForInput | Qt::FramelessWindowHint);
+    m_shadow->setWidget(this, 2);
+    m_shadow->setShadowMode(1);
+    m_shadow->setAutoShow(true);
+    m_shadow->hide();
+
+    // Cancel and close come before the dialog's own reject; confirm saves
+    // before its accept.
+    connect(GetCancelBtn(), &QPushButton::clicked, this, &CConfigurationDlg::slotCancel);
+    connect(GetConfirmBtn(), &QPushButton::clicked, this, &CConfigurationDlg::slotSave);
+    if (parent) {
+        connect(this, SIGNAL(signalUpdateSetting(bool)), parent, SLOT(slotUpdateSetting(bool)));
+        connect(this, SIGNAL(signalRestorePage()), parent, SLOT(slotRestorePage()));
+        connect(parent, SIGNAL(signalSetUI(bool)), this, SLOT(slotSetUI(bool)));
+    }
+    connect(GetCloseBtn(), &QPushButton::clicked, this, &CConfigurationDlg::slotCancel);
+}
+
+CConfigurationDlg::~CConfigurationDlg()
+{
+    delete m_optionBox;
+    delete m_shadow;
+}
+
+void CConfigurationDlg::slotSave()
+{
+    const bool on = m_optionBox->checkState() != Qt::Unchecked;
+    emit signalUpdateSetting(on);
+    if (!on)
+        emit signalRestorePage();
+
+    // The option counts as saved only when it reads back as written.
+    _ClientConfigPrama_ stored;
+    CDataCenter::instance()->getClientConfig(stored);
+    const bool saved = stored.closeWindowsExitClient == on;
+    if (!m_message)
+        m_message = new Lumafold::CNomalMessage(this);
+    m_message->setObjectName(QStringLiteral("settingSaveMessage"));
+    m_message->setFixedSize(600, 68);
+    m_message->move(mapToGlobal(QPoint(0, 0)));
+    m_message->setState(saved ? 0 : 1);
+    m_message->setMsgText(saved ? QString::fromUtf8("保存成功") : QString::fromUtf8("保存失败，请稍后重试"));
+    m_message->show();
+    close();
+}
+
+void CConfigurationDlg::slotCancel()
+{
+    emit signalRestorePage();
+    close();
+}
+
+void CConfigurationDlg::slotSetUI(bool isRealClose)
+{
+    m_optionBox->setChecked(isRealClose);
+}

@@ -1,0 +1,160 @@
+#include "CTrainResultTable.h"
+
+#include "hub/CDataCenter.h"
+#include "hub/widgets/CTableOperatorIndexWidget.h"
+
+#include "CTableView.h"
+#include "CTreeViewItem.h"
+#include "CTreeViewModel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kHeaders[] = {"模型名称", "应用类型", "版本", "训练状态", "操作"};
+constexpr int kColumns = 5;
+} // namespace
+
+CTrainResultTable::CTrainResultTable(QWidget *parent)
+    : Lumafold::CPopoverDialog(parent, 1)
+{
+    setObjectName(QStringLiteral("CTrainResultTable"));
+    setWindowTitle(QStringLiteral("CTrainResultTable"));
+    resize(595, 332);
+    // One content widget for the pop-over's life: the title above the table.
+    // Refreshes only replace the rows, so opening it again and again leaves
+    // nothing behind.
+    m_content = new QWidget(GetSetUpUiWidget());
+    m_content->setObjectName(QStringLiteral("trainResultContent"));
+    auto *column = new QVBoxLayout(m_content);
+    column->setObjectName(QStringLiteral("gridLayout_2"));
+    column->setSpacing(6);
+    column->setContentsMargins(11, 11, 11, 11);
+    auto *title = new QLabel(QString::fromUtf8("训练结果"), m_content);
+    title->setObjectName(QStringLiteral("trainResultTitle"));
+    column->addWidget(title);
+    m_tableView = new Lumafold::CTableView(m_content);
+    m_tableView->setObjectName(QStringLiteral("TableView"));
+    column->addWidget(m_tableView);
+    SetContentWnd(m_content);
+    setMinimumSize(650, 300);
+    initWindow();
+    connect(this, &CTrainResultTable::signalTableIndexButtonClicked, this,
+            &CTrainResultTable::slotTableOperatorIndexClicked);
+}
+
+CTrainResultTable::~CTrainResultTable()
+{
+    m_tableView->setModel(nullptr);
+    delete m_proxyModel;
+    delete m_treeModel;
+}
+
+void CTrainResultTable::initWindow()
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    initHeader();
+}
+
+void CTrainResultTable::initHeader()
+{
+    if (!m_treeModel)
+        m_treeModel = new Lumafold::CTreeViewModel(m_tableView);
+    m_treeModel->insertColumns(0, kColumns);
+    for (int column = 0; column < kColumns; ++column)
+        m_treeModel->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(kHeaders[column]), Qt::EditRole);
+}
+
+QString CTrainResultTable::stateText(int state)
+{
+    static const char *const texts[] = {"初始化中", "训练中", "停止", "失败", "训练完成"};
+    if (state < 0 || state > 4)
+        return QString::fromUtf8("未知状态");
+    return QString::fromUtf8(texts[state]);
+}
+
+QString CTrainResultTable::appTypeText(int deployCode)
+{
+    const QString name = CDataCenter::getDeployTypeName(deployCode);
+    return name.isEmpty() ? QString::fromUtf8("未知类型") : name;
+}
+
+void CTrainResultTable::slotReadTrainResult()
+{
+    if (m_treeModel->rowCount() > 0)
+        m_treeModel->removeRows(0, m_treeModel->rowCount());
+    m_records.clear();
+    CDataCenter::instance()->GetTrainRecord(m_records);
+
+    for (int r = 0; r < static_cast<int>(m_records.size()); ++r) {
+        const _ModelVerInfo_ &record = m_records[r];
+        auto *item = new Lumafold::CTreeViewItem;
+        item->SetText(0, QString::fromUtf8(record.modelName.c_str()));
+        item->SetText(1, appTypeText(record.platform));
+        item->SetText(2, QString::fromUtf8(record.version.c_str()));
+        if (record.trainState == TRAIN_STATE_FAILED) {
+            const QString failed = QString::fromUtf8("失败");
+            item->SetData(3, Lumafold::StatusTextRole, failed);
+            item->SetData(3, Lumafold::MultiTextRole, QStringList{failed});
+            item->SetData(3, Lumafold::MultiColorRole, QVariantList{QColor(Qt::red)});
+        } else {
+            item->SetText(3, stateText(record.trainState));
+        }
+        if (record.trainState != TRAIN_STATE_FINISHED)
+            item->SetText(4, QStringLiteral("--"));
+        m_treeModel->insertRow(r, item);
+    }
+
+    if (!m_proxyModel)
+        m_proxyModel = new QSortFilterProxyModel(this);
+    if (m_proxyModel->sourceModel() != m_treeModel)
+        m_proxyModel->setSourceModel(m_treeModel);
+    // Setting the same model again would leave a new selection model behind each time.
+    if (m_tableView->model() != m_proxyModel)
+        m_tableView->setModel(m_proxyModel);
+
+    for (int r = 0; r < static_cast<int>(m_records.size()); ++r) {
+        if (m_records[r].trainState != TRAIN_STATE_FINISHED)
+            continue;
+        auto *cell = new CTableOperatorIndexWidget;
+        cell->setStyleSheet(QStringLiteral("border:none"));
+        cell->setMinimumWidth(128);
+        cell->setButtonsVisible(true, false, false, false, false, false, true);
+        cell->viewButton()->setText(QString::fromUtf8("校验"));
+        cell->deleteButton()->setText(QString::fromUtf8("导出/发布"));
+        const QModelIndex index = m_proxyModel->index(r, 4);
+        m_tableView->setIndexWidget(index, cell);
+        connect(cell->viewButton(), &QPushButton::clicked, this,
+                [this, r]() { emit signalTableIndexButtonClicked(kVerifyCode, m_proxyModel->index(r, 4)); });
+        connect(cell->deleteButton(), &QPushButton::clicked, this,
+                [this, r]() { emit signalTableIndexButtonClicked(kExportCode, m_proxyModel->index(r, 4)); });
+    }
+
+    if (!m_tableSetUp) {
+        m_tableSetUp = true;
+        m_tableView->setEmitClickedOnArrowPressed(true);
+        m_tableView->setAlternatingRowColors(false);
+        m_tableView->showGridLine(true);
+        m_tableView->setGridLineColor(QColor(230, 231, 232, 255));
+        m_tableView->setRootIsDecorated(true);
+        m_tableView->setExpandsOnDoubleClick(true);
+        m_tableView->setStyleSheet(QStringLiteral(" border:1px solid #E0DDDC;\t\tborder-bottom:1px solid #E0DDDC;"));
+    }
+}
+
+void CTrainResultTable::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)
+{
+    const int row = modelIndex.row();
+    if (row < 0 || row >= static_cast<int>(m_records.size()))
+        return;
+    const _ModelVerInfo_ &record = m_records[row];
+    const QString name = QString::fromUtf8(record.modelName.c_str());
+    const QString app = appTypeText(record.platform);
+    const QString version = QString::fromUtf8(record.version.c_str());
+    if (operatorIndex == kVerifyCode)
+        emit signalTrainResultVerify(record.modelID, record.versionID, name, app, version);
+    else if (operatorIndex == kExportCode)
+        emit signalTrainResultExport(record.modelID, record.versionID, name, app, version);
+}

@@ -1,0 +1,438 @@
+#include "TalveroCS.h"
+
+#include "AIHelpDlg.h"
+#include "CNavigationBar.h"
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
+#include "standins/CCheckModel.h"
+#include "standins/CModelExportAndPublish.h"
+#include "standins/CModelManger.h"
+#include "standins/CPrimaryWidget.h"
+#include "standins/CTrainModelMainPage.h"
+
+#include "CIconPushButton.h"
+#include "CLabel.h"
+#include "CLinkButton.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kGeneralDescription[] =
+    "快速识别一张图片中是否含有指定物体、状态或者场景，每个标签类型下仅需40张图片即可训练模型。";
+
+struct KindText
+{
+    const char *name;
+    const char *description;
+};
+
+const KindText kKindTexts[] = {
+    {"图像分类模型·单标签", kGeneralDescription},
+    {"物体检测模型", kGeneralDescription},
+    {"混合模型", kGeneralDescription},
+    {"图像分类模型·多标签", kGeneralDescription},
+    {"混合-检测模型", kGeneralDescription},
+    {"图像文字识别模型", "快速提取图片中的文字进行识别，适用于图片文字和标签内容的分析与识别场景。"},
+    {"视频分类模型", "快速识别一段视频中是否包含指定的物体、状态或者场景。"},
+    {"视频行为分析模型", "快速识别和定位一段视频中某一行为或者状态发生的时间点和空间位置。"},
+    {"图像比对模型", "定制识别同一场景的前景图像和背景图像的差异区域。"},
+};
+
+} // namespace
+
+TalveroCS::TalveroCS(QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    m_returnBtn->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/return.svg")));
+    m_returnBtn->setIconSize(QSize(32, 32));
+    m_returnBtn->showHoverCursor(true);
+    for (Lumafold::CLinkButton *link : {m_helpLink, m_questionLink}) {
+        link->setMode(1);
+        link->showHoverCursor(true);
+    }
+
+    m_signalStation = AISignalStation::instance();
+    connect(m_navBar, &CNavigationBar::NavgationIndexChanged, this, &TalveroCS::switchArea);
+    connect(m_returnBtn, &QPushButton::clicked, this, &TalveroCS::returnToMainPage);
+    connect(m_signalStation, &AISignalStation::signalNavigationProcess, this,
+            [this](int preIndex, int Index) {
+                m_navBar->setIndexSelected(Index);
+                switchArea(preIndex, Index);
+            },
+            Qt::DirectConnection);
+    connect(m_signalStation, &AISignalStation::signalMainWidgetReturnaiProcess, this, &TalveroCS::returnToMainPage);
+
+    m_modelManger = new CModelManger(nullptr);
+    m_stack->addWidget(m_modelManger);
+    m_stack->setCurrentWidget(m_modelManger);
+    connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+    connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+    connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
+
+    m_exportPublish = new CModelExportAndPublish(nullptr);
+    m_stack->addWidget(m_exportPublish);
+    connect(this, &TalveroCS::switchToModelPublishWidget, m_exportPublish,
+            &CModelExportAndPublish::slotSelectedTypeChanged);
+
+    m_checkModel = new CCheckModel(nullptr);
+    m_stack->addWidget(m_checkModel);
+    connect(this, &TalveroCS::switchToCheckModelWidget, m_checkModel, &CCheckModel::slotSelectedTypeChanged);
+    connect(m_checkModel, &CCheckModel::skipToModelCreateWidget, this,
+            &TalveroCS::slotsCheckModelSKipToModelCreateWidget);
+
+    m_primaryWidget = new CPrimaryWidget(nullptr);
+    m_stack->addWidget(m_primaryWidget);
+    connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
+
+    m_trainPage = new CTrainModelMainPage(nullptr);
+    m_stack->addWidget(m_trainPage);
+    connect(this, &TalveroCS::switchToTrainModelWidget, m_trainPage, &CTrainModelMainPage::slotSelectedTypeChanged);
+    connect(m_trainPage, &CTrainModelMainPage::skipToCreateSetTipsView, this,
+            &TalveroCS::slotsskipToCreateSetTipsView);
+    connect(m_trainPage, &CTrainModelMainPage::SwitchToModelCreateWidget, this,
+            &TalveroCS::slotsSKipToModelCreateWidget);
+
+    connect(m_helpLink, &QPushButton::clicked, this, &TalveroCS::slotOpenHelpUI);
+    connect(m_questionLink, &QPushButton::clicked, this, &TalveroCS::slotOpenNormalQuestionUI);
+
+    connect(m_signalStation, &AISignalStation::showFullConstrastMarkWidget, this,
+            &TalveroCS::slotsFullConstrastMarkWidget, Qt::QueuedConnection);
+    connect(m_signalStation, &AISignalStation::showParticularset, this, &TalveroCS::slotsSkipToDataSetWidget,
+            Qt::QueuedConnection);
+
+    m_animation = new QPropertyAnimation(m_stack, "geometry", this);
+    connect(m_animation, &QPropertyAnimation::finished, this, [this]() {
+        if (!m_isFull && m_animation->state() == QAbstractAnimation::Stopped) {
+            m_navBar->show();
+            m_titleFrame->show();
+        }
+    });
+    connect(this, &TalveroCS::signalReturnBtnClicked, this, &TalveroCS::slotsReturnBtnClicked,
+            Qt::QueuedConnection);
+}
+
+TalveroCS::~TalveroCS()
+{
+    m_animation->stop();
+}
+
+void TalveroCS::buildForm()
+{
+    setObjectName(QStringLiteral("TalveroCS"));
+    resize(1280, 536);
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    m_titleFrame = new QFrame(this);
+    m_titleFrame->setObjectName(QStringLiteral("Titleframe"));
+    m_titleFrame->setFrameShape(QFrame::StyledPanel);
+    m_titleFrame->setFrameShadow(QFrame::Raised);
+    m_titleFrame->setMinimumSize(1280, 0);
+    m_titleFrame->setMaximumHeight(76);
+    m_titleFrame->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_titleFrame->setStyleSheet(QStringLiteral("#Titleframe\n{\n border:none;\n border-bottom:1px solid #e0e0e0;\n}"));
+    auto *row = new QHBoxLayout(m_titleFrame);
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addSpacerItem(new QSpacerItem(19, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+
+    auto *returnColumn = new QVBoxLayout;
+    returnColumn->setSpacing(0);
+    returnColumn->addSpacerItem(new QSpacerItem(20, 13, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    m_returnBtn = new Lumafold::CIconPushButton(m_titleFrame);
+    m_returnBtn->setObjectName(QStringLiteral("returnbtn"));
+    m_returnBtn->setFixedSize(32, 32);
+    returnColumn->addWidget(m_returnBtn);
+    returnColumn->addSpacerItem(new QSpacerItem(20, 19, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    row->addLayout(returnColumn);
+    row->addSpacerItem(new QSpacerItem(16, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+
+    auto *labelColumn = new QVBoxLayout;
+    labelColumn->setSpacing(3);
+    labelColumn->addSpacerItem(new QSpacerItem(20, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    m_typeName = new Lumafold::CLabel(QStringLiteral("TextLabel"), m_titleFrame);
+    m_typeName->setObjectName(QStringLiteral("label_Typename"));
+    m_typeName->setMaximumHeight(26);
+    m_typeName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_typeName->setStyleSheet(QStringLiteral(
+        "font-family:Microsoft YaHei UI;font-size:16px;color:rgba(0,0,0,0.90);line-height:24px;"));
+    m_typeInfo = new Lumafold::CLabel(QStringLiteral("TextLabel"), m_titleFrame);
+    m_typeInfo->setObjectName(QStringLiteral("label_typeInfo"));
+    m_typeInfo->setFixedHeight(18);
+    m_typeInfo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_typeInfo->setStyleSheet(QStringLiteral(
+        "font-family:Microsoft YaHei UI;font-size:12px;color:rgba(0,0,0,0.40);line-height:18px;"));
+    labelColumn->addWidget(m_typeName);
+    labelColumn->addWidget(m_typeInfo);
+    labelColumn->addSpacerItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    row->addLayout(labelColumn, 1);
+    row->addSpacerItem(new QSpacerItem(76, 20, QSizePolicy::Preferred, QSizePolicy::Minimum));
+
+    auto *linkColumn = new QVBoxLayout;
+    linkColumn->setSpacing(0);
+    linkColumn->addSpacerItem(new QSpacerItem(20, 13, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    auto *links = new QHBoxLayout;
+    links->setSpacing(24);
+    m_helpLink = new Lumafold::CLinkButton(m_titleFrame);
+    m_helpLink->setObjectName(QStringLiteral("helpLinkButton"));
+    m_helpLink->setText(QString::fromUtf8("帮助文档"));
+    m_questionLink = new Lumafold::CLinkButton(m_titleFrame);
+    m_questionLink->setObjectName(QStringLiteral("NormalQuestionLinkButton"));
+    m_questionLink->setText(QString::fromUtf8("常见问题"));
+    for (Lumafold::CLinkButton *link : {m_helpLink, m_questionLink}) {
+        link->setFixedSize(58, 22);
+        links->addWidget(link);
+    }
+    linkColumn->addLayout(links);
+    linkColumn->addSpacerItem(new QSpacerItem(20, 25, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    row->addLayout(linkColumn);
+    row->addSpacerItem(new QSpacerItem(24, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    grid->addWidget(m_titleFrame, 0, 0, 1, 2);
+
+    m_navBar = new CNavigationBar(this);
+    m_navBar->setObjectName(QStringLiteral("Navwidget"));
+    m_navBar->setFixedWidth(207);
+    m_navBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(m_navBar, 1, 0);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("m_stackedMainWidget"));
+    grid->addWidget(m_stack, 1, 1);
+}
+
+bool TalveroCS::kindTexts(int applicationType, QString *name, QString *description)
+{
+    if (applicationType < 0 || applicationType >= static_cast<int>(sizeof(kKindTexts) / sizeof(kKindTexts[0])))
+        return false;
+    *name = QString::fromUtf8(kKindTexts[applicationType].name);
+    *description = QString::fromUtf8(kKindTexts[applicationType].description);
+    return true;
+}
+
+int TalveroCS::helpTopicOf(int applicationType)
+{
+    static const int topics[] = {0, 1, 2, 6, 2, 5, 7, 8, 9};
+    if (applicationType < 0 || applicationType >= static_cast<int>(sizeof(topics) / sizeof(topics[0])))
+        return 0;
+    return topics[applicationType];
+}
+
+QWidget *TalveroCS::areaPage(int area) const
+{
+    switch (area) {
+    case AREA_MODEL_MANAGER:
+        return m_modelManger;
+    case AREA_DATA_SET:
+        return m_primaryWidget;
+    case AREA_TRAINING:
+        return m_trainPage;
+    case AREA_CHECK:
+        return m_checkModel;
+    case AREA_PUBLISH:
+        return m_exportPublish;
+    default:
+        return nullptr;
+    }
+}
+
+void TalveroCS::changeTitleBarText()
+{
+    QString name;
+    QString description;
+    if (kindTexts(CDataCenter::instance()->getApplicationType(), &name, &description)) {
+        m_typeName->setText(name);
+        m_typeInfo->setText(description);
+    }
+    emit selectedTypeChanged();
+    m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
+}
+
+void TalveroCS::switchArea(int preIndex, int Index)
+{
+    if (preIndex == Index)
+        return;
+    CDataCenter *center = CDataCenter::instance();
+    if (center->isNavigationConfirm()) {
+        m_navBar->setIndexClicked(preIndex);
+        emit m_signalStation->signalNavigationResponse(preIndex, Index);
+        return;
+    }
+    if (QWidget *page = areaPage(Index)) {
+        switch (Index) {
+        case AREA_MODEL_MANAGER:
+            m_stack->setCurrentWidget(page);
+            emit switchToModelMangerWidget();
+            break;
+        case AREA_DATA_SET:
+            m_stack->setCurrentWidget(page);
+            emit switchToSetMangerWidget();
+            break;
+        case AREA_TRAINING:
+            m_stack->setCurrentWidget(page);
+            emit switchToTrainModelWidget();
+            break;
+        case AREA_CHECK:
+            m_stack->setCurrentWidget(page);
+            m_checkModel->resetToSelectPage();
+            emit switchToCheckModelWidget();
+            break;
+        case AREA_PUBLISH:
+            m_stack->setCurrentWidget(page);
+            emit switchToModelPublishWidget();
+            break;
+        default:
+            break;
+        }
+    }
+    // Leave the old area: its background work ends with it.
+    if (preIndex == AREA_CHECK) {
+        if (m_checkModel)
+            m_checkModel->stopCheck();
+    } else if (preIndex == AREA_DATA_SET) {
+        center->stopDownloadPic();
+    }
+}
+
+void TalveroCS::jump(int highlight, int preIndex, int Index)
+{
+    m_navBar->setIndexClicked(highlight);
+    switchArea(preIndex, Index);
+}
+
+void TalveroCS::slotsskipToCreateSetTipsView()
+{
+    jump(AREA_DATA_SET, AREA_TRAINING, AREA_DATA_SET);
+    if (m_primaryWidget)
+        m_primaryWidget->slotsCreateDataSetBtnClicked();
+}
+
+void TalveroCS::slotsSkipToTrainModelView()
+{
+    jump(AREA_TRAINING, AREA_MODEL_MANAGER, AREA_TRAINING);
+    if (m_trainPage)
+        m_trainPage->slotsSkipToCreateModelMainPage();
+}
+
+void TalveroCS::slotsSKipToModelCreateWidget()
+{
+    jump(AREA_MODEL_MANAGER, AREA_TRAINING, AREA_MODEL_MANAGER);
+    if (m_modelManger)
+        m_modelManger->slotsCreateModelBtnClicked();
+}
+
+void TalveroCS::slotsCheckModelSKipToModelCreateWidget()
+{
+    jump(AREA_MODEL_MANAGER, AREA_CHECK, AREA_MODEL_MANAGER);
+    if (m_modelManger)
+        m_modelManger->slotsCreateModelBtnClicked();
+}
+
+// The training records leave the area actually shown, so that its running
+// check or picture download stops with it.
+void TalveroCS::SlotsSwitchToParticularTrainResultVerify(int modelID, int verID, QString, QString, QString)
+{
+    const int shown = m_navBar->getIndexSelected();
+    jump(AREA_CHECK, shown, AREA_CHECK);
+    if (m_checkModel) {
+        m_checkModel->resetToSelectPage();
+        m_checkModel->selectModelVersion(modelID, verID);
+    }
+}
+
+void TalveroCS::SlotsSwitchToParticularTrainResultExport(int modelID, int verID, QString, QString, QString)
+{
+    const int shown = m_navBar->getIndexSelected();
+    jump(AREA_PUBLISH, shown, AREA_PUBLISH);
+    if (m_exportPublish)
+        m_exportPublish->selectModelVersion(modelID, verID);
+}
+
+void TalveroCS::slotOpenHelpUI()
+{
+    AIHelpDlg::instance()->showHelpUI(helpTopicOf(CDataCenter::instance()->getApplicationType()));
+}
+
+void TalveroCS::slotOpenNormalQuestionUI()
+{
+    AIHelpDlg::instance()->showHelpUI(4);
+}
+
+void TalveroCS::returnToMainPage()
+{
+    CDataCenter *center = CDataCenter::instance();
+    if (center->isReturnConfirm()) {
+        emit m_signalStation->signalMainWidgetReturnResopnse();
+        return;
+    }
+    center->stopDownloadPic();
+    emit signalReturnBtnClicked();
+    emit signalSwitchToMainPage();
+}
+
+void TalveroCS::slotsReturnBtnClicked()
+{
+    if (m_navBar->getIndexSelected() == AREA_CHECK)
+        switchArea(AREA_CHECK, AREA_MODEL_MANAGER);
+    else
+        switchArea(AREA_DATA_SET, AREA_MODEL_MANAGER);
+    m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
+    CDataCenter::instance()->setDataSetNature(0);
+}
+
+void TalveroCS::slotsSkipToDataSetWidget()
+{
+    m_navBar->setIndexClicked(AREA_DATA_SET);
+    if (m_primaryWidget)
+        m_stack->setCurrentWidget(m_primaryWidget);
+}
+
+void TalveroCS::slotsFullConstrastMarkWidget(bool IsFull)
+{
+    const QRect r = m_stack->geometry();
+    const int h = m_titleFrame->height();
+    const int w = m_navBar->width();
+    m_isFull = IsFull;
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    if (m_animation->state() == QAbstractAnimation::Running)
+        m_animation->stop();
+    m_animation->setStartValue(r);
+    if (IsFull) {
+        m_navBar->hide();
+        m_titleFrame->hide();
+        m_animation->setEndValue(QRect(QPoint(r.x() - w, r.y() - h), r.bottomRight()));
+    } else {
+        m_animation->setEndValue(QRect(QPoint(r.x() + w, r.y() + h), r.bottomRight()));
+    }
+    m_animation->setDuration(100);
+    m_animation->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void TalveroCS::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QRect own = geometry();
+    m_titleFrame->setGeometry(own.x(), own.y(), width(), 74);
+    const QRect title = m_titleFrame->geometry();
+    m_navBar->setGeometry(QRect(title.bottomLeft(), QSize(207, height() - m_titleFrame->height())));
+    const QRect bar = m_navBar->geometry();
+    m_stack->setGeometry(QRect(bar.topRight(), QSize(width() - bar.width(), bar.height())));
+}
+
+void TalveroCS::paintEvent(QPaintEvent *event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QWidget::paintEvent(event);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AISignalStation;
+class CCheckModel;
+class CModelExportAndPublish;
+class CModelManger;
+class CNavigationBar;
+class CPrimaryWidget;
+class CTrainModelMainPage;
+class QFrame;
+class QLabel;
+class QPropertyAnimation;
+class QStackedWidget;
+
+namespace Lumafold {
+class CIconPushButton;
+class CLabel;
+class CLinkButton;
+}
+
+// Areas of the workspace, in navigation order.
+enum WorkspaceArea : int
+{
+    AREA_MODEL_MANAGER = 0,
+    AREA_DATA_SET = 1,
+    AREA_TRAINING = 2,
+    AREA_CHECK = 3,
+    AREA_PUBLISH = 4
+};
+
+// The workspace of the chosen model kind: a title frame with the return
+// button, the kind's name and description and two help links; the
+// navigation bar of five areas on the left and one page per area on the
+// right. A page may hold up a switch or the return (the confirm flags of
+// CDataCenter); the workspace then hands the decision to it.
+class TalveroCS : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TalveroCS(QWidget *parent = nullptr);
+    ~TalveroCS() override;
+
+    void switchArea(int preIndex, int Index);
+
+    // The name and description shown for a model kind; false for a kind
+    // outside 0 to 8.
+    static bool kindTexts(int applicationType, QString *name, QString *description);
+    // The manual topic of a model kind.
+    static int helpTopicOf(int applicationType);
+
+    CNavigationBar *navigationBar() const { return m_navBar; }
+    QStackedWidget *areaStack() const { return m_stack; }
+    // The page of an area, or null.
+    QWidget *areaPage(int area) const;
+    CModelManger *modelManagerPage() const { return m_modelManger; }
+    CPrimaryWidget *dataSetPage() const { return m_primaryWidget; }
+    CTrainModelMainPage *trainingPage() const { return m_trainPage; }
+    CCheckModel *checkPage() const { return m_checkModel; }
+    CModelExportAndPublish *publishPage() const { return m_exportPublish; }
+    bool isFullWindow() const { return m_isFull; }
+
+signals:
+    void signalSwitchToMainPage();
+    void selectedTypeChanged();
+    void switchToModelMangerWidget();
+    void switchToSetMangerWidget();
+    void switchToTrainModelWidget();
+    void switchToCheckModelWidget();
+    void switchToModelPublishWidget();
+    void signalReturnBtnClicked();
+
+public slots:
+    void changeTitleBarText();
+    void returnToMainPage();
+    void slotsskipToCreateSetTipsView();
+    void slotsSkipToTrainModelView();
+    void slotsSKipToModelCreateWidget();
+    void slotsCheckModelSKipToModelCreateWidget();
+    void SlotsSwitchToParticularTrainResultVerify(int modelID, int verID, QString dataSetName, QString dataSetApp,
+                                                  QString dataSetVersion);
+    void SlotsSwitchToParticularTrainResultExport(int modelID, int verID, QString dataSetName, QString dataSetApp,
+                                                  QString dataSetVersion);
+    void slotOpenHelpUI();
+    void slotOpenNormalQuestionUI();
+    void slotsReturnBtnClicked();
+    void slotsSkipToDataSetWidget();
+    void slotsFullConstrastMarkWidget(bool IsFull);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildForm();
+    // Highlight, switch, then the page call of the jump slots.
+    void jump(int highlight, int preIndex, int Index);
+
+    QFrame *m_titleFrame = nullptr;
+    Lumafold::CIconPushButton *m_returnBtn = nullptr;
+    Lumafold::CLabel *m_typeName = nullptr;
+    Lumafold::CLabel *m_typeInfo = nullptr;
+    Lumafold::CLinkButton *m_helpLink = nullptr;
+    Lumafold::CLinkButton *m_questionLink = nullptr;
+    CNavigationBar *m_navBar = nullptr;
+    QStackedWidget *m_stack = nullptr;
+
+    CModelManger *m_modelManger = nullptr;
+    CModelExportAndPublish *m_exportPublish = nullptr;
+    CCheckModel *m_checkModel = nullptr;
+    CPrimaryWidget *m_primaryWidget = nullptr;
+    CTrainModelMainPage *m_trainPage = nullptr;
+
+    AISignalStation *m_signalStation = nullptr;
+    QPropertyAnimation *m_animation = nullptr;
+    bool m_isFull = false;
+};

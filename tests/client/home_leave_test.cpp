@@ -1,0 +1,223 @@
+// Ways out of the home window: the close button and the other ways that end
+// the client, the logout, and the idle lock.
+#include "home_fixture.h"
+
+#include "QtWait.h"
+
+#include "hub/AISignalStation.h"
+#include "shell/TimeOutDectionThread.h"
+#include "shell/primaryLockPopDialog.h"
+#include "shell/primaryLockWidget.h"
+
+#include "CIconPushButton.h"
+#include "CMenu.h"
+#include "CNomalMessage.h"
+#include "CPasswordLineEdit.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace hometest {
+namespace {
+
+using HomeLeave = HomeFixture;
+
+const char kTaskQuestion[] = "现在有任务正在进行，确定要关闭？";
+
+// A marking page with unsaved marks as the home window meets it: it holds
+// the close flag and, asked, lets the close go on.
+class UnsavedMarks : public QObject
+{
+public:
+    UnsavedMarks()
+    {
+        CDataCenter::instance()->setCloseConfirm(true);
+        connect(AISignalStation::instance(), &AISignalStation::signalExeCloseResopnse, this,
+                [this]() {
+                    ++asked;
+                    CDataCenter::instance()->setCloseConfirm(false);
+                    emit AISignalStation::instance()->signalCloseEventProcess();
+                },
+                Qt::QueuedConnection);
+    }
+    ~UnsavedMarks() override { CDataCenter::instance()->setCloseConfirm(false); }
+    int asked = 0;
+};
+
+// The close button: option off or on x unsaved marks x running task x answer.
+TEST_F(HomeLeave, TheCloseButtonFollowsTheOptionTheMarksAndTheRunningTask)
+{
+    struct Row
+    {
+        bool exitOnClose;
+        bool unsavedMarks;
+        bool taskRunning;
+        bool confirm;
+        bool quits;
+        bool hidden;
+    };
+    const Row rows[] = {
+        {false, false, false, false, false, true},  // hidden to the tray, nothing asked
+        {false, true, true, false, false, true},    // the same: only exit-on-close asks anything
+        {true, false, false, false, true, true},
+        {true, false, true, true, true, true},
+        {true, false, true, false, false, false},
+        {true, true, false, false, true, true},
+        {true, true, true, false, false, false},
+        {true, true, true, true, true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << "option " << row.exitOnClose << " marks " << row.unsavedMarks << " task "
+                                          << row.taskRunning << " confirm " << row.confirm);
+        setUserValue("CloseWindowsExitClient", row.exitOnClose ? "1" : "0");
+        ASSERT_NO_FATAL_FAILURE(startAndLogin());
+        home()->setTaskProbe([&row](std::string &message) {
+            message = "仍有图片在上传";
+            return row.taskRunning;
+        });
+        QSignalSpy quit(m_startup.get(), &CClientStartup::quitRequested);
+        QSignalSpy responses(AISignalStation::instance(), &AISignalStation::signalExeCloseResopnse);
+        DialogAnswerer answerer("homeTipDialog", row.confirm);
+        std::unique_ptr<UnsavedMarks> marks(row.unsavedMarks ? new UnsavedMarks : nullptr);
+
+        QTest::mouseClick(homeChild<QPushButton>("m_closeBtn"), Qt::LeftButton);
+        if (row.exitOnClose && row.unsavedMarks) {
+            EXPECT_EQ(1, responses.count());
+            TALVERO_WAIT_EQ(marks->asked, 1, 5000);
+        }
+        QTest::qWait(30);
+        if (row.quits)
+            TALVERO_WAIT_EQ(quit.count(), 1, 5000);
+        EXPECT_EQ(row.quits ? 1 : 0, quit.count());
+        if (row.quits) {
+            EXPECT_EQ(0, quit.at(0).at(0).toInt());
+        }
+        EXPECT_EQ(row.hidden, home()->isHidden());
+        const bool asked = row.exitOnClose && row.taskRunning;
+        EXPECT_EQ(asked ? QStringList{QString::fromUtf8(kTaskQuestion)} : QStringList(), answerer.questions);
+        EXPECT_EQ(row.exitOnClose && row.unsavedMarks ? 1 : 0, responses.count());
+        EXPECT_EQ(CHomePage::ExitNone, home()->pendingExit());
+        m_startup.reset();
+    }
+}
+
+// The other ways out run the same checks: the tray's "退出程序", a close
+// from the system, and the lock's "关闭软件".
+TEST_F(HomeLeave, EveryWayOutAsksWhileATaskRuns)
+{
+    setUserValue("CloseWindowsExitClient", "1");
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->setTaskProbe([](std::string &) { return true; });
+    QSignalSpy quit(m_startup.get(), &CClientStartup::quitRequested);
+    DialogAnswerer answerer("homeTipDialog", false);
+
+    home()->trayQuitAction()->trigger();
+    home()->close();
+    TALVERO_WAIT_EQ(answerer.questions.size(), 2, 5000);
+    home()->showMaskWidget();
+    ASSERT_TRUE(home()->lockDialog());
+    QTest::mouseClick(home()->lockDialog()->lockWidget()->closeButton(), Qt::LeftButton);
+    TALVERO_WAIT_EQ(answerer.questions.size(), 3, 5000);
+    QTest::qWait(30);
+    EXPECT_EQ(0, quit.count());
+    EXPECT_TRUE(home()->isVisible());
+
+    answerer.setConfirm(true);
+    QTest::mouseClick(home()->lockDialog()->lockWidget()->closeButton(), Qt::LeftButton);
+    TALVERO_WAIT_EQ(quit.count(), 1, 5000);
+    EXPECT_TRUE(home()->isHidden());
+}
+
+TEST_F(HomeLeave, LogoutAsksThenReturnsToTheLoginPageAndTheHomeCards)
+{
+    setUserValue("RememberPwd", "0");
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->switchToParticularWidget(1);
+    QSignalSpy quit(m_startup.get(), &CClientStartup::quitRequested);
+    QAction *logout = home()->userMenu()->actions().last();
+    ASSERT_EQ(QString::fromUtf8("退出账号"), logout->text());
+    {
+        DialogAnswerer answerer("homeTipDialog", false);
+        logout->trigger();
+        EXPECT_EQ(QStringList{QString::fromUtf8("即将退出客户端登录？")}, answerer.questions);
+        EXPECT_TRUE(home()->isVisible());
+    }
+    UnsavedMarks marks;
+    DialogAnswerer answerer("homeTipDialog", true);
+    logout->trigger();
+    TALVERO_WAIT_TRUE(m_startup->loginPage()->isVisible(), 5000);
+    EXPECT_EQ(1, marks.asked);  // the unsaved marks were asked about first
+    EXPECT_TRUE(home()->isHidden());
+    EXPECT_TRUE(loginChild<QLineEdit>("psw_qle")->text().isEmpty());
+    TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+    EXPECT_EQ(0, quit.count());
+    EXPECT_TRUE(CDataCenter::instance()->getCore());  // the core stays
+}
+
+// ---- Idle lock ----
+
+Lumafold::CNomalMessage *visibleToast()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *toast = qobject_cast<Lumafold::CNomalMessage *>(w); toast && toast->isVisible())
+            return toast;
+    return nullptr;
+}
+
+TEST_F(HomeLeave, TheIdleLockComesAfterTheCyclesAndOnlyTheRightPasswordLiftsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin(20, 3));
+    TALVERO_WAIT_TRUE(home()->lockDialog() && home()->lockDialog()->isVisible(), 5000);
+    EXPECT_EQ(LOCK_STATE_LOCKED, CDataCenter::instance()->getLockState());
+    EXPECT_FALSE(home()->idleDetector()->isRunning());
+    primaryLockPopDialog *dialog = home()->lockDialog();
+    EXPECT_EQ(home()->size(), dialog->size());
+    EXPECT_EQ(home()->mapToGlobal(QPoint(0, 0)), dialog->pos());
+    EXPECT_EQ(QString::fromUtf8("软件已锁定"), dialog->findChild<QLabel *>(QStringLiteral("label_2"))->text());
+    EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("label_5"))->text().contains(QString::fromUtf8("保存")));
+
+    primaryLockWidget *lock = dialog->lockWidget();
+    const char *wrong[] = {"passw0rd", " Passw0rd", ""};
+    for (const char *attempt : wrong) {
+        SCOPED_TRACE(attempt);
+        lock->passwordEdit()->setText(QString::fromUtf8(attempt));
+        QTest::mouseClick(lock->unlockButton(), Qt::LeftButton);
+        Lumafold::CNomalMessage *toast = visibleToast();
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(QString::fromUtf8("密码错误"), toast->msgText());
+        toast->hide();
+        EXPECT_EQ(home()->lockDialog(), dialog);
+        EXPECT_EQ(LOCK_STATE_LOCKED, CDataCenter::instance()->getLockState());
+    }
+    // Enter works as the button does.
+    lock->passwordEdit()->setText(QStringLiteral("Passw0rd"));
+    QTest::keyClick(lock->passwordEdit(), Qt::Key_Return);
+    TALVERO_WAIT_TRUE(!home()->lockDialog(), 5000);
+    EXPECT_EQ(LOCK_STATE_UNLOCKED, CDataCenter::instance()->getLockState());
+    EXPECT_TRUE(home()->idleDetector()->isRunning());
+}
+
+TEST_F(HomeLeave, InputKeepsTheClientUnlockedAndLogoutStopsTheDetection)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin(200, 4));
+    // Steady typing inside the client for well over the idle time.
+    QElapsedTimer typing;
+    typing.start();
+    while (typing.elapsed() < 1600) {
+        QTest::keyClick(home(), Qt::Key_A);
+        QTest::qWait(15);
+        ASSERT_FALSE(home()->lockDialog()) << "locked after " << typing.elapsed() << " ms of typing";
+    }
+    DialogAnswerer answerer("homeTipDialog", true);
+    home()->userMenu()->actions().last()->trigger();
+    TALVERO_WAIT_TRUE(home()->isHidden(), 5000);
+    EXPECT_FALSE(home()->idleDetector()->isRunning());
+    QTest::qWait(1200);  // longer than the idle time
+    EXPECT_FALSE(home()->lockDialog());
+}
+
+} // namespace
+} // namespace hometest

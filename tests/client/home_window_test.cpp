@@ -1,0 +1,298 @@
+// The home window after a login: the model-kind cards, the chooser, the
+// workspace it opens per card, the title bar looks and the settings.
+#include "home_fixture.h"
+
+#include "QtWait.h"
+
+#include "shell/CConfigurationDlg.h"
+#include "shell/CNavigationBar.h"
+#include "shell/CNavigetonChildBar.h"
+#include "shell/CSelectedPage.h"
+#include "shell/CSignleSelectCard.h"
+#include "shell/ClassfyMaskCard.h"
+#include "shell/FirstClassfyMaskWidget.h"
+#include "shell/TalveroCS.h"
+#include "standins/CModelManger.h"
+#include "standins/StandInPage.h"
+#include "training/TypeFlowLayoutWidget.h"
+
+#include "CCheckBox.h"
+#include "CIconPushButton.h"
+#include "CLabel.h"
+#include "CMenu.h"
+#include "CNomalMessage.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace hometest {
+namespace {
+
+using HomeWindow = HomeFixture;
+
+QStringList cardTitles(const TypeFlowLayoutWidget *grid)
+{
+    QStringList titles;
+    for (const CSignleSelectCard *card : grid->cards())
+        titles.append(card->title());
+    return titles;
+}
+
+TEST_F(HomeWindow, LoginShowsTheHomeCardsInTheHomeLook)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+        EXPECT_EQ(CHomePage::SelectPage, stack()->currentIndex());
+    EXPECT_EQ(5, stack()->count());
+    EXPECT_TRUE(homeChild<QWidget>("m_BottomPageFrame")->isVisible());
+    EXPECT_EQ(84, homeChild<QWidget>("m_TitleWidget")->height());
+    EXPECT_EQ(QString::fromUtf8("导出模型授权"), homeChild<QPushButton>("exportModel_qpb")->text());
+    EXPECT_EQ(QString::fromUtf8("帮助文档"), homeChild<QPushButton>("helpDoc_qpb")->text());
+    EXPECT_EQ(QString::fromUtf8("训练结果"), homeChild<QPushButton>("trainResult_qpb")->text());
+    EXPECT_EQ(QSize(1280, 800), home()->size());
+    QStringList entries;
+    for (QAction *action : home()->userMenu()->actions())
+        entries.append(action->text());
+    EXPECT_EQ((QStringList{QString::fromUtf8("关于Quillmoor"), QString::fromUtf8("企业数据服务"),
+                           QString::fromUtf8("设置"), QString::fromUtf8("退出账号")}),
+              entries);
+}
+
+// Cards of places 1 to 7 in order, the eighth only with the editions flag.
+class HomeCards : public HomeFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(HomeCards, CardsComeInTheirOrderAndOnlyTheFirstCannotBePinned)
+{
+    const bool editions = GetParam();
+    setUserValue("ClientEditions", editions ? "1" : "0");
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    const TypeFlowLayoutWidget *grid = home()->selectPage()->cardGrid();
+    QStringList expected = {QString::fromUtf8("图像分类模型"), QString::fromUtf8("物体检测模型"),
+                            QString::fromUtf8("混合模型"),     QString::fromUtf8("图像文字识别模型"),
+                            QString::fromUtf8("视频分类模型"), QString::fromUtf8("视频行为分析模型"),
+                            QString::fromUtf8("图像比对模型")};
+    if (editions)
+        expected.append(QString::fromUtf8("混合-检测模型"));
+    EXPECT_EQ(expected, cardTitles(grid));
+    for (int i = 0; i < grid->cards().size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i == 0, grid->cards().at(i)->isTop());
+        EXPECT_EQ(i == 0, grid->cards().at(i)->findChild<QWidget *>(QStringLiteral("pushTopBtn"))->isHidden());
+    }
+    // Only the two video kinds carry a preview.
+    EXPECT_TRUE(grid->cards().at(4)->hasVideoPreview());
+    EXPECT_TRUE(grid->cards().at(5)->hasVideoPreview());
+    EXPECT_FALSE(grid->cards().at(0)->hasVideoPreview());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HomeCards, ::testing::Bool());
+
+TEST_F(HomeWindow, PinningMovesTheKindFirstAndQuickEnterSendsTheKindShown)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    const TypeFlowLayoutWidget *grid = home()->selectPage()->cardGrid();
+    const QStringList before = cardTitles(grid);
+    CSignleSelectCard *fourth = grid->cards().at(3);
+    QTest::mouseClick(fourth->findChild<QPushButton *>(QStringLiteral("pushTopBtn")), Qt::LeftButton);
+    const QStringList after = cardTitles(grid);
+    EXPECT_EQ((QStringList{before[3], before[0], before[1], before[2], before[4], before[5], before[6]}), after);
+    for (int i = 0; i < grid->cards().size(); ++i)
+        EXPECT_EQ(i == 0, grid->cards().at(i)->isTop()) << i;
+
+    // The first card now shows the OCR kind (code 5): quick enter opens it.
+    QSignalSpy chosen(home()->selectPage(), &CSelectedPage::signalChooseModelBtnClicked);
+    QTest::mouseClick(grid->cards().at(0)->findChild<QPushButton *>(QStringLiteral("BeginCreateBtn")), Qt::LeftButton);
+    ASSERT_EQ(1, chosen.count());
+    EXPECT_EQ(5, chosen.at(0).at(0).toInt());
+    EXPECT_EQ(APPLICATION_OCR, CDataCenter::instance()->getApplicationType());
+    EXPECT_EQ(CHomePage::WorkspacePage, stack()->currentIndex());
+}
+
+TEST_F(HomeWindow, HoverGrowsTheCardAndShowsItsButtonsLeavingShrinksIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    CSignleSelectCard *card = home()->selectPage()->cardGrid()->cards().at(1);
+    const QRect home = card->geometry();
+    EXPECT_EQ(QSize(254, 302), home.size());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(card, &enter);
+    TALVERO_WAIT_EQ(card->size(), QSize(264, 314), 3000);
+    EXPECT_EQ(home.topLeft() - QPoint(5, 6), card->pos());
+    EXPECT_TRUE(card->findChild<QWidget *>(QStringLiteral("BottomOperateFrame"))->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(card, &leave);
+    TALVERO_WAIT_EQ(card->size(), QSize(254, 302), 3000);
+    EXPECT_EQ(home.topLeft(), card->pos());
+    EXPECT_FALSE(card->findChild<QWidget *>(QStringLiteral("BottomOperateFrame"))->isVisible());
+}
+
+// Every UI type a card or the chooser can send, and one that none sends.
+TEST_F(HomeWindow, UiTypesOpenTheWorkspaceOfTheirModelKind)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    struct Row
+    {
+        int uiType;
+        int applicationType;  // -1: unchanged
+        int page;
+        bool chooser;
+    };
+    const Row rows[] = {
+        {0, -1, CHomePage::SelectPage, true}, {1, 1, CHomePage::WorkspacePage, false},
+        {2, 2, CHomePage::WorkspacePage, false}, {3, 3, CHomePage::WorkspacePage, false},
+        {4, 4, CHomePage::WorkspacePage, false}, {5, 5, CHomePage::WorkspacePage, false},
+        {6, 6, CHomePage::WorkspacePage, false}, {7, 7, CHomePage::WorkspacePage, false},
+        {8, 3, CHomePage::WorkspacePage, false}, {9, 0, CHomePage::WorkspacePage, false},
+        {10, 8, CHomePage::WorkspacePage, false}, {11, -1, CHomePage::SelectPage, false},
+    };
+        for (const Row &row : rows) {
+        SCOPED_TRACE(row.uiType);
+        home()->SwitchToOridinaryPage();
+        home()->classifyChooser()->hide();
+        CDataCenter::instance()->setApplicationType(APPLICATION_NONE);
+        m_log->clear();
+        home()->switchToParticularWidget(row.uiType);
+        EXPECT_EQ(row.applicationType, CDataCenter::instance()->getApplicationType());
+        EXPECT_EQ(row.page, stack()->currentIndex());
+        EXPECT_EQ(row.chooser, home()->classifyChooser()->isVisible());
+        EXPECT_EQ(row.page == CHomePage::SelectPage, homeChild<QWidget>("m_BottomPageFrame")->isVisible());
+        EXPECT_EQ(row.page == CHomePage::SelectPage ? 84 : 38, homeChild<QWidget>("m_TitleWidget")->height());
+        EXPECT_EQ(row.uiType == 11, m_log->contains("DO not have this UITYPE, [11]")) << m_log->joined();
+    }
+}
+
+TEST_F(HomeWindow, TheChooserOpensSingleOrMultiLabelClassificationAndReturns)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    FirstClassfyMaskWidget *chooser = home()->classifyChooser();
+    struct Route
+    {
+        ClassfyMaskCard *card;
+        int applicationType;
+        const char *title;
+    };
+    const Route routes[] = {{chooser->singleCard(), APPLICATION_SINGLE_CLASSIFY, "图像分类模型·单标签"},
+                            {chooser->multiCard(), APPLICATION_MULTI_CLASSIFY, "图像分类模型·多标签"}};
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.title);
+        home()->SwitchToOridinaryPage();
+        home()->switchToParticularWidget(0);
+        ASSERT_TRUE(chooser->isVisible());
+        EXPECT_EQ(home()->rect(), chooser->geometry());
+        EXPECT_EQ(QString::fromUtf8("图像分类模型模式选择"), chooser->titleLabel()->text());
+        QTest::mouseClick(static_cast<QPushButton *>(route.card->quickEnterButton()), Qt::LeftButton);
+        EXPECT_FALSE(chooser->isVisible());
+        EXPECT_EQ(route.applicationType, CDataCenter::instance()->getApplicationType());
+        EXPECT_EQ(QString::fromUtf8(route.title),
+                  home()->workspace()->findChild<QLabel *>(QStringLiteral("label_Typename"))->text());
+    }
+    home()->SwitchToOridinaryPage();
+    home()->switchToParticularWidget(0);
+    QTest::mouseClick(chooser->returnButton(), Qt::LeftButton);
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(CHomePage::SelectPage, stack()->currentIndex());
+}
+
+TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    TalveroCS *workspace = home()->workspace();
+    const char *names[] = {"图像分类模型·单标签", "物体检测模型", "混合模型",       "图像分类模型·多标签", "混合-检测模型",
+                           "图像文字识别模型",   "视频分类模型", "视频行为分析模型", "图像比对模型"};
+    const int uiTypeOf[] = {9, 1, 2, 8, 4, 5, 6, 7, 10};
+    for (int kind = 0; kind < 9; ++kind) {
+        SCOPED_TRACE(kind);
+        home()->switchToParticularWidget(uiTypeOf[kind]);
+        EXPECT_EQ(QString::fromUtf8(names[kind]), workspace->findChild<QLabel *>(QStringLiteral("label_Typename"))->text());
+        QString name;
+        QString description;
+        ASSERT_TRUE(TalveroCS::kindTexts(kind, &name, &description));
+        EXPECT_EQ(description, workspace->findChild<QLabel *>(QStringLiteral("label_typeInfo"))->text());
+        EXPECT_EQ(AREA_MODEL_MANAGER, workspace->navigationBar()->getIndexSelected());
+    }
+    const char *areas[] = {"模型管理", "数据集管理", "训练模型", "校验模型", "发布/导出模型"};
+    for (int area = 0; area < 5; ++area) {
+        SCOPED_TRACE(area);
+        EXPECT_EQ(QString::fromUtf8(areas[area]), workspace->navigationBar()->entry(area)->title());
+        workspace->switchArea(workspace->navigationBar()->getIndexSelected(), area);
+        workspace->navigationBar()->setIndexClicked(area);
+        auto *page = qobject_cast<StandInPage *>(workspace->areaStack()->currentWidget());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(QString::fromUtf8(areas[area]), page->title());
+    }
+    // The return button leads back to the home cards with area 0 shown.
+    QTest::mouseClick(workspace->findChild<QPushButton *>(QStringLiteral("returnbtn")), Qt::LeftButton);
+    TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+    EXPECT_EQ(static_cast<QWidget *>(workspace->modelManagerPage()), workspace->areaStack()->currentWidget());
+    EXPECT_EQ(AREA_MODEL_MANAGER, workspace->navigationBar()->getIndexSelected());
+}
+
+// "确认" writes the option as the box says and the close paths follow it at
+// once; "取消" writes nothing. The empty page stands behind the dialog.
+TEST_F(HomeWindow, SettingsWriteTheCloseOptionOnConfirmAndNothingOnCancel)
+{
+    setUserValue("CloseWindowsExitClient", "0");
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->switchToParticularWidget(1);
+    struct Row
+    {
+        bool check;
+        bool confirm;
+        const char *stored;
+    };
+    const Row rows[] = {{true, false, "0"}, {true, true, "1"}, {false, true, "0"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.check << row.confirm);
+        int pageDuring = -1;
+        bool boxBefore = true;
+        const bool storedBefore = userValue("CloseWindowsExitClient") == "1";
+        QTimer::singleShot(50, home(), [&]() {
+            CConfigurationDlg *dialog = home()->configurationDialog();
+            pageDuring = stack()->currentIndex();
+            boxBefore = dialog->optionBox()->isChecked();
+            dialog->optionBox()->setChecked(row.check);
+            QTest::mouseClick(row.confirm ? dialog->GetConfirmBtn() : dialog->GetCancelBtn(), Qt::LeftButton);
+        });
+        home()->slotConfiguration();
+        EXPECT_EQ(CHomePage::BlankPage, pageDuring);
+        EXPECT_EQ(storedBefore, boxBefore);  // the box showed the stored option
+        EXPECT_EQ(row.stored, userValue("CloseWindowsExitClient"));
+        EXPECT_EQ(std::string(row.stored) == "1", home()->exitOnClose());
+        EXPECT_EQ(CHomePage::WorkspacePage, stack()->currentIndex());
+        Lumafold::CNomalMessage *message = home()->configurationDialog()->saveMessage();
+        if (row.confirm) {
+            ASSERT_TRUE(message);
+            EXPECT_TRUE(message->isVisible());
+            EXPECT_EQ(QString::fromUtf8("保存成功"), message->msgText());
+            EXPECT_EQ(QSize(600, 68), message->size());
+            message->hide();
+        } else if (message) {
+            EXPECT_FALSE(message->isVisible());
+        }
+    }
+}
+
+TEST_F(HomeWindow, ASaveThatDoesNotReadBackIsReportedAsAFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    // The settings file cannot be replaced: the option does not read back.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("local/VUzevir.dll"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("local/VUzevir.dll"))));
+    QTimer::singleShot(50, home(), [&]() {
+        CConfigurationDlg *dialog = home()->configurationDialog();
+        dialog->optionBox()->setChecked(true);
+        QTest::mouseClick(dialog->GetConfirmBtn(), Qt::LeftButton);
+    });
+    home()->slotConfiguration();
+    Lumafold::CNomalMessage *message = home()->configurationDialog()->saveMessage();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(1, message->state());
+    EXPECT_NE(QString::fromUtf8("保存成功"), message->msgText());
+}
+
+} // namespace
+} // namespace hometest

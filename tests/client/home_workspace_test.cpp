@@ -1,0 +1,137 @@
+// The workspace of a model kind on its own: the navigation bar, the jumps
+// between areas and the full-window mode.
+#include "ClientTestSupport.h"
+#include "QtWait.h"
+
+#include "hub/AISignalStation.h"
+#include "shell/CNavigationBar.h"
+#include "shell/CNavigetonChildBar.h"
+#include "shell/TalveroCS.h"
+#include "standins/CCheckModel.h"
+#include "standins/CModelExportAndPublish.h"
+#include "standins/CPrimaryWidget.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using clienttest::ScopedClientState;
+
+void press(CNavigetonChildBar *entry)
+{
+    entry->repaint();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(entry, &enter);
+    QTest::mousePress(entry, Qt::LeftButton);
+    QTest::mouseRelease(entry, Qt::LeftButton);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(entry, &leave);
+}
+
+TEST(NavigationBar, APressReportsOnceTheSelectedEntryNothingAndSetIndexIsSilent)
+{
+    CNavigationBar bar;
+    bar.show();
+    QSignalSpy changes(&bar, &CNavigationBar::NavgationIndexChanged);
+    press(bar.entry(0));
+    EXPECT_EQ(0, changes.count());
+    press(bar.entry(2));
+    ASSERT_EQ(1, changes.count());
+    EXPECT_EQ(0, changes.at(0).at(0).toInt());
+    EXPECT_EQ(2, changes.at(0).at(1).toInt());
+    EXPECT_TRUE(bar.entry(2)->isSelected());
+    EXPECT_FALSE(bar.entry(0)->isSelected());
+
+    bar.setIndexClicked(3);
+    EXPECT_EQ(1, changes.count());
+    EXPECT_EQ(3, bar.getIndexSelected());
+    EXPECT_TRUE(bar.entry(3)->isSelected());
+    EXPECT_FALSE(bar.entry(2)->isSelected());
+    // Outside the entries: the current one is deselected, the index stays.
+    bar.setIndexSelected(7);
+    EXPECT_EQ(3, bar.getIndexSelected());
+    EXPECT_FALSE(bar.entry(3)->isSelected());
+}
+
+TEST(NavigationBar, ATooLongTitleIsElidedWithTheFullTitleAsTip)
+{
+    CNavigationBar bar;
+    bar.show();
+    CNavigetonChildBar *entry = bar.entry(1);
+    const QString longTitle = QString::fromUtf8("数据集管理数据集管理数据集管理数据集管理数据集管理");
+    entry->setTitle(longTitle);
+    auto *label = entry->findChild<QLabel *>(QStringLiteral("AnchorTitle"));
+    EXPECT_NE(longTitle, label->text());
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(longTitle, label->toolTip());
+}
+
+class Workspace : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_workspace.resize(1280, 700);
+        m_workspace.show();
+    }
+    ScopedClientState m_state;
+    TalveroCS m_workspace;
+};
+
+// A training record leaves the area actually shown: from a running check the
+// check stops, and the target area is shown and highlighted.
+TEST_F(Workspace, TrainingRecordJumpsLeaveTheAreaShown)
+{
+    m_workspace.navigationBar()->setIndexClicked(AREA_CHECK);
+    m_workspace.switchArea(AREA_MODEL_MANAGER, AREA_CHECK);
+    m_workspace.checkPage()->SlotIsCheckModel(true);
+    CDataCenter::instance()->setNavigationConfirm(false);  // the page already let go
+    m_workspace.SlotsSwitchToParticularTrainResultExport(7, 70, QString(), QString(), QString());
+    EXPECT_EQ(static_cast<QWidget *>(m_workspace.publishPage()), m_workspace.areaStack()->currentWidget());
+    EXPECT_EQ(AREA_PUBLISH, m_workspace.navigationBar()->getIndexSelected());
+    EXPECT_FALSE(m_workspace.checkPage()->isChecking());
+    EXPECT_EQ(QString::fromUtf8("导出，模型 7 版本 70"), m_workspace.publishPage()->viewText());
+
+    m_workspace.SlotsSwitchToParticularTrainResultVerify(8, 80, QString(), QString(), QString());
+    EXPECT_EQ(static_cast<QWidget *>(m_workspace.checkPage()), m_workspace.areaStack()->currentWidget());
+    EXPECT_EQ(AREA_CHECK, m_workspace.navigationBar()->getIndexSelected());
+    EXPECT_EQ(QString::fromUtf8("选择校验模型，模型 8 版本 80"), m_workspace.checkPage()->viewText());
+}
+
+TEST_F(Workspace, ShowingOneDataSetSkipsTheVetoAndAnOutOfRangeKindKeepsTheTitle)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_OCR);
+    m_workspace.changeTitleBarText();
+    auto *name = m_workspace.findChild<QLabel *>(QStringLiteral("label_Typename"));
+    EXPECT_EQ(QString::fromUtf8("图像文字识别模型"), name->text());
+    CDataCenter::instance()->setApplicationType(12);
+    QSignalSpy selected(&m_workspace, &TalveroCS::selectedTypeChanged);
+    m_workspace.changeTitleBarText();
+    EXPECT_EQ(QString::fromUtf8("图像文字识别模型"), name->text());
+    EXPECT_EQ(1, selected.count());
+
+    CDataCenter::instance()->setNavigationConfirm(true);
+    emit AISignalStation::instance()->showParticularset(5, QStringLiteral("set"));
+    TALVERO_WAIT_EQ(m_workspace.areaStack()->currentWidget(), static_cast<QWidget *>(m_workspace.dataSetPage()), 3000);
+    EXPECT_EQ(AREA_DATA_SET, m_workspace.navigationBar()->getIndexSelected());
+}
+
+TEST_F(Workspace, FullWindowHidesTheBarAndTitleAtOnceAndShowsThemAfterItsAnimation)
+{
+    auto *title = m_workspace.findChild<QFrame *>(QStringLiteral("Titleframe"));
+    m_workspace.slotsFullConstrastMarkWidget(true);
+    EXPECT_FALSE(title->isVisible());
+    EXPECT_FALSE(m_workspace.navigationBar()->isVisible());
+    m_workspace.slotsFullConstrastMarkWidget(false);
+    EXPECT_FALSE(title->isVisible());
+    TALVERO_WAIT_TRUE(title->isVisible() && m_workspace.navigationBar()->isVisible(), 3000);
+}
+
+} // namespace
