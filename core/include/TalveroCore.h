@@ -275,6 +275,12 @@ private:
     void runJob(std::function<void()> job);
     void waitForJobs();
     void stopBinLoadThread();
+    // The upload pipeline: progress signals connected and name filters
+    // handed over; stopped (queues emptied) on log-out and teardown.
+    void startUploadPipeline();
+    void stopUploadPipeline();
+    // True, with its text, while uploads are queued.
+    bool uploadsRunning(std::string &message);
 
     // Members in the order of the original layout; the four worker pointers
     // stay empty until the workers exist.
