@@ -1,9 +1,14 @@
 #include "CPictureDecoder.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
+#include "Tarnet.h"
 
-#include <climits>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QString>
+
+#include <dlfcn.h>
+
+#include <mutex>
 
 namespace {
 
@@ -11,24 +16,41 @@ namespace {
 // decompression bomb read the header size first (CPictureSize).
 const double kMaxPixels = 64.0 * 1024 * 1024;
 
+using DecodeFunction = int (*)(const char*, std::size_t, int*, int*, int*);
+
+// The codec module lies beside this library; loaded once, on first use.
+DecodeFunction decodeFunction()
+{
+    static std::once_flag once;
+    static DecodeFunction function = nullptr;
+    std::call_once(once, [] {
+        Dl_info info;
+        if (dladdr(reinterpret_cast<void*>(&decodeFunction), &info) == 0 || !info.dli_fname)
+            return;
+        const QString folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+        static QLibrary library(folder + QStringLiteral("/TalveroPictureCodec"));
+        function = reinterpret_cast<DecodeFunction>(library.resolve("talveroDecodePicture"));
+        if (!function)
+            TARNET_LOG(TARNET_ERROR, "TalveroCore", "picture codec unavailable: %s",
+                       library.errorString().toUtf8().constData());
+    });
+    return function;
+}
+
 } // namespace
 
 bool CPictureDecoder::decode(const char* data, std::size_t size, Info& info)
 {
-    if (data == nullptr || size == 0 || size > std::size_t(INT_MAX))
+    const DecodeFunction function = decodeFunction();
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!function || !function(data, size, &width, &height, &channels))
         return false;
-    try {
-        const cv::Mat buffer(1, static_cast<int>(size), CV_8UC1, const_cast<char*>(data));
-        const cv::Mat picture = cv::imdecode(buffer, cv::IMREAD_UNCHANGED);
-        if (picture.empty())
-            return false;
-        if (double(picture.cols) * double(picture.rows) > kMaxPixels)
-            return false;
-        info.width = picture.cols;
-        info.height = picture.rows;
-        info.hasAlpha = picture.channels() == 2 || picture.channels() == 4;
-        return true;
-    } catch (const cv::Exception&) {
+    if (double(width) * double(height) > kMaxPixels)
         return false;
-    }
+    info.width = width;
+    info.height = height;
+    info.hasAlpha = channels == 2 || channels == 4;
+    return true;
 }

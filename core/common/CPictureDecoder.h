@@ -5,7 +5,8 @@
 // Decodes a picture held in memory, taking its format from the content (JPEG,
 // PNG, BMP and the other kinds OpenCV reads), and tells its size and whether
 // its pixels carry an alpha channel. The core links no Qt GUI module, so this
-// is its one picture decoder.
+// is its one picture decoder: OpenCV's codecs in a module loaded on the
+// first decode, so that starting a program does not load OpenCV.
 class CPictureDecoder
 {
 public:
