@@ -55,8 +55,14 @@ bool CPictureSize::read(const std::string& path, int& width, int& height)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.read(kHeaderWindow);
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const size_t n = static_cast<size_t>(bytes.size());
+    return fromBytes(bytes.constData(), static_cast<size_t>(bytes.size()), width, height);
+}
+
+bool CPictureSize::fromBytes(const char* data, size_t size, int& width, int& height)
+{
+    width = height = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(data);
+    const size_t n = data == nullptr ? 0 : size;
 
     if (n >= 24 && p[0] == 0x89 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') {
         width = static_cast<int>(bigEndian32(p + 16));

@@ -91,6 +91,7 @@ void TalveroCore::Init()
         m_binLoadThread = new CBinLoadThread(this);
     createAutoMarkThread();
     createConfigMarquell();
+    startUploadPipeline();
     m_initialised = true;
 }
 
@@ -103,6 +104,7 @@ void TalveroCore::Finit()
     stopBinLoadThread();
     stopAutoMarkThread(true);
     stopConfigMarquell();
+    stopUploadPipeline();
     waitForJobs();
     curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
@@ -182,17 +184,18 @@ void TalveroCore::removeTempFolder(const std::string &folderName)
 void TalveroCore::changeAccountAndExitClient()
 {
     // Nothing goes to the platform. The model-list refresh keeps running
-    // until the next login or shutdown; the account's progress polling ends.
+    // until the next login or shutdown; the account's progress polling and
+    // uploads end.
     stopAutoMarkThread(false);
+    stopUploadPipeline();
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
 {
-    // Uploads ("仍有图片在上传"), model exports ("仍有模型在导出") and
-    // authorization exports ("仍有模型授权在导出") are asked for here once their
-    // managers exist; none can run yet.
+    // Model exports ("仍有模型在导出") and authorization exports
+    // ("仍有模型授权在导出") are asked for here once their managers exist.
     message.clear();
-    return false;
+    return uploadsRunning(message);
 }
 
 // ---------------------------------------------------------------------------
@@ -235,40 +238,6 @@ bool TalveroCore::uploadMarkExplainFile(int, std::string, std::string &error)
 }
 
 void TalveroCore::BatchUploadMarkFile(_DataSetVerInfo_, std::string) {}
-
-bool TalveroCore::queryUploadPicProcess(int &, int &success, int &failed, int &total)
-{
-    success = 0;
-    failed = 0;
-    total = 0;
-    return false;
-}
-
-bool TalveroCore::queryUploadFailedPic(int, std::vector<_UploadPicInfo_> &failed)
-{
-    failed.clear();
-    return false;
-}
-
-bool TalveroCore::reUploadFailedPic(int, std::string &error)
-{
-    return notBuilt(error);
-}
-
-void TalveroCore::SlotUploadPicProcess(int lDataSetID, int iSuccess, int iFailed, int iSum, bool bUploadSuccess)
-{
-    TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicProcess]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID, iSuccess,
-               iFailed, iSum);
-    emit uploadPicProcess(lDataSetID, iSuccess, iFailed, iSum, bUploadSuccess, false);
-}
-
-void TalveroCore::SlotUploadPicFinished(int lDataSetID, int iFailed, int iSum, bool bUploadSuccess)
-{
-    const int uploaded = iSum - iFailed;
-    TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicFinished]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID,
-               uploaded, iFailed, iSum);
-    emit uploadPicProcess(lDataSetID, uploaded, iFailed, iSum, bUploadSuccess, true);
-}
 
 // ---------------------------------------------------------------------------
 // Downloads and exports

@@ -284,6 +284,12 @@ private:
     // Posts a training body for `model` and records the versions it added.
     bool postTraining(const _ModelInfo_ &model, const QJsonObject &body, int &code, std::string &error);
     void stopConfigMarquell();
+    // The upload pipeline: progress signals connected and name filters
+    // handed over; stopped (queues emptied) on log-out and teardown.
+    void startUploadPipeline();
+    void stopUploadPipeline();
+    // True, with its text, while uploads are queued.
+    bool uploadsRunning(std::string &message);
 
     // Members in the order of the original layout; the four worker pointers
     // stay empty until the workers exist.

@@ -22,6 +22,7 @@ const char kModule[] = "TalveroCore";
 // Shipped values of the settings that the original built in; a deployment
 // overrides them in "VAVare.dll".
 const char kDefaultPasswordKey[] = "XYZ908kolmarinep";
+const char kDefaultMarkFileKey[] = "975310864hjkmnpq";
 const char kDefaultAccessKey[] = "e81c2b94d6fa4e0793b5cd18af62047b";
 const char kDefaultSecretKey[] = "a4f19c07e2b8453d96c1fe27b03d8e5a";
 
@@ -72,6 +73,15 @@ void CPublicData::loadConfig()
         key = kDefaultPasswordKey;
     }
     m_aesKey = key;
+    std::string markKey = CIniProfile::readString(configPath, kSection, "MarkAesKey", kDefaultMarkFileKey);
+    if (markKey.size() != 16) {
+        TARNET_LOG(TARNET_ERROR, kModule, "MarkAesKey must be 16 bytes, the shipped key is used");
+        markKey = kDefaultMarkFileKey;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_markFileKey = markKey;
+    }
     m_privatePlatAddr.clear();
     m_privateCaptchaAddr.clear();
 
@@ -117,6 +127,12 @@ std::string CPublicData::getUserPlatGateWay() { return m_userPlatGateWay; }
 std::string CPublicData::getClientServiceGateWay() { return readConfigValue("ClientServiceGateWay"); }
 std::string CPublicData::getClientVersion() { return readConfigValue("ClientVersion"); }
 std::string CPublicData::getUpdateToolPath() { return readUserValue("updateToolPath"); }
+
+std::string CPublicData::getMarkFileKey()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_markFileKey.empty() ? std::string(kDefaultMarkFileKey) : m_markFileKey;
+}
 
 std::string CPublicData::getAccount()
 {

@@ -45,6 +45,10 @@ public:
     // Read from "local/VUzevir.dll" at each call.
     std::string getUpdateToolPath();
 
+    // Key of enciphered mark files, read and written ("MarkAesKey" in
+    // "VAVare.dll", 16 bytes; the shipped key when absent).
+    std::string getMarkFileKey();
+
     std::string getAccount();
     // The password of the last successful login (or of the saved one), in
     // memory only; the idle lock and the re-login after a token expiry use it.
@@ -192,6 +196,7 @@ private:
 
     // ---- Configuration state ---------------------------------------------------
     std::string m_aesKey;
+    std::string m_markFileKey;  // guarded by m_mutex: the parse thread reads it
     std::string m_token;
     std::string m_platAddr;
     std::string m_platGateWay;

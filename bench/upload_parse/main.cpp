@@ -1,0 +1,224 @@
+// 1. Writes a detection mark file of 10,000 frames with 5 boxes each over
+//    links to one small picture, parses it into jobs with the upload parse
+//    task, and prints the time and the peak memory the parse added.
+// 2. Checks 5,000 pictures (links to 100 distinct ones) with the upload's
+//    picture check and decodes the same files with OpenCV alone, in the same
+//    run; prints both rates and their ratio.
+
+#include "CalibInfoFile.h"
+#include "FakePlatform.h"
+
+#include "transport/CHttpClient.h"
+#include "transport/CPublicData.h"
+#include "upload/CUploadFileCheck.h"
+#include "upload/ParseUploadPicTask.h"
+#include "upload/UploadPicMgr.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kFrames = 10000;
+const int kBoxesPerFrame = 5;
+const int kPictures = 5000;
+const int kDistinctPictures = 100;
+
+long peakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+bool writePicture(const std::string& path, int width, int height)
+{
+    cv::Mat picture(height, width, CV_8UC3);
+    cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+    return cv::imwrite(path, picture);
+}
+
+Brannock::clsCalibInfo markFile()
+{
+    Brannock::clsCalibInfo info;
+    info.FormatVersion = "1.0";
+    Brannock::clsVideoChannel channel;
+    channel.MediaInfo.MediaType = Brannock::kMediaPictureFolder;
+    Brannock::clsPropertyPage page;
+    page.PropertyPageDescript = "car";
+    for (int f = 0; f < kFrames; ++f) {
+        Brannock::clsFrameInfo frame;
+        frame.FrameNum = "p" + std::to_string(f) + ".jpg";
+        for (int b = 0; b < kBoxesPerFrame; ++b) {
+            Brannock::clsTarget target;
+            target.TargetID = b;
+            target.TargetType = 1;
+            const float x = 0.1f * float(b);
+            target.Vertex = {{x, 0.1f}, {x + 0.1f, 0.1f}, {x + 0.1f, 0.6f}, {x, 0.6f}};
+            target.PropertyPages.push_back(page);
+            frame.mapTargets[b] = target;
+        }
+        channel.VideoInfo.mapFrameInfos[Brannock::clsFrameKey(frame.FrameNum, Brannock::kMediaPictureFolder)] = frame;
+    }
+    info.VideoChannels.push_back(channel);
+    return info;
+}
+
+int parseBench(const std::string& root)
+{
+    FakePlatform fake;
+    std::string error;
+    if (!fake.start(&error)) {
+        std::fprintf(stderr, "fake platform: %s\n", error.c_str());
+        return 1;
+    }
+    fake.writeClientConfig(root);
+    CPublicData* store = CPublicData::getInstance();
+    store->setModulePath(root);
+    store->loadConfig();
+    store->setToken(fake.issueToken());
+    _DataSetVerInfo_ dataSet;
+    int code = 0;
+    std::string id;
+    // A detection data set on the platform with the one label the boxes use.
+    {
+        std::lock_guard<std::mutex> lock(fake.state().mutex);
+        FakeDataSet record;
+        record.id = fake.state().records.newId();
+        record.dataSetType = 2;
+        record.name = "bench";
+        fake.state().records.dataSets.push_back(record);
+        dataSet.dataSetID = record.id;
+    }
+    if (CHttpClient::getInstance()->AddLabelAPI(dataSet.dataSetID, "car", id, error) != 0) {
+        std::fprintf(stderr, "label: %s (%d)\n", error.c_str(), code);
+        return 1;
+    }
+
+    const std::string media = root + "media/";
+    QDir().mkpath(QString::fromStdString(media + "Result"));
+    // Small pictures: the parse is measured, not the decoder.
+    if (!writePicture(media + "source.jpg", 128, 128))
+        return 1;
+    for (int f = 0; f < kFrames; ++f)
+        QFile::link(QString::fromStdString(media + "source.jpg"),
+                    QString::fromStdString(media + "p" + std::to_string(f) + ".jpg"));
+    const std::string markPath = media + "Result/marks.json";
+    const Brannock::clsCalibInfo info = markFile();
+    if (!WriteCalibInfoToLocal(markPath.c_str(), &info, 0))
+        return 1;
+    std::printf("mark file: %d frames, %d boxes, %lld bytes\n", kFrames, kFrames * kBoxesPerFrame,
+                static_cast<long long>(QFile(QString::fromStdString(markPath)).size()));
+
+    _UploadTaskInfo_ task;
+    task.taskId = 1;
+    task.markFilePath = markPath;
+    task.dataSetId = dataSet.dataSetID;
+    task.dataSetType = 2;
+    task.hasMark = 1;
+    ParseUploadPicTask parser;
+    resetPeak();
+    const long before = peakKb();
+    QElapsedTimer timer;
+    timer.start();
+    parser.parseTask(task);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const long after = peakKb();
+    int jobs = 0;
+    int marks = 0;
+    _UploadPicInfo_ job;
+    while (UploadPicMgr::getInstance()->popJob(job)) {
+        ++jobs;
+        marks += int(job.marks.size());
+    }
+    std::printf("parse: %.3f s, %d jobs, %d marks, peak memory +%ld KB (%ld KB in all)\n", seconds, jobs, marks,
+                after - before, after);
+    fake.stop();
+    return jobs == kFrames && marks == kFrames * kBoxesPerFrame ? 0 : 1;
+}
+
+int checkBench(const std::string& root)
+{
+    const std::string folder = root + "pictures/";
+    QDir().mkpath(QString::fromStdString(folder));
+    for (int i = 0; i < kDistinctPictures; ++i) {
+        if (!writePicture(folder + "d" + std::to_string(i) + ".jpg", 320, 240))
+            return 1;
+    }
+    std::vector<std::string> paths;
+    for (int i = 0; i < kPictures; ++i) {
+        paths.push_back(folder + "p" + std::to_string(i) + ".jpg");
+        QFile::link(QString::fromStdString(folder + "d" + std::to_string(i % kDistinctPictures) + ".jpg"),
+                    QString::fromStdString(paths.back()));
+    }
+    // Warm the page cache so both passes read from memory.
+    for (int i = 0; i < kDistinctPictures; ++i)
+        QFile(QString::fromStdString(paths[size_t(i)])).open(QIODevice::ReadOnly);
+
+    // Interleaved, file by file, so that a change of machine load between
+    // two passes cannot favour one of them.
+    QElapsedTimer timer;
+    qint64 bareNs = 0;
+    qint64 checkNs = 0;
+    int decoded = 0;
+    int legal = 0;
+    for (const std::string& path : paths) {
+        timer.start();
+        QFile file(QString::fromStdString(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            const cv::Mat buffer(1, bytes.size(), CV_8UC1, const_cast<char*>(bytes.constData()));
+            if (!cv::imdecode(buffer, cv::IMREAD_UNCHANGED).empty())
+                ++decoded;
+        }
+        bareNs += timer.nsecsElapsed();
+        timer.start();
+        int width = 0, height = 0, reason = 0;
+        std::string text;
+        if (CUploadFileCheck::judgePicLegal(path, width, height, reason, text))
+            ++legal;
+        checkNs += timer.nsecsElapsed();
+    }
+    const double bare = double(bareNs) / 1e9;
+    const double checked = double(checkNs) / 1e9;
+    const double bareRate = decoded / bare;
+    const double checkRate = legal / checked;
+    std::printf("bare decode: %d pictures in %.3f s (%.0f/s)\n", decoded, bare, bareRate);
+    std::printf("picture check: %d pictures in %.3f s (%.0f/s), %.2f of the bare rate\n", legal, checked, checkRate,
+                checkRate / bareRate);
+    return decoded == kPictures && legal == kPictures ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    const std::string root = folder.path().toStdString() + "/";
+    const int parsed = parseBench(root);
+    const int checked = checkBench(root);
+    return parsed != 0 ? parsed : checked;
+}

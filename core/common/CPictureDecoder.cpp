@@ -1,0 +1,56 @@
+#include "CPictureDecoder.h"
+
+#include "Tarnet.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+#include <QString>
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace {
+
+// Nothing the platform accepts comes near this; callers that fear a
+// decompression bomb read the header size first (CPictureSize).
+const double kMaxPixels = 64.0 * 1024 * 1024;
+
+using DecodeFunction = int (*)(const char*, std::size_t, int*, int*, int*);
+
+// The codec module lies beside this library; loaded once, on first use.
+DecodeFunction decodeFunction()
+{
+    static std::once_flag once;
+    static DecodeFunction function = nullptr;
+    std::call_once(once, [] {
+        Dl_info info;
+        if (dladdr(reinterpret_cast<void*>(&decodeFunction), &info) == 0 || !info.dli_fname)
+            return;
+        const QString folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+        static QLibrary library(folder + QStringLiteral("/TalveroPictureCodec"));
+        function = reinterpret_cast<DecodeFunction>(library.resolve("talveroDecodePicture"));
+        if (!function)
+            TARNET_LOG(TARNET_ERROR, "TalveroCore", "picture codec unavailable: %s",
+                       library.errorString().toUtf8().constData());
+    });
+    return function;
+}
+
+} // namespace
+
+bool CPictureDecoder::decode(const char* data, std::size_t size, Info& info)
+{
+    const DecodeFunction function = decodeFunction();
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!function || !function(data, size, &width, &height, &channels))
+        return false;
+    if (double(width) * double(height) > kMaxPixels)
+        return false;
+    info.width = width;
+    info.height = height;
+    info.hasAlpha = channels == 2 || channels == 4;
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+// Decodes a picture held in memory, taking its format from the content (JPEG,
+// PNG, BMP and the other kinds OpenCV reads), and tells its size and whether
+// its pixels carry an alpha channel. The core links no Qt GUI module, so this
+// is its one picture decoder: OpenCV's codecs in a module loaded on the
+// first decode, so that starting a program does not load OpenCV.
+class CPictureDecoder
+{
+public:
+    struct Info
+    {
+        int width = 0;
+        int height = 0;
+        bool hasAlpha = false;  // grey + alpha or colour + alpha
+    };
+
+    // False when the bytes are no picture the decoder knows, are cut short,
+    // or hold one of over 64 megapixels.
+    static bool decode(const char* data, std::size_t size, Info& info);
+};

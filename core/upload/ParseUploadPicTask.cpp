@@ -1,0 +1,367 @@
+#include "ParseUploadPicTask.h"
+
+#include "CHttpClient.h"
+#include "CPublicData.h"
+#include "CMarkFileReader.h"
+#include "CUploadFileCheck.h"
+#include "ParseUploadLog.h"
+#include "UploadPicMgr.h"
+#include "UploadPicProcessMgr.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+
+const unsigned long kPollMs = 200;
+// The given folder and three levels of sub-folders below it.
+const int kMaxWalkDepth = 4;
+
+// A name taken from a mark file must stay inside the media folder: no
+// absolute form (POSIX, drive letter, UNC) and no ".." part.
+bool staysInsideFolder(const std::string& name)
+{
+    if (name.empty())
+        return true;
+    if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'))
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        const std::size_t stop = end == std::string::npos ? name.size() : end;
+        if (name.compare(start, stop - start, "..") == 0)
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+template <typename Entry>
+const Entry* findByName(const std::vector<Entry>& list, const std::string& name)
+{
+    for (const Entry& entry : list) {
+        if (entry.tagName == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ParseUploadPicTask::ParseUploadPicTask(QObject* parent)
+    : QThread(parent)
+    , m_picFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"), QStringLiteral("*.png")})
+    , m_videoFilters({QStringLiteral("*.mp4")})
+{
+}
+
+ParseUploadPicTask::~ParseUploadPicTask() = default;
+
+void ParseUploadPicTask::setFilters(const QStringList& picFilters, const QStringList& videoFilters)
+{
+    m_picFilters = picFilters;
+    m_videoFilters = videoFilters;
+}
+
+void ParseUploadPicTask::setStop(bool stop)
+{
+    m_stop = stop;
+}
+
+void ParseUploadPicTask::run()
+{
+    UploadPicMgr* manager = UploadPicMgr::getInstance();
+    while (!m_stop.load()) {
+        _UploadTaskInfo_ task;
+        if (manager->popTask(task))
+            parseTask(task);
+        QThread::msleep(kPollMs);
+    }
+}
+
+void ParseUploadPicTask::parseTask(const _UploadTaskInfo_& task)
+{
+    m_task = task;
+    m_totalSet = false;
+    // Every task starts from its own data set: one missing from the cache
+    // must not inherit the previous task's shape and kind.
+    m_dataSetInfo = _DataSetVerInfo_();
+    if (!CPublicData::getInstance()->getDataSetByID(m_task.dataSetId, &m_dataSetInfo)) {
+        m_dataSetInfo.dataSetID = m_task.dataSetId;
+        m_dataSetInfo.dataSetType = DATASET_TYPE(m_task.dataSetType);
+        m_dataSetInfo.hybridType = DATASET_BIRD_TYPE(m_task.dataSetSubType);
+    }
+    UploadPicProcessMgr* progress = UploadPicProcessMgr::getInstance();
+    progress->registerTask(m_task.taskId, m_task.dataSetId);
+
+    if (m_task.hasMark == 0) {
+        parseNoMarkPic();
+    } else {
+        getDataSetTagList();
+        const int type = m_task.dataSetType;
+        const int subType = m_task.dataSetSubType;
+        const bool hasFolder = !m_task.picFolder.empty();
+        const bool hasMarkFile = !m_task.markFilePath.empty();
+        if (type == DATASET_SINGLE_CLASSIFY || type == DATASET_VIDEO_CLASSIFY)
+            parseClassifyPic();
+        else if (type == DATASET_DETECTION)
+            parseCheckPic();
+        else if (type == DATASET_BLEND && subType == BIRD_TYPE_ONE_LEVEL)
+            parseClassifyOfBlendkPicEx();
+        else if (type == DATASET_BLEND && subType == BIRD_TYPE_BLEND_DETECTION)
+            parseCheckOfBlendkPic();
+        else if (type == DATASET_BLEND && subType == BIRD_TYPE_BLEND)
+            parseBlendOfBlendkPic();
+        else if (type == DATASET_OCR)
+            parseOCRPic();
+        else if (type == DATASET_VIDEO_BEHAVIOR && hasFolder)
+            parseNoMarkPic();
+        else if (type == DATASET_MULTI_CLASSIFY)
+            parseNoMarkPic();
+        else if (type == DATASET_IMAGE_CONTRAST && hasFolder)
+            parseImageContrast();
+        else if (type == DATASET_VIDEO_BEHAVIOR && hasMarkFile)
+            parseVideoBehaviorMark();
+        else if (type == DATASET_IMAGE_CONTRAST && hasMarkFile)
+            parseImageContrastMark();
+    }
+    // No total: nothing will ever report for this task, so it ends now
+    // rather than keep its data set "uploading" for good.
+    if (!m_totalSet)
+        progress->finishTask(m_task.taskId);
+}
+
+// ---------------------------------------------------------------------------
+// Tags
+
+void ParseUploadPicTask::getDataSetTagList()
+{
+    m_labelList.clear();
+    m_classifyTagList.clear();
+    m_blendTagTree.clear();
+    _DataSetTagInfo_ tags;
+    tags.dataSetType = m_task.dataSetType;
+    tags.hybridType = m_task.dataSetSubType;
+    // The record the requests need; an uncached data set is described by its task.
+    _DataSetVerInfo_ record;
+    if (!CPublicData::getInstance()->getDataSetByID(m_task.dataSetId, &record)) {
+        record.dataSetID = m_task.dataSetId;
+        record.dataSetType = DATASET_TYPE(m_task.dataSetType);
+        record.hybridType = DATASET_BIRD_TYPE(m_task.dataSetSubType);
+    }
+    CHttpClient* http = CHttpClient::getInstance();
+    switch (record.dataSetType) {
+    case DATASET_SINGLE_CLASSIFY:
+    case DATASET_VIDEO_CLASSIFY:
+        http->GetClassifyTagListAPI(record.dataSetID, m_labelList);
+        break;
+    case DATASET_DETECTION:
+    case DATASET_VIDEO_BEHAVIOR:
+        http->GetLabelListAPI(record.dataSetID, m_labelList);
+        break;
+    case DATASET_IMAGE_CONTRAST:
+        http->GetDataSetTagListAPI(record, tags);
+        m_labelList = tags.basicTags;
+        break;
+    case DATASET_MULTI_CLASSIFY:
+        http->GetHybridDataSetTagListAPI(record, tags);
+        m_classifyTagList = tags.classifyTags;
+        break;
+    case DATASET_BLEND:
+        http->GetHybridDataSetTagListAPI(record, tags);
+        if (record.hybridType == BIRD_TYPE_ONE_LEVEL)
+            m_classifyTagList = tags.classifyTags;
+        else if (record.hybridType == BIRD_TYPE_BLEND_DETECTION)
+            m_labelList = tags.basicTags;
+        else if (record.hybridType == BIRD_TYPE_BLEND)
+            m_blendTagTree = tags.blendTags;
+        break;
+    default:
+        break;
+    }
+}
+
+std::string ParseUploadPicTask::getLabelID(const std::string& name) const
+{
+    const _BasicTag_* label = findByName(m_labelList, name);
+    return label ? label->tagID : std::string();
+}
+
+std::string ParseUploadPicTask::getClassifyTagID(const std::string& name) const
+{
+    const _ClassifyOfBlendTag_* tag = findByName(m_classifyTagList, name);
+    return tag ? tag->tagID : std::string();
+}
+
+std::string ParseUploadPicTask::getClassifySubTagID(const std::string& tagName, const std::string& subTagName) const
+{
+    const _ClassifyOfBlendTag_* tag = findByName(m_classifyTagList, tagName);
+    const _BasicTag_* item = tag ? findByName(tag->items, subTagName) : nullptr;
+    return item ? item->tagID : std::string();
+}
+
+std::string ParseUploadPicTask::getBlendTagID(const std::string& name) const
+{
+    const _BlendOfBlendTag_* top = findByName(m_blendTagTree, name);
+    return top ? top->tagID : std::string();
+}
+
+std::string ParseUploadPicTask::getBlendSubTagID(const std::string& name, const std::string& subName) const
+{
+    const _BlendOfBlendTag_* top = findByName(m_blendTagTree, name);
+    const _ClassifyOfBlendTag_* tag = top ? findByName(top->tags, subName) : nullptr;
+    return tag ? tag->tagID : std::string();
+}
+
+std::string ParseUploadPicTask::getBlendThirdTagID(const std::string& name, const std::string& subName,
+                                                   const std::string& thirdName) const
+{
+    const _BlendOfBlendTag_* top = findByName(m_blendTagTree, name);
+    const _ClassifyOfBlendTag_* tag = top ? findByName(top->tags, subName) : nullptr;
+    const _BasicTag_* item = tag ? findByName(tag->items, thirdName) : nullptr;
+    return item ? item->tagID : std::string();
+}
+
+std::string ParseUploadPicTask::getOrAddLabelID(const std::string& name)
+{
+    const std::string known = getLabelID(name);
+    if (!known.empty())
+        return known;
+    std::string labelId;
+    std::string error;
+    if (CHttpClient::getInstance()->AddLabelAPI(m_task.dataSetId, name, labelId, error) != 0)
+        return std::string();
+    // Later files of the task find it without a second request.
+    _BasicTag_ label;
+    label.tagName = name;
+    label.tagID = labelId;
+    m_labelList.push_back(label);
+    return labelId;
+}
+
+// ---------------------------------------------------------------------------
+// Folder walk
+
+QStringList ParseUploadPicTask::subFolders(const QString& folder) const
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+QStringList ParseUploadPicTask::folderFiles(const QString& folder, const QStringList& filters) const
+{
+    QDir dir(folder);
+    dir.setNameFilters(filters);
+    return dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+}
+
+void ParseUploadPicTask::getFolderFiles(int depth, int dataSetType, const QString& folder, QStringList* files) const
+{
+    ++depth;
+    if (depth > kMaxWalkDepth || !files)
+        return;
+    const bool videos = dataSetType == DATASET_VIDEO_BEHAVIOR || dataSetType == DATASET_VIDEO_CLASSIFY;
+    for (const QString& name : folderFiles(folder, videos ? m_videoFilters : m_picFilters)) {
+        files->append(name);
+        files->append(folder + QLatin1Char('/') + name);
+    }
+    const QDir dir(folder);
+    for (const QString& name : subFolders(folder))
+        getFolderFiles(depth, dataSetType, dir.absoluteFilePath(name), files);
+}
+
+// ---------------------------------------------------------------------------
+// Shared steps
+
+void ParseUploadPicTask::setTotal(int total)
+{
+    m_totalSet = true;
+    UploadPicProcessMgr::getInstance()->setTaskTotal(m_task.taskId, total);
+}
+
+_UploadPicInfo_ ParseUploadPicTask::newJob(int uploadKind) const
+{
+    _UploadPicInfo_ job;
+    job.taskId = m_task.taskId;
+    job.dataSetId = m_task.dataSetId;
+    job.dataSetType = m_task.dataSetType;
+    job.uploadKind = uploadKind;
+    job.illegal = 0;
+    return job;
+}
+
+void ParseUploadPicTask::queueJob(const _UploadPicInfo_& job)
+{
+    UploadPicMgr::getInstance()->pushJob(job);
+}
+
+bool ParseUploadPicTask::checkPicture(_UploadPicInfo_& job, const char* parserName)
+{
+    int width = job.width;
+    int height = job.height;
+    std::string reasonText;
+    const bool legal = CUploadFileCheck::judgePicLegal(job.filePath, width, height, job.failReason, reasonText);
+    if (!legal) {
+        job.illegal = 1;
+        PARSE_LOG(parserName, "[PicNotLegal]%s %s", CPublicData::getInstance()->utf8ToAnsi(job.filePath).c_str(),
+                  reasonText.c_str());
+        return false;
+    }
+    job.width = width;
+    job.height = height;
+    return true;
+}
+
+bool ParseUploadPicTask::checkVideo(_UploadPicInfo_& job, const char* parserName)
+{
+    std::string reasonText;
+    if (CUploadFileCheck::judgeVideoLegal(job.filePath, job.failReason, reasonText))
+        return true;
+    job.illegal = 1;
+    PARSE_LOG(parserName, "[VideoNotLegal]%s %s", CPublicData::getInstance()->utf8ToAnsi(job.filePath).c_str(),
+              reasonText.c_str());
+    return false;
+}
+
+void ParseUploadPicTask::failTarget(_UploadPicInfo_& job, int reason, const char* parserName)
+{
+    job.illegal = 1;
+    job.failReason = reason;
+    const std::string path = CPublicData::getInstance()->utf8ToAnsi(job.filePath);
+    if (reason == UPLOAD_FAIL_TAG_NOT_EXIST)
+        PARSE_LOG(parserName, "[PicNotLegal]%s Tag Not Exist", path.c_str());
+    else
+        PARSE_LOG(parserName, "[PicNotLegal]%s Mark Region Not Legal", path.c_str());
+}
+
+bool ParseUploadPicTask::readMarkFile(std::string& mediaFolder, QJsonArray& frames)
+{
+    return CMarkFileReader::parseJsonFile(m_task.markFilePath, CPublicData::getInstance()->getMarkFileKey(),
+                                          mediaFolder, frames);
+}
+
+bool ParseUploadPicTask::frameEntry(const QJsonValue& element, const std::string& mediaFolder, _UploadPicInfo_& job,
+                                    QJsonObject& frame, const char* parserName)
+{
+    const QJsonValue value = element.toObject().value(QStringLiteral("value"));
+    if (!value.isObject())
+        return false;
+    frame = value.toObject();
+    const QJsonValue frameNum = frame.value(QStringLiteral("FrameNum"));
+    job.filePath = mediaFolder;
+    if (frameNum.isString()) {
+        job.fileName = frameNum.toString().toStdString();
+        if (!staysInsideFolder(job.fileName)) {
+            job.illegal = 1;
+            job.failReason = UPLOAD_FAIL_PIC_NOT_EXIST;
+            PARSE_LOG(parserName, "[PicNotLegal]%s is outside the media folder",
+                      CPublicData::getInstance()->utf8ToAnsi(job.fileName).c_str());
+            return true;
+        }
+        job.filePath = mediaFolder + job.fileName;
+    }
+    return true;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "DataSetDefine.h"
+#include "TalveroCoreExport.h"
+#include "UploadDefine.h"
+
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+class QJsonArray;
+class QJsonObject;
+class QJsonValue;
+class QString;
+
+// The upload pipeline's one parse thread: takes the queued upload tasks one
+// at a time, looks up the data set and its tags, and turns each folder or
+// mark file into one upload job per file, checked and queued for the upload
+// threads. The parsers differ by data set kind; the steps they share (folder
+// walk, file checks, frame entries, target geometry, tags) live here too.
+class TALVEROCORE_EXPORT ParseUploadPicTask : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit ParseUploadPicTask(QObject* parent = nullptr);
+    ~ParseUploadPicTask() override;
+
+    // Before the thread starts.
+    void setFilters(const QStringList& picFilters, const QStringList& videoFilters);
+    void setStop(bool stop);
+    bool isStopRequested() const { return m_stop.load(); }
+
+    // One turn of the loop for one task, on the calling thread: register it,
+    // fetch its tags, parse it, queue its jobs. A task that ends without jobs
+    // to report (unreadable mark file, no parser for its kind, abandoned by a
+    // stop) is ended with the progress manager at once.
+    void parseTask(const _UploadTaskInfo_& task);
+
+    // Folder walk: the folder's own matching files (name order, case
+    // counts), then its sub-folders (name order ignoring case), down to three
+    // levels below it; `files` gets name, path, name, path...
+    void getFolderFiles(int depth, int dataSetType, const QString& folder, QStringList* files) const;
+
+protected:
+    void run() override;
+
+private:
+    // The parsers, chosen by data set kind.
+    void parseNoMarkPic();
+    void parseClassifyPic();
+    void parseCheckPic();
+    void parseCheckOfBlendkPic();
+    void parseBlendOfBlendkPic();
+    void parseClassifyOfBlendkPicEx();
+    void parseOCRPic();
+    void parseImageContrast();
+    void parseVideoBehaviorMark();
+    void parseImageContrastMark();
+
+    // What the three box parsers differ in.
+    struct BoxRules
+    {
+        const char* parserName;
+        int uploadKind;
+        bool blendTags;      // three-level lookups and sub-tags
+        bool shapeAgreement;  // box shape must match the data set's mark type
+        bool noTargetPage;   // "无目标" covers the whole picture
+    };
+    void parseBoxMarks(const BoxRules& rules);
+    // The targets of one frame into `job.marks`; false ends at a failure.
+    void readBoxTargets(const BoxRules& rules, const QJsonObject& frame, _UploadPicInfo_& job);
+    void readOcrTargets(const QJsonObject& frame, _UploadPicInfo_& job);
+
+    void getDataSetTagList();
+    std::string getLabelID(const std::string& name) const;
+    std::string getClassifyTagID(const std::string& name) const;
+    std::string getClassifySubTagID(const std::string& tagName, const std::string& subTagName) const;
+    std::string getBlendTagID(const std::string& name) const;
+    std::string getBlendSubTagID(const std::string& name, const std::string& subName) const;
+    std::string getBlendThirdTagID(const std::string& name, const std::string& subName,
+                                   const std::string& thirdName) const;
+    std::string getOrAddLabelID(const std::string& name);
+
+    // Shared steps.
+    void setTotal(int total);
+    _UploadPicInfo_ newJob(int uploadKind) const;
+    void queueJob(const _UploadPicInfo_& job);
+    bool checkPicture(_UploadPicInfo_& job, const char* parserName);
+    bool checkVideo(_UploadPicInfo_& job, const char* parserName);
+    void failTarget(_UploadPicInfo_& job, int reason, const char* parserName);
+    // The mark file's frames; false (nothing to queue) when unreadable.
+    bool readMarkFile(std::string& mediaFolder, QJsonArray& frames);
+    // A frame element's "value" into `frame` and its picture's name and path
+    // into the job; false without a "value" object. A name leaving the media
+    // folder is refused and the job made illegal.
+    bool frameEntry(const QJsonValue& element, const std::string& mediaFolder, _UploadPicInfo_& job,
+                    QJsonObject& frame, const char* parserName);
+    // Sub-folders of a folder, neither hidden nor system, name order ignoring case.
+    QStringList subFolders(const QString& folder) const;
+    // A folder's own matching files, name order (case counts).
+    QStringList folderFiles(const QString& folder, const QStringList& filters) const;
+    bool stopping() const { return m_stop.load(); }
+
+    std::atomic<bool> m_stop{false};
+    _UploadTaskInfo_ m_task;
+    _DataSetVerInfo_ m_dataSetInfo;
+    std::vector<_BasicTag_> m_labelList;
+    std::vector<_ClassifyOfBlendTag_> m_classifyTagList;
+    std::vector<_BlendOfBlendTag_> m_blendTagTree;
+    QStringList m_picFilters;
+    QStringList m_videoFilters;
+    bool m_totalSet = false;
+};

@@ -1,0 +1,207 @@
+#include "UploadPicMgr.h"
+
+#include "DataSetDefine.h"
+#include "ParseUploadPicTask.h"
+#include "Tarnet.h"
+#include "UploadPicProcessMgr.h"
+
+#include <thread>
+
+namespace {
+
+const char kModule[] = "TalveroCore";
+const int kMaxUploadThreads = 10;
+const int kMaxTaskId = 10000;
+
+} // namespace
+
+UploadPicMgr* UploadPicMgr::getInstance()
+{
+    static UploadPicMgr* instance = new UploadPicMgr;
+    return instance;
+}
+
+UploadPicMgr::UploadPicMgr()
+{
+    // A system that reports no hardware threads keeps the count of 4.
+    const unsigned hardware = std::thread::hardware_concurrency();
+    if (hardware > 0)
+        m_threadCount = hardware > unsigned(kMaxUploadThreads) ? kMaxUploadThreads : int(hardware);
+    m_numberCounter = m_threadCount;
+    m_parseTask = new (std::nothrow) ParseUploadPicTask(nullptr);
+    if (!m_parseTask)
+        TARNET_LOG(TARNET_ERROR, kModule, "解析上传图片任务资源初始化失败");
+}
+
+UploadPicMgr::~UploadPicMgr()
+{
+    stop();
+    delete m_parseTask;
+}
+
+void UploadPicMgr::start(const QStringList& picFilters, const QStringList& videoFilters)
+{
+    std::lock_guard<std::mutex> control(m_controlMutex);
+    // The filters are only read by the parse task's thread; never change
+    // them under it.
+    if (m_parseTask && !m_parseTask->isRunning())
+        m_parseTask->setFilters(picFilters, videoFilters);
+}
+
+bool UploadPicMgr::addUploadTask(std::string markFilePath, std::string picFolder, int dataSetId, int dataSetType,
+                                 int dataSetSubType)
+{
+    _UploadTaskInfo_ task;
+    task.markFilePath = std::move(markFilePath);
+    task.picFolder = std::move(picFolder);
+    task.dataSetId = dataSetId;
+    task.dataSetType = dataSetType;
+    task.dataSetSubType = dataSetSubType;
+    task.hasMark = 1;
+    queueTask(std::move(task));
+    return true;
+}
+
+bool UploadPicMgr::addContrastMarkTask(std::string markFilePath, std::string picFolder, int dataSetId,
+                                       std::string sceneId, int dataSetType, int dataSetSubType)
+{
+    _UploadTaskInfo_ task;
+    task.markFilePath = std::move(markFilePath);
+    task.picFolder = std::move(picFolder);
+    task.dataSetId = dataSetId;
+    task.sceneId = std::move(sceneId);
+    task.dataSetType = dataSetType;
+    task.dataSetSubType = dataSetSubType;
+    task.hasMark = 1;
+    queueTask(std::move(task));
+    return true;
+}
+
+bool UploadPicMgr::addMaterialTask(std::string picFolder, const _DataSetVerInfo_& dataSet)
+{
+    _UploadTaskInfo_ task;
+    task.picFolder = std::move(picFolder);
+    task.dataSetId = dataSet.dataSetID;
+    task.dataSetType = dataSet.dataSetType;
+    task.dataSetSubType = dataSet.hybridType;
+    task.hasMark = 0;
+    queueTask(std::move(task));
+    return true;
+}
+
+void UploadPicMgr::queueTask(_UploadTaskInfo_ task)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_taskMutex);
+        task.taskId = ++m_taskIdCounter;
+        if (m_taskIdCounter >= kMaxTaskId)
+            m_taskIdCounter = 0;
+        m_tasks.push_back(std::move(task));
+        m_taskCount = m_tasks.size();
+    }
+    startThreads();
+}
+
+bool UploadPicMgr::popTask(_UploadTaskInfo_& task)
+{
+    if (m_taskCount.load() == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    if (m_tasks.empty())
+        return false;
+    task = std::move(m_tasks.front());
+    m_tasks.pop_front();
+    m_taskCount = m_tasks.size();
+    return true;
+}
+
+void UploadPicMgr::pushJob(const _UploadPicInfo_& job)
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_jobs.push_back(job);
+    m_jobCount = m_jobs.size();
+}
+
+bool UploadPicMgr::popJob(_UploadPicInfo_& job)
+{
+    if (m_jobCount.load() == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    if (m_jobs.empty())
+        return false;
+    job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    m_jobCount = m_jobs.size();
+    return true;
+}
+
+bool UploadPicMgr::requeueFailedJobs(std::vector<_UploadPicInfo_>& jobs)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        for (_UploadPicInfo_& job : jobs) {
+            if (job.illegal != 0
+                || (job.failReason != UPLOAD_FAIL_NETWORK && job.failReason != UPLOAD_FAIL_NO_POLICY))
+                continue;
+            job.failReason = UPLOAD_FAIL_NONE;
+            m_jobs.push_back(job);
+        }
+        m_jobCount = m_jobs.size();
+    }
+    startThreads();
+    return true;
+}
+
+bool UploadPicMgr::isBusy()
+{
+    return m_taskCount.load() > 0 || m_jobCount.load() > 0;
+}
+
+bool UploadPicMgr::isStopping() const
+{
+    return m_parseTask && m_parseTask->isStopRequested();
+}
+
+void UploadPicMgr::startThreads()
+{
+    std::lock_guard<std::mutex> control(m_controlMutex);
+    if (m_started.load())
+        return;
+    m_started = true;
+    if (m_parseTask) {
+        m_parseTask->setStop(false);
+        m_parseTask->start(QThread::InheritPriority);
+    }
+    // The upload threads start here, unless a test holds them.
+}
+
+void UploadPicMgr::stop()
+{
+    std::lock_guard<std::mutex> control(m_controlMutex);
+    // The parse task first: it must not queue jobs after the queues are
+    // emptied, or they would be uploaded by the next session.
+    if (m_parseTask && m_parseTask->isRunning()) {
+        m_parseTask->setStop(true);
+        m_parseTask->wait();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_taskMutex);
+        m_tasks.clear();
+        m_taskCount = 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        m_jobs.clear();
+        m_jobCount = 0;
+    }
+    m_started = false;
+    // Whatever was registered and not reported will never be: its data sets
+    // finish with what was counted.
+    UploadPicProcessMgr::getInstance()->finishAllTasks();
+}
+
+void UploadPicMgr::getMaxNum(int& num)
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    num = ++m_numberCounter;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TalveroCoreExport.h"
+#include "UploadDefine.h"
+
+#include <QObject>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+// Counts the results of upload jobs per task and per data set, keeps each
+// data set's failed jobs, reports progress and completion through two
+// signals, keeps the cached data set's upload state and counts, and starts
+// re-uploads of the retryable failures. Several tasks of one data set add up;
+// the data set finishes with its last running task.
+//
+// One instance, created when the core library loads, never destroyed.
+class TALVEROCORE_EXPORT UploadPicProcessMgr : public QObject
+{
+    Q_OBJECT
+
+public:
+    static UploadPicProcessMgr* getInstance();
+    ~UploadPicProcessMgr() override;
+
+    // The parse task, for every task it takes, before parsing.
+    void registerTask(int taskId, int dataSetId);
+    // The parse task, once the number of jobs is known. A total of 0 ends the
+    // task at once.
+    void setTaskTotal(int taskId, int total);
+    // Ends a task that will produce no (more) results: a mark file that could
+    // not be read, a kind no parser takes, or jobs dropped by a stop. What
+    // was counted stays; the data set finishes when no other task runs.
+    void finishTask(int taskId);
+    // finishTask for every task still registered (after a stop).
+    void finishAllTasks();
+
+    // The upload threads, for every job (illegal ones included).
+    void addSuccessPic(const _UploadPicInfo_& job);
+    void addFailedPic(const _UploadPicInfo_& job);
+
+    void getDataSetUploadProcess(int dataSetId, int& success, int& failed, int& total);
+    // Leaves `failed` untouched when the data set has no failed list.
+    void getFailedPicList(int dataSetId, std::vector<_UploadPicInfo_>& failed);
+    // Re-queues the failures of reason 1 and 15 under a new task id (10005 on).
+    void reUploadFailedPic(int dataSetId);
+
+    // Forgets every record and restarts the re-upload ids (tests only).
+    void reset();
+
+signals:
+    void uploadProcess(int lDataSetID, int iSuccess, int iFailed, int iSum, bool bUploadSuccess);
+    void uploadFinish(int lDataSetID, int iFailed, int iSum, bool bUploadSuccess);
+
+private:
+    struct TaskProcess
+    {
+        int taskId = -1;
+        int dataSetId = -1;
+        int successCount = 0;
+        int failedCount = 0;
+        int totalCount = 0;
+    };
+    struct SetProcess
+    {
+        int dataSetId = -1;
+        int successCount = 0;
+        int failedCount = 0;
+        int totalCount = 0;
+    };
+
+    UploadPicProcessMgr();
+    void addResult(const _UploadPicInfo_& job, bool ok);
+    // Caller holds m_mutex. Removes the entry at `index` (which is done) and
+    // settles its data set: into the accumulator while others run, else the
+    // data set finishes. True when it finished.
+    bool completeTaskLocked(std::size_t index, int& failed, int& total);
+    std::vector<SetProcess>::iterator accumulatorLocked(int dataSetId);
+
+    std::mutex m_mutex;
+    std::vector<TaskProcess> m_tasks;
+    std::map<int, std::vector<_UploadPicInfo_>> m_failed;
+    std::vector<SetProcess> m_finished;
+    int m_reUploadTaskId = 10005;
+};
