@@ -26,7 +26,7 @@ class TALVEROCORE_EXPORT CPublicData
 public:
     static CPublicData* getInstance();
 
-    static constexpr int kDefaultRefreshConcurrency = 8;
+    static constexpr int kDefaultRefreshConcurrency = 12;
 
     // ---- Configuration -------------------------------------------------------
 
@@ -72,7 +72,7 @@ public:
     // absolute or relative to the program folder); empty when not set.
     std::string getCaFile();
     // How many requests of one cache refresh run at once ("RefreshConcurrency"
-    // in "VAVare.dll", 8 when absent; 1 sends them one after another).
+    // in "VAVare.dll", 12 when absent; 1 sends them one after another).
     int getRefreshConcurrency();
 
     void readClientConfig(_ClientConfigPrama_* config);
