@@ -32,23 +32,8 @@ void seed(FakePlatform& fake)
 {
     std::lock_guard<std::mutex> lock(fake.state().mutex);
     FakeRecords& records = fake.state().records;
-    for (int i = 0; i < kModels; ++i) {
-        FakeModel model;
-        model.id = records.newId();
-        model.modelType = kModelKinds[i % 8];
-        model.name = "model" + std::to_string(i);
-        model.createTime = records.newCreateTime();
-        for (int v = 0; v < kVersionsPerModel; ++v) {
-            FakeModelVersion version;
-            version.id = records.newId();
-            version.taskId = "task-" + std::to_string(version.id);
-            version.version = "V" + std::to_string(v + 1);
-            version.trainModelStatus = 13;
-            version.createTime = records.newCreateTime();
-            model.versions.insert(model.versions.begin(), version);
-        }
-        records.models.insert(records.models.begin(), model);
-    }
+    for (int i = 0; i < kModels; ++i)
+        records.addModel(kModelKinds[i % 8], "model" + std::to_string(i), kVersionsPerModel);
     for (int i = 0; i < kDataSets; ++i) {
         FakeDataSet dataSet;
         dataSet.id = records.newId();
