@@ -9,20 +9,33 @@
 
 namespace {
 
-std::mutex& storesMutex()
+// Stores by CA file; built on first use and kept for the process's life,
+// then freed at its end (a connection still holding one keeps its own
+// reference). Null when the CA file could not be read.
+struct Stores
 {
-    static std::mutex mutex;
-    return mutex;
+    std::mutex mutex;
+    std::map<std::string, X509_STORE*> byFile;
+
+    ~Stores()
+    {
+        for (auto& entry : byFile)
+            X509_STORE_free(entry.second);  // null is allowed
+    }
+};
+
+Stores& stores()
+{
+    static Stores all;
+    return all;
 }
 
-// Stores by CA file; built on first use and kept for the process's life.
-// Null when the CA file could not be read.
 X509_STORE* sharedStore(const std::string& caFile)
 {
-    static std::map<std::string, X509_STORE*> stores;
-    std::lock_guard<std::mutex> lock(storesMutex());
-    const auto found = stores.find(caFile);
-    if (found != stores.end())
+    Stores& all = stores();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const auto found = all.byFile.find(caFile);
+    if (found != all.byFile.end())
         return found->second;
     X509_STORE* store = X509_STORE_new();
     if (store && (X509_STORE_set_default_paths(store) != 1 ||
@@ -30,7 +43,7 @@ X509_STORE* sharedStore(const std::string& caFile)
         X509_STORE_free(store);
         store = nullptr;
     }
-    stores[caFile] = store;
+    all.byFile[caFile] = store;
     return store;
 }
 

@@ -1,6 +1,8 @@
 #include "TalveroCore.h"
 
+#include "CHttpClient.h"
 #include "CPublicData.h"
+#include "CRequestScheduler.h"
 #include "FacadeTexts.h"
 #include "Tarnet.h"
 #include "workers/CBinLoadThread.h"
@@ -101,11 +103,13 @@ void TalveroCore::Finit()
         return;
     // Every worker and pool job ends before the transfer library is cleaned
     // up and the folders they write into are removed.
+    CHttpClient::getInstance()->stopRefresh();
     stopBinLoadThread();
     stopAutoMarkThread(true);
     stopConfigMarquell();
     stopUploadPipeline();
     waitForJobs();
+    CRequestScheduler::releaseThreads();
     curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
     for (const std::string *name : {&m_uploadPicEncodeFolder, &m_picFolder, &m_picDecodeFolder, &m_uploadPicFolder})
@@ -183,6 +187,8 @@ void TalveroCore::removeTempFolder(const std::string &folderName)
 
 void TalveroCore::changeAccountAndExitClient()
 {
+    // A cache refresh of the account that leaves stores nothing more.
+    CHttpClient::getInstance()->stopRefresh();
     // Nothing goes to the platform. The model-list refresh keeps running
     // until the next login or shutdown; the account's progress polling and
     // uploads end.

@@ -27,36 +27,14 @@ void sortNewestFirst(std::vector<Record> &records)
 void TalveroCore::UpdateModelDstasetInfo()
 {
     // Every kind of both lists; a kind whose requests fail keeps its cache.
-    CHttpClient *client = CHttpClient::getInstance();
-    client->refreshModelCache();
-    client->refreshDataSetCache();
+    CHttpClient::getInstance()->refreshCaches();
 }
 
 void TalveroCore::updateModelList(MODEL_TYPE kind)
 {
-    CHttpClient *client = CHttpClient::getInstance();
-    CPublicData *cache = CPublicData::getInstance();
-
-    std::vector<_ModelInfo_> models;
-    int pageCount = 1;
-    for (int page = 1; page <= pageCount; ++page) {
-        if (client->GetModelInfoAPI(page, kind, pageCount, models) != 0) {
-            // A partial list would drop models from the screens: keep the cache.
-            TARNET_LOG(TARNET_ERROR, kModule, "model list of kind %d not refreshed: page %d failed", int(kind), page);
-            return;
-        }
-    }
-    for (_ModelInfo_ &model : models) {
-        // A model whose versions cannot be read keeps the versions cached.
-        _ModelInfo_ cached;
-        if (client->GetModelVerInfoAPI(model) != 0 && cache->getModelByID(model.modelID, &cached)) {
-            model.versions = cached.versions;
-            model.versionNums = int(cached.versions.size());
-        }
-        sortNewestFirst(model.versions);
-    }
-    sortNewestFirst(models);
-    cache->setModelList(kind, std::move(models));
+    // All pages and every model's versions; a kind whose pages fail keeps its
+    // cache, a model whose versions fail keeps its cached versions.
+    CHttpClient::getInstance()->refreshModelKinds({int(kind)}, false);
 }
 
 void TalveroCore::updateSingleModel(int modelId)

@@ -99,6 +99,11 @@ bool onMainThread()
 
 } // namespace
 
+bool CCurlTransfer::pumpsEvents()
+{
+    return onMainThread();
+}
+
 int CCurlTransfer::errorForHttpStatus(long status)
 {
     switch (status) {

@@ -186,12 +186,24 @@ public:
     int ModifyDataSetAPI(int id, std::string dataName, std::string& error);
 
     // ---- Platform cache refresh ----------------------------------------------------------
+    // The independent requests of a refresh (pages once the first page gave
+    // the count, version lists, kinds) run side by side, "RefreshConcurrency"
+    // at a time; the caches end as the one-by-one refresh leaves them.
+    //
     // Every model kind with all pages and each model's versions, newest first.
     // A kind whose pages fail keeps its cached list; a model whose versions
     // cannot be read keeps its cached versions.
     void refreshModelCache();
+    // Both caches in one refresh (models, then data sets, when one at a time).
+    void refreshCaches();
+    // The same for the given model kinds only; `log` false writes no request lines.
+    void refreshModelKinds(const std::vector<int>& types, bool log);
     // Every data set kind and nature; a kind whose requests fail keeps its cached list.
     void refreshDataSetCache();
+    // Ends the refreshes under way on other threads: none of them starts a
+    // further request or stores anything. Returns once each has returned, at
+    // most one round trip later. Log-out and shutdown call it.
+    void stopRefresh();
     // Reads one model's versions into the cache; false (cache untouched) on failure.
     bool refreshModelVersions(_ModelInfo_ model, bool log);
     // Stores the release state and address of one version after a publication.

@@ -1,12 +1,24 @@
 // Refresh of the core's model and data set caches from the platform. A kind
 // whose requests fail keeps what the cache held, so a passing network fault
 // never empties the client's lists.
+//
+// The requests of one refresh go through a CRequestScheduler: the first page
+// of every list, then the further pages and the per-entry requests, at most
+// "RefreshConcurrency" at a time. Every result lands in a slot of its own and
+// the lists are put together in page order afterwards, so the caches end as
+// the one-by-one refresh leaves them.
 
 #include "CHttpClient.h"
 
 #include "CPublicData.h"
+#include "CRequestScheduler.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <condition_variable>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -18,76 +30,355 @@ void newestFirst(std::vector<T>& list)
     std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.createTime > b.createTime; });
 }
 
+// The pages of one list, each filled by its own request.
+template <typename T>
+struct PagedList
+{
+    std::vector<std::vector<T>> pages;
+    std::vector<char> failed;
+
+    void resize(int count)
+    {
+        pages.resize(static_cast<size_t>(std::max(count, 1)));
+        failed.resize(pages.size(), 0);
+    }
+    bool anyFailed() const { return std::find(failed.begin(), failed.end(), 1) != failed.end(); }
+    void appendTo(std::vector<T>& list) const
+    {
+        for (const std::vector<T>& page : pages)
+            list.insert(list.end(), page.begin(), page.end());
+    }
+};
+
+// Pages through one list: page 1 first, then the further pages that its page
+// count names, all as tasks of `scheduler` under keys {kind, phase, page}.
+// `fetch(pageNo, pageCount, page)` sends one request; 0 is success. `done`
+// runs once, in the task that finishes the list's last page, so the work that
+// needs the whole list (and only that list) can follow at once.
+template <typename T, typename Fetch>
+void schedulePages(CRequestScheduler& scheduler, int kind, int phase, PagedList<T>& list, Fetch fetch,
+                   std::function<void()> done = std::function<void()>())
+{
+    list.resize(1);
+    auto outstanding = std::make_shared<std::atomic<int>>(0);
+    auto finishPage = [outstanding, done] {
+        if (--*outstanding == 0 && done)
+            done();
+    };
+    scheduler.add({kind, phase, 1}, [&scheduler, kind, phase, &list, fetch, outstanding, finishPage] {
+        int pageCount = 1;
+        list.failed[0] = fetch(1, pageCount, list.pages[0]) != 0;
+        // A kind whose first page failed keeps its cache; its further pages are not asked for.
+        const int last = list.failed[0] ? 1 : std::max(pageCount, 1);
+        list.resize(last);
+        *outstanding = last;
+        for (int pageNo = 2; pageNo <= last; ++pageNo) {
+            scheduler.add({kind, phase, pageNo}, [&list, fetch, pageNo, finishPage] {
+                int ignored = 0;
+                list.failed[pageNo - 1] = fetch(pageNo, ignored, list.pages[pageNo - 1]) != 0;
+                finishPage();
+            });
+        }
+        finishPage();
+    });
+}
+
+// What the running refreshes share with stopRefresh().
+struct RefreshControl
+{
+    std::mutex mutex;
+    std::condition_variable idle;
+    unsigned long long generation = 0;
+    std::multiset<std::thread::id> running;
+};
+
+RefreshControl& refreshControl()
+{
+    static RefreshControl control;
+    return control;
+}
+
+// One refresh under way: registered while it lives, stopped once a
+// stopRefresh() came after its start.
+class RefreshRun
+{
+public:
+    RefreshRun() : m_control(refreshControl())
+    {
+        std::lock_guard<std::mutex> lock(m_control.mutex);
+        m_generation = m_control.generation;
+        m_control.running.insert(std::this_thread::get_id());
+    }
+    ~RefreshRun()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_control.mutex);
+            m_control.running.erase(m_control.running.find(std::this_thread::get_id()));
+        }
+        m_control.idle.notify_all();
+    }
+    RefreshRun(const RefreshRun&) = delete;
+    RefreshRun& operator=(const RefreshRun&) = delete;
+
+    bool stopped() const
+    {
+        std::lock_guard<std::mutex> lock(m_control.mutex);
+        return m_control.generation != m_generation;
+    }
+    std::function<bool()> stopCheck() const
+    {
+        return [this] { return stopped(); };
+    }
+
+private:
+    RefreshControl& m_control;
+    unsigned long long m_generation = 0;
+};
+
 } // namespace
+
+void CHttpClient::stopRefresh()
+{
+    RefreshControl& control = refreshControl();
+    std::unique_lock<std::mutex> lock(control.mutex);
+    ++control.generation;
+    // A refresh further down this thread's own stack (an event processed
+    // while it waits) ends when control returns to it.
+    const std::thread::id self = std::this_thread::get_id();
+    control.idle.wait(lock, [&control, self] { return control.running.size() == control.running.count(self); });
+}
+
+namespace {
+
+// Key offset of the data set tasks: after every model task, so a bound of 1
+// reads the models first, as the one-by-one refresh did.
+const int kDataSetKeyBase = 1000;
+
+// The model part of a refresh: the pages of each kind, then, once a kind is
+// read whole, the version list of each of its models.
+class ModelRefresh
+{
+public:
+    ModelRefresh(CHttpClient* client, std::vector<int> types, bool log)
+        : m_client(client), m_types(std::move(types)), m_log(log), m_kinds(m_types.size())
+    {
+    }
+
+    void schedule(CRequestScheduler& scheduler)
+    {
+        for (size_t k = 0; k < m_types.size(); ++k) {
+            const MODEL_TYPE type = static_cast<MODEL_TYPE>(m_types[k]);
+            Kind& kind = m_kinds[k];
+            CHttpClient* client = m_client;
+            const bool log = m_log;
+            auto readVersions = [client, &scheduler, &kind, k, log] {
+                if (kind.pages.anyFailed())
+                    return;
+                kind.pages.appendTo(kind.models);
+                newestFirst(kind.models);
+                kind.versionFailed.assign(kind.models.size(), 0);
+                for (size_t i = 0; i < kind.models.size(); ++i) {
+                    scheduler.add({int(k), 1, int(i)}, [client, &kind, i, log] {
+                        kind.versionFailed[i] = client->GetModelVerInfoAPI(kind.models[i], log) != 0;
+                    });
+                }
+            };
+            schedulePages(scheduler, int(k), 0, kind.pages,
+                          [client, type, log](int pageNo, int& pageCount, std::vector<_ModelInfo_>& page) {
+                              return client->GetModelInfoAPI(pageNo, type, pageCount, page, log);
+                          },
+                          readVersions);
+        }
+    }
+
+    void store(CPublicData* store)
+    {
+        for (size_t k = 0; k < m_kinds.size(); ++k) {
+            Kind& kind = m_kinds[k];
+            if (kind.pages.anyFailed())
+                continue;  // keep the cached list of this kind
+            for (size_t i = 0; i < kind.models.size(); ++i) {
+                _ModelInfo_& model = kind.models[i];
+                if (kind.versionFailed[i]) {
+                    // Keep the versions the cache already has for this model.
+                    _ModelInfo_ cached;
+                    if (store->getModelByID(model.modelID, &cached))
+                        model.versions = std::move(cached.versions);
+                }
+                model.versionNums = static_cast<int>(model.versions.size());
+                newestFirst(model.versions);
+            }
+            store->setModelList(m_types[k], std::move(kind.models));
+        }
+    }
+
+private:
+    struct Kind
+    {
+        PagedList<_ModelInfo_> pages;
+        std::vector<_ModelInfo_> models;
+        std::vector<char> versionFailed;
+    };
+
+    CHttpClient* m_client;
+    std::vector<int> m_types;
+    bool m_log;
+    std::vector<Kind> m_kinds;
+};
+
+// The data set part: every kind page by page under each of its natures; the
+// mixed kind in one reply, then the tag tree of each mixed detection set.
+class DataSetRefresh
+{
+public:
+    DataSetRefresh(CHttpClient* client, std::vector<int> types)
+        : m_client(client), m_types(std::move(types)), m_kinds(m_types.size())
+    {
+    }
+
+    void schedule(CRequestScheduler& scheduler)
+    {
+        CHttpClient* client = m_client;
+        for (size_t k = 0; k < m_types.size(); ++k) {
+            const DATASET_TYPE type = static_cast<DATASET_TYPE>(m_types[k]);
+            const int key = kDataSetKeyBase + int(k);
+            Kind& kind = m_kinds[k];
+            if (type == DATASET_BLEND) {
+                scheduler.add({key, 0, 0}, [client, &scheduler, &kind, key, type] {
+                    kind.blendFailed = client->GetDataSetExListAPI(type, DATASET_NATURE_TRAIN, kind.blend) != 0;
+                    if (kind.blendFailed)
+                        return;
+                    kind.blendLabels.assign(kind.blend.size(), -1);
+                    for (size_t i = 0; i < kind.blend.size(); ++i) {
+                        if (kind.blend[i].hybridType != BIRD_TYPE_BLEND_DETECTION)
+                            continue;
+                        scheduler.add({key, 1, int(i)}, [client, &kind, i] {
+                            _DataSetTagInfo_ tags;
+                            // The tree's first entry is not a label of its own;
+                            // without a readable tree the listed count stays.
+                            if (client->GetHybridDataSetTagListAPI(kind.blend[i], tags) == 0)
+                                kind.blendLabels[i] = tags.basicTags.empty() ? 0 : int(tags.basicTags.size()) - 1;
+                        });
+                    }
+                });
+                continue;
+            }
+            std::vector<_DataSetNature_> natures{DATASET_NATURE_TRAIN};
+            if (type == DATASET_SINGLE_CLASSIFY || type == DATASET_DETECTION || type == DATASET_MULTI_CLASSIFY)
+                natures.push_back(DATASET_NATURE_CHECK);
+            kind.natures.resize(natures.size());
+            for (size_t n = 0; n < natures.size(); ++n) {
+                const _DataSetNature_ nature = natures[n];
+                schedulePages(scheduler, key, int(n), kind.natures[n],
+                              [client, type, nature](int pageNo, int& pageCount,
+                                                     std::vector<_DataSetVerInfo_>& page) {
+                                  return client->GetDataSetListAPI(type, pageNo, kDataSetPageSize, nature,
+                                                                   pageCount, page);
+                              });
+            }
+        }
+    }
+
+    void store(CPublicData* store)
+    {
+        for (size_t k = 0; k < m_kinds.size(); ++k) {
+            Kind& kind = m_kinds[k];
+            std::vector<_DataSetVerInfo_> dataSets;
+            if (m_types[k] == DATASET_BLEND) {
+                if (kind.blendFailed)
+                    continue;  // keep the cached list of this kind
+                dataSets = std::move(kind.blend);
+                for (size_t i = 0; i < dataSets.size(); ++i) {
+                    if (kind.blendLabels[i] >= 0)
+                        dataSets[i].labelNums = kind.blendLabels[i];
+                }
+            } else {
+                const bool failed =
+                    std::any_of(kind.natures.begin(), kind.natures.end(),
+                                [](const PagedList<_DataSetVerInfo_>& list) { return list.anyFailed(); });
+                if (failed)
+                    continue;  // keep the cached list of this kind
+                for (const PagedList<_DataSetVerInfo_>& list : kind.natures)
+                    list.appendTo(dataSets);
+            }
+            newestFirst(dataSets);
+            // A data set whose upload is under way keeps its progress.
+            store->setDataSetListKeepingUploads(m_types[k], &dataSets);
+        }
+    }
+
+private:
+    struct Kind
+    {
+        std::vector<PagedList<_DataSetVerInfo_>> natures;  // paged kinds: one list per nature
+        std::vector<_DataSetVerInfo_> blend;               // the mixed kind's one-reply list
+        bool blendFailed = false;
+        std::vector<int> blendLabels;                      // -1: keep the listed count
+    };
+
+    CHttpClient* m_client;
+    std::vector<int> m_types;
+    std::vector<Kind> m_kinds;
+};
+
+std::vector<int> modelTypes()
+{
+    std::vector<int> types;
+    CPublicData::getInstance()->getModelTypes(&types);
+    return types;
+}
+
+std::vector<int> dataSetTypes()
+{
+    std::vector<int> types;
+    CPublicData::getInstance()->getDataSetTypes(&types);
+    return types;
+}
+
+// Runs the given parts as one refresh: their requests share the bound, and
+// nothing is stored when a stop came meanwhile.
+void runRefresh(ModelRefresh* models, DataSetRefresh* dataSets)
+{
+    RefreshRun run;
+    CPublicData* store = CPublicData::getInstance();
+    CRequestScheduler scheduler(store->getRefreshConcurrency(), run.stopCheck());
+    if (models)
+        models->schedule(scheduler);
+    if (dataSets)
+        dataSets->schedule(scheduler);
+    scheduler.run();
+    if (run.stopped())
+        return;  // a stopped refresh changes no cache
+    if (models)
+        models->store(store);
+    if (dataSets)
+        dataSets->store(store);
+}
+
+} // namespace
+
+void CHttpClient::refreshCaches()
+{
+    ModelRefresh models(this, modelTypes(), true);
+    DataSetRefresh dataSets(this, dataSetTypes());
+    runRefresh(&models, &dataSets);
+}
 
 void CHttpClient::refreshModelCache()
 {
-    CPublicData* store = CPublicData::getInstance();
-    std::vector<int> types;
-    store->getModelTypes(&types);
-    for (int type : types) {
-        std::vector<_ModelInfo_> models;
-        bool failed = false;
-        int pageCount = 1;
-        for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
-            if (GetModelInfoAPI(pageNo, static_cast<MODEL_TYPE>(type), pageCount, models, true) != 0)
-                failed = true;
-        }
-        if (failed)
-            continue;  // keep the cached list of this kind
-        newestFirst(models);
-        for (_ModelInfo_& model : models) {
-            if (GetModelVerInfoAPI(model, true) != 0) {
-                // Keep the versions the cache already has for this model.
-                _ModelInfo_ cached;
-                if (store->getModelByID(model.modelID, &cached))
-                    model.versions = std::move(cached.versions);
-            }
-            model.versionNums = static_cast<int>(model.versions.size());
-            newestFirst(model.versions);
-        }
-        store->setModelList(type, std::move(models));
-    }
+    refreshModelKinds(modelTypes(), true);
+}
+
+void CHttpClient::refreshModelKinds(const std::vector<int>& types, bool log)
+{
+    ModelRefresh models(this, types, log);
+    runRefresh(&models, nullptr);
 }
 
 void CHttpClient::refreshDataSetCache()
 {
-    CPublicData* store = CPublicData::getInstance();
-    std::vector<int> types;
-    store->getDataSetTypes(&types);
-    for (int type : types) {
-        const DATASET_TYPE kind = static_cast<DATASET_TYPE>(type);
-        std::vector<_DataSetVerInfo_> dataSets;
-        bool failed = false;
-        if (kind == DATASET_BLEND) {
-            failed = GetDataSetExListAPI(kind, DATASET_NATURE_TRAIN, dataSets) != 0;
-            for (_DataSetVerInfo_& dataSet : dataSets) {
-                if (failed || dataSet.hybridType != BIRD_TYPE_BLEND_DETECTION)
-                    continue;
-                _DataSetTagInfo_ tags;
-                // The tree's first entry is not a label of its own; without a
-                // readable tree the listed count stays.
-                if (GetHybridDataSetTagListAPI(dataSet, tags) == 0)
-                    dataSet.labelNums = tags.basicTags.empty() ? 0 : static_cast<int>(tags.basicTags.size()) - 1;
-            }
-        } else {
-            std::vector<_DataSetNature_> natures{DATASET_NATURE_TRAIN};
-            if (kind == DATASET_SINGLE_CLASSIFY || kind == DATASET_DETECTION || kind == DATASET_MULTI_CLASSIFY)
-                natures.push_back(DATASET_NATURE_CHECK);
-            for (_DataSetNature_ nature : natures) {
-                int pageCount = 1;
-                for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
-                    if (GetDataSetListAPI(kind, pageNo, kDataSetPageSize, nature, pageCount, dataSets) != 0)
-                        failed = true;
-                }
-            }
-        }
-        if (failed)
-            continue;  // keep the cached list of this kind
-        newestFirst(dataSets);
-        // A data set whose upload is under way keeps its progress.
-        store->setDataSetListKeepingUploads(type, &dataSets);
-    }
+    DataSetRefresh dataSets(this, dataSetTypes());
+    runRefresh(nullptr, &dataSets);
 }
 
 bool CHttpClient::refreshModelVersions(_ModelInfo_ model, bool log)

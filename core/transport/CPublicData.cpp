@@ -93,6 +93,9 @@ void CPublicData::loadConfig()
     m_caFile = CIniProfile::readString(configPath, kSection, "CaFile");
     if (!m_caFile.empty() && m_caFile[0] != '/')
         m_caFile = getModulePath() + m_caFile;
+    const int concurrency =
+        CIniProfile::readInt(configPath, kSection, "RefreshConcurrency", kDefaultRefreshConcurrency);
+    m_refreshConcurrency = concurrency >= 1 ? concurrency : kDefaultRefreshConcurrency;
 
     const std::string userPath = userFilePath();
     const std::string account = CIniProfile::readString(userPath, kSection, "Account");
@@ -188,6 +191,7 @@ void CPublicData::setPrivateServer(const std::string& address, int port)
 std::string CPublicData::getAccessKey() { return m_accessKey; }
 std::string CPublicData::getSecretKey() { return m_secretKey; }
 std::string CPublicData::getCaFile() { return m_caFile; }
+int CPublicData::getRefreshConcurrency() { return m_refreshConcurrency; }
 
 void CPublicData::readClientConfig(_ClientConfigPrama_* config)
 {

@@ -26,6 +26,8 @@ class TALVEROCORE_EXPORT CPublicData
 public:
     static CPublicData* getInstance();
 
+    static constexpr int kDefaultRefreshConcurrency = 12;
+
     // ---- Configuration -------------------------------------------------------
 
     // Reads "VAVare.dll" and "local/VUzevir.dll" below the program folder. Run
@@ -73,6 +75,9 @@ public:
     // Extra certificate authorities for TLS ("CaFile" in "VAVare.dll", a path
     // absolute or relative to the program folder); empty when not set.
     std::string getCaFile();
+    // How many requests of one cache refresh run at once ("RefreshConcurrency"
+    // in "VAVare.dll", 12 when absent; 1 sends them one after another).
+    int getRefreshConcurrency();
 
     void readClientConfig(_ClientConfigPrama_* config);
     // Writes "CloseWindowsExitClient" and "RememberPwd"; turning "remember"
@@ -214,6 +219,7 @@ private:
     std::string m_accessKey;
     std::string m_secretKey;
     std::string m_caFile;
+    std::atomic<int> m_refreshConcurrency{kDefaultRefreshConcurrency};
     std::string m_modulePath;  // empty: the executable's folder
     std::atomic<int> m_serialNumber{1};
     bool m_clientEditions = false;

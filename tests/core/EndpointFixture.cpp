@@ -92,21 +92,7 @@ int EndpointFixture::seedModel(int type, const std::string& name, int versions, 
     FakeModel model;
     {
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
-        FakeRecords& records = m_fake.state().records;
-        model.id = records.newId();
-        model.modelType = type;
-        model.name = name;
-        model.createTime = records.newCreateTime();
-        for (int i = 0; i < versions; ++i) {
-            FakeModelVersion version;
-            version.id = records.newId();
-            version.taskId = "task-" + std::to_string(version.id);
-            version.version = "V" + std::to_string(i + 1);
-            version.trainModelStatus = 13;
-            version.createTime = records.newCreateTime();
-            model.versions.insert(model.versions.begin(), version);
-        }
-        records.models.insert(records.models.begin(), model);
+        model = m_fake.state().records.addModel(type, name, versions);
     }
     if (cache) {
         _ModelInfo_ record;

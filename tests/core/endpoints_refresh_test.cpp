@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,14 +36,18 @@ TEST_F(RefreshEndpoints, ModelRefreshPagesEveryKindAndReadsEachModelsVersions)
     // Every page of the first kind reports three pages.
     const QJsonObject threePages{{"code", "200"}, {"msg", ""}, {"data", QJsonArray()},
                                  {"page", QJsonObject{{"page", 3}, {"total", 0}}}};
-    m_fake.script("/algorithms/model/list/page",
-                  FakeReply::raw(200, QJsonDocument(threePages).toJson().toStdString(), "application/json"), 3);
+    m_fake.scriptWhere("/algorithms/model/list/page", {{"modelType", "1"}},
+                       FakeReply::raw(200, QJsonDocument(threePages).toJson().toStdString(), "application/json"), 3);
     m_client->refreshModelCache();
 
     const std::vector<FakeRequest> pages = m_fake.requestsTo("/algorithms/model/list/page");
     ASSERT_EQ(10u, pages.size());  // three pages of the first kind, one of each of the seven others
-    EXPECT_EQ("3", pages[2].field("pageNo"));
-    EXPECT_EQ("1", pages[2].field("modelType"));
+    std::multiset<std::string> firstKindPages;
+    for (const FakeRequest& page : pages) {
+        if (page.field("modelType") == "1")
+            firstKindPages.insert(page.field("pageNo"));
+    }
+    EXPECT_EQ((std::multiset<std::string>{"1", "2", "3"}), firstKindPages);
     EXPECT_EQ(2, m_fake.countTo("/algorithms/model/record/list"));
 
     const std::vector<_ModelInfo_> detection = models(MODEL_DETECTION);
@@ -62,7 +68,7 @@ TEST_F(RefreshEndpoints, FailingRequestsKeepWhatTheCacheHeld)
     m_fake.state().mutex.unlock();
     const int kept = seedModel(MODEL_DETECTION, "kept versions", 2);
 
-    m_fake.script("/algorithms/model/list/page", FakeReply::drop());   // kind 1
+    m_fake.scriptWhere("/algorithms/model/list/page", {{"modelType", "1"}}, FakeReply::drop());
     m_fake.script("/algorithms/model/record/list", FakeReply::drop());  // the detection model's versions
     m_client->refreshModelCache();
 

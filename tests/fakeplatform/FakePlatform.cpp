@@ -34,7 +34,7 @@ bool startsWith(const std::string& text, const std::string& prefix)
 
 FakePlatform::FakePlatform() : FakePlatform(Options()) {}
 
-FakePlatform::FakePlatform(Options options) : m_options(std::move(options))
+FakePlatform::FakePlatform(Options options) : m_options(std::move(options)), m_latencyMs(m_options.latencyMs)
 {
     for (const FakeAreaRegistry::Area& area : FakeAreaRegistry::all())
         area.registration(*this);
@@ -181,13 +181,20 @@ void FakePlatform::addRoute(FakeGateway gateway, const std::string& method, cons
 void FakePlatform::script(const std::string& route, const FakeReply& reply, int times, int delayMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_scripts[route].push_back(Script{true, reply, times, delayMs});
+    m_scripts[route].push_back(Script{true, reply, times, delayMs, {}});
+}
+
+void FakePlatform::scriptWhere(const std::string& route, const std::map<std::string, std::string>& fields,
+                               const FakeReply& reply, int times, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts[route].push_back(Script{true, reply, times, delayMs, fields});
 }
 
 void FakePlatform::delay(const std::string& route, int delayMs, int times)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_scripts[route].push_back(Script{false, FakeReply(), times, delayMs});
+    m_scripts[route].push_back(Script{false, FakeReply(), times, delayMs, {}});
 }
 
 void FakePlatform::clearScripts()
@@ -277,16 +284,25 @@ bool FakePlatform::findRoute(const std::string& method, const std::string& path,
     return false;
 }
 
-bool FakePlatform::takeScript(const std::string& routePath, Script& script)
+bool FakePlatform::takeScript(const FakeRequest& request, Script& script)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_scripts.find(routePath);
-    if (it == m_scripts.end() || it->second.empty())
+    const auto it = m_scripts.find(request.route);
+    if (it == m_scripts.end())
         return false;
-    script = it->second.front();
-    if (--it->second.front().times <= 0)
-        it->second.pop_front();
-    return true;
+    // The first script this request matches; a field script waits for its own request.
+    for (auto entry = it->second.begin(); entry != it->second.end(); ++entry) {
+        const bool matches = std::all_of(entry->fields.begin(), entry->fields.end(), [&request](const auto& field) {
+            return request.field(field.first) == field.second;
+        });
+        if (!matches)
+            continue;
+        script = *entry;
+        if (--entry->times <= 0)
+            it->second.erase(entry);
+        return true;
+    }
+    return false;
 }
 
 bool FakePlatform::sleepUnlessStopped(int delayMs)
@@ -328,8 +344,14 @@ void FakePlatform::handle(const httplib::Request& httpRequest, httplib::Response
         m_requests.push_back(request);
     }
 
+    const int latencyMs = m_latencyMs.load();
+    if (latencyMs > 0 && !sleepUnlessStopped(latencyMs)) {
+        writeReply(FakeReply::drop(), response);
+        return;
+    }
+
     Script script;
-    if (takeScript(request.route, script)) {
+    if (takeScript(request, script)) {
         if (script.delayMs > 0 && !sleepUnlessStopped(script.delayMs)) {
             writeReply(FakeReply::drop(), response);
             return;

@@ -63,6 +63,9 @@ public:
         // kept-alive connection holds a server thread, and stop() would wait
         // for it to time out.
         bool keepAlive = false;
+        // Every request waits this long before it is answered: a real
+        // network's round trip, seen on loopback.
+        int latencyMs = 0;
     };
 
     FakePlatform();
@@ -97,7 +100,15 @@ public:
     void script(const std::string& route, const FakeReply& reply, int times = 1, int delayMs = 0);
     // The next `times` requests to `route` wait `delayMs`, then the handler answers.
     void delay(const std::string& route, int delayMs, int times = 1);
+    // As script(), but only requests to `route` whose form fields hold all of
+    // `fields` take it: concurrent callers hit the same logical request
+    // whatever order their requests arrive in.
+    void scriptWhere(const std::string& route, const std::map<std::string, std::string>& fields,
+                     const FakeReply& reply, int times = 1, int delayMs = 0);
     void clearScripts();
+    // Changes the latency of every route while the fake runs.
+    void setLatencyMs(int latencyMs) { m_latencyMs = latencyMs; }
+    int latencyMs() const { return m_latencyMs; }
 
     // ---- Recorded requests --------------------------------------------------------------
     std::vector<FakeRequest> requests() const;
@@ -126,11 +137,12 @@ private:
         FakeReply reply;
         int times;
         int delayMs;
+        std::map<std::string, std::string> fields;  // empty: any request to the route
     };
 
     void handle(const httplib::Request& request, httplib::Response& response, bool https);
     bool findRoute(const std::string& method, const std::string& path, std::string& routePath, Route& route) const;
-    bool takeScript(const std::string& routePath, Script& script);
+    bool takeScript(const FakeRequest& request, Script& script);
     bool sleepUnlessStopped(int delayMs);
     static void writeReply(const FakeReply& reply, httplib::Response& response);
 
@@ -145,6 +157,7 @@ private:
     int m_port = 0;
     int m_httpsPort = 0;
     std::atomic<int> m_poolsReady{0};
+    std::atomic<int> m_latencyMs{0};
 
     mutable std::mutex m_mutex;  // routes, scripts, records
     std::map<std::tuple<std::string, FakeGateway, std::string>, Route> m_routes;

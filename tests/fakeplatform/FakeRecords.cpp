@@ -9,6 +9,26 @@
 #include <algorithm>
 #include <cstdio>
 
+FakeModel& FakeRecords::addModel(int type, const std::string& name, int versions)
+{
+    FakeModel model;
+    model.id = newId();
+    model.modelType = type;
+    model.name = name;
+    model.createTime = newCreateTime();
+    for (int i = 0; i < versions; ++i) {
+        FakeModelVersion version;
+        version.id = newId();
+        version.taskId = "task-" + std::to_string(version.id);
+        version.version = "V" + std::to_string(i + 1);
+        version.trainModelStatus = 13;
+        version.createTime = newCreateTime();
+        model.versions.insert(model.versions.begin(), version);
+    }
+    models.insert(models.begin(), model);
+    return models.front();
+}
+
 std::string FakeRecords::newCreateTime()
 {
     ++clock;

@@ -57,6 +57,9 @@ struct FakeRecords
     std::string newCreateTime();
     FakeModel* findModel(int id);
     FakeDataSet* findDataSet(int id);
+    // A new model with `versions` trained versions (newest first), put at
+    // the front of the list as the newest model.
+    FakeModel& addModel(int type, const std::string& name, int versions);
 };
 
 class QJsonArray;

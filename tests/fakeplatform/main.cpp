@@ -1,7 +1,7 @@
 // fake-platform: the fake platform server as a program, for running the
 // client against it by hand and in real-window runs.
 //
-//   fake-platform --port N --data DIR [--https-port M]
+//   fake-platform --port N --data DIR [--https-port M] [--latency-ms N]
 //
 // DIR receives "ca.pem" (the authority of the HTTPS listener) and a
 // "VAVare.dll" that points a client at this server; "accounts.json"
@@ -32,7 +32,7 @@ void onSignal(int)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: fake-platform --port N --data DIR [--https-port M]\n");
+    std::fprintf(stderr, "usage: fake-platform --port N --data DIR [--https-port M] [--latency-ms N]\n");
     return 2;
 }
 
@@ -50,6 +50,8 @@ int main(int argc, char** argv)
             options.port = std::atoi(argv[++i]);
         else if (arg == "--https-port")
             options.httpsPort = std::atoi(argv[++i]);
+        else if (arg == "--latency-ms")
+            options.latencyMs = std::atoi(argv[++i]);
         else if (arg == "--data")
             options.dataFolder = argv[++i];
         else
