@@ -4,6 +4,8 @@
 #include "FacadeTexts.h"
 #include "Tarnet.h"
 #include "workers/CBinLoadThread.h"
+#include "workers/CheckPicThread.h"
+#include "workers/DownloadPicMgr.h"
 
 #include <curl/curl.h>
 
@@ -89,6 +91,18 @@ void TalveroCore::Init()
     // Created stopped; the first successful login starts it.
     if (!m_binLoadThread)
         m_binLoadThread = new CBinLoadThread(this);
+    if (!m_checkPicThread) {
+        m_checkPicThread = new CheckPicThread(this);
+        connect(m_checkPicThread, &CheckPicThread::checkResult, this, &TalveroCore::checkResult);
+        connect(m_checkPicThread, &CheckPicThread::checkContrastResult, this, &TalveroCore::checkContrastResult);
+        connect(m_checkPicThread, &CheckPicThread::startModelCheckSuccess, this,
+                &TalveroCore::startModelCheckSuccess);
+        connect(m_checkPicThread, &CheckPicThread::signalUploadCheckVideoResult, this,
+                &TalveroCore::signalUploadCheckVideoResult);
+    }
+    DownloadPicMgr *downloads = DownloadPicMgr::getInstance();
+    downloads->initConnection();
+    connect(downloads, &DownloadPicMgr::downloadPicRes, this, &TalveroCore::downloadPicRes, Qt::UniqueConnection);
     m_initialised = true;
 }
 
@@ -98,6 +112,14 @@ void TalveroCore::Finit()
         return;
     // Every worker and pool job ends before the transfer library is cleaned
     // up and the folders they write into are removed.
+    DownloadPicMgr::getInstance()->shutdown();
+    if (m_checkPicThread) {
+        // Cancelled by its flag, never terminated: it ends at its next test.
+        m_checkPicThread->setCancel(true);
+        m_checkPicThread->wait();
+        delete m_checkPicThread;
+        m_checkPicThread = nullptr;
+    }
     stopBinLoadThread();
     waitForJobs();
     curl_global_cleanup();
@@ -178,9 +200,10 @@ void TalveroCore::removeTempFolder(const std::string &folderName)
 void TalveroCore::changeAccountAndExitClient()
 {
     // Nothing goes to the platform. The model-list refresh keeps running
-    // until the next login or shutdown. No check, picture download,
-    // auto-mark, model export or upload worker exists in this build yet, so
-    // there is no other work of the account to stop.
+    // until the next login or shutdown. The auto-mark, model export and
+    // upload workers are stopped here once they exist.
+    cancelModelCheck();
+    DownloadPicMgr::getInstance()->stopDownloadPic();
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
@@ -383,30 +406,6 @@ void TalveroCore::GetTrainRecord(std::vector<_ModelVerInfo_> &records)
             records.push_back(version);
     }
 }
-
-// ---------------------------------------------------------------------------
-// Checks
-
-bool TalveroCore::startModelCheck(_ModelVerInfo_ &, MODEL_STATE &, std::string &message)
-{
-    return notBuilt(message);
-}
-
-void TalveroCore::setModelCheckList(_ModelVerInfo_ &, std::vector<std::string> &) {}
-
-void TalveroCore::uploadCheckVideo(std::vector<std::string>, _ModelVerInfo_ &) {}
-
-void TalveroCore::addModelCheckList(std::vector<std::string> &) {}
-
-void TalveroCore::setContrastCheckList(std::vector<_ContrastCheckPicture_> &, _ModelVerInfo_ &) {}
-
-void TalveroCore::addContrastCheckList(std::vector<_ContrastCheckPicture_> &) {}
-
-void TalveroCore::clearCheckTask(int) {}
-
-void TalveroCore::setCheckSetID(int, _ModelVerInfo_ &) {}
-
-void TalveroCore::cancelModelCheck() {}
 
 // ---------------------------------------------------------------------------
 // Publishing, resources and authorization
