@@ -106,15 +106,20 @@ TEST_F(WorkersPicDownload, PicturesRemovedWhilePagingDoNotStopTheListing)
         auto& files = FakeContent::of(m_fake.state()).dataSets[dataSet.dataSetID].files;
         files.erase(files.begin(), files.begin() + 2);
     });
-    // Slow the second page so that the removal comes first.
-    m_fake.delay(kPageRoute, 800, 2);
+    // Page 1 at once, page 2 late, so that the removal comes in between.
+    m_fake.delay(kPageRoute, 0, 1);
+    m_fake.delay(kPageRoute, 3000, 1);
     start(dataSet.dataSetID);
-    TALVERO_WAIT_TRUE(m_fake.countTo(kPageRoute) >= 3, 30000);
-    QTest::qWait(1500);
+    auto arrived = [this](const std::string& id) {
+        return std::any_of(m_pictures.begin(), m_pictures.end(),
+                           [&id](const _DownloadPicInfo_& picture) { return picture.fileID == id; });
+    };
+    TALVERO_WAIT_TRUE(arrived("R120"), 90000);
+    QTest::qWait(500);
+    EXPECT_TRUE(removed.load());
     std::set<std::string> ids;
     for (const _DownloadPicInfo_& picture : m_pictures)
         ids.insert(picture.fileID);
-    EXPECT_TRUE(ids.count("R120")) << "the last picture was lost";
     EXPECT_GE(ids.size(), size_t(118));
 }
 
