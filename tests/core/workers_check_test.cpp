@@ -85,8 +85,13 @@ TEST_F(WorkersCheck, StartCheckRetriesALoadingModelEveryTwoSecondsUntilCancelled
     MODEL_STATE state = MODEL_STATE_NONE;
     std::string message;
     ASSERT_TRUE(m_core->startModelCheck(version, state, message)) << message;
-    QTest::qWait(2600);
-    EXPECT_EQ(m_fake.countTo(kVerifyRoute), 2);
+    TALVERO_WAIT_TRUE(m_fake.countTo(kVerifyRoute) >= 1, 5000);
+    QElapsedTimer interval;
+    interval.start();
+    TALVERO_WAIT_TRUE(m_fake.countTo(kVerifyRoute) >= 2, 5000);
+    EXPECT_GE(interval.elapsed(), 1800);
+    TALVERO_WAIT_TRUE(m_fake.countTo(kVerifyRoute) >= 3, 5000);
+    EXPECT_GE(interval.elapsed(), 3600);
     QElapsedTimer timer;
     timer.start();
     m_core->cancelModelCheck();
