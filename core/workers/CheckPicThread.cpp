@@ -6,7 +6,7 @@
 #include "Tarnet.h"
 #include "UploadDefine.h"
 #include "common/CCryptoText.h"
-#include "common/CPictureDecoder.h"
+#include "common/CPictureCheck.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -877,7 +877,7 @@ bool CheckPicThread::upLoadCheckPicAPI(const std::string& path, std::string& url
         return false;
     }
     std::string bytes;
-    if (!readFile(path, bytes) || !CPictureDecoder::decode(bytes)) {
+    if (!CPictureCheck::isPicture(path) || !readFile(path, bytes)) {
         message = "图片加载失败:" + path;
         return false;
     }

@@ -4,7 +4,7 @@
 #include "CHttpClient.h"
 #include "Tarnet.h"
 #include "common/CCryptoText.h"
-#include "common/CPictureDecoder.h"
+#include "common/CPictureCheck.h"
 
 #include <QFile>
 #include <QMetaType>
@@ -166,7 +166,7 @@ bool DownloadPicThread::downloadDecodePicture(_DownloadPicInfo_& picture)
     const std::string decodedPath = m_param.folder + "picDecode/" + picture.fileID + extension;
 
     // A deciphered picture from an earlier download serves as it is.
-    if (QFile::exists(QString::fromStdString(decodedPath)) && CPictureDecoder::decodeFile(decodedPath)) {
+    if (QFile::exists(QString::fromStdString(decodedPath)) && CPictureCheck::isPicture(decodedPath)) {
         picture.localPath = decodedPath;
         return true;
     }

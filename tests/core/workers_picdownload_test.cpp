@@ -7,6 +7,7 @@
 #include "FakePictureStore.h"
 #include "QtWait.h"
 #include "common/CCryptoText.h"
+#include "common/CPictureCheck.h"
 #include "workers/DownloadPicMgr.h"
 #include "workers/DownloadPicThread.h"
 
@@ -385,6 +386,34 @@ TEST_F(CurlDownloadTest, ACancelEndsAStalledTransfer)
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_LT(timer.elapsed(), 5000);
     m_storage->setGetStallMs(0);
+}
+
+}  // namespace
+
+namespace {
+
+class PictureCheckTest : public WorkersFixture
+{
+};
+
+TEST_F(PictureCheckTest, AWholePictureIsOneAndACutOrForeignFileIsNot)
+{
+    const std::string png = pngBytes();
+    const struct
+    {
+        std::string bytes;
+        bool picture;
+    } cases[] = {{png, true}, {png.substr(0, png.size() - 4), false}, {"<html>404</html>", false}, {"", false}};
+    for (const auto& entry : cases) {
+        const std::string path = programFile("picDecode/sample.png");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << entry.bytes;
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(CPictureCheck::isPicture(path, &width, &height), entry.picture) << entry.bytes.size();
+        if (entry.picture) {
+            EXPECT_EQ(width * height, 1);
+        }
+    }
 }
 
 }  // namespace
