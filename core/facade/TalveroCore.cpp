@@ -6,6 +6,8 @@
 #include "FacadeTexts.h"
 #include "Tarnet.h"
 #include "workers/CBinLoadThread.h"
+#include "workers/CheckPicThread.h"
+#include "workers/DownloadPicMgr.h"
 
 #include <curl/curl.h>
 
@@ -94,6 +96,18 @@ void TalveroCore::Init()
     createAutoMarkThread();
     createConfigMarquell();
     startUploadPipeline();
+    if (!m_checkPicThread) {
+        m_checkPicThread = new CheckPicThread(this);
+        connect(m_checkPicThread, &CheckPicThread::checkResult, this, &TalveroCore::checkResult);
+        connect(m_checkPicThread, &CheckPicThread::checkContrastResult, this, &TalveroCore::checkContrastResult);
+        connect(m_checkPicThread, &CheckPicThread::startModelCheckSuccess, this,
+                &TalveroCore::startModelCheckSuccess);
+        connect(m_checkPicThread, &CheckPicThread::signalUploadCheckVideoResult, this,
+                &TalveroCore::signalUploadCheckVideoResult);
+    }
+    DownloadPicMgr *downloads = DownloadPicMgr::getInstance();
+    downloads->initConnection();
+    connect(downloads, &DownloadPicMgr::downloadPicRes, this, &TalveroCore::downloadPicRes, Qt::UniqueConnection);
     m_initialised = true;
 }
 
@@ -104,6 +118,14 @@ void TalveroCore::Finit()
     // Every worker and pool job ends before the transfer library is cleaned
     // up and the folders they write into are removed.
     CHttpClient::getInstance()->stopRefresh();
+    DownloadPicMgr::getInstance()->shutdown();
+    if (m_checkPicThread) {
+        // Cancelled by its flag, never terminated: it ends at its next test.
+        m_checkPicThread->setCancel(true);
+        m_checkPicThread->wait();
+        delete m_checkPicThread;
+        m_checkPicThread = nullptr;
+    }
     stopBinLoadThread();
     stopAutoMarkThread(true);
     stopConfigMarquell();
@@ -190,10 +212,12 @@ void TalveroCore::changeAccountAndExitClient()
     // A cache refresh of the account that leaves stores nothing more.
     CHttpClient::getInstance()->stopRefresh();
     // Nothing goes to the platform. The model-list refresh keeps running
-    // until the next login or shutdown; the account's progress polling and
-    // uploads end.
+    // until the next login or shutdown; the account's progress polling,
+    // uploads, checks and picture downloads end.
     stopAutoMarkThread(false);
     stopUploadPipeline();
+    cancelModelCheck();
+    DownloadPicMgr::getInstance()->stopDownloadPic();
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
@@ -283,30 +307,6 @@ void TalveroCore::GetTrainRecord(std::vector<_ModelVerInfo_> &records)
             records.push_back(version);
     }
 }
-
-// ---------------------------------------------------------------------------
-// Checks
-
-bool TalveroCore::startModelCheck(_ModelVerInfo_ &, MODEL_STATE &, std::string &message)
-{
-    return notBuilt(message);
-}
-
-void TalveroCore::setModelCheckList(_ModelVerInfo_ &, std::vector<std::string> &) {}
-
-void TalveroCore::uploadCheckVideo(std::vector<std::string>, _ModelVerInfo_ &) {}
-
-void TalveroCore::addModelCheckList(std::vector<std::string> &) {}
-
-void TalveroCore::setContrastCheckList(std::vector<_ContrastCheckPicture_> &, _ModelVerInfo_ &) {}
-
-void TalveroCore::addContrastCheckList(std::vector<_ContrastCheckPicture_> &) {}
-
-void TalveroCore::clearCheckTask(int) {}
-
-void TalveroCore::setCheckSetID(int, _ModelVerInfo_ &) {}
-
-void TalveroCore::cancelModelCheck() {}
 
 // ---------------------------------------------------------------------------
 // Publishing, resources and authorization

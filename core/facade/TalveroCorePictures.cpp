@@ -6,6 +6,7 @@
 #include "CPublicData.h"
 #include "FacadeTexts.h"
 #include "Tarnet.h"
+#include "workers/DownloadPicMgr.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -91,22 +92,22 @@ std::string indented(const QJsonObject &body)
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Downloads: the paging and download workers come with the download manager;
-// without them there is no worker to start, which callers already handle.
+// Downloads
 
-bool TalveroCore::startDownloadPic(_DownloadPicParam_ &, int &taskId)
+bool TalveroCore::startDownloadPic(_DownloadPicParam_ &request, int &taskId)
 {
-    taskId = -1;
-    return false;
+    return DownloadPicMgr::getInstance()->startDownloadPic(request, taskId);
 }
 
-bool TalveroCore::downloadAssignedPositionPic(_DownloadPicParam_ &, int &taskId)
+bool TalveroCore::downloadAssignedPositionPic(_DownloadPicParam_ &request, int &taskId)
 {
-    taskId = -1;
-    return false;
+    return DownloadPicMgr::getInstance()->downloadAssignedPositionPic(request, taskId);
 }
 
-void TalveroCore::stopDownloadPic() {}
+void TalveroCore::stopDownloadPic()
+{
+    DownloadPicMgr::getInstance()->stopDownloadPic();
+}
 
 // ---------------------------------------------------------------------------
 // Marks

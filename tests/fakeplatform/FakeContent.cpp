@@ -82,3 +82,9 @@ QJsonObject fakeNodeJson(const FakeTagNode& node)
     }
     return object;
 }
+
+std::string FakeContent::objectUrl(const std::string& key) const
+{
+    // Without a scheme, as the platform lists them; readers prefix "http://".
+    return (objectHost.empty() ? std::string("storage.invalid") : objectHost) + "/" + key;
+}

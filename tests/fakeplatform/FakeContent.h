@@ -83,6 +83,7 @@ public:
     std::map<std::string, FakeIssuedPolicy> policies;  // by "policy" text
     std::vector<FakeStoredObject> stored;
     std::string storageHost;                 // the host policies name; empty: the fake's own HTTPS address
+    std::string objectHost;                  // "127.0.0.1:<port>" serving stored objects by GET; empty: none
     bool hostWithoutScheme = false;          // policies name the host as "127.0.0.1:<port>"
     bool computeOccupied = false;            // auto marking, publishing and assignment answer 20038
     std::map<int, std::string> releaseUrls;  // by version id
@@ -95,6 +96,11 @@ public:
     static FakeTagNode* findNode(std::vector<FakeTagNode>& nodes, const std::string& id,
                                  FakeTagNode** parent = nullptr);
     static bool removeNode(std::vector<FakeTagNode>& nodes, const std::string& id);
+
+    // The address a list reply gives for a stored object: on the storage
+    // host's object listener while one runs, else an address that resolves
+    // nowhere.
+    std::string objectUrl(const std::string& key) const;
 };
 
 // A tag node as the statistics replies give it (children nested).

@@ -158,21 +158,30 @@ FakeReply saveLabelInfo(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
-QJsonObject fileJson(const FakeFile& file, int dataSetType)
+QJsonObject fileJson(const FakeContent& content, const FakeFile& file, int dataSetType)
 {
     QJsonObject object;
     object.insert(QStringLiteral("id"), qs(file.id));
     object.insert(QStringLiteral("fileName"), qs(file.name));
     object.insert(QStringLiteral("key"), qs(file.key));
-    object.insert(QStringLiteral("cloudUrl"), qs("storage.invalid/" + file.objectKey));
+    object.insert(QStringLiteral("cloudUrl"), qs(content.objectUrl(file.objectKey)));
     if (dataSetType == 11 || dataSetType == 12) {
-        object.insert(QStringLiteral("videoThumbnailUrl"), qs("storage.invalid/" + file.objectKey + ".jpeg"));
+        object.insert(QStringLiteral("videoThumbnailUrl"), qs(content.objectUrl(file.objectKey + ".jpeg")));
         object.insert(QStringLiteral("videoInfo"), qs(file.videoInfo));
     }
     object.insert(QStringLiteral("frameWidth"), file.width);
     object.insert(QStringLiteral("frameHeight"), file.height);
     object.insert(QStringLiteral("isTag"), file.isTag);
     object.insert(QStringLiteral("imgType"), file.imgType);
+    if (dataSetType == 10) {
+        // Comparison marks travel with the list as "x1 y1 x2 y2" texts.
+        QJsonArray coords;
+        for (const QJsonValue& mark : file.marks) {
+            if (mark.isString())
+                coords.append(mark);
+        }
+        object.insert(QStringLiteral("tagCoords"), coords);
+    }
     return object;
 }
 
@@ -208,11 +217,27 @@ FakeReply listFiles(const FakeRequest& request, FakeState& state, bool byOffset)
             continue;
         if (request.hasField("imgType") && file.imgType != intField(request, "imgType"))
             continue;
-        files.append(fileJson(file, dataSet->dataSetType));
+        files.append(fileJson(FakeContent::of(state), file, dataSet->dataSetType));
     }
     const int pageSize = std::max(1, intField(request, "pageSize"));
-    const int pageNo = byOffset ? intField(request, "offset") / pageSize + 1 : intField(request, "pageNo");
-    return fakePagedReply(files, pageNo, pageSize, false);
+    if (!byOffset)
+        return fakePagedReply(files, intField(request, "pageNo"), pageSize, false);
+    // A slice from any offset, with the whole list's total and page count.
+    const int offset = std::max(0, intField(request, "offset"));
+    QJsonArray slice;
+    for (int i = offset; i < files.size() && i < offset + pageSize; ++i)
+        slice.append(files.at(i));
+    QJsonObject paging;
+    paging.insert(QStringLiteral("page"), std::max(1, (files.size() + pageSize - 1) / pageSize));
+    paging.insert(QStringLiteral("total"), files.size());
+    QJsonObject root;
+    root.insert(QStringLiteral("code"), QStringLiteral("200"));
+    root.insert(QStringLiteral("msg"), QString());
+    root.insert(QStringLiteral("data"), slice);
+    root.insert(QStringLiteral("page"), paging);
+    FakeReply reply;
+    reply.body = QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+    return reply;
 }
 
 FakeReply deleteFiles(const FakeRequest& request, FakeState& state)

@@ -43,13 +43,13 @@ QJsonObject labelJson(const FakeTagNode& node)
     return object;
 }
 
-QJsonObject pictureJson(const FakeFile& file)
+QJsonObject pictureJson(const FakeContent& content, const FakeFile& file)
 {
     QJsonObject object;
     object.insert(QStringLiteral("id"), qs(file.id));
     object.insert(QStringLiteral("imgName"), qs(file.name));
     object.insert(QStringLiteral("key"), qs(file.key));
-    object.insert(QStringLiteral("imgUrl"), qs("storage.invalid/" + file.objectKey));
+    object.insert(QStringLiteral("imgUrl"), qs(content.objectUrl(file.objectKey)));
     object.insert(QStringLiteral("isTag"), file.isTag);
     return object;
 }
@@ -231,7 +231,7 @@ FakeReply labelPictures(const FakeRequest& request, FakeState& state, const char
     for (const FakeFile& file : content->files) {
         const std::string& id = byItem ? file.labelItemId : file.labelTagId;
         if (std::find(wanted.begin(), wanted.end(), id) != wanted.end())
-            pictures.append(pictureJson(file));
+            pictures.append(pictureJson(FakeContent::of(state), file));
     }
     const int pageSize = std::max(1, intField(request, "pageSize"));
     const int pageNo = request.hasField("offset") ? intField(request, "offset") / pageSize + 1

@@ -44,6 +44,12 @@ public:
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
     int port = 0;
+    std::unique_ptr<httplib::Server> getServer;
+    std::thread getThread;
+    int getPort = 0;
+    bool notFoundPage = false;  // under `mutex`
+    int getStallMs = 0;         // under `mutex`
+    std::vector<std::string> ranges;  // under `mutex`
 
     std::mutex stopMutex;
     std::condition_variable stopped;
@@ -55,6 +61,8 @@ public:
     int serial = 0;
 
     void handle(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
+    void serveObject(const httplib::Request& request, httplib::Response& response);
+    bool waitUnlessStopping(int ms);
 };
 
 const char* const FakeObjectStorage::kFallbackPath = "/oss";
@@ -112,12 +120,22 @@ bool FakeObjectStorage::start(std::string* error)
         std::lock_guard<std::mutex> lock(d.stopMutex);
         d.stopping = false;
     }
+    d.getServer.reset(new httplib::Server);
+    d.getServer->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    d.getServer->Get("/(.*)", [&d](const httplib::Request& request, httplib::Response& response) {
+        d.serveObject(request, response);
+    });
+    d.getPort = d.getServer->bind_to_any_port(kHost);
+    if (d.getPort <= 0)
+        return fail("cannot bind the object listener to 127.0.0.1");
     d.thread = std::thread([&d] { d.server->listen_after_bind(); });
-    for (int i = 0; i < 500 && !d.server->is_running(); ++i)
+    d.getThread = std::thread([&d] { d.getServer->listen_after_bind(); });
+    for (int i = 0; i < 500 && !(d.server->is_running() && d.getServer->is_running()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     {
         std::lock_guard<std::mutex> lock(d.fake.state().mutex);
         FakeContent::of(d.fake.state()).storageHost = url();
+        FakeContent::of(d.fake.state()).objectHost = std::string(kHost) + ":" + std::to_string(d.getPort);
     }
     return true;
 }
@@ -133,11 +151,114 @@ void FakeObjectStorage::stop()
     }
     d.stopped.notify_all();
     d.server->stop();
+    if (d.getServer)
+        d.getServer->stop();
     if (d.thread.joinable())
         d.thread.join();
+    if (d.getThread.joinable())
+        d.getThread.join();
     d.server.reset();
+    d.getServer.reset();
     std::lock_guard<std::mutex> lock(d.fake.state().mutex);
     FakeContent::of(d.fake.state()).storageHost.clear();
+    FakeContent::of(d.fake.state()).objectHost.clear();
+}
+
+bool FakeObjectStorage::putObject(const std::string& key, const std::string& bytes)
+{
+    Impl& d = *m_impl;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (d.folder.empty())
+            return false;
+        path = d.folder + "/object-" + std::to_string(++d.serial);
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    std::fclose(out);
+    if (!written)
+        return false;
+    FakeStoredObject object;
+    object.key = key;
+    object.fileName = key;
+    object.path = path;
+    object.size = static_cast<long long>(bytes.size());
+    std::lock_guard<std::mutex> lock(d.fake.state().mutex);
+    FakeContent::of(d.fake.state()).stored.push_back(object);
+    return true;
+}
+
+std::string FakeObjectStorage::objectUrl() const
+{
+    return std::string("http://") + kHost + ":" + std::to_string(m_impl->getPort);
+}
+
+void FakeObjectStorage::setNotFoundPage(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->notFoundPage = on;
+}
+
+void FakeObjectStorage::setGetStallMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->getStallMs = ms;
+}
+
+std::vector<std::string> FakeObjectStorage::getRanges() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->ranges;
+}
+
+bool FakeObjectStorage::Impl::waitUnlessStopping(int ms)
+{
+    std::unique_lock<std::mutex> lock(stopMutex);
+    return !stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+}
+
+void FakeObjectStorage::Impl::serveObject(const httplib::Request& request, httplib::Response& response)
+{
+    bool notFound = false;
+    int stallMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        notFound = notFoundPage;
+        stallMs = getStallMs;
+        ranges.push_back(request.get_header_value("Range"));
+    }
+    if (stallMs > 0 && !waitUnlessStopping(stallMs))
+        return;
+    const std::string key = request.matches.size() > 1 ? std::string(request.matches[1]) : std::string();
+    std::string path;
+    if (!notFound) {
+        std::lock_guard<std::mutex> lock(fake.state().mutex);
+        for (const FakeStoredObject& object : FakeContent::of(fake.state()).stored) {
+            if (object.key == key)
+                path = object.path;
+        }
+    }
+    std::string bytes;
+    FILE* in = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (in) {
+        char block[65536];
+        size_t got = 0;
+        while ((got = std::fread(block, 1, sizeof block, in)) > 0)
+            bytes.append(block, got);
+        std::fclose(in);
+    }
+    if (!in) {
+        response.status = 404;
+        response.set_content("<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1>"
+                             "<p>The specified key does not exist.</p></body></html>",
+                             "text/html");
+        return;
+    }
+    // A single byte range is cut by the server library, which then answers 206.
+    response.set_content(bytes, "application/octet-stream");
 }
 
 std::string FakeObjectStorage::url() const

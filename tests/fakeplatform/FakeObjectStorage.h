@@ -13,6 +13,7 @@
 class FakePlatform;
 class FakeState;
 namespace httplib {
+class Server;
 class SSLServer;
 }
 
@@ -22,6 +23,10 @@ class SSLServer;
 // the policies the fake handed out, writes the file part to disk without
 // holding it in memory, and answers with the stored file's reference. While
 // it runs, the fake's policies name it as their host.
+//
+// A second, plain HTTP listener serves the stored objects by GET (whole, or
+// a byte range with 206), the addresses the fake's file lists give. It can
+// answer every GET with a 404 error page or stall before answering.
 class FakeObjectStorage
 {
 public:
@@ -68,6 +73,17 @@ public:
     void clearUploads();
     // The next `times` uploads get `reply` (Normal or Truncate) after being read.
     void script(const FakeReply& reply, int times = 1);
+
+    // ---- Objects served by GET ----------------------------------------------------------
+    // Keeps `bytes` under `key` (on disk) as a stored object.
+    bool putObject(const std::string& key, const std::string& bytes);
+    std::string objectUrl() const;  // "http://127.0.0.1:<port>"
+    // true: every GET gets a 404 HTML page, as a storage host's error page.
+    void setNotFoundPage(bool on);
+    // GETs wait this long before answering; stop() ends the wait.
+    void setGetStallMs(int ms);
+    // The "Range" header of every GET so far, in arrival order ("" when none).
+    std::vector<std::string> getRanges() const;
 
 private:
     class Impl;

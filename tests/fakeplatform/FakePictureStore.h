@@ -1,0 +1,25 @@
+#pragma once
+
+#include "FakeContent.h"
+
+#include <string>
+
+class FakePlatform;
+class FakeObjectStorage;
+
+// Pictures of fake data sets kept as the platform keeps them: the Base64 of
+// the AES-128-ECB cipher (PKCS#7 padding, the file's own 16-character key) of
+// a data URL that holds the picture's bytes in Base64.
+class FakePictureStore
+{
+public:
+    // The stored text for `bytes` under `key` (16 characters).
+    static std::string encipher(const std::string& bytes, const std::string& key,
+                                const std::string& mimeType = "image/jpeg");
+
+    // Stores `content` as the object `file.objectKey` (a key of
+    // "pictures/<file id>" when empty) and appends `file` to the data set's
+    // files. The content goes as it is: encipher it first for a real picture.
+    static bool add(FakePlatform& fake, FakeObjectStorage& storage, int dataSetId, FakeFile file,
+                    const std::string& content);
+};
