@@ -4,17 +4,11 @@
 #include "CScrollArea.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
-
-bool ctrlHeld()
-{
-    return QGuiApplication::keyboardModifiers() == Qt::ControlModifier;
-}
 
 MarkSiderSubctrl *groupWidget(const QModelIndex &index)
 {
@@ -149,7 +143,7 @@ void MarkSideBar::onSubctrlSelect()
 {
     if (!m_model || !qobject_cast<MarkSiderSubctrl *>(sender()))
         return;
-    if (!ctrlHeld()) {
+    if (!MarkSiderSubctrl::isCtrlHeld()) {
         for (MarkSiderSubctrl *group : otherGroups(sender()))
             group->clearSelectState();
     }
@@ -159,7 +153,7 @@ void MarkSideBar::onSelect(int qstrlabelID, bool IsChildTag)
 {
     if (!m_model)
         return;
-    if (!ctrlHeld())
+    if (!MarkSiderSubctrl::isCtrlHeld())
         m_selectedIds.clear();
     if (IsChildTag)
         m_selectedIds += idsInGroups(qstrlabelID);
@@ -187,7 +181,7 @@ void MarkSideBar::onRootSelected(QList<int> IdList)
 {
     if (!m_model || IdList.isEmpty())
         return;
-    if (ctrlHeld()) {
+    if (MarkSiderSubctrl::isCtrlHeld()) {
         m_selectedIds += IdList.toVector();
     } else {
         for (MarkSiderSubctrl *group : otherGroups(sender())) {
@@ -204,7 +198,7 @@ void MarkSideBar::onRootHover(QList<int> IdList)
 {
     if (!m_model || IdList.isEmpty())
         return;
-    if (!ctrlHeld()) {
+    if (!MarkSiderSubctrl::isCtrlHeld()) {
         m_selectedIds.clear();
         for (MarkSiderSubctrl *group : otherGroups(sender()))
             group->clearHoverState();

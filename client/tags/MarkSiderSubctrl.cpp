@@ -25,11 +25,6 @@ void applyStyle(QWidget *widget, const QString &styleSheet)
     widget->style()->polish(widget);
 }
 
-bool ctrlHeld()
-{
-    return QGuiApplication::keyboardModifiers() == Qt::ControlModifier;
-}
-
 } // namespace
 
 MarkSiderSubctrl::MarkSiderSubctrl(QWidget *parent)
@@ -44,6 +39,11 @@ MarkSiderSubctrl::MarkSiderSubctrl(QWidget *parent)
     m_flexibleLabel->setStyleSheet(QStringLiteral("background-color:transparent;"));
     m_flexibleLabel->setFixedSize(16, 16);
     setExpandState(true);
+}
+
+bool MarkSiderSubctrl::isCtrlHeld()
+{
+    return QGuiApplication::keyboardModifiers() == Qt::ControlModifier;
 }
 
 QList<QFrame *> MarkSiderSubctrl::childRows() const
@@ -411,7 +411,7 @@ bool MarkSiderSubctrl::eventFilter(QObject *watched, QEvent *event)
             setRootSelectStyle(false);
             setChildSelectStyle(row, true);
             emit select(entry.second, true);
-            if (!ctrlHeld()) {
+            if (!isCtrlHeld()) {
                 for (const auto &other : m_childRows) {
                     if (other.first != row)
                         setChildSelectStyle(other.first, false);

@@ -50,6 +50,10 @@ public:
     void setExpandState(bool expanded);
     bool isExpanded() const { return m_expanded; }
 
+    // Ctrl alone, as the application sees the keyboard now: Ctrl with
+    // another modifier does not extend a selection.
+    static bool isCtrlHeld();
+
     QFrame *headerFrame() const { return m_headerFrame; }
     QList<QFrame *> childRows() const;
 
