@@ -1,0 +1,10 @@
+#include "tags/AIModelTreeViewDelegate.h"
+
+AIModelTreeViewDelegate::AIModelTreeViewDelegate(QObject *parent)
+    : Lumafold::CColorLineTreeDelegate(parent)
+{
+}
+
+void AIModelTreeViewDelegate::paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+}
