@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreEnums.h"
-#include "PictureDefine.h"
+#include "mark-editing/MarkRecordTypes.h"
 
 #include <QString>
 #include <QVector>

@@ -1,5 +1,8 @@
 #include "mark-editing/MarkEditingResources.h"
 
+#include "mark-editing/MarkRecordTypes.h"
+
+#include <QMetaType>
 #include <QtGlobal>
 
 #include <mutex>
@@ -8,6 +11,8 @@
 static void registerMarkEditingResources()
 {
     Q_INIT_RESOURCE(markediting);
+    // Queued signals of the mark editors carry rectangles under this name.
+    qRegisterMetaType<_MarkRect_>("MARK_RECT");
 }
 
 void initMarkEditingResources()

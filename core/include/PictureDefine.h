@@ -50,8 +50,8 @@ struct _MarkRect_
 struct _MarkQuad_
 {
     _MarkPoint_ corners[4];
-    int cornerCount = 0;   // corners placed so far; 4 for a finished one
-    int checkResult = 0;   // while drawing: 0 fine, 1 collinear corners, 2 not convex
+    int cornerCount = 0;
+    int reserved = 0;
     _MarkLabel_ markLabel;
     int behaviorId = -1;
     bool exists = false;
@@ -135,4 +135,3 @@ Q_DECLARE_METATYPE(_DownloadPicInfo_)
 Q_DECLARE_METATYPE(QList<_DownloadPicInfo_>)
 Q_DECLARE_METATYPE(_VideoInfo_)
 Q_DECLARE_METATYPE(_PicMarkInfo_)
-Q_DECLARE_METATYPE(_MarkRect_)

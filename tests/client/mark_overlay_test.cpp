@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -90,6 +91,7 @@ TEST(MarkForwarder, PictureChainLeavesTheVideoOperationsInert)
     pane.selectMarkByBehaviorID(1);
     pane.setWarnBehaviorIDs({{1, 1}});
     EXPECT_TRUE(pane.isMarkEmpty()) << "the overlay answers through the chain";
+    EXPECT_NE(QMetaType::type("MARK_RECT"), QMetaType::UnknownType);
 }
 
 // ---- Overlay against a logged-in client -------------------------------------------------
