@@ -15,6 +15,7 @@ public:
     explicit DrawWindowWidget(QSize size)
     {
         resize(size);
+        setMouseTracking(true);
         manager.Init(this);
         manager.ResizeEvent();
     }
