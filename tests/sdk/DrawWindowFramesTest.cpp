@@ -3,7 +3,9 @@
 #include "DrawWindowWidget.h"
 #include "QtPrinters.h"
 
+#include <QDir>
 #include <QImage>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -113,4 +115,25 @@ TEST(DrawWindowFrames, ZoomOntoAShapeWithoutVerticesIsRefused)
     EXPECT_EQ(widget.manager.CalcZoomForShape(nullptr, &corner, &zoom), CShapeManager::kNullArgument);
     delete empty;
     EXPECT_FALSE(widget.manager.MoveSelectShape(QPointF(5, 5)));
+}
+
+TEST(DrawWindowFrames, CursorPicturesComeFromTheWorkingFolder)
+{
+    const QString old = QDir::currentPath();
+    {
+        QTemporaryDir elsewhere;
+        QDir::setCurrent(elsewhere.path());
+        DebugMessageCatcher catcher;
+        DrawWindowWidget widget(QSize(100, 100));
+        EXPECT_TRUE(catcher.Saw(QStringLiteral("register cursor resources failure")));
+        EXPECT_TRUE(QImage(QStringLiteral(":/ico/resources/360_nor.png")).isNull());
+    }
+    QDir::setCurrent(QStringLiteral(MRK_CURSOR_FOLDER));
+    DebugMessageCatcher catcher;
+    DrawWindowWidget widget(QSize(100, 100));
+    QDir::setCurrent(old);
+    EXPECT_FALSE(catcher.Saw(QStringLiteral("register cursor resources failure")));
+    EXPECT_EQ(QImage(QStringLiteral(":/ico/resources/360_nor.png")).size(), QSize(30, 30));
+    EXPECT_EQ(QImage(QStringLiteral(":/ico/resources/cursor-vsplit.png")).size(), QSize(30, 30));
+    QResource::unregisterResource(QStringLiteral(MRK_CURSOR_FOLDER "/DrawProcess.rcc"));
 }
