@@ -2,6 +2,7 @@
 
 #include "CBaseShape.h"
 #include "DrawDebug.h"
+#include "ImageSlicer.h"
 #include "PerspectiveWarp.h"
 
 #include <QFile>
@@ -69,6 +70,7 @@ CShapeManager::CShapeManager()
     , m_vertexNums(kTypeCount, -1)
     , m_maxCounts(kTypeCount, 2147483647)
     , m_opEnabled(kPermissionCount, true)
+    , m_slicer(new ImageSlicer)
 {
 }
 
@@ -359,6 +361,28 @@ int CShapeManager::CalcZoomForShape(CBaseShape* shape, QPoint* corner, int* zoom
         }
     }
     return kOk;
+}
+
+int CShapeManager::SetImageSlice(const MRK_SLICE_PARAM* param)
+{
+    ApplyPendingFrames();
+    if (!param)
+        return kNullArgument;
+    bool done = false;
+    switch (param->operation) {
+    case 1:
+        done = m_slicer->Init(this, GetPicture(), QPoint(param->columns, param->rows), param->overlap);
+        break;
+    case 2:
+        done = m_slicer->SetViewByIndex(param->index);
+        break;
+    case 3:
+        done = m_slicer->RestoreOrgView();
+        break;
+    default:
+        return kNullArgument;
+    }
+    return done ? kOk : kWrongState;
 }
 
 // ---------------------------------------------------------------------------

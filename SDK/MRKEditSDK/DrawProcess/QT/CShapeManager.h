@@ -20,6 +20,7 @@
 #include <vector>
 
 class CBaseShape;
+class ImageSlicer;
 class QMouseEvent;
 class QObject;
 class QPainter;
@@ -68,6 +69,10 @@ public:
     const ViewGeometry& View() const { return m_view; }
     QImage GetPicture();
     unsigned int GetShownFrameNo() const { return m_shownFrameNo; }
+
+    // Working slice by slice: 1 start, 2 show a view, 3 end.
+    int SetImageSlice(const MRK_SLICE_PARAM* param);
+    ImageSlicer* Slicer() const { return m_slicer.get(); }
 
     // Painting and appearance.
     void Paint();
@@ -252,6 +257,7 @@ private:
     QTransform m_correctionInverse;
 
     CPixelMask m_mask;
+    std::unique_ptr<ImageSlicer> m_slicer;
 
     MRK_ShapeChangeCallback m_shapeChangeCb = nullptr;
     unsigned long long m_shapeChangeUser = 0;
