@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -165,14 +167,21 @@ int CShapeManager::SetRGBData(unsigned char* data, int width, int height, unsign
         }
         width = picture.width();
         height = picture.height();
-    } else {
-        if (width < 0 || height < 0)
-            return kBadArgument;
-        picture = QImage(data, width, height, width * 4, QImage::Format_RGB32).copy();
+    } else if (width < 0 || height < 0) {
+        return kBadArgument;
     }
     {
         std::lock_guard<std::mutex> lock(m_pictureLock);
-        m_picture = picture;
+        if (!picture.isNull()) {
+            m_picture = picture;
+        } else if (m_picture.size() == QSize(width, height) && m_picture.format() == QImage::Format_RGB32
+            && m_picture.isDetached() && m_picture.bytesPerLine() == width * 4) {
+            // A video frame of the same size: copied into the picture's own
+            // buffer, without a new allocation per frame.
+            std::memcpy(m_picture.bits(), data, size_t(width) * size_t(height) * 4);
+        } else {
+            m_picture = QImage(data, width, height, width * 4, QImage::Format_RGB32).copy();
+        }
         m_pendingFrames.push_back(PendingFrame{width, height, frameNo});
     }
     if (OnWidgetThread()) {
