@@ -5,6 +5,8 @@
 #include "ImageSlicer.h"
 #include "PerspectiveWarp.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QMetaObject>
 #include <QPainter>
@@ -22,6 +24,36 @@
 namespace {
 
 constexpr int kTypeCount = 10;
+
+// Wakes the widget's thread when the player has handed over a frame. The
+// wake-up carries no data: the frames wait in the window's own queue. It is
+// posted while the picture lock is held and taken after that lock was passed
+// once, so the hand-over is ordered by a lock that ThreadSanitizer can see
+// (Qt's own event queue lock is invisible to it).
+class FrameWaker : public QObject
+{
+public:
+    FrameWaker(std::mutex* lock, std::function<void()> wake)
+        : m_lock(lock)
+        , m_wake(std::move(wake))
+    {
+    }
+
+    bool event(QEvent* event) override
+    {
+        {
+            std::lock_guard<std::mutex> passed(*m_lock);
+        }
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_wake();
+        return true;
+    }
+
+private:
+    std::mutex* m_lock;
+    std::function<void()> m_wake;
+};
 constexpr int kPermissionCount = 18;
 constexpr int kIdle = MRK_STATE_IDLE;
 
@@ -66,7 +98,7 @@ bool HasValidPointCount(int type, int count)
 } // namespace
 
 CShapeManager::CShapeManager()
-    : m_frameContext(new QObject)
+    : m_frameContext(new FrameWaker(&m_pictureLock, [this]() { ApplyPendingFrames(); }))
     , m_pools(kTypeCount)
     , m_minSizes(kTypeCount, QSize(5, 5))
     , m_vertexNums(kTypeCount, -1)
@@ -183,14 +215,13 @@ int CShapeManager::SetRGBData(unsigned char* data, int width, int height, unsign
             m_picture = QImage(data, width, height, width * 4, QImage::Format_RGB32).copy();
         }
         m_pendingFrames.push_back(PendingFrame{width, height, frameNo});
-    }
-    if (OnWidgetThread()) {
-        ApplyPendingFrames();
-    } else {
         // The player's thread only exchanges the pixels; the window's state
         // follows on the widget's thread, in frame order.
-        QMetaObject::invokeMethod(m_frameContext.get(), [this]() { ApplyPendingFrames(); }, Qt::QueuedConnection);
+        if (!OnWidgetThread())
+            QCoreApplication::postEvent(m_frameContext.get(), new QEvent(QEvent::User));
     }
+    if (OnWidgetThread())
+        ApplyPendingFrames();
     return kOk;
 }
 
