@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QVector>
 
@@ -96,6 +97,28 @@ struct MRK_PIXEL_ANNOTATION
     int mode = 0;
 };
 
+// The cross cursor of a drawing window: mode 0 shows it while no mouse
+// button is held, 1 always, anything else never; ticks every tickSpacing
+// picture pixels (0: none), tickCount of them on each side.
+struct MRK_CROSS_INFO
+{
+    int mode = 0;
+    int tickSpacing = 0;
+    int tickCount = 1;
+};
+
+// Cutting a large picture into overlapping sub-views: operation 1 starts with
+// columns x rows views, each grown by overlap pixels on every side; 2 shows
+// the view at index (columns x rows: the whole picture); 3 ends slicing.
+struct MRK_SLICE_PARAM
+{
+    int overlap = 0;
+    int index = 0;
+    int columns = 1;
+    int rows = 1;
+    int operation = 0;
+};
+
 static_assert(sizeof(MRK_NORM_POINT) == 8, "MRK_NORM_POINT layout");
 static_assert(offsetof(MRK_NORM_POINT, x) == 0 && offsetof(MRK_NORM_POINT, y) == 4, "MRK_NORM_POINT layout");
 
@@ -126,3 +149,23 @@ static_assert(offsetof(MRK_SHAPE_INFO, penStyle) == 104, "MRK_SHAPE_INFO layout"
 static_assert(sizeof(MRK_PIXEL_ANNOTATION) == 8, "MRK_PIXEL_ANNOTATION layout");
 static_assert(offsetof(MRK_PIXEL_ANNOTATION, enabled) == 0, "MRK_PIXEL_ANNOTATION layout");
 static_assert(offsetof(MRK_PIXEL_ANNOTATION, mode) == 4, "MRK_PIXEL_ANNOTATION layout");
+
+static_assert(sizeof(MRK_CROSS_INFO) == 12, "MRK_CROSS_INFO layout");
+static_assert(offsetof(MRK_CROSS_INFO, mode) == 0, "MRK_CROSS_INFO layout");
+static_assert(offsetof(MRK_CROSS_INFO, tickSpacing) == 4, "MRK_CROSS_INFO layout");
+static_assert(offsetof(MRK_CROSS_INFO, tickCount) == 8, "MRK_CROSS_INFO layout");
+
+static_assert(sizeof(MRK_SLICE_PARAM) == 20, "MRK_SLICE_PARAM layout");
+static_assert(offsetof(MRK_SLICE_PARAM, overlap) == 0, "MRK_SLICE_PARAM layout");
+static_assert(offsetof(MRK_SLICE_PARAM, index) == 4, "MRK_SLICE_PARAM layout");
+static_assert(offsetof(MRK_SLICE_PARAM, columns) == 8, "MRK_SLICE_PARAM layout");
+static_assert(offsetof(MRK_SLICE_PARAM, rows) == 12, "MRK_SLICE_PARAM layout");
+static_assert(offsetof(MRK_SLICE_PARAM, operation) == 16, "MRK_SLICE_PARAM layout");
+
+
+// The window's own records of the shown frame, valid during the call only.
+typedef void (*MRK_ShapeChangeCallback)(unsigned long long frameNo, const QList<MRK_SHAPE_INFO*>* shapes,
+    unsigned long long user);
+// A shape moved from one layer (index in the paint order) to another.
+typedef void (*MRK_ShapeLayerChangeCallback)(int frameNo, int shapeId, int oldIndex, int newIndex,
+    unsigned long long user);

@@ -6,9 +6,12 @@
 
 void CPixelMask::InitMask(const QImage& picture)
 {
+    // Every video frame starts a fresh mask; one of the same size that
+    // nothing was painted on is fresh already, so its buffers are kept.
+    if (!m_mask.isNull() && m_mask.size() == picture.size() && m_paintedCount == 0)
+        return;
     m_mask = QImage(picture.size(), QImage::Format_ARGB32);
     m_mask.fill(0);
-    m_picture = picture;
     const size_t count = size_t(m_mask.width()) * size_t(m_mask.height());
     m_painted.assign(count, 0);
     m_values.assign(count, 0);
