@@ -231,26 +231,6 @@ bool TalveroCore::IsExistTaskRunning(std::string &message)
 // ---------------------------------------------------------------------------
 // Uploads
 
-bool TalveroCore::uploadMaterialPic(_DataSetVerInfo_, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::uploadTagUnderClassifyPic(_DataSetVerInfo_, std::string, std::string, IMAGE_TYPE, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::uploadPictureMarkInfo(_DataSetVerInfo_, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::uploadContrastPictMark(_DataSetVerInfo_, std::string, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
 bool TalveroCore::createDataSetTagWithUpload(std::string, DATASET_TYPE, DATASET_BIRD_TYPE, _DataSetNature_,
                                              std::string, int &, int &, std::string &error)
 {
@@ -266,8 +246,6 @@ bool TalveroCore::uploadMarkExplainFile(int, std::string, std::string &error)
 {
     return notBuilt(error);
 }
-
-void TalveroCore::BatchUploadMarkFile(_DataSetVerInfo_, std::string) {}
 
 // ---------------------------------------------------------------------------
 // Downloads and exports

@@ -4,6 +4,7 @@
 #include "ParseUploadPicTask.h"
 #include "Tarnet.h"
 #include "UploadPicProcessMgr.h"
+#include "UploadPicThread.h"
 
 #include <thread>
 
@@ -31,12 +32,21 @@ UploadPicMgr::UploadPicMgr()
     m_parseTask = new (std::nothrow) ParseUploadPicTask(nullptr);
     if (!m_parseTask)
         TARNET_LOG(TARNET_ERROR, kModule, "解析上传图片任务资源初始化失败");
+    for (int i = 0; i < m_threadCount; ++i) {
+        UploadPicThread* thread = new (std::nothrow) UploadPicThread(nullptr);
+        if (!thread)
+            continue;
+        thread->setThreadIndex(i);
+        m_uploadThreads.push_back(thread);
+    }
 }
 
 UploadPicMgr::~UploadPicMgr()
 {
     stop();
     delete m_parseTask;
+    for (UploadPicThread* thread : m_uploadThreads)
+        delete thread;
 }
 
 void UploadPicMgr::start(const QStringList& picFilters, const QStringList& videoFilters)
@@ -154,7 +164,7 @@ bool UploadPicMgr::requeueFailedJobs(std::vector<_UploadPicInfo_>& jobs)
 
 bool UploadPicMgr::isBusy()
 {
-    return m_taskCount.load() > 0 || m_jobCount.load() > 0;
+    return m_taskCount.load() > 0 || m_jobCount.load() > 0 || UploadPicThread::jobsInHand() > 0;
 }
 
 bool UploadPicMgr::isStopping() const
@@ -172,7 +182,12 @@ void UploadPicMgr::startThreads()
         m_parseTask->setStop(false);
         m_parseTask->start(QThread::InheritPriority);
     }
-    // The upload threads start here, unless a test holds them.
+    if (m_uploadThreadsHeld)
+        return;
+    for (UploadPicThread* thread : m_uploadThreads) {
+        thread->setStop(false);
+        thread->start(QThread::InheritPriority);
+    }
 }
 
 void UploadPicMgr::stop()
@@ -189,6 +204,12 @@ void UploadPicMgr::stop()
         m_tasks.clear();
         m_taskCount = 0;
     }
+    // A job under way is abandoned at the thread's next stop point and not
+    // reported; the progress of the whole session ends below.
+    for (UploadPicThread* thread : m_uploadThreads)
+        thread->setStop(true);
+    for (UploadPicThread* thread : m_uploadThreads)
+        thread->wait();
     {
         std::lock_guard<std::mutex> lock(m_jobMutex);
         m_jobs.clear();

@@ -14,6 +14,7 @@
 
 struct _DataSetVerInfo_;
 class ParseUploadPicTask;
+class UploadPicThread;
 
 // Owner of the upload pipeline's two queues (tasks from the facade, jobs from
 // the parse task and re-uploads) and of its threads, which start when the
@@ -90,6 +91,7 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_uploadThreadsHeld{false};
     ParseUploadPicTask* m_parseTask = nullptr;
+    std::vector<UploadPicThread*> m_uploadThreads;
     int m_threadCount = 4;
     int m_numberCounter = 4;
 };

@@ -1,0 +1,105 @@
+#include "CArchiveUnpacker.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+// Names as 7za lists them ("Path = ..." lines of its technical listing).
+bool listEntries(const QString& zipPath, QStringList& entries, QString& error, int timeoutMs)
+{
+    QProcess process;
+    process.start(QStringLiteral("7za"), {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
+                                          QStringLiteral("--"), zipPath});
+    if (!process.waitForStarted()) {
+        error = QStringLiteral("cannot start 7za");
+        return false;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        error = QStringLiteral("7za did not finish listing the package");
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = QStringLiteral("the package cannot be read");
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("Path = ")))
+            entries << line.mid(7).trimmed();
+    }
+    return true;
+}
+
+bool entryIsConfined(const QString& entry)
+{
+    QString name = entry;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':')))
+        return false;
+    for (const QString& part : name.split(QLatin1Char('/')))
+        if (part == QStringLiteral(".."))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool CArchiveUnpacker::unpack(const QString& zipPath, const QString& folder, QString& error, int timeoutMs)
+{
+    QStringList entries;
+    if (!listEntries(zipPath, entries, error, timeoutMs))
+        return false;
+    for (const QString& entry : entries) {
+        if (!entryIsConfined(entry)) {
+            error = QStringLiteral("the package holds an entry outside its folder: ") + entry;
+            return false;
+        }
+    }
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("cannot create the folder ") + folder;
+        return false;
+    }
+    QProcess process;
+    // -snl off by default: links are stored as plain files, never followed.
+    process.start(QStringLiteral("7za"), {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-o") + folder,
+                                          QStringLiteral("--"), zipPath});
+    if (!process.waitForStarted()) {
+        error = QStringLiteral("cannot start 7za");
+        return false;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        error = QStringLiteral("7za did not finish unpacking the package");
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = QStringLiteral("the package cannot be unpacked");
+        return false;
+    }
+    // A link that leads out of the folder is refused as well.
+    const QString root = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() && !info.canonicalFilePath().startsWith(root)) {
+            QDir(folder).removeRecursively();
+            error = QStringLiteral("the package holds a link outside its folder");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CArchiveUnpacker::containsFiles(const QString& folder, const QStringList& patterns)
+{
+    QDirIterator it(folder, patterns, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
