@@ -105,7 +105,7 @@ TEST_F(WorkersExport, OneBrokenPictureOfTwoHundredMakesTheExportAFailure)
     EXPECT_FALSE(m_results[0].first);
     EXPECT_EQ(m_results[0].second, QStringLiteral("导出数据失败，1张图片未能导出"));
     EXPECT_FALSE(QFile::exists(target("broken.jpg")));
-    EXPECT_EQ(readAll(target("G199.jpg")), pngBytes());
+    EXPECT_EQ(readAll(target("G199.png")), pngBytes());
     EXPECT_FALSE(ExporeDataMgr::getInstance()->isExporting());
 }
 
