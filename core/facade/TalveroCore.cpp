@@ -7,7 +7,9 @@
 #include "Tarnet.h"
 #include "workers/CBinLoadThread.h"
 #include "workers/CheckPicThread.h"
+#include "workers/DownloadModelMgr.h"
 #include "workers/DownloadPicMgr.h"
+#include "workers/ExporeDataMgr.h"
 
 #include <curl/curl.h>
 
@@ -108,6 +110,10 @@ void TalveroCore::Init()
     DownloadPicMgr *downloads = DownloadPicMgr::getInstance();
     downloads->initConnection();
     connect(downloads, &DownloadPicMgr::downloadPicRes, this, &TalveroCore::downloadPicRes, Qt::UniqueConnection);
+    connect(DownloadModelMgr::getInstance(), &DownloadModelMgr::signalDownloadModelFinish, this,
+            &TalveroCore::signalDownloadModelFinish, Qt::UniqueConnection);
+    connect(ExporeDataMgr::getInstance(), &ExporeDataMgr::signalFinishExportData, this,
+            &TalveroCore::signalFinishExportData, Qt::UniqueConnection);
     m_initialised = true;
 }
 
@@ -131,6 +137,10 @@ void TalveroCore::Finit()
     stopConfigMarquell();
     stopUploadPipeline();
     waitForJobs();
+    // After the jobs: an export job still listing could start pictures.
+    ExporeDataMgr::getInstance()->shutdown();
+    // A package export goes on to its end; only its report is dropped.
+    DownloadModelMgr::getInstance()->cancel();
     CRequestScheduler::releaseThreads();
     curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
@@ -218,6 +228,7 @@ void TalveroCore::changeAccountAndExitClient()
     stopUploadPipeline();
     cancelModelCheck();
     DownloadPicMgr::getInstance()->stopDownloadPic();
+    DownloadModelMgr::getInstance()->cancel();
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
@@ -225,6 +236,10 @@ bool TalveroCore::IsExistTaskRunning(std::string &message)
     // Model exports ("仍有模型在导出") and authorization exports
     // ("仍有模型授权在导出") are asked for here once their managers exist.
     message.clear();
+    if (DownloadModelMgr::getInstance()->isRunning()) {
+        message = "仍有模型在导出";
+        return true;
+    }
     return uploadsRunning(message);
 }
 
@@ -250,22 +265,6 @@ bool TalveroCore::uploadMarkExplainFile(int, std::string, std::string &error)
 // ---------------------------------------------------------------------------
 // Downloads and exports
 
-bool TalveroCore::DownloadModel(_ModelVerInfo_ &, std::string &, std::string &message)
-{
-    return notBuilt(message);
-}
-
-void TalveroCore::CancelDownloadModel() {}
-
-bool TalveroCore::ExportDataSetMark(_DataSetVerInfo_, QString, QString &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::DownloadSinglePicture(_DownloadPicInfo_ &, QString &)
-{
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // Training

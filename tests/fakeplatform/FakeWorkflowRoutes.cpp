@@ -326,7 +326,9 @@ FakeReply download(const FakeRequest& request, FakeState& state)
     if (!version)
         return kNoVersion;
     QJsonObject data;
-    data.insert(QStringLiteral("modelUrl"), qs("storage.invalid/models/" + std::to_string(version->id) + ".zip"));
+    // On the object listener while one runs: tests store "models/<id>.zip" there.
+    data.insert(QStringLiteral("modelUrl"),
+                qs(FakeContent::of(state).objectUrl("models/" + std::to_string(version->id) + ".zip")));
     data.insert(QStringLiteral("version"), qs(version->version));
     return FakeReply::ok(data);
 }
