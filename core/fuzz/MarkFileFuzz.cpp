@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,14 @@ void checkMarks(const QJsonArray& frames)
 }
 
 }  // namespace
+
+// Qt creates its codecs once, on first use, and keeps them for the process:
+// create the GBK one before the leak checks start counting.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QTextCodec::codecForName("GBK");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -16,14 +16,17 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --target reply_fuzz markfile_fuzz picture_fuzz -j3
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp"
 export QT_LOGGING_RULES="*=false"
+# The mark-file target also reads its input from a file: keep that in memory.
+export TMPDIR=/dev/shm
 status=0
 pids=""
 for target in reply markfile picture; do
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"
   "$build/fuzz-bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus" "$here/seeds/$target" >"$build/fuzz-$target.log" 2>&1 &
+    -print_final_stats=1 -artifact_prefix="$build/fuzz-$target-" "$corpus" "$here/seeds/$target" >"$build/fuzz-$target.log" 2>&1 &
   pids="$pids $!"
 done
 for pid in $pids; do
