@@ -72,7 +72,9 @@ bool CPictureSize::fromBytes(const char* data, size_t size, int& width, int& hei
     } else if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
         width = littleEndian32(p + 18);
         const int32_t rows = littleEndian32(p + 22);
-        height = rows < 0 ? -rows : rows;  // negative: rows stored top-down
+        // Negative: rows stored top-down. The most negative count has no
+        // positive counterpart and names no picture.
+        height = rows == INT32_MIN ? 0 : (rows < 0 ? -rows : rows);
     } else if (n >= 10 && p[0] == 'G' && p[1] == 'I' && p[2] == 'F') {
         width = static_cast<int>(littleEndian16(p + 6));
         height = static_cast<int>(littleEndian16(p + 8));

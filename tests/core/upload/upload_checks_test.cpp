@@ -49,6 +49,9 @@ TEST_F(UploadFileCheckTest, PicturesGetTheReasonOfTheirFirstFault)
     writeBytes(path("random.bmp"), std::string(5000, '\x5a'));
     writePicture(path("50%/a.jpg"), 64, 64);
     writePicture(path("photo.gif"), 64, 64, false, ".png");
+    // A BMP header whose row count is the most negative 32-bit number.
+    writeBytes(path("rows-int-min.bmp"), std::string("BM", 2) + std::string(16, '\0')
+                                             + std::string("\x40\0\0\0\0\0\0\x80", 8));
     const PictureCase cases[] = {
         {"ok.jpg", 0, "", 64, 48},
         {"Upper/IMG.JPG", 0, "", 40, 40},
@@ -63,6 +66,7 @@ TEST_F(UploadFileCheckTest, PicturesGetTheReasonOfTheirFirstFault)
         {"a&b.jpg", 6, "is not exist", -1, -1},
         {"upper/img.jpg", 6, "is not exist", -1, -1},
         {"photo.gif", 5, "pic type error", -1, -1},
+        {"rows-int-min.bmp", 7, "read failed", -1, -1},
     };
     for (const PictureCase& c : cases) {
         int width = -1;
