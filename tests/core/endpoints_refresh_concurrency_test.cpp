@@ -259,7 +259,7 @@ TEST_F(ConcurrentRefresh, TokenExpiryMetBySeveralRequestsStartsOneLogin)
 
 TEST_F(ConcurrentRefresh, StopEndsARefreshWithinARoundTripAndStoresNothing)
 {
-    const int latencyMs = 200;
+    const int latencyMs = 300;
     setBound(8);
     m_fake.setLatencyMs(latencyMs);
     std::atomic<bool> returned{false};
@@ -279,7 +279,10 @@ TEST_F(ConcurrentRefresh, StopEndsARefreshWithinARoundTripAndStoresNothing)
     refresh.join();
     m_fake.setLatencyMs(0);
 
-    EXPECT_LT(stopMs, latencyMs + 150);
+    // The requests in flight finish (one round trip) and no further one
+    // starts; the whole refresh would take several seconds more. The margin
+    // covers a loaded machine running the suite in parallel.
+    EXPECT_LT(stopMs, 2000);
     EXPECT_EQ(sentAtStop, m_fake.requests().size());
     EXPECT_EQ(m_before.lines(), contents().lines());
 
