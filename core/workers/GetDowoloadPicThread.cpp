@@ -103,10 +103,27 @@ void GetDowoloadPicThread::run()
     }
 }
 
+bool GetDowoloadPicThread::fetchVideoPage(const _DownloadPicParam_& request, const _DataSetVerInfo_& dataSet, int page,
+                                          std::vector<_DownloadPicInfo_>& pictures, int& total, int& pages)
+{
+    CHttpClient* client = CHttpClient::getInstance();
+    for (int attempt = 0; attempt < kListTries; ++attempt) {
+        pictures.clear();
+        const int result = client->QueryVideoAPI(dataSet, request.tagFilter, request.PicState, page, kPageSize,
+                                                 request.picKind, pictures, total, pages);
+        if (result != 0)
+            TARNET_LOG(TARNET_ERROR, kModule, "获取图片失败");
+        if (stopped())
+            return false;
+        if (result == 0)
+            return true;
+    }
+    return false;
+}
+
 void GetDowoloadPicThread::downloadVideoPicture(_DownloadPicParam_ request, _DataSetVerInfo_ dataSet)
 {
     applyTagFilterRule(request, dataSet);
-    CHttpClient* client = CHttpClient::getInstance();
     int page = 1;
     int pages = 1;
     int firstTotal = 0;
@@ -114,17 +131,7 @@ void GetDowoloadPicThread::downloadVideoPicture(_DownloadPicParam_ request, _Dat
     for (;;) {
         std::vector<_DownloadPicInfo_> pictures;
         int total = 0;
-        int result = -1;
-        for (int attempt = 0; attempt < kListTries && result != 0; ++attempt) {
-            pictures.clear();
-            result = client->QueryVideoAPI(dataSet, request.tagFilter, request.PicState, page, kPageSize,
-                                           request.picKind, pictures, total, pages);
-            if (result != 0)
-                TARNET_LOG(TARNET_ERROR, kModule, "获取图片失败");
-            if (stopped())
-                return;
-        }
-        if (result != 0)
+        if (!fetchVideoPage(request, dataSet, page, pictures, total, pages))
             return;
         if (firstTotal == 0)
             firstTotal = total;
@@ -229,23 +236,12 @@ void GetDowoloadPicThread::queryPicture(_DownloadPicParam_ request, _DataSetVerI
 {
     pictures.clear();
     total = 0;
-    CHttpClient* client = CHttpClient::getInstance();
     int page = 1;
     int pages = 1;
     int firstTotal = 0;
     for (;;) {
         std::vector<_DownloadPicInfo_> slice;
-        int result = -1;
-        for (int attempt = 0; attempt < kListTries && result != 0; ++attempt) {
-            slice.clear();
-            result = client->QueryVideoAPI(dataSet, request.tagFilter, request.PicState, page, kPageSize,
-                                           request.picKind, slice, total, pages);
-            if (result != 0)
-                TARNET_LOG(TARNET_ERROR, kModule, "获取图片失败");
-            if (stopped())
-                return;
-        }
-        if (result != 0)
+        if (!fetchVideoPage(request, dataSet, page, slice, total, pages))
             return;
         if (firstTotal == 0)
             firstTotal = total;

@@ -48,6 +48,10 @@ protected:
     void run() override;
 
 private:
+    // One page of a video data set's frames, tried up to three times; false
+    // when every try failed or a stop came.
+    bool fetchVideoPage(const _DownloadPicParam_& request, const _DataSetVerInfo_& dataSet, int page,
+                        std::vector<_DownloadPicInfo_>& pictures, int& total, int& pages);
     void downloadVideoPicture(_DownloadPicParam_ request, _DataSetVerInfo_ dataSet);
     void downloadRangeVideoPicture(_DownloadPicParam_ request, _DataSetVerInfo_ dataSet);
     void downloadAssignalPositionPicture(_DownloadPicParam_ request, _DataSetVerInfo_ dataSet);
