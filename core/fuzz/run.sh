@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the core's fuzz targets (platform replies, mark files, picture
-# headers) with clang in their own build folder and runs them side by side for
-# a while (60 s each unless a number of seconds is given), seeded with the
-# replies the fake platform sends and the upload tests' fixtures.
+# Builds the core's fuzz targets (platform replies, mark files, the upload
+# parsers over them, picture headers) with clang in their own build folder and
+# runs them side by side for a while (60 s each unless a number of seconds is
+# given), seeded with the replies the fake platform sends and the upload
+# tests' fixtures.
 # Usage: core/fuzz/run.sh [seconds] [build folder]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,16 +14,16 @@ build=${2:-"$root/build-annot-fuzz"}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTALVERO_FUZZ=ON \
   -DTALVERO_NO_GUI=ON -DTALVERO_BUILD_TESTS=OFF -DTALVERO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target reply_fuzz markfile_fuzz picture_fuzz -j3
+cmake --build "$build" --target reply_fuzz markfile_fuzz markparse_fuzz picture_fuzz -j3
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp"
 export QT_LOGGING_RULES="*=false"
-# The mark-file target also reads its input from a file: keep that in memory.
+# The mark-file targets also read their input from a file: keep that in memory.
 export TMPDIR=/dev/shm
 status=0
 pids=""
-for target in reply markfile picture; do
+for target in reply markfile markparse picture; do
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"
   "$build/fuzz-bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -32,7 +33,7 @@ done
 for pid in $pids; do
   wait "$pid" || status=1
 done
-for target in reply markfile picture; do
+for target in reply markfile markparse picture; do
   echo "== $target: $(grep -E '^stat::number_of_executed_units' "$build/fuzz-$target.log" || true)"
   grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$build/fuzz-$target.log" || true
 done

@@ -71,11 +71,15 @@ bool CUploadFileCheck::judgePicLegal(const std::string& picPath, int& width, int
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_READ, kTextRead);
-    if (file.size() > kMaxPictureBytes)
+    const qint64 seenSize = file.size();
+    if (seenSize > kMaxPictureBytes)
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_TOO_LARGE, kTextTooLarge);
-    // Read at most one byte beyond the limit: a file that grew since the size
-    // test is refused the same way.
-    const QByteArray bytes = file.read(kMaxPictureBytes + 1);
+    // Read what the size test saw plus one byte, so that a small picture does
+    // not cost a buffer of the whole limit; a file that grew since the test is
+    // read on, at most one byte beyond the limit, and refused the same way.
+    QByteArray bytes = file.read(seenSize + 1);
+    if (bytes.size() > seenSize && bytes.size() <= kMaxPictureBytes)
+        bytes += file.read(kMaxPictureBytes + 1 - bytes.size());
     file.close();
     if (bytes.size() > kMaxPictureBytes)
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_TOO_LARGE, kTextTooLarge);

@@ -153,26 +153,15 @@ void ParseUploadPicTask::getDataSetTagList()
         record.dataSetType = DATASET_TYPE(m_task.dataSetType);
         record.hybridType = DATASET_BIRD_TYPE(m_task.dataSetSubType);
     }
-    CHttpClient* http = CHttpClient::getInstance();
+    fetchTags(record, m_labelList, tags);
     switch (record.dataSetType) {
-    case DATASET_SINGLE_CLASSIFY:
-    case DATASET_VIDEO_CLASSIFY:
-        http->GetClassifyTagListAPI(record.dataSetID, m_labelList);
-        break;
-    case DATASET_DETECTION:
-    case DATASET_VIDEO_BEHAVIOR:
-        http->GetLabelListAPI(record.dataSetID, m_labelList);
-        break;
     case DATASET_IMAGE_CONTRAST:
-        http->GetDataSetTagListAPI(record, tags);
         m_labelList = tags.basicTags;
         break;
     case DATASET_MULTI_CLASSIFY:
-        http->GetHybridDataSetTagListAPI(record, tags);
         m_classifyTagList = tags.classifyTags;
         break;
     case DATASET_BLEND:
-        http->GetHybridDataSetTagListAPI(record, tags);
         if (record.hybridType == BIRD_TYPE_ONE_LEVEL)
             m_classifyTagList = tags.classifyTags;
         else if (record.hybridType == BIRD_TYPE_BLEND_DETECTION)
@@ -183,6 +172,39 @@ void ParseUploadPicTask::getDataSetTagList()
     default:
         break;
     }
+}
+
+void ParseUploadPicTask::fetchTags(const _DataSetVerInfo_& record, std::vector<_BasicTag_>& labels,
+                                   _DataSetTagInfo_& tags)
+{
+    CHttpClient* http = CHttpClient::getInstance();
+    // The tag list requests may fill in the record they are given.
+    _DataSetVerInfo_ request = record;
+    switch (record.dataSetType) {
+    case DATASET_SINGLE_CLASSIFY:
+    case DATASET_VIDEO_CLASSIFY:
+        http->GetClassifyTagListAPI(record.dataSetID, labels);
+        break;
+    case DATASET_DETECTION:
+    case DATASET_VIDEO_BEHAVIOR:
+        http->GetLabelListAPI(record.dataSetID, labels);
+        break;
+    case DATASET_IMAGE_CONTRAST:
+        http->GetDataSetTagListAPI(request, tags);
+        break;
+    case DATASET_MULTI_CLASSIFY:
+    case DATASET_BLEND:
+        http->GetHybridDataSetTagListAPI(request, tags);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ParseUploadPicTask::addLabel(const std::string& name, std::string& labelId)
+{
+    std::string error;
+    return CHttpClient::getInstance()->AddLabelAPI(m_task.dataSetId, name, labelId, error) == 0;
 }
 
 std::string ParseUploadPicTask::getLabelID(const std::string& name) const
@@ -232,8 +254,7 @@ std::string ParseUploadPicTask::getOrAddLabelID(const std::string& name)
     if (!known.empty())
         return known;
     std::string labelId;
-    std::string error;
-    if (CHttpClient::getInstance()->AddLabelAPI(m_task.dataSetId, name, labelId, error) != 0)
+    if (!addLabel(name, labelId))
         return std::string();
     // Later files of the task find it without a second request.
     _BasicTag_ label;

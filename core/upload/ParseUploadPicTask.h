@@ -49,6 +49,13 @@ public:
 protected:
     void run() override;
 
+    // Where the tags come from: the platform's tag lists of the data set
+    // (`labels` for the kinds that read one flat label list, `tags` for the
+    // others), and a label added on the platform when a mark names one the
+    // data set lacks. Overridden to parse marks against a given tag list.
+    virtual void fetchTags(const _DataSetVerInfo_& record, std::vector<_BasicTag_>& labels, _DataSetTagInfo_& tags);
+    virtual bool addLabel(const std::string& name, std::string& labelId);
+
 private:
     // The parsers, chosen by data set kind.
     void parseNoMarkPic();
