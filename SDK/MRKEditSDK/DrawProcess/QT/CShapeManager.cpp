@@ -174,6 +174,7 @@ void CShapeManager::InitExtraCursor()
     m_rotateCursor = QCursor(rotate, rotate.width() / 2, rotate.height() / 2);
     m_splitPicture = QImage(QStringLiteral(":/ico/resources/cursor-vsplit.png"))
                          .scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_edgeCursorValid = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1435,11 +1436,18 @@ void CShapeManager::SetCursorByHitKind(int kind)
         break;
     case 3:
         if (m_selectedShape) {
-            QTransform turn;
-            turn.rotate(-m_selectedShape->GetEdgeAngle());
-            const QPixmap edge = QPixmap::fromImage(m_splitPicture.transformed(turn, Qt::FastTransformation))
-                                     .scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            m_edgeCursor = QCursor(edge, edge.width() / 2, edge.height() / 2);
+            // Turned and scaled only when the edge's angle changes: a hover
+            // along one edge reuses the cursor.
+            const double angle = m_selectedShape->GetEdgeAngle();
+            if (!m_edgeCursorValid || angle != m_edgeCursorAngle) {
+                QTransform turn;
+                turn.rotate(-angle);
+                const QPixmap edge = QPixmap::fromImage(m_splitPicture.transformed(turn, Qt::FastTransformation))
+                                         .scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                m_edgeCursor = QCursor(edge, edge.width() / 2, edge.height() / 2);
+                m_edgeCursorAngle = angle;
+                m_edgeCursorValid = true;
+            }
             SetWidgetCursor(m_edgeCursor);
         }
         break;

@@ -260,6 +260,8 @@ private:
     MRK_PIXEL_ANNOTATION m_pixelAnnotation;
     QCursor m_rotateCursor;
     QCursor m_edgeCursor;
+    double m_edgeCursorAngle = 0.0;
+    bool m_edgeCursorValid = false;
     QImage m_splitPicture;
 
     // Guards m_picture and m_pendingFrames between the player's thread and
