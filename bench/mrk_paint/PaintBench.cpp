@@ -2,9 +2,11 @@
 // with 500 labelled shapes of every type into a 1920 x 1080 offscreen
 // widget, of one hover move over 1,000 shapes, and of a frame's hand-over.
 
+#include "CBaseShape.h"
 #include "CShapeManager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -88,6 +90,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QDir::setCurrent(QStringLiteral(MRK_CURSOR_FOLDER));
     BenchWidget widget;
     widget.resize(1920, 1080);
     widget.setMouseTracking(true);
@@ -119,9 +122,31 @@ int main(int argc, char** argv)
         moveMs.push_back(timer.nsecsElapsed() / 1e6);
     }
 
+    // Along the edge of a selected rectangle, where every move asks for the
+    // edge cursor.
+    QList<MRK_SHAPE_INFO> selected = Shapes(1000);
+    selected[0].selected = 1;
+    Load(widget.manager, selected);
+    widget.grab();
+    const QRect box = widget.manager.FindShape(0, 1)->GetBoundingRect();
+    std::vector<double> edgeMs;
+    int edgeCursors = 0;
+    for (int i = 0; i < 200; ++i) {
+        const QPointF at(box.left() + 8 + i % (box.width() - 16), box.top() + 1);
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QElapsedTimer timer;
+        timer.start();
+        widget.manager.MouseMoveEvent(&move);
+        edgeMs.push_back(timer.nsecsElapsed() / 1e6);
+        edgeCursors += widget.cursor().shape() == Qt::BitmapCursor ? 1 : 0;
+    }
+
     std::printf("paint, 1080p picture, 500 labelled shapes: median %.2f ms (aim < 16 ms, %zu paints)\n",
         Median(widget.paintMs), widget.paintMs.size());
     std::printf("hover move over 1000 shapes: median %.3f ms (aim < 1 ms)\n", Median(moveMs));
+    std::printf("hover move along a selected shape's edge among 1000 shapes: median %.3f ms (aim < 1 ms, "
+                "%d of %zu moves showed the edge cursor)\n",
+        Median(edgeMs), edgeCursors, edgeMs.size());
     std::printf("SetRGBData of a 1920 x 1080 frame: median %.2f ms (aim < 3 ms)\n", Median(frameMs));
     return 0;
 }

@@ -200,6 +200,42 @@ TEST(ShapePainting, LabelOnlyWithAnIdAndFontLeftAtTwelvePoints)
     ASSERT_EQ(device.record().rectangles.size(), 1u);
 }
 
+TEST(ShapePainting, ALabelLaidOutOnceFollowsNewTextsIdsAndFonts)
+{
+    auto rect = DrawnRect(QPointF(30, 20), QPointF(80, 60));
+    rect->SetId(3);
+    MRK_LABEL_INFO label;
+    label.items.append({QStringLiteral("猫"), QColor(Qt::blue)});
+    rect->SetLabel(label);
+    auto paint = [&](int pointSize) {
+        RecordingPaintDevice device;
+        QPainter painter(&device);
+        QFont font = painter.font();
+        font.setPointSize(pointSize);
+        painter.setFont(font);
+        const QFontMetrics entry = painter.fontMetrics();
+        rect->Paint(&painter);
+        painter.end();
+        EXPECT_EQ(device.record().texts.size(), size_t(label.items.size()));
+        EXPECT_EQ(device.record().texts.front().position.x(),
+            30 + entry.horizontalAdvance(QString::number(rect->GetId())));
+        return device.record().texts;
+    };
+    EXPECT_EQ(paint(9).front().text, QStringLiteral("猫"));
+
+    label.items[0].text = QStringLiteral("一只很长的猫");
+    label.items.append({QStringLiteral("dog"), QColor(Qt::red)});
+    rect->SetLabel(label);
+    rect->SetId(12345);
+    const auto longer = paint(9);
+    EXPECT_EQ(longer[0].text, QStringLiteral("一只很长的猫"));
+    EXPECT_EQ(longer[1].text, QStringLiteral("dog"));
+
+    // A larger entry font moves the second text along with the first's width.
+    const auto larger = paint(20);
+    EXPECT_GT(larger[1].position.x() - larger[0].position.x(), longer[1].position.x() - longer[0].position.x());
+}
+
 TEST(ShapePainting, EmptyLabelDrawsNothingButSetsTheFont)
 {
     CRect rect;

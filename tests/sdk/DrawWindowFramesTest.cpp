@@ -135,5 +135,8 @@ TEST(DrawWindowFrames, CursorPicturesComeFromTheWorkingFolder)
     EXPECT_FALSE(catcher.Saw(QStringLiteral("register cursor resources failure")));
     EXPECT_EQ(QImage(QStringLiteral(":/ico/resources/360_nor.png")).size(), QSize(30, 30));
     EXPECT_EQ(QImage(QStringLiteral(":/ico/resources/cursor-vsplit.png")).size(), QSize(30, 30));
-    QResource::unregisterResource(QStringLiteral(MRK_CURSOR_FOLDER "/DrawProcess.rcc"));
+    // Registered under its relative name: leave the other tests without it.
+    QDir::setCurrent(QStringLiteral(MRK_CURSOR_FOLDER));
+    EXPECT_TRUE(QResource::unregisterResource(QStringLiteral("DrawProcess.rcc")));
+    QDir::setCurrent(old);
 }

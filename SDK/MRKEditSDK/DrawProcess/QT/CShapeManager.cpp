@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPolygon>
@@ -173,6 +174,7 @@ void CShapeManager::InitExtraCursor()
     m_rotateCursor = QCursor(rotate, rotate.width() / 2, rotate.height() / 2);
     m_splitPicture = QImage(QStringLiteral(":/ico/resources/cursor-vsplit.png"))
                          .scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_edgeCursorValid = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -314,6 +316,12 @@ void CShapeManager::Repaint()
 {
     if (m_widget && OnWidgetThread())
         m_widget->update();
+}
+
+void CShapeManager::RepaintNow()
+{
+    if (m_widget && OnWidgetThread())
+        m_widget->repaint();
 }
 
 void CShapeManager::ResizeEvent()
@@ -716,14 +724,21 @@ void CShapeManager::ApplySetting(int changeCode, const std::function<void(CBaseS
 
 void CShapeManager::NotifyMultiSelection()
 {
-    // One report per shape of the multi-selection, each as the selected one.
+    // One report per shape of the multi-selection, each as the current and
+    // selected one so that its own record is written and reported. Shapes
+    // that were just deleted have left the list already, so the set itself
+    // is walked, in ID order to keep the reports in a stable order.
+    QList<CBaseShape*> shapes = m_multiSelection.values();
+    std::sort(shapes.begin(), shapes.end(),
+        [](const CBaseShape* a, const CBaseShape* b) { return a->GetId() < b->GetId(); });
+    CBaseShape* current = m_currentShape;
     CBaseShape* selected = m_selectedShape;
-    for (CBaseShape* shape : m_shapes) {
-        if (!m_multiSelection.contains(shape))
-            continue;
+    for (CBaseShape* shape : shapes) {
+        m_currentShape = shape;
         m_selectedShape = shape;
-        NotifyShapeChange(true, false);
+        NotifyShapeChange(true, true);
     }
+    m_currentShape = current;
     m_selectedShape = selected;
 }
 
@@ -1421,11 +1436,18 @@ void CShapeManager::SetCursorByHitKind(int kind)
         break;
     case 3:
         if (m_selectedShape) {
-            QTransform turn;
-            turn.rotate(-m_selectedShape->GetEdgeAngle());
-            const QPixmap edge = QPixmap::fromImage(m_splitPicture.transformed(turn, Qt::FastTransformation))
-                                     .scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            m_edgeCursor = QCursor(edge, edge.width() / 2, edge.height() / 2);
+            // Turned and scaled only when the edge's angle changes: a hover
+            // along one edge reuses the cursor.
+            const double angle = m_selectedShape->GetEdgeAngle();
+            if (!m_edgeCursorValid || angle != m_edgeCursorAngle) {
+                QTransform turn;
+                turn.rotate(-angle);
+                const QPixmap edge = QPixmap::fromImage(m_splitPicture.transformed(turn, Qt::FastTransformation))
+                                         .scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                m_edgeCursor = QCursor(edge, edge.width() / 2, edge.height() / 2);
+                m_edgeCursorAngle = angle;
+                m_edgeCursorValid = true;
+            }
             SetWidgetCursor(m_edgeCursor);
         }
         break;
@@ -1723,6 +1745,7 @@ void CShapeManager::MousePressEvent(QMouseEvent* event)
             m_batchRect = m_factory.CreateShape(MRK_SHAPE_RECT);
             if (m_batchRect)
                 m_batchRect->AddPoint(reference);
+            m_batchStartSelection = m_multiSelection;
             break;
         }
         if (!m_currentShape && b == Qt::LeftButton
@@ -1782,11 +1805,7 @@ void CShapeManager::MouseMoveEvent(QMouseEvent* event)
     SetWidgetCursor(Qt::ArrowCursor);
     if (!m_currentShape) {
         if (m_batchMode) {
-            if (m_batchRect && m_buttonHeld) {
-                m_batchRect->DragLastPoint(m_view.WidgetToShapePoint(w));
-                m_batchRect->ApplyEdit();
-                m_batchRect->SetGraphicsItem();
-            }
+            UpdateBatchSelection(w, false);
         } else if (!m_uniteMode && !m_subtractMode && !m_insertMode) {
             int kind = kIdle;
             HitTest(w, m_buttonHeld ? event->button() : Qt::NoButton, &kind);
@@ -1863,24 +1882,8 @@ void CShapeManager::MouseReleaseEvent(QMouseEvent* event)
             }
         }
     }
-    if (m_batchMode && m_batchRect) {
-        m_batchRect->DragLastPoint(m_view.WidgetToShapePoint(w));
-        m_batchRect->ApplyEdit();
-        m_batchRect->SetGraphicsItem();
-        for (CBaseShape* shape : m_shapes) {
-            if (!IsLive(shape) || !shape->GetItem() || !m_batchRect->GetItem())
-                continue;
-            const bool inside = m_batchRect->Encloses(shape);
-            if (inside && !m_multiSelection.contains(shape)) {
-                shape->SetSelected(true);
-                m_multiSelection.insert(shape);
-                m_selectedShape = shape;
-            } else if (!inside && m_multiSelection.contains(shape)) {
-                shape->SetSelected(false);
-                m_multiSelection.remove(shape);
-            }
-        }
-    }
+    if (m_batchMode)
+        UpdateBatchSelection(w, true);
     if (m_currentShape) {
         CBaseShape* shape = m_currentShape;
         shape->SetLimitRect(m_pictureArea.toRect());
@@ -2091,23 +2094,118 @@ void CShapeManager::DeleteShapes()
         m_multiSelection.clear();
         m_selectedShape = nullptr;
     }
+    SelectTopShapeIfNoneSelected(true);
+    Repaint();
+}
+
+void CShapeManager::SelectTopShapeIfNoneSelected(bool notify)
+{
     const bool anySelected = std::any_of(
         m_shapes.begin(), m_shapes.end(), [](const CBaseShape* s) { return s && s->IsSelected(); });
     const bool creating = m_currentShape && m_currentShape != m_selectedShape;
-    if (!anySelected && !creating && !m_shapes.isEmpty()) {
-        const int state = m_opState;
-        m_opState = MRK_STATE_SELECTION;
-        for (int i = m_shapes.size() - 1; i >= 0; --i) {
-            if (m_shapes[i] && m_shapes[i]->IsSelectable()) {
-                m_shapes[i]->SetSelected(true);
-                m_selectedShape = m_shapes[i];
-                NotifyShapeChange(true, true);
-                break;
-            }
+    if (anySelected || creating || m_shapes.isEmpty())
+        return;
+    const int state = m_opState;
+    m_opState = MRK_STATE_SELECTION;
+    for (int i = m_shapes.size() - 1; i >= 0; --i) {
+        CBaseShape* shape = m_shapes[i];
+        if (!shape || !shape->IsSelectable())
+            continue;
+        shape->SetSelected(true);
+        m_selectedShape = shape;
+        if (notify) {
+            NotifyShapeChange(true, true);
+        } else if (MRK_SHAPE_INFO* record = FindShapeInfo(m_shownFrameNo, shape->GetId())) {
+            record->selected = 1;
         }
-        m_opState = state;
+        break;
     }
+    m_opState = state;
+}
+
+int CShapeManager::DeleteSingleShape(unsigned int frameNo, int shapeId)
+{
+    ApplyPendingFrames();
+    if (frameNo != m_shownFrameNo)
+        return kBadArgument;
+    MRK_SHAPE_INFO* record = FindShapeInfo(frameNo, shapeId);
+    CBaseShape* shape = FindShape(frameNo, shapeId);
+    if (!record || !shape)
+        return kBadArgument;
+    m_opState = MRK_STATE_DELETED;
+    m_shapes.removeOne(shape);
+    RecycleShape(shape);
+    m_frameRecords.removeOne(record);
+    m_freeRecords.append(record);
+    // The shape now waits in its pool: nothing may keep pointing at it as a
+    // working shape, or a later move or delete would act on a pooled shape.
+    shape->SetSelected(false);
+    m_multiSelection.remove(shape);
+    m_batchStartSelection.remove(shape);
+    m_hiddenForSelectOnly.remove(shape);
+    for (CBaseShape** p : {&m_currentShape, &m_selectedShape, &m_savedSelection, &m_compoundTarget}) {
+        if (*p == shape)
+            *p = nullptr;
+    }
+    SelectTopShapeIfNoneSelected(false);
     Repaint();
+    return kOk;
+}
+
+QImage CShapeManager::GetPixelAnnotationMask()
+{
+    ApplyPendingFrames();
+    return m_mask.GetMask();
+}
+
+void CShapeManager::UpdateBatchSelection(const QPoint& w, bool notify)
+{
+    if (!IsLive(m_batchRect))
+        return;
+    m_batchRect->DragLastPoint(m_view.WidgetToShapePoint(w));
+    ApplyViewToShape(nullptr, m_batchRect);
+    m_batchRect->ApplyEdit();
+    m_batchRect->SetGraphicsItem();
+    const QGraphicsItem* band = m_batchRect->GetItem();
+    if (!band)
+        return;
+    QList<CBaseShape*> changed;
+    for (CBaseShape* shape : m_shapes) {
+        if (!IsLive(shape) || !shape->GetItem())
+            continue;
+        if (shape->GetItem()->collidesWithItem(band, Qt::ContainsItemShape)) {
+            shape->SetSelected(true);
+            if (!m_multiSelection.contains(shape)) {
+                m_multiSelection.insert(shape);
+                m_selectedShape = shape;
+                changed.append(shape);
+            }
+        } else if (m_multiSelection.contains(shape)) {
+            shape->SetSelected(false);
+            m_multiSelection.remove(shape);
+            changed.append(shape);
+        }
+    }
+    if (notify) {
+        // The band selects live while it is dragged, without reports; the
+        // release reports every shape whose selection differs from the
+        // moment the band started, or a dragged band would never be reported.
+        changed.clear();
+        for (CBaseShape* shape : m_shapes) {
+            if (m_multiSelection.contains(shape) != m_batchStartSelection.contains(shape))
+                changed.append(shape);
+        }
+        m_batchStartSelection = m_multiSelection;
+    }
+    CBaseShape* selected = m_selectedShape;
+    const int state = m_opState;
+    m_opState = MRK_STATE_SELECTION;
+    for (CBaseShape* shape : changed) {
+        m_selectedShape = shape;
+        NotifyShapeChange(notify, false);
+    }
+    m_selectedShape = selected;
+    m_opState = state;
 }
 
 bool CShapeManager::MoveImage(QPoint v, float factor)
@@ -2163,6 +2261,68 @@ bool CShapeManager::MoveSelectShape(const QPointF& offset)
     m_currentShape = remembered;
     Repaint();
     return true;
+}
+
+CShapeManager::MagnifyState CShapeManager::CalcMagnify(CBaseShape* shape, const QRect& visibleRect, bool nativeScale)
+{
+    MagnifyState result;
+    if (!shape)
+        return result;
+    ApplyViewToShape(nullptr, shape);
+    const QRect box = shape->GetBoundingRect();
+    const QRect r(shape->MapToWidget(box.topLeft()), shape->MapToWidget(box.bottomRight()));
+    float k = 1.0f;
+    if (nativeScale) {
+        if (!m_corrected && visibleRect.width() > 0 && visibleRect.height() > 0)
+            k = std::min(float(m_view.pictureSize.width()) / float(visibleRect.width()),
+                float(m_view.pictureSize.height()) / float(visibleRect.height()));
+    } else {
+        const QSize target(int(float(visibleRect.width()) * 0.95f), int(float(visibleRect.height()) * 0.95f));
+        if (r.width() == 0 || r.height() == 0 || r.width() > target.width() || r.height() > target.height())
+            return result;
+        k = std::min(float(target.width()) / float(r.width()), float(target.height()) / float(r.height()));
+    }
+    if (k <= 1.0f)
+        return result;
+    result.active = true;
+    result.centre = QPoint(r.left() + r.width() / 2, r.top() + r.height() / 2);
+    result.zoomStep = k * m_view.zoom - m_view.zoom;
+    return result;
+}
+
+int CShapeManager::SetMagnifySelectShape(int mode)
+{
+    ApplyPendingFrames();
+    if (mode == 0) {
+        if (m_magnify.active) {
+            MoveImage(-m_magnify.pan, 1.0f);
+            ZoomAt(m_magnify.centre, -m_magnify.zoomStep);
+            RepaintNow();
+            m_magnify = MagnifyState();
+        }
+        return kOk;
+    }
+    CBaseShape* shape = GetSingleSelectedShape();
+    if (!shape)
+        return kWrongState;
+    if (mode == 1 || mode == 2)
+        m_magnify = CalcMagnify(shape, m_view.visibleRect, mode == 2);
+    if (m_magnify.active) {
+        ZoomAt(m_magnify.centre, m_magnify.zoomStep);
+        Repaint();
+        ApplyViewToShape(nullptr, shape);
+    }
+    // Bring the shape's centre to the centre of the shown picture.
+    const QRect box = shape->GetBoundingRect();
+    const QPoint c = shape->MapToWidget(QPoint(box.left() + box.width() / 2, box.top() + box.height() / 2));
+    const QPoint v = m_view.pictureOffset + QPoint(m_view.visibleRect.width() / 2, m_view.visibleRect.height() / 2);
+    m_magnify.pan = c - v;
+    if (std::abs(m_magnify.pan.x()) > 1 || std::abs(m_magnify.pan.y()) > 1) {
+        m_magnify.active = true;
+        MoveImage(m_magnify.pan, 1.0f);
+    }
+    RepaintNow();
+    return kOk;
 }
 
 void CShapeManager::SetNearPointSearch(bool on, int radius)

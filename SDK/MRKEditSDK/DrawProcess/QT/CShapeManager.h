@@ -45,6 +45,16 @@ public:
     static constexpr int kNoPicture = int(0x8000000au);
     static constexpr int kPathMarker = 65416;
 
+    // A magnification onto the selected shape that can be undone: the view
+    // was zoomed by zoomStep about centre (widget point), then panned by pan.
+    struct MagnifyState
+    {
+        bool active = false;
+        QPoint centre;
+        float zoomStep = 0.0f;
+        QPoint pan;
+    };
+
     CShapeManager();
     ~CShapeManager();
     CShapeManager(const CShapeManager&) = delete;
@@ -118,6 +128,13 @@ public:
     void DeleteShapes();
     bool MoveImage(QPoint vector, float factor);
     bool MoveSelectShape(const QPointF& offset);
+    // 1 fits the selected shape into the view, 2 shows the picture at one
+    // picture pixel per screen pixel, 0 undoes the magnification.
+    int SetMagnifySelectShape(int mode);
+    MagnifyState CalcMagnify(CBaseShape* shape, const QRect& visibleRect, bool nativeScale);
+    const MagnifyState& GetMagnifyState() const { return m_magnify; }
+    int DeleteSingleShape(unsigned int frameNo, int shapeId);
+    QImage GetPixelAnnotationMask();
     void SetDragImage(bool on) { m_dragImage = on; }
     void SetNearPointSearch(bool on, int radius);
     void SetEnableVertexID(bool show);
@@ -179,7 +196,10 @@ private:
     void SetWidgetCursor(const QCursor& cursor);
     void PaintPixelAnnotation(const QPoint& widgetPoint);
     void ReportLayerMove(CBaseShape* shape, int from, int to);
+    void UpdateBatchSelection(const QPoint& widgetPoint, bool notify);
+    void SelectTopShapeIfNoneSelected(bool notify);
     void Repaint();
+    void RepaintNow();
     bool OnWidgetThread() const;
 
     QWidget* m_widget = nullptr;
@@ -219,6 +239,8 @@ private:
     int m_nearPointRadius = 0;
     CBaseShape* m_compoundTarget = nullptr;
     bool m_batchToggle = false;
+    QSet<CBaseShape*> m_batchStartSelection;
+    MagnifyState m_magnify;
 
     QVector<QSize> m_minSizes;
     QVector<int> m_vertexNums;
@@ -238,6 +260,8 @@ private:
     MRK_PIXEL_ANNOTATION m_pixelAnnotation;
     QCursor m_rotateCursor;
     QCursor m_edgeCursor;
+    double m_edgeCursorAngle = 0.0;
+    bool m_edgeCursorValid = false;
     QImage m_splitPicture;
 
     // Guards m_picture and m_pendingFrames between the player's thread and

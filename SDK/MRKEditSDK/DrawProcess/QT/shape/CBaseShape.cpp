@@ -5,8 +5,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsItem>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStaticText>
+#include <QTextLayout>
 
 #include <climits>
 #include <cmath>
@@ -16,6 +19,22 @@ namespace {
 const QRect kUnlimitedRect(-1, -1, INT_MAX, INT_MAX);
 
 } // namespace
+
+struct CBaseShape::LabelLayout
+{
+    QFont font;
+    int dpi = 0;
+    QStringList texts;
+    QVector<int> widths;
+    QVector<QStaticText> glyphs;
+    // How far below its top-left corner a laid-out text puts its baseline.
+    QVector<qreal> baselines;
+
+    int id = 0;
+    QFont idFont;
+    int idDpi = 0;
+    int idAdvance = -1;
+};
 
 CBaseShape::CBaseShape()
     : m_limitRect(kUnlimitedRect)
@@ -195,8 +214,8 @@ void CBaseShape::PaintLabel(QPainter* painter, QPoint at, const MRK_LABEL_INFO& 
     if (!label.items.isEmpty()) {
         const int padding = 2;
         int total = 0;
-        for (const MRK_LABEL_ITEM& item : label.items)
-            total += metrics.boundingRect(item.text).width() + spacing;
+        for (int width : LabelLayoutFor(painter, label).widths)
+            total += width + spacing;
         const qreal opacity = painter->opacity();
         painter->setOpacity(double(label.backOpacity));
         painter->setBrush(QBrush(label.backColor, Qt::SolidPattern));
@@ -205,10 +224,13 @@ void CBaseShape::PaintLabel(QPainter* painter, QPoint at, const MRK_LABEL_INFO& 
                                 metrics.ascent() + 2 * padding));
         painter->setOpacity(opacity);
     }
-    for (const MRK_LABEL_ITEM& item : label.items) {
-        painter->setPen(item.color);
-        painter->drawText(at, item.text);
-        at.rx() += metrics.boundingRect(item.text).width() + spacing;
+    // Laid out once: shaping the texts again on every paint cost more than
+    // drawing every shape of a full picture.
+    const LabelLayout& layout = LabelLayoutFor(painter, label);
+    for (int i = 0; i < label.items.size(); ++i) {
+        painter->setPen(label.items.at(i).color);
+        painter->drawStaticText(QPointF(at.x(), at.y() - layout.baselines.at(i)), layout.glyphs.at(i));
+        at.rx() += layout.widths.at(i) + spacing;
     }
     painter->setPen(pen);
     painter->setBrush(brush);
@@ -256,13 +278,76 @@ void CBaseShape::SetLastAngle(double angle)
     m_rotation.lastAngle = std::fmod(angle, 360.0);
 }
 
+namespace {
+
+int PainterDpi(const QPainter* painter)
+{
+    return painter->device() ? painter->device()->logicalDpiY() : 0;
+}
+
+} // namespace
+
+CBaseShape::LabelLayout& CBaseShape::LabelLayoutFor(const QPainter* painter, const MRK_LABEL_INFO& label) const
+{
+    if (!m_labelLayout)
+        m_labelLayout.reset(new LabelLayout);
+    LabelLayout& layout = *m_labelLayout;
+    const QFont font = painter->font();
+    const int dpi = PainterDpi(painter);
+    bool same = layout.font == font && layout.dpi == dpi && layout.texts.size() == label.items.size();
+    for (int i = 0; same && i < label.items.size(); ++i)
+        same = layout.texts.at(i) == label.items.at(i).text;
+    if (same)
+        return layout;
+    layout.font = font;
+    layout.dpi = dpi;
+    layout.texts.clear();
+    layout.widths.clear();
+    layout.glyphs.clear();
+    layout.baselines.clear();
+    const QFontMetrics metrics = painter->fontMetrics();
+    for (const MRK_LABEL_ITEM& item : label.items) {
+        layout.texts.append(item.text);
+        layout.widths.append(metrics.boundingRect(item.text).width());
+        QStaticText glyphs(item.text);
+        glyphs.setTextFormat(Qt::PlainText);
+        glyphs.prepare(QTransform(), font);
+        layout.glyphs.append(glyphs);
+        QTextLayout line(item.text, font, painter->device());
+        line.beginLayout();
+        QTextLine first = line.createLine();
+        if (first.isValid()) {
+            first.setLeadingIncluded(true);
+            first.setLineWidth(1e6);
+        }
+        layout.baselines.append(first.isValid() ? first.ascent() : qreal(metrics.ascent()));
+        line.endLayout();
+    }
+    return layout;
+}
+
+int CBaseShape::IdAdvance(const QPainter* painter) const
+{
+    if (!m_labelLayout)
+        m_labelLayout.reset(new LabelLayout);
+    LabelLayout& layout = *m_labelLayout;
+    const int dpi = PainterDpi(painter);
+    if (layout.idAdvance < 0 || layout.id != m_id || layout.idDpi != dpi || !(layout.idFont == painter->font())) {
+        layout.id = m_id;
+        layout.idFont = painter->font();
+        layout.idDpi = dpi;
+        layout.idAdvance = painter->fontMetrics().horizontalAdvance(QString::number(m_id));
+    }
+    return layout.idAdvance;
+}
+
 void CBaseShape::PaintIdLabel(QPainter* painter, const QVector<QPointF>& points) const
 {
     if (m_id == 0)
         return;
     const QPoint anchor = NearestPointManhattan(ToIntPoints(points), QPoint(0, 0));
     QPoint at = MapToWidget(anchor);
-    at.rx() += painter->fontMetrics().horizontalAdvance(QString::number(m_id));
+    at.rx() += IdAdvance(painter);
     PaintLabel(painter, at, m_label);
 }
 
@@ -278,6 +363,12 @@ void CBaseShape::PaintRings(QPainter* painter, const QVector<QPointF>& points) c
         ring.append(MapPointToWidget(points.at(i)));
     }
     painter->drawPolygon(ring, Qt::WindingFill);
+}
+
+bool CBaseShape::ItemContainsPoint(const QPoint& point) const
+{
+    const QPointF p(point);
+    return m_item && m_item->boundingRect().contains(p) && m_item->contains(p);
 }
 
 void CBaseShape::ReplaceItem(QGraphicsItem* item)

@@ -8,6 +8,9 @@
 #include <QSizeF>
 #include <QVector>
 
+#include <memory>
+
+class QFont;
 class QGraphicsItem;
 class QPainter;
 
@@ -152,6 +155,10 @@ protected:
     // Draws the outline as closed polygons (winding fill), starting a new
     // ring wherever the list repeats its very first point.
     void PaintRings(QPainter* painter, const QVector<QPointF>& points) const;
+    // Whether the graphics item's outline holds the point; the cheap bounding
+    // rectangle answers first, as building the outline is what a hover over
+    // many shapes would otherwise spend its time on.
+    bool ItemContainsPoint(const QPoint& point) const;
     // Replaces the graphics item; the shape owns it.
     void ReplaceItem(QGraphicsItem* item);
     // Whether every point, rounded to a pixel, lies in the limit rectangle.
@@ -203,6 +210,13 @@ protected:
     int m_penStyle = Qt::SolidLine;
 
 private:
+    struct LabelLayout;
+    // The label's texts laid out once for a font, reused by every paint
+    // until the texts, the ID or the font change.
+    LabelLayout& LabelLayoutFor(const QPainter* painter, const MRK_LABEL_INFO& label) const;
+    int IdAdvance(const QPainter* painter) const;
+
     // Set while this shape asks another one to answer a collision for it.
     bool m_askingBack = false;
+    mutable std::unique_ptr<LabelLayout> m_labelLayout;
 };

@@ -23,7 +23,7 @@ void CLinePen::Paint(QPainter* painter)
 
 bool CLinePen::Contains(const QPoint& point)
 {
-    return m_item && m_item->contains(QPointF(point));
+    return ItemContainsPoint(point);
 }
 
 void CLinePen::ApplyEdit()

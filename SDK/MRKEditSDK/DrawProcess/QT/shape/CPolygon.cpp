@@ -48,7 +48,7 @@ void CPolygon::Paint(QPainter* painter)
 
 bool CPolygon::Contains(const QPoint& point)
 {
-    return m_item && m_item->contains(QPointF(point));
+    return ItemContainsPoint(point);
 }
 
 void CPolygon::ApplyEdit()

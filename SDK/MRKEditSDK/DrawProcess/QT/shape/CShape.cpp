@@ -205,7 +205,7 @@ bool CShape::HitQuadVertex(const QPoint& widgetPoint, int& index)
 
 bool CShape::ItemContains(const QPoint& point) const
 {
-    return m_item && m_item->contains(QPointF(point));
+    return ItemContainsPoint(point);
 }
 
 void CShape::PaintQuad(QPainter* painter, const QVector<QPointF>& quad, bool rectFallback)
