@@ -1,0 +1,211 @@
+#include "tags/AICloseTagScrollFrame.h"
+#include "tags/AIMultiLabelWidget.h"
+#include "tags/AIMultipleShowFrame.h"
+#include "tags/QFlowLayout.h"
+#include "tags/MultipleTagsLabel.h"
+
+#include "CLabelWidget.h"
+#include "CPushButton.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void sendEnterLeave(QWidget *widget, QEvent::Type type)
+{
+    QEvent event(type);
+    QApplication::sendEvent(widget, &event);
+}
+
+QString textStyle(AIMultiLabelWidget &label)
+{
+    return label.findChild<QLabel *>(QStringLiteral("TextLabel"))->styleSheet();
+}
+
+} // namespace
+
+TEST(FilterLabels, PressesToggleTheCheckAndOnlyUncheckedLabelsFollowThePointer)
+{
+    AIMultiLabelWidget label;
+    label.setText(QStringLiteral("行人"));
+    label.resize(80, 24);
+    QSignalSpy clicked(&label, &AIMultiLabelWidget::clicked);
+
+    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_TRUE(clicked.at(0).at(0).toBool());
+    EXPECT_FALSE(clicked.at(1).at(0).toBool());
+
+    // Unchecked: the hover colour comes and goes, and on a disabled label too.
+    label.setEnabled(false);
+    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_FALSE(label.isChecked());
+    sendEnterLeave(&label, QEvent::Enter);
+    EXPECT_TRUE(textStyle(label).contains(QStringLiteral("#ff3569f4"))) << textStyle(label).toStdString();
+    sendEnterLeave(&label, QEvent::Leave);
+    EXPECT_TRUE(textStyle(label).contains(QStringLiteral("#cc282e42")));
+
+    // Checked: the white text stays whatever the pointer does.
+    label.setChecked(true);
+    EXPECT_TRUE(label.styleSheet().contains(QStringLiteral("background-color: #ff3569f4")));
+    sendEnterLeave(&label, QEvent::Enter);
+    EXPECT_TRUE(textStyle(label).contains(QStringLiteral("#ffffffff")));
+    EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST(FilterLabels, RadioAndBodyClicksToggleTheirOwnFlags)
+{
+    MultipleTagsLabel label;
+    label.setText(QStringLiteral("红色"));
+    label.show();
+    QSignalSpy text(&label, &MultipleTagsLabel::textHotSpotClicked);
+    QSignalSpy radio(&label, &MultipleTagsLabel::radioHotSpotClicked);
+    auto *radioLabel = label.findChild<QLabel *>(QStringLiteral("radioLabel"));
+    auto *textLabel = label.findChild<QLabel *>(QStringLiteral("textLabel"));
+
+    QTest::mouseRelease(radioLabel, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_TRUE(label.isRadioChecked());
+    EXPECT_FALSE(label.isSelected());
+    ASSERT_EQ(radio.count(), 1);
+    EXPECT_TRUE(radio.at(0).at(0).toBool());
+    EXPECT_EQ(text.count(), 0);
+
+    // A release on the text is seen by the text and again by the body.
+    QTest::mouseRelease(textLabel, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_EQ(text.count(), 2);
+    EXPECT_TRUE(label.isSelected());
+    EXPECT_TRUE(label.isRadioChecked());
+    EXPECT_TRUE(label.styleSheet().contains(QStringLiteral("border: 1px solid #3569F4")));
+
+    // A new text shows the unchecked picture but keeps the radio's state.
+    label.setText(QStringLiteral("蓝色"));
+    EXPECT_TRUE(radioLabel->styleSheet().contains(QStringLiteral("label_nor.png")));
+    EXPECT_TRUE(label.isRadioChecked());
+
+    label.resetState();
+    EXPECT_FALSE(label.isRadioChecked());
+    EXPECT_FALSE(label.isSelected());
+}
+
+TEST(FilterLabels, ALongTextIsElidedAndAHighlightIsNot)
+{
+    MultipleTagsLabel label;
+    auto *textLabel = label.findChild<QLabel *>(QStringLiteral("textLabel"));
+    QString longText;
+    while (QFontMetrics(textLabel->font()).boundingRect(longText).width() <= 300)
+        longText += QStringLiteral("标签");
+    label.setText(longText);
+    label.show();
+    QApplication::processEvents();
+    EXPECT_EQ(label.width(), 338);
+    EXPECT_TRUE(textLabel->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(label.text(), longText);
+
+    label.setText(QStringLiteral("<b>x</b>"));
+    label.setSearchHighlight(QStringLiteral("x"), QStringLiteral("#3569F4"));
+    EXPECT_EQ(textLabel->text(), QStringLiteral("&lt;b&gt;<font style='font-size:14px; color:#3569F4;'>x</font>&lt;/b&gt;"));
+    label.clearSearchHighlight();
+    EXPECT_EQ(textLabel->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(textLabel->textFormat(), Qt::PlainText);
+}
+
+TEST(FilterLabels, ChosenTagRowComparesAfterTheSlashAndReplacesEqualTexts)
+{
+    struct Row
+    {
+        const char *chip;
+        const char *asked;
+        bool found;
+    };
+    const Row rows[] = {
+        {"车辆/红色", "红色", true}, {"车辆/红色", "车辆/红色", false}, {"a/b/c", "b/c", true},
+        {"a/", "a/", false},         {"a/", "", false},                 {"红色", "红色", true},
+        {"红色", "红", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.chip);
+        AICloseTagScrollFrame frame;
+        EXPECT_FALSE(frame.containsLabelText(QString::fromUtf8(row.asked)));
+        frame.addLabel(QString::fromUtf8(row.chip), 1);
+        EXPECT_EQ(frame.containsLabelText(QString::fromUtf8(row.asked)), row.found);
+    }
+
+    AICloseTagScrollFrame frame;
+    frame.addLabel(QStringLiteral("a"), 1);
+    frame.addLabel(QStringLiteral("b"), 1);
+    frame.addLabel(QStringLiteral("a"), 2);
+    ASSERT_EQ(frame.labelCount(), 2);
+    EXPECT_EQ(frame.labels().at(1)->labelContent(), QStringLiteral("a"));
+    EXPECT_EQ(frame.findLabel(2), frame.labels().at(1));
+    frame.addLabel(QStringLiteral("c"), 1);
+    EXPECT_EQ(frame.findLabel(1), frame.labels().at(2));
+    frame.removeLabel(1);
+    EXPECT_EQ(frame.labels().at(0)->labelContent(), QStringLiteral("a"));
+    EXPECT_EQ(frame.labelCount(), 2);
+
+    QSignalSpy closed(&frame, &AICloseTagScrollFrame::siglabelClosed);
+    frame.labels().at(0)->closeButton()->click();
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(frame.labelCount(), 1);
+}
+
+TEST(FilterLabels, ChosenTagRowGrowsToItsMaximumAndNeverShrinks)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *frame = new AICloseTagScrollFrame(&window);
+    frame->setFixedHeight(24);
+    frame->setMaxHeight(80);
+    frame->setGeometry(0, 0, 300, 24);
+    window.show();
+    QStringList heights;
+    for (int i = 0; i < 12; ++i) {
+        frame->addLabel(QStringLiteral("标签标签%1").arg(i), i);
+        QApplication::processEvents();
+        heights << QString::number(frame->height());
+    }
+    EXPECT_EQ(frame->height(), 80) << heights.join(' ').toStdString();
+    EXPECT_EQ(heights.first(), QStringLiteral("24"));
+    for (int i = 0; i < 11; ++i)
+        frame->removeLabel(i);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->height(), 80);
+    // Chips of one row stand 12 pixels apart, counted from the last pixel,
+    // within the width the row shows.
+    frame->addLabel(QStringLiteral("x"), 100);
+    const QList<Lumafold::CLabelWidget *> chips = frame->labels();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_GT(frame->findChild<QFrame *>("ScrollContentFrame")->width(), 250);
+    EXPECT_EQ(chips[0]->pos(), QPoint(0, 0));
+    EXPECT_EQ(chips[1]->pos(), QPoint(chips[0]->geometry().right() + 12, 0));
+}
+
+TEST(FilterLabels, ShowFrameKeepsOneEntryPerWidgetAndRefillsHiddenOnes)
+{
+    AIMultipleShowFrame frame;
+    QLabel a(QStringLiteral("a")), b(QStringLiteral("b"));
+    frame.addShowWidget(&a, 1);
+    frame.addShowWidget(&b, 2);
+    frame.addShowWidget(&a, 3);
+    EXPECT_EQ(frame.widgetCount(), 2);
+    ASSERT_EQ(frame.flowLayout()->count(), 2);
+    EXPECT_EQ(frame.flowLayout()->itemAt(1)->widget(), &a);
+
+    frame.clearShowWidgets();
+    EXPECT_EQ(frame.flowLayout()->count(), 0);
+    EXPECT_EQ(frame.widgetCount(), 2);
+    EXPECT_TRUE(a.isHidden());
+    frame.refreshShowWidgets();
+    EXPECT_EQ(frame.flowLayout()->count(), 2);
+    EXPECT_TRUE(a.isHidden());
+}
