@@ -1,11 +1,14 @@
 #include "tags/AICloseTagScrollFrame.h"
 #include "tags/AIMultiLabelWidget.h"
 #include "tags/AIMultipleShowFrame.h"
+#include "tags/BlendGroupFilterFrame.h"
+#include "tags/TagPopDefaultWidget.h"
 #include "tags/QFlowLayout.h"
 #include "tags/MultipleTagsLabel.h"
 
 #include "CLabelWidget.h"
 #include "CPushButton.h"
+#include "CSearchLine.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -27,6 +30,77 @@ void sendEnterLeave(QWidget *widget, QEvent::Type type)
 QString textStyle(AIMultiLabelWidget &label)
 {
     return label.findChild<QLabel *>(QStringLiteral("TextLabel"))->styleSheet();
+}
+
+// A three-level record: detection tags D<i>, first-level F<i>_<j>, second-level
+// S<i>_<j>_<k>, with the given counts per level.
+_DataSetTagInfo_ treeRecord(int detections, int firstLevel, int secondLevel)
+{
+    _DataSetTagInfo_ info;
+    for (int i = 0; i < detections; ++i) {
+        _BlendOfBlendTag_ blend;
+        blend.tagName = "D" + std::to_string(i);
+        blend.tagID = "d" + std::to_string(i);
+        for (int j = 0; j < firstLevel; ++j) {
+            _ClassifyOfBlendTag_ classify;
+            classify.tagName = "F" + std::to_string(i) + "_" + std::to_string(j);
+            classify.tagID = "f" + std::to_string(i) + "_" + std::to_string(j);
+            for (int k = 0; k < secondLevel; ++k) {
+                _BasicTag_ basic;
+                basic.tagName = classify.tagName + "_S" + std::to_string(k);
+                basic.tagID = classify.tagID + "_s" + std::to_string(k);
+                classify.items.push_back(basic);
+            }
+            blend.tags.push_back(classify);
+        }
+        info.blendTags.push_back(blend);
+    }
+    return info;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+template <typename Chip>
+Chip *chipNamed(QWidget &panel, const QString &text)
+{
+    for (Chip *chip : panel.findChildren<Chip *>()) {
+        if (chip->text() == text)
+            return chip;
+    }
+    return nullptr;
+}
+
+void press(AIMultiLabelWidget *chip)
+{
+    ASSERT_NE(chip, nullptr);
+    QTest::mousePress(chip, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+}
+
+void tick(MultipleTagsLabel *label)
+{
+    ASSERT_NE(label, nullptr);
+    QTest::mouseRelease(label->findChild<QLabel *>(QStringLiteral("radioLabel")), Qt::LeftButton, {}, QPoint(12, 12));
+    settle();
+}
+
+QStringList rowTexts(const AICloseTagScrollFrame &row)
+{
+    QStringList texts;
+    for (Lumafold::CLabelWidget *chip : row.labels())
+        texts << chip->labelContent();
+    return texts;
+}
+
+Lumafold::CSearchLine *searchLine(QWidget &panel, const char *column)
+{
+    return panel.findChild<QFrame *>(QLatin1String(column))->findChild<Lumafold::CSearchLine *>();
 }
 
 } // namespace
@@ -208,4 +282,124 @@ TEST(FilterLabels, ShowFrameKeepsOneEntryPerWidgetAndRefillsHiddenOnes)
     frame.refreshShowWidgets();
     EXPECT_EQ(frame.flowLayout()->count(), 2);
     EXPECT_TRUE(a.isHidden());
+}
+
+TEST(BlendFilterPanel, AnEmptyRecordShowsThreeEmptyHints)
+{
+    BlendGroupFilterFrame panel;
+    panel.showParticularTagInfo(_DataSetTagInfo_());
+    const QList<TagPopDefaultWidget *> hints = panel.findChildren<TagPopDefaultWidget *>();
+    ASSERT_EQ(hints.size(), 3);
+    for (TagPopDefaultWidget *hint : hints) {
+        EXPECT_FALSE(hint->isHidden());
+        EXPECT_EQ(hint->resultText(), QStringLiteral("暂无标签"));
+        EXPECT_TRUE(hint->isTipsHidden());
+    }
+    EXPECT_TRUE(panel.findChildren<AIMultiLabelWidget *>().isEmpty());
+}
+
+TEST(BlendFilterPanel, ATickedPathReplacesTheDetectionChipAndClosingItUnchecks)
+{
+    BlendGroupFilterFrame panel;
+    AICloseTagScrollFrame row;
+    panel.setCloseTagFrame(&row);
+    panel.showParticularTagInfo(treeRecord(2, 2, 2));
+    panel.show();
+
+    press(chipNamed<AIMultiLabelWidget>(panel, "D1"));
+    EXPECT_EQ(rowTexts(row), QStringList({"D1"}));
+    EXPECT_TRUE(chipNamed<AIMultiLabelWidget>(panel, "F1_0")->isVisible());
+    EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "F0_0")->isVisible());
+
+    press(chipNamed<AIMultiLabelWidget>(panel, "F1_1"));
+    MultipleTagsLabel *label = chipNamed<MultipleTagsLabel>(panel, "F1_1_S0");
+    EXPECT_TRUE(label->isVisible());
+    tick(label);
+    EXPECT_EQ(rowTexts(row), QStringList({"D1/F1_1/F1_1_S0"}));
+    EXPECT_TRUE(row.findLabel(QStringLiteral("f1_1_s0")) != nullptr);
+
+    // A second radio under the same first-level tag swaps the path chip.
+    tick(chipNamed<MultipleTagsLabel>(panel, "F1_1_S1"));
+    EXPECT_EQ(rowTexts(row), QStringList({"D1/F1_1/F1_1_S1"}));
+    EXPECT_FALSE(label->isRadioChecked());
+
+    // Closing the path chip unchecks what it stood for.
+    row.labels().at(0)->closeButton()->click();
+    settle();
+    EXPECT_TRUE(rowTexts(row).isEmpty());
+    EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "D1")->isChecked());
+    EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "F1_1")->isChecked());
+    EXPECT_FALSE(chipNamed<MultipleTagsLabel>(panel, "F1_1_S1")->isRadioChecked());
+
+    // Another detection tag: its name chip alone.
+    press(chipNamed<AIMultiLabelWidget>(panel, "D0"));
+    press(chipNamed<AIMultiLabelWidget>(panel, "D1"));
+    EXPECT_EQ(rowTexts(row), QStringList({"D1"}));
+}
+
+TEST(BlendFilterPanel, ALimitDisablesTheSearchWithAPlaceholderThatNeverFilters)
+{
+    struct Row
+    {
+        int firstLevel;
+        int secondLevel;
+        bool middleEnabled;
+        bool rightEnabled;
+    };
+    const Row rows[] = {{15, 999, true, true}, {16, 1000, false, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.firstLevel);
+        BlendGroupFilterFrame panel;
+        _DataSetTagInfo_ info = treeRecord(1, row.firstLevel, 0);
+        for (int k = 0; k < row.secondLevel; ++k) {
+            _BasicTag_ basic;
+            basic.tagName = "S" + std::to_string(k);
+            basic.tagID = "s" + std::to_string(k);
+            info.blendTags[0].tags[0].items.push_back(basic);
+        }
+        panel.showParticularTagInfo(info);
+        panel.show();
+        press(chipNamed<AIMultiLabelWidget>(panel, "D0"));
+        press(chipNamed<AIMultiLabelWidget>(panel, "F0_0"));
+        Lumafold::CSearchLine *middle = searchLine(panel, "ClassfyTagFrame");
+        Lumafold::CSearchLine *right = searchLine(panel, "BasicTagFrame");
+        EXPECT_EQ(middle->isEnabled(), row.middleEnabled);
+        EXPECT_EQ(right->isEnabled(), row.rightEnabled);
+        EXPECT_TRUE(middle->text().isEmpty());
+        EXPECT_TRUE(right->text().isEmpty());
+        EXPECT_EQ(middle->placeholderText(),
+                  row.middleEnabled ? QStringLiteral("搜索一级标签名称") : QStringLiteral("标签数不能大于16"));
+        EXPECT_EQ(right->placeholderText(),
+                  row.rightEnabled ? QStringLiteral("搜索二级标签名称") : QStringLiteral("标签数不能大于1000"));
+        EXPECT_TRUE(chipNamed<AIMultiLabelWidget>(panel, "F0_1")->isVisible());
+    }
+}
+
+TEST(BlendFilterPanel, SearchesAreCaseSensitivePatternsWithinTheChosenTag)
+{
+    BlendGroupFilterFrame panel;
+    panel.showParticularTagInfo(treeRecord(3, 2, 0));
+    panel.show();
+    Lumafold::CSearchLine *middle = searchLine(panel, "ClassfyTagFrame");
+    Lumafold::CSearchLine *left = searchLine(panel, "BlendTagFrame");
+
+    middle->setText(QStringLiteral("F"));
+    EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "F0_0")->isVisible());
+    middle->clear();
+
+    left->setText(QStringLiteral("d"));
+    EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "D0")->isVisible());
+    auto *hint = panel.findChild<QFrame *>("BlendTagFrame")->findChild<TagPopDefaultWidget *>();
+    EXPECT_EQ(hint->resultText(), QStringLiteral("搜索无结果"));
+    left->setText(QStringLiteral("D.1|D2"));
+    EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "D0")->isVisible());
+    EXPECT_TRUE(chipNamed<AIMultiLabelWidget>(panel, "D2")->isVisible());
+    EXPECT_TRUE(hint->isHidden());
+    left->clear();
+    EXPECT_TRUE(chipNamed<AIMultiLabelWidget>(panel, "D0")->isVisible());
+
+    press(chipNamed<AIMultiLabelWidget>(panel, "D1"));
+    middle->setText(QStringLiteral("_1"));
+    EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "F1_0")->isVisible());
+    EXPECT_TRUE(chipNamed<AIMultiLabelWidget>(panel, "F1_1")->isVisible());
 }
