@@ -39,27 +39,41 @@ void AIMultipleShowFrame::initUi()
 
 void AIMultipleShowFrame::addShowWidget(QWidget *widget, const QVariant &value)
 {
-    for (int i = m_widgets.size() - 1; i >= 0; --i) {
-        if (m_widgets.at(i).first == widget)
-            m_widgets.removeAt(i);
+    // Only a widget already held is looked for in the list and the layout:
+    // a panel adds thousands of new ones in a row.
+    if (m_members.contains(widget)) {
+        for (int i = m_widgets.size() - 1; i >= 0; --i) {
+            if (m_widgets.at(i).first == widget)
+                m_widgets.removeAt(i);
+        }
+        m_flowLayout->removeWidget(widget);
     }
+    m_members.insert(widget);
     m_widgets.append(qMakePair(widget, value));
-    m_flowLayout->removeWidget(widget);
     m_flowLayout->addWidget(widget);
-    updateHeight();
+    // Measured once the caller has added all its widgets: measuring after
+    // each of thousands would walk the whole flow every time.
+    if (!m_heightUpdatePending) {
+        m_heightUpdatePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_heightUpdatePending = false;
+                updateHeight();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void AIMultipleShowFrame::clearShowWidgets()
 {
-    while (m_flowLayout->count() > 0) {
-        QLayoutItem *item = m_flowLayout->itemAt(0);
-        QWidget *widget = item ? item->widget() : nullptr;
-        if (widget) {
-            m_flowLayout->removeWidget(widget);
-            widget->hide();
-        } else {
-            delete m_flowLayout->takeAt(0);
-        }
+    // From the end: taking the first of thousands of items each time would
+    // shift the rest every time.
+    for (int i = m_flowLayout->count() - 1; i >= 0; --i) {
+        QLayoutItem *item = m_flowLayout->takeAt(i);
+        if (item && item->widget())
+            item->widget()->hide();
+        delete item;
     }
 }
 

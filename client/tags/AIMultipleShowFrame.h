@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QVariant>
 
 class QFlowLayout;
@@ -33,8 +34,10 @@ private:
     void updateHeight();
 
     QList<QPair<QWidget *, QVariant>> m_widgets;
+    QSet<QWidget *> m_members;
     QFlowLayout *m_flowLayout = nullptr;
     int m_maxHeight = -1;
     Lumafold::CScrollArea *m_scrollArea = nullptr;
     QFrame *m_contentFrame = nullptr;
+    bool m_heightUpdatePending = false;
 };
