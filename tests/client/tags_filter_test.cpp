@@ -2,10 +2,12 @@
 #include "tags/AIMultiLabelWidget.h"
 #include "tags/AIMultipleShowFrame.h"
 #include "tags/BlendGroupFilterFrame.h"
+#include "tags/CGroupFilterMainWidget.h"
 #include "tags/TagPopDefaultWidget.h"
 #include "tags/QFlowLayout.h"
 #include "tags/MultipleTagsLabel.h"
 
+#include "CBeginEndCalendarTimePopup.h"
 #include "CLabelWidget.h"
 #include "CPushButton.h"
 #include "CSearchLine.h"
@@ -402,4 +404,71 @@ TEST(BlendFilterPanel, SearchesAreCaseSensitivePatternsWithinTheChosenTag)
     middle->setText(QStringLiteral("_1"));
     EXPECT_FALSE(chipNamed<AIMultiLabelWidget>(panel, "F1_0")->isVisible());
     EXPECT_TRUE(chipNamed<AIMultiLabelWidget>(panel, "F1_1")->isVisible());
+}
+
+TEST(FilterBar, TheCalendarOpensBelowElseAboveAndStaysOnScreen)
+{
+    struct Row
+    {
+        QRect anchor;
+        QPoint expected;
+    };
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize popup(600, 400);
+    const Row rows[] = {
+        {QRect(100, 100, 80, 26), QPoint(100, 125 + 12)},    // below, 12 pixels under the bottom row
+        {QRect(100, 900, 80, 26), QPoint(100, 900 - 12 - 400)},  // no room below: above
+        {QRect(100, 300, 80, 700), QPoint(100, 999)},         // neither: at the bottom edge
+        {QRect(1800, 100, 80, 26), QPoint(1919 - 600, 137)},  // pulled in from the right
+        {QRect(-50, 100, 80, 26), QPoint(0, 137)},            // kept inside on the left
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.anchor.topLeft().x() * 10000 + row.anchor.topLeft().y());
+        const QRect place = CGroupFilterMainWidget::popupGeometry(row.anchor, popup, screen);
+        EXPECT_EQ(place.topLeft(), row.expected);
+        EXPECT_EQ(place.size(), popup);
+    }
+}
+
+TEST(FilterBar, ARangeGoesToTheLastCustomButtonAndTheToggleGrowsTheBar)
+{
+    // As on its page: a child placed by hand, not a window of its own.
+    QWidget page;
+    page.resize(1200, 900);
+    auto *barWidget = new CGroupFilterMainWidget(&page);
+    CGroupFilterMainWidget &bar = *barWidget;
+    bar.setGeometry(0, 0, 1000, 322);
+    page.show();
+    QApplication::processEvents();
+    QList<QPushButton *> custom;
+    for (QPushButton *button : bar.findChildren<QPushButton *>(QStringLiteral("tagbutton"))) {
+        EXPECT_FALSE(button->isChecked());
+        if (button->text() == QStringLiteral("自定义"))
+            custom << button;
+    }
+    ASSERT_EQ(custom.size(), 2);
+    custom[0]->click();
+    custom[1]->click();
+    auto *popup = bar.findChild<Lumafold::CBeginEndCalendarTimePopup *>();
+    ASSERT_NE(popup, nullptr);
+    emit popup->SignalDateChanged(QDate(2023, 5, 1), QDate(2023, 5, 31));
+    EXPECT_EQ(custom[0]->text(), QStringLiteral("自定义"));
+    EXPECT_EQ(custom[1]->text(), QStringLiteral("2023/05/01~2023/05/31"));
+    emit popup->SignalDateChanged(QDate(), QDate(2023, 5, 31));
+    EXPECT_EQ(custom[1]->text(), QStringLiteral("2023/05/01~2023/05/31"));
+
+    QPushButton *toggle = nullptr;
+    for (QPushButton *button : bar.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("展开标签"))
+            toggle = button;
+    }
+    ASSERT_NE(toggle, nullptr);
+    const int closedHeight = bar.height();
+    toggle->click();
+    EXPECT_EQ(toggle->text(), QStringLiteral("收起标签"));
+    EXPECT_EQ(bar.height(), closedHeight + 240);
+    EXPECT_TRUE(bar.findChild<BlendGroupFilterFrame *>()->isVisible());
+    toggle->click();
+    EXPECT_EQ(toggle->text(), QStringLiteral("展开标签"));
+    EXPECT_EQ(bar.height(), closedHeight);
 }
