@@ -1,5 +1,6 @@
 #include "tags/ChildTagFrame.h"
 #include "tags/TagResources.h"
+#include "tags/TagSearchHighlight.h"
 
 #include "hub/widgets/AILabel.h"
 
@@ -187,22 +188,7 @@ void ChildTagFrame::setSearchHighlight(const QString &keyword, const QString &co
 {
     if (!m_textLabel)
         return;
-    const QString font = QStringLiteral("<font style='font-size:14px; color:%1;'>%2</font>");
-    // The name is escaped piece by piece so that a tag written like markup
-    // shows as typed; only the font tags are markup.
-    QString shown;
-    if (!m_tagName.isEmpty()) {
-        QRegExp pattern(QStringLiteral("(%1)").arg(keyword), Qt::CaseInsensitive);
-        int from = 0;
-        int at = pattern.isValid() ? pattern.indexIn(m_tagName, from) : -1;
-        while (at >= 0 && pattern.matchedLength() > 0) {
-            shown += m_tagName.mid(from, at - from).toHtmlEscaped();
-            shown += font.arg(colour, pattern.cap(1).toHtmlEscaped());
-            from = at + pattern.matchedLength();
-            at = pattern.indexIn(m_tagName, from);
-        }
-        shown += m_tagName.mid(from).toHtmlEscaped();
-    }
+    const QString shown = TagSearchHighlight::build(m_tagName, keyword, colour);
     // The title would otherwise shorten its plain name again on the next
     // resize and show it as markup.
     m_textLabel->setShowToolTip(false);

@@ -1,0 +1,893 @@
+#include "tags/BlendGroupFilterFrame.h"
+#include "tags/AIBlendTips.h"
+#include "tags/AICloseTagScrollFrame.h"
+#include "tags/AIMultiLabelWidget.h"
+#include "tags/AIMultipleShowFrame.h"
+#include "tags/MultipleTagsLabel.h"
+#include "tags/QStandardItemModelEx.h"
+#include "tags/TagPopDefaultWidget.h"
+
+#include "CSearchLine.h"
+#include "Tarnet.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QRegExp>
+#include <QVBoxLayout>
+
+using namespace AIBlendTips;
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+const QString kHighlightColour = QStringLiteral("#3569F4");
+const Qt::ConnectionType kChipConnection = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
+
+// The widget of a row: its level's frame role holds a valid, non-null
+// pointer and its level's id role is valid.
+template <typename Chip>
+Chip *chipAt(const QModelIndex &index, int frameRole, int idRole)
+{
+    if (!index.isValid())
+        return nullptr;
+    const QVariant frame = index.data(frameRole);
+    if (!frame.isValid() || !index.data(idRole).isValid())
+        return nullptr;
+    return qvariant_cast<Chip *>(frame);
+}
+
+AIMultiLabelWidget *blendChip(const QModelIndex &index)
+{
+    return chipAt<AIMultiLabelWidget>(index, BlendTipsFrameRole, BlendTipsIdRole);
+}
+
+AIMultiLabelWidget *classifyChip(const QModelIndex &index)
+{
+    return chipAt<AIMultiLabelWidget>(index, ClassifyTipsFrameRole, ClassifyTipsIdRole);
+}
+
+MultipleTagsLabel *basicLabel(const QModelIndex &index)
+{
+    return chipAt<MultipleTagsLabel>(index, BasicTipsFrameRole, BasicTipsIdRole);
+}
+
+QString textOf(const QModelIndex &index, int role)
+{
+    return index.data(role).toString();
+}
+
+void setRoles(QStandardItem *item, const _BasicTag_ &tag, int idRole, int nameRole)
+{
+    item->setData(QString::fromStdString(tag.tagID), idRole);
+    item->setData(QString::fromStdString(tag.tagName), nameRole);
+}
+
+} // namespace
+
+BlendGroupFilterFrame::BlendGroupFilterFrame(QWidget *parent)
+    : QFrame(parent)
+{
+    setupUi();
+    initWidget();
+}
+
+BlendGroupFilterFrame::~BlendGroupFilterFrame() = default;
+
+BlendGroupFilterFrame::Column BlendGroupFilterFrame::makeColumn(const QString &frameName, const QString &frameStyle,
+                                                                const QString &titleName, const QString &title,
+                                                                const QString &lineName, const QString &chipsName,
+                                                                int index)
+{
+    static const char *const kGrids[] = {"gridLayout", "gridLayout_2", "gridLayout_3"};
+    static const char *const kOuter[] = {"verticalLayout_2", "verticalLayout_3", "verticalLayout_5"};
+    static const char *const kInner[] = {"verticalLayout", "verticalLayout_4", "verticalLayout_6"};
+    Column column;
+    column.frame = new QFrame(this);
+    column.frame->setObjectName(frameName);
+    column.frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    column.frame->setFixedSize(351, 310);
+    column.frame->setStyleSheet(frameStyle);
+    column.frame->setFrameShape(QFrame::StyledPanel);
+    column.frame->setFrameShadow(QFrame::Raised);
+    auto *grid = new QGridLayout(column.frame);
+    grid->setObjectName(QLatin1String(kGrids[index]));
+    grid->setSpacing(6);
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(16, 7, 16, margins.bottom());
+    auto *outer = new QVBoxLayout;
+    outer->setObjectName(QLatin1String(kOuter[index]));
+    outer->setSpacing(6);
+    auto *inner = new QVBoxLayout;
+    inner->setObjectName(QLatin1String(kInner[index]));
+    inner->setSpacing(16);
+    column.title = new QLabel(title, column.frame);
+    column.title->setObjectName(titleName);
+    column.title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column.title->setMinimumSize(0, 20);
+    column.title->setMaximumSize(16777215, 20);
+    column.title->setStyleSheet(
+        QStringLiteral("font-family: Microsoft YaHei UI;\nfont-size: 12px;\ncolor: rgba(41,47,66,0.60);"));
+    column.title->setAlignment(Qt::AlignCenter);
+    inner->addWidget(column.title);
+    column.searchLine = new Lumafold::CSearchLine(column.frame);
+    column.searchLine->setObjectName(lineName);
+    column.searchLine->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    column.searchLine->setFixedSize(318, 28);
+    inner->addWidget(column.searchLine);
+    outer->addLayout(inner);
+    column.chips = new AIMultipleShowFrame(column.frame);
+    column.chips->setObjectName(chipsName);
+    column.chips->setFrameShape(QFrame::StyledPanel);
+    column.chips->setFrameShadow(QFrame::Raised);
+    outer->addWidget(column.chips, 1);
+    grid->addLayout(outer, 0, 0);
+    return column;
+}
+
+void BlendGroupFilterFrame::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("BlendGroupFilterFrame"));
+    resize(1053, 310);
+    setWindowTitle(tr("BlendGroupFilterFrame"));
+    setStyleSheet(QStringLiteral("#BlendGroupFilterFrame\n{\nbackground-color: #F3F5FC;\nborder:none;\n}"));
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout_4"));
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_left = makeColumn(QStringLiteral("BlendTagFrame"),
+                        QStringLiteral("QFrame#BlendTagFrame\n{\nborder-top:1px solid #D8DBE6;\nborder-right:1px solid "
+                                       "#D8DBE6;\nborder-bottom-left-radius:8px;\n}"),
+                        QStringLiteral("TitleFrame"), tr("检测标签"), QStringLiteral("LeftSearchLine"),
+                        QStringLiteral("BlendContentFrame"), 0);
+    m_middle = makeColumn(QStringLiteral("ClassfyTagFrame"),
+                          QStringLiteral("QFrame#ClassfyTagFrame\n{\nborder-top:1px solid #D8DBE6;\nborder-right:1px "
+                                         "solid #D8DBE6;\n}"),
+                          QStringLiteral("TitleFrame_2"), tr("一级标签"), QStringLiteral("MiddleSearchLine"),
+                          QStringLiteral("ClassfyContentFrame"), 1);
+    m_right = makeColumn(QStringLiteral("BasicTagFrame"),
+                         QStringLiteral("QFrame#BasicTagFrame\n{\nborder-top:1px solid #D8DBE6;\nborder-right:1px solid "
+                                        "#D8DBE6;\nborder-bottom-right-radius:8px;\n}"),
+                         QStringLiteral("TitleFrame_3"), tr("二级标签"), QStringLiteral("RightSearchLine"),
+                         QStringLiteral("BasicContentFrame"), 2);
+    grid->addWidget(m_left.frame, 0, 0);
+    grid->addWidget(m_middle.frame, 0, 1);
+    grid->addWidget(m_right.frame, 0, 2);
+}
+
+void BlendGroupFilterFrame::initWidget()
+{
+    m_left.searchLine->setPlaceholder(tr("搜索检测标签名称"));
+    m_middle.searchLine->setPlaceholder(tr("搜索一级标签名称"));
+    m_right.searchLine->setPlaceholder(tr("搜索二级标签名称"));
+    for (Column *column : {&m_left, &m_middle, &m_right})
+        column->searchLine->setObjectName(QStringLiteral("filterSearchLine"));
+    if (!m_privateModel)
+        m_privateModel = new QStandardItemModelEx(this);
+    TagPopDefaultWidget **hints[] = {&m_blendDefaultWidget, &m_classifyDefaultWidget, &m_basicDefaultWidget};
+    Column *columns[] = {&m_left, &m_middle, &m_right};
+    for (int i = 0; i < 3; ++i) {
+        if (*hints[i])
+            continue;
+        *hints[i] = new TagPopDefaultWidget(columns[i]->frame);
+        (*hints[i])->setGeometry(columns[i]->frame->geometry());
+        (*hints[i])->hide();
+    }
+    connect(m_left.searchLine, &QLineEdit::textChanged, this, &BlendGroupFilterFrame::searchTextChanged_Blend);
+    connect(m_middle.searchLine, &QLineEdit::textChanged, this, &BlendGroupFilterFrame::searchTextChanged_Classify);
+    connect(m_right.searchLine, &QLineEdit::textChanged, this, &BlendGroupFilterFrame::searchTextChanged_Basic);
+}
+
+void BlendGroupFilterFrame::setCloseTagFrame(AICloseTagScrollFrame *tagRow)
+{
+    if (!tagRow)
+        return;
+    m_closeTagFrame = tagRow;
+    connect(tagRow, &AICloseTagScrollFrame::siglabelClosed, this, &BlendGroupFilterFrame::onPathLabelClosed,
+            Qt::QueuedConnection);
+    connect(tagRow, &AICloseTagScrollFrame::siglabelClosed, this, &BlendGroupFilterFrame::onBlendLabelClosed,
+            Qt::QueuedConnection);
+}
+
+void BlendGroupFilterFrame::showParticularTagInfo(_DataSetTagInfo_ tagInfo)
+{
+    if (!m_privateModel) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] m_privateModel's pointer is empty",
+                  "BlendGroupFilterFrame::showParticularTagInfo", __LINE__);
+        return;
+    }
+    m_middle.searchLine->hide();
+    m_right.searchLine->hide();
+    m_privateModel->clear();
+    if (buildTagModel(tagInfo.blendTags, m_privateModel)) {
+        createTagFrames();
+    } else {
+        showBlendDefaultpic();
+        showClassifyDefaultpic();
+        showBasicDefaultpic();
+    }
+}
+
+bool BlendGroupFilterFrame::buildTagModel(std::vector<_BlendOfBlendTag_> tags, QStandardItemModel *model)
+{
+    if (!m_privateModel || !model || tags.empty())
+        return false;
+    model->clear();
+    for (const _BlendOfBlendTag_ &blend : tags) {
+        auto *blendItem = new QStandardItem(QString::fromStdString(blend.tagName));
+        setRoles(blendItem, blend, BlendTipsIdRole, BlendTipsNameRole);
+        for (const _ClassifyOfBlendTag_ &classify : blend.tags) {
+            auto *classifyItem = new QStandardItem(QString::fromStdString(classify.tagName));
+            setRoles(classifyItem, blend, BlendTipsIdRole, BlendTipsNameRole);
+            setRoles(classifyItem, classify, ClassifyTipsIdRole, ClassifyTipsNameRole);
+            for (const _BasicTag_ &basic : classify.items) {
+                auto *basicItem = new QStandardItem(QString::fromStdString(basic.tagName));
+                setRoles(basicItem, blend, BlendTipsIdRole, BlendTipsNameRole);
+                setRoles(basicItem, classify, ClassifyTipsIdRole, ClassifyTipsNameRole);
+                setRoles(basicItem, basic, BasicTipsIdRole, BasicTipsNameRole);
+                classifyItem->appendRow(basicItem);
+            }
+            blendItem->appendRow(classifyItem);
+        }
+        model->appendRow(blendItem);
+    }
+    return true;
+}
+
+void BlendGroupFilterFrame::createTagFrames()
+{
+    if (!m_privateModel)
+        return;
+    QStandardItemModel *model = m_privateModel;
+    for (int b = 0; b < model->rowCount(); ++b) {
+        const QModelIndex blend = model->index(b, 0);
+        auto *blendWidget = new AIMultiLabelWidget(m_left.frame);
+        blendWidget->setText(blend.data().toString());
+        m_left.chips->addShowWidget(blendWidget, textOf(blend, BlendTipsIdRole));
+        model->setData(blend, QVariant::fromValue(blendWidget), BlendTipsFrameRole);
+        connect(blendWidget, &AIMultiLabelWidget::clicked, this, &BlendGroupFilterFrame::onSelectedBlendTags,
+                kChipConnection);
+        for (int c = 0; c < model->rowCount(blend); ++c) {
+            const QModelIndex classify = model->index(c, 0, blend);
+            auto *classifyWidget = new AIMultiLabelWidget(m_middle.chips);
+            classifyWidget->setText(classify.data().toString());
+            m_middle.chips->addShowWidget(classifyWidget, textOf(classify, ClassifyTipsIdRole));
+            model->setData(classify, QVariant::fromValue(classifyWidget), ClassifyTipsFrameRole);
+            classifyWidget->hide();
+            connect(classifyWidget, &AIMultiLabelWidget::clicked, this, &BlendGroupFilterFrame::onSelectClassiFyTags,
+                    kChipConnection);
+            for (int s = 0; s < model->rowCount(classify); ++s) {
+                const QModelIndex basic = model->index(s, 0, classify);
+                auto *label = new MultipleTagsLabel(m_right.chips);
+                label->setText(basic.data().toString());
+                m_right.chips->addShowWidget(label, textOf(basic, BasicTipsIdRole));
+                model->setData(basic, QVariant::fromValue(label), BasicTipsFrameRole);
+                label->hide();
+                connect(label, &MultipleTagsLabel::radioHotSpotClicked, this,
+                        &BlendGroupFilterFrame::onBasicTagSelected, kChipConnection);
+                connect(label, &MultipleTagsLabel::radioHotSpotClicked, this,
+                        qOverload<>(&BlendGroupFilterFrame::onBasicTagClicked), kChipConnection);
+            }
+        }
+    }
+}
+
+// ---- Detection tags ----------------------------------------------------------------
+
+void BlendGroupFilterFrame::onSelectedBlendTags()
+{
+    auto *chip = qobject_cast<AIMultiLabelWidget *>(sender());
+    if (!chip)
+        return;
+    resetAllSelectState();
+    resetAllMarkState();
+    setSelectBlendTags(chip);
+    setBlendTagClicked(chip);
+    updateCurviewPortDefault();
+}
+
+void BlendGroupFilterFrame::resetAllSelectState()
+{
+    if (!m_privateModel)
+        return;
+    QStandardItemModel *model = m_privateModel;
+    for (int b = 0; b < model->rowCount(); ++b) {
+        const QModelIndex blend = model->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (!blendWidget || textOf(blend, BlendTipsIdRole) != m_curBlendTagID)
+            continue;
+        for (int c = 0; c < model->rowCount(blend); ++c) {
+            const QModelIndex classify = model->index(c, 0, blend);
+            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
+            if (!classifyWidget)
+                continue;
+            if (textOf(classify, ClassifyTipsIdRole) == m_curClassifyTagID) {
+                for (int s = 0; s < model->rowCount(classify); ++s) {
+                    if (MultipleTagsLabel *label = basicLabel(model->index(s, 0, classify))) {
+                        label->hide();
+                        label->resetState();
+                    }
+                }
+            }
+            classifyWidget->resetChecked();
+            classifyWidget->hide();
+        }
+        blendWidget->resetChecked();
+    }
+}
+
+void BlendGroupFilterFrame::resetAllMarkState()
+{
+    if (!m_privateModel)
+        return;
+    QStandardItemModel *model = m_privateModel;
+    for (int b = 0; b < model->rowCount(); ++b) {
+        const QModelIndex blend = model->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (!blendWidget)
+            continue;
+        for (int c = 0; c < model->rowCount(blend); ++c) {
+            const QModelIndex classify = model->index(c, 0, blend);
+            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
+            if (!classifyWidget)
+                continue;
+            for (int s = 0; s < model->rowCount(classify); ++s) {
+                const QModelIndex basic = model->index(s, 0, classify);
+                if (MultipleTagsLabel *label = basicLabel(basic)) {
+                    label->setRadioChecked(false);
+                    removePathLabel(basic);
+                }
+            }
+            classifyWidget->setChecked(false);
+        }
+        blendWidget->setChecked(false);
+    }
+}
+
+void BlendGroupFilterFrame::setSelectBlendTags(AIMultiLabelWidget *targetFrame)
+{
+    if (!targetFrame || !m_privateModel)
+        return;
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (!blendWidget)
+            continue;
+        if (blendWidget == targetFrame) {
+            UpdateClassiFyTagsLayout(blend);
+            resetMiddleGridLayout(blend);
+            m_curBlendTagID = textOf(blend, BlendTipsIdRole);
+            blendWidget->setChecked(true);
+        } else {
+            blendWidget->setChecked(false);
+        }
+    }
+}
+
+void BlendGroupFilterFrame::setBlendTagClicked(AIMultiLabelWidget *targetFrame)
+{
+    Q_UNUSED(targetFrame);
+    auto *chip = qobject_cast<AIMultiLabelWidget *>(sender());
+    if (!chip || !m_privateModel)
+        return;
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (!blendWidget)
+            continue;
+        if (blendWidget != chip) {
+            blendWidget->setChecked(false);
+            removeBlendLabel(blend);
+            continue;
+        }
+        const QModelIndex classify = selectedClassifyIndex(blend);
+        if (classify.isValid()) {
+            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
+            if (classifyWidget && classifyWidget->isChecked())
+                classifyWidget->setChecked(false);
+            const QModelIndex basic = selectedBasicIndex(classify);
+            MultipleTagsLabel *label = basicLabel(basic);
+            if (label && label->isSelected()) {
+                label->setRadioChecked(false);
+                removePathLabel(basic);
+            }
+        }
+        addBlendLabel(blend);
+    }
+}
+
+void BlendGroupFilterFrame::UpdateClassiFyTagsLayout(QModelIndex parIndex)
+{
+    if (!parIndex.isValid())
+        return;
+    if (m_privateModel->rowCount(parIndex) > 0) {
+        m_classifyDefaultWidget->hide();
+    } else if (m_classifyDefaultWidget && m_classifyDefaultWidget->isHidden()) {
+        showClassifyDefaultpic();
+    }
+}
+
+void BlendGroupFilterFrame::resetMiddleGridLayout(QModelIndex parIndex)
+{
+    if (!parIndex.isValid())
+        return;
+    m_middle.chips->clearShowWidgets();
+    for (int c = 0; c < m_privateModel->rowCount(parIndex); ++c) {
+        const QModelIndex classify = m_privateModel->index(c, 0, parIndex);
+        if (AIMultiLabelWidget *chip = classifyChip(classify)) {
+            chip->show();
+            m_middle.chips->addShowWidget(chip, textOf(classify, ClassifyTipsIdRole));
+        }
+    }
+}
+
+// ---- First-level tags ----------------------------------------------------------------
+
+void BlendGroupFilterFrame::onSelectClassiFyTags()
+{
+    auto *chip = qobject_cast<AIMultiLabelWidget *>(sender());
+    if (!chip)
+        return;
+    setSelectClassiFyTags(chip);
+    updateCurviewPortDefault();
+}
+
+void BlendGroupFilterFrame::setSelectClassiFyTags(AIMultiLabelWidget *targetFrame)
+{
+    if (!targetFrame || !m_privateModel)
+        return;
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (!blendWidget || !blendWidget->isChecked())
+            continue;
+        for (int c = 0; c < m_privateModel->rowCount(blend); ++c) {
+            const QModelIndex classify = m_privateModel->index(c, 0, blend);
+            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
+            if (!classifyWidget)
+                continue;
+            if (classifyWidget == targetFrame) {
+                resetRightSelectState(blend);
+                UpdateBasicTagsLayout(classify);
+                m_curClassifyTagID = textOf(classify, ClassifyTipsIdRole);
+            } else {
+                classifyWidget->resetChecked();
+            }
+        }
+    }
+}
+
+void BlendGroupFilterFrame::resetRightSelectState(QModelIndex parIndex)
+{
+    if (!blendChip(parIndex) || textOf(parIndex, BlendTipsIdRole) != m_curBlendTagID)
+        return;
+    for (int c = 0; c < m_privateModel->rowCount(parIndex); ++c) {
+        const QModelIndex classify = m_privateModel->index(c, 0, parIndex);
+        if (!classifyChip(classify) || textOf(classify, ClassifyTipsIdRole) != m_curClassifyTagID)
+            continue;
+        for (int s = 0; s < m_privateModel->rowCount(classify); ++s) {
+            if (MultipleTagsLabel *label = basicLabel(m_privateModel->index(s, 0, classify)))
+                label->hide();
+        }
+    }
+}
+
+void BlendGroupFilterFrame::UpdateBasicTagsLayout(QModelIndex parindex)
+{
+    if (!parindex.isValid())
+        return;
+    resetRightGridLayout(parindex);
+    if (!m_privateModel || !m_basicDefaultWidget)
+        return;
+    if (m_privateModel->rowCount(parindex) > 0) {
+        if (!m_basicDefaultWidget->isHidden())
+            m_basicDefaultWidget->hide();
+    } else if (m_basicDefaultWidget->isHidden()) {
+        m_basicDefaultWidget->show();
+    }
+}
+
+void BlendGroupFilterFrame::resetRightGridLayout(QModelIndex parIndex)
+{
+    if (!parIndex.isValid())
+        return;
+    m_right.chips->clearShowWidgets();
+    for (int s = 0; s < m_privateModel->rowCount(parIndex); ++s) {
+        const QModelIndex basic = m_privateModel->index(s, 0, parIndex);
+        if (MultipleTagsLabel *label = basicLabel(basic)) {
+            label->show();
+            m_right.chips->addShowWidget(label, textOf(basic, ClassifyTipsIdRole));
+        }
+    }
+}
+
+// ---- Second-level tags ---------------------------------------------------------------
+
+void BlendGroupFilterFrame::onBasicTagSelected()
+{
+    auto *sent = qobject_cast<MultipleTagsLabel *>(sender());
+    if (!sent || !m_privateModel)
+        return;
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (!blendWidget || !blendWidget->isChecked())
+            continue;
+        for (int c = 0; c < m_privateModel->rowCount(blend); ++c) {
+            const QModelIndex classify = m_privateModel->index(c, 0, blend);
+            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
+            if (!classifyWidget || !classifyWidget->isChecked())
+                continue;
+            for (int s = 0; s < m_privateModel->rowCount(classify); ++s) {
+                const QModelIndex basic = m_privateModel->index(s, 0, classify);
+                MultipleTagsLabel *label = basicLabel(basic);
+                if (!label)
+                    continue;
+                if (label == sent) {
+                    m_curBasicTagID = textOf(basic, BasicTipsIdRole);
+                } else {
+                    label->resetState();
+                    label->setRadioChecked(false);
+                    removePathLabel(basic);
+                }
+            }
+        }
+    }
+}
+
+void BlendGroupFilterFrame::onBasicTagClicked()
+{
+    auto *sent = qobject_cast<MultipleTagsLabel *>(sender());
+    if (!sent)
+        return;
+    const QModelIndex blend = selectedBlendIndex();
+    if (!blend.isValid())
+        return;
+    const QModelIndex classify = selectedClassifyIndex(blend);
+    if (classify.isValid())
+        onBasicTagClicked(blend, classify, sent);
+}
+
+void BlendGroupFilterFrame::onBasicTagClicked(QModelIndex BlendIndex, QModelIndex ClassifyIndex,
+                                              MultipleTagsLabel *targetFrame)
+{
+    QModelIndex row;
+    for (int s = 0; s < m_privateModel->rowCount(ClassifyIndex); ++s) {
+        const QModelIndex basic = m_privateModel->index(s, 0, ClassifyIndex);
+        if (basicLabel(basic) == targetFrame && targetFrame)
+            row = basic;
+    }
+    if (!row.isValid())
+        return;
+    MultipleTagsLabel *label = basicLabel(row);
+    AIMultiLabelWidget *classifyWidget = classifyChip(ClassifyIndex);
+    AIMultiLabelWidget *blendWidget = blendChip(BlendIndex);
+    if (!label || !classifyWidget || !blendWidget)
+        return;
+    const bool checked = label->isRadioChecked();
+    classifyWidget->setChecked(checked);
+    blendWidget->setChecked(checked);
+    if (checked)
+        addPathLabel(row);
+    else
+        removePathLabel(row);
+}
+
+// ---- The tag row -----------------------------------------------------------------------
+
+void BlendGroupFilterFrame::addBlendLabel(const QModelIndex &row)
+{
+    if (!row.isValid() || !row.data(BlendTipsFrameRole).isValid() || !m_closeTagFrame || !blendChip(row))
+        return;
+    const QVariant name = row.data(BlendTipsNameRole);
+    if (!name.isValid() || name.isNull())
+        return;
+    if (m_closeTagFrame->containsLabelText(name.toString()))
+        return;
+    m_closeTagFrame->addLabel(QStringLiteral("%1").arg(name.toString()), row.data(BlendTipsIdRole));
+}
+
+void BlendGroupFilterFrame::removeBlendLabel(const QModelIndex &row)
+{
+    if (!row.isValid() || !m_closeTagFrame)
+        return;
+    const QVariant name = row.data(BlendTipsNameRole);
+    if (!name.isValid() || name.isNull())
+        return;
+    m_closeTagFrame->removeLabel(row.data(BlendTipsIdRole));
+}
+
+void BlendGroupFilterFrame::addPathLabel(const QModelIndex &row)
+{
+    if (!row.isValid() || !row.data(BasicTipsFrameRole).isValid() || !m_closeTagFrame || !basicLabel(row))
+        return;
+    const QVariant name = row.data(BasicTipsNameRole);
+    const QModelIndex classify = row.parent();
+    const QModelIndex blend = classify.parent();
+    if (!name.isValid() || name.isNull() || !classify.isValid() || !blend.isValid())
+        return;
+    const QVariant classifyName = classify.data(ClassifyTipsNameRole);
+    const QVariant blendName = blend.data(BlendTipsNameRole);
+    if (!classifyName.isValid() || classifyName.isNull() || !blendName.isValid() || blendName.isNull())
+        return;
+    m_closeTagFrame->removeLabel(row.data(BlendTipsIdRole));
+    m_closeTagFrame->addLabel(
+        QStringLiteral("%1/%2/%3").arg(blendName.toString(), classifyName.toString(), name.toString()),
+        row.data(BasicTipsIdRole));
+}
+
+void BlendGroupFilterFrame::removePathLabel(const QModelIndex &row)
+{
+    if (!row.isValid() || !m_closeTagFrame)
+        return;
+    const QVariant name = row.data(BasicTipsNameRole);
+    if (!name.isValid() || name.isNull())
+        return;
+    m_closeTagFrame->removeLabel(row.data(BasicTipsIdRole));
+}
+
+void BlendGroupFilterFrame::onPathLabelClosed(QVariant value)
+{
+    if (!value.isValid() || !value.canConvert<QString>() || !m_privateModel)
+        return;
+    const QString id = value.toString();
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        for (int c = 0; c < m_privateModel->rowCount(blend); ++c) {
+            const QModelIndex classify = m_privateModel->index(c, 0, blend);
+            for (int s = 0; s < m_privateModel->rowCount(classify); ++s) {
+                const QModelIndex basic = m_privateModel->index(s, 0, classify);
+                AIMultiLabelWidget *blendWidget = blendChip(blend);
+                AIMultiLabelWidget *classifyWidget = classifyChip(classify);
+                MultipleTagsLabel *label = basicLabel(basic);
+                if (textOf(basic, BasicTipsIdRole) != id || !blendWidget || !classifyWidget || !label)
+                    continue;
+                blendWidget->setChecked(false);
+                classifyWidget->setChecked(false);
+                label->resetState();
+                break;
+            }
+        }
+    }
+}
+
+void BlendGroupFilterFrame::onBlendLabelClosed(QVariant value)
+{
+    if (!value.isValid() || !value.canConvert<QString>() || !m_privateModel)
+        return;
+    const QString id = value.toString();
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (blendWidget && textOf(blend, BlendTipsIdRole) == id)
+            blendWidget->resetChecked();
+    }
+}
+
+// ---- Search and empty-state hints -----------------------------------------------------------
+
+template <typename Chip>
+void BlendGroupFilterFrame::search(const QModelIndex &parent, int frameRole, int idRole, const QString &text,
+                                   void (BlendGroupFilterFrame::*showEmpty)(), TagPopDefaultWidget *hint)
+{
+    const int rows = m_privateModel->rowCount(parent);
+    if (text.isEmpty()) {
+        for (int r = 0; r < rows; ++r) {
+            if (Chip *chip = chipAt<Chip>(m_privateModel->index(r, 0, parent), frameRole, idRole)) {
+                chip->clearSearchHighlight();
+                chip->show();
+            }
+        }
+        if (rows == 0) {
+            (this->*showEmpty)();
+            return;
+        }
+    } else {
+        const QRegExp pattern(text, Qt::CaseSensitive, QRegExp::RegExp);
+        int matches = 0;
+        for (int r = 0; r < rows; ++r) {
+            Chip *chip = chipAt<Chip>(m_privateModel->index(r, 0, parent), frameRole, idRole);
+            if (!chip)
+                continue;
+            if (pattern.indexIn(chip->text()) >= 0) {
+                chip->show();
+                ++matches;
+                chip->setSearchHighlight(text, kHighlightColour);
+            } else {
+                chip->hide();
+            }
+        }
+        if (matches == 0) {
+            (this->*showEmpty)();
+            return;
+        }
+    }
+    if (hint)
+        hint->hide();
+}
+
+void BlendGroupFilterFrame::searchTextChanged_Blend(QString fliterText)
+{
+    if (!m_privateModel || m_privateModel->rowCount() == 0)
+        return;
+    search<AIMultiLabelWidget>(QModelIndex(), BlendTipsFrameRole, BlendTipsIdRole, fliterText,
+                               &BlendGroupFilterFrame::showBlendDefaultpic, m_blendDefaultWidget);
+}
+
+void BlendGroupFilterFrame::searchTextChanged_Classify(QString fliterText)
+{
+    const QModelIndex blend = selectedBlendIndex();
+    if (!blend.isValid())
+        return;
+    search<AIMultiLabelWidget>(blend, ClassifyTipsFrameRole, ClassifyTipsIdRole, fliterText,
+                               &BlendGroupFilterFrame::showClassifyDefaultpic, m_classifyDefaultWidget);
+}
+
+void BlendGroupFilterFrame::searchTextChanged_Basic(QString fliterText)
+{
+    const QModelIndex blend = selectedBlendIndex();
+    const QModelIndex classify = blend.isValid() ? selectedClassifyIndex(blend) : QModelIndex();
+    if (!classify.isValid())
+        return;
+    search<MultipleTagsLabel>(classify, BasicTipsFrameRole, BasicTipsIdRole, fliterText,
+                              &BlendGroupFilterFrame::showBasicDefaultpic, m_basicDefaultWidget);
+}
+
+void BlendGroupFilterFrame::showDefault(TagPopDefaultWidget *hint, Lumafold::CSearchLine *line, int width)
+{
+    if (!hint)
+        return;
+    // A disabled line holds no search of the user's: its text is the limit
+    // message, which is not a search.
+    if (line->text().isEmpty() || !line->isEnabled()) {
+        hint->setTipsHidden(true);
+        hint->setResultText(tr("暂无标签"));
+    } else {
+        hint->setTipsHidden(false);
+        hint->setResultText(tr("搜索无结果"));
+    }
+    hint->setGeometry(0, 0, width, 431);
+    hint->show();
+    hint->raise();
+}
+
+void BlendGroupFilterFrame::showBlendDefaultpic()
+{
+    showDefault(m_blendDefaultWidget, m_left.searchLine, 273);
+}
+
+void BlendGroupFilterFrame::showClassifyDefaultpic()
+{
+    showDefault(m_classifyDefaultWidget, m_middle.searchLine, 273);
+}
+
+void BlendGroupFilterFrame::showBasicDefaultpic()
+{
+    showDefault(m_basicDefaultWidget, m_right.searchLine, 274);
+}
+
+// ---- Column states --------------------------------------------------------------------------
+
+namespace {
+
+// At the limit the column's search line is disabled and its placeholder says
+// so; the user's own placeholder comes back when the line is enabled again.
+// The message never becomes the line's text, so it is never searched for.
+void setLimitState(Lumafold::CSearchLine *line, bool atLimit, int limit, const QString &ownPlaceholder,
+                   const QString &message)
+{
+    if (atLimit) {
+        if (line->isEnabled() || line->placeholderText() != message.arg(limit)) {
+            line->clear();
+            line->setPlaceholder(message.arg(limit));
+        }
+        line->setEnabled(false);
+    } else {
+        if (!line->isEnabled())
+            line->setPlaceholder(ownPlaceholder);
+        line->setEnabled(true);
+    }
+}
+
+} // namespace
+
+void BlendGroupFilterFrame::updateCurviewPortDefault()
+{
+    if (!m_privateModel)
+        return;
+    if (m_privateModel->rowCount() == 0) {
+        m_left.searchLine->show();
+        m_middle.searchLine->hide();
+        m_right.searchLine->hide();
+        showBlendDefaultpic();
+        showClassifyDefaultpic();
+        showBasicDefaultpic();
+        return;
+    }
+    m_left.searchLine->show();
+    m_left.searchLine->setEnabled(true);
+    m_blendDefaultWidget->hide();
+    m_middle.searchLine->setVisible(selectedBlendIndex().isValid());
+    const QString limitText = tr("标签数不能大于%1");
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        AIMultiLabelWidget *blendWidget = blendChip(blend);
+        if (!blendWidget || !blendWidget->isChecked())
+            continue;
+        const int classifyCount = m_privateModel->rowCount(blend);
+        if (classifyCount > 0) {
+            setLimitState(m_middle.searchLine, classifyCount >= kClassifyLimit, kClassifyLimit,
+                          tr("搜索一级标签名称"), limitText);
+            m_classifyDefaultWidget->hide();
+            if (selectedClassifyIndex(blend).isValid()) {
+                m_right.searchLine->show();
+                showBasicDefaultpic();
+            } else {
+                m_right.searchLine->hide();
+                m_basicDefaultWidget->hide();
+            }
+        } else {
+            setLimitState(m_middle.searchLine, false, kClassifyLimit, tr("搜索一级标签名称"), limitText);
+            m_right.searchLine->hide();
+            showClassifyDefaultpic();
+            showBasicDefaultpic();
+        }
+        for (int c = 0; c < classifyCount; ++c) {
+            const QModelIndex classify = m_privateModel->index(c, 0, blend);
+            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
+            if (!classifyWidget || !classifyWidget->isChecked())
+                continue;
+            const int basicCount = m_privateModel->rowCount(classify);
+            setLimitState(m_right.searchLine, basicCount >= kBasicLimit, kBasicLimit, tr("搜索二级标签名称"),
+                          limitText);
+            if (basicCount > 0) {
+                if (basicCount < kBasicLimit)
+                    m_basicDefaultWidget->hide();
+            } else {
+                showBasicDefaultpic();
+            }
+        }
+    }
+}
+
+QModelIndex BlendGroupFilterFrame::selectedBlendIndex()
+{
+    QModelIndex found;
+    if (!m_privateModel)
+        return found;
+    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
+        const QModelIndex blend = m_privateModel->index(b, 0);
+        AIMultiLabelWidget *chip = blendChip(blend);
+        if (chip && chip->isChecked())
+            found = blend;
+    }
+    return found;
+}
+
+QModelIndex BlendGroupFilterFrame::selectedClassifyIndex(QModelIndex BlendIndex)
+{
+    QModelIndex found;
+    if (!BlendIndex.isValid())
+        return found;
+    for (int c = 0; c < m_privateModel->rowCount(BlendIndex); ++c) {
+        const QModelIndex classify = m_privateModel->index(c, 0, BlendIndex);
+        AIMultiLabelWidget *chip = classifyChip(classify);
+        if (chip && chip->isChecked())
+            found = classify;
+    }
+    return found;
+}
+
+QModelIndex BlendGroupFilterFrame::selectedBasicIndex(QModelIndex classifyIndex)
+{
+    QModelIndex found;
+    if (!classifyIndex.isValid())
+        return found;
+    for (int s = 0; s < m_privateModel->rowCount(classifyIndex); ++s) {
+        const QModelIndex basic = m_privateModel->index(s, 0, classifyIndex);
+        MultipleTagsLabel *label = basicLabel(basic);
+        if (label && label->isRadioChecked())
+            found = basic;
+    }
+    return found;
+}
