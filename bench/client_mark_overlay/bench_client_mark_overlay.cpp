@@ -4,7 +4,8 @@
 //  1. paint: the overlay at 1920x1080 holding 500 tagged rectangles is
 //     rendered into an image, N times; median and worst in ms (aim < 16 ms);
 //  2. zoom: the pane shows a 6000x4000 JPEG fitted into 1920x1080; one
-//     zoom step in, then out, N times each; median and worst (aim < 200 ms).
+//     zoom step in, then out, N times each, with the repaint that shows it;
+//     median and worst (aim < 200 ms).
 // --grab writes overlay.png and pane.png of a small marked scene.
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "mark-editing/CActiveLearnMarkOverly.h"
@@ -179,12 +180,19 @@ int main(int argc, char **argv)
     _DownloadPicInfo_ info;
     info.localPath = jpeg.toStdString();
     pane.showPicture(info);
+    // The full-detail copy is decoded in the background once per picture;
+    // the steps below measure the steady state, each with its repaint.
+    QElapsedTimer detailTimer;
+    detailTimer.start();
+    pane.pictureWidget()->waitForDetail();
+    std::printf("detail decoded in the background in %.2f ms\n", detailTimer.nsecsElapsed() / 1e6);
     std::vector<double> zoom;
     for (int i = 0; i < runs; ++i) {
         for (bool enlarge : {true, false}) {
             QElapsedTimer timer;
             timer.start();
             pane.zoomPicture(enlarge);
+            pane.grab();  // renders what the step shows
             zoom.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
