@@ -71,6 +71,7 @@ CActiveLearnMarkOverly::CActiveLearnMarkOverly(QWidget *parent)
                 QColor(48, 143, 240, 51), QColor(255, 199, 48),     QColor(255, 199, 48, 51),
                 QColor(255, 199, 48),     QColor(169, 211, 255),    QColor(0, 0, 0, 153),
                 QColor(0, 0, 0, 255),     QColor(255, 0, 0, 255)}
+    , m_markFont(markFont())
 {
     initMarkEditingResources();
     m_anchorSelected = QImage(QStringLiteral(":/picture/Resources/picture/achor_sel.svg"));
@@ -1617,7 +1618,7 @@ void CActiveLearnMarkOverly::showTagTip(int left, int top, const _MarkLabel_ &ta
     }
     if (!editedValid())
         return;
-    const std::vector<TextRow> rows = buildTextRows(tag, markFont());
+    const std::vector<TextRow> rows = buildTextRows(tag, m_markFont);
     if (rows.empty() || m_toolType != 2) {
         hideTagTip();
         return;
@@ -1914,7 +1915,7 @@ void CActiveLearnMarkOverly::drawMarkText(QPainter &painter, int left, int top, 
 {
     if (!m_showText || (state == 3 && m_toolType == 2 && m_selection.empty()))
         return;
-    const QFont font = markFont();
+    const QFont &font = m_markFont;
     std::vector<TextRow> rows = buildTextRows(tag, font);
     if (rows.empty())
         return;
@@ -1938,7 +1939,9 @@ void CActiveLearnMarkOverly::drawMarkText(QPainter &painter, int left, int top, 
 
 void CActiveLearnMarkOverly::drawTextRow(QPainter &painter, int x, int y, const TextRow &row, int state)
 {
-    painter.setPen(QPen(m_colours[8], 0));
+    // Filled without an outline of the same colour: stroking the rounded
+    // corners of hundreds of rows costs more than the rest of the row.
+    painter.setPen(Qt::NoPen);
     painter.setBrush(m_colours[8]);
     painter.drawRoundedRect(x, y, row.width + 14, 24, 2, 2);
     painter.setPen(QPen(state == 3 ? m_colours[6] : m_colours[7], 1));
