@@ -13,8 +13,9 @@
 
 namespace {
 
-// Longest side of the full-detail copy; larger pictures are decoded smaller.
-const int kDetailSide = 8192;
+// The pane zooms up to four times the fitted size; more detail than that
+// is never shown, so larger pictures are decoded at that size.
+const int kMostZoom = 4;
 
 // Reads the picture's size from its header; an invalid size when it cannot.
 QSize pictureSize(const QString &path)
@@ -110,7 +111,7 @@ void CActiveLearnPictureWidget::refitPicture(int &width, int &height)
     m_displaySize = size;
     m_overlay->setPictureSize(width, height);
     if (natural.width() > size.width() || natural.height() > size.height())
-        startDetail(path);
+        startDetail(path, size * kMostZoom);
     update();
 }
 
@@ -147,11 +148,13 @@ void CActiveLearnPictureWidget::clearImage()
     update();
 }
 
-void CActiveLearnPictureWidget::startDetail(const QString &path)
+void CActiveLearnPictureWidget::startDetail(const QString &path, const QSize &most)
 {
-    if (m_detailPath == path)
+    // The copy decoded for a smaller fit is too coarse after the pane grew.
+    if (m_detailPath == path && m_detailMost.width() >= most.width() && m_detailMost.height() >= most.height())
         return;
     m_detailPath = path;
+    m_detailMost = most;
     m_detail = QImage();
     // A decode still running for an earlier picture finishes unseen.
     if (m_detailWatcher.isRunning())
@@ -159,11 +162,11 @@ void CActiveLearnPictureWidget::startDetail(const QString &path)
     m_pendingDetails.erase(std::remove_if(m_pendingDetails.begin(), m_pendingDetails.end(),
                                           [](const QFuture<QImage> &pending) { return pending.isFinished(); }),
                            m_pendingDetails.end());
-    m_detailWatcher.setFuture(QtConcurrent::run([path] {
+    m_detailWatcher.setFuture(QtConcurrent::run([path, most] {
         QImageReader reader(path);
         QSize size = reader.size();
-        if (size.width() > kDetailSide || size.height() > kDetailSide) {
-            size.scale(kDetailSide, kDetailSide, Qt::KeepAspectRatio);
+        if (size.width() > most.width() || size.height() > most.height()) {
+            size.scale(most, Qt::KeepAspectRatio);
             reader.setScaledSize(size);
         }
         const QImage image = reader.read();

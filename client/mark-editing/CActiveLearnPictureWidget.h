@@ -50,15 +50,16 @@ protected:
 private:
     void showImage(const QImage &image, const QSize &displaySize);
     void clearImage();
-    void startDetail(const QString &path);
+    void startDetail(const QString &path, const QSize &most);
 
     QImage m_image;          // decoded at the size shown when it was loaded
-    QImage m_detail;         // full detail (bounded), for zooming in
+    QImage m_detail;         // full detail (up to the largest zoom), for zooming in
     QSize m_displaySize;     // where the picture is drawn, from the top left
     QString m_imagePath;
     QFutureWatcher<QImage> m_detailWatcher;
     std::vector<QFuture<QImage>> m_pendingDetails;
     QString m_detailPath;
+    QSize m_detailMost;      // the bound the copy was decoded within
     CActiveLearnMarkOverly *m_overlay = nullptr;
     std::string m_path;
     bool m_showMark = true;
