@@ -4,7 +4,8 @@
 //  1. paint: the overlay at 1920x1080 holding 500 tagged rectangles is
 //     rendered into an image, N times; median and worst in ms (aim < 16 ms);
 //  2. zoom: the pane shows a 6000x4000 JPEG fitted into 1920x1080; one
-//     zoom step in, then out, N times each; median and worst (aim < 200 ms).
+//     zoom step in, then out, N times each, with the repaint that shows it;
+//     median and worst (aim < 200 ms).
 // --grab writes overlay.png and pane.png of a small marked scene.
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "mark-editing/CActiveLearnMarkOverly.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -52,11 +54,21 @@ QString regions(int count, quint32 seed)
     return QString::fromUtf8(QJsonDocument(root).toJson());
 }
 
-void report(const char *name, std::vector<double> times, double aim)
+// CPU time of the calling thread in ms: on a loaded machine the wall time
+// also counts the waits for a core, this does not.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void report(const char *name, std::vector<double> times, std::vector<double> cpu, double aim)
 {
     std::sort(times.begin(), times.end());
-    std::printf("%-6s median %.2f ms, worst %.2f ms over %zu runs (aim < %.0f ms)\n", name, times[times.size() / 2],
-                times.back(), times.size(), aim);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-6s median %.2f ms, worst %.2f ms over %zu runs (aim < %.0f ms); thread CPU median %.2f ms\n", name,
+                times[times.size() / 2], times.back(), times.size(), aim, cpu[cpu.size() / 2]);
 }
 
 void sendMove(QWidget *widget, const QPoint &at)
@@ -164,14 +176,17 @@ int main(int argc, char **argv)
     std::printf("overlay holds %zu rectangles\n", overlay.rects().size());
     QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> paint;
+    std::vector<double> paintCpu;
     for (int i = 0; i < runs; ++i) {
         target.fill(Qt::transparent);
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuMs();
         overlay.render(&target);
+        paintCpu.push_back(threadCpuMs() - cpu);
         paint.push_back(timer.nsecsElapsed() / 1e6);
     }
-    report("paint", paint, 16);
+    report("paint", paint, paintCpu, 16);
 
     CActiveLearnCutPictureWidget pane;
     pane.resize(1920, 1080);
@@ -179,15 +194,25 @@ int main(int argc, char **argv)
     _DownloadPicInfo_ info;
     info.localPath = jpeg.toStdString();
     pane.showPicture(info);
+    // The full-detail copy is decoded in the background once per picture;
+    // the steps below measure the steady state, each with its repaint.
+    QElapsedTimer detailTimer;
+    detailTimer.start();
+    pane.pictureWidget()->waitForDetail();
+    std::printf("detail decoded in the background in %.2f ms\n", detailTimer.nsecsElapsed() / 1e6);
     std::vector<double> zoom;
+    std::vector<double> zoomCpu;
     for (int i = 0; i < runs; ++i) {
         for (bool enlarge : {true, false}) {
             QElapsedTimer timer;
             timer.start();
+            const double cpu = threadCpuMs();
             pane.zoomPicture(enlarge);
+            pane.grab();  // renders what the step shows
+            zoomCpu.push_back(threadCpuMs() - cpu);
             zoom.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
-    report("zoom", zoom, 200);
+    report("zoom", zoom, zoomCpu, 200);
     return 0;
 }

@@ -3,10 +3,10 @@
 #include "mark-editing/CActiveLearnMarkOverly.h"
 #include "mark-editing/CActiveLearnPictureWidget.h"
 #include "mark-editing/MarkEditingResources.h"
+#include "mark-editing/MarkSwitchButtons.h"
 
 #include "CIconPushButton.h"
 
-#include <QIcon>
 #include <QPalette>
 
 CActiveLearnCutPictureWidget::CActiveLearnCutPictureWidget(QWidget *parent)
@@ -36,16 +36,8 @@ CActiveLearnCutPictureWidget::CActiveLearnCutPictureWidget(QWidget *parent)
     connect(m_pictureWidget, &CActiveLearnPictureWidget::signalChangeEnlargeRate, this,
             &CActiveLearnCutPictureWidget::SlotEnlargePicture);
 
-    auto makeButton = [this](const char *name, const char *icon) {
-        auto *button = new Lumafold::CIconPushButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(QIcon(QString::fromLatin1(icon)));
-        button->setIconSize(QSize(32, 60));
-        button->showHoverCursor(true);
-        return button;
-    };
-    m_previous = makeButton("CatPrePicBtn", ":/picture/Resources/picture/change_pre_pic.svg");
-    m_next = makeButton("CatNextPicBtn", ":/picture/Resources/picture/change_nexy_pic.svg");
+    m_previous = createSwitchPictureButton(this, false);
+    m_next = createSwitchPictureButton(this, true);
     connect(m_previous, &Lumafold::CIconPushButton::clicked, this, &CActiveLearnCutPictureWidget::signalCatPrePic);
     connect(m_next, &Lumafold::CIconPushButton::clicked, this, &CActiveLearnCutPictureWidget::signalCatNextPic);
 }
@@ -132,9 +124,7 @@ void CActiveLearnCutPictureWidget::setPressCtrl(bool held)
 
 void CActiveLearnCutPictureWidget::resizeEvent(QResizeEvent *)
 {
-    const int y = (height() - 60) / 2;
-    m_previous->setGeometry(0, y, 32, 60);
-    m_next->setGeometry(width() - 32, y, 32, 60);
+    placeSwitchPictureButtons(m_previous, m_next, size());
     if (!m_pictureWidget)
         return;
     m_fitWidth = width();

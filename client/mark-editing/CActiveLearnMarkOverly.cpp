@@ -71,6 +71,7 @@ CActiveLearnMarkOverly::CActiveLearnMarkOverly(QWidget *parent)
                 QColor(48, 143, 240, 51), QColor(255, 199, 48),     QColor(255, 199, 48, 51),
                 QColor(255, 199, 48),     QColor(169, 211, 255),    QColor(0, 0, 0, 153),
                 QColor(0, 0, 0, 255),     QColor(255, 0, 0, 255)}
+    , m_markFont(markFont())
 {
     initMarkEditingResources();
     m_anchorSelected = QImage(QStringLiteral(":/picture/Resources/picture/achor_sel.svg"));
@@ -1092,10 +1093,10 @@ bool CActiveLearnMarkOverly::isRectLargeEnough(const _MarkRect_ &rect) const
 
 void CActiveLearnMarkOverly::checkQuadInProgress(_MarkQuad_ &quad) const
 {
-    quad.reserved = 0;
+    quad.checkResult = 0;
     if (quad.cornerCount == 2) {
         const float value = cross(quad.corners[0], quad.corners[1], quad.corners[2]);
-        quad.reserved = (value >= -0.0005f && value <= 0.0005f) ? 1 : 0;
+        quad.checkResult = (value >= -0.0005f && value <= 0.0005f) ? 1 : 0;
     } else if (quad.cornerCount == 3) {
         int positive = 0;
         int negative = 0;
@@ -1104,7 +1105,7 @@ void CActiveLearnMarkOverly::checkQuadInProgress(_MarkQuad_ &quad) const
             positive += value > 0.0f;
             negative += value < 0.0f;
         }
-        quad.reserved = (positive == 4 || negative == 4) ? 0 : 2;
+        quad.checkResult = (positive == 4 || negative == 4) ? 0 : 2;
     }
 }
 
@@ -1231,7 +1232,7 @@ void CActiveLearnMarkOverly::pressDraw(float x, float y)
         update();
         return;
     }
-    if (m_editQuad.reserved != 0) {
+    if (m_editQuad.checkResult != 0) {
         update();
         return;
     }
@@ -1390,7 +1391,7 @@ void CActiveLearnMarkOverly::moveDraw()
         m_editQuad.corners[m_editQuad.cornerCount] = {m_mouseX, m_mouseY};
         checkQuadInProgress(m_editQuad);
     }
-    if (m_editState == 4 && m_editQuad.reserved != 0)
+    if (m_editState == 4 && m_editQuad.checkResult != 0)
         m_hintShown = false;
     else
         m_hintText = "左键选端点，ESC取消标注";
@@ -1617,7 +1618,7 @@ void CActiveLearnMarkOverly::showTagTip(int left, int top, const _MarkLabel_ &ta
     }
     if (!editedValid())
         return;
-    const std::vector<TextRow> rows = buildTextRows(tag, markFont());
+    const std::vector<TextRow> rows = buildTextRows(tag, m_markFont);
     if (rows.empty() || m_toolType != 2) {
         hideTagTip();
         return;
@@ -1838,19 +1839,19 @@ void CActiveLearnMarkOverly::drawQuadMark(QPainter &painter, const _MarkQuad_ &q
     case 2:
         painter.setPen(solid);
         painter.drawLine(p[0], p[1]);
-        painter.setPen(quad.reserved == 1 ? warning : dotted);
+        painter.setPen(quad.checkResult == 1 ? warning : dotted);
         painter.drawLine(p[1], p[2]);
-        if (quad.reserved == 1)
+        if (quad.checkResult == 1)
             drawHintBox(painter, QStringLiteral("端点不能共线"), m_mouseX, m_mouseY, QColor(255, 0, 0, 178));
         break;
     case 3:
         painter.setPen(solid);
         painter.drawLine(p[0], p[1]);
         painter.drawLine(p[1], p[2]);
-        painter.setPen(quad.reserved == 2 ? warning : dotted);
+        painter.setPen(quad.checkResult == 2 ? warning : dotted);
         painter.drawLine(p[3], p[2]);
         painter.drawLine(p[0], p[3]);
-        if (quad.reserved == 2)
+        if (quad.checkResult == 2)
             drawHintBox(painter, QStringLiteral("不能是凹四边形"), m_mouseX, m_mouseY, QColor(255, 0, 0, 178));
         break;
     case 4: {
@@ -1914,7 +1915,7 @@ void CActiveLearnMarkOverly::drawMarkText(QPainter &painter, int left, int top, 
 {
     if (!m_showText || (state == 3 && m_toolType == 2 && m_selection.empty()))
         return;
-    const QFont font = markFont();
+    const QFont &font = m_markFont;
     std::vector<TextRow> rows = buildTextRows(tag, font);
     if (rows.empty())
         return;
@@ -1938,7 +1939,9 @@ void CActiveLearnMarkOverly::drawMarkText(QPainter &painter, int left, int top, 
 
 void CActiveLearnMarkOverly::drawTextRow(QPainter &painter, int x, int y, const TextRow &row, int state)
 {
-    painter.setPen(QPen(m_colours[8], 0));
+    // Filled without an outline of the same colour: stroking the rounded
+    // corners of hundreds of rows costs more than the rest of the row.
+    painter.setPen(Qt::NoPen);
     painter.setBrush(m_colours[8]);
     painter.drawRoundedRect(x, y, row.width + 14, 24, 2, 2);
     painter.setPen(QPen(state == 3 ? m_colours[6] : m_colours[7], 1));

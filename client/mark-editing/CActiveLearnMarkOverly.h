@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -183,6 +184,7 @@ private:
     int m_editState = 0;
     int m_anchor = 0;
     QColor m_colours[11];
+    QFont m_markFont;  // of the tag text blocks, made once
     QImage m_anchorSelected;
     QImage m_anchorNormal;
     bool m_leftDown = false;

@@ -4,12 +4,18 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
+#include <QPainter>
 #include <QWheelEvent>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
+
+// The pane zooms up to four times the fitted size; more detail than that
+// is never shown, so larger pictures are decoded at that size.
+const int kMostZoom = 4;
 
 // Reads the picture's size from its header; an invalid size when it cannot.
 QSize pictureSize(const QString &path)
@@ -34,9 +40,31 @@ QImage readScaled(const QString &path, const QSize &size)
 CActiveLearnPictureWidget::CActiveLearnPictureWidget(QWidget *parent)
     : QWidget(parent)
 {
-    m_picture = new QLabel(this);
     m_overlay = new CActiveLearnMarkOverly(this);
     setMarkWidget(m_overlay);
+    connect(&m_detailWatcher, &QFutureWatcher<QImage>::finished, this, [this] {
+        // A decode for a picture no longer shown is dropped.
+        if (!m_detailPath.isEmpty() && m_detailWatcher.future().resultCount() > 0) {
+            m_detail = m_detailWatcher.result();
+            update();
+        }
+    });
+}
+
+CActiveLearnPictureWidget::~CActiveLearnPictureWidget()
+{
+    for (QFuture<QImage> &pending : m_pendingDetails)
+        pending.waitForFinished();
+    m_detailWatcher.waitForFinished();
+}
+
+void CActiveLearnPictureWidget::waitForDetail()
+{
+    m_detailWatcher.waitForFinished();
+    if (!m_detailPath.isEmpty() && m_detail.isNull() && m_detailWatcher.future().resultCount() > 0) {
+        m_detail = m_detailWatcher.result();
+        update();
+    }
 }
 
 void CActiveLearnPictureWidget::setPicInfo(const _DownloadPicInfo_ &info, int &width, int &height)
@@ -55,24 +83,36 @@ void CActiveLearnPictureWidget::setPicInfo(const _DownloadPicInfo_ &info, int &w
 void CActiveLearnPictureWidget::refitPicture(int &width, int &height)
 {
     const QString path = QString::fromStdString(m_path);
-    QSize size = pictureSize(path);
-    if (!size.isValid() || !QFile::exists(path)) {
+    const QSize natural = pictureSize(path);
+    if (!natural.isValid() || !QFile::exists(path)) {
         m_overlay->setPictureSize(0, 0);
-        m_picture->setPixmap(QPixmap());
+        clearImage();
         return;
     }
+    QSize size = natural;
     size.scale(width, height, Qt::KeepAspectRatio);
-    const QImage image = readScaled(path, size);
-    if (image.isNull()) {
-        m_overlay->setPictureSize(0, 0);
-        m_picture->setPixmap(QPixmap());
-        return;
+    // A pane resize to the same fit needs no new decode.
+    if (m_imagePath != path || m_image.size() != size) {
+        const QImage image = readScaled(path, size);
+        if (image.isNull()) {
+            m_overlay->setPictureSize(0, 0);
+            clearImage();
+            return;
+        }
+        if (m_imagePath != path) {
+            m_detail = QImage();
+            m_detailPath.clear();
+        }
+        m_imagePath = path;
+        m_image = image;
     }
     width = size.width();
     height = size.height();
-    m_picture->resize(size);
+    m_displaySize = size;
     m_overlay->setPictureSize(width, height);
-    m_picture->setPixmap(QPixmap::fromImage(image));
+    if (natural.width() > size.width() || natural.height() > size.height())
+        startDetail(path, size * kMostZoom);
+    update();
 }
 
 void CActiveLearnPictureWidget::loadPictureFile(const std::string &path)
@@ -82,7 +122,7 @@ void CActiveLearnPictureWidget::loadPictureFile(const std::string &path)
     m_path = path;
     const QString file = QString::fromStdString(path);
     if (!QFile::exists(file)) {
-        m_picture->setPixmap(QPixmap());
+        clearImage();
         m_overlay->clearMark();
         return;
     }
@@ -90,8 +130,65 @@ void CActiveLearnPictureWidget::loadPictureFile(const std::string &path)
     if (image.isNull())
         return;
     m_overlay->setPictureSize(image.width(), image.height());
-    m_picture->resize(image.size());
-    m_picture->setPixmap(QPixmap::fromImage(image));
+    m_imagePath = file;
+    m_image = image;
+    m_detail = QImage();
+    m_detailPath.clear();
+    m_displaySize = image.size();
+    update();
+}
+
+void CActiveLearnPictureWidget::clearImage()
+{
+    m_image = QImage();
+    m_detail = QImage();
+    m_imagePath.clear();
+    m_detailPath.clear();
+    m_displaySize = QSize();
+    update();
+}
+
+void CActiveLearnPictureWidget::startDetail(const QString &path, const QSize &most)
+{
+    // The copy decoded for a smaller fit is too coarse after the pane grew.
+    if (m_detailPath == path && m_detailMost.width() >= most.width() && m_detailMost.height() >= most.height())
+        return;
+    m_detailPath = path;
+    m_detailMost = most;
+    m_detail = QImage();
+    // A decode still running for an earlier picture finishes unseen.
+    if (m_detailWatcher.isRunning())
+        m_pendingDetails.push_back(m_detailWatcher.future());
+    m_pendingDetails.erase(std::remove_if(m_pendingDetails.begin(), m_pendingDetails.end(),
+                                          [](const QFuture<QImage> &pending) { return pending.isFinished(); }),
+                           m_pendingDetails.end());
+    m_detailWatcher.setFuture(QtConcurrent::run([path, most] {
+        QImageReader reader(path);
+        QSize size = reader.size();
+        if (size.width() > most.width() || size.height() > most.height()) {
+            size.scale(most, Qt::KeepAspectRatio);
+            reader.setScaledSize(size);
+        }
+        const QImage image = reader.read();
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    }));
+}
+
+void CActiveLearnPictureWidget::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull() || m_displaySize.isEmpty())
+        return;
+    const bool zoomedIn = m_displaySize.width() > m_image.width() || m_displaySize.height() > m_image.height();
+    const QImage &source = zoomedIn && !m_detail.isNull() ? m_detail : m_image;
+    QPainter painter(this);
+    // Only the exposed part is drawn, so a zoom step costs one visible screen.
+    if (source.size() == m_displaySize) {
+        painter.drawImage(QPoint(0, 0), source);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), m_displaySize), source);
+    }
 }
 
 void CActiveLearnPictureWidget::setShowMark(bool show)
@@ -120,14 +217,7 @@ void CActiveLearnPictureWidget::wheelEvent(QWheelEvent *event)
 
 void CActiveLearnPictureWidget::resizeEvent(QResizeEvent *)
 {
-    m_picture->setGeometry(0, 0, width(), height());
-    const QString path = QString::fromStdString(m_path);
-    if (!QFile::exists(path)) {
-        m_picture->setPixmap(QPixmap());
-    } else {
-        const QImage image = readScaled(path, size());
-        if (!image.isNull())
-            m_picture->setPixmap(QPixmap::fromImage(image));
-    }
+    m_displaySize = size();
     m_overlay->setGeometry(0, 0, width(), height());
+    update();
 }

@@ -4,20 +4,26 @@
 
 #include "PictureDefine.h"
 
+#include <QFutureWatcher>
+#include <QImage>
+#include <QSize>
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
-class QLabel;
 class CActiveLearnMarkOverly;
 
 // A picture with its mark overlay on top; the overlay always covers the
-// whole widget, so zooming is resizing this widget.
+// whole widget, so zooming is resizing this widget. The picture is decoded
+// once at its fitted size; a copy at full detail for zooming in is decoded
+// in the background. A zoom step only repaints the visible part from these.
 class CActiveLearnPictureWidget : public QWidget, public CMarkWidgetTransParent
 {
     Q_OBJECT
 public:
     explicit CActiveLearnPictureWidget(QWidget *parent = nullptr);
+    ~CActiveLearnPictureWidget() override;
 
     // Hands the record's marks to the overlay (when marks are shown), loads the
     // picture and fits it into width x height; writes the fitted size back.
@@ -28,6 +34,8 @@ public:
     void loadPictureFile(const std::string &path);
     void setShowMark(bool show);
     CActiveLearnMarkOverly *markOverly() const { return m_overlay; }
+    // Blocks until the full-detail copy is decoded (benchmarks and tests).
+    void waitForDetail();
 
 signals:
     void signalChangeEnlargeRate(bool bEnlarge, int x, int y);
@@ -37,9 +45,21 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_picture = nullptr;
+    void showImage(const QImage &image, const QSize &displaySize);
+    void clearImage();
+    void startDetail(const QString &path, const QSize &most);
+
+    QImage m_image;          // decoded at the size shown when it was loaded
+    QImage m_detail;         // full detail (up to the largest zoom), for zooming in
+    QSize m_displaySize;     // where the picture is drawn, from the top left
+    QString m_imagePath;
+    QFutureWatcher<QImage> m_detailWatcher;
+    std::vector<QFuture<QImage>> m_pendingDetails;
+    QString m_detailPath;
+    QSize m_detailMost;      // the bound the copy was decoded within
     CActiveLearnMarkOverly *m_overlay = nullptr;
     std::string m_path;
     bool m_showMark = true;

@@ -13,6 +13,7 @@ static void registerMarkEditingResources()
     Q_INIT_RESOURCE(markediting);
     // Queued signals of the mark editors carry rectangles under this name.
     qRegisterMetaType<_MarkRect_>("MARK_RECT");
+    qRegisterMetaType<MARK_POINT>("MARK_POINT");
 }
 
 void initMarkEditingResources()

@@ -51,7 +51,7 @@ struct _MarkQuad_
 {
     _MarkPoint_ corners[4];
     int cornerCount = 0;
-    int reserved = 0;
+    int checkResult = 0;          // while drawn: 0 fine, 1 collinear corners, 2 not convex
     _MarkLabel_ markLabel;
     int behaviorId = -1;
     bool exists = false;

@@ -132,4 +132,28 @@ TEST_F(MarkPaneTest, AnEmptyPathBlanksThePictureAndItsMarks)
     EXPECT_NE(shot.pixelColor(500, 250), QColor(40, 90, 40));
 }
 
+TEST_F(MarkPaneTest, ZoomingInDrawsFromTheFullDetailPicture)
+{
+    // A 4000 x 2000 picture fitted into 1000 x 500: its 1-pixel red lines
+    // fade into the green at the fit, and come back sharp at zoom 4.
+    QImage image(4000, 2000, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 40));
+    for (int x = 0; x < 4000; x += 8) {
+        for (int y = 0; y < 2000; ++y)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    }
+    const QString path = m_dir.path() + "/large.png";
+    ASSERT_TRUE(image.save(path));
+    _DownloadPicInfo_ info;
+    info.localPath = path.toStdString();
+    m_pane->showPicture(info);
+    picture()->waitForDetail();
+    while (m_pane->zoomRate() < 4.0f)
+        m_pane->zoomPicture(true);
+    ASSERT_EQ(picture()->size(), QSize(4000, 2000));
+    const QImage shot = picture()->grab(QRect(0, 0, 16, 1)).toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(4, 0), QColor(40, 90, 40));
+}
+
 }  // namespace
