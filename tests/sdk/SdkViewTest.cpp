@@ -2,6 +2,8 @@
 // player.
 
 #include "SdkCanvas.h"
+#include "StreamHeader.h"
+#include "TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -159,4 +162,75 @@ TEST_F(SdkViewTest, EditJobsAreRefusedAfterTheirArgumentChecks)
     EXPECT_EQ(MRK_Edit_FastClipSlice(sdk.handle, "in.ps", "out", &slice), MRK_ERR_ORDER);
     MRK_TRANS_SOURCE source{"in.ps", nullptr};
     EXPECT_EQ(MRK_Edit_TransFormat(sdk.handle, &source, &edit, 0, "out"), MRK_ERR_ORDER);
+}
+
+TEST_F(SdkViewTest, MediaFilesAreInspectedBeforeModeOneReturns)
+{
+    const QString mp4 = QString::fromStdString(Path("clip.mp4"));
+    ASSERT_EQ(TestMedia::makeStandardClip(mp4), QString());
+    const QString wav = QString::fromStdString(Path("tone.wav"));
+    ASSERT_EQ(TestMedia::make({"sine=frequency=440:sample_rate=16000"}, {"-t", "1", "-c:a", "pcm_s16le"}, wav),
+              QString());
+    // A clear stream of the repackager: its header, then a transport stream.
+    const QString ts = QString::fromStdString(Path("body.ts"));
+    ASSERT_EQ(TestMedia::make({"testsrc=size=320x240:rate=25"},
+                              {"-t", "2", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-f",
+                               "mpegts"},
+                              ts),
+              QString());
+    StreamHeader header;
+    header.videoCodec = 0x100;
+    header.width = 320;
+    header.height = 240;
+    const auto headerBytes = header.serialize();
+    const std::string stream = File("stream.mp4", QByteArray(reinterpret_cast<const char*>(headerBytes.data()),
+                                                             int(headerBytes.size()))
+                                                      + TestMedia::readFile(ts));
+
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        int mediaKind;
+        int systemFormat;
+        unsigned videoCount;
+        int frameCount;
+        int width;
+        unsigned indexEntries;
+    };
+    const Case cases[] = {
+        {"MP4", mp4.toStdString(), 0, 0x3001, 1, 50, 640, 2},
+        {"WAV", wav.toStdString(), 0, 0x1001, 0, 0, 0, 0},
+        {"clear stream", stream, 1, 2, 1, 50, 320, 2},
+    };
+    for (const Case& c : cases) {
+        InfoSeen seen;
+        MRK_MEDIA_INFO_REQ request{c.path.c_str(), 1, 0, &CollectInfo, reinterpret_cast<unsigned long long>(&seen)};
+        ASSERT_EQ(MRK_Edit_GetSourceMediaInfor(sdk.handle, &request), 0) << c.what;
+        ASSERT_EQ(seen.calls, 1) << c.what;
+        const MRK_MEDIA_INFO& info = seen.info;
+        EXPECT_EQ(info.mediaKind, c.mediaKind) << c.what;
+        EXPECT_EQ(info.systemFormat, c.systemFormat) << c.what;
+        EXPECT_EQ(info.videoCount, c.videoCount) << c.what;
+        EXPECT_EQ(info.frameCount, c.frameCount) << c.what;
+        EXPECT_EQ(info.indexLength, c.indexEntries * 48) << c.what;
+        if (c.videoCount) {
+            EXPECT_EQ(info.video[0].codec, 0x100) << c.what;
+            EXPECT_EQ(info.video[0].width, c.width) << c.what;
+            EXPECT_NEAR(info.video[0].frameRate, 25.0f, 0.01f) << c.what;
+            EXPECT_EQ(info.fileTime, 2) << c.what;
+            ASSERT_NE(info.indexTable, nullptr) << c.what;
+            // Key frames every 25 frames, the first at frame 0.
+            const unsigned char* entries = static_cast<const unsigned char*>(info.indexTable);
+            unsigned int frameNo = 0;
+            std::memcpy(&frameNo, entries + 48 + 12, 4);
+            EXPECT_EQ(frameNo, 25u) << c.what;
+        } else {
+            EXPECT_EQ(info.audioCount, 1u) << c.what;
+            EXPECT_EQ(info.audio[0].sampleRate, 16000) << c.what;
+        }
+    }
+    float progress = 0.0f;
+    EXPECT_EQ(MRK_Edit_GetPercent(sdk.handle, 4, &progress), 0);
+    EXPECT_EQ(progress, 1.0f);
 }

@@ -1,5 +1,6 @@
 #include "CFileInspect.h"
 
+#include "CMediaFileInspect.h"
 #include "MRKEditSDK.h"
 
 #include <QFile>
@@ -19,6 +20,8 @@ const PictureFormat kPictureFormats[] = {{"jpg", 0x2001}, {"bmp", 0x2002}, {"png
 
 } // namespace
 
+CFileInspect::CFileInspect() = default;
+
 CFileInspect::~CFileInspect()
 {
     Reset();
@@ -26,7 +29,6 @@ CFileInspect::~CFileInspect()
 
 int CFileInspect::Open(const char* path, int mode, int flag, const void* extra)
 {
-    (void)mode;
     (void)flag;
     (void)extra;
     if (!path)
@@ -42,8 +44,15 @@ int CFileInspect::Open(const char* path, int mode, int flag, const void* extra)
             break;
         }
     }
-    if (format == 0)
-        return kNotRecognised;
+    if (format == 0) {
+        if (!m_mediaFile)
+            m_mediaFile.reset(new CMediaFileInspect);
+        if (m_mediaFile->Open(path, mode, m_callback, m_user) != 0)
+            return kNotRecognised;
+        m_kind = kKindMediaFile;
+        m_opened = true;
+        return 0;
+    }
     m_picture = picture;
     m_pictureFormat = format;
     m_kind = kKindPicture;
@@ -55,14 +64,17 @@ int CFileInspect::Open(const char* path, int mode, int flag, const void* extra)
 
 float CFileInspect::GetProgress() const
 {
-    // Only a media file is inspected on a worker; none is started here.
-    return m_kind == kKindMediaFile ? 0.0f : 1.0f;
+    if (m_kind != kKindMediaFile)
+        return 1.0f;
+    return m_mediaFile ? m_mediaFile->GetProgress() : 0.0f;
 }
 
 int CFileInspect::GetMediaInfo(MRK_MEDIA_INFO* info) const
 {
     if (std::fabs(1.0f - GetProgress()) > 1e-6f)
         return kNotRecognised;
+    if (m_kind == kKindMediaFile && m_mediaFile)
+        return m_mediaFile->CopyResult(info) == 0 ? 0 : kNotReady;
     if (m_kind != kKindPicture || !info)
         return kNothingOpen;
     info->systemFormat = m_pictureFormat;
@@ -86,6 +98,9 @@ int CFileInspect::SetResultCallback(ResultCallback callback, void* user)
 int CFileInspect::Reset()
 {
     m_closing = true;
+    if (m_mediaFile)
+        m_mediaFile->Reset();
+    m_mediaFile.reset();
     m_kind = kKindNone;
     m_opened = false;
     m_picture = QImage();
@@ -93,4 +108,9 @@ int CFileInspect::Reset()
     m_callback = nullptr;
     m_user = nullptr;
     return 0;
+}
+
+bool CFileInspect::Finished() const
+{
+    return m_kind != kKindMediaFile || !m_mediaFile || m_mediaFile->Finished();
 }

@@ -4,12 +4,17 @@
 
 #include <QImage>
 
+#include <memory>
+
+class CMediaFileInspect;
+
 struct MRK_MEDIA_INFO;
 
 // Tells what a file holds as an MRK_MEDIA_INFO record: still pictures (JPEG,
-// BMP, PNG by their content, whatever the name says) through QImage. Each
-// inspector keeps its own picture, so inspectors of several handles or jobs
-// may work at the same time.
+// BMP, PNG by their content, whatever the name says) through QImage, at
+// once; other media files through a media-file inspector on its own worker.
+// Each inspector keeps its own picture, so inspectors of several handles or
+// jobs may work at the same time.
 class CFileInspect : public IProcess
 {
 public:
@@ -22,7 +27,7 @@ public:
     static constexpr int kAlreadyOpen = 17;
     static constexpr int kNotRecognised = -1;
 
-    CFileInspect() = default;
+    CFileInspect();
     ~CFileInspect() override;
 
     // Opens `path` (local 8-bit text); the result callback runs before a
@@ -32,6 +37,8 @@ public:
     int GetMediaInfo(MRK_MEDIA_INFO* info) const;
     int SetResultCallback(ResultCallback callback, void* user);
     int Reset() override;
+    // True once a media file's result callback has run (at once for pictures).
+    bool Finished() const;
 
 private:
     enum Kind
@@ -48,4 +55,5 @@ private:
     void* m_user = nullptr;
     QImage m_picture;
     int m_pictureFormat = 0;
+    std::unique_ptr<CMediaFileInspect> m_mediaFile;
 };

@@ -385,6 +385,12 @@ int CSDKHandle::GetSourceMediaInfor(MRK_MEDIA_INFO_REQ* request)
             return MRK_ERR_RESOURCE;
         answer = m_mediaInspector->Open(request->path, request->mode, 1, &extra);
     }
+    if (answer == 0 && request->mode == 1) {
+        // Mode 1 waits for the whole inspection: the callback has run when
+        // the call returns.
+        while (!m_mediaInspector->Finished())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (answer == 0 || answer == CFileInspect::kNotReady)
         return 0;
     if (answer == CFileInspect::kAlreadyOpen)
