@@ -1,0 +1,58 @@
+#pragma once
+
+#include "IProcess.h"
+
+#include "MRKEditSDK.h"
+
+// The play process of a handle: keeps the caller's data, end and index
+// callbacks and the frame step for whatever player it runs, and forwards the
+// view calls to that player. This build has no player for videos, sounds or
+// streams yet: starting one answers MRK_ERR_RESOURCE, and every forwarded
+// call answers MRK_ERR_ORDER (nothing is playing).
+class CMRKPlayProcess : public IProcess
+{
+public:
+    enum MediaKind
+    {
+        kVideo = 0,
+        kSound = 1,
+        kPicture = 2
+    };
+
+    explicit CMRKPlayProcess(int slot) : m_slot(slot) {}
+    ~CMRKPlayProcess() override;
+
+    int Reset() override;
+
+    int Play(int kind, const char* path, void* window, int inspected, const MRK_SOURCE_ENCODE_INFO* encode);
+    int SetDecodeCallBack(int type, MRK_DataCallback callback, void* user);
+    int SetDisplayCallBack(int type, MRK_DataCallback callback, void* user);
+    int SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user);
+    int SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user);
+    int SetPlayParam(MRK_PLAY_PARAM param);
+    int ThrowFrame(int step);
+    int Stop();
+    int InputData(const void* data, int length, int kind);
+    int Pause(int pause);
+    int SetPlayPosition(MRK_PLAY_POSITION position);
+    int GetPlayPosition(MRK_PLAY_POSITION* position);
+    int SetPlaySpeed(int speed);
+    int ReversePlay(int backwards);
+    int GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop, int type);
+    int SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable);
+
+    bool HasPlayer() const { return false; }
+
+private:
+    int m_slot;
+    int m_kind = kVideo;
+    MRK_DataCallback m_decodeCallback = nullptr;
+    void* m_decodeUser = nullptr;
+    MRK_DataCallback m_displayCallback = nullptr;
+    void* m_displayUser = nullptr;
+    MRK_PlayEndCallback m_endCallback = nullptr;
+    void* m_endUser = nullptr;
+    MRK_FileRefEndCallback m_indexCallback = nullptr;
+    void* m_indexUser = nullptr;
+    int m_frameStep = 0;
+};
