@@ -153,3 +153,30 @@ TEST_F(SdkDrawTest, AShapeCallbackMayCallBackIntoTheSdk)
     EXPECT_GE(seen.calls, 1);
     EXPECT_EQ(seen.shapes, 1);
 }
+
+TEST_F(SdkDrawTest, ASingleShapeIsDeletedMagnifiedAndTheMaskHandedOutThroughTheExports)
+{
+    ASSERT_EQ(HandOver(), 0);
+    ASSERT_EQ(MRK_View_Play(sdk.handle, picture.c_str(), nullptr), 0);
+    QImage mask;
+    EXPECT_EQ(MRK_Draw_GetPixelAnnotationMask(sdk.handle, nullptr, 0), MRK_ERR_PARAM);
+    ASSERT_EQ(MRK_Draw_GetPixelAnnotationMask(sdk.handle, &mask, 0), 0);
+    EXPECT_EQ(mask.size(), QSize(400, 400));
+
+    // Nothing selected: there is no shape to magnify.
+    EXPECT_EQ(MRK_Draw_Set_MagnifySelectShape(sdk.handle, 1, 0), int(0x80000003u));
+    DrawRectangle();
+    const QList<MRK_SHAPE_INFO*> drawn = Shapes();
+    ASSERT_EQ(drawn.size(), 1);
+    const int shapeId = drawn.front()->shapeId;
+    int frameNo = -1;
+    QList<MRK_SHAPE_INFO*> shapes;
+    ASSERT_EQ(MRK_Draw_Get_Shape(sdk.handle, &frameNo, &shapes, 0), 0);
+    EXPECT_EQ(MRK_Draw_Set_MagnifySelectShape(sdk.handle, 1, 0), 0);
+    EXPECT_EQ(MRK_Draw_Set_MagnifySelectShape(sdk.handle, 0, 0), 0);
+
+    EXPECT_NE(MRK_Draw_Delete_SingleShape(sdk.handle, frameNo, shapeId + 1000, 0), 0);
+    EXPECT_EQ(Shapes().size(), 1);
+    EXPECT_EQ(MRK_Draw_Delete_SingleShape(sdk.handle, frameNo, shapeId, 0), 0);
+    EXPECT_TRUE(Shapes().isEmpty());
+}

@@ -289,10 +289,11 @@ int CSDKHandle::SetShapeComplexOp(int index, int code)
 
 int CSDKHandle::GetPixelAnnotationMask(int index, QImage* mask)
 {
-    (void)mask;
-    return RunOnWindow(index, kView, [mask](CShapeManager&) {
-        // The drawing window hands out no mask yet.
-        return mask ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_PARAM;
+    if (!mask)
+        return MRK_ERR_PARAM;
+    return RunOnWindow(index, kView, [mask](CShapeManager& window) {
+        *mask = window.GetPixelAnnotationMask();
+        return 0;
     });
 }
 

@@ -55,10 +55,8 @@ MRK_ERROR MRK_Draw_Delete(MRK_HANDLE handle, int index)
 
 MRK_ERROR MRK_Draw_Delete_SingleShape(MRK_HANDLE handle, int frameNo, int shapeId, int index)
 {
-    (void)frameNo;
-    (void)shapeId;
-    // The drawing window deletes no single shape by ID yet.
-    return OnWindow(handle, index, kEdit, [](Window&) { return MRK_ERR_NOT_SUPPORTED; });
+    return OnWindow(handle, index, kEdit,
+                    [&](Window& window) { return window.DeleteSingleShape(unsigned(frameNo), shapeId); });
 }
 
 MRK_ERROR MRK_Draw_GetPixelAnnotationMask(MRK_HANDLE handle, QImage* mask, int index)
@@ -278,9 +276,7 @@ MRK_ERROR MRK_Draw_Set_Layer(MRK_HANDLE handle, int operation, int index)
 
 MRK_ERROR MRK_Draw_Set_MagnifySelectShape(MRK_HANDLE handle, int mode, int index)
 {
-    (void)mode;
-    // The drawing window has no magnifier yet.
-    return OnWindow(handle, index, kView, [](Window&) { return MRK_ERR_NOT_SUPPORTED; });
+    return OnWindow(handle, index, kView, [&](Window& window) { return window.SetMagnifySelectShape(mode); });
 }
 
 MRK_ERROR MRK_Draw_Set_NearPointSearch(MRK_HANDLE handle, int on, int radius, int index)
