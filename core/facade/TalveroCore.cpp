@@ -9,7 +9,9 @@
 #include "workers/CheckPicThread.h"
 #include "workers/DownloadModelMgr.h"
 #include "workers/DownloadPicMgr.h"
+#include "workers/CVideoManager.h"
 #include "workers/ExporeDataMgr.h"
+#include "workers/ExporeDataThread.h"
 
 #include <curl/curl.h>
 
@@ -114,6 +116,15 @@ void TalveroCore::Init()
             &TalveroCore::signalDownloadModelFinish, Qt::UniqueConnection);
     connect(ExporeDataMgr::getInstance(), &ExporeDataMgr::signalFinishExportData, this,
             &TalveroCore::signalFinishExportData, Qt::UniqueConnection);
+    if (!m_exportDataThread) {
+        m_exportDataThread = new ExporeDataThread(this);
+        m_exportDataThread->setAutoDelete(false);
+    }
+    CVideoManager *video = CVideoManager::getInstance();
+    connect(video, &CVideoManager::PraseVideoFrame, this, &TalveroCore::PraseVideoFrame, Qt::UniqueConnection);
+    connect(video, &CVideoManager::VideoTimeAddOneSecond, this, &TalveroCore::VideoTimeAddOneSecond,
+            Qt::UniqueConnection);
+    connect(video, &CVideoManager::signalVideoOver, this, &TalveroCore::signalVideoOver, Qt::UniqueConnection);
     m_initialised = true;
 }
 
@@ -124,6 +135,7 @@ void TalveroCore::Finit()
     // Every worker and pool job ends before the transfer library is cleaned
     // up and the folders they write into are removed.
     CHttpClient::getInstance()->stopRefresh();
+    CVideoManager::getInstance()->stopAll();
     DownloadPicMgr::getInstance()->shutdown();
     if (m_checkPicThread) {
         // Cancelled by its flag, never terminated: it ends at its next test.
@@ -229,6 +241,7 @@ void TalveroCore::changeAccountAndExitClient()
     cancelModelCheck();
     DownloadPicMgr::getInstance()->stopDownloadPic();
     DownloadModelMgr::getInstance()->cancel();
+    CVideoManager::getInstance()->stopAll();
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
@@ -297,45 +310,6 @@ void TalveroCore::MultiModelWarrant(_ModelVerInfo_ &, std::string &, std::vector
 {
     if (!serials.empty())
         emit signalModelWarrantFinish(false, QString::fromUtf8(kNotBuiltText));
-}
-
-// ---------------------------------------------------------------------------
-// Video
-
-bool TalveroCore::playVideo(_DataSetVerInfo_, _VideoInfo_, HWND, _PlayVideoLocation_)
-{
-    return false;
-}
-
-bool TalveroCore::getVideoCapture(_DataSetVerInfo_, _VideoInfo_, _PlayVideoLocation_)
-{
-    return false;
-}
-
-void TalveroCore::pausePlay(bool) {}
-
-void TalveroCore::jumpFramePlay(_PlayVideoLocation_) {}
-
-void TalveroCore::stopPlay() {}
-
-bool TalveroCore::GetVideoAllMark(int, _VideoInfo_, std::map<int, _SingleFrameMark_> &, std::string &errorText)
-{
-    return notBuilt(errorText);
-}
-
-bool TalveroCore::GetPlayVideoLocationAPI(int, std::string, int, _PlayVideoLocation_ &)
-{
-    return false;
-}
-
-void TalveroCore::GetDatasetVideoID(_DataSetVerInfo_, std::vector<_VideoInfo_> &videos)
-{
-    videos.clear();
-}
-
-bool TalveroCore::MarkVideoBehavior(int, std::string, std::string &errorText)
-{
-    return notBuilt(errorText);
 }
 
 // ---------------------------------------------------------------------------

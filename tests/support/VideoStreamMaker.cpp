@@ -7,13 +7,14 @@
 #include <cstring>
 #include <thread>
 
-QString VideoStreamMaker::makeClip(const QString &clipPath, int width, int height, int fps, int frames)
+QString VideoStreamMaker::makeClip(const QString &clipPath, int width, int height, int fps, int frames,
+                                   const QStringList &encoderArgs)
 {
     const QString source = QString("testsrc=size=%1x%2:rate=%3").arg(width).arg(height).arg(fps);
-    return TestMedia::make({source},
-                           {"-frames:v", QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast", "-g",
-                            QString::number(fps), "-bf", "0", "-pix_fmt", "yuv420p"},
-                           clipPath);
+    QStringList output{"-frames:v", QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast", "-g",
+                       QString::number(fps), "-bf", "0", "-pix_fmt", "yuv420p"};
+    output << encoderArgs;
+    return TestMedia::make({source}, output, clipPath);
 }
 
 namespace {

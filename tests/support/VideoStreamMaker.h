@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -18,8 +19,10 @@ struct Stream
 };
 
 // A clip of `frames` frames (one key frame a second, no B-frames) written to
-// `clipPath`; empty on success, else the reason.
-QString makeClip(const QString &clipPath, int width, int height, int fps, int frames);
+// `clipPath`; empty on success, else the reason. `encoderArgs` are added to
+// the encoder's (e.g. {"-qp", "0"} for a larger, lossless stream).
+QString makeClip(const QString &clipPath, int width, int height, int fps, int frames,
+                 const QStringList &encoderArgs = {});
 
 // Repackages a clip; an empty key leaves the body clear.
 QString makeStream(const QString &clipPath, const std::string &key, Stream &stream);
