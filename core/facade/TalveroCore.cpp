@@ -12,6 +12,7 @@
 #include "workers/CVideoManager.h"
 #include "workers/ExporeDataMgr.h"
 #include "workers/ExporeDataThread.h"
+#include "workers/ModelWarrantMgr.h"
 
 #include <curl/curl.h>
 
@@ -116,6 +117,8 @@ void TalveroCore::Init()
             &TalveroCore::signalDownloadModelFinish, Qt::UniqueConnection);
     connect(ExporeDataMgr::getInstance(), &ExporeDataMgr::signalFinishExportData, this,
             &TalveroCore::signalFinishExportData, Qt::UniqueConnection);
+    connect(ModelWarrantMgr::getInstance(), &ModelWarrantMgr::signalModelWarrantFinish, this,
+            &TalveroCore::signalModelWarrantFinish, Qt::UniqueConnection);
     if (!m_exportDataThread) {
         m_exportDataThread = new ExporeDataThread(this);
         m_exportDataThread->setAutoDelete(false);
@@ -153,6 +156,9 @@ void TalveroCore::Finit()
     ExporeDataMgr::getInstance()->shutdown();
     // A package export goes on to its end; only its report is dropped.
     DownloadModelMgr::getInstance()->cancel();
+    // Authorization files are small and their transfers bounded by the
+    // low-speed limit: they end before the transfer library is cleaned up.
+    ModelWarrantMgr::getInstance()->waitForDone();
     CRequestScheduler::releaseThreads();
     curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
@@ -246,11 +252,13 @@ void TalveroCore::changeAccountAndExitClient()
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
 {
-    // Model exports ("仍有模型在导出") and authorization exports
-    // ("仍有模型授权在导出") are asked for here once their managers exist.
     message.clear();
     if (DownloadModelMgr::getInstance()->isRunning()) {
         message = "仍有模型在导出";
+        return true;
+    }
+    if (ModelWarrantMgr::getInstance()->isRunning()) {
+        message = "仍有模型授权在导出";
         return true;
     }
     return uploadsRunning(message);
@@ -296,20 +304,6 @@ void TalveroCore::GetTrainRecord(std::vector<_ModelVerInfo_> &records)
         if (config->getModelVerByID(it->first, it->second, &version))
             records.push_back(version);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Publishing, resources and authorization
-
-void TalveroCore::SingleModelWarrant(_ModelVerInfo_ &, std::string &, std::string &)
-{
-    emit signalModelWarrantFinish(false, QString::fromUtf8(kNotBuiltText));
-}
-
-void TalveroCore::MultiModelWarrant(_ModelVerInfo_ &, std::string &, std::vector<std::string> &serials)
-{
-    if (!serials.empty())
-        emit signalModelWarrantFinish(false, QString::fromUtf8(kNotBuiltText));
 }
 
 // ---------------------------------------------------------------------------
