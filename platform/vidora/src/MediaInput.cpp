@@ -58,8 +58,9 @@ unsigned MediaInput::openFile(const std::string &path)
     return openDecoder(false);
 }
 
-unsigned MediaInput::openStream(StreamSource *source)
+unsigned MediaInput::openStream(StreamSource *source, double frameRate)
 {
+    m_frameRate = frameRate;
     m_format = avformat_alloc_context();
     auto *buffer = static_cast<uint8_t *>(av_malloc(kIoBufferSize));
     if (!m_format || !buffer) {
@@ -76,13 +77,23 @@ unsigned MediaInput::openStream(StreamSource *source)
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     m_format->interrupt_callback.callback = &MediaInput::interrupted;
     m_format->interrupt_callback.opaque = this;
-    // The stream's first packets carry the tables and the parameter sets:
-    // half a megabyte is plenty and keeps the first frame near.
-    m_format->probesize = 512 * 1024;
-    m_format->max_analyze_duration = AV_TIME_BASE;
+    // The stream's first packets carry the tables and the parameter sets,
+    // and the header already gave size and rate: a short look is enough and
+    // keeps the first frame near.
+    m_format->probesize = 256 * 1024;
+    m_format->max_analyze_duration = AV_TIME_BASE / 10;
+    m_format->fps_probe_size = 0;
     if (avformat_open_input(&m_format, nullptr, av_find_input_format("mpegts"), nullptr) < 0)
         return VIDORA4_OPEN_FILE_ERROR;
-    if (avformat_find_stream_info(m_format, nullptr) < 0)
+    // The tables come first, so the video stream and its codec are usually
+    // known already; its parameter sets travel in band. Analysing the
+    // stream would decode frames twice before the first is shown.
+    bool known = false;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVCodecParameters *codec = m_format->streams[i]->codecpar;
+        known = known || (codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->codec_id != AV_CODEC_ID_NONE);
+    }
+    if (!known && avformat_find_stream_info(m_format, nullptr) < 0)
         return VIDORA4_OPEN_FILE_ERROR;
     return openDecoder(true);
 }
@@ -116,7 +127,8 @@ unsigned MediaInput::openDecoder(bool lowDelay)
     m_width = stream->codecpar->width;
     m_height = stream->codecpar->height;
     AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-    m_frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    if (rate.num > 0 && rate.den > 0)
+        m_frameRate = av_q2d(rate);
     if (m_format->duration > 0)
         m_durationMs = m_format->duration / 1000;
     else if (stream->duration > 0)
@@ -132,8 +144,12 @@ MediaInput::Step MediaInput::next()
 {
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder, m_frame);
-        if (received == 0)
+        if (received == 0) {
+            // A stream joined anywhere counts its time from its first frame.
+            if (m_startPts == INT64_MIN && m_frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                m_startPts = m_frame->best_effort_timestamp;
             return Step::Frame;
+        }
         if (received == AVERROR_EOF)
             return Step::End;
         if (received != AVERROR(EAGAIN))

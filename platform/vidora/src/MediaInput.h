@@ -23,7 +23,8 @@ public:
 
     // Returns 0 or a VIDORA4_* error code.
     unsigned openFile(const std::string &path);
-    unsigned openStream(StreamSource *source);
+    // frameRate: the stream header's, used while the stream tells none.
+    unsigned openStream(StreamSource *source, double frameRate);
 
     enum class Step { Frame, End, Failed };
     // Decodes up to the next video frame (then frame() holds it).

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // A fixed-size byte ring. Not locked: its owner serialises the calls.
 class RingBuffer
@@ -10,9 +10,9 @@ class RingBuffer
 public:
     explicit RingBuffer(std::size_t capacity);
 
-    std::size_t capacity() const { return m_data.size(); }
+    std::size_t capacity() const { return m_capacity; }
     std::size_t size() const { return m_size; }
-    std::size_t freeSpace() const { return m_data.size() - m_size; }
+    std::size_t freeSpace() const { return m_capacity - m_size; }
 
     // Appends the whole range; false (nothing written) when it does not fit.
     bool write(const uint8_t *data, std::size_t size);
@@ -21,7 +21,10 @@ public:
     void clear();
 
 private:
-    std::vector<uint8_t> m_data;
+    // Not zero-filled: a large buffer's pages are only touched as data
+    // arrives, so opening a stream stays quick.
+    std::unique_ptr<uint8_t[]> m_data;
+    std::size_t m_capacity;
     std::size_t m_head = 0;  // oldest byte
     std::size_t m_size = 0;
 };

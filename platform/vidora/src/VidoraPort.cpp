@@ -355,8 +355,13 @@ void VidoraPort::run(VidoraWindow window, std::shared_ptr<StreamSource> stream)
         input = m_file.get();
     }
     if (stream) {
+        double rate = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            rate = m_streamRate;
+        }
         own = std::make_unique<MediaInput>(&m_stop);
-        const unsigned error = own->openStream(stream.get());
+        const unsigned error = own->openStream(stream.get(), rate);
         if (error != VIDORA4_NOERROR) {
             if (!m_stop.load())
                 m_lastError.store(error);
