@@ -244,11 +244,13 @@ TEST_F(VidoraTest, PlaysAnEncryptedStreamFromItsStartOrFromAKeyFrame)
         EXPECT_EQ(height, 288);
         EXPECT_TRUE(waitFor([&] { return seen.decodedCount() >= c.atLeast; }));
         closeStream(port);
+        // Cleared before the test takes the lock its callback takes: a
+        // setter waits for a running callback.
+        Vidora4_SetDecCallBackMend(port, nullptr, nullptr);
         std::lock_guard<std::mutex> lock(seen.mutex);
         ASSERT_FALSE(seen.decoded.empty());
         EXPECT_EQ(seen.decoded.front().width, 352);
         EXPECT_EQ(seen.decoded.front().frameRate, 25);
-        Vidora4_SetDecCallBackMend(port, nullptr, nullptr);
     }
 }
 
