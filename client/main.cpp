@@ -4,6 +4,7 @@
 #include "shell/CSingleInstance.h"
 
 #include "Tarnet.h"
+#include "VidoraWidgetSink.h"
 
 #include <QApplication>
 
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
         return 0;
     if (claim == CSingleInstance::Result::Failed)
         TARNET_LOG(TARNET_WARN, "TalveroUI", "running without the single-instance guard");
+    // Platform videos are drawn into the windows the screens hand to the core.
+    VidoraWidgetSink::install();
 
     int result = 0;
     {

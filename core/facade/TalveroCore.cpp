@@ -9,7 +9,10 @@
 #include "workers/CheckPicThread.h"
 #include "workers/DownloadModelMgr.h"
 #include "workers/DownloadPicMgr.h"
+#include "workers/CVideoManager.h"
 #include "workers/ExporeDataMgr.h"
+#include "workers/ExporeDataThread.h"
+#include "workers/ModelWarrantMgr.h"
 
 #include <curl/curl.h>
 
@@ -114,6 +117,17 @@ void TalveroCore::Init()
             &TalveroCore::signalDownloadModelFinish, Qt::UniqueConnection);
     connect(ExporeDataMgr::getInstance(), &ExporeDataMgr::signalFinishExportData, this,
             &TalveroCore::signalFinishExportData, Qt::UniqueConnection);
+    connect(ModelWarrantMgr::getInstance(), &ModelWarrantMgr::signalModelWarrantFinish, this,
+            &TalveroCore::signalModelWarrantFinish, Qt::UniqueConnection);
+    if (!m_exportDataThread) {
+        m_exportDataThread = new ExporeDataThread(this);
+        m_exportDataThread->setAutoDelete(false);
+    }
+    CVideoManager *video = CVideoManager::getInstance();
+    connect(video, &CVideoManager::PraseVideoFrame, this, &TalveroCore::PraseVideoFrame, Qt::UniqueConnection);
+    connect(video, &CVideoManager::VideoTimeAddOneSecond, this, &TalveroCore::VideoTimeAddOneSecond,
+            Qt::UniqueConnection);
+    connect(video, &CVideoManager::signalVideoOver, this, &TalveroCore::signalVideoOver, Qt::UniqueConnection);
     m_initialised = true;
 }
 
@@ -124,6 +138,7 @@ void TalveroCore::Finit()
     // Every worker and pool job ends before the transfer library is cleaned
     // up and the folders they write into are removed.
     CHttpClient::getInstance()->stopRefresh();
+    CVideoManager::getInstance()->stopAll();
     DownloadPicMgr::getInstance()->shutdown();
     if (m_checkPicThread) {
         // Cancelled by its flag, never terminated: it ends at its next test.
@@ -141,6 +156,9 @@ void TalveroCore::Finit()
     ExporeDataMgr::getInstance()->shutdown();
     // A package export goes on to its end; only its report is dropped.
     DownloadModelMgr::getInstance()->cancel();
+    // Authorization files are small and their transfers bounded by the
+    // low-speed limit: they end before the transfer library is cleaned up.
+    ModelWarrantMgr::getInstance()->waitForDone();
     CRequestScheduler::releaseThreads();
     curl_global_cleanup();
     // "VideoFramePic" stays: the frames captured last remain for the next run.
@@ -229,15 +247,18 @@ void TalveroCore::changeAccountAndExitClient()
     cancelModelCheck();
     DownloadPicMgr::getInstance()->stopDownloadPic();
     DownloadModelMgr::getInstance()->cancel();
+    CVideoManager::getInstance()->stopAll();
 }
 
 bool TalveroCore::IsExistTaskRunning(std::string &message)
 {
-    // Model exports ("仍有模型在导出") and authorization exports
-    // ("仍有模型授权在导出") are asked for here once their managers exist.
     message.clear();
     if (DownloadModelMgr::getInstance()->isRunning()) {
         message = "仍有模型在导出";
+        return true;
+    }
+    if (ModelWarrantMgr::getInstance()->isRunning()) {
+        message = "仍有模型授权在导出";
         return true;
     }
     return uploadsRunning(message);
@@ -283,59 +304,6 @@ void TalveroCore::GetTrainRecord(std::vector<_ModelVerInfo_> &records)
         if (config->getModelVerByID(it->first, it->second, &version))
             records.push_back(version);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Publishing, resources and authorization
-
-void TalveroCore::SingleModelWarrant(_ModelVerInfo_ &, std::string &, std::string &)
-{
-    emit signalModelWarrantFinish(false, QString::fromUtf8(kNotBuiltText));
-}
-
-void TalveroCore::MultiModelWarrant(_ModelVerInfo_ &, std::string &, std::vector<std::string> &serials)
-{
-    if (!serials.empty())
-        emit signalModelWarrantFinish(false, QString::fromUtf8(kNotBuiltText));
-}
-
-// ---------------------------------------------------------------------------
-// Video
-
-bool TalveroCore::playVideo(_DataSetVerInfo_, _VideoInfo_, HWND, _PlayVideoLocation_)
-{
-    return false;
-}
-
-bool TalveroCore::getVideoCapture(_DataSetVerInfo_, _VideoInfo_, _PlayVideoLocation_)
-{
-    return false;
-}
-
-void TalveroCore::pausePlay(bool) {}
-
-void TalveroCore::jumpFramePlay(_PlayVideoLocation_) {}
-
-void TalveroCore::stopPlay() {}
-
-bool TalveroCore::GetVideoAllMark(int, _VideoInfo_, std::map<int, _SingleFrameMark_> &, std::string &errorText)
-{
-    return notBuilt(errorText);
-}
-
-bool TalveroCore::GetPlayVideoLocationAPI(int, std::string, int, _PlayVideoLocation_ &)
-{
-    return false;
-}
-
-void TalveroCore::GetDatasetVideoID(_DataSetVerInfo_, std::vector<_VideoInfo_> &videos)
-{
-    videos.clear();
-}
-
-bool TalveroCore::MarkVideoBehavior(int, std::string, std::string &errorText)
-{
-    return notBuilt(errorText);
 }
 
 // ---------------------------------------------------------------------------

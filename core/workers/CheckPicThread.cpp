@@ -2,6 +2,7 @@
 
 #include "CHttpClient.h"
 #include "CPublicData.h"
+#include "CVideoManager.h"
 #include "DownloadPicThread.h"
 #include "Tarnet.h"
 #include "UploadDefine.h"
@@ -51,59 +52,6 @@ bool readFile(const std::string& path, std::string& bytes)
     return true;
 }
 
-uint32_t be32(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-// Walks the boxes between `begin` and `end`; descends into the containers
-// on the way to "tkhd" and reads the first track size that is not 0 x 0.
-bool findTrackSize(std::ifstream& in, long long begin, long long end, int depth, int& width, int& height)
-{
-    long long at = begin;
-    while (at + 8 <= end && depth < 8) {
-        unsigned char header[16];
-        in.clear();
-        in.seekg(at);
-        if (!in.read(reinterpret_cast<char*>(header), 8))
-            return false;
-        long long size = be32(header);
-        const std::string type(reinterpret_cast<char*>(header) + 4, 4);
-        long long body = at + 8;
-        if (size == 1) {
-            if (!in.read(reinterpret_cast<char*>(header + 8), 8))
-                return false;
-            size = (static_cast<long long>(be32(header + 8)) << 32) | be32(header + 12);
-            body = at + 16;
-        } else if (size == 0) {
-            size = end - at;
-        }
-        if (size < body - at || at + size > end)
-            return false;
-        if (type == "moov" || type == "trak") {
-            if (findTrackSize(in, body, at + size, depth + 1, width, height))
-                return true;
-        } else if (type == "tkhd") {
-            unsigned char version = 0;
-            in.seekg(body);
-            if (!in.read(reinterpret_cast<char*>(&version), 1))
-                return false;
-            const long long sizeAt = body + (version == 1 ? 88 : 76);
-            unsigned char sizes[8];
-            if (sizeAt + 8 > at + size)
-                return false;
-            in.seekg(sizeAt);
-            if (!in.read(reinterpret_cast<char*>(sizes), 8))
-                return false;
-            width = static_cast<int>(be32(sizes) >> 16);
-            height = static_cast<int>(be32(sizes + 4) >> 16);
-            if (width > 0 && height > 0)
-                return true;
-        }
-        at += size;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -696,17 +644,6 @@ void CheckPicThread::checkVideoModel()
     }
 }
 
-bool CheckPicThread::probeMp4Size(const std::string& path, int& width, int& height)
-{
-    width = 0;
-    height = 0;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const long long size = static_cast<long long>(in.tellg());
-    return findTrackSize(in, 0, size, 0, width, height);
-}
-
 bool CheckPicThread::judgeVideoLegal(int modelType, const std::string& totals, int* values, QString& message)
 {
     std::istringstream pieces(totals);
@@ -778,9 +715,8 @@ bool CheckPicThread::encodeVideo(const std::string& source, const std::string& k
 bool CheckPicThread::upLoadVideoAPI(const std::string& videoPath, const std::string& coverPath, int* values,
                                     std::string& url, std::string& message)
 {
-    int width = 0;
-    int height = 0;
-    if (!probeMp4Size(videoPath, width, height)) {
+    int probed[6] = {};
+    if (!CVideoManager::getInstance()->getVideoPrama(videoPath, std::string(), probed, false)) {
         message = "解析视频基本参数和封面失败";
         TARNET_LOG(TARNET_ERROR, kModule, "[check]解析视频基本参数和封面失败");
         return false;
@@ -788,7 +724,7 @@ bool CheckPicThread::upLoadVideoAPI(const std::string& videoPath, const std::str
     _PolicyInfo_ videoPolicy;
     _PolicyInfo_ coverPolicy;
     int serviceFileId = 0;
-    if (CHttpClient::getInstance()->GetUploadVideoPolicyAPI(0, "1.mp4", width, height, std::string(), 2,
+    if (CHttpClient::getInstance()->GetUploadVideoPolicyAPI(0, "1.mp4", probed[3], probed[4], std::string(), 2,
                                                             serviceFileId, videoPolicy, coverPolicy)
         != 0) {
         message = "获取上传视频policy失败";

@@ -54,8 +54,6 @@ public:
     // Reads the totals text of the video tool into `values` (six numbers) and
     // judges duration and resolution for the model kind.
     static bool judgeVideoLegal(int modelType, const std::string& totals, int* values, QString& message);
-    // Width and height of an MP4 file's first video track.
-    static bool probeMp4Size(const std::string& path, int& width, int& height);
 
 signals:
     void checkResult(CheckModelResult result);

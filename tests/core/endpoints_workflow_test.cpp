@@ -295,7 +295,7 @@ TEST_F(WorkflowEndpoints, PackagesLicencesAndVersions)
 
     std::string licence;
     ASSERT_EQ(0, m_client->ModelWarrantAPI("S1", "DEV-1", licence));
-    EXPECT_NE(std::string::npos, licence.find("DEV-1"));
+    EXPECT_NE(std::string::npos, licence.find("licences/DEV-1.xml"));
     EXPECT_EQ((Keys{"accessToken", "seriesId", "deviceSerial"}), lastKeys("/algorithms/model/license"));
 
     std::string platformVersion;

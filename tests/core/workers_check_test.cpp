@@ -4,6 +4,7 @@
 #include "WorkersFixture.h"
 
 #include "QtWait.h"
+#include "VideoStreamMaker.h"
 #include "workers/CheckPicThread.h"
 
 #include <QDir>
@@ -17,23 +18,6 @@
 namespace {
 
 const char kVerifyRoute[] = "/algorithms/models/verify";
-
-// ftyp, then moov > trak > tkhd (version 0) with the given track size.
-std::string mp4WithSize(int width, int height)
-{
-    auto be32 = [](uint32_t value) {
-        std::string bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
-        return bytes;
-    };
-    auto box = [&](const std::string& type, const std::string& body) {
-        return be32(static_cast<uint32_t>(body.size() + 8)) + type + body;
-    };
-    std::string tkhd(76, '\0');
-    tkhd += be32(static_cast<uint32_t>(width) << 16) + be32(static_cast<uint32_t>(height) << 16);
-    return box("ftyp", "isom" + be32(0x200) + "isomiso2") + box("moov", box("trak", box("tkhd", tkhd)));
-}
 
 class WorkersCheck : public WorkersFixture
 {
@@ -53,6 +37,15 @@ protected:
     }
 
     CheckPicThread* worker() const { return m_core->findChild<CheckPicThread*>(); }
+
+    // A real 352 x 288 clip: the player probes its picture size.
+    std::string writeClip(const std::string& name)
+    {
+        const std::string path = programFile(name);
+        const QString error = VideoStreamMaker::makeClip(QString::fromStdString(path), 352, 288, 25, 10);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return path;
+    }
 
     std::string writeFile(const std::string& name, const std::string& bytes)
     {
@@ -234,7 +227,7 @@ TEST_F(WorkersCheck, CheckVideosAreUploadedJudgedAndPolled)
 {
     _ModelVerInfo_ version = seedVersion(MODEL_VIDEO_BEHAVIOR);
     useKolvex(true);
-    const std::string video = writeFile("clip.mp4", mp4WithSize(352, 288));
+    const std::string video = writeClip("clip.mp4");
     m_core->uploadCheckVideo({video}, version);
     TALVERO_WAIT_EQ(m_results.size(), size_t(1), 15000);
     ASSERT_EQ(m_uploads.size(), size_t(1));
@@ -251,7 +244,7 @@ TEST_F(WorkersCheck, CheckVideosAreUploadedJudgedAndPolled)
 TEST_F(WorkersCheck, AVideoIsNeverJudgedOnThePreviousVideosTotals)
 {
     _ModelVerInfo_ version = seedVersion(MODEL_VIDEO_BEHAVIOR);
-    const std::string video = writeFile("clip.mp4", mp4WithSize(352, 288));
+    const std::string video = writeClip("clip.mp4");
     useKolvex(true);
     m_core->uploadCheckVideo({video}, version);
     TALVERO_WAIT_EQ(m_results.size(), size_t(1), 15000);

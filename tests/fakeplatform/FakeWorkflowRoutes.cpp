@@ -377,8 +377,11 @@ FakeReply licence(const FakeRequest& request, FakeState& state)
     std::lock_guard<std::mutex> lock(state.mutex);
     const std::string text = "<?xml version=\"1.0\"?><licence series=\"" + request.field("seriesId") +
                              "\" device=\"" + request.field("deviceSerial") + "\"/>";
-    FakeContent::of(state).licences[request.field("deviceSerial")] = text;
-    return FakeReply::ok(qs(text));
+    FakeContent& content = FakeContent::of(state);
+    content.licences[request.field("deviceSerial")] = text;
+    // The file's address on the object listener while one runs: tests store
+    // "licences/<serial>.xml" there.
+    return FakeReply::ok(qs(content.objectUrl("licences/" + request.field("deviceSerial") + ".xml")));
 }
 
 // Asked by the client with the client-service token in a JSON-typed body

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "QuenlowExport.h"
+
 #include <cstdint>
 #include <vector>
 
 // Encodes one packed I420 frame as a baseline JPEG picture.
-class JpegEncoder
+class QUENLOW_EXPORT JpegEncoder
 {
 public:
     // fullRange: the frame's samples use the full 0..255 range rather than

@@ -1,0 +1,203 @@
+#include "MediaInput.h"
+
+#include "StreamSource.h"
+#include "Vidora4.h"
+
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
+namespace {
+constexpr int kIoBufferSize = 64 * 1024;
+}
+
+MediaInput::MediaInput(const std::atomic<bool> *stop)
+    : m_stop(stop)
+{
+}
+
+MediaInput::~MediaInput()
+{
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_decoder);
+    avformat_close_input(&m_format);
+    if (m_io) {
+        av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+    }
+}
+
+int MediaInput::interrupted(void *self)
+{
+    const std::atomic<bool> *stop = static_cast<MediaInput *>(self)->m_stop;
+    return stop && stop->load() ? 1 : 0;
+}
+
+int MediaInput::readSource(void *source, uint8_t *buffer, int size)
+{
+    const int got = static_cast<StreamSource *>(source)->read(buffer, size);
+    return got < 0 ? AVERROR_EOF : got;
+}
+
+unsigned MediaInput::openFile(const std::string &path)
+{
+    m_format = avformat_alloc_context();
+    if (!m_format)
+        return VIDORA4_ALLOC_MEMORY_ERROR;
+    m_format->interrupt_callback.callback = &MediaInput::interrupted;
+    m_format->interrupt_callback.opaque = this;
+    if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0)
+        return VIDORA4_OPEN_FILE_ERROR;  // the context was freed by the call
+    if (avformat_find_stream_info(m_format, nullptr) < 0)
+        return VIDORA4_OPEN_FILE_ERROR;
+    return openDecoder(false);
+}
+
+unsigned MediaInput::openStream(StreamSource *source, double frameRate)
+{
+    m_frameRate = frameRate;
+    m_format = avformat_alloc_context();
+    auto *buffer = static_cast<uint8_t *>(av_malloc(kIoBufferSize));
+    if (!m_format || !buffer) {
+        av_free(buffer);
+        return VIDORA4_ALLOC_MEMORY_ERROR;
+    }
+    m_io = avio_alloc_context(buffer, kIoBufferSize, 0, source, &MediaInput::readSource, nullptr, nullptr);
+    if (!m_io) {
+        av_free(buffer);
+        return VIDORA4_ALLOC_MEMORY_ERROR;
+    }
+    m_io->seekable = 0;
+    m_format->pb = m_io;
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    m_format->interrupt_callback.callback = &MediaInput::interrupted;
+    m_format->interrupt_callback.opaque = this;
+    // The stream's first packets carry the tables and the parameter sets,
+    // and the header already gave size and rate: a short look is enough and
+    // keeps the first frame near.
+    m_format->probesize = 256 * 1024;
+    m_format->max_analyze_duration = AV_TIME_BASE / 10;
+    m_format->fps_probe_size = 0;
+    if (avformat_open_input(&m_format, nullptr, av_find_input_format("mpegts"), nullptr) < 0)
+        return VIDORA4_OPEN_FILE_ERROR;
+    // The tables come first, so the video stream and its codec are usually
+    // known already; its parameter sets travel in band. Analysing the
+    // stream would decode frames twice before the first is shown.
+    bool known = false;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVCodecParameters *codec = m_format->streams[i]->codecpar;
+        known = known || (codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->codec_id != AV_CODEC_ID_NONE);
+    }
+    if (!known && avformat_find_stream_info(m_format, nullptr) < 0)
+        return VIDORA4_OPEN_FILE_ERROR;
+    return openDecoder(true);
+}
+
+unsigned MediaInput::openDecoder(bool lowDelay)
+{
+    const AVCodec *codec = nullptr;
+    m_videoIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (m_videoIndex < 0)
+        return m_videoIndex == AVERROR_DECODER_NOT_FOUND ? VIDORA4_DEC_ERROR : VIDORA4_OPEN_FILE_ERROR;
+    AVStream *stream = m_format->streams[m_videoIndex];
+    for (unsigned i = 0; i < m_format->nb_streams; ++i)
+        if (static_cast<int>(i) != m_videoIndex)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+
+    m_decoder = avcodec_alloc_context3(codec);
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+    if (!m_decoder || !m_packet || !m_frame)
+        return VIDORA4_ALLOC_MEMORY_ERROR;
+    if (avcodec_parameters_to_context(m_decoder, stream->codecpar) < 0)
+        return VIDORA4_DEC_ERROR;
+    // Frame threads keep several frames in flight: right for files, where
+    // throughput counts; a live stream shows each frame as its data arrives.
+    m_decoder->thread_count = 0;
+    m_decoder->thread_type = lowDelay ? FF_THREAD_SLICE : (FF_THREAD_FRAME | FF_THREAD_SLICE);
+    m_decoder->pkt_timebase = stream->time_base;
+    if (avcodec_open2(m_decoder, codec, nullptr) < 0)
+        return VIDORA4_DEC_ERROR;
+
+    m_width = stream->codecpar->width;
+    m_height = stream->codecpar->height;
+    AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        m_frameRate = av_q2d(rate);
+    if (m_format->duration > 0)
+        m_durationMs = m_format->duration / 1000;
+    else if (stream->duration > 0)
+        m_durationMs = static_cast<int64_t>(stream->duration * av_q2d(stream->time_base) * 1000);
+    m_totalFrames = stream->nb_frames > 0 ? stream->nb_frames
+                                         : static_cast<int64_t>(std::llround(m_durationMs * m_frameRate / 1000.0));
+    if (stream->start_time != AV_NOPTS_VALUE)
+        m_startPts = stream->start_time;
+    return VIDORA4_NOERROR;
+}
+
+MediaInput::Step MediaInput::next()
+{
+    for (;;) {
+        const int received = avcodec_receive_frame(m_decoder, m_frame);
+        if (received == 0) {
+            // A stream joined anywhere counts its time from its first frame.
+            if (m_startPts == INT64_MIN && m_frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                m_startPts = m_frame->best_effort_timestamp;
+            return Step::Frame;
+        }
+        if (received == AVERROR_EOF)
+            return Step::End;
+        if (received != AVERROR(EAGAIN))
+            return Step::Failed;
+        if (m_draining)
+            return Step::End;
+        if (m_stop && m_stop->load())
+            return Step::End;
+
+        const int read = av_read_frame(m_format, m_packet);
+        if (read < 0) {
+            if (m_stop && m_stop->load())
+                return Step::End;
+            m_draining = true;
+            avcodec_send_packet(m_decoder, nullptr);
+            continue;
+        }
+        if (m_packet->stream_index == m_videoIndex) {
+            // A damaged packet is skipped; the decoder recovers at the next key frame.
+            avcodec_send_packet(m_decoder, m_packet);
+        }
+        av_packet_unref(m_packet);
+    }
+}
+
+int64_t MediaInput::frameStampMs() const
+{
+    const AVStream *stream = m_format->streams[m_videoIndex];
+    int64_t pts = m_frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE)
+        return -1;
+    if (m_startPts != INT64_MIN)
+        pts -= m_startPts;
+    return static_cast<int64_t>(pts * av_q2d(stream->time_base) * 1000.0);
+}
+
+bool MediaInput::seek(double position)
+{
+    if (!m_format || m_io)
+        return false;
+    position = std::min(1.0, std::max(0.0, position));
+    const AVStream *stream = m_format->streams[m_videoIndex];
+    int64_t target = static_cast<int64_t>(position * static_cast<double>(m_durationMs) / 1000.0 / av_q2d(stream->time_base));
+    if (m_startPts != INT64_MIN)
+        target += m_startPts;
+    if (av_seek_frame(m_format, m_videoIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_decoder);
+    m_draining = false;
+    return true;
+}

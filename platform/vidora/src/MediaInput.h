@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+class StreamSource;
+
+// A demuxer and video decoder over a local file or a stream source. Used by
+// one thread at a time; the stop flag interrupts blocking reads.
+class MediaInput
+{
+public:
+    explicit MediaInput(const std::atomic<bool> *stop);
+    ~MediaInput();
+    MediaInput(const MediaInput &) = delete;
+    MediaInput &operator=(const MediaInput &) = delete;
+
+    // Returns 0 or a VIDORA4_* error code.
+    unsigned openFile(const std::string &path);
+    // frameRate: the stream header's, used while the stream tells none.
+    unsigned openStream(StreamSource *source, double frameRate);
+
+    enum class Step { Frame, End, Failed };
+    // Decodes up to the next video frame (then frame() holds it).
+    Step next();
+    const AVFrame *frame() const { return m_frame; }
+    int64_t frameStampMs() const;
+
+    // Relative position 0..1; the next frame is the key frame at or before it.
+    bool seek(double position);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    double frameRate() const { return m_frameRate; }
+    int64_t durationMs() const { return m_durationMs; }
+    int64_t totalFrames() const { return m_totalFrames; }
+
+private:
+    unsigned openDecoder(bool lowDelay);
+    static int interrupted(void *self);
+    static int readSource(void *source, uint8_t *buffer, int size);
+
+    const std::atomic<bool> *m_stop;
+    AVFormatContext *m_format = nullptr;
+    AVIOContext *m_io = nullptr;
+    AVCodecContext *m_decoder = nullptr;
+    AVPacket *m_packet = nullptr;
+    AVFrame *m_frame = nullptr;
+    int m_videoIndex = -1;
+    bool m_draining = false;
+    int64_t m_startPts = INT64_MIN;
+
+    int m_width = 0;
+    int m_height = 0;
+    double m_frameRate = 0;
+    int64_t m_durationMs = 0;
+    int64_t m_totalFrames = 0;
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Vidora4.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class FrameConverter;
+class MediaInput;
+class StreamSource;
+struct AVFrame;
+
+// One player port: an open file or stream, its decode thread and callbacks.
+//
+// Locks: m_mutex guards the source and the thread handle and is never held
+// while joining the thread or calling back; m_callbackMutex (recursive, so a
+// callback may change callbacks) is held while a callback runs, so clearing a
+// callback waits for a running one; m_clockMutex guards pause and pacing.
+class VidoraPort
+{
+public:
+    explicit VidoraPort(long id);
+    ~VidoraPort();
+    VidoraPort(const VidoraPort &) = delete;
+    VidoraPort &operator=(const VidoraPort &) = delete;
+
+    bool openFile(const char *path);
+    bool closeFile();
+    bool setStreamOpenMode(unsigned long mode);
+    bool setSecretKey(long keyType, const char *key, long keyBits);
+    bool openStream(const unsigned char *header, unsigned long headerSize, unsigned long bufferSize);
+    bool inputData(const unsigned char *data, unsigned long size);
+    bool resetSourceBuffer();
+    bool closeStream();
+
+    bool setDisplayCallBack(VidoraDisplayCallBack callback);
+    bool setDisplayCallBackEx(VidoraDisplayCallBackEx callback, void *user);
+    bool setDecCallBack(VidoraDecCallBack callback, void *user);
+    bool setFileRefCallBack(VidoraFileRefCallBack callback, void *user);
+    bool setFileEndCallBack(VidoraFileEndCallBack callback, void *user);
+
+    bool play(VidoraWindow window);
+    bool stop();
+    bool pause(bool paused);
+    bool setPlayPos(float position);
+
+    bool pictureSize(long *width, long *height);
+    unsigned long fileTimeSeconds();
+    unsigned long frameRate();
+    unsigned long totalFrames();
+    unsigned long currentFrameNum() const { return m_shownFrame.load(); }
+
+    unsigned lastError() const { return m_lastError.load(); }
+    bool fail(unsigned error);
+
+    static void setWindowSink(VidoraWindowSink sink);
+
+private:
+    struct Callbacks
+    {
+        VidoraDisplayCallBack display = nullptr;
+        VidoraDisplayCallBackEx displayEx = nullptr;
+        void *displayUser = nullptr;
+        VidoraDecCallBack decode = nullptr;
+        void *decodeUser = nullptr;
+        VidoraFileRefCallBack fileRef = nullptr;
+        void *fileRefUser = nullptr;
+        VidoraFileEndCallBack fileEnd = nullptr;
+        void *fileEndUser = nullptr;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void run(VidoraWindow window, std::shared_ptr<StreamSource> stream);
+    bool deliver(MediaInput &input, const AVFrame *frame, VidoraWindow window, long frameNum);
+    bool waitForShowTime(int64_t stampMs);
+    bool waitWhilePaused();
+    void stopThread(std::unique_lock<std::mutex> &lock);
+
+    const long m_id;
+    std::atomic<unsigned> m_lastError{VIDORA4_NOERROR};
+
+    std::mutex m_mutex;
+    std::unique_ptr<MediaInput> m_file;
+    std::shared_ptr<StreamSource> m_stream;
+    std::string m_key;
+    long m_streamWidth = 0;
+    long m_streamHeight = 0;
+    double m_streamRate = 0;
+    int64_t m_streamDurationMs = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
+
+    std::recursive_mutex m_callbackMutex;
+    Callbacks m_callbacks;
+
+    std::mutex m_clockMutex;
+    std::condition_variable m_clockChanged;
+    bool m_paused = false;
+    bool m_rebase = true;
+    double m_seekTo = -1;
+    Clock::time_point m_base;
+
+    std::atomic<unsigned long> m_shownFrame{0};
+    std::unique_ptr<FrameConverter> m_converter;  // decode thread only
+    std::vector<uint8_t> m_yv12;
+    std::vector<uint8_t> m_bgra;
+};

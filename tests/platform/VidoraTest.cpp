@@ -1,0 +1,353 @@
+#include "StreamHeader.h"
+#include "TestMedia.h"
+#include "VideoStreamMaker.h"
+#include "Vidora4.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+const std::string kKey = "0123456789abcdef";
+constexpr unsigned long kChunk = 204800;
+
+bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// What the callbacks of one port saw. A callback that runs while `closed` is
+// set ran after the call that should have ended it.
+struct Seen
+{
+    std::mutex mutex;
+    std::vector<VidoraFrameInfo> decoded;
+    std::vector<uint8_t> firstPicture;
+    std::atomic<int> shown{0};
+    std::atomic<int> late{0};
+    std::atomic<bool> closed{false};
+    void *user = nullptr;
+    std::vector<long> shownStamps;
+
+    static void decode(long, char *buf, long size, const VidoraFrameInfo *info, void *user, void *)
+    {
+        auto *self = static_cast<Seen *>(user);
+        if (self->closed.load())
+            ++self->late;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (self->decoded.empty())
+            self->firstPicture.assign(buf, buf + size);
+        self->decoded.push_back(*info);
+    }
+    static void display(const VidoraDisplayInfo *info)
+    {
+        auto *self = static_cast<Seen *>(info->user);
+        if (self->closed.load())
+            ++self->late;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->user = info->user;
+        self->shownStamps.push_back(info->stamp);
+        ++self->shown;
+    }
+    int decodedCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return static_cast<int>(decoded.size());
+    }
+};
+
+class Port
+{
+public:
+    Port() { Vidora4_GetPort(&m_port); }
+    ~Port()
+    {
+        if (m_port >= 0)
+            Vidora4_FreePort(m_port);
+    }
+    long id() const { return m_port; }
+
+private:
+    long m_port = -1;
+};
+
+class VidoraTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_dir->isValid());
+        s_clip = s_dir->filePath("clip.mp4").toStdString();
+        QString error = VideoStreamMaker::makeClip(QString::fromStdString(s_clip), 352, 288, 25, 50);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        error = VideoStreamMaker::makeStream(QString::fromStdString(s_clip), kKey, s_stream);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_GE(s_stream.keyOffsets.size(), 2u);
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override { ASSERT_GE(m_port.id(), 0); }
+
+    // Opens the stored stream on the port and feeds it from `offset` on in
+    // the worker's chunk size; false when a chunk is refused.
+    bool openAndFeed(long port, uint32_t offset, const std::string &key)
+    {
+        auto *bytes = reinterpret_cast<unsigned char *>(s_stream.bytes.data());
+        if (!Vidora4_SetStreamOpenMode(port, VIDORA4_STREAM_REALTIME)
+            || !Vidora4_SetSecretKey(port, 1, key.c_str(), static_cast<long>(key.size() * 8))
+            || !Vidora4_OpenStream(port, bytes, StreamHeader::kSize, 8388608) || !Vidora4_Play(port, 0))
+            return false;
+        for (unsigned long first = offset; first < static_cast<unsigned long>(s_stream.bytes.size()); first += kChunk) {
+            const unsigned long size = std::min<unsigned long>(kChunk, s_stream.bytes.size() - first);
+            if (!Vidora4_InputData(port, bytes + first, size))
+                return false;
+        }
+        return true;
+    }
+    static void closeStream(long port)
+    {
+        EXPECT_TRUE(Vidora4_ResetSourceBuffer(port));
+        EXPECT_TRUE(Vidora4_Stop(port));
+        EXPECT_TRUE(Vidora4_CloseStream(port));
+    }
+
+    static std::unique_ptr<QTemporaryDir> s_dir;
+    static std::string s_clip;
+    static VideoStreamMaker::Stream s_stream;
+    Port m_port;
+};
+
+std::unique_ptr<QTemporaryDir> VidoraTest::s_dir;
+std::string VidoraTest::s_clip;
+VideoStreamMaker::Stream VidoraTest::s_stream;
+
+TEST_F(VidoraTest, AFileTellsItsPictureAndLengthOnceOpenAndAFailedOpenLeavesThePortUsable)
+{
+    const long port = m_port.id();
+    EXPECT_FALSE(Vidora4_OpenFile(port, (s_dir->path() + "/missing.mp4").toUtf8().constData()));
+    EXPECT_EQ(Vidora4_GetLastError(port), VIDORA4_OPEN_FILE_ERROR);
+    long width = 0, height = 0;
+    EXPECT_FALSE(Vidora4_GetPictureSize(port, &width, &height));
+
+    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
+    ASSERT_TRUE(Vidora4_GetPictureSize(port, &width, &height));
+    EXPECT_EQ(width, 352);
+    EXPECT_EQ(height, 288);
+    EXPECT_EQ(Vidora4_GetCurrentFrameRate(port), 25u);
+    EXPECT_EQ(Vidora4_GetFileTotalFrames(port), 50u);
+    EXPECT_EQ(Vidora4_GetFileTime(port), 2u);
+    EXPECT_TRUE(Vidora4_CloseFile(port));
+    EXPECT_FALSE(Vidora4_CloseFile(port));
+    EXPECT_EQ(Vidora4_GetLastError(port), VIDORA4_ORDER_ERROR);
+    EXPECT_FALSE(Vidora4_Play(12345, 0));
+}
+
+TEST_F(VidoraTest, DecodesEveryFrameOnceAsTightYv12WithVBeforeU)
+{
+    // Red at an odd size: V is high and U low, chroma planes 33 x 25.
+    const QString odd = s_dir->filePath("red.mkv");
+    const QString error = TestMedia::make({"color=c=red:size=66x50:rate=25"},
+                                          {"-frames:v", "7", "-vf", "scale=65:49", "-c:v", "ffv1", "-pix_fmt", "yuv420p"},
+                                          odd);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const long port = m_port.id();
+    Seen seen;
+    ASSERT_TRUE(Vidora4_OpenFile(port, odd.toUtf8().constData()));
+    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
+    ASSERT_TRUE(Vidora4_Play(port, 0));
+    ASSERT_TRUE(waitFor([&] { return seen.decodedCount() == 7; }));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Vidora4_CloseFile(port));
+
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    ASSERT_EQ(seen.decoded.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(seen.decoded[i].frameNum, i);
+        EXPECT_EQ(seen.decoded[i].type, VIDORA4_T_YV12);
+        EXPECT_EQ(seen.decoded[i].width, 65);
+        EXPECT_EQ(seen.decoded[i].height, 49);
+    }
+    ASSERT_EQ(seen.firstPicture.size(), 65u * 49u + 2u * 33u * 25u);
+    const uint8_t *v = seen.firstPicture.data() + 65 * 49;
+    const uint8_t *u = v + 33 * 25;
+    EXPECT_NEAR(v[33 * 25 - 1], 240, 6);
+    EXPECT_NEAR(u[33 * 25 - 1], 90, 6);
+}
+
+TEST_F(VidoraTest, ShowsEachFrameOnceAtItsTimeAndHoldsThemWhilePaused)
+{
+    const long port = m_port.id();
+    Seen seen;
+    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
+    ASSERT_TRUE(Vidora4_SetDisplayCallBackEx(port, &Seen::display, &seen));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Vidora4_Play(port, 0));
+    ASSERT_TRUE(waitFor([&] { return seen.shown.load() >= 10; }));
+    ASSERT_TRUE(Vidora4_Pause(port, 1));
+    std::this_thread::sleep_for(100ms);
+    const int held = seen.shown.load();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(seen.shown.load(), held);
+    ASSERT_TRUE(Vidora4_Pause(port, 0));
+    ASSERT_TRUE(waitFor([&] { return seen.shown.load() == 50; }));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Vidora4_CloseFile(port));
+
+    EXPECT_EQ(seen.shown.load(), 50);
+    EXPECT_EQ(seen.user, &seen);
+    EXPECT_GE(elapsed, 2200ms);  // 2 s of video plus the pause
+    EXPECT_TRUE(std::is_sorted(seen.shownStamps.begin(), seen.shownStamps.end()));
+    EXPECT_EQ(Vidora4_GetCurrentFrameNum(port), 50u);
+}
+
+TEST_F(VidoraTest, PlaysAnEncryptedStreamFromItsStartOrFromAKeyFrame)
+{
+    struct Case
+    {
+        const char *name;
+        uint32_t offset;
+        int atLeast;
+    };
+    const Case cases[] = {{"from byte 0, header included", 0, 45},
+                          {"from the second key frame", s_stream.keyOffsets[1], 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ((c.offset == 0 ? 0 : c.offset - StreamHeader::kSize) % 188, 0u);
+        const long port = m_port.id();
+        Seen seen;
+        ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
+        ASSERT_TRUE(openAndFeed(port, c.offset, kKey));
+        long width = 0, height = 0;
+        ASSERT_TRUE(Vidora4_GetPictureSize(port, &width, &height));
+        EXPECT_EQ(width, 352);
+        EXPECT_EQ(height, 288);
+        EXPECT_TRUE(waitFor([&] { return seen.decodedCount() >= c.atLeast; }));
+        closeStream(port);
+        // Cleared before the test takes the lock its callback takes: a
+        // setter waits for a running callback.
+        Vidora4_SetDecCallBackMend(port, nullptr, nullptr);
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        ASSERT_FALSE(seen.decoded.empty());
+        EXPECT_EQ(seen.decoded.front().width, 352);
+        EXPECT_EQ(seen.decoded.front().frameRate, 25);
+    }
+}
+
+TEST_F(VidoraTest, AWrongKeyGivesNoFramesAndStopsCleanly)
+{
+    const long port = m_port.id();
+    Seen seen;
+    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
+    ASSERT_TRUE(openAndFeed(port, 0, "fedcba9876543210"));
+    std::this_thread::sleep_for(500ms);
+    closeStream(port);
+    EXPECT_EQ(seen.decodedCount(), 0);
+}
+
+TEST_F(VidoraTest, InputDataNeverBlocksAndReportsAFullBufferAsError11)
+{
+    const long port = m_port.id();
+    std::vector<unsigned char> chunk(40 * 1024, 0x47);
+    EXPECT_FALSE(Vidora4_InputData(port, chunk.data(), chunk.size()));
+    EXPECT_NE(Vidora4_GetLastError(port), static_cast<unsigned>(VIDORA4_BUF_OVER));
+
+    auto *header = reinterpret_cast<unsigned char *>(s_stream.bytes.data());
+    unsigned char badHeader[40];
+    std::memcpy(badHeader, header, sizeof(badHeader));
+    badHeader[0] = 'X';
+    EXPECT_FALSE(Vidora4_OpenStream(port, badHeader, 40, 64 * 1024));
+    EXPECT_EQ(Vidora4_GetLastError(port), VIDORA4_HEADER_ERROR);
+
+    ASSERT_TRUE(Vidora4_OpenStream(port, header, 40, 64 * 1024));  // not playing: nothing drains
+    EXPECT_TRUE(Vidora4_InputData(port, chunk.data(), chunk.size()));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Vidora4_InputData(port, chunk.data(), chunk.size()));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
+    EXPECT_EQ(Vidora4_GetLastError(port), static_cast<unsigned>(VIDORA4_BUF_OVER));
+    EXPECT_TRUE(Vidora4_InputData(port, chunk.data(), 24 * 1024));  // exactly the room left
+    ASSERT_TRUE(Vidora4_ResetSourceBuffer(port));
+    EXPECT_TRUE(Vidora4_InputData(port, chunk.data(), chunk.size()));
+    EXPECT_TRUE(Vidora4_CloseStream(port));
+}
+
+TEST_F(VidoraTest, NoCallbackRunsOnceStopOrCloseHasReturnedOverAThousandCycles)
+{
+    const long port = m_port.id();
+    auto *bytes = reinterpret_cast<unsigned char *>(s_stream.bytes.data());
+    Seen seen;
+    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
+    ASSERT_TRUE(Vidora4_SetDisplayCallBackEx(port, &Seen::display, &seen));
+    ASSERT_TRUE(Vidora4_SetSecretKey(port, 1, kKey.c_str(), 128));
+    int failures = 0;
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        seen.closed.store(false);
+        if (cycle % 4 == 3) {
+            failures += !Vidora4_OpenFile(port, s_clip.c_str());
+            failures += !Vidora4_Play(port, 0);
+            if (cycle % 40 == 3)
+                std::this_thread::sleep_for(2ms);
+            failures += !Vidora4_CloseFile(port);
+        } else {
+            failures += !Vidora4_OpenStream(port, bytes, StreamHeader::kSize, 8388608);
+            failures += !Vidora4_Play(port, 0);
+            failures += !Vidora4_InputData(port, bytes, std::min<unsigned long>(kChunk, s_stream.bytes.size()));
+            if (cycle % 40 == 0)
+                std::this_thread::sleep_for(2ms);
+            failures += !Vidora4_ResetSourceBuffer(port);
+            failures += !Vidora4_Stop(port);
+            seen.closed.store(true);
+            failures += !Vidora4_CloseStream(port);
+        }
+        seen.closed.store(true);
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(seen.late.load(), 0);
+}
+
+TEST_F(VidoraTest, ConvertsACallbackPictureToAJpegFile)
+{
+    const long port = m_port.id();
+    Seen seen;
+    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
+    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
+    ASSERT_TRUE(Vidora4_Play(port, 0));
+    ASSERT_TRUE(waitFor([&] { return seen.decodedCount() > 0; }));
+    ASSERT_TRUE(Vidora4_CloseFile(port));
+
+    std::vector<char> picture(seen.firstPicture.begin(), seen.firstPicture.end());
+    std::string path = s_dir->filePath("frame.jpeg").toStdString();
+    ASSERT_TRUE(Vidora4_ConvertToJpegFile(picture.data(), static_cast<long>(picture.size()), 352, 288,
+                                          VIDORA4_T_YV12, path.data()));
+    const QByteArray jpeg = TestMedia::readFile(QString::fromStdString(path));
+    ASSERT_GT(jpeg.size(), 100);
+    EXPECT_EQ(static_cast<uint8_t>(jpeg[0]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(jpeg[1]), 0xD8);
+    // A buffer too small for the size, or another type, writes nothing.
+    std::string other = s_dir->filePath("other.jpeg").toStdString();
+    EXPECT_FALSE(Vidora4_ConvertToJpegFile(picture.data(), 1000, 352, 288, VIDORA4_T_YV12, other.data()));
+    EXPECT_FALSE(Vidora4_ConvertToJpegFile(picture.data(), static_cast<long>(picture.size()), 352, 288, 1, other.data()));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(other)));
+}
+
+} // namespace
