@@ -1,4 +1,5 @@
 #include "Vidora4.h"
+#include "VidoraCalls.h"
 
 #include "FrameConverter.h"
 #include "JpegEncoder.h"
@@ -200,4 +201,13 @@ int Vidora4_ConvertToJpegFile(char *buf, long size, long width, long height, lon
 void VidoraSetWindowSink(VidoraWindowSink sink)
 {
     VidoraPort::setWindowSink(sink);
+}
+
+#define VIDORA_TABLE_ENTRY(Result, name, params, args) &::name,
+
+const VidoraEngineTable* vidoraEngineTable()
+{
+    static const VidoraEngineTable table = {
+        VIDORA_FORWARDED_CALLS(VIDORA_TABLE_ENTRY) &::Vidora4_GetLastError, &::VidoraSetWindowSink};
+    return &table;
 }

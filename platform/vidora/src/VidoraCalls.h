@@ -1,0 +1,55 @@
+#pragma once
+
+// The player calls that the loader library passes on to the engine, as one
+// list: the engine's table of functions and the loader's forwarding functions
+// are both made from it, so the two can never disagree.
+
+#include "Vidora4.h"
+
+// X(result, name, parameters, arguments)
+#define VIDORA_FORWARDED_CALLS(X)                                                                                   \
+    X(int, Vidora4_GetPort, (long* port), (port))                                                                  \
+    X(int, Vidora4_FreePort, (long port), (port))                                                                  \
+    X(int, Vidora4_OpenFile, (long port, const char* path), (port, path))                                         \
+    X(int, Vidora4_CloseFile, (long port), (port))                                                                 \
+    X(int, Vidora4_SetStreamOpenMode, (long port, unsigned long mode), (port, mode))                              \
+    X(int, Vidora4_SetSecretKey, (long port, long keyType, const char* key, long keyBits),                        \
+      (port, keyType, key, keyBits))                                                                                \
+    X(int, Vidora4_OpenStream, (long port, unsigned char* header, unsigned long headerSize, unsigned long bufferSize), \
+      (port, header, headerSize, bufferSize))                                                                       \
+    X(int, Vidora4_InputData, (long port, unsigned char* data, unsigned long size), (port, data, size))           \
+    X(int, Vidora4_ResetSourceBuffer, (long port), (port))                                                         \
+    X(int, Vidora4_CloseStream, (long port), (port))                                                               \
+    X(int, Vidora4_SetDisplayCallBack, (long port, VidoraDisplayCallBack callback), (port, callback))             \
+    X(int, Vidora4_SetDisplayCallBackEx, (long port, VidoraDisplayCallBackEx callback, void* user),               \
+      (port, callback, user))                                                                                       \
+    X(int, Vidora4_SetDecCallBackMend, (long port, VidoraDecCallBack callback, void* user), (port, callback, user)) \
+    X(int, Vidora4_SetFileRefCallBack, (long port, VidoraFileRefCallBack callback, void* user),                   \
+      (port, callback, user))                                                                                       \
+    X(int, Vidora4_SetFileEndCallback, (long port, VidoraFileEndCallBack callback, void* user),                   \
+      (port, callback, user))                                                                                       \
+    X(int, Vidora4_Play, (long port, VidoraWindow window), (port, window))                                        \
+    X(int, Vidora4_Stop, (long port), (port))                                                                      \
+    X(int, Vidora4_Pause, (long port, unsigned pause), (port, pause))                                             \
+    X(int, Vidora4_SetPlayPos, (long port, float position), (port, position))                                     \
+    X(int, Vidora4_GetPictureSize, (long port, long* width, long* height), (port, width, height))                 \
+    X(unsigned long, Vidora4_GetFileTime, (long port), (port))                                                     \
+    X(unsigned long, Vidora4_GetCurrentFrameRate, (long port), (port))                                             \
+    X(unsigned long, Vidora4_GetFileTotalFrames, (long port), (port))                                              \
+    X(unsigned long, Vidora4_GetCurrentFrameNum, (long port), (port))                                              \
+    X(int, Vidora4_ConvertToJpegFile, (char* buf, long size, long width, long height, long type, char* path),     \
+      (buf, size, width, height, type, path))
+
+#define VIDORA_TABLE_MEMBER(Result, name, params, args) Result(*name) params;
+
+// What the engine hands the loader: its own functions.
+struct VidoraEngineTable
+{
+    VIDORA_FORWARDED_CALLS(VIDORA_TABLE_MEMBER)
+    unsigned (*Vidora4_GetLastError)(long port);
+    void (*VidoraSetWindowSink)(VidoraWindowSink sink);
+};
+
+// The engine's one exported name, looked up by the loader.
+#define VIDORA_ENGINE_ENTRY "vidoraEngineTable"
+extern "C" __attribute__((visibility("default"))) const VidoraEngineTable* vidoraEngineTable();
