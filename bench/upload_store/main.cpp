@@ -170,20 +170,27 @@ bool pipelineRun(const char* label, const std::string& folder, const std::vector
     _DataSetVerInfo_ dataSet;
     dataSet.dataSetID = dataSetId;
     dataSet.dataSetType = DATASET_DETECTION;
-    UploadPicProcessMgr* progress = UploadPicProcessMgr::getInstance();
+    // The finish signal comes from the thread that reports the last file.
+    std::atomic<int> finishedTotal{-1};
+    std::atomic<int> finishedFailed{0};
+    const QMetaObject::Connection connection = QObject::connect(
+        UploadPicProcessMgr::getInstance(), &UploadPicProcessMgr::uploadFinish, UploadPicProcessMgr::getInstance(),
+        [&](int id, int failedCount, int totalCount, bool) {
+            if (id != dataSetId)
+                return;
+            finishedFailed = failedCount;
+            finishedTotal = totalCount;
+        },
+        Qt::DirectConnection);
     double cpu = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     UploadPicMgr::getInstance()->addMaterialTask(folder, dataSet);
-    int success = 0, failed = 0, total = 0;
-    while (timer.elapsed() < 600000) {
-        int id = dataSetId;
-        progress->getDataSetUploadProcess(id, success, failed, total);
-        if (total == count && success + failed == count)
-            break;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    while (finishedTotal.load() < 0 && timer.elapsed() < 300000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QObject::disconnect(connection);
+    const int failed = finishedFailed.load();
+    const int success = finishedTotal.load() - failed;
     const double pipelineSeconds = double(timer.nsecsElapsed()) / 1e9;
     const double pipelineCpu = cpuSeconds() - cpu;
 
