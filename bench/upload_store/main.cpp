@@ -186,11 +186,16 @@ bool pipelineRun(const char* label, const std::string& folder, const std::vector
     QElapsedTimer timer;
     timer.start();
     UploadPicMgr::getInstance()->addMaterialTask(folder, dataSet);
-    while (finishedTotal.load() < 0 && timer.elapsed() < 300000)
+    while (finishedTotal.load() < 0 && timer.elapsed() < 900000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     QObject::disconnect(connection);
-    const int failed = finishedFailed.load();
-    const int success = finishedTotal.load() - failed;
+    int failed = finishedFailed.load();
+    int success = finishedTotal.load() - failed;
+    if (finishedTotal.load() < 0) {  // cut off: the rate is that of the files done so far
+        int total = 0;
+        UploadPicProcessMgr::getInstance()->getDataSetUploadProcess(dataSetId, success, failed, total);
+        std::printf("  (cut off after 900 s)\n");
+    }
     const double pipelineSeconds = double(timer.nsecsElapsed()) / 1e9;
     const double pipelineCpu = cpuSeconds() - cpu;
 
@@ -207,11 +212,11 @@ bool pipelineRun(const char* label, const std::string& folder, const std::vector
         curlFailures);
     const double curlCpu = cpuSeconds() - cpu;
 
-    const double pipelineRate = count / pipelineSeconds;
+    const double pipelineRate = (success + failed) / pipelineSeconds;
     const double curlRate = count / curlSeconds;
     std::printf("pipeline, %s, %d upload threads\n", label, kThreads);
     std::printf("  pipeline (encrypted): %8.1f files/s  %.4f CPU s/file  (%.2f s, %d stored, %d failed)\n",
-                pipelineRate, pipelineCpu / count, pipelineSeconds, success, failed);
+                pipelineRate, pipelineCpu / std::max(1, success + failed), pipelineSeconds, success, failed);
     std::printf("  curl -F (plain)     : %8.1f files/s  %.4f CPU s/file  (%.2f s, %d failed)\n", curlRate,
                 curlCpu / count, curlSeconds, curlFailures.load());
     std::printf("  ratio               : %8.2f of curl\n", pipelineRate / curlRate);
