@@ -2,17 +2,31 @@
 // CHttpClient::UploadPicAPI from 8 threads, and through 8 parallel streams of
 // `curl -F` processes. Prints files per second for both and their ratio, then
 // the memory taken above the baseline while one 50 MB file is uploaded.
+//
+// Then the whole upload pipeline (parse task, upload threads: policy,
+// encryption by the "aes" program, form upload) on 1,000 small pictures and
+// on 100 pictures of 2 MB, beside `curl -F` posting the same files from as
+// many streams as the pipeline has threads: files per second and CPU
+// seconds per file (this process and its children) of both.
 
 #include "FakeContent.h"
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
 
+#include "TalveroCore.h"
 #include "transport/CHttpClient.h"
 #include "transport/CPublicData.h"
+#include "upload/UploadPicMgr.h"
+#include "upload/UploadPicProcessMgr.h"
+
+#include <QDir>
+#include <QImage>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -87,6 +101,126 @@ double inParallel(int count, Work work, std::atomic<int>& failures)
     for (std::thread& thread : threads)
         thread.join();
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// CPU seconds of this process and of its ended children so far.
+double cpuSeconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                 usage.ru_stime.tv_usec / 1e6;
+    }
+    return total;
+}
+
+// One `curl -F` form upload of `path` under `policy`.
+bool curlUpload(const std::string& caFile, const _PolicyInfo_& policy, const std::string& name,
+                const std::string& path)
+{
+    QStringList arguments{"-s", "--fail", "--cacert", QString::fromStdString(caFile)};
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"name", name},
+        {"key", policy.dir + policy.filename},
+        {"policy", policy.policy},
+        {"OSSAccessKeyId", policy.accessid},
+        {"success_action_status", "200"},
+        {"signature", policy.signature},
+        {"callback", policy.callback}};
+    for (const auto& text : texts)
+        arguments << "--form-string" << QString::fromStdString(text.first + "=" + text.second);
+    arguments << "-F" << QString::fromStdString("file=@" + path + ";filename=" + name);
+    arguments << QString::fromStdString(policy.host);
+    QProcess curl;
+    curl.start("curl", arguments);
+    if (!curl.waitForFinished(60000)) {
+        curl.kill();
+        curl.waitForFinished();
+        return false;
+    }
+    return curl.exitCode() == 0 && curl.readAllStandardOutput().contains("\"200\"");
+}
+
+// `count` pictures of `side` x `side` in `format` below `folder`; their paths.
+std::vector<std::string> writePictures(const std::string& folder, int count, int side, const char* format)
+{
+    QDir().mkpath(QString::fromStdString(folder));
+    QImage image(side, side, QImage::Format_RGB888);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, qRgb((x * 7) & 255, (y * 13) & 255, ((x ^ y) * 3) & 255));
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(folder + "p" + std::to_string(i) + "." + format);
+        image.setPixel(i % side, 0, qRgb(i & 255, 0, 0));  // no two alike
+        if (!image.save(QString::fromStdString(paths.back()), format))
+            std::exit(1);
+    }
+    return paths;
+}
+
+// The pipeline on the pictures of `folder` as a material upload into a
+// detection data set, then curl on the same files; prints one line each.
+bool pipelineRun(const char* label, const std::string& folder, const std::vector<std::string>& paths,
+                 int dataSetId, const std::string& caFile)
+{
+    const int count = int(paths.size());
+    _DataSetVerInfo_ dataSet;
+    dataSet.dataSetID = dataSetId;
+    dataSet.dataSetType = DATASET_DETECTION;
+    // The finish signal comes from the thread that reports the last file.
+    std::atomic<int> finishedTotal{-1};
+    std::atomic<int> finishedFailed{0};
+    const QMetaObject::Connection connection = QObject::connect(
+        UploadPicProcessMgr::getInstance(), &UploadPicProcessMgr::uploadFinish, UploadPicProcessMgr::getInstance(),
+        [&](int id, int failedCount, int totalCount, bool) {
+            if (id != dataSetId)
+                return;
+            finishedFailed = failedCount;
+            finishedTotal = totalCount;
+        },
+        Qt::DirectConnection);
+    double cpu = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    UploadPicMgr::getInstance()->addMaterialTask(folder, dataSet);
+    while (finishedTotal.load() < 0 && timer.elapsed() < 900000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QObject::disconnect(connection);
+    int failed = finishedFailed.load();
+    int success = finishedTotal.load() - failed;
+    if (finishedTotal.load() < 0) {  // cut off: the rate is that of the files done so far
+        int total = 0;
+        UploadPicProcessMgr::getInstance()->getDataSetUploadProcess(dataSetId, success, failed, total);
+        std::printf("  (cut off after 900 s)\n");
+    }
+    const double pipelineSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const double pipelineCpu = cpuSeconds() - cpu;
+
+    const std::vector<_PolicyInfo_> curlPolicies = policies(dataSetId, count);
+    std::atomic<int> curlFailures{0};
+    cpu = cpuSeconds();
+    const double curlSeconds = inParallel(
+        count,
+        [&](int i) {
+            const std::size_t at = std::size_t(i);
+            const std::string name = QFileInfo(QString::fromStdString(paths[at])).fileName().toStdString();
+            return curlUpload(caFile, curlPolicies[at], name, paths[at]);
+        },
+        curlFailures);
+    const double curlCpu = cpuSeconds() - cpu;
+
+    const double pipelineRate = (success + failed) / pipelineSeconds;
+    const double curlRate = count / curlSeconds;
+    std::printf("pipeline, %s, %d upload threads\n", label, kThreads);
+    std::printf("  pipeline (encrypted): %8.1f files/s  %.4f CPU s/file  (%.2f s, %d stored, %d failed)\n",
+                pipelineRate, pipelineCpu / std::max(1, success + failed), pipelineSeconds, success, failed);
+    std::printf("  curl -F (plain)     : %8.1f files/s  %.4f CPU s/file  (%.2f s, %d failed)\n", curlRate,
+                curlCpu / count, curlSeconds, curlFailures.load());
+    std::printf("  ratio               : %8.2f of curl\n", pipelineRate / curlRate);
+    return success == count && curlFailures == 0;
 }
 
 // The platform and its storage run in a child process of their own, so
@@ -183,29 +317,8 @@ int main(int argc, char** argv)
     const double curlSeconds = inParallel(
         kFiles,
         [&](int i) {
-            const _PolicyInfo_& policy = curlPolicies[static_cast<size_t>(i)];
-            const std::string name = "f" + std::to_string(i) + ".jpg";
-            QStringList arguments{"-s", "--fail", "--cacert", QString::fromStdString(caFile)};
-            const std::vector<std::pair<std::string, std::string>> texts = {
-                {"name", name},
-                {"key", policy.dir + policy.filename},
-                {"policy", policy.policy},
-                {"OSSAccessKeyId", policy.accessid},
-                {"success_action_status", "200"},
-                {"signature", policy.signature},
-                {"callback", policy.callback}};
-            for (const auto& text : texts)
-                arguments << "--form-string" << QString::fromStdString(text.first + "=" + text.second);
-            arguments << "-F" << QString::fromStdString("file=@" + files[static_cast<size_t>(i)] + ";filename=" + name);
-            arguments << QString::fromStdString(policy.host);
-            QProcess curl;
-            curl.start("curl", arguments);
-            if (!curl.waitForFinished(60000)) {
-                curl.kill();
-                curl.waitForFinished();
-                return false;
-            }
-            return curl.exitCode() == 0 && curl.readAllStandardOutput().contains("\"200\"");
+            return curlUpload(caFile, curlPolicies[static_cast<size_t>(i)], "f" + std::to_string(i) + ".jpg",
+                              files[static_cast<size_t>(i)]);
         },
         curlFailures);
 
@@ -239,10 +352,26 @@ int main(int argc, char** argv)
     std::printf("  50 MB upload : result %d, peak %.1f MB above the baseline\n", result,
                 static_cast<double>(peak - baseline) / 1024.0);
 
+    // The whole pipeline, with as many curl streams as it has threads.
+    bool pipelineOk = true;
+    {
+        TalveroCore core;
+        core.Init();
+        store->setToken(ready[1].toStdString());
+        kThreads = UploadPicMgr::getInstance()->threadCount();
+        const std::vector<std::string> small = writePictures(base + "small/", 1000, 64, "jpg");
+        pipelineOk =
+            pipelineRun("1,000 pictures of 64x64 JPEG", base + "small/", small, dataSetId, caFile) && pipelineOk;
+        const std::vector<std::string> large2 = writePictures(base + "large2/", 100, 836, "bmp");
+        pipelineOk = pipelineRun("100 pictures of 2 MB (836x836 BMP)", base + "large2/", large2, dataSetId, caFile)
+                     && pipelineOk;
+        core.Finit();
+    }
+
     server.closeWriteChannel();
     if (!server.waitForFinished(10000)) {
         server.kill();
         server.waitForFinished();
     }
-    return coreFailures == 0 && curlFailures == 0 && result == 0 ? 0 : 1;
+    return coreFailures == 0 && curlFailures == 0 && result == 0 && pipelineOk ? 0 : 1;
 }

@@ -265,25 +265,6 @@ bool TalveroCore::IsExistTaskRunning(std::string &message)
 }
 
 // ---------------------------------------------------------------------------
-// Uploads
-
-bool TalveroCore::createDataSetTagWithUpload(std::string, DATASET_TYPE, DATASET_BIRD_TYPE, _DataSetNature_,
-                                             std::string, int &, int &, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::createTagWithUpload(_DataSetVerInfo_, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-bool TalveroCore::uploadMarkExplainFile(int, std::string, std::string &error)
-{
-    return notBuilt(error);
-}
-
-// ---------------------------------------------------------------------------
 // Downloads and exports
 
 

@@ -6,6 +6,15 @@
 #include "CPublicData.h"
 #include "FacadeTexts.h"
 #include "Tarnet.h"
+#include "upload/CMarkFileReader.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
 
 
 using namespace FacadeTexts;
@@ -139,9 +148,58 @@ bool TalveroCore::DeleteDataSetFile(int dataSetId, std::string ids, int count, s
 
 void TalveroCore::BatchDeleteFileByMarkFile(_DataSetVerInfo_ dataSet, std::string jsonPath)
 {
-    // Reading the annotation files comes with the upload pipeline, which owns
-    // their formats and their decryption; until then nothing is deleted.
-    TARNET_LOG(TARNET_ERROR, kModule, "%s: data set %d, %s", kNotBuiltText, dataSet.dataSetID, jsonPath.c_str());
+    runJob([dataSet, jsonPath] {
+        constexpr int kListPageSize = 100;
+        constexpr int kDeleteBatch = 50;
+        // The names the annotation file lists, by their last path part (the
+        // platform keeps file names without folders).
+        QFile file(QString::fromStdString(jsonPath));
+        QJsonArray frames;
+        if (!file.open(QIODevice::ReadOnly)
+            || CMarkFileReader::parseBytes(file.readAll(), CPublicData::getInstance()->getMarkFileKey(), frames)
+                   != CMarkFileReader::Ok) {
+            TARNET_LOG(TARNET_ERROR, kModule, "标注文件读取失败:%s", jsonPath.c_str());
+            return;
+        }
+        std::set<std::string> names;
+        for (const QJsonValue &element : frames) {
+            const QJsonObject frame = element.toObject().value(QStringLiteral("value")).toObject();
+            const QString name = frame.value(QStringLiteral("FrameNum")).toString();
+            if (!name.isEmpty())
+                names.insert(name.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1).toStdString());
+        }
+        if (names.empty())
+            return;
+
+        // Every page first, then the deletions: deleting while paging would
+        // shift the pages under the listing.
+        std::vector<std::string> ids;
+        int pageCount = 1;
+        for (int page = 1; page <= pageCount; ++page) {
+            std::vector<_DownloadPicInfo_> files;
+            int total = 0;
+            if (CHttpClient::getInstance()->QueryVideoAPI(dataSet, std::string(), 0, page, kListPageSize, 0, files,
+                                                          total, pageCount) != 0) {
+                TARNET_LOG(TARNET_ERROR, kModule, "data set %d: file list page %d failed, nothing deleted",
+                           dataSet.dataSetID, page);
+                return;
+            }
+            for (const _DownloadPicInfo_ &picture : files) {
+                if (names.count(picture.imgName))
+                    ids.push_back(picture.fileID);
+            }
+        }
+        for (std::size_t start = 0; start < ids.size(); start += kDeleteBatch) {
+            const std::size_t end = std::min(ids.size(), start + kDeleteBatch);
+            std::string joined;
+            for (std::size_t i = start; i < end; ++i)
+                joined += (i == start ? "" : ",") + ids[i];
+            std::string error;
+            if (CHttpClient::getInstance()->DeleteVideoAPI(dataSet.dataSetID, joined, int(end - start), error) != 0)
+                TARNET_LOG(TARNET_ERROR, kModule, "data set %d: deleting %d files failed: %s", dataSet.dataSetID,
+                           int(end - start), error.c_str());
+        }
+    });
 }
 
 bool TalveroCore::startDataSetQualityAnalysis(int dataSetId, std::string &error)

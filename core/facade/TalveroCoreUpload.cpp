@@ -2,6 +2,8 @@
 // progress, failed lists and re-uploads.
 #include "TalveroCore.h"
 
+#include "CHttpClient.h"
+#include "CLabelNameRule.h"
 #include "FacadeTexts.h"
 #include "Tarnet.h"
 #include "CPublicData.h"
@@ -9,12 +11,18 @@
 #include "upload/CMarkFileReader.h"
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
+#include "upload/UploadPicThread.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
 
 #include <atomic>
+#include <set>
 
 using namespace FacadeTexts;
 
@@ -43,6 +51,166 @@ QString freshUnpackFolder(const QString &uploadFolder, int dataSetId)
     static std::atomic<int> serial{0};
     return uploadFolder + QLatin1Char('/') + QString::number(dataSetId) + QLatin1Char('-') +
            QString::number(++serial);
+}
+
+// How a zip package of a data set kind becomes a data set: first-level
+// folders as classification tags, as scene sets with foreground and
+// background folders, or the whole package as material.
+enum class PackageRoad
+{
+    Tags,
+    Scenes,
+    Material,
+    None
+};
+
+PackageRoad packageRoadOf(int kind)
+{
+    switch (kind) {
+    case DATASET_SINGLE_CLASSIFY:
+    case DATASET_VIDEO_CLASSIFY:
+        return PackageRoad::Tags;
+    case DATASET_IMAGE_CONTRAST:
+        return PackageRoad::Scenes;
+    case DATASET_MULTI_CLASSIFY:
+    case DATASET_VIDEO_BEHAVIOR:
+        return PackageRoad::Material;
+    default:
+        return PackageRoad::None;
+    }
+}
+
+const char kForeground[] = "前景图";
+const char kBackground[] = "背景图";
+// The folder parsers look this deep for a tag's files.
+const int kPackageDepth = 4;
+
+// The name rule's text with the rule's own subject replaced by `subject`
+// ("标签名不能为空" -> "数据集名不能为空").
+bool checkName(const std::string &name, const std::string &subject, std::string &error)
+{
+    std::string text;
+    if (CLabelNameRule::check(name, text))
+        return true;
+    const std::string ruleSubject = "标签名";
+    if (text.compare(0, ruleSubject.size(), ruleSubject) == 0)
+        text.erase(0, ruleSubject.size());
+    error = subject + text;
+    return false;
+}
+
+// What one unpacked package holds for its data set kind: the first-level
+// folder names for tags and scene sets (checked as the kind needs), or
+// only the presence of media for material. False with the user's text.
+bool checkPackage(PackageRoad road, int kind, const QString &folder, const QStringList &pictures,
+                  const QStringList &videos, QStringList &groups, std::string &error)
+{
+    const bool wantsVideos = kind == DATASET_VIDEO_CLASSIFY || kind == DATASET_VIDEO_BEHAVIOR;
+    const QStringList &filters = wantsVideos ? videos : pictures;
+    groups = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    switch (road) {
+    case PackageRoad::Material:
+        if (!CArchiveUnpacker::containsFiles(folder, filters, kPackageDepth)) {
+            error = wantsVideos ? "该压缩包下没有MP4视频" : "该压缩包下没有图片";
+            return false;
+        }
+        groups.clear();
+        return true;
+    case PackageRoad::Tags:
+        if (groups.isEmpty()) {
+            error = "该压缩包下没有分类标签";
+            return false;
+        }
+        for (const QString &tag : groups) {
+            if (!CArchiveUnpacker::containsFiles(folder + QLatin1Char('/') + tag, filters, kPackageDepth - 1)) {
+                error = wantsVideos ? "标签下没有视频" : "标签下没有图片";
+                return false;
+            }
+        }
+        break;
+    case PackageRoad::Scenes:
+        if (groups.isEmpty()) {
+            error = "该压缩包下没有场景集";
+            return false;
+        }
+        for (const QString &scene : groups) {
+            const QString base = folder + QLatin1Char('/') + scene + QLatin1Char('/');
+            if (!CArchiveUnpacker::containsFiles(base + QString::fromUtf8(kForeground), pictures, kPackageDepth - 2)
+                && !CArchiveUnpacker::containsFiles(base + QString::fromUtf8(kBackground), pictures,
+                                                    kPackageDepth - 2)) {
+                error = "压缩包下没有前景图或者背景图";
+                return false;
+            }
+        }
+        break;
+    case PackageRoad::None:
+        return false;
+    }
+    const bool scenes = road == PackageRoad::Scenes;
+    for (const QString &name : groups) {
+        if (!checkName(name.toStdString(), (scenes ? "场景集" : "标签名") + name.toStdString(), error))
+            return false;
+    }
+    return true;
+}
+
+// Creates the first-level folders' tags (or scene sets) the data set does
+// not have yet, each up to three attempts; false with the user's text when
+// the limit would be passed or one cannot be created.
+bool createPackageTags(TalveroCore &core, const _DataSetVerInfo_ &dataSet, PackageRoad road,
+                       const QStringList &groups, std::string &error)
+{
+    _DataSetTagInfo_ existing;
+    core.getDataSetTag(dataSet, existing, false);
+    std::set<std::string> names;
+    for (const _BasicTag_ &tag : existing.basicTags)
+        names.insert(tag.tagName);
+    QStringList missing;
+    for (const QString &name : groups) {
+        if (!names.count(name.toStdString()))
+            missing.append(name);
+    }
+    const bool scenes = road == PackageRoad::Scenes;
+    const std::size_t limit = dataSet.dataSetType == DATASET_SINGLE_CLASSIFY ? 1024 : 16;
+    if (names.size() + std::size_t(missing.size()) > limit) {
+        if (scenes)
+            error = "图像比对数据集场景集数量不能超过16个";
+        else if (dataSet.dataSetType == DATASET_SINGLE_CLASSIFY)
+            error = "分类标签数量不能超过1024个";
+        else
+            error = "视频分类数据集分类标签数量不能超过16个";
+        return false;
+    }
+    for (const QString &name : missing) {
+        bool created = false;
+        for (int attempt = 0; attempt < 3 && !created; ++attempt) {
+            std::string id, text;
+            created = CHttpClient::getInstance()->AddClassifyTagAPI(dataSet.dataSetID, name.toStdString(), id,
+                                                                     text) == 0;
+        }
+        if (!created) {
+            error = scenes ? "创建场景集失败" : "创建标签失败";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Unpacks a user's zip package into a fresh folder below the upload
+// folder; false with the user's text (the folder removed again).
+bool unpackPackage(const QString &uploadFolder, const std::string &zipPath, int dataSetId, QString &folder,
+                   std::string &error)
+{
+    folder = freshUnpackFolder(uploadFolder, dataSetId);
+    QString reason;
+    if (!QDir().mkpath(folder) || !CArchiveUnpacker::unpack(QString::fromStdString(zipPath), folder, reason)
+        || !QFileInfo(folder).isDir()) {
+        TARNET_LOG(TARNET_ERROR, kModule, "%s", reason.toUtf8().constData());
+        QDir(folder).removeRecursively();
+        error = "解压路径不存在";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -218,5 +386,145 @@ bool TalveroCore::uploadTagUnderClassifyPic(_DataSetVerInfo_ dataSet, std::strin
     UploadPicMgr::getInstance()->addUploadTask(std::string(), work.toStdString(), dataSet.dataSetID,
                                                dataSet.dataSetType, dataSet.hybridType);
     error.clear();
+    return true;
+}
+
+bool TalveroCore::createDataSetTagWithUpload(std::string name, DATASET_TYPE type, DATASET_BIRD_TYPE subType,
+                                             _DataSetNature_ nature, std::string zipPath, int &dataSetId,
+                                             int &code, std::string &error)
+{
+    const PackageRoad road = packageRoadOf(type);
+    if (road == PackageRoad::None) {
+        error = "该类型数据集不支持上传zip";
+        return false;
+    }
+    dataSetId = -1;
+    if (CPublicData::getInstance()->existDataSetName(name, type)) {
+        error = "数据集名称不能重复";
+        return false;
+    }
+    if (!checkName(name, "数据集名", error))
+        return false;
+
+    // The package is unpacked and checked before the data set exists, so a
+    // refused package leaves nothing behind on the platform.
+    QString folder;
+    QStringList groups;
+    if (!zipPath.empty()) {
+        const QString uploadFolder = programFolder() + QString::fromStdString(m_uploadPicFolder);
+        if (!unpackPackage(uploadFolder, zipPath, 0, folder, error))
+            return false;
+        if (!checkPackage(road, type, folder, m_picNameFilters, m_videoNameFilters, groups, error)) {
+            QDir(folder).removeRecursively();
+            return false;
+        }
+    }
+
+    _DataSetVerInfo_ record;
+    bool created = false;
+    std::string platformText;
+    int replyCode = 0;
+    for (int attempt = 0; attempt < 3 && !created; ++attempt)
+        created = CreateDataSet(name, type, subType, nature, record, replyCode, platformText);
+    if (road == PackageRoad::Tags)
+        code = replyCode;
+    if (!created) {
+        error = road == PackageRoad::Tags ? platformText : std::string("创建数据集失败");
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        return false;
+    }
+    if (zipPath.empty()) {
+        dataSetId = record.dataSetID;
+        error.clear();
+        return true;
+    }
+
+    if (road == PackageRoad::Material) {
+        UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), record);
+    } else {
+        if (!createPackageTags(*this, record, road, groups, error)) {
+            std::string ignored;
+            DeleteDataSet(record.dataSetID, ignored);
+            QDir(folder).removeRecursively();
+            return false;
+        }
+        UploadPicMgr::getInstance()->addUploadTask(std::string(), folder.toStdString(), record.dataSetID,
+                                                   record.dataSetType, record.hybridType);
+    }
+    dataSetId = record.dataSetID;
+    error.clear();
+    return true;
+}
+
+bool TalveroCore::createTagWithUpload(_DataSetVerInfo_ dataSet, std::string zipPath, std::string &error)
+{
+    const PackageRoad road = packageRoadOf(dataSet.dataSetType);
+    if (road == PackageRoad::None) {
+        error = "该类型数据集不支持上传zip";
+        return false;
+    }
+    QString folder;
+    QStringList groups;
+    if (!unpackPackage(programFolder() + QString::fromStdString(m_uploadPicFolder), zipPath, dataSet.dataSetID,
+                       folder, error))
+        return false;
+    if (!checkPackage(road, dataSet.dataSetType, folder, m_picNameFilters, m_videoNameFilters, groups, error)
+        || (road != PackageRoad::Material && !createPackageTags(*this, dataSet, road, groups, error))) {
+        QDir(folder).removeRecursively();
+        return false;
+    }
+    if (road == PackageRoad::Material)
+        UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), dataSet);
+    else
+        UploadPicMgr::getInstance()->addUploadTask(std::string(), folder.toStdString(), dataSet.dataSetID,
+                                                   dataSet.dataSetType, dataSet.hybridType);
+    error.clear();
+    return true;
+}
+
+bool TalveroCore::uploadMarkExplainFile(int dataSetId, std::string filePath, std::string &error)
+{
+    (void)error;  // the caller hears nothing more once the job is started
+    runJob([this, dataSetId, filePath] {
+        const QString path = QString::fromStdString(filePath);
+        const QFileInfo info(path);
+        if (!info.isFile()) {
+            TARNET_LOG(TARNET_ERROR, kModule, "标注说明文件不存在:%s", filePath.c_str());
+            return;
+        }
+        QJsonObject request;
+        request.insert(QStringLiteral("dataSetId"), dataSetId);
+        request.insert(QStringLiteral("fileName"), info.fileName());
+        request.insert(QStringLiteral("uploadType"), 3);
+        _PolicyInfo_ policy;
+        if (CHttpClient::getInstance()->GetMarkExplainAPI(
+                QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString(), policy) != 0) {
+            TARNET_LOG(TARNET_ERROR, kModule, "上传标注说明文件获取授权失败:%s", filePath.c_str());
+            return;
+        }
+        static std::atomic<int> serial{0};
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        const QString encoded = programFolder() + QString::fromStdString(m_uploadPicEncodeFolder) +
+                                QStringLiteral("/explain-%1-%2").arg(dataSetId).arg(++serial) + suffix;
+        bool enciphered = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            QDir().mkpath(QFileInfo(encoded).absolutePath());
+            enciphered = UploadPicThread::encryptFile(path, encoded, policy.key);
+        }
+        if (!enciphered) {
+            TARNET_LOG(TARNET_ERROR, kModule, "标注说明文件加密失败:%s", filePath.c_str());
+            return;
+        }
+        std::string reference;
+        int result = -1;
+        for (int attempt = 0; attempt < 3 && result != 0; ++attempt)
+            result = CHttpClient::getInstance()->UploadPicAPI(info.fileName().toStdString(), encoded.toStdString(),
+                                                              policy, reference, QStringLiteral("MarkExplain"));
+        QFile::remove(encoded);
+        if (result != 0)
+            TARNET_LOG(TARNET_ERROR, kModule, "上传标注说明文件失败:%s", filePath.c_str());
+    });
     return true;
 }

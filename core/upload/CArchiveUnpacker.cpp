@@ -98,8 +98,20 @@ bool CArchiveUnpacker::unpack(const QString& zipPath, const QString& folder, QSt
     return true;
 }
 
-bool CArchiveUnpacker::containsFiles(const QString& folder, const QStringList& patterns)
+bool CArchiveUnpacker::containsFiles(const QString& folder, const QStringList& patterns, int maxDepth)
 {
-    QDirIterator it(folder, patterns, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    return it.hasNext();
+    if (maxDepth < 0) {
+        QDirIterator it(folder, patterns, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        return it.hasNext();
+    }
+    const QDir dir(folder);
+    if (!dir.entryList(patterns, QDir::Files | QDir::NoDotAndDotDot).isEmpty())
+        return true;
+    if (maxDepth == 0)
+        return false;
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (containsFiles(dir.filePath(name), patterns, maxDepth - 1))
+            return true;
+    }
+    return false;
 }

@@ -13,6 +13,7 @@ public:
     // the package holds an entry outside the folder (the folder is then emptied).
     static bool unpack(const QString& zipPath, const QString& folder, QString& error, int timeoutMs = 600000);
     // Whether any file below `folder` matches one of the name patterns
-    // (case ignored), at any depth.
-    static bool containsFiles(const QString& folder, const QStringList& patterns);
+    // (case ignored), at any depth; with `maxDepth` >= 0 only files at most
+    // that many folder levels below `folder` count (0: its own files).
+    static bool containsFiles(const QString& folder, const QStringList& patterns, int maxDepth = -1);
 };

@@ -184,7 +184,11 @@ void UploadPicMgr::startThreads()
     }
     if (m_uploadThreadsHeld)
         return;
+    const int limit = m_threadLimit.load();
+    int started = 0;
     for (UploadPicThread* thread : m_uploadThreads) {
+        if (limit > 0 && started++ >= limit)
+            break;
         thread->setStop(false);
         thread->start(QThread::InheritPriority);
     }

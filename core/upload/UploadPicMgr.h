@@ -72,6 +72,8 @@ public:
     // and the jobs stay in the queue for the test to take.
     void setUploadThreadsHeld(bool held) { m_uploadThreadsHeld = held; }
     bool uploadThreadsHeld() const { return m_uploadThreadsHeld.load(); }
+    // Test seam: the next starts run only the first `count` threads (0: all).
+    void setThreadLimit(int count) { m_threadLimit = count; }
 
 private:
     UploadPicMgr();
@@ -90,6 +92,7 @@ private:
     int m_taskIdCounter = 0;
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_uploadThreadsHeld{false};
+    std::atomic<int> m_threadLimit{0};
     ParseUploadPicTask* m_parseTask = nullptr;
     std::vector<UploadPicThread*> m_uploadThreads;
     int m_threadCount = 4;

@@ -48,16 +48,15 @@ QString& encryptorOverride()
     return path;
 }
 
-// The folder of the core library: the programs it starts are shipped beside it.
-QString libraryFolder()
+} // namespace
+
+QString UploadPicThread::libraryFolder()
 {
     Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || !info.dli_fname)
+    if (dladdr(reinterpret_cast<void*>(&UploadPicThread::jobsInHand), &info) == 0 || !info.dli_fname)
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
-
-} // namespace
 
 UploadPicThread::UploadPicThread(QObject* parent) : QThread(parent) {}
 
@@ -130,11 +129,10 @@ bool UploadPicThread::processJob(const _UploadPicInfo_& job)
     bool uploaded = false;
     std::string labelItemId;
     if (m_job.dataSetType == 11 || m_job.dataSetType == 12) {
-        // Videos need the conversion tool chain, which this build does not
-        // carry: they are refused with the conversion reason, never stored.
-        UPLOAD_LOG("video upload is not available: %s",
-                   CPublicData::getInstance()->utf8ToAnsi(m_job.fileName).c_str());
-        m_job.failReason = UPLOAD_FAIL_VIDEO_CONVERT;
+        uploaded = uploadVideoFile(m_videoId);
+        // A video stored but not registered is taken away again.
+        if (!uploaded && !m_videoId.empty() && !m_stop)
+            deleteUploadFile(m_job.dataSetId, std::string(), m_videoId);
     } else {
         uploadPic(m_job.dataSetId, m_job.fileName, m_job.filePath, m_fileId, labelItemId, uploaded);
     }
@@ -254,14 +252,7 @@ bool UploadPicThread::encodeUploadPic(const std::string& sourcePath, const std::
     }
     QDir().mkpath(QFileInfo(temporary).absolutePath());
 
-    const QStringList arguments{QString::fromStdString(sourcePath), temporary, QString::fromStdString(policy.key)};
-    const QString program = encryptorPath();
-    for (int run = 0; run < 3; ++run) {
-        mySystem(program, arguments);
-        if (QFileInfo::exists(temporary))
-            break;
-    }
-    if (!QFileInfo::exists(temporary)) {
+    if (!encryptFile(QString::fromStdString(sourcePath), temporary, policy.key)) {
         UPLOAD_LOG("图片加密失败,%s", CPublicData::getInstance()->utf8ToAnsi(sourcePath).c_str());
         return false;
     }
@@ -278,6 +269,18 @@ bool UploadPicThread::encodeUploadPic(const std::string& sourcePath, const std::
     return true;
 }
 
+bool UploadPicThread::encryptFile(const QString& source, const QString& destination, const std::string& key)
+{
+    const QStringList arguments{source, destination, QString::fromStdString(key)};
+    const QString program = encryptorPath();
+    for (int run = 0; run < 3; ++run) {
+        mySystem(program, arguments);
+        if (QFileInfo::exists(destination))
+            return true;
+    }
+    return false;
+}
+
 bool UploadPicThread::mySystem(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -287,12 +290,13 @@ bool UploadPicThread::mySystem(const QString& program, const QStringList& argume
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted()) {
-        UPLOAD_LOG("shell命令执行失败");
+        TARNET_LOG(TARNET_ERROR, "TalveroCore", "shell命令执行失败");
         return false;
     }
     if (!process.waitForFinished(g_programTimeoutMs.load())) {
         // A stuck program must not hold the thread, the log-out or the exit.
-        UPLOAD_LOG("outside program did not end in %d ms, killed", g_programTimeoutMs.load());
+        TARNET_LOG(TARNET_ERROR, "TalveroCore", "outside program did not end in %d ms, killed",
+                   g_programTimeoutMs.load());
         process.kill();
         process.waitForFinished(5000);
         return false;

@@ -31,6 +31,14 @@ public:
     // default "aes/aes" beside the core library.
     static void setEncryptorPath(const QString& path);
     static QString encryptorPath();
+    // The video encryptor (Kolvex); by default "Kolvex/Kolvex" beside the
+    // core library.
+    static void setVideoEncryptorPath(const QString& path);
+    static QString videoEncryptorPath();
+    // Runs the encryptor on `source` into `destination` with `key`, up to
+    // three times, each bounded by the program time-out; true when the
+    // destination exists afterwards (the program writes it only complete).
+    static bool encryptFile(const QString& source, const QString& destination, const std::string& key);
     // Jobs taken from the queue and not yet reported, over all threads.
     static int jobsInHand();
 
@@ -38,6 +46,8 @@ protected:
     void run() override;
 
 private:
+    // The folder of the core library: the programs it starts ship beside it.
+    static QString libraryFolder();
     // One taken job to its report; false when the thread stopped on the way
     // (the job is then not reported).
     bool processJob(const _UploadPicInfo_& job);
@@ -47,9 +57,17 @@ private:
                          std::string& fileId);
     // Starts `program` with an argument list (no shell) and waits for it,
     // at most the program time-out. True when it started and ended in time.
-    bool mySystem(const QString& program, const QStringList& arguments);
+    static bool mySystem(const QString& program, const QStringList& arguments);
     QString temporaryPath(const std::string& extension) const;
     void removeTemporary(const QString& path);
+
+    // Videos (UploadPicThreadVideo.cpp): inspection and conversion, the
+    // encryption with its side files, the policies, and the registration.
+    bool uploadVideoFile(std::string& videoId);
+    bool encodeVideo(const std::string& sourcePath, const std::string& key, std::string& outputPath);
+    bool judgeVideoLegal(const std::string& totals, int* facts, int& failReason);
+    bool judgeVideoContainBFrame();
+    void showMediaInfo(const void* mediaInfo);
 
     // Mark posts (UploadPicThreadMarks.cpp).
     void markPic(bool& posted, std::string& errorText);

@@ -4,7 +4,9 @@
 
 namespace {
 
-const char* const kSecretKeys[] = {"accesstoken", "token", "password", "appsecret", "ak", "sk", "authorization"};
+// "key" carries the file and video encryption keys of upload policies.
+const char* const kSecretKeys[] = {"accesstoken", "token", "password", "appsecret", "ak", "sk", "authorization",
+                                   "key"};
 const char kMask[] = "***";
 
 bool isIdentChar(char c)

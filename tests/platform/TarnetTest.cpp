@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"ak":"***","sk":"***","appsecret":"***","token":"***"})"},
         MaskRow{R"(formData={\"token\":\"abc\",\"x\":1})", R"(formData={\"token\":\"***\",\"x\":1})"},
         MaskRow{"token: abc123", "token: ***"},
+        MaskRow{R"({"videoPolicy":{"host":"h","key":"0123456789abcdef"}})",
+                R"({"videoPolicy":{"host":"h","key":"***"}})"},
         MaskRow{R"({"password": null, "token": ""})", R"({"password": null, "token": ""})"},
         MaskRow{"task=1&desk=2&tokens=3&skip=4", "task=1&desk=2&tokens=3&skip=4"},
         MaskRow{"token过期，重新获取token", "token过期，重新获取token"},

@@ -14,7 +14,11 @@
 #include "upload/UploadPicThread.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -59,6 +63,7 @@ protected:
     {
         m_manager->stop();
         UploadPicThread::setEncryptorPath(QString());
+        UploadPicThread::setVideoEncryptorPath(QString());
         m_finish.reset();
         UploadParseFixture::TearDown();
         m_storage.stop();
@@ -109,6 +114,27 @@ protected:
         for (const _UploadPicInfo_& job : failed)
             reasons.push_back(job.failReason);
         return reasons;
+    }
+
+    // "<folder>/<name>.zip" with the content of "<folder>/<name>/".
+    void zipFolder(const std::string& name)
+    {
+        QProcess zip;
+        zip.setWorkingDirectory(QString::fromStdString(folder() + name));
+        zip.start("7za", {"a", "-tzip", QString::fromStdString(folder() + name + ".zip"), "."});
+        ASSERT_TRUE(zip.waitForFinished(30000));
+        ASSERT_EQ(zip.exitCode(), 0);
+    }
+
+    std::vector<std::string> labelNames(int dataSetId)
+    {
+        std::vector<_BasicTag_> labels;
+        CHttpClient::getInstance()->GetClassifyTagListAPI(dataSetId, labels);
+        std::vector<std::string> names;
+        for (const _BasicTag_& label : labels)
+            names.push_back(label.tagName);
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     bool encodeFolderEmpty() const
@@ -263,13 +289,8 @@ TEST_F(UploadSendTest, AClassificationPackageIsUnpackedIntoItsTagAndUploaded)
     writePicture(folder() + "pack/1.jpg", 64, 64);
     writePicture(folder() + "pack/2.png", 64, 64);
     writeBytes(folder() + "empty/readme.txt", "no pictures");
-    for (const char* name : {"pack", "empty"}) {
-        QProcess zip;
-        zip.setWorkingDirectory(QString::fromStdString(folder() + name));
-        zip.start("7za", {"a", "-tzip", QString::fromStdString(folder() + name + ".zip"), "."});
-        ASSERT_TRUE(zip.waitForFinished(30000));
-        ASSERT_EQ(zip.exitCode(), 0);
-    }
+    zipFolder("pack");
+    zipFolder("empty");
     std::string error;
     EXPECT_FALSE(m_core->uploadTagUnderClassifyPic(set, "cat", folder() + "empty.zip", IMAGE_TYPE(0), error));
     EXPECT_EQ(error, "该压缩包下没有图片");
@@ -283,6 +304,297 @@ TEST_F(UploadSendTest, AClassificationPackageIsUnpackedIntoItsTagAndUploaded)
     EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 2}));
     EXPECT_EQ(m_fake.countTo("/algorithms/classification/img/policy/saas"), 2);
     EXPECT_EQ(m_storage.uploads().size(), 2u);
+}
+
+const char kLabelSaveRoute[] = "/algorithms/classification/label/save";
+const char kDataSetSaveRoute[] = "/algorithms/dataset/save";
+
+TEST_F(UploadSendTest, APackageOfTagFoldersCreatesTheDataSetItsTagsAndUploadsIntoThem)
+{
+    writePicture(folder() + "tags/cat/1.jpg", 64, 64);
+    writePicture(folder() + "tags/cat/deep/2.png", 64, 64);
+    writePicture(folder() + "tags/dog/3.jpg", 64, 64);
+    zipFolder("tags");
+    m_fake.clearRequests();
+    int id = 0;
+    int code = 0;
+    std::string error;
+    ASSERT_TRUE(m_core->createDataSetTagWithUpload("宠物", DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+                                                   DATASET_NATURE_TRAIN, folder() + "tags.zip", id, code, error))
+        << error;
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(labelNames(id), (std::vector<std::string>{"cat", "dog"}));
+    EXPECT_EQ(waitFinish(id), (std::vector<int>{0, 3}));
+    EXPECT_EQ(m_storage.uploads().size(), 3u);
+
+    // Adding a package to it creates only the tag it lacks.
+    writePicture(folder() + "more/dog/4.jpg", 64, 64);
+    writePicture(folder() + "more/bird/5.jpg", 64, 64);
+    zipFolder("more");
+    _DataSetVerInfo_ set;
+    ASSERT_TRUE(m_core->getDataSetByID(id, set));
+    m_fake.clearRequests();
+    ASSERT_TRUE(m_core->createTagWithUpload(set, folder() + "more.zip", error)) << error;
+    EXPECT_EQ(m_fake.countTo(kLabelSaveRoute), 1);
+    EXPECT_EQ(labelNames(id), (std::vector<std::string>{"bird", "cat", "dog"}));
+    EXPECT_EQ(waitFinish(id), (std::vector<int>{0, 2}));
+}
+
+TEST_F(UploadSendTest, APackageThatCannotBecomeADataSetCreatesNothing)
+{
+    const _DataSetVerInfo_ taken = createDataSet(DATASET_SINGLE_CLASSIFY);  // its name is taken below
+    writePicture(folder() + "notag/1.jpg", 64, 64);
+    writePicture(folder() + "emptytag/cat/1.jpg", 64, 64);
+    writeBytes(folder() + "emptytag/dog/readme.txt", "none");
+    writePicture(folder() + "badname/a-b/1.jpg", 64, 64);
+    for (const char* name : {"notag", "emptytag", "badname"})
+        zipFolder(name);
+
+    struct Case
+    {
+        std::string name;
+        DATASET_TYPE type;
+        std::string package;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"检测", DATASET_DETECTION, "notag.zip", "该类型数据集不支持上传zip"},
+        {taken.dataName, DATASET_SINGLE_CLASSIFY, "notag.zip", "数据集名称不能重复"},
+        {"a b", DATASET_SINGLE_CLASSIFY, "notag.zip", "数据集名含非法字符"},
+        {"无标签", DATASET_SINGLE_CLASSIFY, "notag.zip", "该压缩包下没有分类标签"},
+        {"空标签", DATASET_SINGLE_CLASSIFY, "emptytag.zip", "标签下没有图片"},
+        {"坏标签", DATASET_SINGLE_CLASSIFY, "badname.zip", "标签名a-b含非法字符"},
+        {"无包", DATASET_SINGLE_CLASSIFY, "missing.zip", "解压路径不存在"},
+        {"无场景", DATASET_IMAGE_CONTRAST, "notag.zip", "该压缩包下没有场景集"},
+        {"无场景图", DATASET_IMAGE_CONTRAST, "emptytag.zip", "压缩包下没有前景图或者背景图"},
+        {"无视频", DATASET_VIDEO_BEHAVIOR, "notag.zip", "该压缩包下没有MP4视频"},
+    };
+    m_fake.clearRequests();
+    for (const Case& c : cases) {
+        int id = 7;
+        int code = 0;
+        std::string error;
+        EXPECT_FALSE(m_core->createDataSetTagWithUpload(c.name, c.type, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_TRAIN,
+                                                        folder() + c.package, id, code, error))
+            << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(id, c.type == DATASET_DETECTION ? 7 : -1) << c.name;
+    }
+    EXPECT_EQ(m_fake.countTo(kDataSetSaveRoute), 0);
+    EXPECT_FALSE(m_manager->isBusy());
+
+    // Tags the platform keeps refusing take the new data set away again.
+    writePicture(folder() + "ok/cat/1.jpg", 64, 64);
+    zipFolder("ok");
+    m_fake.script(kLabelSaveRoute, FakeReply::envelope("500", "refused"), 3);
+    int id = 0;
+    int code = 0;
+    std::string error;
+    EXPECT_FALSE(m_core->createDataSetTagWithUpload("拒绝", DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+                                                    DATASET_NATURE_TRAIN, folder() + "ok.zip", id, code, error));
+    EXPECT_EQ(error, "创建标签失败");
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(m_fake.countTo(kLabelSaveRoute), 3);
+    EXPECT_EQ(m_fake.countTo("/algorithms/dataset/delete"), 1);
+
+    // Without a package the data set is only created.
+    ASSERT_TRUE(m_core->createDataSetTagWithUpload("只建", DATASET_VIDEO_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+                                                   DATASET_NATURE_TRAIN, std::string(), id, code, error))
+        << error;
+    EXPECT_GT(id, 0);
+    EXPECT_FALSE(m_manager->isBusy());
+}
+
+TEST_F(UploadSendTest, AMarkExplanationDocumentIsStoredEnciphered)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    writeBytes(folder() + "doc/说明.docx", std::string("PK\x03\x04 instructions", 17));
+    m_fake.clearRequests();
+    std::string error = "untouched";
+    EXPECT_TRUE(m_core->uploadMarkExplainFile(set.dataSetID, folder() + "doc/missing.docx", error));
+    EXPECT_TRUE(m_core->uploadMarkExplainFile(set.dataSetID, folder() + "doc/说明.docx", error));
+    EXPECT_EQ(error, "untouched");
+    m_core->Finit();  // waits for both jobs
+
+    const std::vector<FakeRequest> policies = m_fake.requestsTo("/algorithms/datasets/append/file/policy");
+    ASSERT_EQ(policies.size(), 1u);
+    const QJsonObject form =
+        QJsonDocument::fromJson(QByteArray::fromStdString(policies[0].field("formData"))).object();
+    EXPECT_EQ(form.value("dataSetId").toInt(), set.dataSetID);
+    EXPECT_EQ(form.value("fileName").toString(), QStringLiteral("说明.docx"));
+    EXPECT_EQ(form.value("uploadType").toInt(), 3);
+
+    std::vector<FakeStoredObject> stored;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        stored = FakeContent::of(m_fake.state()).stored;
+    }
+    ASSERT_EQ(stored.size(), 1u);
+    std::string plain, cipherError;
+    ASSERT_TRUE(CCryptoText::aesEcbDecrypt("0123456789abcdef", CCryptoText::base64Decode(readAll(stored[0].path)),
+                                           plain, cipherError))
+        << cipherError;
+    const std::size_t comma = plain.find(',');
+    ASSERT_NE(comma, std::string::npos);
+    EXPECT_EQ(CCryptoText::base64Decode(plain.substr(comma + 1)), readAll(folder() + "doc/说明.docx"));
+    EXPECT_TRUE(encodeFolderEmpty());
+}
+
+TEST_F(UploadSendTest, DeletingByAMarkFileDeletesTheListedFilesInBatchesOfFifty)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        for (int i = 0; i < 130; ++i) {
+            FakeFile file;
+            file.id = "F" + std::to_string(i);
+            file.name = "p" + std::to_string(i) + ".jpg";
+            FakeContent::of(m_fake.state()).dataSets[set.dataSetID].files.push_back(file);
+        }
+    }
+    // 60 names of the first page, one of the second (in a subfolder), one unknown.
+    std::vector<std::pair<std::string, std::vector<Brannock::clsTarget>>> frames;
+    for (int i = 0; i < 60; ++i)
+        frames.push_back({"p" + std::to_string(i) + ".jpg", {}});
+    frames.push_back({"sub/p120.jpg", {}});
+    frames.push_back({"unknown.jpg", {}});
+    markfile::write(media("Result/delete.json"), markfile::pictures(frames));
+
+    m_fake.clearRequests();
+    m_core->BatchDeleteFileByMarkFile(set, media("Result/delete.json"));
+    m_core->Finit();
+    EXPECT_EQ(m_fake.countTo("/algorithms/datasets/file/page-list/query"), 2);
+    const std::vector<FakeRequest> deletions = m_fake.requestsTo(kDeleteRoute);
+    ASSERT_EQ(deletions.size(), 2u);
+    std::set<std::string> left;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        for (const FakeFile& file : FakeContent::of(m_fake.state()).dataSets[set.dataSetID].files)
+            left.insert(file.name);
+    }
+    EXPECT_EQ(left.size(), 130u - 61u);
+    EXPECT_EQ(left.count("p0.jpg"), 0u);
+    EXPECT_EQ(left.count("p120.jpg"), 0u);
+    EXPECT_EQ(left.count("p60.jpg"), 1u);
+}
+
+// Videos made here with the ffmpeg tool from its test pattern: `codec`
+// arguments pick the coding ("-c:v libx264 -bf 2", "-c:v mpeg4", ...).
+void makeVideo(const std::string& path, const QStringList& codec, const QString& size = QStringLiteral("352x288"),
+               bool audio = false)
+{
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                          "testsrc=size=" + size + ":rate=25:duration=2"};
+    if (audio)
+        arguments << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=44100:duration=2" << "-c:a"
+                  << "aac" << "-ac" << "2";
+    arguments << codec << "-pix_fmt" << "yuv420p" << QString::fromStdString(path);
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", arguments);
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+}
+
+const char kVideoPolicyRoute[] = "/algorithms/datasets/file/upload/policy/saas";
+const char kVideoFramesRoute[] = "/algorithms/datasets/videos/frames";
+
+class UploadVideoTest : public UploadSendTest
+{
+protected:
+    // A behaviour data set and its material upload of the videos in "videos/".
+    std::vector<int> uploadVideos(_DataSetVerInfo_& set)
+    {
+        set = createDataSet(DATASET_VIDEO_BEHAVIOR);
+        zipFolder("videos");
+        m_fake.clearRequests();
+        std::string error;
+        EXPECT_TRUE(m_core->uploadMaterialPic(set, folder() + "videos.zip", error)) << error;
+        return waitFinish(set.dataSetID);
+    }
+
+    std::vector<std::string> storedNames()
+    {
+        std::vector<std::string> names;
+        for (const FakeObjectStorage::Upload& upload : m_storage.uploads())
+            names.push_back(upload.fileName);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(UploadVideoTest, BFramesAreConvertedAndASecondVideoNeedsNoNewKey)
+{
+    // One thread, so both videos meet the same key cache.
+    m_manager->stop();
+    m_manager->setThreadLimit(1);
+    makeVideo(folder() + "videos/clip.mp4", {"-c:v", "libx264", "-bf", "2"}, "352x288", true);
+    makeVideo(folder() + "videos/plain.mp4", {"-c:v", "libx264", "-bf", "0"}, "640x480");
+    _DataSetVerInfo_ set;
+    const std::vector<int> finish = uploadVideos(set);
+    m_manager->setThreadLimit(0);
+    EXPECT_EQ(finish, (std::vector<int>{0, 2}));
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"clip.jpeg", "clip.mp4", "plain.jpeg", "plain.mp4"}));
+    // The copy without B frames was written beside the unpacked source and
+    // stored in its place; a video without B frames is stored as it is.
+    QStringList converted;
+    QDirIterator it(QString::fromStdString(folder() + "uploadPic"), {"*_trans.mp4"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        converted << QFileInfo(it.next()).fileName();
+    EXPECT_EQ(converted, QStringList{"clip_trans.mp4"});
+    EXPECT_TRUE(m_log->contains("视频加密成功"));
+    for (const auto& line : m_log->lines())
+        EXPECT_EQ(line.text.find("0123456789abcdef"), std::string::npos) << line.text;
+    // The key once, then one policy request per video.
+    EXPECT_EQ(m_fake.countTo(kVideoPolicyRoute), 3);
+    EXPECT_EQ(m_fake.countTo(kVideoFramesRoute), 2);
+    for (const FakeRequest& request : m_fake.requestsTo(kVideoFramesRoute)) {
+        const std::string frames = request.field("frameInfo");
+        EXPECT_EQ(frames.find('\n'), std::string::npos) << frames;
+        ASSERT_FALSE(frames.empty());
+        EXPECT_NE(frames.back(), ',') << frames;
+    }
+}
+
+TEST_F(UploadVideoTest, UnsupportedCodingsAndSizesAreRefusedWithTheirReasons)
+{
+    makeVideo(folder() + "videos/old.mp4", {"-c:v", "mpeg4"});
+    makeVideo(folder() + "videos/small.mp4", {"-c:v", "libx264", "-bf", "0"}, "320x240");
+    _DataSetVerInfo_ set;
+    EXPECT_EQ(uploadVideos(set), (std::vector<int>{2, 2}));
+    std::vector<int> reasons = failedReasons(set.dataSetID);
+    std::sort(reasons.begin(), reasons.end());
+    EXPECT_EQ(reasons, (std::vector<int>{UPLOAD_FAIL_VIDEO_RESOLUTION, UPLOAD_FAIL_VIDEO_CODEC}));
+    EXPECT_TRUE(m_storage.uploads().empty());
+    EXPECT_EQ(m_fake.countTo(kVideoFramesRoute), 0);
+}
+
+TEST_F(UploadVideoTest, TheTotalsDecideTheSizeAndAStuckEncryptorFailsTheJob)
+{
+    // A Kolvex whose totals name a width of 351 (no encoder writes one).
+    const std::string script = folder() + "kolvex.sh";
+    writeBytes(script, "#!/bin/sh\ncp \"$4\" \"$5\"\nprintf '0 0 0\\n25 100 40\\n' > \"$5-index.txt\"\n"
+                       "printf '50 2000 100 351 288 25\\n' > \"$5-total.txt\"\n: > \"$5-jpeg.jpeg\"\n");
+    QFile::setPermissions(QString::fromStdString(script), QFile::ReadOwner | QFile::ExeOwner);
+    UploadPicThread::setVideoEncryptorPath(QString::fromStdString(script));
+    makeVideo(folder() + "videos/narrow.mp4", {"-c:v", "libx264", "-bf", "0"});
+    _DataSetVerInfo_ set;
+    EXPECT_EQ(uploadVideos(set), (std::vector<int>{1, 1}));
+    EXPECT_EQ(failedReasons(set.dataSetID), (std::vector<int>{UPLOAD_FAIL_VIDEO_RESOLUTION}));
+    EXPECT_TRUE(m_storage.uploads().empty());
+
+    // One that never ends is killed; the job fails with the encryption reason.
+    writeBytes(script, "#!/bin/sh\nexec sleep 30\n");
+    UploadPicThread::setProgramTimeoutMs(100);
+    m_finish->clear();
+    std::string error;
+    ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "videos.zip", error)) << error;
+    const std::vector<int> finish = waitFinish(set.dataSetID);
+    UploadPicThread::setProgramTimeoutMs(120000);
+    UploadPicThread::setVideoEncryptorPath(QString());
+    EXPECT_EQ(finish, (std::vector<int>{1, 1}));
+    EXPECT_EQ(failedReasons(set.dataSetID), (std::vector<int>{UPLOAD_FAIL_VIDEO_ENCRYPT}));
 }
 
 } // namespace
