@@ -4,13 +4,10 @@
 // when a program starts would cost every start (and the hand-over of a second
 // client start) a large part of a second, though most runs play no video.
 #include "Vidora4.h"
+#include "ModuleBeside.h"
 #include "VidoraCalls.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
 #include <mutex>
-#include <string>
 
 namespace {
 
@@ -21,21 +18,11 @@ bool g_engineReady = false;
 const VidoraEngineTable* engine()
 {
     static const VidoraEngineTable* const table = []() -> const VidoraEngineTable* {
-        std::string path = "VidoraEngine.so";
-        Dl_info info;
-        if (dladdr(reinterpret_cast<void*>(&engine), &info) != 0 && info.dli_fname) {
-            const std::string self(info.dli_fname);
-            const std::size_t slash = self.rfind('/');
-            if (slash != std::string::npos)
-                path = self.substr(0, slash + 1) + path;
-        }
-        void* const opened = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* const opened = openModuleBeside(reinterpret_cast<const void*>(&engine), "VidoraEngine.so");
         using Entry = const VidoraEngineTable* (*)();
         const auto entry = opened ? reinterpret_cast<Entry>(dlsym(opened, VIDORA_ENGINE_ENTRY)) : nullptr;
-        if (!entry) {
-            std::fprintf(stderr, "Vidora: the player engine cannot be loaded: %s\n", dlerror());
+        if (!entry)
             return nullptr;
-        }
         const VidoraEngineTable* const loaded = entry();
         // A sink installed before the engine was needed is handed on now.
         std::lock_guard<std::mutex> lock(g_sinkMutex);
