@@ -44,6 +44,7 @@ const QList<int> kPageSizes = {10, 20, 30, 40};
 const int kUnverifiedFirst = 20166;
 const int kUnverifiedLast = 20169;
 const int kComboIdRole = Qt::UserRole + 1;
+const int kFourOperationsWidth = 240;
 
 int kind()
 {
@@ -227,10 +228,26 @@ void CDateSetMangerTableView::initTable()
 void CDateSetMangerTableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_hintBar && m_tabFrame->isVisible()) {
-        const QPoint corner = m_natureChoice->mapTo(this, m_natureChoice->rect().bottomLeft());
-        m_hintBar->setGeometry(corner.x(), corner.y() + 24, width() - 16, 32);
-    }
+    placeHintBar();
+}
+
+void CDateSetMangerTableView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeHintBar();
+}
+
+void CDateSetMangerTableView::placeHintBar()
+{
+    // The hint bar is no child of a layout: it sits in the room left under
+    // the training/check choice.
+    if (!m_hintBar || m_tabFrame->isHidden())
+        return;
+    if (layout())
+        layout()->activate();
+    const QPoint corner = m_natureChoice->mapTo(this, m_natureChoice->rect().bottomLeft());
+    m_hintBar->setGeometry(corner.x(), corner.y() + 24, width() - 16, 32);
+    m_hintBar->raise();
 }
 
 void CDateSetMangerTableView::initHeader()
@@ -284,6 +301,11 @@ void CDateSetMangerTableView::initHeader()
     }
     for (int c = 0; c < ColumnCount; ++c)
         m_tableView->setColumnHidden(c, !visible.contains(c));
+    // Four operations ("查看", "上传图片", "标注", "删除") do not fit the
+    // usual 180 pixels; the column grows so that their texts never overlap.
+    if (k == APPLICATION_VIDEO_BEHAVIOR || k == APPLICATION_DETECTION || k == APPLICATION_BLEND ||
+        k == APPLICATION_MULTI_CLASSIFY || k == APPLICATION_OCR)
+        m_tableView->setColumnWidth(ColOperations, kFourOperationsWidth);
 }
 
 QString CDateSetMangerTableView::readyStateText(int state)
@@ -474,8 +496,7 @@ bool CDateSetMangerTableView::showSetInfo()
             m_hintBar->setMsgText(QString::fromUtf8("训练集是用作训练的数据集"));
             m_createButton->setText(QString::fromUtf8("创建训练集"));
         }
-        // The hint bar is no child of a layout: place it now that it shows.
-        resizeEvent(nullptr);
+        placeHintBar();
     }
     if (type < 0 || bird < 0) {
         TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");

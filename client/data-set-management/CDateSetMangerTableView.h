@@ -115,10 +115,12 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();
     void initTable();
+    void placeHintBar();
     void initHeader();
     void fillRow(const _DataSetVerInfo_ &set);
     void configOperatorCell(class CTableOperatorIndexWidget *cell);
