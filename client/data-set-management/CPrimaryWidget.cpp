@@ -26,7 +26,7 @@
 #include "standins/VideoDataSetPage.h"
 #include "standins/VideoMarkedWidget.h"
 #include "standins/confirmAutoMarkResult.h"
-#include "standins/showUpLoadFailedPicture.h"
+#include "data-set-management/showUpLoadFailedPicture.h"
 #include "standins/tmpTestClass.h"
 #include "standins/viewDataSetPgae.h"
 
