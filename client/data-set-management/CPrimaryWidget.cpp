@@ -16,7 +16,7 @@
 #include "standins/CSingleCheckActiveLearnConfirm.h"
 #include "standins/CSingleCheckMarkPictureWidget.h"
 #include "standins/ContrastPicMarkedWidget.h"
-#include "standins/ImageSceneGather.h"
+#include "data-set-management/ImageSceneGather.h"
 #include "standins/InitAutoMarkWidget.h"
 #include "standins/IntelligentDimensionWidget.h"
 #include "standins/ManualMarkWidget.h"

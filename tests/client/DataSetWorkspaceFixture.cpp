@@ -26,6 +26,9 @@ void clearCaches()
 
 }  // namespace
 
+DataSetWorkspaceFixture::DataSetWorkspaceFixture() = default;
+DataSetWorkspaceFixture::~DataSetWorkspaceFixture() = default;
+
 void DataSetWorkspaceFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());

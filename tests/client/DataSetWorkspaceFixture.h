@@ -24,6 +24,8 @@ class CDateSetMangerTableView;
 class DataSetWorkspaceFixture : public ::testing::Test
 {
 protected:
+    DataSetWorkspaceFixture();
+    ~DataSetWorkspaceFixture() override;
     void SetUp() override;
     void TearDown() override;
 
