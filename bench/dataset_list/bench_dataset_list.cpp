@@ -103,14 +103,17 @@ int main(int argc, char **argv)
         std::printf("load    %d data sets in %.1f ms\n", static_cast<int>(list.fullList().size()),
                     load.nsecsElapsed() / 1e6);
         list.pagingCtrl()->setPageSizeIndex(3);
-        std::vector<double> times;
+        app.processEvents();
+        std::vector<double> times, rebuild;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
             list.pagingCtrl()->setCurrentPage(1 + run % 40);
+            rebuild.push_back(timer.nsecsElapsed() / 1e6);
             app.processEvents();
             times.push_back(timer.nsecsElapsed() / 1e6);
         }
+        report("rows", rebuild, 50);
         report("page", times, 50);
 
         // 3. Progress signals while the list is shown.

@@ -198,7 +198,13 @@ void CDateSetMangerTableView::initTable()
             slotsshowCheckSetView();
     });
 
-    m_tableView->setStyleSheet(QStringLiteral("Lumafold--CTableView#m_DateSetTableView::item{height: 60px;};"));
+    // The cells' own looks live in the table's one style sheet: a style sheet
+    // per cell widget would be parsed again for every row of every page.
+    m_tableView->setStyleSheet(QStringLiteral(
+        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;};"
+        "Lumafold--CLinkButton{text-align:left;}"
+        "Lumafold--CBaseComboBox#pMarkTypeCombox{margin-top:10px;margin-bottom:10px;border:none;"
+        "background-color:transparent;}"));
     m_createButton->SetNormalIcon(QStringLiteral(":/picture/Resources/picture/add_normal.png"));
     m_createButton->SetHoverIcon(QStringLiteral(":/picture/Resources/picture/add_hover.png"));
     m_createButton->SetPressedIcon(QStringLiteral(":/picture/Resources/picture/add_pressed.png"));
@@ -367,16 +373,12 @@ void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
         auto *link = new Lumafold::CLinkButton(m_tableView);
         link->setMode(1);
         link->setText(QString::number(set.labelNums));
-        link->setStyleSheet(QStringLiteral("Lumafold--CLinkButton{text-align:left;}"));
         link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         connect(link, &QPushButton::clicked, this, [this, id]() { emit signlShowPictureNumberByParticularSet(id); });
         m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
         if (set.labelImgNums <= 0) {
             auto *combo = new Lumafold::CBaseComboBox(m_tableView);
             combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
-            combo->setStyleSheet(QStringLiteral(
-                "Lumafold--CBaseComboBox#pMarkTypeCombox{margin-top:10px;margin-bottom:10px;border:none;"
-                "background-color:transparent;}"));
             combo->addItem(QString::fromUtf8("矩形标注"), 1);
             combo->setItemData(0, static_cast<qlonglong>(id), kComboIdRole);
             combo->addItem(QString::fromUtf8("四边形标注"), 2);
