@@ -1,4 +1,4 @@
-// bench_dataset_list [--runs N]
+// bench_dataset_list [--runs N] [--grab FOLDER]
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise, against the fake platform:
 //  1. page: the detection list with 2,000 data sets at 40 rows a page; a
@@ -9,10 +9,14 @@
 //  3. progress: 1,000 upload progress signals a second for one second while
 //     the list is shown; the longest gap between two event-loop turns
 //     (aim < 16 ms).
+// --grab FOLDER writes list.png, failed.png and scenes.png of the pages at
+// 1920x1000.
+#include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "TalveroCore.h"
 #include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/ImageSceneGather.h"
 #include "data-set-management/showUpLoadFailedPicture.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
@@ -70,9 +74,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int runs = 20;
+    QString grab;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--grab") == 0)
+            grab = QString::fromLocal8Bit(argv[i + 1]);
     }
 
     QTemporaryDir folder;
@@ -139,6 +146,8 @@ int main(int argc, char **argv)
         }
         feed.stop();
         std::printf("progress %d signals in 1 s, longest frame %.2f ms (aim < 16 ms)\n", sent, longest);
+        if (!grab.isEmpty())
+            list.grab().save(grab + QStringLiteral("/list.png"));
     }
 
     // 2. Failed-upload search against a bare scan.
@@ -150,6 +159,12 @@ int main(int argc, char **argv)
         }
         showUpLoadFailedPicture page;
         page.setFailedList(1, entries);
+        if (!grab.isEmpty()) {
+            page.resize(1920, 1000);
+            page.show();
+            app.processEvents();
+            page.grab().save(grab + QStringLiteral("/failed.png"));
+        }
         const QString pattern = QString::fromUtf8("视频.*失败");
         std::vector<double> pageTimes, bareTimes;
         for (int run = 0; run < std::max(3, runs / 4); ++run) {
@@ -173,6 +188,34 @@ int main(int argc, char **argv)
         const double bareMedian = bareTimes[bareTimes.size() / 2];
         std::printf("search  page %.2f ms, bare scan %.2f ms over %d entries: ratio %.2f (aim < 2)\n", pageMedian,
                     bareMedian, kFailedEntries, pageMedian / bareMedian);
+    }
+
+    if (!grab.isEmpty()) {
+        int id = 0;
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            FakeDataSet set;
+            set.id = id = fake.state().records.newId();
+            set.name = "图像比对";
+            set.dataSetType = DATASET_IMAGE_CONTRAST;
+            set.hybridType = BIRD_TYPE_NONE;
+            fake.state().records.dataSets.push_back(set);
+            for (const char *name : {"场景一", "场景二"}) {
+                FakeTagNode node;
+                node.id = name;
+                node.name = name;
+                FakeContent::of(fake.state()).dataSets[id].labels.push_back(node);
+            }
+        }
+        CDataCenter::instance()->setApplicationType(APPLICATION_IMAGE_CONTRAST);
+        std::vector<_DataSetVerInfo_> sets;
+        CDataCenter::instance()->getDataSetList(DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE, sets, DATASET_NATURE_TRAIN);
+        ImageSceneGather scenes;
+        scenes.resize(1920, 1000);
+        scenes.showParticularSetInfo(id);
+        scenes.show();
+        app.processEvents();
+        scenes.grab().save(grab + QStringLiteral("/scenes.png"));
     }
 
     CDataCenter::instance()->finitCore();

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -73,6 +74,7 @@ void ImageSceneGather::buildForm()
     column->addItem(new QSpacerItem(20, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_tableView = new Lumafold::CTableView(this);
     m_tableView->setObjectName(QStringLiteral("m_SceneTipsTableView"));
+    m_tableView->setStyleSheet(QStringLiteral("Lumafold--CTableView#m_SceneTipsTableView::item{height: 48px;}"));
     column->addWidget(m_tableView);
     column->addItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_pagingCtrl = new CAIPagingCtrl(this);
@@ -191,6 +193,9 @@ void ImageSceneGather::fillSceneTable(const _BasicTag_ &scene)
     auto *cell = new ImageContrastTableOpIndexWidget;
     cell->setButtonsVisible(true, true, true, true, true);
     cell->setMinimumWidth(288);
+    // "上传前景图" and "上传背景图" are wider than the cell's usual buttons.
+    for (QPushButton *upload : {cell->getForePicUploadBtn(), cell->getBackPicUploadBtn()})
+        upload->setMinimumWidth(upload->fontMetrics().horizontalAdvance(upload->text()) + 8);
     m_tableView->setIndexWidget(m_model->index(row, ColOperations), cell);
     connect(cell, &ImageContrastTableOpIndexWidget::TableIndexButtonClicked, this, [this, row](int code) {
         emit signalTableIndexButtonClicked(code, m_model->index(row, ColOperations));

@@ -139,6 +139,8 @@ void showUpLoadFailedPicture::initHeader()
     m_model->setHeaderData(1, Qt::Horizontal, QString::fromUtf8("失败原因"), Qt::EditRole);
     m_tableView->setColumnWidth(0, 440);
     m_tableView->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    // The reasons take the rest of the width, so that the long ones show whole.
+    m_tableView->header()->setStretchLastSection(true);
     m_tableView->showGridLine(true);
     m_tableView->setAlternatingRowColors(false);
 }
