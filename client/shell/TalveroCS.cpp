@@ -7,7 +7,7 @@
 #include "standins/CCheckModel.h"
 #include "standins/CModelExportAndPublish.h"
 #include "standins/CModelManger.h"
-#include "standins/CPrimaryWidget.h"
+#include "data-set-management/CPrimaryWidget.h"
 #include "standins/CTrainModelMainPage.h"
 
 #include "CIconPushButton.h"

@@ -2,6 +2,9 @@
 // workspace it opens per card, the title bar looks and the settings.
 #include "home_fixture.h"
 
+#include "data-set-management/CPrimaryWidget.h"
+#include "hub/widgets/AICrumb.h"
+
 #include "QtWait.h"
 
 #include "shell/CConfigurationDlg.h"
@@ -220,6 +223,13 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
         EXPECT_EQ(QString::fromUtf8(areas[area]), workspace->navigationBar()->entry(area)->title());
         workspace->switchArea(workspace->navigationBar()->getIndexSelected(), area);
         workspace->navigationBar()->setIndexClicked(area);
+        if (area == AREA_DATA_SET) {
+            // The data set area is the real workspace: its breadcrumb starts with the area's name.
+            auto *dataSets = qobject_cast<CPrimaryWidget *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(dataSets);
+            EXPECT_EQ(QString::fromUtf8(areas[area]), dataSets->crumb()->crumbTexts().value(0));
+            continue;
+        }
         auto *page = qobject_cast<StandInPage *>(workspace->areaStack()->currentWidget());
         ASSERT_TRUE(page);
         EXPECT_EQ(QString::fromUtf8(areas[area]), page->title());

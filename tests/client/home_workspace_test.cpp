@@ -9,7 +9,7 @@
 #include "shell/TalveroCS.h"
 #include "standins/CCheckModel.h"
 #include "standins/CModelExportAndPublish.h"
-#include "standins/CPrimaryWidget.h"
+#include "data-set-management/CPrimaryWidget.h"
 
 #include <QApplication>
 #include <QFrame>

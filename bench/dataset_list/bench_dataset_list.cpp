@@ -1,0 +1,224 @@
+// bench_dataset_list [--runs N] [--grab FOLDER]
+//
+// Offscreen unless QT_QPA_PLATFORM says otherwise, against the fake platform:
+//  1. page: the detection list with 2,000 data sets at 40 rows a page; a
+//     switch to another page, N times; median and worst (aim < 50 ms);
+//  2. search: the failed-upload page given 100,000 entries; one search by a
+//     reason pattern against a bare QRegularExpression scan of the same
+//     entries' reason texts, same run; the ratio (aim < 2);
+//  3. progress: 1,000 upload progress signals a second for one second while
+//     the list is shown; the longest gap between two event-loop turns
+//     (aim < 16 ms).
+// --grab FOLDER writes list.png, failed.png and scenes.png of the pages at
+// 1920x1000.
+#include "FakeContent.h"
+#include "FakePlatform.h"
+#include "FakeRecords.h"
+#include "TalveroCore.h"
+#include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/ImageSceneGather.h"
+#include "data-set-management/showUpLoadFailedPicture.h"
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "transport/CPublicData.h"
+
+#include "CSearchLine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const int kDataSets = 2000;
+const int kFailedEntries = 100000;
+
+void report(const char *name, std::vector<double> times, double aim)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%-8s median %.2f ms, worst %.2f ms over %zu runs (aim < %.0f ms)\n", name, times[times.size() / 2],
+                times.back(), times.size(), aim);
+}
+
+void seed(FakePlatform &fake)
+{
+    std::lock_guard<std::mutex> lock(fake.state().mutex);
+    FakeRecords &records = fake.state().records;
+    for (int i = 0; i < kDataSets; ++i) {
+        FakeDataSet set;
+        set.id = records.newId();
+        set.name = "数据集" + std::to_string(i);
+        set.dataSetType = DATASET_DETECTION;
+        set.hybridType = BIRD_TYPE_ONE_LEVEL;
+        set.createTime = records.newCreateTime();
+        set.fileNum = i;
+        records.dataSets.push_back(set);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int runs = 20;
+    QString grab;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--grab") == 0)
+            grab = QString::fromLocal8Bit(argv[i + 1]);
+    }
+
+    QTemporaryDir folder;
+    FakePlatform fake;
+    std::string error;
+    if (!fake.start(&error)) {
+        std::fprintf(stderr, "fake platform: %s\n", error.c_str());
+        return 1;
+    }
+    seed(fake);
+    fake.writeClientConfig(folder.path().toStdString());
+    CPublicData::getInstance()->setModulePath(folder.path().toStdString() + "/");
+    if (!CDataCenter::instance()->initCore()) {
+        std::fprintf(stderr, "no core\n");
+        return 1;
+    }
+    CPublicData::getInstance()->setToken(fake.issueToken());
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+
+    // 1. Page switches.
+    {
+        CDateSetMangerTableView list;
+        list.resize(1920, 1000);
+        list.show();
+        QElapsedTimer load;
+        load.start();
+        list.showSetInfo();
+        std::printf("load    %d data sets in %.1f ms\n", static_cast<int>(list.fullList().size()),
+                    load.nsecsElapsed() / 1e6);
+        list.pagingCtrl()->setPageSizeIndex(3);
+        app.processEvents();
+        std::vector<double> times, rebuild;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            list.pagingCtrl()->setCurrentPage(1 + run % 40);
+            rebuild.push_back(timer.nsecsElapsed() / 1e6);
+            app.processEvents();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        report("rows", rebuild, 50);
+        report("page", times, 50);
+
+        // 3. Progress signals while the list is shown.
+        TalveroCore *core = CDataCenter::instance()->getCore();
+        const long id = list.model()->index(0, 0).data(CDateSetMangerTableView::DataSetIdRole).toLongLong();
+        int sent = 0;
+        QTimer feed;
+        feed.setInterval(1);
+        QObject::connect(&feed, &QTimer::timeout, [&]() {
+            emit core->uploadPicProcess(id, sent % 500, 0, 1000, true, false);
+            ++sent;
+        });
+        double longest = 0;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        feed.start();
+        while (clock.elapsed() < 1000) {
+            app.processEvents();
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, (now - last) / 1e6);
+            last = now;
+        }
+        feed.stop();
+        std::printf("progress %d signals in 1 s, longest frame %.2f ms (aim < 16 ms)\n", sent, longest);
+        if (!grab.isEmpty())
+            list.grab().save(grab + QStringLiteral("/list.png"));
+    }
+
+    // 2. Failed-upload search against a bare scan.
+    {
+        std::vector<_UploadPicInfo_> entries(kFailedEntries);
+        for (int i = 0; i < kFailedEntries; ++i) {
+            entries[i].filePath = "/data/p" + std::to_string(i) + ".jpg";
+            entries[i].failReason = i % 28;
+        }
+        showUpLoadFailedPicture page;
+        page.setFailedList(1, entries);
+        if (!grab.isEmpty()) {
+            page.resize(1920, 1000);
+            page.show();
+            app.processEvents();
+            page.grab().save(grab + QStringLiteral("/failed.png"));
+        }
+        const QString pattern = QString::fromUtf8("视频.*失败");
+        std::vector<double> pageTimes, bareTimes;
+        for (int run = 0; run < std::max(3, runs / 4); ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            emit page.searchLine()->signalSearchText(pattern);
+            pageTimes.push_back(timer.nsecsElapsed() / 1e6);
+
+            timer.restart();
+            const QRegularExpression bare(pattern);
+            int kept = 0;
+            for (const _UploadPicInfo_ &entry : entries)
+                kept += bare.match(showUpLoadFailedPicture::failReasonText(entry.failReason)).hasMatch() ? 1 : 0;
+            bareTimes.push_back(timer.nsecsElapsed() / 1e6);
+            if (kept != static_cast<int>(page.shownList().size()))
+                std::printf("search mismatch: %d vs %zu\n", kept, page.shownList().size());
+        }
+        std::sort(pageTimes.begin(), pageTimes.end());
+        std::sort(bareTimes.begin(), bareTimes.end());
+        const double pageMedian = pageTimes[pageTimes.size() / 2];
+        const double bareMedian = bareTimes[bareTimes.size() / 2];
+        std::printf("search  page %.2f ms, bare scan %.2f ms over %d entries: ratio %.2f (aim < 2)\n", pageMedian,
+                    bareMedian, kFailedEntries, pageMedian / bareMedian);
+    }
+
+    if (!grab.isEmpty()) {
+        int id = 0;
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            FakeDataSet set;
+            set.id = id = fake.state().records.newId();
+            set.name = "图像比对";
+            set.dataSetType = DATASET_IMAGE_CONTRAST;
+            set.hybridType = BIRD_TYPE_NONE;
+            fake.state().records.dataSets.push_back(set);
+            for (const char *name : {"场景一", "场景二"}) {
+                FakeTagNode node;
+                node.id = name;
+                node.name = name;
+                FakeContent::of(fake.state()).dataSets[id].labels.push_back(node);
+            }
+        }
+        CDataCenter::instance()->setApplicationType(APPLICATION_IMAGE_CONTRAST);
+        std::vector<_DataSetVerInfo_> sets;
+        CDataCenter::instance()->getDataSetList(DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE, sets, DATASET_NATURE_TRAIN);
+        ImageSceneGather scenes;
+        scenes.resize(1920, 1000);
+        scenes.showParticularSetInfo(id);
+        scenes.show();
+        app.processEvents();
+        scenes.grab().save(grab + QStringLiteral("/scenes.png"));
+    }
+
+    CDataCenter::instance()->finitCore();
+    fake.stop();
+    return 0;
+}

@@ -1,0 +1,987 @@
+#include "data-set-management/CDateSetMangerTableView.h"
+
+#include "data-set-management/UploadPicProgressView.h"
+#include "hub/CDataCenter.h"
+#include "hub/ShowMessageTip.h"
+#include "hub/widgets/AIModelTipsWidget.h"
+#include "hub/widgets/AddWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CTableOperatorIndexWidget.h"
+#include "hub/widgets/TableOperatorIndex.h"
+#include "hub/widgets/showTipsPicureNumberWidget.h"
+
+#include "UploadDefine.h"
+
+#include "CBaseComboBox.h"
+#include "CDialogWithBottom.h"
+#include "CHeaderView.h"
+#include "CIconTextPushButton.h"
+#include "CLinkButton.h"
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
+#include "CPartAlertMsg.h"
+#include "CRadioGroup.h"
+#include "CSearchLine.h"
+#include "CTableView.h"
+#include "LumafoldGlobal.h"
+#include "Tarnet.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+const QList<int> kPageSizes = {10, 20, 30, 40};
+// Codes the platform gives for an account that is not verified yet.
+const int kUnverifiedFirst = 20166;
+const int kUnverifiedLast = 20169;
+const int kComboIdRole = Qt::UserRole + 1;
+const int kFourOperationsWidth = 240;
+
+int kind()
+{
+    return CDataCenter::instance()->getApplicationType();
+}
+
+bool isVideoKind(int k)
+{
+    return k == APPLICATION_VIDEO_CLASSIFY || k == APPLICATION_VIDEO_BEHAVIOR;
+}
+
+bool isDetectionKind(int k)
+{
+    return k == APPLICATION_DETECTION || k == APPLICATION_BLEND;
+}
+
+QString tr8(const char *text)
+{
+    return QObject::tr(text);
+}
+
+const char kVideoRequirement[] =
+    "\n上传要求:\n1、支持视频格式为 mp4,编码格式为 H.264，单个视频大小不超过50MB;\n"
+    "2、视频分辨率不低于352像素*388像素（即CIF），最大不超过3264像素*2448像素（即800W);\n"
+    "3、视频长度建议不超过15s，但不能少于0.5s，请优先使用视频剪辑工具对原始视频进行截取;\n"
+    "4、压缩包上传，压缩包格式为zip，大小不超过5GB。\n";
+const char kPictureRequirement[] =
+    "上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n"
+    "2、图片最大为4096像素*4096像素，最小为32像素*32像素;\n"
+    "3、建议上传图片的宽高比为16：9;\n"
+    "4、压缩包上传，压缩包格式为zip。";
+
+}  // namespace
+
+CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    qRegisterMetaType<UploadPicProcess>("UploadPicProcess");
+    initTable();
+}
+
+CDateSetMangerTableView::~CDateSetMangerTableView() = default;
+
+Lumafold::CNomalMessage *CDateSetMangerTableView::toast() const
+{
+    return m_toast;
+}
+
+AIModelTipsWidget *CDateSetMangerTableView::uploadTips() const
+{
+    return m_uploadTips;
+}
+
+void CDateSetMangerTableView::buildForm()
+{
+    setObjectName(QStringLiteral("CDateSetMangerTableView"));
+    resize(1085, 427);
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    grid->addLayout(column, 0, 0);
+    column->addItem(new QSpacerItem(20, 12, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    m_tabFrame = new QFrame(this);
+    m_tabFrame->setObjectName(QStringLiteral("m_TabFrame"));
+    auto *tabRow = new QHBoxLayout(m_tabFrame);
+    tabRow->setSpacing(0);
+    tabRow->setContentsMargins(0, 0, 0, 54);
+    m_natureChoice = new Lumafold::CRadioGroup(m_tabFrame);
+    m_natureChoice->setObjectName(QStringLiteral("m_TabTitleFrame"));
+    m_natureChoice->setFixedSize(400, 32);
+    tabRow->addWidget(m_natureChoice);
+    tabRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    column->addWidget(m_tabFrame);
+
+    auto *toolRow = new QHBoxLayout;
+    toolRow->setSpacing(0);
+    toolRow->addItem(new QSpacerItem(1, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    m_createButton = new Lumafold::CIconTextPushButton(this);
+    m_createButton->setObjectName(QStringLiteral("m_addsetBtn"));
+    m_createButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_createButton->setMinimumSize(130, 32);
+    m_createButton->setFixedHeight(32);
+    m_createButton->setText(QString::fromUtf8("创建数据集"));
+    m_testButton = new Lumafold::CPushButton(this);
+    m_testButton->setObjectName(QStringLiteral("testBtn"));
+    m_testButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_testButton->setMinimumSize(130, 32);
+    m_testButton->setFixedHeight(32);
+    m_testButton->setText(QString::fromUtf8("测试页面"));
+    m_searchLine = new Lumafold::CSearchLine(this);
+    m_searchLine->setObjectName(QStringLiteral("searchlineEdit"));
+    m_searchLine->setFixedSize(240, 32);
+    toolRow->addWidget(m_createButton);
+    toolRow->addWidget(m_testButton);
+    toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    toolRow->addWidget(m_searchLine);
+    column->addLayout(toolRow);
+    column->addItem(new QSpacerItem(12, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    m_tableView = new Lumafold::CTableView(this);
+    m_tableView->setObjectName(QStringLiteral("m_DateSetTableView"));
+    column->addWidget(m_tableView);
+    column->addItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    m_pagingCtrl = new CAIPagingCtrl(this);
+    m_pagingCtrl->setObjectName(QStringLiteral("pagectrl"));
+    m_pagingCtrl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_pagingCtrl->setFixedHeight(56);
+    column->addWidget(m_pagingCtrl);
+}
+
+void CDateSetMangerTableView::initTable()
+{
+    m_pagingCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
+    m_searchLine->setPlaceholderText(QString::fromUtf8("请输入数据集名称"));
+    m_searchLine->setDropMode(5);
+    m_searchLine->setMaxItemCount(5);
+    m_searchLine->HideSearchBtn(false);
+
+    connect(m_createButton, &QPushButton::clicked, this, &CDateSetMangerTableView::slotCreateModelViewClicked);
+    connect(this, &CDateSetMangerTableView::signalTableIndexButtonClicked, this,
+            &CDateSetMangerTableView::slotTableOperatorIndexClicked);
+    connect(m_testButton, &QPushButton::clicked, this, &CDateSetMangerTableView::skipToTestWidget);
+    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, &CDateSetMangerTableView::slotpageNumberChange);
+    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, &CDateSetMangerTableView::slotcurrentpageChange);
+    connect(m_searchLine, SIGNAL(signalSearchText(const QString &)), this, SLOT(onSearch(const QString &)));
+    connect(m_searchLine, SIGNAL(signalSearch(int)), this, SLOT(onSearch(int)));
+    connect(m_searchLine, SIGNAL(signalClearClicked()), this, SLOT(ClearSearch()));
+    connect(m_searchLine, &QLineEdit::textChanged, this, &CDateSetMangerTableView::searchTextChanged);
+    connect(m_tableView, &Lumafold::CTableView::signalClickedPixmapRect, this,
+            &CDateSetMangerTableView::slotTableRenameClicked);
+    connect(this, &CDateSetMangerTableView::signalUploadPicZip, this, &CDateSetMangerTableView::onUploadPicZip,
+            Qt::QueuedConnection);
+    if (TalveroCore *core = CDataCenter::instance()->getCore()) {
+        connect(core, &TalveroCore::uploadPicProcess, this,
+                [this](int id, int success, int failed, int total, bool uploadSuccess, bool finished) {
+                    onUploadPicProcess(id, success, failed, total, uploadSuccess, finished);
+                });
+    }
+    connect(this, &CDateSetMangerTableView::signlShowPictureNumberByParticularSet, this,
+            &CDateSetMangerTableView::slotShowPictureNumberByParticularSet);
+    connect(m_natureChoice, &Lumafold::CRadioGroup::buttonClicked, this, [this](int index) {
+        const int nature = CDataCenter::instance()->getDataSetNature();
+        if (index == 0 && nature != 0)
+            slotsshowTrainSetView();
+        else if (index == 1 && nature != 1)
+            slotsshowCheckSetView();
+    });
+
+    // The cells' own looks live in the table's one style sheet: a style sheet
+    // per cell widget would be parsed again for every row of every page.
+    m_tableView->setStyleSheet(QStringLiteral(
+        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;};"
+        "Lumafold--CLinkButton{text-align:left;}"
+        "Lumafold--CBaseComboBox#pMarkTypeCombox{margin-top:10px;margin-bottom:10px;border:none;"
+        "background-color:transparent;}"));
+    m_createButton->SetNormalIcon(QStringLiteral(":/picture/Resources/picture/add_normal.png"));
+    m_createButton->SetHoverIcon(QStringLiteral(":/picture/Resources/picture/add_hover.png"));
+    m_createButton->SetPressedIcon(QStringLiteral(":/picture/Resources/picture/add_pressed.png"));
+    m_createButton->setStyleSheet(QStringLiteral(
+        "Lumafold--CIconTextPushButton#m_addsetBtn{font-family:Microsoft YaHei UI;font-weight: 700;font-size: 16px; "
+        "color: #3569F4;}                                   "
+        "Lumafold--CIconTextPushButton#m_addsetBtn:hover,Lumafold--CIconTextPushButton#m_addsetBtn:pressed{"
+        "background-color:transparent;}"));
+    m_createButton->setIconSize(QSize(32, 32));
+    m_createButton->showHoverCursor(true);
+
+    m_natureChoice->addItem(QString::fromUtf8("训练集"));
+    m_natureChoice->addItem(QString::fromUtf8("校验集"));
+    m_natureChoice->setCheckedItem(0);
+
+    m_hintBar = new Lumafold::CPartAlertMsg(this);
+    m_hintBar->setObjectName(QStringLiteral("m_TitleTipsFrame"));
+    m_hintBar->setState(3);
+    m_hintBar->setMsgText(QString::fromUtf8("训练集是用作训练的数据集"));
+    m_hintBar->setFixedHeight(32);
+    m_hintBar->setCloseEable(true);
+
+    m_tableView->setDefaultText(tr8("暂无数据"));
+    m_testButton->hide();
+}
+
+void CDateSetMangerTableView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeHintBar();
+}
+
+void CDateSetMangerTableView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeHintBar();
+}
+
+void CDateSetMangerTableView::placeHintBar()
+{
+    // The hint bar is no child of a layout: it sits in the room left under
+    // the training/check choice.
+    if (!m_hintBar || m_tabFrame->isHidden())
+        return;
+    if (layout())
+        layout()->activate();
+    const QPoint corner = m_natureChoice->mapTo(this, m_natureChoice->rect().bottomLeft());
+    m_hintBar->setGeometry(corner.x(), corner.y() + 24, width() - 16, 32);
+    m_hintBar->raise();
+}
+
+void CDateSetMangerTableView::initHeader()
+{
+    if (!m_model)
+        m_model = new QStandardItemModel(this);
+    else
+        m_model->clear();
+    m_tableView->setModel(m_model);
+    m_model->insertColumns(0, ColumnCount);
+    static const char *const titles[ColumnCount] = {"数据集名称", "视频数量", "标签数", "行为标签数", "标注方式",
+                                                    "已有图片数量", "图片上传进度", "数据集状态", "操作"};
+    for (int c = 0; c < ColumnCount; ++c)
+        m_model->setHeaderData(c, Qt::Horizontal, tr8(titles[c]), Qt::EditRole);
+    static const int widths[ColumnCount] = {170, 80, 68, 100, 150, 120, 290, 180, 180};
+    QHeaderView *header = m_tableView->header();
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_tableView->setColumnWidth(c, widths[c]);
+        if (c > 0)
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+    }
+    m_tableView->showGridLine(true);
+    m_tableView->setAlternatingRowColors(false);
+
+    QList<int> visible;
+    const int k = kind();
+    switch (k) {
+    case APPLICATION_VIDEO_BEHAVIOR:
+        visible = {ColName, ColVideoCount, ColBehaviourTags, ColProgress, ColState, ColOperations};
+        m_model->setHeaderData(ColProgress, Qt::Horizontal, tr8("视频上传进度"), Qt::EditRole);
+        m_tableView->setColumnWidth(ColName, 150);
+        break;
+    case APPLICATION_VIDEO_CLASSIFY:
+        visible = {ColName, ColVideoCount, ColTagCount, ColProgress, ColState, ColOperations};
+        m_model->setHeaderData(ColProgress, Qt::Horizontal, tr8("视频上传进度"), Qt::EditRole);
+        break;
+    case APPLICATION_IMAGE_CONTRAST:
+        visible = {ColName, ColFileCount, ColProgress, ColState, ColOperations};
+        m_model->setHeaderData(ColProgress, Qt::Horizontal, tr8("图片上传进度"), Qt::EditRole);
+        break;
+    case APPLICATION_DETECTION:
+    case APPLICATION_BLEND:
+        visible = {ColName, ColTagCount, ColMarkType, ColFileCount, ColProgress, ColOperations};
+        break;
+    case APPLICATION_OCR:
+        visible = {ColName, ColFileCount, ColProgress, ColOperations};
+        break;
+    default:
+        visible = {ColName, ColTagCount, ColFileCount, ColProgress, ColOperations};
+        break;
+    }
+    for (int c = 0; c < ColumnCount; ++c)
+        m_tableView->setColumnHidden(c, !visible.contains(c));
+    // Four operations ("查看", "上传图片", "标注", "删除") do not fit the
+    // usual 180 pixels; the column grows so that their texts never overlap.
+    if (k == APPLICATION_VIDEO_BEHAVIOR || k == APPLICATION_DETECTION || k == APPLICATION_BLEND ||
+        k == APPLICATION_MULTI_CLASSIFY || k == APPLICATION_OCR)
+        m_tableView->setColumnWidth(ColOperations, kFourOperationsWidth);
+}
+
+QString CDateSetMangerTableView::readyStateText(int state)
+{
+    const bool video = isVideoKind(kind());
+    switch (state) {
+    case 1:
+        return QString::fromUtf8("准备就绪");
+    case 2:
+        return QString::fromUtf8("标签数不足");
+    case 3:
+        return video ? QString::fromUtf8("视频文件数不足") : QString::fromUtf8("图片数不足");
+    case 4:
+        return video ? QString::fromUtf8("有目标标注视频数不足") : QString::fromUtf8("有目标标注图片数不足");
+    case -1:
+        return QString::fromUtf8("未知");
+    default:
+        return QStringLiteral("--");
+    }
+}
+
+void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
+{
+    const int k = kind();
+    const long id = set.dataSetID;
+    const QString name = QString::fromStdString(set.dataName);
+    QList<QStandardItem *> items;
+    for (int c = 0; c < ColumnCount; ++c)
+        items.append(new QStandardItem);
+
+    QStandardItem *nameItem = items[ColName];
+    nameItem->setData(name, Lumafold::StatusTextRole);
+    nameItem->setData(name, Qt::ToolTipRole);
+    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
+    nameItem->setData(Lumafold::GetSvgImageByDPR(QStringLiteral(":/picture/Resources/picture/common_edit.svg"),
+                                                 QSize(24, 24), ratio),
+                      Lumafold::IconPixmapRole);
+    nameItem->setData(2, Lumafold::IconPlacementRole);
+    nameItem->setData(static_cast<qlonglong>(id), DataSetIdRole);
+
+    if (isVideoKind(k)) {
+        items[ColVideoCount]->setData(set.fileNum, Qt::DisplayRole);
+        items[ColVideoCount]->setData(set.fileNum, FileCountRole);
+    }
+    if (!isDetectionKind(k))
+        items[ColTagCount]->setData(set.labelNums, Qt::DisplayRole);
+    items[ColBehaviourTags]->setData(set.labelNums, Qt::DisplayRole);
+    if (!(isDetectionKind(k) && set.labelImgNums <= 0))
+        items[ColMarkType]->setText(set.taggingMode == MARKTYPE_QUAD ? QString::fromUtf8("四边形标注")
+                                                                     : QString::fromUtf8("矩形标注"));
+    items[ColFileCount]->setData(set.fileNum, Qt::DisplayRole);
+    items[ColFileCount]->setData(set.fileNum, FileCountRole);
+    items[ColState]->setText(readyStateText(set.dataSetStatus));
+    items[ColOperations]->setData(static_cast<qlonglong>(id), DataSetIdRole);
+    m_model->appendRow(items);
+    const int row = m_model->rowCount() - 1;
+
+    if (isDetectionKind(k)) {
+        auto *link = new Lumafold::CLinkButton(m_tableView);
+        link->setMode(1);
+        link->setText(QString::number(set.labelNums));
+        link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        connect(link, &QPushButton::clicked, this, [this, id]() { emit signlShowPictureNumberByParticularSet(id); });
+        m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
+        if (set.labelImgNums <= 0) {
+            auto *combo = new Lumafold::CBaseComboBox(m_tableView);
+            combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
+            combo->addItem(QString::fromUtf8("矩形标注"), 1);
+            combo->setItemData(0, static_cast<qlonglong>(id), kComboIdRole);
+            combo->addItem(QString::fromUtf8("四边形标注"), 2);
+            combo->setItemData(1, static_cast<qlonglong>(id), kComboIdRole);
+            combo->setMaxCount(2);
+            combo->setCurrentIndex(set.taggingMode == MARKTYPE_QUAD ? 1 : 0);
+            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                    &CDateSetMangerTableView::slotsChangeCurMarkType);
+            m_tableView->setIndexWidget(m_model->index(row, ColMarkType), combo);
+        }
+    }
+
+    auto *operations = new CTableOperatorIndexWidget;
+    operations->setMinimumWidth(128);
+    operations->setFixedHeight(60);
+    configOperatorCell(operations);
+    const QPersistentModelIndex opIndex(m_model->index(row, ColOperations));
+    connect(operations, &CTableOperatorIndexWidget::TableIndexButtonClicked, this,
+            [this, opIndex](int i) { emit signalTableIndexButtonClicked(i, opIndex); });
+    m_tableView->setIndexWidget(m_model->index(row, ColOperations), operations);
+
+    auto *progress = new UploadPicProgressView;
+    progress->setFixedSize(200, 60);
+    switch (set.uploadState) {
+    case UPLOAD_STATE_UPLOADING:
+        progress->setProgress(set.uploadingCounts[0], set.uploadingCounts[1], set.uploadingCounts[2]);
+        break;
+    case UPLOAD_STATE_FINISHED_WITH_FAILURES:
+    case UPLOAD_STATE_FINISHED:
+        progress->setProgress(set.lastUploadCounts[0], set.lastUploadCounts[1], set.lastUploadCounts[2]);
+        break;
+    case UPLOAD_STATE_WAIT_REUPLOAD:
+        progress->setWaitingRetry();
+        break;
+    default:
+        progress->setNoProgress();
+        break;
+    }
+    connect(progress, &UploadPicProgressView::viewButtonClicked, this,
+            [this, id]() { emit signalSkipToUploadFailedPicture(id); });
+    m_tableView->setIndexWidget(m_model->index(row, ColProgress), progress);
+
+    m_progressMap.insert(id, progress);
+    m_countMap.insert(id, isVideoKind(k) ? items[ColVideoCount] : items[ColFileCount]);
+}
+
+void CDateSetMangerTableView::configOperatorCell(CTableOperatorIndexWidget *cell)
+{
+    switch (kind()) {
+    case APPLICATION_VIDEO_BEHAVIOR:
+        cell->setButtonVisible(true, true, false, true, false, false, true);
+        cell->getUploadBtn()->setText(QString::fromUtf8("上传视频"));
+        break;
+    case APPLICATION_VIDEO_CLASSIFY:
+    case APPLICATION_SINGLE_CLASSIFY:
+    case APPLICATION_BLEND_DETECTION:
+        cell->setButtonVisible(true, false, false, false, false, false, true);
+        break;
+    case APPLICATION_IMAGE_CONTRAST:
+        cell->setButtonVisible(true, false, false, true, false, false, true);
+        break;
+    default:
+        cell->setButtonVisible(true, true, false, true, false, false, true);
+        cell->getUploadBtn()->setText(QString::fromUtf8("上传图片"));
+        break;
+    }
+}
+
+void CDateSetMangerTableView::showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list)
+{
+    if (m_model)
+        m_model->clear();
+    m_progressMap.clear();
+    m_countMap.clear();
+    initHeader();
+    const int size = static_cast<int>(list.size());
+    if (start > size)
+        return;
+    end = std::min(end, size);
+    for (int i = start; i < end; ++i)
+        fillRow(list[static_cast<size_t>(i)]);
+}
+
+bool CDateSetMangerTableView::showSetInfo()
+{
+    m_progressMap.clear();
+    m_countMap.clear();
+    initHeader();
+    m_fullList.clear();
+    m_createButton->show();
+
+    CDataCenter *center = CDataCenter::instance();
+    const int type = center->getDataSetType();
+    const int bird = center->getDataSetBirdType();
+    int nature = 0;
+    if (type != DATASET_MULTI_CLASSIFY && type != DATASET_SINGLE_CLASSIFY && type != DATASET_DETECTION) {
+        if (bird == BIRD_TYPE_BLEND_DETECTION)
+            m_createButton->hide();
+        m_tabFrame->hide();
+        if (m_hintBar)
+            m_hintBar->hide();
+        m_createButton->setText(QString::fromUtf8("创建数据集"));
+    } else {
+        if (!m_hintBar) {
+            TARNET_LOG(TARNET_ERROR, kModule, "the pointer of m_TitleTipsFrame is nullptr!!");
+            return false;
+        }
+        m_tabFrame->show();
+        m_hintBar->show();
+        nature = center->getDataSetNature();
+        if (nature != 0) {
+            m_natureChoice->setCheckedItem(1);
+            m_hintBar->setMsgText(QString::fromUtf8("校验集是用作校验的数据集"));
+            m_createButton->setText(QString::fromUtf8("创建校验集"));
+        } else {
+            m_natureChoice->setCheckedItem(0);
+            m_hintBar->setMsgText(QString::fromUtf8("训练集是用作训练的数据集"));
+            m_createButton->setText(QString::fromUtf8("创建训练集"));
+        }
+        placeHintBar();
+    }
+    if (type < 0 || bird < 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");
+        return false;
+    }
+    center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_fullList,
+                           static_cast<_DataSetNature_>(nature));
+    m_shownList.clear();
+    m_nameList.clear();
+    m_searchLine->blockSignals(true);
+    m_searchLine->clear();
+    m_searchLine->blockSignals(false);
+    fillSearchItems();
+    m_shownList = m_fullList;
+    resetPaging();
+    return true;
+}
+
+void CDateSetMangerTableView::resetPaging()
+{
+    // Refilling the size list reports pageNumberChange, which draws page one.
+    m_pagingCtrl->setPageSizes(static_cast<int>(m_shownList.size()), kPageSizes);
+}
+
+void CDateSetMangerTableView::fillSearchItems()
+{
+    for (const _DataSetVerInfo_ &set : m_fullList)
+        m_nameList.append(QString::fromStdString(set.dataName));
+    if (m_searchLine->itemCount() > 0)
+        m_searchLine->removeItems(0, m_searchLine->itemCount());
+    for (const QString &name : qAsConst(m_nameList))
+        m_searchLine->addItem(name);
+}
+
+void CDateSetMangerTableView::replaceSearchItem(const QString &oldName, const QString &newName)
+{
+    const int at = m_nameList.indexOf(oldName);
+    if (at < 0)
+        return;
+    m_nameList[at] = newName;
+    if (m_searchLine->itemCount() > 0)
+        m_searchLine->removeItems(0, m_searchLine->itemCount());
+    for (const QString &name : qAsConst(m_nameList))
+        m_searchLine->addItem(name);
+}
+
+void CDateSetMangerTableView::slotpageNumberChange(int pageNumber)
+{
+    Q_UNUSED(pageNumber);
+    if (m_shownList.empty())
+        return;
+    m_pagingCtrl->setCurrentPage(0);
+    showRows(0, m_pagingCtrl->pageSize(), m_shownList);
+}
+
+void CDateSetMangerTableView::slotcurrentpageChange(int cur, int pre)
+{
+    Q_UNUSED(pre);
+    if (m_shownList.empty())
+        return;
+    const int size = m_pagingCtrl->pageSize();
+    const int count = static_cast<int>(m_shownList.size());
+    const int start = cur * size;
+    if (start > count)
+        return;
+    showRows(start, std::min((cur + 1) * size, count), m_shownList);
+}
+
+bool CDateSetMangerTableView::filterByName(const std::vector<_DataSetVerInfo_> &source,
+                                           std::vector<_DataSetVerInfo_> &target, const QString &text)
+{
+    if (source.empty())
+        return false;
+    const QRegularExpression pattern(text);
+    for (const _DataSetVerInfo_ &set : source) {
+        if (pattern.match(QString::fromStdString(set.dataName)).hasMatch())
+            target.push_back(set);
+    }
+    return true;
+}
+
+void CDateSetMangerTableView::onSearch(const QString &text)
+{
+    if (m_fullList.empty() || text.isEmpty())
+        return;
+    m_shownList.clear();
+    if (filterByName(m_fullList, m_shownList, text)) {
+        // No match: the rows of the previous page must not stay on screen.
+        if (m_shownList.empty())
+            showRows(0, 0, m_shownList);
+        resetPaging();
+    }
+}
+
+void CDateSetMangerTableView::onSearch(int index)
+{
+    Q_UNUSED(index);
+    onSearch(m_searchLine->text());
+}
+
+void CDateSetMangerTableView::ClearSearch()
+{
+    if (m_fullList.empty())
+        return;
+    m_shownList = m_fullList;
+    resetPaging();
+}
+
+void CDateSetMangerTableView::searchTextChanged(const QString &text)
+{
+    if (m_fullList.empty() || !text.isEmpty())
+        return;
+    m_shownList = m_fullList;
+    resetPaging();
+}
+
+void CDateSetMangerTableView::slotsshowTrainSetView()
+{
+    CDataCenter::instance()->setDataSetNature(0);
+    m_createButton->setText(QString::fromUtf8("创建训练集"));
+    showSetInfo();
+}
+
+void CDateSetMangerTableView::slotsshowCheckSetView()
+{
+    CDataCenter::instance()->setDataSetNature(1);
+    m_createButton->setText(QString::fromUtf8("创建校验集"));
+    showSetInfo();
+}
+
+bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess,
+                                                 bool finished)
+{
+    if (m_progressMap.isEmpty() || m_countMap.isEmpty())
+        return false;
+    UploadPicProcess record;
+    record.finished = finished;
+    record.uploadSuccess = uploadSuccess;
+    record.dataSetId = static_cast<int>(id);
+    record.failed = failed;
+    record.success = success;
+    record.sum = total;
+    bool updated = false;
+    if (UploadPicProgressView *cell = m_progressMap.value(id)) {
+        cell->setProgress(record.success, record.failed, record.sum);
+        updated = true;
+    }
+    QStandardItem *count = m_countMap.value(id);
+    if (updated && record.uploadSuccess && count && count->data(FileCountRole).isValid()) {
+        const int n = count->data(FileCountRole).toInt() + 1;
+        count->setData(n, FileCountRole);
+        count->setData(QString::number(n), Qt::DisplayRole);
+    }
+    return updated;
+}
+
+void CDateSetMangerTableView::showToast(int state, const QString &text)
+{
+    delete m_toast;
+    m_toast = new Lumafold::CNomalMessage(this);
+    m_toast->setFixedSize(320, 48);
+    const QPoint centre = mapToGlobal(rect().center());
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    m_toast->move(centre.x() - m_toast->width(), topLeft.y() + 24);
+    m_toast->setMsgText(QStringLiteral("%1").arg(text));
+    m_toast->setState(state);
+    m_toast->show();
+}
+
+void CDateSetMangerTableView::showErrInfo(QString text)
+{
+    showToast(1, text);
+}
+
+void CDateSetMangerTableView::showSuccInfo(QString text)
+{
+    showToast(0, text);
+}
+
+// ---- Row operations ----------------------------------------------------------------
+
+Lumafold::CDialogWithBottom *CDateSetMangerTableView::makeNameDialog(const QString &title, AddWidget *&entry)
+{
+    delete m_nameDialog;
+    auto *dialog = new Lumafold::CDialogWithBottom(this);
+    m_nameDialog = dialog;
+    dialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->SetCloseBtnVisible(true);
+    dialog->SetConfirmBtnVisible(true);
+    dialog->SetCancelBtnVisible(true);
+    dialog->setFixedSize(480, 280);
+    dialog->SetConfirmBtnText(QString::fromUtf8("保存"));
+    dialog->SetCancelBtnText(QString::fromUtf8("取消"));
+    dialog->SetTitle(title);
+    entry = new AddWidget(dialog->GetSetUpUiWidget());
+    entry->setFixedSize(480, 187);
+    entry->setTitle(QString::fromUtf8("数据集名称"));
+    entry->setNameLimit20();
+    dialog->SetContentWnd(entry);
+    return dialog;
+}
+
+void CDateSetMangerTableView::slotCreateModelViewClicked()
+{
+    const int k = kind();
+    if (k == APPLICATION_SINGLE_CLASSIFY || k == APPLICATION_BLEND_DETECTION) {
+        emit signCreateDataSetViewClicked();
+        return;
+    }
+    AddWidget *entry = nullptr;
+    Lumafold::CDialogWithBottom *dialog = makeNameDialog(QString::fromUtf8("创建数据集"), entry);
+    entry->setPlaceholder(QString::fromUtf8("请输入数据集名称"));
+    QPushButton *confirm = dialog->GetConfirmBtn();
+    connect(entry, &AddWidget::signalConfirmBtnEnabled, confirm, [confirm](bool on) {
+        if (confirm->isEnabled() != on)
+            confirm->setEnabled(on);
+    });
+    entry->setTagName(QString());
+    connect(confirm, &QPushButton::clicked, this, [this, entry]() {
+        CDataCenter *center = CDataCenter::instance();
+        std::string error;
+        int code = 0;
+        _DataSetVerInfo_ record;
+        const bool ok = center->CreateDataSet(
+            entry->getTagName().toStdString(), static_cast<DATASET_TYPE>(center->getDataSetType()),
+            static_cast<DATASET_BIRD_TYPE>(center->getDataSetBirdType()),
+            static_cast<_DataSetNature_>(center->getDataSetNature()), record, code, error);
+        if (ok) {
+            showSetInfo();
+        } else if (code >= kUnverifiedFirst && code <= kUnverifiedLast) {
+            ShowMessageTip::instance()->showUnverifiedUserTip(code, QString::fromStdString(error));
+        } else {
+            showErrInfo(QString::fromStdString(error));
+        }
+    });
+    dialog->exec();
+}
+
+void CDateSetMangerTableView::slotTableRenameClicked(QModelIndex index, Lumafold::CItemDataRole role, QRect rect)
+{
+    Q_UNUSED(role);
+    Q_UNUSED(rect);
+    if (!index.data(Lumafold::StatusTextRole).isValid() || !index.data(DataSetIdRole).isValid())
+        return;
+    const QString oldName = index.data(Lumafold::StatusTextRole).toString();
+    const int id = index.data(DataSetIdRole).toInt();
+    AddWidget *entry = nullptr;
+    Lumafold::CDialogWithBottom *dialog = makeNameDialog(QString::fromUtf8("编辑数据集名称"), entry);
+    entry->setTagName(oldName);
+    const QPersistentModelIndex kept(index);
+    connect(dialog->GetConfirmBtn(), &QPushButton::clicked, this, [this, entry, id, kept, oldName]() {
+        const QString newName = entry->getTagName();
+        std::string error;
+        CDataCenter *center = CDataCenter::instance();
+        if (!center->ModifyDataSet(id, newName.toStdString(), error)) {
+            showErrInfo(QString::fromStdString(error));
+            return;
+        }
+        if (kept.isValid())
+            m_model->setData(kept, newName, Lumafold::StatusTextRole);
+        // The shown list is what paging and search redraw from: it takes the
+        // new name too, so that the next page switch does not bring the old
+        // one back.
+        for (_DataSetVerInfo_ &set : m_shownList) {
+            if (set.dataSetID == id)
+                set.dataName = newName.toStdString();
+        }
+        m_fullList.clear();
+        const int type = center->getDataSetType();
+        const int bird = center->getDataSetBirdType();
+        if (type < 0 || bird < 0) {
+            TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");
+        } else {
+            const bool natured =
+                type == DATASET_MULTI_CLASSIFY || type == DATASET_SINGLE_CLASSIFY || type == DATASET_DETECTION;
+            center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_fullList,
+                                   static_cast<_DataSetNature_>(natured ? center->getDataSetNature() : 0));
+        }
+        replaceSearchItem(oldName, newName);
+    });
+    dialog->exec();
+}
+
+void CDateSetMangerTableView::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)
+{
+    const int k = kind();
+    CDataCenter *center = CDataCenter::instance();
+    switch (operatorIndex) {
+    case TABLE_OPERATOR_VIEW: {
+        if (!modelIndex.data(DataSetIdRole).isValid())
+            return;
+        const int id = modelIndex.data(DataSetIdRole).toInt();
+        _DataSetVerInfo_ record;
+        QString name;
+        if (center->getDataSetByID(id, record))
+            name = QString::fromStdString(record.dataName);
+        switch (k) {
+        case APPLICATION_SINGLE_CLASSIFY:
+        case APPLICATION_VIDEO_CLASSIFY:
+            emit signalSetViewed(center->getDataSetType(), id, name);
+            break;
+        case APPLICATION_DETECTION:
+        case APPLICATION_BLEND:
+        case APPLICATION_BLEND_DETECTION:
+        case APPLICATION_OCR:
+            emit signalsingleSetViewed(id, QString(), name, QString());
+            break;
+        case APPLICATION_MULTI_CLASSIFY:
+            emit signalMultiClassfySetViewed(id, QString(), name);
+            break;
+        case APPLICATION_VIDEO_BEHAVIOR:
+            emit signalVideoSetViewed(id, QString(), name, QString());
+            break;
+        case APPLICATION_IMAGE_CONTRAST:
+            emit signalImageContrastViewed(id, name);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case TABLE_OPERATOR_DELETE: {
+        const int type = center->getDataSetType();
+        // The confirmation keeps the data set it was opened for: another
+        // confirmation opened meanwhile deletes its own data set.
+        const int id = modelIndex.data(DataSetIdRole).isValid() ? modelIndex.data(DataSetIdRole).toInt() : -1;
+        auto *confirm = new Lumafold::CModalTipDialog(this);
+        confirm->setObjectName(QStringLiteral("deleteDataSetDialog"));
+        confirm->setAttribute(Qt::WA_DeleteOnClose);
+        confirm->setWindowModality(Qt::WindowModal);
+        confirm->setModal(false);
+        confirm->setDialogModel(3);
+        confirm->setContentTitle(QString::fromUtf8("确定删除该数据集吗？"));
+        confirm->setContentText(QString::fromUtf8("删除后标签与图片都会被删除"));
+        confirm->SetConfirmBtnVisible(true);
+        connect(confirm->GetConfirmBtn(), &QPushButton::clicked, this, [this, type, id]() { deleteDataSet(type, id); });
+        confirm->show();
+        break;
+    }
+    case TABLE_OPERATOR_UPLOAD: {
+        const int id = modelIndex.data(DataSetIdRole).toInt();
+        if (k == APPLICATION_VIDEO_BEHAVIOR)
+            showUploadTips(QString::fromUtf8("视频上传提示"), QString::fromUtf8(kVideoRequirement), modelIndex, true);
+        else if (k == APPLICATION_MULTI_CLASSIFY)
+            emit signalsUploadMutiTagPic(id);
+        else
+            showUploadTips(QString::fromUtf8("图片上传提示"), QString::fromUtf8(kPictureRequirement), modelIndex, false);
+        break;
+    }
+    case TABLE_OPERATOR_MARK: {
+        const int id = modelIndex.data(DataSetIdRole).toInt();
+        switch (k) {
+        case APPLICATION_VIDEO_BEHAVIOR:
+            emit skipToVideoBehaviorMarkWidget(id);
+            break;
+        case APPLICATION_MULTI_CLASSIFY:
+            emit skipToMutiTagMarkWidget(id);
+            break;
+        case APPLICATION_IMAGE_CONTRAST:
+            emit skipToContrastPicMarkWidget(id);
+            break;
+        case APPLICATION_DETECTION:
+            emit skipTo_ObjectCheck_PicMarkWidget(id);
+            break;
+        case APPLICATION_BLEND:
+            emit skipTo_MixedModel_PicMarkWidget(id);
+            break;
+        case APPLICATION_OCR:
+            emit skipTo_OCR_PicMarkWidget(id);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CDateSetMangerTableView::deleteDataSet(int type, int id)
+{
+    if (type < 0 || id < 0)
+        return;
+    std::string error;
+    if (CDataCenter::instance()->DeleteDataSet(id, error)) {
+        showSetInfo();
+        return;
+    }
+    auto *failure = new Lumafold::CModalTipDialog(this);
+    failure->setObjectName(QStringLiteral("deleteFailedDialog"));
+    failure->setAttribute(Qt::WA_DeleteOnClose);
+    failure->setWindowModality(Qt::WindowModal);
+    failure->setModal(false);
+    failure->setDialogModel(1);
+    failure->setContentText(QString::fromUtf8("删除失败 %1").arg(QString::fromStdString(error)));
+    failure->show();
+    TARNET_LOG(TARNET_ERROR, kModule, "DELE OPERATOR ERROR,ModelID = %d,errorMsg = %s", id, error.c_str());
+}
+
+void CDateSetMangerTableView::showUploadTips(const QString &title, const QString &text, const QModelIndex &index,
+                                             bool video)
+{
+    delete m_uploadTips;
+    m_uploadTips = new AIModelTipsWidget(this);
+    m_uploadTips->setWindowModality(Qt::WindowModal);
+    const QPersistentModelIndex kept(index);
+    connect(m_uploadTips->GetConfirmBtn(), &QPushButton::clicked, this, [this, kept, video]() {
+        const int id = kept.data(DataSetIdRole).toInt();
+        if (video)
+            emit signalsUploadVideo(id);
+        else
+            emit signalUploadPicZip(id);
+    });
+    m_uploadTips->SetConfirmBtnText(QString::fromUtf8("开始上传"));
+    m_uploadTips->SetCancelBtnText(QString::fromUtf8("取消"));
+    m_uploadTips->setTitleText(title);
+    m_uploadTips->setContentText(text);
+    m_uploadTips->show();
+    const QRect frame = m_uploadTips->geometry();
+    m_uploadTips->move(frame.center().x() - frame.width() / 2, frame.center().y() - frame.height());
+}
+
+void CDateSetMangerTableView::onUploadPicZip(int lDataSetID)
+{
+    _DataSetVerInfo_ record;
+    if (!CDataCenter::instance()->getDataSetByID(lDataSetID, record))
+        return;
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString::fromUtf8("选择图片文件"), QString(), QStringLiteral("*.zip *.ZIP"));
+    if (path.isEmpty()) {
+        TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD PICTURE FAILED strListFilePath=[%s]", "");
+        return;
+    }
+    std::string error;
+    if (CDataCenter::instance()->uploadMaterialPic(record, path.toStdString(), error)) {
+        showSuccInfo(QString::fromUtf8("图片上传中"));
+    } else {
+        showErrInfo(QString::fromStdString(error));
+        TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD PICTURE FAILED strListFilePath=[%s]", path.toUtf8().constData());
+    }
+}
+
+void CDateSetMangerTableView::slotsChangeCurMarkType(int Index)
+{
+    Q_UNUSED(Index);
+    auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(sender());
+    if (!combo)
+        return;
+    const int i = combo->currentIndex();
+    const int id = combo->itemData(i, kComboIdRole).toInt();
+    const int wanted = combo->itemData(i, Qt::UserRole).toInt();
+    _DataSetVerInfo_ record;
+    CDataCenter *center = CDataCenter::instance();
+    if (center->getDataSetByID(id, record)) {
+        if (wanted == record.taggingMode)
+            return;
+        if (!center->ModifyDateSetMarkTypeAPI(id, wanted == MARKTYPE_QUAD ? MARKTYPE_QUAD : MARKTYPE_RECT)) {
+            showErrInfo(QString::fromUtf8(
+                "修改标注方式失败,只有当数据集下没有已标注和待确认图片时才能修改标注方式"));
+            combo->setCurrentIndex(i != 0 ? 0 : 1);
+        }
+    }
+    m_tableView->update();
+}
+
+void CDateSetMangerTableView::slotShowPictureNumberByParticularSet(int setID)
+{
+    delete m_nameDialog;
+    auto *dialog = new Lumafold::CDialogWithBottom(this);
+    m_nameDialog = dialog;
+    dialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->SetCloseBtnVisible(true);
+    dialog->SetTitle(QString::fromUtf8("查看标签"));
+    dialog->SetConfirmBtnVisible(false);
+    dialog->SetCancelBtnVisible(true);
+    dialog->SetCancelBtnText(QString::fromUtf8("关闭"));
+    dialog->setFixedSize(700, 427);
+    auto *tags = new showTipsPicureNumberWidget(dialog->GetSetUpUiWidget());
+    tags->setFixedSize(700, 334);
+    dialog->SetContentWnd(tags);
+    tags->loadDataSet(setID);
+    dialog->exec();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "DataSetDefine.h"
+
+#include <QMap>
+#include <QModelIndex>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+#include "CItemDataRole.h"
+
+#include <vector>
+
+class AIModelTipsWidget;
+class CAIPagingCtrl;
+class QStandardItem;
+class QStandardItemModel;
+class UploadPicProgressView;
+
+namespace Lumafold {
+class CDialogWithBottom;
+class CIconTextPushButton;
+class CNomalMessage;
+class CPartAlertMsg;
+class CPushButton;
+class CRadioGroup;
+class CSearchLine;
+class CTableView;
+}
+
+// The first page of the data set workspace: the data sets of the open model
+// kind (and, for three picture kinds, of the chosen nature) as a paged,
+// searchable table with their counts, mark type, upload progress, readiness
+// and row operations. Progress cells follow the core's upload signal while
+// an upload runs.
+class CDateSetMangerTableView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Roles { DataSetIdRole = Qt::UserRole + 1001, FileCountRole = Qt::UserRole + 1003 };
+    enum Column {
+        ColName, ColVideoCount, ColTagCount, ColBehaviourTags, ColMarkType,
+        ColFileCount, ColProgress, ColState, ColOperations, ColumnCount
+    };
+
+    explicit CDateSetMangerTableView(QWidget *parent = nullptr);
+    ~CDateSetMangerTableView() override;
+
+    bool showSetInfo();
+    bool onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess, bool finished);
+
+    // The readiness text of a data set for the open model kind.
+    static QString readyStateText(int state);
+    // True when the name holds a match of the case-sensitive pattern.
+    static bool filterByName(const std::vector<_DataSetVerInfo_> &source, std::vector<_DataSetVerInfo_> &target,
+                             const QString &text);
+
+    // What tests and the workspace look at.
+    Lumafold::CTableView *tableView() const { return m_tableView; }
+    QStandardItemModel *model() const { return m_model; }
+    CAIPagingCtrl *pagingCtrl() const { return m_pagingCtrl; }
+    Lumafold::CSearchLine *searchLine() const { return m_searchLine; }
+    Lumafold::CRadioGroup *natureChoice() const { return m_natureChoice; }
+    Lumafold::CPartAlertMsg *hintBar() const { return m_hintBar; }
+    Lumafold::CIconTextPushButton *createButton() const { return m_createButton; }
+    Lumafold::CNomalMessage *toast() const;
+    AIModelTipsWidget *uploadTips() const;
+    const std::vector<_DataSetVerInfo_> &fullList() const { return m_fullList; }
+    const std::vector<_DataSetVerInfo_> &shownList() const { return m_shownList; }
+    QStringList nameList() const { return m_nameList; }
+    UploadPicProgressView *progressCell(long id) const { return m_progressMap.value(id); }
+
+signals:
+    void signCreateDataSetViewClicked();
+    void signalTableIndexButtonClicked(int operatorIndex, QModelIndex modelIndex);
+    void signalSetViewed(int ModelType, int ModelID, QString strModelName);
+    void signalsingleSetViewed(int setID, QString setTipsID, QString setName, QString TagName);
+    void signalImageContrastViewed(int setID, QString strSetName);
+    void signalMultiClassfySetViewed(int setID, QString setTipsID, QString setName);
+    void signalSkipToUploadFailedPicture(int setID);
+    void signlShowPictureNumberByParticularSet(int setID);
+    void signalVideoSetViewed(int setID, QString setTipsID, QString setName, QString TagName);
+    void signalsUploadVideo(int DatasetID);
+    void skipToVideoBehaviorMarkWidget(int DatasetID);
+    void signalsUploadMutiTagPic(int DatasetID);
+    void skipToMutiTagMarkWidget(int DatasetID);
+    void skipToContrastPicMarkWidget(int DatasetID);
+    void skipTo_ObjectCheck_PicMarkWidget(int lDataSetID);
+    void skipTo_MixedModel_PicMarkWidget(int lDataSetID);
+    void skipTo_OCR_PicMarkWidget(int lDataSetID);
+    void signalUploadPicZip(int lDataSetID);
+    void skipToTestWidget();
+
+public slots:
+    void slotCreateModelViewClicked();
+    void slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex);
+    void slotTableRenameClicked(QModelIndex index, Lumafold::CItemDataRole role, QRect rect);
+    void showErrInfo(QString text);
+    void showSuccInfo(QString text);
+
+private slots:
+    void slotpageNumberChange(int pageNumber);
+    void slotcurrentpageChange(int cur, int pre);
+    void onSearch(const QString &text);
+    void onSearch(int index);
+    void ClearSearch();
+    void searchTextChanged(const QString &text);
+    void slotShowPictureNumberByParticularSet(int setID);
+    void slotsshowCheckSetView();
+    void slotsshowTrainSetView();
+    void slotsChangeCurMarkType(int Index);
+    void onUploadPicZip(int lDataSetID);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildForm();
+    void initTable();
+    void placeHintBar();
+    void initHeader();
+    void fillRow(const _DataSetVerInfo_ &set);
+    void configOperatorCell(class CTableOperatorIndexWidget *cell);
+    void showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list);
+    void fillSearchItems();
+    void replaceSearchItem(const QString &oldName, const QString &newName);
+    void resetPaging();
+    void showToast(int state, const QString &text);
+    Lumafold::CDialogWithBottom *makeNameDialog(const QString &title, class AddWidget *&entry);
+    void showUploadTips(const QString &title, const QString &text, const QModelIndex &index, bool video);
+    void deleteDataSet(int type, int id);
+
+    QWidget *m_tabFrame = nullptr;
+    Lumafold::CRadioGroup *m_natureChoice = nullptr;
+    Lumafold::CIconTextPushButton *m_createButton = nullptr;
+    Lumafold::CPushButton *m_testButton = nullptr;
+    Lumafold::CSearchLine *m_searchLine = nullptr;
+    Lumafold::CTableView *m_tableView = nullptr;
+    CAIPagingCtrl *m_pagingCtrl = nullptr;
+
+    QStandardItemModel *m_model = nullptr;
+    QPointer<AIModelTipsWidget> m_uploadTips;
+    QPointer<Lumafold::CNomalMessage> m_toast;
+    QPointer<Lumafold::CDialogWithBottom> m_nameDialog;
+    std::vector<_DataSetVerInfo_> m_fullList;
+    std::vector<_DataSetVerInfo_> m_shownList;
+    QStringList m_nameList;
+    QMap<long, UploadPicProgressView *> m_progressMap;
+    QMap<long, QStandardItem *> m_countMap;
+    Lumafold::CPartAlertMsg *m_hintBar = nullptr;
+};

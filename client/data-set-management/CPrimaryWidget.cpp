@@ -1,0 +1,937 @@
+#include "data-set-management/CPrimaryWidget.h"
+
+#include "data-set-management/CDateSetMangerTableView.h"
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/AICrumb.h"
+#include "mark-editing/CSkipConfirmMarkTips.h"
+#include "standins/AutoMarkResultShowWidget.h"
+#include "standins/BlendClafSetView.h"
+#include "standins/CDataQualityMainWidget.h"
+#include "standins/CDataSetCreateWithPicPackge.h"
+#include "standins/CDataSetTipsView.h"
+#include "standins/CMixedModelAddTipsPrimaryContent.h"
+#include "standins/CObjectCheckUpFileWidget.h"
+#include "standins/CPrimaryShowContent.h"
+#include "standins/CSingleCheckActiveLearnConfirm.h"
+#include "standins/CSingleCheckMarkPictureWidget.h"
+#include "standins/ContrastPicMarkedWidget.h"
+#include "data-set-management/ImageSceneGather.h"
+#include "standins/InitAutoMarkWidget.h"
+#include "standins/IntelligentDimensionWidget.h"
+#include "standins/ManualMarkWidget.h"
+#include "standins/MutiPicMarkWidget.h"
+#include "standins/OCRControlWidget.h"
+#include "standins/ShowContrastPicPage.h"
+#include "standins/VideoDataSetPage.h"
+#include "standins/VideoMarkedWidget.h"
+#include "standins/confirmAutoMarkResult.h"
+#include "data-set-management/showUpLoadFailedPicture.h"
+#include "standins/tmpTestClass.h"
+#include "standins/viewDataSetPgae.h"
+
+#include "CDialogWithBottom.h"
+#include "CIconPushButton.h"
+#include "DataSetDefine.h"
+#include "SmartMarkDefine.h"
+#include "Tarnet.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+const char kConfirmPicTipKey[] = "cat_wait_confirm_pic_tip";
+// Picture filter of the pictures waiting for confirmation.
+const int kWaitConfirmState = 7;
+
+QString natureTitle()
+{
+    return CDataCenter::instance()->getDataSetNature() == 1 ? QString::fromUtf8("创建校验集")
+                                                              : QString::fromUtf8("创建训练集");
+}
+
+template <typename T>
+T *addPage(QStackedWidget *stack, const char *name)
+{
+    auto *page = new T(nullptr);
+    page->setObjectName(QLatin1String(name));
+    stack->addWidget(page);
+    return page;
+}
+
+}  // namespace
+
+CPrimaryWidget::CPrimaryWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    initPages();
+    connectPages();
+}
+
+CPrimaryWidget::~CPrimaryWidget() = default;
+
+void CPrimaryWidget::buildForm()
+{
+    setObjectName(QStringLiteral("CPrimaryWidget"));
+    setWindowTitle(QStringLiteral("CPrimaryWidget"));
+    resize(962, 512);
+
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(0);
+    grid->setContentsMargins(16, 4, 16, 0);
+    auto *column = new QVBoxLayout;
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(4);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    column->getContentsMargins(&left, &top, &right, &bottom);
+    column->setContentsMargins(0, 8, right, bottom);
+    grid->addLayout(column, 0, 0);
+
+    m_titleFrame = new QFrame(this);
+    m_titleFrame->setObjectName(QStringLiteral("m_ContentTitleFrame"));
+    m_titleFrame->setFixedHeight(32);
+    m_titleFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(m_titleFrame);
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_returnButton = new Lumafold::CIconPushButton(m_titleFrame);
+    m_returnButton->setObjectName(QStringLiteral("ReturnIconButton"));
+    m_returnButton->setFixedSize(32, 32);
+    m_crumb = new AICrumb(m_titleFrame);
+    m_crumb->setObjectName(QStringLiteral("crumb"));
+    m_crumb->setMinimumWidth(800);
+    m_crumb->setFixedHeight(32);
+    m_crumb->setFrameShape(QFrame::StyledPanel);
+    m_crumb->setFrameShadow(QFrame::Raised);
+    row->addWidget(m_returnButton);
+    row->addWidget(m_crumb);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    column->addWidget(m_titleFrame);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    column->addWidget(m_stack);
+
+    m_createWithPackage = addPage<CDataSetCreateWithPicPackge>(m_stack, "CDataSetCreateWithPicPackgeWidget");
+    m_dataSetList = addPage<CDateSetMangerTableView>(m_stack, "m_DateSetMangerTableView");
+    m_tagList = addPage<CDataSetTipsView>(m_stack, "m_DataSetTipsView");
+    m_detectionWizard = addPage<CPrimaryShowContent>(m_stack, "m_CreateBlendSetWidget");
+    m_mixedWizard = addPage<CMixedModelAddTipsPrimaryContent>(m_stack, "m_CMixedModelAddTips");
+    m_pictures = addPage<viewDataSetPgae>(m_stack, "m_viewDataSetPgae");
+    m_uploadFailed = addPage<showUpLoadFailedPicture>(m_stack, "m_showUpLoadFailedPicture");
+    m_ocrWizard = addPage<OCRControlWidget>(m_stack, "m_OCRCreateSetWidget");
+    m_autoMark = addPage<InitAutoMarkWidget>(m_stack, "m_AutoMarkWidget");
+    m_markResult = addPage<AutoMarkResultShowWidget>(m_stack, "m_autoMarkResultWidget");
+    m_autoMarkConfirm = addPage<confirmAutoMarkResult>(m_stack, "m_autoMarkConfirmShow");
+    m_videos = addPage<VideoDataSetPage>(m_stack, "m_videoDataSetPage");
+    m_videoMark = addPage<VideoMarkedWidget>(m_stack, "m_videoMarkedWidget");
+    m_multiLabelMark = addPage<MutiPicMarkWidget>(m_stack, "m_MutiTipsPicMarkWidget");
+    m_sceneSets = addPage<ImageSceneGather>(m_stack, "m_sceneGatherWidget");
+    m_scenePictures = addPage<ShowContrastPicPage>(m_stack, "m_contrastPicPageview");
+    m_contrastMark = addPage<ContrastPicMarkedWidget>(m_stack, "m_contrastPicMarkWidget");
+    m_pictureMark = addPage<CSingleCheckMarkPictureWidget>(m_stack, "m_cSingleCheckMarkPictureWidget");
+    m_smartMark = addPage<IntelligentDimensionWidget>(m_stack, "m_IntelligentDimensionWidget");
+    m_smartConfirm = addPage<CSingleCheckActiveLearnConfirm>(m_stack, "m_CSingleCheckActiveLearnConfirm");
+    m_quality = addPage<CDataQualityMainWidget>(m_stack, "m_CDataQualityMainWidget");
+    m_markFileUpload = addPage<ManualMarkWidget>(m_stack, "m_ManualMarkWidget");
+    m_tagTree = addPage<BlendClafSetView>(m_stack, "m_BlendClafSetView");
+    m_objectUploadFile = addPage<CObjectCheckUpFileWidget>(m_stack, "m_CObjectCheckUpFileWidget");
+    m_testPage = addPage<tmpTestClass>(m_stack, "m_tmpTestClass");
+}
+
+void CPrimaryWidget::initPages()
+{
+    m_returnButton->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/return.svg")));
+    m_returnButton->setIconSize(QSize(24, 24));
+    m_returnButton->showHoverCursor(true);
+    showTitleFrame(false);
+    m_crumb->setEllipsisMode(true);
+    m_crumb->setCrumbList({QString::fromUtf8("数据集管理")});
+    m_stack->setCurrentWidget(m_dataSetList);
+}
+
+void CPrimaryWidget::connectPages()
+{
+    connect(m_crumb, &AICrumb::sig_nodeSelected, this, &CPrimaryWidget::slotsCrumbNodeClicked, Qt::QueuedConnection);
+    connect(m_returnButton, &QPushButton::clicked, this, &CPrimaryWidget::slotCrumbReturnBtnClicked);
+
+    // Routes from the list.
+    connect(m_dataSetList, &CDateSetMangerTableView::signCreateDataSetViewClicked, this,
+            &CPrimaryWidget::slotsCreateDataSetBtnClicked);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalSetViewed, this,
+            &CPrimaryWidget::slotSkipToDatasetTipsViewWidget);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalsUploadVideo, this,
+            &CPrimaryWidget::slotAddDataTipsBtnClicked);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalsUploadMutiTagPic, this,
+            &CPrimaryWidget::slotAddDataTipsBtnClicked);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalsingleSetViewed, this,
+            &CPrimaryWidget::slotsingleSetViewed);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalMultiClassfySetViewed, this,
+            &CPrimaryWidget::slotMultiClassfySetViewed);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalVideoSetViewed, this, &CPrimaryWidget::slotsVideoViewed);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalSkipToUploadFailedPicture, this,
+            &CPrimaryWidget::slotSkipshowUpLoadFailedPicture);
+    connect(m_dataSetList, &CDateSetMangerTableView::signalImageContrastViewed, this,
+            &CPrimaryWidget::slotsImageContrastViewed);
+    connect(m_dataSetList, &CDateSetMangerTableView::skipToContrastPicMarkWidget, this,
+            &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget);
+    connect(m_dataSetList, &CDateSetMangerTableView::skipToVideoBehaviorMarkWidget, this,
+            &CPrimaryWidget::slotsMarkVideoViewed);
+    connect(m_dataSetList, &CDateSetMangerTableView::skipToMutiTagMarkWidget, this,
+            &CPrimaryWidget::skipToMultiTipsPicMarkWidget);
+    connect(m_dataSetList, &CDateSetMangerTableView::skipTo_ObjectCheck_PicMarkWidget, this,
+            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+    connect(m_dataSetList, &CDateSetMangerTableView::skipTo_MixedModel_PicMarkWidget, this,
+            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+    connect(m_dataSetList, &CDateSetMangerTableView::skipTo_OCR_PicMarkWidget, this,
+            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+    connect(m_dataSetList, &CDateSetMangerTableView::skipToTestWidget, this, &CPrimaryWidget::onSkipToTestWidget);
+
+    // Routes from the other pages.
+    connect(m_tagList, &CDataSetTipsView::signAddDataSetTipsViewClicked, this,
+            &CPrimaryWidget::slotAddDataTipsBtnClicked);
+    connect(m_tagList, &CDataSetTipsView::signalsingleSetViewed, this, &CPrimaryWidget::slotsingleSetViewed);
+    connect(m_tagList, &CDataSetTipsView::signalClassfyVideoSetViewed, this, &CPrimaryWidget::slotsVideoViewed);
+    connect(m_sceneSets, &ImageSceneGather::signalsUploadContrastTagPic, this,
+            &CPrimaryWidget::slotAddDataTipsBtnClicked);
+    connect(m_sceneSets, &ImageSceneGather::signalSkipToSceneViewPaged, this,
+            &CPrimaryWidget::slotSceneViewPageViewed);
+    connect(m_scenePictures, &ShowContrastPicPage::skipTocontrastMarkWidget, this,
+            &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget);
+    connect(m_videos, &VideoDataSetPage::signalMarkVideoBtnClicked, this, &CPrimaryWidget::slotsMarkVideoViewed);
+    connect(m_pictures, &viewDataSetPgae::skipTo_MultiTips_PicMarkWidget, this,
+            &CPrimaryWidget::skipToMultiTipsPicMarkWidget);
+    connect(m_pictures, &viewDataSetPgae::skipTo_ObjectCheck_PicMarkWidget, this,
+            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+    connect(m_pictures, &viewDataSetPgae::sigSkipParIndexMarkWidget, this, &CPrimaryWidget::onSkipParIndexMarkWidget,
+            Qt::QueuedConnection);
+    connect(m_pictures, &viewDataSetPgae::skiptToSetTipsViewWidget, this,
+            &CPrimaryWidget::skipToSetTipsViewWithAlreadySetID);
+    connect(m_pictures, &viewDataSetPgae::skiptToAutoMarkWidget, this,
+            &CPrimaryWidget::skipToAutoMarkWidgetWithAlreadySetID);
+    connect(m_pictures, &viewDataSetPgae::singlePartClicked, this, &CPrimaryWidget::slotsAutoMarkConfirmed);
+    connect(m_pictures, &viewDataSetPgae::skipTo_DataQualityDiagnosis_Widget, this,
+            &CPrimaryWidget::slotsSkipDataQualityDiagnosisWidget);
+    connect(m_pictures, &viewDataSetPgae::skipTo_MaualMark_Widget, this, &CPrimaryWidget::slotsSkipMaualMarkWidget);
+    connect(m_pictureMark, &CSingleCheckMarkPictureWidget::SignalSkipActiveMark, this,
+            &CPrimaryWidget::slotsToIntelligentDimensionWidget);
+    connect(m_autoMark, &InitAutoMarkWidget::signalMarkConfirmBtnClicked, this, &CPrimaryWidget::slotMarkResultViewed);
+    connect(m_smartMark, &IntelligentDimensionWidget::skipToMarkResultShowWidget, this,
+            &CPrimaryWidget::slotMarkResultViewed);
+    connect(m_markResult, &AutoMarkResultShowWidget::signalConfirmMarkedPicture, this,
+            [this](int setID, SmartMarkType) { slotsSkipToConfirmMarkedPictureWidget(setID); });
+    connect(m_markResult, &AutoMarkResultShowWidget::signalReturnSetWidget, this,
+            &CPrimaryWidget::slotsSkipDataSetTypeWidget);
+    connect(m_objectUploadFile, &CObjectCheckUpFileWidget::signalObjectCheckCreateFinshed, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+
+    // Requests for a cut, one level back.
+    connect(m_autoMark, &InitAutoMarkWidget::signalsCancelBtnClicked, this, &CPrimaryWidget::slotCrumbReturnBtnClicked);
+    connect(m_smartMark, &IntelligentDimensionWidget::signalsCancelBtnClicked, this,
+            &CPrimaryWidget::slotCrumbReturnBtnClicked);
+    // ... to a given title.
+    connect(m_detectionWizard, &CPrimaryShowContent::signalChangeToSecondLevelView, this,
+            &CPrimaryWidget::slotsCrumbNodeClicked);
+    connect(m_mixedWizard, &CMixedModelAddTipsPrimaryContent::signalChangeToSecondLevelView, this,
+            &CPrimaryWidget::slotsCrumbNodeClicked);
+    // ... to the list.
+    connect(m_createWithPackage, &CDataSetCreateWithPicPackge::signalCancelBtnClicked, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_detectionWizard, &CPrimaryShowContent::signalModelCreateFinshed, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_mixedWizard, &CMixedModelAddTipsPrimaryContent::signalModelCreateFinshed, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_ocrWizard, &OCRControlWidget::signalOCRCreateFinshed, this, &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_uploadFailed, &showUpLoadFailedPicture::signalReloadClassfyPicture, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_pictures, &viewDataSetPgae::signalReturnToPrimaryWidget, this, &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_videos, &VideoDataSetPage::signalReturnToPrimaryWidget, this, &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_sceneSets, &ImageSceneGather::signalReturnToPrimaryWidget, this, &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_scenePictures, &ShowContrastPicPage::signalReturnToPrimaryWidget, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+    connect(m_markResult, &AutoMarkResultShowWidget::signalReturnMainWidget, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+
+    m_signalStation = AISignalStation::instance();
+    if (m_signalStation) {
+        connect(m_signalStation, &AISignalStation::showFullConstrastMarkWidget, this,
+                &CPrimaryWidget::slotsFullConstrastMarkWidget, Qt::QueuedConnection);
+        connect(m_smartConfirm, &CSingleCheckActiveLearnConfirm::SignalConfirmAllMark, this,
+                &CPrimaryWidget::slotMarkResultReViewed, Qt::QueuedConnection);
+        connect(m_smartConfirm, &CSingleCheckActiveLearnConfirm::SignalFinishMark, this,
+                &CPrimaryWidget::slotsSkipDataSetTypeWidget, Qt::QueuedConnection);
+        connect(m_signalStation, &AISignalStation::showParticularset, this, &CPrimaryWidget::onshowParticularset,
+                Qt::QueuedConnection);
+        connect(this, &CPrimaryWidget::signalsCrumbcessIsBusy, m_signalStation,
+                &AISignalStation::signalsDataSetCrumbResponse, Qt::QueuedConnection);
+        connect(m_signalStation, &AISignalStation::signalContinueCrumbProcess, this,
+                &CPrimaryWidget::responseCrumbClickEvents, Qt::QueuedConnection);
+    }
+    connect(m_markFileUpload, &ManualMarkWidget::signalReturnToPreviousWidget, this,
+            &CPrimaryWidget::slotCrumbReturnBtnClicked);
+    connect(m_markFileUpload, &ManualMarkWidget::signalReturnToPrimaryWidget, this,
+            &CPrimaryWidget::slotsCancelBtnClicked);
+}
+
+// ---- History and crumb --------------------------------------------------------
+
+bool CPrimaryWidget::pushPageIndex(int page)
+{
+    if (!m_history.isEmpty() && m_history.last() == page)
+        return false;
+    m_history.append(page);
+    return true;
+}
+
+void CPrimaryWidget::cutToLevel(int n)
+{
+    while (m_crumb->count() > n && m_crumb->count() > 0)
+        m_crumb->removeNode(m_crumb->count() - 1);
+    while (m_history.size() > n)
+        m_history.removeLast();
+}
+
+void CPrimaryWidget::showTitleFrame(bool show)
+{
+    m_returnButton->setVisible(show);
+    m_titleFrame->setVisible(show);
+}
+
+bool CPrimaryWidget::openPage(int page, const QString &title)
+{
+    if (!pushPageIndex(page))
+        return false;
+    m_crumb->addCrumb(title);
+    m_stack->setCurrentIndex(page);
+    return true;
+}
+
+void CPrimaryWidget::resetCreationPages()
+{
+    m_createWithPackage->slotsClickCancelBtn();
+    m_detectionWizard->ClearContent();
+    m_ocrWizard->ClearContent();
+    m_mixedWizard->ClearContent();
+    m_objectUploadFile->ClearContent();
+}
+
+void CPrimaryWidget::resetDataSetPages()
+{
+    m_createWithPackage->resetContent();
+    m_detectionWizard->ClearContent();
+    m_mixedWizard->ClearContent();
+    m_ocrWizard->ClearContent();
+    m_pictures->clearTipsView();
+    m_videos->clearTipsView();
+    m_videoMark->resetVideoList();
+    m_multiLabelMark->resetPictureList();
+    m_scenePictures->clearTipsView();
+    m_pictureMark->resetPictureList();
+}
+
+void CPrimaryWidget::slotSelectedTypeChanged()
+{
+    cutToLevel(1);
+    m_history.clear();
+    pushPageIndex(PageDataSetList);
+    m_stack->setCurrentIndex(PageDataSetList);
+    m_dataSetList->showSetInfo();
+    resetCreationPages();
+    showTitleFrame(false);
+}
+
+void CPrimaryWidget::responseCrumbClickEvents(int Index)
+{
+    const int count = m_crumb->count();
+    if (count <= 1)
+        return;
+    if (Index == 0) {
+        cutToLevel(1);
+        m_stack->setCurrentIndex(PageDataSetList);
+        pushPageIndex(PageDataSetList);
+        m_dataSetList->showSetInfo();
+        resetDataSetPages();
+        showTitleFrame(false);
+    } else if (Index == 1 && count > 2) {
+        cutToLevel(2);
+        const int page = m_history.value(1, PageDataSetList);
+        m_stack->setCurrentIndex(page);
+        m_pictureMark->resetPictureList();
+        switch (page) {
+        case PagePictures:
+            m_pictures->clearTipsView();
+            m_pictures->ReloadPic();
+            break;
+        case PageTagList:
+            m_pictures->clearTipsView();
+            m_tagList->refreshSetInfo();
+            break;
+        case PageVideos:
+            m_videos->clearTipsView();
+            break;
+        case PageVideoMark:
+            m_videoMark->resetVideoList();
+            break;
+        case PageMultiLabelMark:
+            m_multiLabelMark->resetPictureList();
+            break;
+        case PageTagTree:
+            m_pictures->clearTipsView();
+            m_tagTree->refreshSetInfo();
+            break;
+        case PageSceneSets:
+            m_scenePictures->clearTipsView();
+            m_sceneSets->refreshSetInfo();
+            break;
+        default:
+            break;
+        }
+        showTitleFrame(true);
+    } else if (Index == 2 && count > 3) {
+        cutToLevel(3);
+        const int page = m_history.value(2, PageDataSetList);
+        m_stack->setCurrentIndex(page);
+        if (page == PagePictureMark) {
+            m_pictureMark->resetPictureList();
+            m_pictureMark->refreshSetInfo();
+        }
+    }
+}
+
+void CPrimaryWidget::slotsCrumbNodeClicked(int Index)
+{
+    if (CDataCenter::instance()->isCrumbConfirm()) {
+        emit signalsCrumbcessIsBusy(Index);
+        return;
+    }
+    responseCrumbClickEvents(Index);
+}
+
+void CPrimaryWidget::slotCrumbReturnBtnClicked()
+{
+    if (m_history.size() >= 2)
+        slotsCrumbNodeClicked(m_history.size() - 2);
+}
+
+void CPrimaryWidget::slotsCancelBtnClicked()
+{
+    slotsCrumbNodeClicked(0);
+}
+
+void CPrimaryWidget::slotsFullConstrastMarkWidget(bool IsFull)
+{
+    m_titleFrame->setVisible(!IsFull);
+}
+
+void CPrimaryWidget::slotBlendClassfySetViewed(int setID, QString setTipsID, QString setTipsName)
+{
+    Q_UNUSED(setTipsID);
+    if (!pushPageIndex(PageTagTree))
+        return;
+    m_stack->setCurrentIndex(PageTagTree);
+    m_crumb->addCrumb(setTipsName);
+    m_tagTree->showParticularSetInfo(setID);
+    showTitleFrame(true);
+}
+
+// ---- Routes ------------------------------------------------------------------------
+
+void CPrimaryWidget::slotsCreateDataSetBtnClicked()
+{
+    const QString plain = QString::fromUtf8("创建数据集");
+    switch (CDataCenter::instance()->getApplicationType()) {
+    case APPLICATION_SINGLE_CLASSIFY:
+        if (!openPage(PageCreateWithPackage, natureTitle()))
+            return;
+        m_createWithPackage->setDataSetKind(22);
+        break;
+    case APPLICATION_DETECTION:
+        if (!openPage(PageDetectionWizard, natureTitle()))
+            return;
+        m_detectionWizard->showNewSet();
+        break;
+    case APPLICATION_BLEND:
+        if (!openPage(PageMixedWizard, plain))
+            return;
+        m_mixedWizard->showNewSet();
+        break;
+    case APPLICATION_MULTI_CLASSIFY:
+        if (!openPage(PageCreateWithPackage, natureTitle()))
+            return;
+        m_createWithPackage->setDataSetKind(20);
+        break;
+    case APPLICATION_BLEND_DETECTION:
+        if (!openPage(PageDetectionWizard, plain))
+            return;
+        m_detectionWizard->showNewSet();
+        break;
+    case APPLICATION_OCR:
+        if (!openPage(PageOcrWizard, plain))
+            return;
+        m_ocrWizard->showNewSet();
+        break;
+    case APPLICATION_VIDEO_CLASSIFY:
+        if (!openPage(PageCreateWithPackage, plain))
+            return;
+        m_createWithPackage->setDataSetKind(28);
+        break;
+    case APPLICATION_VIDEO_BEHAVIOR:
+        if (!openPage(PageCreateWithPackage, plain))
+            return;
+        m_createWithPackage->setDataSetKind(29);
+        break;
+    case APPLICATION_IMAGE_CONTRAST:
+        if (!openPage(PageCreateWithPackage, plain))
+            return;
+        m_createWithPackage->setDataSetKind(30);
+        break;
+    default:
+        return;
+    }
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotSkipToDatasetTipsViewWidget(int DataType, int DatasetID, QString DataSetName)
+{
+    if (!openPage(PageTagList, DataSetName))
+        return;
+    m_tagList->showParticularSetInfo(DataType, DatasetID);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotAddDataTipsBtnClicked(int CurDataSetId)
+{
+    if (!pushPageIndex(PageCreateWithPackage))
+        return;
+    m_stack->setCurrentIndex(PageCreateWithPackage);
+    QString title = QString::fromUtf8("添加分类标签");
+    switch (CDataCenter::instance()->getApplicationType()) {
+    case APPLICATION_SINGLE_CLASSIFY:
+        m_createWithPackage->setDataSetKind(23);
+        break;
+    case APPLICATION_MULTI_CLASSIFY:
+        m_createWithPackage->setDataSetKind(20);
+        break;
+    case APPLICATION_VIDEO_BEHAVIOR:
+        m_createWithPackage->setDataSetKind(29);
+        break;
+    case APPLICATION_VIDEO_CLASSIFY:
+        m_createWithPackage->setDataSetKind(28);
+        break;
+    case APPLICATION_IMAGE_CONTRAST:
+        m_createWithPackage->setDataSetKind(30);
+        title = QString::fromUtf8("添加场景集");
+        break;
+    default:
+        break;
+    }
+    m_createWithPackage->showWithAlreadySet(CurDataSetId);
+    m_crumb->addCrumb(title);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotsingleSetViewed(int setID, QString setTipsID, QString setTipsName, QString Tagname)
+{
+    if (IsExistConfirmPic(setID))
+        return;
+    if (!m_history.isEmpty() && m_history.last() == PagePictures)
+        return;
+    m_pictures->clearTipsView();
+    if (!m_pictures->showPicInfo(setID, setTipsID, setTipsName, Tagname, 0))
+        return;
+    openPage(PagePictures, setTipsName);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotMultiClassfySetViewed(int setID, QString setTipsID, QString setTipsName)
+{
+    if (!openPage(PagePictures, setTipsName))
+        return;
+    m_pictures->clearTipsView();
+    m_pictures->showPicInfo(setID, setTipsID, setTipsName, QString(), 0);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotsVideoViewed(int setID, QString setTipsID, QString setTipsName, QString Tagname)
+{
+    const bool videoClassify = CDataCenter::instance()->getDataSetType() == DATASET_VIDEO_CLASSIFY;
+    if (!openPage(PageVideos, videoClassify ? Tagname : setTipsName))
+        return;
+    m_videos->clearTipsView();
+    m_videos->showVideoInfo(setID, setTipsID, setTipsName, Tagname, 0);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotSkipshowUpLoadFailedPicture(int setID)
+{
+    const int type = CDataCenter::instance()->getDataSetType();
+    const bool video = type == DATASET_VIDEO_BEHAVIOR || type == DATASET_VIDEO_CLASSIFY;
+    if (!openPage(PageUploadFailed, video ? QString::fromUtf8("查看上传失败视频") : QString::fromUtf8("查看上传失败图片")))
+        return;
+    m_uploadFailed->showParticularPicInfo(setID);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotsImageContrastViewed(int setID, QString strSetName)
+{
+    if (!openPage(PageSceneSets, strSetName))
+        return;
+    m_sceneSets->showParticularSetInfo(setID);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotSceneViewPageViewed(int setID, std::string setTipsID, QString setTipsName)
+{
+    if (!openPage(PageScenePictures, setTipsName))
+        return;
+    m_scenePictures->clearTipsView();
+    m_scenePictures->showContrastPicInfo(setID, QString::fromStdString(setTipsID), setTipsName, 0, 0);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotsSkipToContrastPicMarkedWidget(int setID)
+{
+    cutToLevel(1);
+    if (!openPage(PageContrastMark, QString::fromUtf8("行为标注")))
+        return;
+    showTitleFrame(true);
+    m_contrastMark->resetPictureList();
+    m_contrastMark->setDataSetInfo(setID);
+}
+
+void CPrimaryWidget::slotsMarkVideoViewed(int DatasetID)
+{
+    cutToLevel(1);
+    if (!openPage(PageVideoMark, QString::fromUtf8("行为标注")))
+        return;
+    showTitleFrame(true);
+    m_videoMark->showSetInfo(DatasetID, 0);
+}
+
+void CPrimaryWidget::skipToMultiTipsPicMarkWidget(int DatasetID)
+{
+    cutToLevel(1);
+    m_multiLabelMark->resetPictureList();
+    if (!openPage(PageMultiLabelMark, QString::fromUtf8("标注")))
+        return;
+    m_multiLabelMark->showPicMarkWithAlreadySet(DatasetID, 0);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::skipToObjectCheckPicMarkWidget(int DatasetID)
+{
+    if (IsExistConfirmPic(DatasetID))
+        return;
+    if (!pushPageIndex(PagePictureMark))
+        return;
+    m_crumb->addCrumb(QString::fromUtf8("标注图片"));
+    m_pictureMark->resetPictureList();
+    m_stack->setCurrentIndex(PagePictureMark);
+    m_pictureMark->showSetInfo(DatasetID, 0);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::onSkipParIndexMarkWidget(int lDataSetID, int picIndex, int m_curViewState)
+{
+    static const int kFilterStates[] = {1, 2, 3, 4, 7};
+    int state = 0;
+    for (int known : kFilterStates) {
+        if (m_curViewState == known)
+            state = known;
+    }
+    switch (CDataCenter::instance()->getApplicationType()) {
+    case APPLICATION_MULTI_CLASSIFY:
+        if (!openPage(PageMultiLabelMark, QString::fromUtf8("标注")))
+            return;
+        m_multiLabelMark->showPicMarkAtIndex(lDataSetID, picIndex, state);
+        break;
+    case APPLICATION_DETECTION:
+    case APPLICATION_BLEND:
+    case APPLICATION_OCR:
+        if (!pushPageIndex(PagePictureMark))
+            return;
+        m_crumb->addCrumb(QString::fromUtf8("标注图片"));
+        m_pictureMark->resetPictureList();
+        m_stack->setCurrentIndex(PagePictureMark);
+        m_pictureMark->showSetInfo(lDataSetID, picIndex, -1, state);
+        break;
+    default:
+        return;
+    }
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::skipToSetTipsViewWithAlreadySetID(int DatasetID)
+{
+    const int type = CDataCenter::instance()->getDataSetType();
+    const int bird = CDataCenter::instance()->getDataSetBirdType();
+    const QString title = QString::fromUtf8("设置标签");
+    if (type == DATASET_SINGLE_CLASSIFY) {
+        TARNET_LOG(TARNET_ERROR, kModule, "iModelType is error");
+        return;
+    }
+    if (type == DATASET_DETECTION || (type == DATASET_BLEND && bird == BIRD_TYPE_BLEND_DETECTION)) {
+        if (!openPage(PageDetectionWizard, title))
+            return;
+        m_detectionWizard->showWiddgetWithAlreadySet(DatasetID);
+    } else if (type == DATASET_BLEND && bird == BIRD_TYPE_BLEND) {
+        if (!openPage(PageMixedWizard, title))
+            return;
+        m_mixedWizard->showWiddgetWithAlreadySet(DatasetID);
+    } else {
+        return;
+    }
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::skipToAutoMarkWidgetWithAlreadySetID(int DatasetID)
+{
+    if (!openPage(PageAutoMark, QString::fromUtf8("自动标注")))
+        return;
+    m_autoMark->initDataSet(DatasetID);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotsAutoMarkConfirmed(int clickPartID, QList<DownloadPicInfo> localDownloadPicList,
+                                            int localDatasetID)
+{
+    if (!openPage(PageAutoMarkConfirm, QString::fromUtf8("确认自动标注")))
+        return;
+    showTitleFrame(true);
+    m_autoMarkConfirm->showAutoMarkResult(clickPartID, localDownloadPicList, localDatasetID);
+}
+
+void CPrimaryWidget::slotsSkipDataQualityDiagnosisWidget(int setID)
+{
+    if (!pushPageIndex(PageQuality))
+        return;
+    m_crumb->addCrumb(QString::fromUtf8("查看统计面板"));
+    m_quality->showSetInfo(setID);
+    m_stack->setCurrentIndex(PageQuality);
+}
+
+void CPrimaryWidget::slotsSkipMaualMarkWidget(int setID)
+{
+    if (!openPage(PageMarkFileUpload, QString::fromUtf8("标注文件上传")))
+        return;
+    m_markFileUpload->showSet(setID);
+}
+
+void CPrimaryWidget::slotsToIntelligentDimensionWidget(int setID)
+{
+    if (!openPage(PageSmartMark, QString::fromUtf8("智能标注")))
+        return;
+    m_smartMark->showAlreadySet(setID);
+}
+
+void CPrimaryWidget::skipToObjectUploadFileWidget(int DatasetID)
+{
+    if (!openPage(PageObjectUploadFile, QString::fromUtf8("上传标注文件")))
+        return;
+    m_objectUploadFile->ClearContent();
+    m_objectUploadFile->showWithAlreadySet(DatasetID);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::onSkipToTestWidget()
+{
+    if (!openPage(PageTest, QString::fromUtf8("2.0版本测试页面")))
+        return;
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::onshowParticularset(int lsetID, QString setName)
+{
+    slotSelectedTypeChanged();
+    switch (CDataCenter::instance()->getApplicationType()) {
+    case APPLICATION_SINGLE_CLASSIFY:
+    case APPLICATION_VIDEO_CLASSIFY:
+        slotSkipToDatasetTipsViewWidget(CDataCenter::instance()->getDataSetType(), lsetID, setName);
+        break;
+    case APPLICATION_DETECTION:
+    case APPLICATION_BLEND:
+    case APPLICATION_BLEND_DETECTION:
+    case APPLICATION_OCR:
+        slotsingleSetViewed(lsetID, QString(), setName, QString());
+        break;
+    case APPLICATION_MULTI_CLASSIFY:
+        slotMultiClassfySetViewed(lsetID, QString(), setName);
+        break;
+    case APPLICATION_VIDEO_BEHAVIOR:
+        slotsVideoViewed(lsetID, QString(), setName, QString());
+        break;
+    case APPLICATION_IMAGE_CONTRAST:
+        slotsImageContrastViewed(lsetID, setName);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Smart-mark routes and the confirm-pictures hint ----------------------------------
+
+bool CPrimaryWidget::IsExistConfirmPic(int setID)
+{
+    CDataCenter *center = CDataCenter::instance();
+    _DataSetVerInfo_ record;
+    if (!center->getDataSetByID(setID, record)) {
+        TARNET_LOG(TARNET_ERROR, kModule, "get parSet failed,by id = [%d]", setID);
+        return false;
+    }
+    const QString name = QString::fromStdString(record.dataName);
+    const bool showHint = center->IsShowPopup(kConfirmPicTipKey);
+    const int application = center->getApplicationType();
+
+    _SmartMarkProcess_ progress;
+    progress.dataSetId = -1;
+    progress.smartLabelType = 1;
+    std::string error;
+    if (!center->QuerySmartMarkProcess(setID, progress, error))
+        return false;
+    if (application != APPLICATION_DETECTION && application != APPLICATION_BLEND)
+        return false;
+
+    auto offerConfirmation = [&](int count) {
+        if (showHint) {
+            m_pendingConfirmSet = setID;
+            showSkipConfirmMarkTips(count);
+        } else {
+            slotsSkipToConfirmMarkedPictureWidget(setID);
+        }
+    };
+    int count = 0;
+    const int kind = progress.smartLabelType;
+    if (kind == SMART_MARK_BLEND_ACTIVE_LEARN || kind == SMART_MARK_PRE_ANNOTATION) {
+        if (progress.state == 0 || progress.state == 1) {
+            slotMarkResultViewed(name, setID, static_cast<SmartMarkType>(kind));
+            return true;
+        }
+        if (getWaitConfirmPicNum(setID, count)) {
+            offerConfirmation(count);
+            return true;
+        }
+        return false;
+    }
+    if (kind == SMART_MARK_ACTIVE_LEARN) {
+        if (progress.currentTaskState == 0 || progress.currentTaskState == 1) {
+            slotMarkResultViewed(name, setID, SMART_MARK_ACTIVE_LEARN);
+            return true;
+        }
+        if (getWaitConfirmPicNum(setID, count)) {
+            offerConfirmation(count);
+            return true;
+        }
+        if (progress.state == 0 || progress.state == 1) {
+            slotMarkResultReViewed(setID, name);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CPrimaryWidget::getWaitConfirmPicNum(int setID, int &count)
+{
+    _DataSetPicInfo_ info;
+    if (!CDataCenter::instance()->GetDateSetPicInfoAPI(setID, info) || info.waitConfirmFileNum < 1)
+        return false;
+    count = info.waitConfirmFileNum;
+    return true;
+}
+
+void CPrimaryWidget::showSkipConfirmMarkTips(int count)
+{
+    auto *dialog = new Lumafold::CDialogWithBottom(this);
+    dialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->SetCloseBtnVisible(true);
+    dialog->SetTitle(QString());
+    dialog->SetCloseBtnVisible(false);
+    dialog->SetConfirmBtnVisible(true);
+    dialog->SetCancelBtnVisible(true);
+    dialog->setFixedSize(410, 350);
+    dialog->SetConfirmBtnText(QString::fromUtf8("确认"));
+    dialog->SetCancelBtnText(QString::fromUtf8("取消"));
+    QObject::disconnect(dialog->GetConfirmBtn(), SIGNAL(clicked()), dialog, SLOT(accept()));
+
+    auto *tips = new CSkipConfirmMarkTips(dialog->GetSetUpUiWidget());
+    tips->setTipType(count);
+    tips->setFixedSize(410, 253);
+    dialog->SetContentWnd(tips);
+
+    connect(tips, &CSkipConfirmMarkTips::closeDialog, dialog, &QDialog::accept);
+    connect(dialog->GetConfirmBtn(), &QPushButton::clicked, tips, &CSkipConfirmMarkTips::slotsConfirmBtnClicked);
+    connect(dialog->GetCloseBtn(), &QPushButton::clicked, this, &CPrimaryWidget::SlotCloseDialog);
+    connect(dialog->GetCancelBtn(), &QPushButton::clicked, this, &CPrimaryWidget::SlotCloseDialog);
+    connect(tips, &CSkipConfirmMarkTips::signalHideTips, this, &CPrimaryWidget::SlotHideTips);
+    connect(tips, &CSkipConfirmMarkTips::signalSkipConfirmMark, this, &CPrimaryWidget::SlotSkipConfirmMark);
+    dialog->exec();
+    // A new dialog is built for every showing; the old one is not kept.
+    dialog->deleteLater();
+}
+
+void CPrimaryWidget::slotMarkResultViewed(QString qstrDataSetName, int qInteSetID, SmartMarkType enSmartMarkType)
+{
+    cutToLevel(1);
+    m_pictures->clearTipsView();
+    if (!openPage(PageMarkResult, qstrDataSetName))
+        return;
+    m_markResult->setSmartMarkInfo(qInteSetID, enSmartMarkType, false);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotMarkResultReViewed(int qInteSetID, QString qstrDataSetName)
+{
+    cutToLevel(1);
+    m_pictures->clearTipsView();
+    int count = 0;
+    if (getWaitConfirmPicNum(qInteSetID, count)) {
+        slotsSkipToConfirmMarkedPictureWidget(qInteSetID);
+        return;
+    }
+    if (!openPage(PageMarkResult, qstrDataSetName))
+        return;
+    m_markResult->setSmartMarkInfo(qInteSetID, SMART_MARK_ACTIVE_LEARN, true);
+    showTitleFrame(true);
+}
+
+void CPrimaryWidget::slotsSkipToConfirmMarkedPictureWidget(int setID)
+{
+    if (!pushPageIndex(PageSmartConfirm))
+        return;
+    m_crumb->addCrumb(QString::fromUtf8("确认图片"));
+    showTitleFrame(true);
+    m_stack->setCurrentIndex(PageSmartConfirm);
+    m_smartConfirm->showSetInfo(setID, kWaitConfirmState);
+}
+
+void CPrimaryWidget::slotsSkipDataSetTypeWidget(int setID, QString setName)
+{
+    Q_UNUSED(setID);
+    Q_UNUSED(setName);
+    // The smart-mark work is done: back to the data set list, so that the
+    // crumb never shows the list's title above a smart-mark page.
+    responseCrumbClickEvents(0);
+}
+
+void CPrimaryWidget::SlotHideTips(bool bHideTips)
+{
+    CDataCenter::instance()->SetPopupShowStatus(kConfirmPicTipKey, !bHideTips);
+}
+
+void CPrimaryWidget::SlotSkipConfirmMark()
+{
+    slotsSkipToConfirmMarkedPictureWidget(m_pendingConfirmSet);
+}
+
+void CPrimaryWidget::SlotCloseDialog()
+{
+}

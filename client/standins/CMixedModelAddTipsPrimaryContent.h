@@ -1,0 +1,23 @@
+#pragma once
+
+#include "standins/StandInPage.h"
+
+// Stand-in for the mixed data set creation and tag wizard until the real page
+// replaces it: the operations the data set workspace calls, each recording its
+// call in the page's view line.
+class CMixedModelAddTipsPrimaryContent : public StandInPage
+{
+    Q_OBJECT
+public:
+    explicit CMixedModelAddTipsPrimaryContent(QWidget *parent = nullptr);
+
+    void showNewSet();
+
+public slots:
+    void ClearContent();
+    void showWiddgetWithAlreadySet(int DatasetID);
+
+signals:
+    void signalModelCreateFinshed();
+    void signalChangeToSecondLevelView(int index);
+};

@@ -1,0 +1,120 @@
+#include "DataSetWorkspaceFixture.h"
+
+#include "FakeContent.h"
+#include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
+#include "transport/CPublicData.h"
+
+#include <QApplication>
+
+#include <mutex>
+
+namespace {
+
+const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
+
+void clearCaches()
+{
+    CPublicData *store = CPublicData::getInstance();
+    for (int kind : kAllKinds) {
+        store->setModelList(kind, {});
+        store->setDataSetList(kind, {});
+    }
+}
+
+}  // namespace
+
+DataSetWorkspaceFixture::DataSetWorkspaceFixture() = default;
+DataSetWorkspaceFixture::~DataSetWorkspaceFixture() = default;
+
+void DataSetWorkspaceFixture::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    std::string error;
+    ASSERT_TRUE(m_fake.start(&error)) << error;
+    ASSERT_TRUE(m_fake.writeClientConfig(m_dir.path().toStdString()));
+    m_programFolder.reset(new ScopedProgramFolder(m_dir.path()));
+    clearCaches();
+    m_log.reset(new TarnetCapture);
+    ASSERT_TRUE(CDataCenter::instance()->initCore());
+    AISignalStation::instance()->connectCore();
+    CPublicData::getInstance()->setToken(m_fake.issueToken());
+    CPublicData::getInstance()->saveAccount("tester");
+    CDataCenter::instance()->setCrumbConfirm(false);
+}
+
+void DataSetWorkspaceFixture::TearDown()
+{
+    m_workspace.reset();
+    // Dialogs a test left open must not outlive its fake.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QDialog"))
+            delete top;
+    }
+    CDataCenter::instance()->finitCore();
+    CDataCenter::instance()->setApplicationType(APPLICATION_NONE);
+    CDataCenter::instance()->setDataSetNature(0);
+    CDataCenter::instance()->setCrumbConfirm(false);
+    clearCaches();
+    CPublicData::getInstance()->setToken(std::string());
+    m_log.reset();
+    m_programFolder.reset();
+    m_fake.stop();
+}
+
+CPrimaryWidget *DataSetWorkspaceFixture::open(int applicationType, int nature)
+{
+    CDataCenter::instance()->setApplicationType(applicationType);
+    CDataCenter::instance()->setDataSetNature(nature);
+    if (!m_workspace) {
+        m_workspace.reset(new CPrimaryWidget(nullptr));
+        m_workspace->resize(1920, 1000);
+    }
+    m_workspace->slotSelectedTypeChanged();
+    return m_workspace.get();
+}
+
+CDateSetMangerTableView *DataSetWorkspaceFixture::list() const
+{
+    return m_workspace ? m_workspace->dataSetList() : nullptr;
+}
+
+int DataSetWorkspaceFixture::addDataSet(const std::string &name, DATASET_TYPE type, DATASET_BIRD_TYPE bird,
+                                        int nature, int files)
+{
+    int id = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeRecords &records = m_fake.state().records;
+        FakeDataSet set;
+        set.id = id = records.newId();
+        set.name = name;
+        set.dataSetType = type;
+        set.hybridType = bird;
+        set.nature = nature;
+        set.createTime = records.newCreateTime();
+        set.fileNum = files;
+        records.dataSets.insert(records.dataSets.begin(), set);
+    }
+    return id;
+}
+
+void DataSetWorkspaceFixture::addFile(int dataSetId, int isTag)
+{
+    std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+    FakeFile file;
+    file.id = "F" + std::to_string(dataSetId) + "_" + std::to_string(++m_files);
+    file.name = "p.jpg";
+    file.width = 100;
+    file.height = 100;
+    file.isTag = isTag;
+    FakeContent::of(m_fake.state()).dataSets[dataSetId].files.push_back(file);
+}
+
+void DataSetWorkspaceFixture::setSmartMarkKind(int dataSetId, int kind)
+{
+    std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+    FakeContent::of(m_fake.state()).dataSets[dataSetId].smartMarkKind = kind;
+}

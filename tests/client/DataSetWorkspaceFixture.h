@@ -1,0 +1,54 @@
+#pragma once
+
+// The data set area against a fresh fake platform: the program folder points
+// at the fake, the core holds a token the fake issued and the account
+// "tester", and the workspace is built for the model kind the test chooses.
+// The data set screens' tests derive from it.
+
+#include "FakePlatform.h"
+#include "ScopedProgramFolder.h"
+#include "TarnetCapture.h"
+
+#include "DataSetDefine.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class CPrimaryWidget;
+class CDateSetMangerTableView;
+
+class DataSetWorkspaceFixture : public ::testing::Test
+{
+protected:
+    DataSetWorkspaceFixture();
+    ~DataSetWorkspaceFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // Chooses the model kind and builds the workspace (once), entering the
+    // area as the navigation does.
+    CPrimaryWidget *open(int applicationType, int nature = 0);
+    CDateSetMangerTableView *list() const;
+
+    // A data set stored on the fake (not through the client), with `files`
+    // plain files counted.
+    int addDataSet(const std::string &name, DATASET_TYPE type, DATASET_BIRD_TYPE bird = BIRD_TYPE_ONE_LEVEL,
+                   int nature = 0, int files = 0);
+    // A stored file of the data set; isTag 7 waits for confirmation.
+    void addFile(int dataSetId, int isTag = 2);
+    // The smart-mark kind the fake reports for the data set (0: none ran).
+    void setSmartMarkKind(int dataSetId, int kind);
+
+    QTemporaryDir m_dir;
+    FakePlatform m_fake;
+    std::unique_ptr<ScopedProgramFolder> m_programFolder;
+    std::unique_ptr<TarnetCapture> m_log;
+    std::unique_ptr<CPrimaryWidget> m_workspace;
+
+private:
+    int m_files = 0;
+};

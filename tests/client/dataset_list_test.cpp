@@ -1,0 +1,329 @@
+#include "DataSetWorkspaceFixture.h"
+
+#include "QtWait.h"
+#include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "data-set-management/UploadPicProgressView.h"
+#include "hub/CDataCenter.h"
+#include "hub/ShowMessageTip.h"
+#include "hub/widgets/AICrumb.h"
+#include "hub/widgets/AddWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+
+#include "CBaseComboBox.h"
+#include "CDialogWithBottom.h"
+#include "CIconTextPushButton.h"
+#include "CRadioGroup.h"
+#include "CItemDataRole.h"
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
+#include "CSearchLine.h"
+#include "CTableView.h"
+#include "FakeReply.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+class DataSetList : public DataSetWorkspaceFixture
+{
+protected:
+    QStringList shownNames() const
+    {
+        QStringList names;
+        QStandardItemModel *model = list()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, CDateSetMangerTableView::ColName).data(Lumafold::StatusTextRole).toString();
+        return names;
+    }
+
+    // Runs `inDialog` on the first visible top-level dialog named `name`
+    // once it shows (modal dialogs run their own event loop).
+    void whenDialogOpens(const QString &name, std::function<void(QDialog *)> inDialog)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, name, inDialog]() {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(top);
+                if (dialog && dialog->objectName() == name && dialog->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    inDialog(dialog);
+                    return;
+                }
+            }
+        });
+        poll->start();
+    }
+
+    void search(const QString &text)
+    {
+        list()->searchLine()->setText(text);
+        emit list()->searchLine()->signalSearchText(text);
+    }
+};
+
+TEST_F(DataSetList, PagesFiftySevenSetsAndSearchesByCaseSensitivePattern)
+{
+    for (int i = 0; i < 52; ++i)
+        addDataSet("set" + std::to_string(i), DATASET_DETECTION);
+    for (const char *name : {"abc", "a.c", "xaxcx", "ABC", "ac"})
+        addDataSet(name, DATASET_DETECTION);
+    addDataSet("check", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 1);
+    open(APPLICATION_DETECTION);
+
+    EXPECT_EQ(57, list()->pagingCtrl()->totalCount());
+    bool totalShown = false;
+    for (QLabel *label : list()->pagingCtrl()->findChildren<QLabel *>())
+        totalShown = totalShown || label->text() == utf8("共57条");
+    EXPECT_TRUE(totalShown);
+    EXPECT_EQ(10, list()->model()->rowCount());
+    EXPECT_EQ(utf8("创建训练集"), list()->createButton()->text());
+
+    search(QStringLiteral("a.c"));
+    EXPECT_EQ((QStringList{QStringLiteral("abc"), QStringLiteral("a.c"), QStringLiteral("xaxcx")}).size(),
+              shownNames().size());
+    EXPECT_TRUE(shownNames().contains(QStringLiteral("xaxcx")));
+    EXPECT_FALSE(shownNames().contains(QStringLiteral("ABC")));
+    EXPECT_EQ(3, list()->pagingCtrl()->totalCount());
+
+    // A search matching nothing empties the table.
+    search(QStringLiteral("zzz"));
+    EXPECT_EQ(0, list()->model()->rowCount());
+    EXPECT_EQ(0, list()->pagingCtrl()->totalCount());
+
+    // Deleting the text brings every data set back.
+    list()->searchLine()->setText(QString());
+    EXPECT_EQ(57, list()->pagingCtrl()->totalCount());
+    EXPECT_EQ(10, list()->model()->rowCount());
+
+    // The check sets are the other tab.
+    emit list()->natureChoice()->buttonClicked(1);
+    EXPECT_EQ(1, list()->pagingCtrl()->totalCount());
+    EXPECT_EQ(utf8("创建校验集"), list()->createButton()->text());
+}
+
+TEST_F(DataSetList, ColumnsAndCreateButtonFollowTheModelKind)
+{
+    addDataSet("video", DATASET_VIDEO_BEHAVIOR, BIRD_TYPE_NONE, 0, 4);
+    open(APPLICATION_VIDEO_BEHAVIOR);
+    Lumafold::CTableView *view = list()->tableView();
+    EXPECT_FALSE(view->isColumnHidden(CDateSetMangerTableView::ColVideoCount));
+    EXPECT_FALSE(view->isColumnHidden(CDateSetMangerTableView::ColState));
+    EXPECT_TRUE(view->isColumnHidden(CDateSetMangerTableView::ColFileCount));
+    EXPECT_EQ(utf8("视频上传进度"), list()->model()->headerData(CDateSetMangerTableView::ColProgress, Qt::Horizontal));
+    EXPECT_TRUE(list()->natureChoice()->parentWidget()->isHidden());
+
+    open(APPLICATION_BLEND_DETECTION);
+    EXPECT_TRUE(list()->createButton()->isHidden());
+    EXPECT_EQ(utf8("暂无数据"), view->defaultText());
+    EXPECT_EQ(0, list()->pagingCtrl()->totalCount());
+}
+
+TEST_F(DataSetList, ReadinessTextsUseTheVideoWordingForVideoKinds)
+{
+    const struct
+    {
+        int application;
+        int state;
+        const char *text;
+    } cases[] = {{APPLICATION_DETECTION, 1, "准备就绪"},       {APPLICATION_DETECTION, 3, "图片数不足"},
+                 {APPLICATION_VIDEO_CLASSIFY, 3, "视频文件数不足"}, {APPLICATION_VIDEO_BEHAVIOR, 4, "有目标标注视频数不足"},
+                 {APPLICATION_DETECTION, -1, "未知"},            {APPLICATION_DETECTION, 0, "--"}};
+    for (const auto &c : cases) {
+        CDataCenter::instance()->setApplicationType(c.application);
+        EXPECT_EQ(utf8(c.text), CDateSetMangerTableView::readyStateText(c.state)) << c.application << " " << c.state;
+    }
+}
+
+TEST_F(DataSetList, CreateRefusedForAnUnverifiedAccountOpensTheVerificationDialog)
+{
+    open(APPLICATION_DETECTION);
+    QWidget main;
+    ShowMessageTip::instance()->setMainWidget(&main);
+    m_fake.script("/algorithms/dataset/save", FakeReply::envelope("20167", "账号未认证"));
+    QString title;
+    bool saveStartedDisabled = false;
+    whenDialogOpens(QStringLiteral("m_CDialogWithBottom"), [&](QDialog *dialog) {
+        auto *named = static_cast<Lumafold::CDialogWithBottom *>(dialog);
+        saveStartedDisabled = !named->GetConfirmBtn()->isEnabled();
+        dialog->findChild<AddWidget *>()->setTagName(QStringLiteral("fresh"));
+        whenDialogOpens(QStringLiteral("unverifiedUserDialog"), [&](QDialog *unverified) {
+            title = static_cast<Lumafold::CModalTipDialog *>(unverified)->contentTitle();
+            unverified->reject();
+        });
+        named->GetConfirmBtn()->click();
+    });
+    list()->slotCreateModelViewClicked();
+    EXPECT_TRUE(saveStartedDisabled);
+    EXPECT_EQ(utf8("用户未认证"), title);
+    ShowMessageTip::instance()->setMainWidget(nullptr);
+}
+
+TEST_F(DataSetList, RefusedMarkTypeChangeRestoresTheComboWithOneRequest)
+{
+    addDataSet("rect", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    auto *combo = list()->tableView()->findChild<Lumafold::CBaseComboBox *>(QStringLiteral("pMarkTypeCombox"));
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ(0, combo->currentIndex());
+    m_fake.script("/algorithms/dataset/tagging/mode/switch", FakeReply::envelope("500", "busy"));
+    m_fake.clearRequests();
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(0, combo->currentIndex());
+    EXPECT_EQ(1, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
+    ASSERT_NE(nullptr, list()->toast());
+    EXPECT_EQ(utf8("修改标注方式失败,只有当数据集下没有已标注和待确认图片时才能修改标注方式"),
+              list()->toast()->msgText());
+}
+
+TEST_F(DataSetList, UploadSignalsMoveTheRowsCellAndCountOnlySuccessfulFiles)
+{
+    const int id = addDataSet("upload", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 5);
+    open(APPLICATION_DETECTION);
+    UploadPicProgressView *cell = list()->progressCell(id);
+    ASSERT_NE(nullptr, cell);
+    EXPECT_EQ(QStringLiteral("--"), cell->progressText());
+    QStandardItem *count = list()->model()->item(0, CDateSetMangerTableView::ColFileCount);
+
+    TalveroCore *core = CDataCenter::instance()->getCore();
+    emit core->uploadPicProcess(id, 1, 0, 3, true, false);
+    EXPECT_EQ(QStringLiteral("6"), count->text());
+    emit core->uploadPicProcess(id, 1, 1, 3, false, false);
+    EXPECT_EQ(QStringLiteral("6"), count->text());
+    EXPECT_EQ(2, cell->barValue());
+    EXPECT_TRUE(cell->isFailedShown());
+    // Another data set's report changes nothing here.
+    EXPECT_FALSE(list()->onUploadPicProcess(id + 1, 1, 0, 1, true, true));
+}
+
+struct CellCase
+{
+    int success, failed, total;
+    bool bar, uploaded, failedShown;
+    const char *text;  // progress or uploaded text fragment
+};
+
+class UploadCell : public ::testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(UploadCell, ShowsBarOrUploadedCountAndTheFailedPart)
+{
+    const CellCase c = GetParam();
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    UploadPicProgressView cell;
+    cell.setProgress(c.success, c.failed, c.total);
+    EXPECT_EQ(c.bar, cell.isBarShown());
+    EXPECT_EQ(c.bar, cell.isProgressTextShown());
+    EXPECT_EQ(c.uploaded, cell.isUploadedShown());
+    EXPECT_EQ(c.failedShown, cell.isFailedShown());
+    const QString shown = c.bar ? cell.progressText() : cell.uploadedText();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.text))) << shown.toStdString();
+    if (c.bar) {
+        EXPECT_EQ(c.success + c.failed, cell.barValue());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, UploadCell,
+    ::testing::Values(CellCase{3, 0, 10, true, false, false, "#3569F4;'>3</font>/10"},
+                      CellCase{3, 2, 10, true, false, true, "#3569F4;'>5</font>/10"},
+                      CellCase{8, 2, 10, false, true, true, "bold;'>10</font> 张"},
+                      CellCase{10, 0, 10, false, true, false, "bold;'>10</font> 张"},
+                      CellCase{0, 0, 0, false, true, false, "bold;'>0</font> 张"}));
+
+TEST(UploadCellStates, WaitingRetryHidesTheCountsAndVideosCountInPieces)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_VIDEO_CLASSIFY);
+    UploadPicProgressView cell;
+    cell.setProgress(8, 2, 10);
+    EXPECT_TRUE(cell.failedText().endsWith(utf8(" 个")));
+    cell.setWaitingRetry();
+    EXPECT_EQ(utf8("等待重传中..."), cell.progressText());
+    EXPECT_FALSE(cell.isUploadedShown());
+    EXPECT_FALSE(cell.isFailedShown());
+    CDataCenter::instance()->setApplicationType(APPLICATION_NONE);
+}
+
+TEST_F(DataSetList, RenameShowsTheNewNameAfterPagingAndInTheSearch)
+{
+    for (int i = 0; i < 12; ++i)
+        addDataSet("set" + std::to_string(i), DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    const QModelIndex first = list()->model()->index(0, CDateSetMangerTableView::ColName);
+    const QString oldName = first.data(Lumafold::StatusTextRole).toString();
+    whenDialogOpens(QStringLiteral("m_CDialogWithBottom"), [](QDialog *dialog) {
+        auto *named = static_cast<Lumafold::CDialogWithBottom *>(dialog);
+        EXPECT_TRUE(named->GetConfirmBtn()->isEnabled());
+        dialog->findChild<AddWidget *>()->setTagName(QStringLiteral("renamed"));
+        named->GetConfirmBtn()->click();
+    });
+    list()->slotTableRenameClicked(first, Lumafold::IconPixmapRole, QRect());
+    EXPECT_EQ(QStringLiteral("renamed"), shownNames().value(0));
+    EXPECT_TRUE(list()->nameList().contains(QStringLiteral("renamed")));
+    EXPECT_FALSE(list()->nameList().contains(oldName));
+
+    emit list()->pagingCtrl()->currentChange(1, 0);
+    emit list()->pagingCtrl()->currentChange(0, 1);
+    EXPECT_EQ(QStringLiteral("renamed"), shownNames().value(0));
+    search(QStringLiteral("renamed"));
+    EXPECT_EQ(QStringList{QStringLiteral("renamed")}, shownNames());
+}
+
+TEST_F(DataSetList, EachDeleteConfirmationDeletesItsOwnDataSet)
+{
+    const int a = addDataSet("a", DATASET_DETECTION);
+    const int b = addDataSet("b", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    QModelIndex rowOf[2];
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = list()->model()->index(row, CDateSetMangerTableView::ColOperations);
+        (index.data(CDateSetMangerTableView::DataSetIdRole).toInt() == a ? rowOf[0] : rowOf[1]) = index;
+    }
+    list()->slotTableOperatorIndexClicked(12, rowOf[0]);
+    list()->slotTableOperatorIndexClicked(12, rowOf[1]);
+    const QList<Lumafold::CModalTipDialog *> confirms =
+        list()->findChildren<Lumafold::CModalTipDialog *>(QStringLiteral("deleteDataSetDialog"));
+    ASSERT_EQ(2, confirms.size());
+    m_fake.clearRequests();
+    // The second confirmation first: it must still delete b, then a.
+    confirms[1]->GetConfirmBtn()->click();
+    confirms[0]->GetConfirmBtn()->click();
+    const std::vector<FakeRequest> deletes = m_fake.requestsTo("/algorithms/dataset/delete");
+    ASSERT_EQ(2u, deletes.size());
+    EXPECT_EQ(std::to_string(b), deletes[0].field("id"));
+    EXPECT_EQ(std::to_string(a), deletes[1].field("id"));
+    EXPECT_EQ(0, list()->pagingCtrl()->totalCount());
+}
+
+TEST_F(DataSetList, RowOperationsReachTheWorkspacePages)
+{
+    addDataSet("detect", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    const QModelIndex ops = list()->model()->index(0, CDateSetMangerTableView::ColOperations);
+    list()->slotTableOperatorIndexClicked(16, ops);
+    EXPECT_EQ(QLatin1String("m_cSingleCheckMarkPictureWidget"), m_workspace->stack()->currentWidget()->objectName());
+    EXPECT_EQ(utf8("标注图片"), m_workspace->crumb()->crumbTexts().last());
+
+    m_workspace->slotsCancelBtnClicked();
+    list()->slotTableOperatorIndexClicked(11, list()->model()->index(0, CDateSetMangerTableView::ColOperations));
+    EXPECT_EQ(QLatin1String("m_viewDataSetPgae"), m_workspace->stack()->currentWidget()->objectName());
+    EXPECT_EQ(QStringLiteral("detect"), m_workspace->crumb()->crumbTexts().last());
+}

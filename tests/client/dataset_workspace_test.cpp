@@ -1,0 +1,280 @@
+#include "DataSetWorkspaceFixture.h"
+
+#include "QtWait.h"
+#include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/AICrumb.h"
+#include "standins/AutoMarkResultShowWidget.h"
+#include "standins/CDataSetCreateWithPicPackge.h"
+#include "standins/CSingleCheckActiveLearnConfirm.h"
+#include "standins/CSingleCheckMarkPictureWidget.h"
+#include "standins/viewDataSetPgae.h"
+
+#include "CDialogWithBottom.h"
+#include "CIconPushButton.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+class DataSetWorkspace : public DataSetWorkspaceFixture
+{
+protected:
+    QStringList titles() const { return m_workspace->crumb()->crumbTexts(); }
+    QWidget *current() const { return m_workspace->stack()->currentWidget(); }
+    template <typename T>
+    T *page() const { return m_workspace->findChild<T *>(); }
+
+    // Runs `inDialog` on the confirm-pictures hint once it is open (the
+    // dialog runs its own event loop, so the check polls).
+    void whenHintOpens(std::function<void(Lumafold::CDialogWithBottom *)> inDialog)
+    {
+        auto *poll = new QTimer(m_workspace.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, m_workspace.get(), [this, poll, inDialog]() {
+            auto *dialog = m_workspace->findChild<Lumafold::CDialogWithBottom *>(QStringLiteral("m_CDialogWithBottom"));
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            inDialog(dialog);
+        });
+        poll->start();
+    }
+};
+
+struct CreationCase
+{
+    int application;
+    int nature;
+    const char *title;       // nullptr: nothing opens
+    const char *pageObject;  // object name of the page shown
+};
+
+class DataSetWorkspaceCreation : public DataSetWorkspace, public ::testing::WithParamInterface<CreationCase>
+{
+};
+
+TEST_P(DataSetWorkspaceCreation, TitlesTheCreationPageByKindAndNature)
+{
+    const CreationCase c = GetParam();
+    open(c.application, c.nature);
+    m_workspace->slotsCreateDataSetBtnClicked();
+    if (!c.title) {
+        EXPECT_EQ(QStringList{utf8("数据集管理")}, titles());
+        EXPECT_EQ(QList<int>{CPrimaryWidget::PageDataSetList}, m_workspace->pageHistory());
+        return;
+    }
+    EXPECT_EQ((QStringList{utf8("数据集管理"), utf8(c.title)}), titles());
+    EXPECT_EQ(QLatin1String(c.pageObject), current()->objectName());
+    EXPECT_FALSE(m_workspace->titleFrame()->isHidden());
+    EXPECT_FALSE(m_workspace->returnButton()->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByKind, DataSetWorkspaceCreation,
+    ::testing::Values(CreationCase{0, 0, "创建训练集", "CDataSetCreateWithPicPackgeWidget"},
+                      CreationCase{0, 1, "创建校验集", "CDataSetCreateWithPicPackgeWidget"},
+                      CreationCase{1, 1, "创建校验集", "m_CreateBlendSetWidget"},
+                      CreationCase{3, 0, "创建训练集", "CDataSetCreateWithPicPackgeWidget"},
+                      CreationCase{2, 1, "创建数据集", "m_CMixedModelAddTips"},
+                      CreationCase{4, 0, "创建数据集", "m_CreateBlendSetWidget"},
+                      CreationCase{5, 0, "创建数据集", "m_OCRCreateSetWidget"},
+                      CreationCase{8, 0, "创建数据集", "CDataSetCreateWithPicPackgeWidget"},
+                      CreationCase{-1, 0, nullptr, nullptr}));
+
+TEST_F(DataSetWorkspace, CreationKindsAndAddingTitlesFollowTheModelKind)
+{
+    open(APPLICATION_MULTI_CLASSIFY);
+    m_workspace->slotsCreateDataSetBtnClicked();
+    EXPECT_EQ(20, page<CDataSetCreateWithPicPackge>()->dataSetKind());
+    m_workspace->slotsCancelBtnClicked();
+    EXPECT_EQ(1, m_workspace->crumb()->count());
+
+    open(APPLICATION_IMAGE_CONTRAST);
+    const int id = addDataSet("scenes", DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE);
+    m_workspace->slotAddDataTipsBtnClicked(id);
+    EXPECT_EQ(utf8("添加场景集"), titles().last());
+    EXPECT_EQ(30, page<CDataSetCreateWithPicPackge>()->dataSetKind());
+
+    open(APPLICATION_SINGLE_CLASSIFY);
+    m_workspace->slotAddDataTipsBtnClicked(id);
+    EXPECT_EQ(utf8("添加分类标签"), titles().last());
+    EXPECT_EQ(23, page<CDataSetCreateWithPicPackge>()->dataSetKind());
+}
+
+TEST_F(DataSetWorkspace, FailedUploadPageOfVideoKindsIsTitledForVideos)
+{
+    const struct
+    {
+        int application;
+        const char *title;
+    } cases[] = {{APPLICATION_VIDEO_BEHAVIOR, "查看上传失败视频"},
+                 {APPLICATION_VIDEO_CLASSIFY, "查看上传失败视频"},
+                 {APPLICATION_DETECTION, "查看上传失败图片"}};
+    for (const auto &c : cases) {
+        open(c.application);
+        m_workspace->slotSkipshowUpLoadFailedPicture(7);
+        EXPECT_EQ(utf8(c.title), titles().value(1)) << c.application;
+        EXPECT_EQ(QLatin1String("m_showUpLoadFailedPicture"), current()->objectName());
+    }
+}
+
+TEST_F(DataSetWorkspace, RoutesAddLevelsAndCutsGoBackWithTheirRefresh)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 1);
+    addFile(id);
+    open(APPLICATION_DETECTION);
+    EXPECT_TRUE(m_workspace->titleFrame()->isHidden());
+
+    // At level 1 nothing goes back.
+    m_workspace->slotCrumbReturnBtnClicked();
+    m_workspace->slotsCancelBtnClicked();
+    EXPECT_EQ(1, m_workspace->crumb()->count());
+
+    m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("detect"), QString());
+    EXPECT_EQ((QStringList{utf8("数据集管理"), QStringLiteral("detect")}), titles());
+    EXPECT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current());
+
+    m_workspace->onSkipParIndexMarkWidget(id, 3, 5);
+    EXPECT_EQ(utf8("标注图片"), titles().value(2));
+    // An unknown filter state becomes 0.
+    EXPECT_EQ(QStringLiteral("set %1 picture 3 tag -1 state 0").arg(id), page<CSingleCheckMarkPictureWidget>()->viewText());
+
+    // A route to the page already shown does nothing.
+    m_workspace->onSkipParIndexMarkWidget(id, 4, 1);
+    EXPECT_EQ(3, m_workspace->crumb()->count());
+    EXPECT_EQ(QStringLiteral("set %1 picture 3 tag -1 state 0").arg(id), page<CSingleCheckMarkPictureWidget>()->viewText());
+
+    m_workspace->returnButton()->click();
+    EXPECT_EQ(2, m_workspace->crumb()->count());
+    EXPECT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current());
+    EXPECT_EQ(QStringLiteral("reload"), page<viewDataSetPgae>()->viewText());
+
+    // A marking route always lands at level 2.
+    m_workspace->onSkipParIndexMarkWidget(id, 3, 1);
+    m_workspace->slotsMarkVideoViewed(id);
+    EXPECT_EQ((QStringList{utf8("数据集管理"), utf8("行为标注")}), titles());
+    EXPECT_EQ(2, m_workspace->pageHistory().size());
+
+    m_workspace->slotsCancelBtnClicked();
+    EXPECT_EQ(QList<int>{CPrimaryWidget::PageDataSetList}, m_workspace->pageHistory());
+    EXPECT_EQ(static_cast<QWidget *>(list()), current());
+    EXPECT_TRUE(m_workspace->titleFrame()->isHidden());
+}
+
+TEST_F(DataSetWorkspace, VetoedCutWaitsForTheMarkingPageAndUsesTheIndexThatComesBack)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("detect"), QString());
+    m_workspace->onSkipParIndexMarkWidget(id, 0, 0);
+    ASSERT_EQ(3, m_workspace->crumb()->count());
+
+    QSignalSpy asked(AISignalStation::instance(), &AISignalStation::signalsDataSetCrumbResponse);
+    CDataCenter::instance()->setCrumbConfirm(true);
+    m_workspace->slotsCancelBtnClicked();
+    TALVERO_WAIT_EQ(1, asked.count(), 3000);
+    EXPECT_EQ(0, asked.at(0).at(0).toInt());
+    EXPECT_EQ(3, m_workspace->crumb()->count());
+
+    // The marking page lets the user go on, to title 1.
+    emit AISignalStation::instance()->signalContinueCrumbProcess(1);
+    TALVERO_WAIT_EQ(2, m_workspace->crumb()->count(), 3000);
+    EXPECT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current());
+}
+
+TEST_F(DataSetWorkspace, OpeningADataSetFromAnotherAreaLeavesAtMostOneTitleBelowTheList)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    m_workspace->slotsMarkVideoViewed(id);
+    emit AISignalStation::instance()->showParticularset(id, QStringLiteral("detect"));
+    TALVERO_WAIT_EQ((QStringList{utf8("数据集管理"), QStringLiteral("detect")}), titles(), 3000);
+    EXPECT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current());
+}
+
+TEST_F(DataSetWorkspace, RunningSmartMarkOpensTheResultPageAndDoneShowsTheList)
+{
+    const int id = addDataSet("smart", DATASET_DETECTION);
+    setSmartMarkKind(id, 1);
+    open(APPLICATION_DETECTION);
+    m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("smart"), QString());
+    EXPECT_EQ((QStringList{utf8("数据集管理"), QStringLiteral("smart")}), titles());
+    EXPECT_EQ(static_cast<QWidget *>(page<AutoMarkResultShowWidget>()), current());
+    EXPECT_EQ(QStringLiteral("set %1 kind 1 reviewed 0").arg(id), page<AutoMarkResultShowWidget>()->viewText());
+
+    emit page<AutoMarkResultShowWidget>()->signalReturnSetWidget(id, QStringLiteral("smart"));
+    EXPECT_EQ(1, m_workspace->crumb()->count());
+    EXPECT_EQ(static_cast<QWidget *>(list()), current());
+    EXPECT_TRUE(m_workspace->titleFrame()->isHidden());
+}
+
+TEST_F(DataSetWorkspace, WaitingPicturesOfferTheHintWhoseChoiceIsKeptPerAccount)
+{
+    const int id = addDataSet("waiting", DATASET_DETECTION);
+    addFile(id, 7);
+    addFile(id, 7);
+    addFile(id, 2);
+    open(APPLICATION_DETECTION);
+
+    // "取消" leaves the workspace as it was.
+    QString shownCount;
+    whenHintOpens([&](Lumafold::CDialogWithBottom *dialog) {
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("size=64")))
+                shownCount = label->text();
+        }
+        dialog->GetCancelBtn()->click();
+    });
+    m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("waiting"), QString());
+    EXPECT_TRUE(shownCount.contains(QStringLiteral(">2</font>"))) << shownCount.toStdString();
+    EXPECT_EQ(1, m_workspace->crumb()->count());
+
+    // Ticking "下次不再提示" and "确认" opens the confirmation page...
+    whenHintOpens([](Lumafold::CDialogWithBottom *dialog) {
+        dialog->findChild<QCheckBox *>()->setChecked(true);
+        dialog->GetConfirmBtn()->click();
+    });
+    m_workspace->skipToObjectCheckPicMarkWidget(id);
+    EXPECT_EQ(utf8("确认图片"), titles().last());
+    EXPECT_EQ(QStringLiteral("set %1 state 7").arg(id), page<CSingleCheckActiveLearnConfirm>()->viewText());
+    QFile popups(m_dir.path() + QStringLiteral("/local/PopupConfig.json"));
+    ASSERT_TRUE(popups.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(popups.readAll().contains("cat_wait_confirm_pic_tip"));
+
+    // ... and from then on it opens at once.
+    open(APPLICATION_DETECTION);
+    m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("waiting"), QString());
+    EXPECT_EQ((QStringList{utf8("数据集管理"), utf8("确认图片")}), titles());
+}
+
+TEST_F(DataSetWorkspace, UnknownDataSetOrOtherKindsSkipTheSmartMarkCheck)
+{
+    open(APPLICATION_DETECTION);
+    EXPECT_FALSE(m_workspace->IsExistConfirmPic(424242));
+    EXPECT_TRUE(m_log->contains("get parSet failed,by id = [424242]"));
+
+    const int id = addDataSet("ocr", DATASET_OCR, BIRD_TYPE_NONE);
+    addFile(id, 7);
+    open(APPLICATION_OCR);
+    m_fake.clearRequests();
+    m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("ocr"), QString());
+    EXPECT_EQ(1, m_fake.countTo("/algorithms/datasets/smart-label/query"));
+    EXPECT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current());
+}
