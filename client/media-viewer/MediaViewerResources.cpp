@@ -1,0 +1,17 @@
+#include "media-viewer/MediaViewerResources.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+// Q_INIT_RESOURCE must not stand inside a namespace.
+static void registerMediaViewerResources()
+{
+    Q_INIT_RESOURCE(mediaviewer);
+}
+
+void initMediaViewerResources()
+{
+    static std::once_flag once;
+    std::call_once(once, registerMediaViewerResources);
+}
