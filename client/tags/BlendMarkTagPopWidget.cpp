@@ -278,6 +278,7 @@ void BlendMarkTagPopWidget::setupUi()
         m_scrollArea[c] = new Lumafold::CScrollArea(frame);
         m_scrollArea[c]->setObjectName(QLatin1String(areaNames[c]));
         m_scrollArea[c]->setWidgetResizable(true);
+        m_scrollArea[c]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scrollContents[c] = new QWidget;
         m_scrollContents[c]->setObjectName(QLatin1String(contentNames[c]));
         m_scrollContents[c]->setStyleSheet(
@@ -350,7 +351,10 @@ void BlendMarkTagPopWidget::initWidget()
         line->setObjectName(QStringLiteral("PopsearchLine"));
     }
     m_multiLabelWidget->setEditable(false);
-    m_multiLabelScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The strip is one 24-px row: a scroll bar that is always shown would
+    // cover the labels, so it comes only when the labels overflow.
+    m_multiLabelScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_multiLabelScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connect(m_searchLine[Blend], &Lumafold::CSearchLine::SignalSearchButtonClicked, this,
             &BlendMarkTagPopWidget::searchLineAddBtnClicked_Blend, Qt::QueuedConnection);
@@ -1177,7 +1181,8 @@ void BlendMarkTagPopWidget::onBlendLabelClosed(int labelId)
 
 void BlendMarkTagPopWidget::fitChosenLabelsWidth()
 {
-    m_multiLabelWidget->setFixedWidth(qMax(m_multiLabelWidget->labelWidgetWidth(), m_multiLabelScrollArea->width()));
+    m_multiLabelWidget->setFixedWidth(
+        qMax(m_multiLabelWidget->labelWidgetWidth(), m_multiLabelScrollArea->viewport()->width()));
 }
 
 void BlendMarkTagPopWidget::applyMarkedTagInfo(const _MarkLabel_ &markInfo)
