@@ -1,4 +1,5 @@
 #include "tags/BlendGroupFilterFrame.h"
+#include "tags/TagLimitLine.h"
 #include "tags/AIBlendTips.h"
 #include "tags/AICloseTagScrollFrame.h"
 #include "tags/AIMultiLabelWidget.h"
@@ -768,28 +769,6 @@ void BlendGroupFilterFrame::showBasicDefaultpic()
 
 // ---- Column states --------------------------------------------------------------------------
 
-namespace {
-
-// At the limit the column's search line is disabled and its placeholder says
-// so; the user's own placeholder comes back when the line is enabled again.
-// The message never becomes the line's text, so it is never searched for.
-void setLimitState(Lumafold::CSearchLine *line, bool atLimit, int limit, const QString &ownPlaceholder,
-                   const QString &message)
-{
-    if (atLimit) {
-        if (line->isEnabled() || line->placeholderText() != message.arg(limit)) {
-            line->clear();
-            line->setPlaceholder(message.arg(limit));
-        }
-        line->setEnabled(false);
-    } else {
-        if (!line->isEnabled())
-            line->setPlaceholder(ownPlaceholder);
-        line->setEnabled(true);
-    }
-}
-
-} // namespace
 
 void BlendGroupFilterFrame::updateCurviewPortDefault()
 {
@@ -816,7 +795,7 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
             continue;
         const int classifyCount = m_privateModel->rowCount(blend);
         if (classifyCount > 0) {
-            setLimitState(m_middle.searchLine, classifyCount >= kClassifyLimit, kClassifyLimit,
+            TagLimitLine::apply(m_middle.searchLine, classifyCount >= kClassifyLimit, kClassifyLimit,
                           tr("搜索一级标签名称"), limitText);
             m_classifyDefaultWidget->hide();
             if (selectedClassifyIndex(blend).isValid()) {
@@ -827,7 +806,7 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
                 m_basicDefaultWidget->hide();
             }
         } else {
-            setLimitState(m_middle.searchLine, false, kClassifyLimit, tr("搜索一级标签名称"), limitText);
+            TagLimitLine::apply(m_middle.searchLine, false, kClassifyLimit, tr("搜索一级标签名称"), limitText);
             m_right.searchLine->hide();
             showClassifyDefaultpic();
             showBasicDefaultpic();
@@ -838,7 +817,7 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
             if (!classifyWidget || !classifyWidget->isChecked())
                 continue;
             const int basicCount = m_privateModel->rowCount(classify);
-            setLimitState(m_right.searchLine, basicCount >= kBasicLimit, kBasicLimit, tr("搜索二级标签名称"),
+            TagLimitLine::apply(m_right.searchLine, basicCount >= kBasicLimit, kBasicLimit, tr("搜索二级标签名称"),
                           limitText);
             if (basicCount > 0) {
                 if (basicCount < kBasicLimit)
