@@ -1,5 +1,16 @@
 #include "CMRKPlayProcess.h"
 
+#include "CCombinedFlow.h"
+
+#include <new>
+
+namespace {
+constexpr int kDataTypeDisplay = 1;
+constexpr int kDataTypeDecoded = 2;
+} // namespace
+
+CMRKPlayProcess::CMRKPlayProcess(int slot) : m_slot(slot) {}
+
 CMRKPlayProcess::~CMRKPlayProcess()
 {
     Reset();
@@ -7,105 +18,145 @@ CMRKPlayProcess::~CMRKPlayProcess()
 
 int CMRKPlayProcess::Reset()
 {
+    m_player.reset();
+    return 0;
+}
+
+// Makes the player of the kind and gives it every setting kept so far.
+int CMRKPlayProcess::CreatePlayer(int kind)
+{
+    Reset();
+    if (kind != kVideo && kind != kSound && kind != kPicture)
+        return MRK_ERR_PARAM;
+    if (kind != kVideo)
+        return MRK_ERR_RESOURCE;
+    m_player.reset(new (std::nothrow) CCombinedFlow());
+    if (!m_player)
+        return MRK_ERR_RESOURCE;
+    const int initialised = m_player->Init();
+    if (initialised != 0) {
+        Reset();
+        return initialised;
+    }
+    m_player->SetPlayEndCallBack(m_endCallback, m_endUser);
+    if (m_displayCallback)
+        m_player->SetDisplayCallBack(kDataTypeDisplay, m_displayCallback, m_displayUser);
+    if (m_decodeCallback)
+        m_player->SetDecodeCallBack(kDataTypeDecoded, m_decodeCallback, m_decodeUser);
+    if (m_frameStep != 0)
+        m_player->ThrowFrame(m_frameStep);
+    m_player->SetFileRefEndCallBack(m_indexCallback, m_indexUser);
     return 0;
 }
 
 int CMRKPlayProcess::Play(int kind, const char* path, void* window, int inspected,
                           const MRK_SOURCE_ENCODE_INFO* encode)
 {
-    (void)path;
-    (void)window;
     (void)inspected;
     (void)encode;
-    if (kind != kVideo && kind != kSound && kind != kPicture)
-        return MRK_ERR_PARAM;
     m_kind = kind;
-    // No player of this kind can be made in this build.
-    return MRK_ERR_RESOURCE;
+    const int created = CreatePlayer(kind);
+    if (created != 0)
+        return created;
+    return m_player->Play(path, window);
 }
 
 int CMRKPlayProcess::SetDecodeCallBack(int type, MRK_DataCallback callback, void* user)
 {
-    (void)type;
+    int answer = 0;
+    if (m_player)
+        answer = m_player->SetDecodeCallBack(type, callback, user);
     m_decodeCallback = callback;
     m_decodeUser = user;
-    return 0;
+    return answer;
 }
 
 int CMRKPlayProcess::SetDisplayCallBack(int type, MRK_DataCallback callback, void* user)
 {
-    (void)type;
+    int answer = 0;
+    if (m_player)
+        answer = m_player->SetDisplayCallBack(type, callback, user);
     m_displayCallback = callback;
     m_displayUser = user;
-    return 0;
+    return answer;
 }
 
 int CMRKPlayProcess::SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user)
 {
-    m_endCallback = callback;
-    m_endUser = user;
-    return 0;
+    const int answer = m_player ? m_player->SetPlayEndCallBack(callback, user) : 0;
+    if (answer == 0) {
+        m_endCallback = callback;
+        m_endUser = user;
+    }
+    return answer;
 }
 
 int CMRKPlayProcess::SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user)
 {
-    m_indexCallback = callback;
-    m_indexUser = user;
-    return 0;
+    const int answer = m_player ? m_player->SetFileRefEndCallBack(callback, user) : 0;
+    if (answer == 0) {
+        m_indexCallback = callback;
+        m_indexUser = user;
+    }
+    return answer;
 }
 
-int CMRKPlayProcess::SetPlayParam(MRK_PLAY_PARAM)
+int CMRKPlayProcess::SetPlayParam(MRK_PLAY_PARAM param)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? m_player->SetPlayParam(param) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::ThrowFrame(int step)
 {
+    if (m_player)
+        return m_player->ThrowFrame(step);
     m_frameStep = step;
     return 0;
 }
 
 int CMRKPlayProcess::Stop()
 {
-    return MRK_ERR_ORDER;
+    return m_player ? m_player->Stop() : MRK_ERR_ORDER;
 }
 
-int CMRKPlayProcess::InputData(const void*, int, int)
+int CMRKPlayProcess::InputData(const void* data, int length, int kind)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? m_player->InputData(data, length, kind) : MRK_ERR_ORDER;
 }
 
-int CMRKPlayProcess::Pause(int)
+int CMRKPlayProcess::Pause(int pause)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? m_player->Pause(pause) : MRK_ERR_ORDER;
 }
 
-int CMRKPlayProcess::SetPlayPosition(MRK_PLAY_POSITION)
+int CMRKPlayProcess::SetPlayPosition(MRK_PLAY_POSITION position)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? m_player->SetPlayPosition(position) : MRK_ERR_ORDER;
 }
 
-int CMRKPlayProcess::GetPlayPosition(MRK_PLAY_POSITION*)
+int CMRKPlayProcess::GetPlayPosition(MRK_PLAY_POSITION* position)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? m_player->GetPlayPosition(position) : MRK_ERR_ORDER;
 }
 
+// The video player of this build neither changes speed, plays backwards,
+// captures pictures nor cuts display regions.
 int CMRKPlayProcess::SetPlaySpeed(int)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::ReversePlay(int)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::GetPicture(const char*, unsigned char**, int*, MRK_PICTURE_CROP*, int)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::SetDisplayRegion(int, MRK_DISPLAY_RECT*, void*, int)
 {
-    return MRK_ERR_ORDER;
+    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
 }

@@ -4,11 +4,15 @@
 
 #include "MRKEditSDK.h"
 
+#include <memory>
+
+class CCombinedFlow;
+
 // The play process of a handle: keeps the caller's data, end and index
 // callbacks and the frame step for whatever player it runs, and forwards the
-// view calls to that player. This build has no player for videos, sounds or
-// streams yet: starting one answers MRK_ERR_RESOURCE, and every forwarded
-// call answers MRK_ERR_ORDER (nothing is playing).
+// view calls to that player. Videos and fed streams play; this build has no
+// sound player, so starting a sound answers MRK_ERR_RESOURCE. With no player
+// every forwarded call answers MRK_ERR_ORDER.
 class CMRKPlayProcess : public IProcess
 {
 public:
@@ -19,7 +23,7 @@ public:
         kPicture = 2
     };
 
-    explicit CMRKPlayProcess(int slot) : m_slot(slot) {}
+    explicit CMRKPlayProcess(int slot);
     ~CMRKPlayProcess() override;
 
     int Reset() override;
@@ -41,9 +45,11 @@ public:
     int GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop, int type);
     int SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable);
 
-    bool HasPlayer() const { return false; }
+    bool HasPlayer() const { return m_player != nullptr; }
 
 private:
+    int CreatePlayer(int kind);
+
     int m_slot;
     int m_kind = kVideo;
     MRK_DataCallback m_decodeCallback = nullptr;
@@ -55,4 +61,5 @@ private:
     MRK_FileRefEndCallback m_indexCallback = nullptr;
     void* m_indexUser = nullptr;
     int m_frameStep = 0;
+    std::unique_ptr<CCombinedFlow> m_player;
 };

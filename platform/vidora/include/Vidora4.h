@@ -65,11 +65,30 @@ struct VidoraFrameInfo
     int32_t frameNum;
 };
 
+// One shown frame with its picture for a window (Vidora4_RegisterDisCallBack);
+// the layout is fixed: display points at 32-bit BGRA rows (width x 4 bytes,
+// no padding), valid only during the call.
+struct VidoraFrameInfoEx
+{
+    int32_t width;
+    int32_t height;
+    int32_t stamp;     // ms from the start of the video
+    int32_t type;      // below 10 video
+    int32_t audio;     // 0 for video
+    int32_t frameNum;
+    uint8_t *display;
+    int32_t value;     // 0 for video
+    int32_t reserved;
+};
+
 typedef void (*VidoraDisplayCallBack)(long port, char *buf, long size, long width, long height, long stamp,
                                       long type, long reserved);
 typedef void (*VidoraDisplayCallBackEx)(const VidoraDisplayInfo *info);
 typedef void (*VidoraDecCallBack)(long port, char *buf, long size, const VidoraFrameInfo *info, void *user,
                                   void *reserved);
+// frameTime: seven values of the frame's wall time (all 0 for files).
+typedef void (*VidoraDisCallBack)(long port, char *buf, long size, const VidoraFrameInfoEx *info,
+                                  const int32_t *frameTime, void *user);
 // File index ready (after Vidora4_OpenFile) and end of file reached.
 typedef void (*VidoraFileRefCallBack)(long port, void *user);
 typedef void (*VidoraFileEndCallBack)(long port, void *user);
@@ -98,6 +117,7 @@ VIDORA_EXPORT int Vidora4_CloseStream(long port);
 VIDORA_EXPORT int Vidora4_SetDisplayCallBack(long port, VidoraDisplayCallBack callback);
 VIDORA_EXPORT int Vidora4_SetDisplayCallBackEx(long port, VidoraDisplayCallBackEx callback, void *user);
 VIDORA_EXPORT int Vidora4_SetDecCallBackMend(long port, VidoraDecCallBack callback, void *user);
+VIDORA_EXPORT int Vidora4_RegisterDisCallBack(long port, VidoraDisCallBack callback, void *user);
 VIDORA_EXPORT int Vidora4_SetFileRefCallBack(long port, VidoraFileRefCallBack callback, void *user);
 VIDORA_EXPORT int Vidora4_SetFileEndCallback(long port, VidoraFileEndCallBack callback, void *user);
 
@@ -109,6 +129,10 @@ VIDORA_EXPORT int Vidora4_Stop(long port);
 VIDORA_EXPORT int Vidora4_Pause(long port, unsigned pause);
 // Relative position 0.0 (start) to 1.0 (end) of an open file.
 VIDORA_EXPORT int Vidora4_SetPlayPos(long port, float position);
+// Shows frame `frame` (from 0) of an open file, also while paused; playing
+// goes on from there.
+VIDORA_EXPORT int Vidora4_SetCurrentFrameNum(long port, unsigned long frame);
+VIDORA_EXPORT unsigned long Vidora4_GetPlayedTimeEx(long port);      // ms of the last shown frame
 
 // Facts of the open file or stream.
 VIDORA_EXPORT int Vidora4_GetPictureSize(long port, long *width, long *height);

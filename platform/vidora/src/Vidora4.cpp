@@ -119,6 +119,21 @@ int Vidora4_SetDecCallBackMend(long port, VidoraDecCallBack callback, void *user
     return onPort(port, [&](VidoraPort &p) { return p.setDecCallBack(callback, user); });
 }
 
+int Vidora4_RegisterDisCallBack(long port, VidoraDisCallBack callback, void *user)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setDisCallBack(callback, user); });
+}
+
+int Vidora4_SetCurrentFrameNum(long port, unsigned long frame)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setCurrentFrameNum(frame); });
+}
+
+unsigned long Vidora4_GetPlayedTimeEx(long port)
+{
+    return queryPort(port, [](VidoraPort &p) { return p.playedTimeMs(); });
+}
+
 int Vidora4_SetFileRefCallBack(long port, VidoraFileRefCallBack callback, void *user)
 {
     return onPort(port, [&](VidoraPort &p) { return p.setFileRefCallBack(callback, user); });

@@ -24,6 +24,10 @@
     X(int, Vidora4_SetDisplayCallBackEx, (long port, VidoraDisplayCallBackEx callback, void* user),               \
       (port, callback, user))                                                                                       \
     X(int, Vidora4_SetDecCallBackMend, (long port, VidoraDecCallBack callback, void* user), (port, callback, user)) \
+    X(int, Vidora4_RegisterDisCallBack, (long port, VidoraDisCallBack callback, void* user),                    \
+      (port, callback, user))                                                                                       \
+    X(int, Vidora4_SetCurrentFrameNum, (long port, unsigned long frame), (port, frame))                          \
+    X(unsigned long, Vidora4_GetPlayedTimeEx, (long port), (port))                                                 \
     X(int, Vidora4_SetFileRefCallBack, (long port, VidoraFileRefCallBack callback, void* user),                   \
       (port, callback, user))                                                                                       \
     X(int, Vidora4_SetFileEndCallback, (long port, VidoraFileEndCallBack callback, void* user),                   \

@@ -6,6 +6,7 @@
 #include "StreamHeader.h"
 #include "StreamSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -214,6 +215,14 @@ bool VidoraPort::setDecCallBack(VidoraDecCallBack callback, void *user)
     return true;
 }
 
+bool VidoraPort::setDisCallBack(VidoraDisCallBack callback, void *user)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    m_callbacks.dis = callback;
+    m_callbacks.disUser = callback ? user : nullptr;
+    return true;
+}
+
 bool VidoraPort::setFileRefCallBack(VidoraFileRefCallBack callback, void *user)
 {
     std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
@@ -305,6 +314,25 @@ bool VidoraPort::setPlayPos(float position)
     return true;
 }
 
+bool VidoraPort::setCurrentFrameNum(unsigned long frame)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_file)
+            return fail(VIDORA4_ORDER_ERROR);
+        if (m_file->totalFrames() > 0 && static_cast<int64_t>(frame) >= m_file->totalFrames())
+            return fail(VIDORA4_PARA_OVER);
+    }
+    {
+        std::lock_guard<std::mutex> clock(m_clockMutex);
+        m_seekFrame = static_cast<long>(frame);
+        m_seekTo = -1;
+        m_rebase = true;
+    }
+    m_clockChanged.notify_all();
+    return true;
+}
+
 bool VidoraPort::pictureSize(long *width, long *height)
 {
     if (!width || !height)
@@ -376,9 +404,16 @@ void VidoraPort::run(VidoraWindow window, std::shared_ptr<StreamSource> stream)
         if (!waitWhilePaused())
             break;
         double seekTo = -1;
+        long seekFrame = -1;
         {
             std::lock_guard<std::mutex> clock(m_clockMutex);
             std::swap(seekTo, m_seekTo);
+            std::swap(seekFrame, m_seekFrame);
+        }
+        if (seekFrame >= 0) {
+            if (!showFrame(*input, window, seekFrame))
+                break;
+            continue;
         }
         if (seekTo >= 0 && input->seek(seekTo))
             m_shownFrame.store(static_cast<unsigned long>(std::lround(seekTo * input->totalFrames())));
@@ -404,7 +439,43 @@ void VidoraPort::run(VidoraWindow window, std::shared_ptr<StreamSource> stream)
     m_running.store(false);
 }
 
-bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow window, long frameNum)
+// Decodes up to frame `target` (numbered by time stamp from the key frame
+// before it) and shows it at once, paused or not.
+bool VidoraPort::showFrame(MediaInput &input, VidoraWindow window, long target)
+{
+    const double rate = input.frameRate() > 0 ? input.frameRate() : 25.0;
+    const int64_t total = input.totalFrames();
+    bool fromStart = total <= 0 || target == 0;
+    if (!input.seek(fromStart ? 0.0 : static_cast<double>(target) / static_cast<double>(total)))
+        return true;
+    long counted = 0;
+    for (bool first = true; !m_stop.load(); first = false) {
+        const MediaInput::Step step = input.next();
+        if (step != MediaInput::Step::Frame)
+            return step == MediaInput::Step::End;
+        const int64_t stamp = input.frameStampMs();
+        long number = stamp >= 0 ? static_cast<long>(std::llround(stamp * rate / 1000.0)) : counted;
+        ++counted;
+        if (first && number > target && !fromStart) {
+            // The key frame found lies past the target: count from the start.
+            fromStart = true;
+            counted = 0;
+            if (!input.seek(0.0))
+                return true;
+            first = true;
+            continue;
+        }
+        if (number < target)
+            continue;
+        if (!deliver(input, input.frame(), window, target, false))
+            return false;
+        m_shownFrame.store(static_cast<unsigned long>(target) + 1);
+        return true;
+    }
+    return false;
+}
+
+bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow window, long frameNum, bool paced)
 {
     const int64_t stampMs = input.frameStampMs();
     const long rate = static_cast<long>(std::lround(input.frameRate()));
@@ -415,7 +486,7 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
         if (m_stop.load())
             return false;
         const Callbacks &cb = m_callbacks;
-        showing = window != 0 || cb.display || cb.displayEx;
+        showing = window != 0 || cb.display || cb.displayEx || cb.dis;
         if (cb.decode) {
             haveYv12 = m_converter->toYv12(frame, m_yv12);
             if (haveYv12) {
@@ -429,8 +500,15 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
     }
     if (!showing)
         return true;
-    if (!waitForShowTime(stampMs >= 0 ? stampMs : (rate > 0 ? frameNum * 1000 / rate : frameNum * 40)))
-        return false;
+    const int64_t showMs = stampMs >= 0 ? stampMs : (rate > 0 ? frameNum * 1000 / rate : frameNum * 40);
+    if (paced) {
+        if (!waitForShowTime(showMs))
+            return false;
+        std::lock_guard<std::mutex> clock(m_clockMutex);
+        if (m_seekFrame >= 0)
+            return true;
+    }
+    m_playedMs.store(static_cast<unsigned long>(std::max<int64_t>(0, showMs)));
 
     std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
     if (m_stop.load())
@@ -448,7 +526,16 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
         cb.displayEx(&info);
     }
     const VidoraWindowSink sink = g_windowSink.load();
-    if (window != 0 && sink && m_converter->toBgra(frame, m_bgra))
+    const bool haveBgra = (cb.dis || (window != 0 && sink)) && m_converter->toBgra(frame, m_bgra);
+    if (cb.dis && haveBgra) {
+        const VidoraFrameInfoEx info{frame->width, frame->height, static_cast<int32_t>(stampMs),
+                                     static_cast<int32_t>(VIDORA4_T_YV12), 0, static_cast<int32_t>(frameNum),
+                                     m_bgra.data(), 0, 0};
+        const int32_t frameTime[7] = {};
+        cb.dis(m_id, reinterpret_cast<char *>(m_bgra.data()), static_cast<long>(m_bgra.size()), &info, frameTime,
+               cb.disUser);
+    }
+    if (window != 0 && sink && haveBgra)
         sink(window, m_bgra.data(), frame->width, frame->height, frame->width * 4);
     return true;
 }
@@ -456,7 +543,7 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
 bool VidoraPort::waitWhilePaused()
 {
     std::unique_lock<std::mutex> clock(m_clockMutex);
-    m_clockChanged.wait(clock, [this] { return m_stop.load() || !m_paused; });
+    m_clockChanged.wait(clock, [this] { return m_stop.load() || !m_paused || m_seekFrame >= 0; });
     return !m_stop.load();
 }
 
@@ -468,6 +555,8 @@ bool VidoraPort::waitForShowTime(int64_t stampMs)
     for (;;) {
         if (m_stop.load())
             return false;
+        if (m_seekFrame >= 0)
+            return true;  // the frame asked for replaces this one
         if (m_paused) {
             m_clockChanged.wait(clock);
             continue;

@@ -42,6 +42,7 @@ public:
     bool setDisplayCallBack(VidoraDisplayCallBack callback);
     bool setDisplayCallBackEx(VidoraDisplayCallBackEx callback, void *user);
     bool setDecCallBack(VidoraDecCallBack callback, void *user);
+    bool setDisCallBack(VidoraDisCallBack callback, void *user);
     bool setFileRefCallBack(VidoraFileRefCallBack callback, void *user);
     bool setFileEndCallBack(VidoraFileEndCallBack callback, void *user);
 
@@ -49,6 +50,8 @@ public:
     bool stop();
     bool pause(bool paused);
     bool setPlayPos(float position);
+    bool setCurrentFrameNum(unsigned long frame);
+    unsigned long playedTimeMs() const { return m_playedMs.load(); }
 
     bool pictureSize(long *width, long *height);
     unsigned long fileTimeSeconds();
@@ -67,6 +70,8 @@ private:
         VidoraDisplayCallBack display = nullptr;
         VidoraDisplayCallBackEx displayEx = nullptr;
         void *displayUser = nullptr;
+        VidoraDisCallBack dis = nullptr;
+        void *disUser = nullptr;
         VidoraDecCallBack decode = nullptr;
         void *decodeUser = nullptr;
         VidoraFileRefCallBack fileRef = nullptr;
@@ -77,7 +82,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void run(VidoraWindow window, std::shared_ptr<StreamSource> stream);
-    bool deliver(MediaInput &input, const AVFrame *frame, VidoraWindow window, long frameNum);
+    bool deliver(MediaInput &input, const AVFrame *frame, VidoraWindow window, long frameNum, bool paced = true);
+    bool showFrame(MediaInput &input, VidoraWindow window, long target);
     bool waitForShowTime(int64_t stampMs);
     bool waitWhilePaused();
     void stopThread(std::unique_lock<std::mutex> &lock);
@@ -105,9 +111,11 @@ private:
     bool m_paused = false;
     bool m_rebase = true;
     double m_seekTo = -1;
+    long m_seekFrame = -1;
     Clock::time_point m_base;
 
     std::atomic<unsigned long> m_shownFrame{0};
+    std::atomic<unsigned long> m_playedMs{0};
     std::unique_ptr<FrameConverter> m_converter;  // decode thread only
     std::vector<uint8_t> m_yv12;
     std::vector<uint8_t> m_bgra;

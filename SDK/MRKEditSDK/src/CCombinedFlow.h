@@ -1,0 +1,68 @@
+#pragma once
+
+#include "MRKEditSDK.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+struct VidoraFrameInfo;
+struct VidoraFrameInfoEx;
+
+// The player of a video file or of a stream fed by the caller: one port of the
+// video player library, whose frames it hands on as MRK_FRAME_DATA records.
+//
+// The lock guards the callback pairs only; it is never held across a call
+// into the library, because the library holds its own callback lock while a
+// frame is delivered and a registration or a stop waits for that delivery.
+class CCombinedFlow
+{
+public:
+    CCombinedFlow() = default;
+    ~CCombinedFlow();
+    CCombinedFlow(const CCombinedFlow&) = delete;
+    CCombinedFlow& operator=(const CCombinedFlow&) = delete;
+
+    int Init();
+    int SetDecodeCallBack(int type, MRK_DataCallback callback, void* user);
+    int SetDisplayCallBack(int type, MRK_DataCallback callback, void* user);
+    int SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user);
+    int SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user);
+    int Play(const char* path, void* window);
+    int InputData(const void* data, int length, int kind);
+    int Pause(int pause);
+    int Stop();
+    int SetPlayPosition(const MRK_PLAY_POSITION& position);
+    int GetPlayPosition(MRK_PLAY_POSITION* position);
+    int ThrowFrame(int step);
+    int SetPlayParam(const MRK_PLAY_PARAM& param);
+
+private:
+    void Release();
+    void AlignToStep();
+    long CurrentFrame() const;
+    void Deliver(MRK_FRAME_DATA& frame);
+
+    static void OnDisplay(long port, char* buffer, long size, const VidoraFrameInfoEx* info, const int32_t* frameTime,
+                          void* user);
+    static void OnDecoded(long port, char* buffer, long size, const VidoraFrameInfo* info, void* user, void* reserved);
+    static void OnFileEnd(long port, void* user);
+    static void OnFileRef(long port, void* user);
+
+    long m_port = -1;
+    bool m_stream = false;
+    void* m_window = nullptr;
+    bool m_paused = false;
+    int m_frameStep = 0;
+    MRK_PLAY_PARAM m_param{};
+
+    std::recursive_mutex m_lock;
+    MRK_DataCallback m_decodeCallback = nullptr;
+    void* m_decodeUser = nullptr;
+    MRK_DataCallback m_displayCallback = nullptr;
+    void* m_displayUser = nullptr;
+    MRK_PlayEndCallback m_endCallback = nullptr;
+    void* m_endUser = nullptr;
+    MRK_FileRefEndCallback m_indexCallback = nullptr;
+    void* m_indexUser = nullptr;
+};
