@@ -1,30 +1,11 @@
 #include "CWaveClip.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "WaveTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
-
-std::string Le32(std::uint32_t v)
-{
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-
-// PCM bytes that differ from their neighbours, so an offset by one byte shows.
-std::string Pcm(std::size_t size)
-{
-    std::string pcm(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        pcm[i] = char((i * 7 + i / 251) & 0xFF);
-    return pcm;
-}
 
 class WaveClipTest : public ::testing::Test
 {
@@ -42,20 +23,8 @@ protected:
         outputPath = dir.filePath("out.wav").toStdString();
     }
 
-    std::string Write(const char* name, const std::string& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
-        return path.toStdString();
-    }
-
-    std::string Output()
-    {
-        QFile file(QString::fromStdString(outputPath));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    }
+    std::string Write(const char* name, const std::string& bytes) { return folder.Write(name, bytes); }
+    std::string Output() { return WaveTestFolder::Read(outputPath); }
 
     // Runs one clip to its end and answers what GetPercent answered then.
     int Run(CWaveClip& clip, const std::string& source, int mode, std::uint32_t start, std::uint32_t end)
@@ -67,16 +36,13 @@ protected:
         descriptor.end = end;
         EXPECT_EQ(clip.Start(&descriptor, outputPath.c_str(), 0, 0), 0);
         float percent = 0.0f;
-        int answer = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((answer = clip.GetPercent(&percent)) == 0 && percent < 1.0f
-            && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const int answer = WaitForJobEnd(clip, percent);
         EXPECT_EQ(percent, 1.0f);
         return answer;
     }
 
-    QTemporaryDir dir;
+    WaveTestFolder folder;
+    QTemporaryDir& dir = folder.dir;
     std::string pcm;
     std::string wavePath;
     std::string outputPath;

@@ -1,9 +1,6 @@
 #include "CEditFile.h"
 #include "WaveFile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "WaveTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +8,6 @@
 #include <string>
 
 namespace {
-
-std::string Le32(std::uint32_t v)
-{
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-
-std::string Le16(std::uint16_t v)
-{
-    return std::string{char(v), char(v >> 8)};
-}
 
 std::string Chunk(const std::string& id, const std::string& body, std::uint32_t claimed = 0xFFFFFFFFu)
 {
@@ -44,23 +31,10 @@ std::string Riff(const std::string& chunks, const char* form = "WAVE")
 class WaveFileTest : public ::testing::Test
 {
 protected:
-    std::string Write(const char* name, const std::string& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
-        return path.toStdString();
-    }
+    std::string Write(const char* name, const std::string& bytes) { return folder.Write(name, bytes); }
 
-    std::string Read(const std::string& path)
-    {
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll().toStdString();
-    }
-
-    QTemporaryDir dir;
+    WaveTestFolder folder;
+    QTemporaryDir& dir = folder.dir;
 };
 
 } // namespace
@@ -139,7 +113,7 @@ TEST_F(WaveFileTest, PrependedHeaderReplacesTheFileInPlace)
     const WaveHeader format = BuildWaveHeader(2, 44100, 176400, 16, 0);
     ASSERT_EQ(PrependWaveHeader(format, path.c_str(), 3000), 0);
 
-    const std::string written = Read(path);
+    const std::string written = WaveTestFolder::Read(path);
     ASSERT_EQ(written.size(), 3044u);
     EXPECT_EQ(written.substr(44), pcm);
     WaveHeader header;

@@ -7,12 +7,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-constexpr std::uint32_t kCopyBlock = 1024 * 1024;
-
-} // namespace
-
 CWaveClip::~CWaveClip()
 {
     Reset();
@@ -95,7 +89,7 @@ int CWaveClip::Start(const ClipDescriptor* clip, const char* outputPath, int seq
 void CWaveClip::WorkerEntry(void* self)
 {
     CWaveClip* clip = static_cast<CWaveClip*>(self);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBlock]);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWaveCopyBlock]);
     const bool copied = buffer != nullptr && clip->Copy(buffer.get());
     if (!copied) {
         // Never leave a headerless or partial file that looks like a result.
@@ -111,41 +105,17 @@ bool CWaveClip::Copy(char* buffer)
     CEditFile source;
     CEditFile output;
     if (source.Open(m_sourcePath.c_str(), CEditFile::kRead) != 0
-        || source.Seek(std::int64_t(m_sourceHeader.dataOffset), 0) != 0
         || output.Open(m_outputPath.c_str(), CEditFile::kCreate) != 0)
         return false;
-
-    const std::uint64_t startByte = WaveBytePosition(m_sourceHeader, m_mode, m_start);
-    const std::uint64_t endByte = WaveBytePosition(m_sourceHeader, m_mode, m_end);
-    const std::uint64_t size = source.GetSize();
-    const std::uint64_t length = endByte - startByte;
-    // The WAV header holds the length in 32 bits, with the RIFF size 36 more.
-    if (startByte >= endByte || size < m_sourceHeader.dataOffset + endByte || length > 0xFFFFFFFFull - 36)
-        return false;
-    if (source.Seek(std::int64_t(startByte), 1) != 0)
-        return false;
-
-    const std::uint64_t blocks = length / kCopyBlock;
-    const std::uint32_t rest = std::uint32_t(length % kCopyBlock);
-    for (std::uint64_t block = 0; block < blocks; ++block) {
-        std::uint32_t read = 0;
-        std::uint32_t written = 0;
-        if (source.Read(buffer, kCopyBlock, &read) != 0 || read != kCopyBlock
-            || output.Write(buffer, read, &written) != 0 || written != read)
-            return false;
-        // 1 is kept for the end of the whole job, header included.
-        m_progress = float(0.99 * double(block + 1) / double(blocks));
-    }
-    if (rest > 0) {
-        std::uint32_t read = 0;
-        std::uint32_t written = 0;
-        if (source.Read(buffer, rest, &read) != 0 || read != rest || output.Write(buffer, read, &written) != 0
-            || written != read)
-            return false;
-    }
+    std::uint64_t length = 0;
+    // 1 is kept for the end of the whole job, header included.
+    const bool copied = CopyWaveRange(source, m_sourceHeader, m_mode, m_start, m_end, output, buffer, kWaveCopyBlock,
+        &length, [this](double fraction) { m_progress = float(0.99 * fraction); });
     source.Close();
     output.Close();
-    return PrependWaveHeader(m_sourceHeader, m_outputPath.c_str(), std::uint32_t(length)) == 0;
+    // The WAV header holds the length in 32 bits, with the RIFF size 36 more.
+    return copied && length <= 0xFFFFFFFFull - 36
+        && PrependWaveHeader(m_sourceHeader, m_outputPath.c_str(), std::uint32_t(length)) == 0;
 }
 
 int CWaveClip::GetPercent(float* percent)

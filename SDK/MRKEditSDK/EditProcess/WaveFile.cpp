@@ -2,6 +2,7 @@
 
 #include "CEditFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -227,4 +228,32 @@ std::uint64_t WaveBytePosition(const WaveHeader& header, int mode, std::uint32_t
         bytes = std::uint64_t(position) * (channels * bits * rate / 800);
     const std::uint64_t block = channels * bits / 8;
     return block == 0 ? 0 : bytes - bytes % block;
+}
+
+bool CopyWaveRange(CEditFile& source, const WaveHeader& header, int mode, std::uint32_t start,
+    std::uint32_t end, CEditFile& output, char* buffer, std::uint32_t bufferSize, std::uint64_t* copied,
+    const std::function<void(double)>& onBlock)
+{
+    const std::uint64_t startByte = WaveBytePosition(header, mode, start);
+    const std::uint64_t endByte = WaveBytePosition(header, mode, end);
+    if (buffer == nullptr || bufferSize == 0 || startByte >= endByte
+        || source.GetSize() < header.dataOffset + endByte
+        || source.Seek(std::int64_t(header.dataOffset + startByte), 0) != 0)
+        return false;
+    const std::uint64_t length = endByte - startByte;
+    std::uint64_t done = 0;
+    while (done < length) {
+        const std::uint32_t want = std::uint32_t(std::min<std::uint64_t>(bufferSize, length - done));
+        std::uint32_t read = 0;
+        std::uint32_t written = 0;
+        if (source.Read(buffer, want, &read) != 0 || read != want || output.Write(buffer, read, &written) != 0
+            || written != read)
+            return false;
+        done += read;
+        if (copied != nullptr)
+            *copied += read;
+        if (onBlock)
+            onBlock(double(done) / double(length));
+    }
+    return true;
 }

@@ -5,8 +5,13 @@
 // (clip, merge, sound player) shares so they all agree where the sound starts.
 
 #include <cstdint>
+#include <functional>
+
+class CEditFile;
 
 constexpr unsigned kWaveHeaderSize = 44;
+// WAV jobs copy PCM data in blocks of this size through one buffer.
+constexpr std::uint32_t kWaveCopyBlock = 1024 * 1024;
 
 // The canonical 44 header bytes and where the PCM data begins in the file
 // the header was read from (the walk counts every chunk before "data").
@@ -57,3 +62,13 @@ int PrependWaveHeader(const WaveHeader& format, const char* path, std::uint32_t 
 // frame so a cut never splits a sample or swaps channels. Mode 1 counts
 // milliseconds, mode 2 hundredths of a second; any other mode gives 0.
 std::uint64_t WaveBytePosition(const WaveHeader& header, int mode, std::uint32_t position);
+
+// Copies the PCM data between two positions (as WaveBytePosition counts
+// them) of the open WAV file `source`, whose header is `header`, to the end
+// of `output`, in blocks of `bufferSize` bytes through `buffer`. `onBlock`
+// gets the fraction copied after each block. Adds the bytes written to
+// `copied`; false when the range is empty or outside the file, or a read or
+// write fails.
+bool CopyWaveRange(CEditFile& source, const WaveHeader& header, int mode, std::uint32_t start,
+    std::uint32_t end, CEditFile& output, char* buffer, std::uint32_t bufferSize, std::uint64_t* copied,
+    const std::function<void(double)>& onBlock);
