@@ -83,12 +83,13 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     m_tabs->setFixedSize(750, 32);
     titleRow->addWidget(m_tabs);
     titleRow->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_tableTitleFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(m_tableTitleFrame);
 
     m_scrollArea = new CScrollArea(this);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
     m_scrollArea->setWidgetResizable(true);
-    column->addWidget(m_scrollArea);
+    column->addWidget(m_scrollArea, 1);
 
     m_pageCtrl = new CAIPagingCtrl(this);
     m_pageCtrl->setObjectName(QStringLiteral("pagectrl"));
@@ -105,6 +106,7 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
 
     m_flow = new PicFlowOutWidget;
     m_flow->setObjectName(QStringLiteral("m_PicshowWidget"));
+    m_flow->setAttribute(Qt::WA_StyledBackground);
     m_flow->setStyleSheet(QStringLiteral("QWidget#m_PicshowWidget{background-color:#ffffff;}"));
     m_scrollArea->setWidget(m_flow);
     m_ReLoadPictureWidget = new EmptyReLoadPictureWidget;

@@ -320,3 +320,30 @@ TEST_F(PicturePage, DeletingTheLastPictureOfTheLastPageStepsBack)
     page->ReloadPicView();
     EXPECT_EQ(0, page->pagingCtrl()->currentPage());
 }
+
+TEST_F(PicturePage, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 200));
+    const QString path = m_dir.filePath(QStringLiteral("grab.png"));
+    image.save(path);
+    page->setParent(nullptr);
+    page->resize(1920, 1080);
+    page->show();
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    DownloadPicInfo first = result(page, 1, 13);
+    deliver(page, first);
+    for (int i = 1; i <= 10; ++i) {
+        DownloadPicInfo record = result(page, i, 13);
+        record.localPath = path.toStdString();
+        record.imgName = i == 3 ? std::string(60, 'x') + ".png" : u8"图片_" + std::to_string(i) + ".png";
+        deliver(page, record);
+    }
+    QTest::qWait(2500);
+    page->grab().save(QString::fromUtf8(out));
+    page->setParent(m_workspace.get());
+}
