@@ -28,7 +28,7 @@
 #include "standins/confirmAutoMarkResult.h"
 #include "data-set-management/showUpLoadFailedPicture.h"
 #include "standins/tmpTestClass.h"
-#include "standins/viewDataSetPgae.h"
+#include "data-set-browsing/viewDataSetPgae.h"
 
 #include "CDialogWithBottom.h"
 #include "CIconPushButton.h"

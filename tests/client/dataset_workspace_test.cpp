@@ -10,7 +10,7 @@
 #include "standins/CDataSetCreateWithPicPackge.h"
 #include "standins/CSingleCheckActiveLearnConfirm.h"
 #include "standins/CSingleCheckMarkPictureWidget.h"
-#include "standins/viewDataSetPgae.h"
+#include "data-set-browsing/viewDataSetPgae.h"
 
 #include "CDialogWithBottom.h"
 #include "CIconPushButton.h"
@@ -164,7 +164,8 @@ TEST_F(DataSetWorkspace, RoutesAddLevelsAndCutsGoBackWithTheirRefresh)
     m_workspace->returnButton()->click();
     EXPECT_EQ(2, m_workspace->crumb()->count());
     EXPECT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current());
-    EXPECT_EQ(QStringLiteral("reload"), page<viewDataSetPgae>()->viewText());
+    // Leaving the page ended its download; coming back started a new one.
+    EXPECT_GE(page<viewDataSetPgae>()->taskId(), 0);
 
     // A marking route always lands at level 2.
     m_workspace->onSkipParIndexMarkWidget(id, 3, 1);

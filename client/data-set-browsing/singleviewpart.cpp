@@ -1,0 +1,293 @@
+#include "data-set-browsing/singleviewpart.h"
+
+#include "hub/widgets/CPictureMaskWidget.h"
+#include "hub/widgets/CSelectMaskWidget.h"
+
+#include "CLabel.h"
+#include "CModalTipDialog.h"
+#include "Tarnet.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using Lumafold::CLabel;
+using Lumafold::CModalTipDialog;
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+const char kNameStyle[] =
+    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:400;text-decoration:none;line-height: 20px;}";
+const char kNameHoverStyle[] =
+    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:500; text-decoration:underline;line-height: 20px; }";
+
+void restyle(QWidget *widget, const char *styleSheet)
+{
+    widget->setStyleSheet(QString::fromUtf8(styleSheet));
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+singleviewpart::singleviewpart(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("singleviewpart"));
+    setWindowTitle(QStringLiteral("singleviewpart"));
+    setStyleSheet(QStringLiteral("border-radius:2px;"));
+    setFixedSize(249, 198);
+    // Thumbnails keep their pixmaps on the labels; the shared cache stays tiny.
+    QPixmapCache::setCacheLimit(1);
+    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo");
+
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *inner = new QFrame(this);
+    grid->addWidget(inner, 0, 0);
+    auto *column = new QVBoxLayout(inner);
+    column->setSpacing(12);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_picLabel = new CLabel(inner);
+    m_picLabel->setObjectName(QStringLiteral("piclabel"));
+    m_picLabel->setFixedSize(pictureSize());
+    m_picLabel->setAlignment(Qt::AlignCenter);
+    m_nameLabel = new CLabel(inner);
+    m_nameLabel->setObjectName(QStringLiteral("picnameLabel"));
+    m_nameLabel->setFixedSize(248, 52);
+    column->addWidget(m_picLabel);
+    column->addWidget(m_nameLabel);
+
+    connect(m_picLabel, &CLabel::SignalMouseClicked, this, &singleviewpart::slotsignalPartClicked);
+    connect(m_nameLabel, &CLabel::SignalMouseClicked, this, &singleviewpart::slotsignalPartClicked);
+
+    m_nameLabel->setWordWrap(true);
+    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    restyle(m_nameLabel, kNameStyle);
+
+    m_badge = new CLabel(this);
+    m_badge->setObjectName(QStringLiteral("singleviewpartLabel"));
+    m_badge->setGeometry(192, 8, 56, 20);
+    m_badge->setStyleSheet(QStringLiteral(
+        "Lumafold--CLabel#singleviewpartLabel{border-top-left-radius:2px;border-bottom-left-radius:2px;"
+        "background-color:red;}"));
+    m_badge->hide();
+
+    inner->setStyleSheet(QStringLiteral("border-image:none;)"));
+
+    m_hover = new CPictureMaskWidget(this);
+    m_hover->hide();
+    connect(m_hover, &CPictureMaskWidget::signalDelteBtnClicked, this, &singleviewpart::slotsignalDelteBtnClicked);
+    connect(m_hover, &CPictureMaskWidget::signalFrameClicked, this, &singleviewpart::slotsignalPartClicked);
+}
+
+singleviewpart::~singleviewpart() = default;
+
+QSize singleviewpart::pictureSize()
+{
+    return QSize(248, 132);
+}
+
+QImage singleviewpart::loadThumbnail(const QString &path)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize full = reader.size();
+    // Let the decoder shrink large pictures while reading when it can.
+    if (full.isValid())
+        reader.setScaledSize(full.scaled(pictureSize(), Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    if (image.width() > pictureSize().width() || image.height() > pictureSize().height())
+        image = image.scaled(pictureSize(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    return image;
+}
+
+void singleviewpart::setPicInfo(_DownloadPicInfo_ record)
+{
+    m_record = record;
+    setLabelPic(QString::fromStdString(record.localPath));
+    applyRecord(record);
+}
+
+void singleviewpart::setPicInfo(_DownloadPicInfo_ record, const QImage &picture)
+{
+    m_record = record;
+    if (!picture.isNull())
+        showImage(picture);
+    applyRecord(record);
+}
+
+void singleviewpart::applyRecord(const _DownloadPicInfo_ &record)
+{
+    setPicName(QString::fromStdString(record.imgName));
+    m_loaded = !record.imgName.empty();
+    m_occupied = true;
+    m_picLabel->show();
+    m_nameLabel->show();
+    setMultiSelectMode(record.multiSelect);
+}
+
+void singleviewpart::setLabelPic(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QImage image = loadThumbnail(path);
+    if (image.isNull()) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] load picture failed, %s", "singleviewpart::setLabelPic",
+                  __LINE__, path.toUtf8().constData());
+        return;
+    }
+    showImage(image);
+}
+
+void singleviewpart::showImage(const QImage &picture)
+{
+    m_picLabel->clear();
+    m_picLabel->setPixmap(QPixmap::fromImage(picture));
+}
+
+void singleviewpart::setPicName(const QString &name)
+{
+    m_name = name;
+    setElidedText(m_nameLabel, name);
+    m_nameLabel->setToolTip(name);
+}
+
+QString singleviewpart::shownName() const
+{
+    return m_nameLabel->text();
+}
+
+bool singleviewpart::hasPicture() const
+{
+    return m_picLabel->pixmap() && !m_picLabel->pixmap()->isNull();
+}
+
+void singleviewpart::setElidedText(CLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    const QFontMetrics metrics(m_nameLabel->font());
+    const int width = m_nameLabel->width();
+    m_nameLabel->setText(metrics.horizontalAdvance(text) > width ? elideText(metrics, text, width) : text);
+}
+
+QString singleviewpart::elideText(const QFontMetrics &metrics, const QString &text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    int length = 1;
+    while (length < text.size() && metrics.horizontalAdvance(text.left(length + 1)) <= width)
+        ++length;
+    if (length >= text.size())
+        return text;
+    return text.left(length) + QLatin1Char('\n') + elideText(metrics, text.mid(length), width);
+}
+
+void singleviewpart::resetPicInfo()
+{
+    _DownloadPicInfo_ empty;
+    empty.PicID = m_record.PicID;
+    m_name.clear();
+    setPicInfo(empty);
+    m_picLabel->clear();
+    m_nameLabel->clear();
+    m_badge->hide();
+    if (m_selectMask) {
+        m_selectMask->setSelected(false);
+        m_selectMask->hide();
+    }
+    m_loaded = false;
+    m_multiSelect = false;
+    m_occupied = false;
+}
+
+void singleviewpart::ensureSelectMask()
+{
+    if (m_selectMask)
+        return;
+    m_selectMask = new CSelectMaskWidget(this);
+    m_selectMask->setGeometry(m_picLabel->geometry());
+    connect(m_selectMask, &CSelectMaskWidget::signalMouseButtonPress, this, &singleviewpart::slotsDeleteSelected,
+            Qt::UniqueConnection);
+}
+
+void singleviewpart::setMultiSelectMode(bool on)
+{
+    m_multiSelect = on;
+    ensureSelectMask();
+    if (on && m_loaded) {
+        m_selectMask->show();
+        m_selectMask->raise();
+    } else {
+        m_selectMask->setSelected(false);
+        m_selectMask->hide();
+    }
+}
+
+void singleviewpart::setChecked(bool selected)
+{
+    ensureSelectMask();
+    if (!m_multiSelect || !m_loaded)
+        return;
+    m_selectMask->setSelected(selected);
+    slotsDeleteSelected(selected);
+}
+
+void singleviewpart::slotsDeleteSelected(bool IsSelected)
+{
+    if (m_multiSelect && m_loaded)
+        emit signalMultiDeleteChoosed(IsSelected, m_record.PicID);
+}
+
+void singleviewpart::slotsignalPartClicked()
+{
+    emit signalPartClicked(m_record.PicID);
+}
+
+void singleviewpart::slotsignalDelteBtnClicked()
+{
+    delete m_deleteDialog;
+    m_deleteDialog = new CModalTipDialog(this);
+    m_deleteDialog->setWindowModality(Qt::ApplicationModal);
+    m_deleteDialog->setDialogModel(5);
+    m_deleteDialog->setDialogPicture(QStringLiteral(":/GuiPublic/Common/common_feedback_warning_lg.svg"));
+    m_deleteDialog->setContentTitle(tr("警告"));
+    m_deleteDialog->setContentText(tr("确认删除当前选中的图片？"));
+    m_deleteDialog->setDialogSize(2);
+    m_deleteDialog->setFixedSize(363, 168);
+    const int picID = m_record.PicID;
+    if (m_deleteDialog->exec() == 1)
+        emit signalDeleteBtnClicked(picID);
+}
+
+bool singleviewpart::event(QEvent *event)
+{
+    if (isEnabled() && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        const bool entering = event->type() == QEvent::Enter;
+        restyle(m_nameLabel, entering ? kNameHoverStyle : kNameStyle);
+        // The bolder font measures wider, so the name is broken again.
+        if (!m_name.isEmpty())
+            setElidedText(m_nameLabel, m_name);
+        if (entering && m_loaded && !m_multiSelect) {
+            m_hover->setGeometry(m_picLabel->geometry());
+            m_hover->show();
+            m_hover->raise();
+        } else if (!entering) {
+            m_hover->hide();
+        }
+    }
+    return QFrame::event(event);
+}

@@ -1,0 +1,349 @@
+#include "DataSetWorkspaceFixture.h"
+
+#include "QtWait.h"
+#include "data-set-browsing/EmptyReLoadPictureWidget.h"
+#include "data-set-browsing/PicFlowOutWidget.h"
+#include "data-set-browsing/singleviewpart.h"
+#include "data-set-browsing/viewDataSetPgae.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CAIRadioGroup.h"
+
+#include "CScrollArea.h"
+
+using Lumafold::CScrollArea;
+#include "TalveroCore.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+int countThumbnails(const PicFlowOutWidget &flow, bool (singleviewpart::*state)() const)
+{
+    const auto &pool = flow.thumbnails();
+    return static_cast<int>(std::count_if(pool.begin(), pool.end(), [state](singleviewpart *p) { return (p->*state)(); }));
+}
+
+std::vector<int> loadedIds(const PicFlowOutWidget &flow)
+{
+    std::vector<int> ids;
+    for (singleviewpart *part : flow.thumbnails())
+        if (part->isLoaded())
+            ids.push_back(part->picID());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+DownloadPicInfo named(int picID, const QString &path = QString())
+{
+    DownloadPicInfo record;
+    record.PicID = picID;
+    record.imgName = "p" + std::to_string(picID) + ".jpg";
+    record.localPath = path.toStdString();
+    return record;
+}
+
+} // namespace
+
+TEST(EmptyPicturePanel, TextsFollowTheKindOfList)
+{
+    EmptyReLoadPictureWidget panel;
+    EXPECT_EQ(utf8("暂无图片"), panel.titleText());
+    EXPECT_EQ(utf8("请先创建标签，标注图片后再上传标注文件"), panel.tipText());
+    const struct
+    {
+        int kind;
+        const char *title;
+        const char *tip;
+    } cases[] = {{6, "暂无视频", "请在当前标签下上传视频"},
+                 {7, "暂无视频", "请先上传视频"},
+                 {0, "暂无图片", "请在当前标签下上传图片"},
+                 {8, "暂无图片", "请先上传图片"},
+                 {-1, "暂无图片", "请先上传图片"}};
+    for (const auto &c : cases) {
+        panel.setTipText(QStringLiteral("x"));
+        panel.setEmptyState(c.kind);
+        EXPECT_EQ(utf8(c.title), panel.titleText()) << c.kind;
+        EXPECT_EQ(utf8(c.tip), panel.tipText()) << c.kind;
+    }
+}
+
+TEST(PictureThumbnail, LongNamesBreakIntoFittingLinesThatAlwaysEnd)
+{
+    singleviewpart part;
+    const QFontMetrics metrics(part.font());
+    const QString names[] = {QStringLiteral("short.jpg"), QString(80, QLatin1Char('a')),
+                             utf8("éèàüöäÿ文件名很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长的图片.jpg")};
+    for (const QString &name : names) {
+        const QString broken = singleviewpart::elideText(metrics, name, 248);
+        EXPECT_EQ(name, QString(broken).remove(QLatin1Char('\n')));
+        for (const QString &line : broken.split(QLatin1Char('\n'))) {
+            EXPECT_FALSE(line.isEmpty()) << name.toStdString();
+            EXPECT_TRUE(line.size() == 1 || metrics.horizontalAdvance(line) <= 248) << line.toStdString();
+        }
+    }
+    // Narrower than one character: one character a line, and it ends.
+    EXPECT_EQ(QStringLiteral("a\nb\nc"), singleviewpart::elideText(metrics, QStringLiteral("abc"), 1));
+}
+
+class PictureFlow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        m_path = m_dir.filePath(QStringLiteral("p.png"));
+        ASSERT_TRUE(image.save(m_path));
+    }
+
+    QList<DownloadPicInfo> batch(int count) const
+    {
+        QList<DownloadPicInfo> list;
+        for (int i = 1; i <= count; ++i)
+            list.append(named(i, m_path));
+        return list;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(PictureFlow, FillsAPageOfAtMostFortyAndShowsTheChosenNumber)
+{
+    PicFlowOutWidget flow;
+    EXPECT_EQ(10, flow.shownNumber());
+
+    flow.excuteShowPicTask(batch(41));
+    flow.waitForFill();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, countThumbnails(flow, &singleviewpart::isOccupied));
+
+    flow.excuteShowPicTask(batch(40));
+    TALVERO_WAIT_EQ(40, countThumbnails(flow, &singleviewpart::isLoaded), 5000);
+    EXPECT_TRUE(flow.thumbnails()[39]->hasPicture());
+
+    for (int ignored : {0, 41}) {
+        flow.updateShowPicNumber(ignored);
+        EXPECT_EQ(10, flow.shownNumber());
+    }
+    flow.updateShowPicNumber(20);
+    for (int i = 0; i < PicFlowOutWidget::kPoolSize; ++i)
+        EXPECT_EQ(i < 20, !flow.thumbnails()[i]->isHidden()) << i;
+}
+
+TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork)
+{
+    PicFlowOutWidget flow;
+    QList<DownloadPicInfo> page;
+    for (int i = 21; i <= 23; ++i) {
+        DownloadPicInfo placeholder;
+        placeholder.PicID = i;
+        page.append(placeholder);
+    }
+    flow.excuteShowPicTask(page);
+    // Queued while the page is still being distributed: applied at the first
+    // tick after the fill.
+    flow.enqueuePicture(named(22, m_path));
+    flow.enqueuePicture(named(99, m_path));
+    TALVERO_WAIT_EQ(std::vector<int>{22}, loadedIds(flow), 5000);
+    EXPECT_EQ(3, countThumbnails(flow, &singleviewpart::isOccupied));
+
+    // A new page's reset drops what the old page still had on its way.
+    flow.stopShowTask();
+    flow.resetAllThumbnails();
+    EXPECT_EQ(0, countThumbnails(flow, &singleviewpart::isOccupied));
+
+    flow.excuteShowPicTask(page);
+    flow.waitForFill();
+    flow.stopWork();
+    flow.enqueuePicture(named(21, m_path));
+    QTest::qWait(1300);
+    EXPECT_TRUE(loadedIds(flow).empty());
+}
+
+TEST_F(PictureFlow, QuittingAfterAFlowWasDestroyedDoesNotReachIt)
+{
+    {
+        PicFlowOutWidget flow;
+        flow.enqueuePicture(named(1, m_path));
+        flow.excuteShowPicTask(batch(5));
+    }
+    CDataCenter::instance()->stopAllWorkThreads();
+    SUCCEED();
+}
+
+class PicturePage : public DataSetWorkspaceFixture
+{
+protected:
+    viewDataSetPgae *openSet(int application, DATASET_TYPE type, int files)
+    {
+        const int id = addDataSet("pics", type, type == DATASET_OCR ? BIRD_TYPE_NONE : BIRD_TYPE_ONE_LEVEL, 0, files);
+        for (int i = 0; i < files; ++i)
+            addFile(id, 2);
+        open(application);
+        m_id = id;
+        DataSetVerInfo record;
+        EXPECT_TRUE(WaitKnown(id, record));
+        auto *page = m_workspace->findChild<viewDataSetPgae *>();
+        page->show();
+        return page;
+    }
+
+    bool WaitKnown(int id, DataSetVerInfo &record)
+    {
+        return QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, record); }, 5000);
+    }
+
+    DownloadPicInfo result(const viewDataSetPgae *page, int picID, int total = 57) const
+    {
+        DownloadPicInfo record = named(picID);
+        record.dataSetID = m_id;
+        record.taskId = page->taskId();
+        record.total = total;
+        return record;
+    }
+
+    // Straight into the page, ahead of anything the core itself delivers.
+    void deliver(viewDataSetPgae *page, DownloadPicInfo record) { page->slotdownloadPicRes(record); }
+
+    int m_id = 0;
+};
+
+TEST_F(PicturePage, TakesOnlyItsOwnTaskAndQueuesOnlyTheShownPage)
+{
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    ASSERT_GE(page->taskId(), 0);
+    PicFlowOutWidget *flow = page->flow();
+
+    DownloadPicInfo other = result(page, 1);
+    other.taskId = page->taskId() + 1;
+    deliver(page, other);
+    other = result(page, 1);
+    other.dataSetID = m_id + 1000;
+    deliver(page, other);
+    QTest::qWait(50);
+    EXPECT_EQ(0, page->storedCount());
+
+    // 57 pictures at 20 a page, on page 1: the flow gets 21 to 40.
+    page->pagingCtrl()->setPageSizes(57, {10, 20, 30, 40});
+    page->pagingCtrl()->setPageSizeIndex(1);
+    QTest::qWait(50);
+    page->pagingCtrl()->setCurrentPageSilent(1);
+    page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0);
+    ASSERT_EQ(20, page->pagingCtrl()->pageSize());
+    ASSERT_EQ(1, page->pagingCtrl()->currentPage());
+    deliver(page, result(page, 25));
+    TALVERO_WAIT_EQ(57, page->storedCount(), 3000);
+    flow->waitForFill();
+    TALVERO_WAIT_EQ(20, countThumbnails(*flow, &singleviewpart::isOccupied), 3000);
+    std::vector<int> ids;
+    for (singleviewpart *part : flow->thumbnails())
+        if (part->isOccupied())
+            ids.push_back(part->picID());
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(20u, ids.size());
+    EXPECT_EQ(21, ids.front());
+    EXPECT_EQ(40, ids.back());
+    TALVERO_WAIT_EQ(std::vector<int>{25}, loadedIds(*flow), 4000);
+
+    // Position 45 is kept but not shown.
+    deliver(page, result(page, 45));
+    TALVERO_WAIT_EQ(std::string("p45.jpg"), page->findPicInfo(45).imgName, 3000);
+    QTest::qWait(1200);
+    EXPECT_EQ(std::vector<int>{25}, loadedIds(*flow));
+}
+
+TEST_F(PicturePage, TabsCountByKindAndAnEmptySetShowsThePanelUntilAResultComes)
+{
+    viewDataSetPgae *page = openSet(APPLICATION_OCR, DATASET_OCR, 2);
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    CAIRadioGroup *tabs = page->filterTabs();
+    const auto first = tabs->findChildren<QAbstractButton *>();
+    ASSERT_GE(first.size(), 4);
+    QStringList texts;
+    for (QAbstractButton *button : first)
+        texts << button->text();
+    EXPECT_TRUE(texts.contains(utf8("全部 (2)"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(utf8("未标注 (2)"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(utf8("已标注 (0)"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(first.at(3)->isHidden());
+
+    // A set without pictures: the empty panel, no tab row.
+    const int empty = addDataSet("none", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    DataSetVerInfo record;
+    ASSERT_TRUE(WaitKnown(empty, record));
+    m_id = empty;
+    ASSERT_TRUE(page->showPicInfo(empty, QString(), QStringLiteral("none"), QString(), 0));
+    auto *scroll = page->findChild<CScrollArea *>(QStringLiteral("scrollArea"));
+    EXPECT_EQ(static_cast<QWidget *>(page->emptyPanel()), scroll->widget());
+    EXPECT_EQ(utf8("请先上传图片"), page->emptyPanel()->tipText());
+    EXPECT_FALSE(page->isListShown());
+
+    // The core's count was out of date: the first result brings the list back.
+    deliver(page, result(page, 1, 1));
+    TALVERO_WAIT_TRUE(page->isListShown(), 3000);
+    EXPECT_EQ(static_cast<QWidget *>(page->flow()), scroll->widget());
+}
+
+TEST_F(PicturePage, DeletingTheLastPictureOfTheLastPageStepsBack)
+{
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    deliver(page, result(page, 1, 11));
+    TALVERO_WAIT_EQ(11, page->storedCount(), 3000);
+    page->pagingCtrl()->setCurrentPageSilent(1);
+    page->ReloadPicView();
+    // The list now holds 10: the reload finds page 1 empty after the first
+    // result and the next reload steps back to page 0.
+    deliver(page, result(page, 1, 10));
+    TALVERO_WAIT_EQ(10, page->storedCount(), 3000);
+    page->ReloadPicView();
+    EXPECT_EQ(0, page->pagingCtrl()->currentPage());
+
+    // An emptied list stays on page 0.
+    page->ReloadPicView();
+    EXPECT_EQ(0, page->pagingCtrl()->currentPage());
+}
+
+TEST_F(PicturePage, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 200));
+    const QString path = m_dir.filePath(QStringLiteral("grab.png"));
+    image.save(path);
+    page->setParent(nullptr);
+    page->resize(1920, 1080);
+    page->show();
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    DownloadPicInfo first = result(page, 1, 13);
+    deliver(page, first);
+    for (int i = 1; i <= 10; ++i) {
+        DownloadPicInfo record = result(page, i, 13);
+        record.localPath = path.toStdString();
+        record.imgName = i == 3 ? std::string(60, 'x') + ".png" : u8"图片_" + std::to_string(i) + ".png";
+        deliver(page, record);
+    }
+    QTest::qWait(2500);
+    page->grab().save(QString::fromUtf8(out));
+    page->setParent(m_workspace.get());
+}
