@@ -6,7 +6,7 @@
 #include "hub/widgets/AICrumb.h"
 #include "mark-editing/CSkipConfirmMarkTips.h"
 #include "standins/AutoMarkResultShowWidget.h"
-#include "standins/BlendClafSetView.h"
+#include "data-set-management/BlendClafSetView.h"
 #include "standins/CDataQualityMainWidget.h"
 #include "standins/CDataSetCreateWithPicPackge.h"
 #include "data-set-management/CDataSetTipsView.h"
