@@ -23,6 +23,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char kModule[] = "TalveroUI";
@@ -225,7 +227,11 @@ Lumafold::CTableView *BlendClafSetView::InserChildTabView(std::vector<_BasicTag_
     setHeaders(model);
     table->setModel(model);
     table->setFixedHeight(36 * static_cast<int>(vItemList.size()));
-    setWidths(table, {76, 584, 150, 212});
+    // The nested table sits indented under its tag: its first column gives
+    // the indentation back, so its columns line up with the tag's and the
+    // operations stay whole without a scroll bar.
+    setWidths(table, {std::max(0, 76 - m_tableView->indentation()), 584, 150, 212});
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->header()->setVisible(false);
     for (size_t i = 0; i < vItemList.size(); ++i) {
         insertRow(model, vItemList[i], table, strTagID, setTipsname);
