@@ -9,13 +9,15 @@
 //  3. progress: 1,000 upload progress signals a second for one second while
 //     the list is shown; the longest gap between two event-loop turns
 //     (aim < 16 ms).
-// --grab FOLDER writes list.png, failed.png and scenes.png of the pages at
-// 1920x1000.
+// --grab FOLDER writes list.png, failed.png, scenes.png, tags.png and tree.png
+// of the pages (1920x1000, the tag pages 1920x1080).
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "TalveroCore.h"
 #include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/BlendClafSetView.h"
+#include "data-set-management/CDataSetTipsView.h"
 #include "data-set-management/ImageSceneGather.h"
 #include "data-set-management/showUpLoadFailedPicture.h"
 #include "hub/AISignalStation.h"
@@ -216,6 +218,61 @@ int main(int argc, char **argv)
         scenes.show();
         app.processEvents();
         scenes.grab().save(grab + QStringLiteral("/scenes.png"));
+
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            FakeDataSet set;
+            set.id = id = fake.state().records.newId();
+            set.name = "分类";
+            set.dataSetType = DATASET_SINGLE_CLASSIFY;
+            set.hybridType = BIRD_TYPE_ONE_LEVEL;
+            fake.state().records.dataSets.push_back(set);
+            for (int i = 1; i <= 14; ++i) {
+                FakeTagNode node;
+                node.id = "T" + std::to_string(i);
+                node.name = "分类标签" + std::to_string(i);
+                node.fileNum = 40 * i;
+                FakeContent::of(fake.state()).dataSets[id].labels.push_back(node);
+            }
+        }
+        CDataCenter::instance()->setApplicationType(APPLICATION_SINGLE_CLASSIFY);
+        CDataCenter::instance()->getDataSetList(DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, sets, DATASET_NATURE_TRAIN);
+        CDataSetTipsView tags;
+        tags.resize(1920, 1080);
+        tags.showParticularSetInfo(DATASET_SINGLE_CLASSIFY, id);
+        tags.show();
+        app.processEvents();
+        tags.grab().save(grab + QStringLiteral("/tags.png"));
+
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            FakeDataSet set;
+            set.id = id = fake.state().records.newId();
+            set.name = "多标签";
+            set.dataSetType = DATASET_MULTI_CLASSIFY;
+            set.hybridType = BIRD_TYPE_ONE_LEVEL;
+            fake.state().records.dataSets.push_back(set);
+            for (int i = 1; i <= 3; ++i) {
+                FakeTagNode node;
+                node.id = "M" + std::to_string(i);
+                node.name = "一级标签" + std::to_string(i);
+                for (int j = 1; j < i; ++j) {
+                    FakeTagNode item;
+                    item.id = node.id + "_" + std::to_string(j);
+                    item.name = "二级标签" + std::to_string(j);
+                    node.children.push_back(item);
+                }
+                FakeContent::of(fake.state()).dataSets[id].labels.push_back(node);
+            }
+        }
+        CDataCenter::instance()->setApplicationType(APPLICATION_MULTI_CLASSIFY);
+        CDataCenter::instance()->getDataSetList(DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL, sets, DATASET_NATURE_TRAIN);
+        BlendClafSetView tree;
+        tree.resize(1920, 1080);
+        tree.showParticularSetInfo(id);
+        tree.show();
+        app.processEvents();
+        tree.grab().save(grab + QStringLiteral("/tree.png"));
     }
 
     CDataCenter::instance()->finitCore();

@@ -6,10 +6,10 @@
 #include "hub/widgets/AICrumb.h"
 #include "mark-editing/CSkipConfirmMarkTips.h"
 #include "standins/AutoMarkResultShowWidget.h"
-#include "standins/BlendClafSetView.h"
+#include "data-set-management/BlendClafSetView.h"
 #include "standins/CDataQualityMainWidget.h"
 #include "standins/CDataSetCreateWithPicPackge.h"
-#include "standins/CDataSetTipsView.h"
+#include "data-set-management/CDataSetTipsView.h"
 #include "standins/CMixedModelAddTipsPrimaryContent.h"
 #include "standins/CObjectCheckUpFileWidget.h"
 #include "standins/CPrimaryShowContent.h"
@@ -373,7 +373,7 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
             break;
         case PageTagList:
             m_pictures->clearTipsView();
-            m_tagList->refreshSetInfo();
+            m_tagList->reloadTagList();
             break;
         case PageVideos:
             m_videos->clearTipsView();

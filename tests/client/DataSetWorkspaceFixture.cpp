@@ -8,6 +8,7 @@
 #include "transport/CPublicData.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <mutex>
 
@@ -49,10 +50,14 @@ void DataSetWorkspaceFixture::TearDown()
 {
     m_workspace.reset();
     // Dialogs a test left open must not outlive its fake.
+    // Guarded: deleting one dialog may delete another it holds.
+    QList<QPointer<QWidget>> dialogs;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->inherits("QDialog"))
-            delete top;
+            dialogs << top;
     }
+    for (const QPointer<QWidget> &dialog : dialogs)
+        delete dialog.data();
     CDataCenter::instance()->finitCore();
     CDataCenter::instance()->setApplicationType(APPLICATION_NONE);
     CDataCenter::instance()->setDataSetNature(0);

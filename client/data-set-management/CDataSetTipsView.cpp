@@ -1,0 +1,432 @@
+#include "data-set-management/CDataSetTipsView.h"
+
+#include "hub/CDataCenter.h"
+#include "hub/widgets/AIModelTipsWidget.h"
+#include "hub/widgets/AddWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CTableOperatorIndexWidget.h"
+#include "hub/widgets/TableOperatorIndex.h"
+
+#include "CDialogWithBottom.h"
+#include "CIconTextPushButton.h"
+#include "CItemDataRole.h"
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
+#include "CTableView.h"
+#include "Tarnet.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+const QList<int> kPageSizes = {10, 20, 30, 40};
+const char kLabelIcon[] = ":/picture/Resources/picture/LabelIcon.png";
+
+const char kVideoRequirement[] =
+    "\n上传要求:\n1、支持视频格式为 mp4,编码格式为 H.264，单个视频大小不超过50MB;\n"
+    "2、视频分辨率不低于352像素*388像素（即CIF），最大不超过3264像素*2448像素（即800W);\n"
+    "3、视频长度建议不超过15s，但不能少于0.5s，请优先使用视频剪辑工具对原始视频进行截取;\n"
+    "4、压缩包上传，压缩包格式为zip，大小不超过5GB。\n";
+const char kPictureRequirement[] =
+    "上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n"
+    "2、图片最大为4096像素*4096像素，最小为64像素*64像素;\n"
+    "3、建议上传图片的宽高比为16：9;\n"
+    "4、单次上传图片数量不超过30000张；\n"
+    "5、进行模型训练前，要保证每个分类标签下的图片不少于40张；\n"
+    "6、压缩包上传，压缩包格式为zip。";
+
+// The kinds whose tags are a flat list this page shows.
+bool listsTags(int kind, int birdKind)
+{
+    return kind == DATASET_SINGLE_CLASSIFY || kind == DATASET_DETECTION ||
+           (kind == DATASET_BLEND && birdKind == BIRD_TYPE_BLEND_DETECTION) || kind == DATASET_VIDEO_CLASSIFY;
+}
+
+}  // namespace
+
+CDataSetTipsView::CDataSetTipsView(QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    initUi();
+}
+
+CDataSetTipsView::~CDataSetTipsView() = default;
+
+void CDataSetTipsView::buildForm()
+{
+    setObjectName(QStringLiteral("CDataSetTipsView"));
+    setWindowTitle(QStringLiteral("CDataSetTipsView"));
+    resize(1091, 525);
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    grid->addLayout(column, 0, 0);
+    column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto *toolRow = new QHBoxLayout;
+    toolRow->setSpacing(0);
+    toolRow->addItem(new QSpacerItem(1, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    m_addsetTipsBtn = new Lumafold::CIconTextPushButton(this);
+    m_addsetTipsBtn->setObjectName(QStringLiteral("m_addsetTipsBtn"));
+    m_addsetTipsBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_addsetTipsBtn->setFixedSize(140, 32);
+    m_addsetTipsBtn->setText(QString::fromUtf8("添加分类标签"));
+    toolRow->addWidget(m_addsetTipsBtn);
+    toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    column->addLayout(toolRow);
+    column->addItem(new QSpacerItem(12, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    m_tableView = new Lumafold::CTableView(this);
+    m_tableView->setObjectName(QStringLiteral("m_SetTipsTableView"));
+    column->addWidget(m_tableView);
+    column->addItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    m_pagingCtrl = new CAIPagingCtrl(this);
+    m_pagingCtrl->setObjectName(QStringLiteral("pagectrl"));
+    m_pagingCtrl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_pagingCtrl->setFixedHeight(56);
+    m_pagingCtrl->setFrameShape(QFrame::StyledPanel);
+    m_pagingCtrl->setFrameShadow(QFrame::Raised);
+    column->addWidget(m_pagingCtrl);
+}
+
+void CDataSetTipsView::initUi()
+{
+    initHeader();
+    m_pagingCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
+    connect(m_addsetTipsBtn, &QPushButton::clicked, this, &CDataSetTipsView::slotAddSetTipsBtnClicked);
+    connect(this, &CDataSetTipsView::signalTableIndexButtonClicked, this,
+            &CDataSetTipsView::slotTableOperatorIndexClicked);
+    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, &CDataSetTipsView::slotpageNumberChange);
+    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, &CDataSetTipsView::slotcurrentpageChange);
+    connect(this, &CDataSetTipsView::signalsUploadVideo, this, &CDataSetTipsView::getLocalZipPathToUploadVideo);
+    connect(this, &CDataSetTipsView::siganlUploadClassFyPic, this, &CDataSetTipsView::getLocalZipPathToUploadPic);
+    m_addsetTipsBtn->SetNormalIcon(QStringLiteral(":/picture/Resources/picture/add_normal.png"));
+    m_addsetTipsBtn->SetHoverIcon(QStringLiteral(":/picture/Resources/picture/add_hover.png"));
+    m_addsetTipsBtn->SetPressedIcon(QStringLiteral(":/picture/Resources/picture/add_pressed.png"));
+    m_addsetTipsBtn->setIconSize(QSize(32, 32));
+    m_addsetTipsBtn->showHoverCursor(true);
+    m_addsetTipsBtn->setStyleSheet(QStringLiteral(
+        "Lumafold--CIconTextPushButton#m_addsetTipsBtn{font-family:Microsoft YaHei UI;font-weight: 700;font-size: 16px;"
+        " color: #3569F4;}"
+        "Lumafold--CIconTextPushButton#m_addsetTipsBtn:hover,Lumafold--CIconTextPushButton#m_addsetTipsBtn:pressed"
+        "{background-color:transparent;}"));
+    m_tableView->setDefaultText(QString::fromUtf8("暂无数据"));
+}
+
+bool CDataSetTipsView::isVideoKind() const
+{
+    return CDataCenter::instance()->getDataSetType() == DATASET_VIDEO_CLASSIFY;
+}
+
+void CDataSetTipsView::initHeader()
+{
+    if (!m_model)
+        m_model = new QStandardItemModel(this);
+    m_tableView->setModel(m_model);
+    m_model->insertColumns(0, ColumnCount);
+    const QString titles[ColumnCount] = {QString::fromUtf8("分类标签名称"),
+                                         QString::fromUtf8(isVideoKind() ? "视频数量" : "图片数量"),
+                                         QString::fromUtf8("操作")};
+    // The operations column fits its four buttons, one of four characters.
+    const int widths[ColumnCount] = {650, 150, 240};
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_model->setHeaderData(c, Qt::Horizontal, titles[c], Qt::EditRole);
+        m_tableView->setColumnWidth(c, widths[c]);
+        if (c > 0)
+            m_tableView->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    }
+    m_tableView->showGridLine(true);
+    m_tableView->setAlternatingRowColors(false);
+}
+
+bool CDataSetTipsView::showParticularSetInfo(int DataType, int DatasetID)
+{
+    m_dataType = DataType;
+    m_dataSetId = DatasetID;
+    m_tags.clear();
+    if (m_model) {
+        m_model->clear();
+        initHeader();
+    }
+    CDataCenter *center = CDataCenter::instance();
+    const int kind = center->getDataSetType();
+    const int birdKind = center->getDataSetBirdType();
+    if (kind < 0 || birdKind < 0) {
+        TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");
+        return false;
+    }
+    if (!center->getDataSetByID(DatasetID, m_dataSet)) {
+        TARNET_LOG(TARNET_ERROR, kModule, "getDataSetByID failed!");
+        return false;
+    }
+    _DataSetTagInfo_ tags;
+    center->getDataSetTag(m_dataSet, tags, true);
+    if (!listsTags(kind, birdKind))
+        return true;
+    m_tags = tags.basicTags;
+    m_pagingCtrl->blockSignals(true);
+    m_pagingCtrl->setPageSizes(static_cast<int>(m_tags.size()), kPageSizes);
+    m_pagingCtrl->blockSignals(false);
+    showTagPage(0, m_pagingCtrl->pageSize(), m_tags);
+    return true;
+}
+
+bool CDataSetTipsView::reloadTagList()
+{
+    return showParticularSetInfo(m_dataType, m_dataSetId);
+}
+
+void CDataSetTipsView::showTagPage(int start, int end, const std::vector<_BasicTag_> &tags)
+{
+    m_model->clear();
+    initHeader();
+    const int size = static_cast<int>(tags.size());
+    if (start > size)
+        return;
+    end = std::min(end, size);
+    for (int i = start; i < end; ++i)
+        fillTagTable(tags[static_cast<size_t>(i)]);
+}
+
+void CDataSetTipsView::fillTagTable(const _BasicTag_ &tag)
+{
+    const QString name = QString::fromStdString(tag.tagName);
+    auto *nameItem = new QStandardItem;
+    nameItem->setData(name, Lumafold::StatusTextRole);
+    nameItem->setData(QPixmap(QLatin1String(kLabelIcon)), Lumafold::IconPixmapRole);
+    nameItem->setData(false, Lumafold::IconShownRole);
+    auto *operations = new QStandardItem;
+    operations->setData(QString::fromStdString(tag.tagID), TagIdRole);
+    operations->setData(name, TagNameRole);
+    m_model->appendRow({nameItem, new QStandardItem(QString::number(tag.fileNum)), operations});
+    const int row = m_model->rowCount() - 1;
+    auto *cell = new CTableOperatorIndexWidget;
+    if (!isVideoKind())
+        cell->uploadButton()->setText(QString::fromUtf8("上传图片"));
+    cell->setButtonsVisible(true, true, true, false, false, false, true);
+    // "上传图片" and "上传视频" are wider than the cell's two-character buttons.
+    QPushButton *upload = cell->uploadButton();
+    upload->setMinimumWidth(upload->fontMetrics().horizontalAdvance(upload->text()) + 8);
+    cell->setMinimumWidth(128);
+    m_tableView->setIndexWidget(m_model->index(row, ColOperations), cell);
+    connect(cell, &CTableOperatorIndexWidget::TableIndexButtonClicked, this, [this, row](int code) {
+        emit signalTableIndexButtonClicked(code, m_model->index(row, ColOperations));
+    });
+}
+
+void CDataSetTipsView::slotpageNumberChange(int number)
+{
+    Q_UNUSED(number);
+    if (m_tags.empty())
+        return;
+    m_pagingCtrl->setCurrentPageSilent(0);
+    showTagPage(0, m_pagingCtrl->pageSize(), m_tags);
+}
+
+void CDataSetTipsView::slotcurrentpageChange(int cur, int pre)
+{
+    Q_UNUSED(pre);
+    if (m_tags.empty())
+        return;
+    const int size = m_pagingCtrl->pageSize();
+    const int count = static_cast<int>(m_tags.size());
+    if (size * cur > count)
+        return;
+    showTagPage(size * cur, std::min(size * (cur + 1), count), m_tags);
+}
+
+void CDataSetTipsView::slotAddSetTipsBtnClicked()
+{
+    emit signAddDataSetTipsViewClicked(m_dataSet.dataSetID);
+}
+
+void CDataSetTipsView::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)
+{
+    const bool hasId = modelIndex.data(TagIdRole).isValid();
+    const bool named = hasId && modelIndex.data(TagNameRole).isValid();
+    const bool knownKind = CDataCenter::instance()->getDataSetType() >= 0;
+    switch (operatorIndex) {
+    case TABLE_OPERATOR_VIEW:
+        if (!knownKind || !named)
+            return;
+        if (isVideoKind())
+            emit signalClassfyVideoSetViewed(m_dataSet.dataSetID, modelIndex.data(TagIdRole).toString(), QString(),
+                                             modelIndex.data(TagNameRole).toString());
+        else
+            emit signalsingleSetViewed(m_dataSet.dataSetID, modelIndex.data(TagIdRole).toString(),
+                                       modelIndex.data(TagNameRole).toString(), QString());
+        break;
+    case TABLE_OPERATOR_EDIT:
+        if (named)
+            renameTag(modelIndex);
+        break;
+    case TABLE_OPERATOR_DELETE:
+        if (knownKind && hasId)
+            deleteTag(modelIndex);
+        break;
+    case TABLE_OPERATOR_UPLOAD:
+        showUploadTips(modelIndex);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDataSetTipsView::deleteTag(const QModelIndex &index)
+{
+    const std::string tagId = index.data(TagIdRole).toString().toStdString();
+    std::string message;
+    if (!CDataCenter::instance()->DeleteClassifyTag(m_dataSet.dataSetID, tagId, message)) {
+        showResult(1, QString::fromUtf8("删除失败\n%1").arg(QString::fromStdString(message)));
+        TARNET_LOG(TARNET_ERROR, kModule, "DELE OPERATOR ERROR,SetID = %d,TipsID = %s,errorMsg = %s",
+                   m_dataSet.dataSetID, tagId.c_str(), message.c_str());
+        return;
+    }
+    reloadTagList();
+    showResult(0, QString::fromUtf8("删除成功"));
+}
+
+void CDataSetTipsView::showResult(int model, const QString &text)
+{
+    auto *result = new Lumafold::CModalTipDialog(this);
+    result->setObjectName(QStringLiteral("tagResultDialog"));
+    result->setAttribute(Qt::WA_DeleteOnClose);
+    result->setWindowModality(Qt::WindowModal);
+    result->setModal(false);
+    result->setDialogModel(model);
+    result->setContentText(text);
+    result->show();
+}
+
+void CDataSetTipsView::renameTag(const QModelIndex &index)
+{
+    auto *dialog = new Lumafold::CDialogWithBottom(this);
+    dialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->SetCloseBtnVisible(true);
+    dialog->SetTitle(QString::fromUtf8("编辑标签名称"));
+    dialog->SetConfirmBtnVisible(true);
+    dialog->SetCancelBtnVisible(true);
+    dialog->SetConfirmBtnText(QString::fromUtf8("保存"));
+    dialog->SetCancelBtnText(QString::fromUtf8("取消"));
+    dialog->setFixedSize(480, 280);
+    auto *entry = new AddWidget(dialog->GetSetUpUiWidget());
+    entry->setFixedSize(480, 187);
+    entry->setTagName(index.data(TagNameRole).toString());
+    entry->setTitle(QString::fromUtf8("标签名称"));
+    entry->setNameLimit32();
+    dialog->SetContentWnd(entry);
+    const QPersistentModelIndex kept(index);
+    connect(dialog->GetConfirmBtn(), &QPushButton::clicked, this, [this, entry, kept]() {
+        const QString newName = entry->getTagName();
+        std::string message;
+        if (!CDataCenter::instance()->ModifyClassifyTag(m_dataSet.dataSetID,
+                                                        kept.data(TagIdRole).toString().toStdString(),
+                                                        newName.toStdString(), message)) {
+            showErrorTip(QString::fromStdString(message));
+            return;
+        }
+        if (!kept.isValid())
+            return;
+        m_model->setData(m_model->index(kept.row(), ColName), newName, Lumafold::StatusTextRole);
+        m_model->setData(kept, newName, TagNameRole);
+    });
+    dialog->exec();
+}
+
+void CDataSetTipsView::showUploadTips(const QModelIndex &index)
+{
+    delete m_tipsDialog;
+    m_tipsDialog = new AIModelTipsWidget(this);
+    m_tipsDialog->setWindowModality(Qt::WindowModal);
+    const bool video = isVideoKind();
+    const QPersistentModelIndex kept(index);
+    connect(m_tipsDialog->GetConfirmBtn(), &QPushButton::clicked, this, [this, kept, video]() {
+        const QString name = kept.data(TagNameRole).toString();
+        if (video)
+            emit signalsUploadVideo(name);
+        else
+            emit siganlUploadClassFyPic(name);
+    });
+    m_tipsDialog->SetConfirmBtnText(QString::fromUtf8("开始上传"));
+    m_tipsDialog->SetCancelBtnText(QString::fromUtf8("取消"));
+    m_tipsDialog->setTitleText(QString::fromUtf8(video ? "视频上传提示" : "图片上传提示"));
+    m_tipsDialog->setContentText(QString::fromUtf8(video ? kVideoRequirement : kPictureRequirement));
+    m_tipsDialog->show();
+    const QRect frame = m_tipsDialog->geometry();
+    m_tipsDialog->move(frame.center().x() - frame.width() / 2, frame.center().y() - frame.height());
+}
+
+void CDataSetTipsView::getLocalZipPathToUploadPic(QString strTagName)
+{
+    uploadZip(strTagName, QString::fromUtf8("选择图片压缩包文件"), "PICTURE");
+}
+
+void CDataSetTipsView::getLocalZipPathToUploadVideo(QString strTagName)
+{
+    uploadZip(strTagName, QString::fromUtf8("选择视频文件"), "VIDEO");
+}
+
+void CDataSetTipsView::uploadZip(const QString &tagName, const QString &caption, const char *what)
+{
+    const QString path =
+        m_chooseFile ? m_chooseFile() : QFileDialog::getOpenFileName(this, caption, QString(), QStringLiteral("*.zip"));
+    const std::string name = tagName.toStdString();
+    if (path.isEmpty()) {
+        TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD %s FAILED strListFilePath=[%s] , m_TipsName = [%s]", what, "",
+                   name.c_str());
+        return;
+    }
+    const bool video = qstrcmp(what, "VIDEO") == 0;
+    if (video && CDataCenter::instance()->getApplicationType() != APPLICATION_VIDEO_CLASSIFY)
+        return;
+    std::string message;
+    if (!CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, name, path.toStdString(), IMAGE_TYPE_NORMAL,
+                                                            message)) {
+        showErrorTip(QString::fromStdString(message));
+        TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD %s FAILED strListFilePath=[%s] , m_TipsName = [%s]", what,
+                   path.toStdString().c_str(), name.c_str());
+        return;
+    }
+    showSuccInfo(QString::fromUtf8("已经开始上传，可至数据集列表查看上传进度"));
+}
+
+void CDataSetTipsView::showSuccInfo(QString succMsg)
+{
+    showMessage(succMsg, 0);
+}
+
+void CDataSetTipsView::showErrorTip(const QString &text)
+{
+    showMessage(text, 1);
+}
+
+void CDataSetTipsView::showMessage(const QString &text, int state)
+{
+    auto *toast = new Lumafold::CNomalMessage(this);
+    toast->setObjectName(QStringLiteral("tagMessage"));
+    toast->setAttribute(Qt::WA_DeleteOnClose);
+    toast->setFixedSize(320, 48);
+    const QPoint centre = m_tableView->mapToGlobal(m_tableView->rect().center());
+    const QPoint top = m_tableView->mapToGlobal(QPoint(0, 0));
+    toast->move(centre.x() - toast->width() / 2, top.y());
+    toast->setMsgText(QStringLiteral("%1").arg(text));
+    toast->setState(state);
+    toast->show();
+}
+
+AIModelTipsWidget *CDataSetTipsView::uploadTips() const
+{
+    return m_tipsDialog;
+}
