@@ -10,6 +10,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The quality charts' web engine is loaded as a plug-in after start-up;
+    // it needs the shared OpenGL contexts from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     // Before anything else: a second start must leave no trace.

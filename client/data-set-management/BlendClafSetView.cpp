@@ -1,4 +1,5 @@
 #include "data-set-management/BlendClafSetView.h"
+#include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AddWidget.h"
@@ -59,6 +60,7 @@ QStandardItem *nameItem(const std::string &name, const char *icon)
 BlendClafSetView::BlendClafSetView(QWidget *parent)
     : QWidget(parent)
 {
+    initDataSetResources();
     buildForm();
     initUi();
 }

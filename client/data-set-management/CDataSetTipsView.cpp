@@ -1,4 +1,5 @@
 #include "data-set-management/CDataSetTipsView.h"
+#include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
@@ -56,6 +57,7 @@ bool listsTags(int kind, int birdKind)
 CDataSetTipsView::CDataSetTipsView(QWidget *parent)
     : QWidget(parent)
 {
+    initDataSetResources();
     buildForm();
     initUi();
 }

@@ -1,4 +1,5 @@
 #include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/DataSetResources.h"
 
 #include "data-set-management/UploadPicProgressView.h"
 #include "hub/CDataCenter.h"
@@ -82,6 +83,7 @@ const char kPictureRequirement[] =
 CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
     : QWidget(parent)
 {
+    initDataSetResources();
     buildForm();
     qRegisterMetaType<UploadPicProcess>("UploadPicProcess");
     initTable();

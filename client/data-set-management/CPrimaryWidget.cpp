@@ -1,4 +1,5 @@
 #include "data-set-management/CPrimaryWidget.h"
+#include "data-set-management/DataSetResources.h"
 
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "hub/AISignalStation.h"
@@ -7,7 +8,7 @@
 #include "mark-editing/CSkipConfirmMarkTips.h"
 #include "standins/AutoMarkResultShowWidget.h"
 #include "data-set-management/BlendClafSetView.h"
-#include "standins/CDataQualityMainWidget.h"
+#include "data-set-management/CDataQualityMainWidget.h"
 #include "standins/CDataSetCreateWithPicPackge.h"
 #include "data-set-management/CDataSetTipsView.h"
 #include "standins/CMixedModelAddTipsPrimaryContent.h"
@@ -70,6 +71,7 @@ T *addPage(QStackedWidget *stack, const char *name)
 CPrimaryWidget::CPrimaryWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initDataSetResources();
     buildForm();
     initPages();
     connectPages();

@@ -1,4 +1,5 @@
 #include "data-set-management/ImageSceneGather.h"
+#include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
@@ -40,6 +41,7 @@ const char kRequirement[] =
 ImageSceneGather::ImageSceneGather(QWidget *parent)
     : QWidget(parent)
 {
+    initDataSetResources();
     buildForm();
     initUi();
 }

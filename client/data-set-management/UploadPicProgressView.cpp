@@ -1,4 +1,5 @@
 #include "data-set-management/UploadPicProgressView.h"
+#include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
 
@@ -29,6 +30,7 @@ QString unit()
 UploadPicProgressView::UploadPicProgressView(QWidget *parent)
     : QWidget(parent)
 {
+    initDataSetResources();
     setObjectName(QStringLiteral("UploadPicProgressView"));
     resize(371, 60);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -1,0 +1,17 @@
+#include "data-set-management/DataSetResources.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+// Q_INIT_RESOURCE must not stand inside a namespace.
+static void registerDataSetResources()
+{
+    Q_INIT_RESOURCE(dataset);
+}
+
+void initDataSetResources()
+{
+    static std::once_flag once;
+    std::call_once(once, registerDataSetResources);
+}

@@ -1,0 +1,95 @@
+#include "data-set-management/QualityTabPage.h"
+
+#include "data-set-management/CShowEchartsWidget.h"
+
+#include "CustomShadowEffect.h"
+
+#include <QBoxLayout>
+#include <QColor>
+#include <QShowEvent>
+
+QualityTabPage::QualityTabPage(const QVector<CardSpec> &cards, QWidget *parent)
+    : QWidget(parent)
+    , m_specs(cards)
+    , m_cards(cards.size(), nullptr)
+    , m_cardLayouts(cards.size(), nullptr)
+{
+}
+
+void QualityTabPage::setQualityData(const _DataSetQualityAnalysis_ &analysis)
+{
+    m_analysis = analysis;
+}
+
+QVector<CShowEchartsWidget *> QualityTabPage::makeMissingCards(const QVector<QBoxLayout *> &layouts)
+{
+    QVector<CShowEchartsWidget *> made(m_specs.size(), nullptr);
+    for (int i = 0; i < m_specs.size(); ++i) {
+        if (m_cards[i])
+            continue;
+        auto *card = new CShowEchartsWidget(this);
+        card->setObjectName(QString::fromLatin1(m_specs[i].objectName));
+        card->setChartType(m_specs[i].chartType);
+        m_cards[i] = card;
+        m_cardLayouts[i] = layouts.value(i);
+        made[i] = card;
+    }
+    return made;
+}
+
+void QualityTabPage::setUp(int index, CShowEchartsWidget *card)
+{
+    card->setStyleSheet(QStringLiteral("#%1{background:white;}").arg(card->objectName()));
+    connectCard(index, card);
+    card->setQualityData(m_analysis);
+}
+
+void QualityTabPage::showEvent(QShowEvent *event)
+{
+    const QVector<CShowEchartsWidget *> made = makeMissingCards(QVector<QBoxLayout *>(m_specs.size(), m_pairLayout));
+    for (int i = 0; i < made.size(); ++i) {
+        if (!made[i])
+            continue;
+        setUp(i, made[i]);
+        made[i]->setMinimumSize(4, 0);
+        m_pairLayout->addWidget(made[i]);
+    }
+    m_pairLayout->setStretch(0, 1);
+    m_pairLayout->setStretch(1, 1);
+    QWidget::showEvent(event);
+}
+
+void QualityTabPage::hideEvent(QHideEvent *event)
+{
+    for (int i = 0; i < m_cards.size(); ++i) {
+        if (!m_cards[i])
+            continue;
+        if (m_cardLayouts[i])
+            m_cardLayouts[i]->removeWidget(m_cards[i]);
+        m_cards[i]->hide();
+        m_cards[i]->deleteLater();
+        m_cards[i] = nullptr;
+        m_cardLayouts[i] = nullptr;
+    }
+    QWidget::hideEvent(event);
+}
+
+void QualityTabPage::setShadow(int index, bool raised)
+{
+    CShowEchartsWidget *target = card(index);
+    if (!target)
+        return;
+    auto *effect = new Lumafold::CustomShadowEffect(this);
+    const QColor colour = raised ? QColor(30, 62, 137, 20) : QColor(Qt::white);
+    effect->setTopBlurRadius(raised ? 54 : 24);
+    effect->setColor(colour);
+    effect->setTopOffset(0, 0);
+    effect->setBottomBlurRadius(raised ? 54 : 24);
+    if (raised)
+        effect->setBottomColor(colour);
+    else
+        effect->setColor(colour);
+    effect->setBottomOffset(0, raised ? 26 : 0);
+    target->setGraphicsEffect(effect);
+    update();
+}
