@@ -10,14 +10,17 @@
 //     the list is shown; the longest gap between two event-loop turns
 //     (aim < 16 ms).
 // --grab FOLDER writes list.png, failed.png, scenes.png, tags.png and tree.png
-// of the pages (1920x1000, the tag pages 1920x1080).
+// of the pages (1920x1000, the tag pages 1920x1080), and under a display
+// quality-overview.png, quality-pictures.png and quality-targets.png.
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "TalveroCore.h"
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/BlendClafSetView.h"
+#include "data-set-management/CDataQualityMainWidget.h"
 #include "data-set-management/CDataSetTipsView.h"
+#include "data-set-management/ChartViewLoader.h"
 #include "data-set-management/ImageSceneGather.h"
 #include "data-set-management/showUpLoadFailedPicture.h"
 #include "hub/AISignalStation.h"
@@ -25,10 +28,12 @@
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "transport/CPublicData.h"
 
+#include "CFancyTabWidget.h"
 #include "CSearchLine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -74,6 +79,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     int runs = 20;
     QString grab;
@@ -273,6 +279,41 @@ int main(int argc, char **argv)
         tree.show();
         app.processEvents();
         tree.grab().save(grab + QStringLiteral("/tree.png"));
+
+        // The quality tabs draw in the web engine: a display is needed
+        // (QT_QPA_PLATFORM=xcb under a virtual X server).
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            auto &content = FakeContent::of(fake.state()).dataSets[id];
+            content.quality = QJsonObject{
+                {"status", 2},
+                {"createTime", "2026-12-14 21:08:17"},
+                {"result",
+                 "[{\"img_resolution\":{\"1920*1080\":420,\"1280*720\":260,\"640*480\":75,\"4096*2160\":12},"
+                 "\"img_wh\":{\"16:9\":680,\"4:3\":75,\"1:1\":12},"
+                 "\"obj_ratio\":{\"0-0.01\":90,\"0.01-0.1\":640,\"0.1-0.5\":310,\"0.5-1\":44},"
+                 "\"obj_wh_ratio\":{\"0-0.5\":120,\"0.5-1\":530,\"1-2\":380,\"2+\":54},"
+                 "\"boxesdense\":{\"1\":300,\"2-5\":380,\"6-10\":70,\"10+\":17}}]"}};
+            for (int i = 0; i < 3; ++i) {
+                for (FakeTagNode &item : content.labels[i].children)
+                    item.fileNum = 20 + 15 * i;
+            }
+        }
+        ChartViewLoader::setFolder(QStringLiteral(TALVERO_BIN_DIR));
+        CDataQualityMainWidget quality;
+        quality.resize(1920, 1080);
+        // As the workspace does: the data first, then the page is shown.
+        quality.showSetInfo(id);
+        quality.show();
+        const char *tabFiles[] = {"quality-overview.png", "quality-pictures.png", "quality-targets.png"};
+        for (int tab = 0; tab < 3; ++tab) {
+            quality.tabs()->setCurrentIndex(tab);
+            QElapsedTimer drawing;
+            drawing.start();
+            while (drawing.elapsed() < 4000)
+                app.processEvents(QEventLoop::AllEvents, 50);
+            quality.grab().save(grab + QLatin1Char('/') + QLatin1String(tabFiles[tab]));
+        }
     }
 
     CDataCenter::instance()->finitCore();

@@ -70,7 +70,7 @@ void CShowEchartsWidget::buildForm()
     grid->addWidget(picture, 1, 1);
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
-    m_layout->addWidget(m_placeholder);
+    m_layout->addWidget(m_placeholder, 1);
 }
 
 IChartView *CShowEchartsWidget::view()
@@ -85,7 +85,7 @@ IChartView *CShowEchartsWidget::view()
     widget->setContextMenuPolicy(Qt::NoContextMenu);
     widget->hide();
     // Between the summary line and the placeholder.
-    m_layout->insertWidget(2, widget);
+    m_layout->insertWidget(2, widget, 1);
     m_view->setLoadFinishedHandler([this](bool) { updateECharts(); });
     return m_view;
 }
