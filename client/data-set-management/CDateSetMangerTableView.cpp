@@ -648,8 +648,11 @@ bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int faile
         cell->setProgress(record.success, record.failed, record.sum);
         updated = true;
     }
+    // The core announces a task's total as (0, 0, total) with the success
+    // flag set; that is no file, so only a report with a processed file counts.
+    const bool fileProcessed = record.success + record.failed > 0;
     QStandardItem *count = m_countMap.value(id);
-    if (updated && record.uploadSuccess && count && count->data(FileCountRole).isValid()) {
+    if (updated && record.uploadSuccess && fileProcessed && count && count->data(FileCountRole).isValid()) {
         const int n = count->data(FileCountRole).toInt() + 1;
         count->setData(n, FileCountRole);
         count->setData(QString::number(n), Qt::DisplayRole);
@@ -930,8 +933,9 @@ void CDateSetMangerTableView::onUploadPicZip(int lDataSetID)
     _DataSetVerInfo_ record;
     if (!CDataCenter::instance()->getDataSetByID(lDataSetID, record))
         return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString::fromUtf8("选择图片文件"), QString(), QStringLiteral("*.zip *.ZIP"));
+    const QString path = m_chooseFile ? m_chooseFile()
+                                      : QFileDialog::getOpenFileName(this, QString::fromUtf8("选择图片文件"), QString(),
+                                                                     QStringLiteral("*.zip *.ZIP"));
     if (path.isEmpty()) {
         TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD PICTURE FAILED strListFilePath=[%s]", "");
         return;

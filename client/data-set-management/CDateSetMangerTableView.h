@@ -11,6 +11,7 @@
 
 #include "CItemDataRole.h"
 
+#include <functional>
 #include <vector>
 
 class AIModelTipsWidget;
@@ -71,6 +72,8 @@ public:
     const std::vector<_DataSetVerInfo_> &shownList() const { return m_shownList; }
     QStringList nameList() const { return m_nameList; }
     UploadPicProgressView *progressCell(long id) const { return m_progressMap.value(id); }
+    // Replaces the file dialog of the zip upload (tests).
+    void setUploadFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
 signals:
     void signCreateDataSetViewClicked();
@@ -151,4 +154,5 @@ private:
     QMap<long, UploadPicProgressView *> m_progressMap;
     QMap<long, QStandardItem *> m_countMap;
     Lumafold::CPartAlertMsg *m_hintBar = nullptr;
+    std::function<QString()> m_chooseFile;
 };

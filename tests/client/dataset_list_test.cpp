@@ -19,9 +19,14 @@
 #include "CNomalMessage.h"
 #include "CSearchLine.h"
 #include "CTableView.h"
+#include "FakeContent.h"
+#include "FakeObjectStorage.h"
 #include "FakeReply.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +35,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -203,6 +209,9 @@ TEST_F(DataSetList, UploadSignalsMoveTheRowsCellAndCountOnlySuccessfulFiles)
     QStandardItem *count = list()->model()->item(0, CDateSetMangerTableView::ColFileCount);
 
     TalveroCore *core = CDataCenter::instance()->getCore();
+    // The announcement of the task's total is no uploaded file.
+    emit core->uploadPicProcess(id, 0, 0, 3, true, false);
+    EXPECT_EQ(QStringLiteral("5"), count->text());
     emit core->uploadPicProcess(id, 1, 0, 3, true, false);
     EXPECT_EQ(QStringLiteral("6"), count->text());
     emit core->uploadPicProcess(id, 1, 1, 3, false, false);
@@ -211,6 +220,43 @@ TEST_F(DataSetList, UploadSignalsMoveTheRowsCellAndCountOnlySuccessfulFiles)
     EXPECT_TRUE(cell->isFailedShown());
     // Another data set's report changes nothing here.
     EXPECT_FALSE(list()->onUploadPicProcess(id + 1, 1, 0, 1, true, true));
+}
+
+TEST_F(DataSetList, AZipUploadReachesThePlatformAndCountsEachPicture)
+{
+    FakeObjectStorage storage(m_fake);
+    std::string error;
+    ASSERT_TRUE(storage.start(&error)) << error;
+    const int id = addDataSet("zip", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    const QString pack = m_dir.path() + QStringLiteral("/pack");
+    ASSERT_TRUE(QDir().mkpath(pack));
+    for (int i = 0; i < 3; ++i) {
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(QColor(40 * i, 90, 160));
+        ASSERT_TRUE(picture.save(pack + QStringLiteral("/p%1.jpg").arg(i)));
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(pack);
+    zip.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), m_dir.path() + QStringLiteral("/pack.zip"),
+                                      QStringLiteral(".")});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    ASSERT_EQ(0, zip.exitCode());
+
+    list()->setUploadFileChooser([this]() { return m_dir.path() + QStringLiteral("/pack.zip"); });
+    emit list()->signalUploadPicZip(id);
+    TALVERO_WAIT_TRUE(list()->toast() != nullptr, 5000);
+    EXPECT_EQ(utf8("图片上传中"), list()->toast()->msgText());
+
+    QStandardItem *count = list()->model()->item(0, CDateSetMangerTableView::ColFileCount);
+    TALVERO_WAIT_EQ(count->text(), QStringLiteral("3"), 60000);
+    UploadPicProgressView *cell = list()->progressCell(id);
+    ASSERT_NE(nullptr, cell);
+    TALVERO_WAIT_TRUE(cell->isUploadedShown(), 10000);
+    EXPECT_FALSE(cell->isFailedShown());
+    EXPECT_EQ(3u, storage.uploads().size());
+    std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+    EXPECT_EQ(3u, FakeContent::of(m_fake.state()).dataSets[id].files.size());
 }
 
 struct CellCase
