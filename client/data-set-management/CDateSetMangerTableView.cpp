@@ -348,9 +348,13 @@ void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
     nameItem->setData(name, Lumafold::StatusTextRole);
     nameItem->setData(name, Qt::ToolTipRole);
     const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
-    nameItem->setData(Lumafold::GetSvgImageByDPR(QStringLiteral(":/picture/Resources/picture/common_edit.svg"),
-                                                 QSize(24, 24), ratio),
-                      Lumafold::IconPixmapRole);
+    if (m_editIcon.isNull() || m_editIconRatio != ratio) {
+        // Drawn once: every row shows the same picture.
+        m_editIcon = Lumafold::GetSvgImageByDPR(QStringLiteral(":/picture/Resources/picture/common_edit.svg"),
+                                                QSize(24, 24), ratio);
+        m_editIconRatio = ratio;
+    }
+    nameItem->setData(m_editIcon, Lumafold::IconPixmapRole);
     nameItem->setData(2, Lumafold::IconPlacementRole);
     nameItem->setData(static_cast<qlonglong>(id), DataSetIdRole);
 
@@ -372,14 +376,14 @@ void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
     const int row = m_model->rowCount() - 1;
 
     if (isDetectionKind(k)) {
-        auto *link = new Lumafold::CLinkButton(m_tableView);
+        auto *link = new Lumafold::CLinkButton(m_tableView->viewport());
         link->setMode(1);
         link->setText(QString::number(set.labelNums));
         link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         connect(link, &QPushButton::clicked, this, [this, id]() { emit signlShowPictureNumberByParticularSet(id); });
         m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
         if (set.labelImgNums <= 0) {
-            auto *combo = new Lumafold::CBaseComboBox(m_tableView);
+            auto *combo = new Lumafold::CBaseComboBox(m_tableView->viewport());
             combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
             combo->addItem(QString::fromUtf8("矩形标注"), 1);
             combo->setItemData(0, static_cast<qlonglong>(id), kComboIdRole);
@@ -393,7 +397,7 @@ void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
         }
     }
 
-    auto *operations = new CTableOperatorIndexWidget;
+    auto *operations = new CTableOperatorIndexWidget(m_tableView->viewport());
     operations->setMinimumWidth(128);
     operations->setFixedHeight(60);
     configOperatorCell(operations);
@@ -402,7 +406,7 @@ void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
             [this, opIndex](int i) { emit signalTableIndexButtonClicked(i, opIndex); });
     m_tableView->setIndexWidget(m_model->index(row, ColOperations), operations);
 
-    auto *progress = new UploadPicProgressView;
+    auto *progress = new UploadPicProgressView(m_tableView->viewport());
     progress->setFixedSize(200, 60);
     switch (set.uploadState) {
     case UPLOAD_STATE_UPLOADING:

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QModelIndex>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -155,4 +156,6 @@ private:
     QMap<long, QStandardItem *> m_countMap;
     Lumafold::CPartAlertMsg *m_hintBar = nullptr;
     std::function<QString()> m_chooseFile;
+    QPixmap m_editIcon;
+    qreal m_editIconRatio = 0;
 };
