@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -151,6 +152,12 @@ TEST_F(ChartPages, PagesReachNothingBeyondThisMachine)
                                   "i.src = 'http://127.0.0.1:%1/picture.png'; 'started'")
                        .arg(server.serverPort()));
     TALVERO_WAIT_EQ(evaluate(view, QStringLiteral("window.probe")), QStringLiteral("refused"), 10000);
+
+    // Nor can the view itself be sent to a remote page.
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->load(QUrl(QStringLiteral("http://127.0.0.1:%1/page.html").arg(server.serverPort())));
+    TALVERO_WAIT_TRUE(!loaded.isEmpty(), 10000);
+    EXPECT_FALSE(loaded.first().first().toBool());
     EXPECT_FALSE(server.hasPendingConnections());
 }
 
