@@ -1,6 +1,7 @@
 // bench_client_blend_tags [--runs N] [--only filter|manager] [--shot PREFIX]
 //
-// Offscreen unless QT_QPA_PLATFORM says otherwise. On a tree of 20 detection
+// Offscreen unless QT_QPA_PLATFORM says otherwise, with the program's own
+// style sheets applied as the client applies them. On a tree of 20 detection
 // tags x 10 first-level tags x 100 second-level tags (20,000 chips):
 //
 // filter: each run makes a new filter panel with its tag row, shown at
@@ -28,6 +29,7 @@
 #include "tags/QStandardItemModelEx.h"
 
 #include "FakePlatform.h"
+#include "LumafoldGlobal.h"
 #include "Tarnet.h"
 #include "hub/CDataCenter.h"
 #include "transport/CHttpClient.h"
@@ -35,6 +37,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -74,6 +77,19 @@ _DataSetTagInfo_ tree(int detections, int firstLevel, int secondLevel)
         info.blendTags.push_back(blend);
     }
     return info;
+}
+
+// The base style of the built program folder and the client's own sheet, as
+// the client applies them at start: every widget is then styled by sheet.
+void applyProgramStyle()
+{
+    QString base;
+    if (!Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), base, false))
+        std::fprintf(stderr, "no base style in %s/rcc\n", TALVERO_BIN_DIR);
+    QFile own(QStringLiteral(":/qss/Resources/qss/TalveroCS.qss"));
+    if (!own.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "no style sheet of the client\n");
+    qApp->setStyleSheet(base + QString::fromUtf8(own.readAll()));
 }
 
 void settle()
@@ -281,6 +297,7 @@ int main(int argc, char **argv)
         }
         return failures == 0 ? 0 : 1;
     }
+    applyProgramStyle();
     const _DataSetTagInfo_ info = tree(20, 10, 100);
     if (only == QLatin1String("filter"))
         return benchFilter(runs, info, shot);
