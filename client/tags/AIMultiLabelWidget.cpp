@@ -14,9 +14,15 @@ QString hex(const QColor &colour)
     return QStringLiteral("%1").arg(colour.rgba(), 8, 16, QLatin1Char('0'));
 }
 
+// A widget not yet polished is polished with its sheet before it first shows;
+// polishing it now as well would only double the work for every hidden chip.
 void restyle(QWidget *widget, const QString &styleSheet)
 {
+    if (widget->styleSheet() == styleSheet)
+        return;
     widget->setStyleSheet(styleSheet);
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

@@ -37,6 +37,11 @@ void AIMultipleShowFrame::initUi()
     setLayout(layout);
 }
 
+QWidget *AIMultipleShowFrame::showParent() const
+{
+    return m_contentFrame;
+}
+
 void AIMultipleShowFrame::addShowWidget(QWidget *widget, const QVariant &value)
 {
     // Only a widget already held is looked for in the list and the layout:

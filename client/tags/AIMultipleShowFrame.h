@@ -27,6 +27,9 @@ public:
     void setMaxHeight(int height) { m_maxHeight = height; }
     int widgetCount() const { return m_widgets.size(); }
     QFlowLayout *flowLayout() const { return m_flowLayout; }
+    // The widget that holds the flow: widgets made on it are added without
+    // being moved (and styled) again.
+    QWidget *showParent() const;
 
 private:
     void initUi();

@@ -235,6 +235,11 @@ bool BlendGroupFilterFrame::buildTagModel(std::vector<_BlendOfBlendTag_> tags, Q
     return true;
 }
 
+// The detection and first-level chips are made here; the second-level labels
+// of a first-level tag only when it is first chosen (createBasicLabels): a
+// data set may hold tens of thousands of them, and a label that was never
+// shown has no state to keep. Chips are made on the column's flow itself, so
+// that adding them does not move them into it and style them a second time.
 void BlendGroupFilterFrame::createTagFrames()
 {
     if (!m_privateModel)
@@ -242,7 +247,7 @@ void BlendGroupFilterFrame::createTagFrames()
     QStandardItemModel *model = m_privateModel;
     for (int b = 0; b < model->rowCount(); ++b) {
         const QModelIndex blend = model->index(b, 0);
-        auto *blendWidget = new AIMultiLabelWidget(m_left.frame);
+        auto *blendWidget = new AIMultiLabelWidget(m_left.chips->showParent());
         blendWidget->setText(blend.data().toString());
         m_left.chips->addShowWidget(blendWidget, textOf(blend, BlendTipsIdRole));
         model->setData(blend, QVariant::fromValue(blendWidget), BlendTipsFrameRole);
@@ -250,26 +255,34 @@ void BlendGroupFilterFrame::createTagFrames()
                 kChipConnection);
         for (int c = 0; c < model->rowCount(blend); ++c) {
             const QModelIndex classify = model->index(c, 0, blend);
-            auto *classifyWidget = new AIMultiLabelWidget(m_middle.chips);
+            auto *classifyWidget = new AIMultiLabelWidget(m_middle.chips->showParent());
             classifyWidget->setText(classify.data().toString());
             m_middle.chips->addShowWidget(classifyWidget, textOf(classify, ClassifyTipsIdRole));
             model->setData(classify, QVariant::fromValue(classifyWidget), ClassifyTipsFrameRole);
             classifyWidget->hide();
             connect(classifyWidget, &AIMultiLabelWidget::clicked, this, &BlendGroupFilterFrame::onSelectClassiFyTags,
                     kChipConnection);
-            for (int s = 0; s < model->rowCount(classify); ++s) {
-                const QModelIndex basic = model->index(s, 0, classify);
-                auto *label = new MultipleTagsLabel(m_right.chips);
-                label->setText(basic.data().toString());
-                m_right.chips->addShowWidget(label, textOf(basic, BasicTipsIdRole));
-                model->setData(basic, QVariant::fromValue(label), BasicTipsFrameRole);
-                label->hide();
-                connect(label, &MultipleTagsLabel::radioHotSpotClicked, this,
-                        &BlendGroupFilterFrame::onBasicTagSelected, kChipConnection);
-                connect(label, &MultipleTagsLabel::radioHotSpotClicked, this,
-                        qOverload<>(&BlendGroupFilterFrame::onBasicTagClicked), kChipConnection);
-            }
         }
+    }
+}
+
+void BlendGroupFilterFrame::createBasicLabels(const QModelIndex &classify)
+{
+    for (int s = 0; s < m_privateModel->rowCount(classify); ++s) {
+        const QModelIndex basic = m_privateModel->index(s, 0, classify);
+        if (basic.data(BasicTipsFrameRole).isValid())
+            continue;
+        auto *label = new MultipleTagsLabel(m_right.chips->showParent());
+        label->hide();
+        label->setText(basic.data().toString());
+        // As resetAllMarkState, which ran when the detection tag was chosen,
+        // would have left a label made with the others.
+        label->setRadioChecked(false);
+        m_privateModel->setData(basic, QVariant::fromValue(label), BasicTipsFrameRole);
+        connect(label, &MultipleTagsLabel::radioHotSpotClicked, this, &BlendGroupFilterFrame::onBasicTagSelected,
+                kChipConnection);
+        connect(label, &MultipleTagsLabel::radioHotSpotClicked, this,
+                qOverload<>(&BlendGroupFilterFrame::onBasicTagClicked), kChipConnection);
     }
 }
 
@@ -492,6 +505,7 @@ void BlendGroupFilterFrame::resetRightGridLayout(QModelIndex parIndex)
 {
     if (!parIndex.isValid())
         return;
+    createBasicLabels(parIndex);
     m_right.chips->clearShowWidgets();
     for (int s = 0; s < m_privateModel->rowCount(parIndex); ++s) {
         const QModelIndex basic = m_privateModel->index(s, 0, parIndex);

@@ -84,6 +84,7 @@ private:
     void initWidget();
     bool buildTagModel(std::vector<_BlendOfBlendTag_> tags, QStandardItemModel *model);
     void createTagFrames();
+    void createBasicLabels(const QModelIndex &classify);
     void addBlendLabel(const QModelIndex &row);
     void removeBlendLabel(const QModelIndex &row);
     void addPathLabel(const QModelIndex &row);

@@ -464,7 +464,10 @@ bool BlendMarkTagPopWidget::buildTagModel(const std::vector<_BlendOfBlendTag_> &
 
 ChildTagFrame *BlendMarkTagPopWidget::newChip(Level level, const QString &name)
 {
-    auto *chip = new ChildTagFrame(m_scrollArea[level]);
+    // Made on the widget that holds the column's list, so that joining the
+    // list does not move the chip and style it again.
+    QWidget *holder = m_chipLayout[level]->parentWidget();
+    auto *chip = new ChildTagFrame(holder ? holder : m_scrollArea[level]);
     chip->setTagName(name);
     chip->setFixedSize(244, 32);
     applyChipMode(chip, m_showMode);
@@ -495,6 +498,9 @@ ChildTagFrame *BlendMarkTagPopWidget::newChip(Level level, const QString &name)
     return chip;
 }
 
+// Only the detection chips are made here. The chips of a tag's children are
+// made when the tag is first laid out (createChildChips): a data set may hold
+// tens of thousands of tags, and a chip that was never shown has no state.
 void BlendMarkTagPopWidget::createTagFrames()
 {
     for (int r = 0; r < m_privateModel->rowCount(); ++r) {
@@ -502,20 +508,20 @@ void BlendMarkTagPopWidget::createTagFrames()
         ChildTagFrame *chip = newChip(Blend, top->text());
         m_chipLayout[Blend]->addWidget(chip);
         top->setData(QVariant::fromValue<QObject *>(chip), BlendTipsFrameRole);
-        for (int m = 0; m < top->rowCount(); ++m) {
-            QStandardItem *middle = top->child(m);
-            ChildTagFrame *classifyChip = newChip(Classify, middle->text());
-            classifyChip->hide();
-            middle->setData(QVariant::fromValue<QObject *>(classifyChip), ClassifyTipsFrameRole);
-            for (int b = 0; b < middle->rowCount(); ++b) {
-                QStandardItem *basic = middle->child(b);
-                ChildTagFrame *basicChip = newChip(Basic, basic->text());
-                basicChip->hide();
-                basic->setData(QVariant::fromValue<QObject *>(basicChip), BasicTipsFrameRole);
-            }
-        }
     }
     refreshColumnStates();
+}
+
+void BlendMarkTagPopWidget::createChildChips(QStandardItem *parent, Level level)
+{
+    for (int r = 0; r < parent->rowCount(); ++r) {
+        QStandardItem *row = parent->child(r);
+        if (row->data(kFrameRole[level]).isValid())
+            continue;
+        ChildTagFrame *chip = newChip(level, row->text());
+        chip->hide();
+        row->setData(QVariant::fromValue<QObject *>(chip), kFrameRole[level]);
+    }
 }
 
 // ---- Modes ----------------------------------------------------------------------------------
@@ -574,6 +580,7 @@ void BlendMarkTagPopWidget::layoutClassifyTags(const QModelIndex &blendIndex)
         return;
     takeAllItems(m_chipLayout[Classify]);
     QStandardItem *top = m_privateModel->itemFromIndex(blendIndex);
+    createChildChips(top, Classify);
     for (int m = 0; m < top->rowCount(); ++m) {
         if (ChildTagFrame *chip = chipAt(top->child(m), Classify)) {
             chip->show();
@@ -588,6 +595,7 @@ void BlendMarkTagPopWidget::layoutBasicTags(const QModelIndex &classifyIndex)
         return;
     takeAllItems(m_chipLayout[Basic]);
     QStandardItem *middle = m_privateModel->itemFromIndex(classifyIndex);
+    createChildChips(middle, Basic);
     for (int b = 0; b < middle->rowCount(); ++b) {
         if (ChildTagFrame *chip = chipAt(middle->child(b), Basic)) {
             chip->show();

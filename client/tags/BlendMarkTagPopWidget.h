@@ -107,6 +107,7 @@ private:
     void initWidget();
     bool buildTagModel(const std::vector<_BlendOfBlendTag_> &list, QStandardItemModel *model);
     void createTagFrames();
+    void createChildChips(QStandardItem *parent, Level level);
     ChildTagFrame *newChip(Level level, const QString &name);
     void applyShowMode(int mode);
     void applyChipMode(ChildTagFrame *chip, int mode);

@@ -35,6 +35,14 @@ bool refitsOn(QEvent::Type type)
     }
 }
 
+// Sets a sheet that differs from the current one: an equal one would only
+// have Qt polish the widget again.
+void setSheet(QWidget *widget, const QString &styleSheet)
+{
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
+}
+
 } // namespace
 
 MultipleTagsLabel::MultipleTagsLabel(QWidget *parent)
@@ -47,6 +55,8 @@ MultipleTagsLabel::MultipleTagsLabel(QWidget *parent)
     setWindowTitle(tr("MultipleTagsLabel"));
     installEventFilter(this);
     setContentsMargins(0, 0, 0, 0);
+    // Its own sheet first, so that the labels below start from its style.
+    setBordered(false);
 
     m_textLabel = new QLabel(this);
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
@@ -77,26 +87,33 @@ MultipleTagsLabel::MultipleTagsLabel(QWidget *parent)
     layout->addWidget(m_textLabel);
     layout->addWidget(gap);
     layout->addWidget(m_radioLabel);
-    setBordered(false);
+    // Styled now, so that the text is measured in its own font from the start.
+    ensurePolished();
 }
 
 void MultipleTagsLabel::setRadioPicture(const QString &file)
 {
-    m_radioLabel->setStyleSheet(QStringLiteral("QLabel{border-image: url(%1%2); background-color:transparent;}")
-                                    .arg(kPictureDir, file));
+    setSheet(m_radioLabel,
+             QStringLiteral("QLabel{border-image: url(%1%2); background-color:transparent;}").arg(kPictureDir, file));
 }
 
 void MultipleTagsLabel::setTextColour(const QString &colour)
 {
-    m_textLabel->setStyleSheet(QStringLiteral("QLabel{font-family: Microsoft YaHei UI; font-size: 14px; color: %1; "
-                                              "background-color: transparent;}")
-                                   .arg(colour));
+    setSheet(m_textLabel, QStringLiteral("QLabel{font-family: Microsoft YaHei UI; font-size: 14px; color: %1; "
+                                         "background-color: transparent;}")
+                              .arg(colour));
 }
 
 void MultipleTagsLabel::setBordered(bool bordered)
 {
-    setStyleSheet(QStringLiteral("#MultipleTagsLabel{border-radius: 4px; background-color: #FFFFFF; %1}")
-                      .arg(bordered ? QStringLiteral("border: 1px solid #3569F4;") : QStringLiteral("border: none;")));
+    const QString sheet = QStringLiteral("#MultipleTagsLabel{border-radius: 4px; background-color: #FFFFFF; %1}")
+                              .arg(bordered ? QStringLiteral("border: 1px solid #3569F4;") : QStringLiteral("border: none;"));
+    if (sheet == styleSheet())
+        return;
+    setStyleSheet(sheet);
+    // Not yet polished: Qt polishes it with this sheet before it first shows.
+    if (!testAttribute(Qt::WA_WState_Polished))
+        return;
     style()->unpolish(this);
     style()->polish(this);
     update();

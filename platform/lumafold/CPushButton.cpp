@@ -1,8 +1,29 @@
 #include "CPushButton.h"
 
 #include <QEvent>
+#include <QHash>
 
 namespace Lumafold {
+
+namespace {
+
+// An icon of the program's resources, read once: lists of tags make hundreds
+// of buttons with the same few pictures, and each new icon decodes its file.
+// Files on disk are read each time, as they may change.
+QIcon stateIcon(const QString &path)
+{
+    if (path.isEmpty())
+        return QIcon();
+    if (!path.startsWith(QLatin1Char(':')))
+        return QIcon(path);
+    static QHash<QString, QIcon> resourceIcons;
+    auto found = resourceIcons.constFind(path);
+    if (found == resourceIcons.constEnd())
+        found = resourceIcons.insert(path, QIcon(path));
+    return *found;
+}
+
+} // namespace
 
 CPushButton::CPushButton(QWidget *parent)
     : QPushButton(parent)
@@ -125,7 +146,7 @@ void CPushButton::changeEvent(QEvent *event)
 
 void CPushButton::setStateIcon(bool checked, IconState state, const QString &path)
 {
-    m_icons[checked ? 1 : 0][state] = path.isEmpty() ? QIcon() : QIcon(path);
+    m_icons[checked ? 1 : 0][state] = stateIcon(path);
     m_hasStateIcons = true;
     updateStateIcon();
 }

@@ -325,7 +325,11 @@ TEST_F(BlendManagerTest, ToFrontKeepsTheSubtreeIdsAndChips)
     m_pop->showParticularTagInfo(setId(), info, 2);
     settle();
     ChildTagFrame *d2 = chipOf(top(1), BlendTipsFrameRole);
+    // Chips below a tag come when it is first laid out: show D2's path.
+    click(d2);
+    click(chipOf(child(top(1), 0), ClassifyTipsFrameRole));
     ChildTagFrame *s4 = chipOf(child(child(top(1), 0), 0), BasicTipsFrameRole);
+    ASSERT_NE(s4, nullptr);
     QStringList order;
     QObject::connect(m_pop.get(), &BlendMarkTagPopWidget::onTagOrderChanged, [&order](QString &id) { order << id; });
     emit d2->TagUpFirst();
@@ -340,6 +344,39 @@ TEST_F(BlendManagerTest, ToFrontKeepsTheSubtreeIdsAndChips)
               QString::fromStdString(info.blendTags[1].tags[0].items[0].tagID));
     auto *left = m_pop->findChild<QWidget *>("LeftFrame");
     EXPECT_LT(d2->mapTo(left, QPoint()).y(), chipOf(top(1), BlendTipsFrameRole)->mapTo(left, QPoint()).y() + 1);
+}
+
+// The chips below a tag are made when it is first laid out, once: coming back
+// to a first-level tag shows the same chips, a chosen one still chosen.
+TEST_F(BlendManagerTest, ChipsBelowATagAreMadeOnceWhenItIsFirstLaidOut)
+{
+    m_pop->showParticularTagInfo(setId(), storedTree(), 2);
+    settle();
+    auto *right = m_pop->findChild<QWidget *>("RightFrame");
+    auto shownNames = [right] {
+        QStringList names;
+        for (ChildTagFrame *chip : right->findChildren<ChildTagFrame *>())
+            if (chip->isVisible())
+                names << chip->getTagName();
+        names.sort();
+        return names;
+    };
+    auto *strip = m_pop->findChild<Lumafold::CMultipleLabelWidget *>("MultiLabelWidget");
+    click(chipOf(top(0), BlendTipsFrameRole));
+    click(chipOf(child(top(0), 0), ClassifyTipsFrameRole));  // F1
+    EXPECT_EQ(shownNames(), QStringList({"S1", "S2"}));
+    QPointer<ChildTagFrame> s2 = chipOf(child(child(top(0), 0), 1), BasicTipsFrameRole);
+    click(s2);
+    ASSERT_TRUE(s2->isLockState());
+
+    click(chipOf(child(top(0), 1), ClassifyTipsFrameRole));  // F2
+    EXPECT_EQ(shownNames(), QStringList({"S3"}));
+    click(chipOf(child(top(0), 0), ClassifyTipsFrameRole));  // F1 again
+    EXPECT_EQ(shownNames(), QStringList({"S1", "S2"}));
+    EXPECT_EQ(right->findChildren<ChildTagFrame *>().size(), 3);
+    EXPECT_EQ(chipOf(child(child(top(0), 0), 1), BasicTipsFrameRole), s2.data());
+    EXPECT_TRUE(s2->isLockState());
+    EXPECT_EQ(strip->labelCount(), 1);
 }
 
 // Each level deletes only after the warning is confirmed and the platform agrees.

@@ -339,6 +339,45 @@ TEST(BlendFilterPanel, ATickedPathReplacesTheDetectionChipAndClosingItUnchecks)
     EXPECT_EQ(rowTexts(row), QStringList({"D1"}));
 }
 
+// Second-level labels come with their first-level tag's first choice, once:
+// coming back to a tag shows the same labels, a ticked one still ticked.
+TEST(BlendFilterPanel, SecondLevelLabelsAreMadeOnceWhenTheirTagIsFirstChosen)
+{
+    BlendGroupFilterFrame panel;
+    AICloseTagScrollFrame row;
+    panel.setCloseTagFrame(&row);
+    panel.showParticularTagInfo(treeRecord(1, 2, 3));
+    panel.show();
+    settle();
+    EXPECT_TRUE(panel.findChildren<MultipleTagsLabel *>().isEmpty());
+    auto *rightFlow = panel.findChild<AIMultipleShowFrame *>(QStringLiteral("BasicContentFrame"))->flowLayout();
+    auto shownTexts = [&panel] {
+        QStringList texts;
+        for (MultipleTagsLabel *label : panel.findChildren<MultipleTagsLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        texts.sort();
+        return texts;
+    };
+
+    press(chipNamed<AIMultiLabelWidget>(panel, "D0"));
+    press(chipNamed<AIMultiLabelWidget>(panel, "F0_0"));
+    EXPECT_EQ(shownTexts(), QStringList({"F0_0_S0", "F0_0_S1", "F0_0_S2"}));
+    tick(chipNamed<MultipleTagsLabel>(panel, "F0_0_S1"));
+    ASSERT_EQ(rowTexts(row), QStringList({"D0/F0_0/F0_0_S1"}));
+
+    press(chipNamed<AIMultiLabelWidget>(panel, "F0_1"));
+    EXPECT_EQ(shownTexts(), QStringList({"F0_1_S0", "F0_1_S1", "F0_1_S2"}));
+    EXPECT_EQ(panel.findChildren<MultipleTagsLabel *>().size(), 6);
+
+    press(chipNamed<AIMultiLabelWidget>(panel, "F0_0"));
+    EXPECT_EQ(shownTexts(), QStringList({"F0_0_S0", "F0_0_S1", "F0_0_S2"}));
+    EXPECT_EQ(panel.findChildren<MultipleTagsLabel *>().size(), 6);
+    EXPECT_EQ(rightFlow->count(), 3);
+    EXPECT_TRUE(chipNamed<MultipleTagsLabel>(panel, "F0_0_S1")->isRadioChecked());
+    EXPECT_EQ(rowTexts(row), QStringList({"D0/F0_0/F0_0_S1"}));
+}
+
 TEST(BlendFilterPanel, ALimitDisablesTheSearchWithAPlaceholderThatNeverFilters)
 {
     struct Row

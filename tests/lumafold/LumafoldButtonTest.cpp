@@ -125,6 +125,25 @@ TEST_F(StateIcons, LeavingTheButtonRestoresTheNormalPictureAndIsReported)
     EXPECT_EQ(iconColour(m_button), QColor("#000010"));
 }
 
+// Pictures of the program's resources are read once; a file on disk is read
+// again, as it may have changed (a PNG is decoded when the icon is made).
+TEST(LumafoldButtons, AChangedPictureFileShowsOnTheNextButton)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor("#000070"));
+    ASSERT_TRUE(picture.save(path));
+    Lumafold::CPushButton first;
+    first.SetNormalIcon(path);
+    picture.fill(QColor("#000080"));
+    ASSERT_TRUE(picture.save(path));
+    Lumafold::CPushButton next;
+    next.SetNormalIcon(path);
+    EXPECT_EQ(iconColour(first), QColor("#000070"));
+    EXPECT_EQ(iconColour(next), QColor("#000080"));
+}
+
 TEST(LumafoldButtons, ExpandingWidthFollowsTheTextWithinItsBounds)
 {
     Lumafold::CPushButton button;
