@@ -5,12 +5,20 @@
 // AES-128-ECB (PKCS#7) under the 16-byte key, written as Base64 in lines of
 // 72 characters. The destination appears only complete (written beside it,
 // then renamed), so its existence means success. Exit code 0 on success.
-#include "common/CCryptoText.h"
+//
+// The upload threads start this program once per picture, so it links only
+// the cipher library (a start costs a few milliseconds, not the loading of
+// the whole core) and streams the file through small buffers instead of
+// holding four growing copies of it.
+#include <crypto++/aes.h>
+#include <crypto++/base64.h>
+#include <crypto++/files.h>
+#include <crypto++/filters.h>
+#include <crypto++/modes.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -34,6 +42,13 @@ std::string mediaType(const std::string& path)
     return extension == "jpg" || extension.empty() ? std::string("jpeg") : extension;
 }
 
+int failed(const std::string& partial, const std::string& why)
+{
+    std::remove(partial.c_str());
+    std::cerr << "aes: " << why << "\n";
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,36 +60,35 @@ int main(int argc, char** argv)
     const std::string source = argv[1];
     const std::string destination = argv[2];
     const std::string key = argv[3];
-
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    if (key.size() != CryptoPP::AES::DEFAULT_KEYLENGTH) {
+        std::cerr << "aes: the key must be 16 bytes\n";
+        return 1;
+    }
+    if (!std::ifstream(source, std::ios::binary)) {
         std::cerr << "aes: cannot read the source file\n";
         return 1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string plain =
-        "data:image/" + mediaType(source) + ";base64," + CCryptoText::base64Encode(bytes, false);
-    std::string cipher;
-    std::string error;
-    if (!CCryptoText::aesEcbEncrypt(key, plain, cipher, error)) {
-        std::cerr << "aes: " << error << "\n";
-        return 1;
-    }
+
     const std::string partial = destination + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        const std::string text = CCryptoText::base64Encode(cipher, true);
-        out.write(text.data(), std::streamsize(text.size()));
-        if (!out.flush()) {
-            std::remove(partial.c_str());
-            std::cerr << "aes: cannot write the destination\n";
-            return 1;
-        }
+    try {
+        CryptoPP::ECB_Mode<CryptoPP::AES>::Encryption encryption(
+            reinterpret_cast<const CryptoPP::byte*>(key.data()), key.size());
+        // Bytes -> Base64 -> (after the data URL's head) cipher -> Base64 lines -> file.
+        CryptoPP::StreamTransformationFilter cipher(
+            encryption, new CryptoPP::Base64Encoder(new CryptoPP::FileSink(partial.c_str(), true), true, 72),
+            CryptoPP::StreamTransformationFilter::PKCS_PADDING);
+        const std::string head = "data:image/" + mediaType(source) + ";base64,";
+        cipher.Put(reinterpret_cast<const CryptoPP::byte*>(head.data()), head.size());
+        // The source's end must not end the cipher's message: that is
+        // ended once, below, so the padding comes exactly once.
+        CryptoPP::FileSource(source.c_str(), true,
+                             new CryptoPP::Base64Encoder(
+                                 new CryptoPP::Redirector(cipher, CryptoPP::Redirector::DATA_ONLY), false));
+        cipher.MessageEnd();
+    } catch (const CryptoPP::Exception& e) {
+        return failed(partial, e.what());
     }
-    if (std::rename(partial.c_str(), destination.c_str()) != 0) {
-        std::remove(partial.c_str());
-        std::cerr << "aes: cannot write the destination\n";
-        return 1;
-    }
+    if (std::rename(partial.c_str(), destination.c_str()) != 0)
+        return failed(partial, "cannot write the destination");
     return 0;
 }
