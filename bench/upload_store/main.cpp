@@ -16,6 +16,7 @@
 #include "TalveroCore.h"
 #include "transport/CHttpClient.h"
 #include "transport/CPublicData.h"
+#include "upload/COutsideProgram.h"
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
 
@@ -116,11 +117,16 @@ double cpuSeconds()
     return total;
 }
 
-// One `curl -F` form upload of `path` under `policy`.
+// One `curl -F` form upload of `path` under `policy`. curl starts the way
+// the pipeline starts its encryptor (posix_spawn), so neither side pays for
+// copying this process's page tables; the reply goes to a file beside the
+// picture.
 bool curlUpload(const std::string& caFile, const _PolicyInfo_& policy, const std::string& name,
                 const std::string& path)
 {
-    QStringList arguments{"-s", "--fail", "--cacert", QString::fromStdString(caFile)};
+    const std::string replyPath = path + ".reply";
+    QStringList arguments{"-s", "--fail", "--cacert", QString::fromStdString(caFile), "-o",
+                          QString::fromStdString(replyPath)};
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"name", name},
         {"key", policy.dir + policy.filename},
@@ -133,14 +139,12 @@ bool curlUpload(const std::string& caFile, const _PolicyInfo_& policy, const std
         arguments << "--form-string" << QString::fromStdString(text.first + "=" + text.second);
     arguments << "-F" << QString::fromStdString("file=@" + path + ";filename=" + name);
     arguments << QString::fromStdString(policy.host);
-    QProcess curl;
-    curl.start("curl", arguments);
-    if (!curl.waitForFinished(60000)) {
-        curl.kill();
-        curl.waitForFinished();
+    if (COutsideProgram::run("curl", arguments, 60000) != COutsideProgram::Ended)
         return false;
-    }
-    return curl.exitCode() == 0 && curl.readAllStandardOutput().contains("\"200\"");
+    QFile reply(QString::fromStdString(replyPath));
+    const bool stored = reply.open(QIODevice::ReadOnly) && reply.readAll().contains("\"200\"");
+    reply.remove();
+    return stored;
 }
 
 // `count` pictures of `side` x `side` in `format` below `folder`; their paths.
