@@ -16,6 +16,7 @@
 #include "TalveroCore.h"
 #include "transport/CHttpClient.h"
 #include "transport/CPublicData.h"
+#include "upload/COutsideProgram.h"
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
 
@@ -116,11 +117,16 @@ double cpuSeconds()
     return total;
 }
 
-// One `curl -F` form upload of `path` under `policy`.
+// One `curl -F` form upload of `path` under `policy`. curl starts the way
+// the pipeline starts its encryptor (posix_spawn), so neither side pays for
+// copying this process's page tables; the reply goes to a file beside the
+// picture.
 bool curlUpload(const std::string& caFile, const _PolicyInfo_& policy, const std::string& name,
                 const std::string& path)
 {
-    QStringList arguments{"-s", "--fail", "--cacert", QString::fromStdString(caFile)};
+    const std::string replyPath = path + ".reply";
+    QStringList arguments{"-s", "--fail", "--cacert", QString::fromStdString(caFile), "-o",
+                          QString::fromStdString(replyPath)};
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"name", name},
         {"key", policy.dir + policy.filename},
@@ -133,14 +139,12 @@ bool curlUpload(const std::string& caFile, const _PolicyInfo_& policy, const std
         arguments << "--form-string" << QString::fromStdString(text.first + "=" + text.second);
     arguments << "-F" << QString::fromStdString("file=@" + path + ";filename=" + name);
     arguments << QString::fromStdString(policy.host);
-    QProcess curl;
-    curl.start("curl", arguments);
-    if (!curl.waitForFinished(60000)) {
-        curl.kill();
-        curl.waitForFinished();
+    if (COutsideProgram::run("curl", arguments, 60000) != COutsideProgram::Ended)
         return false;
-    }
-    return curl.exitCode() == 0 && curl.readAllStandardOutput().contains("\"200\"");
+    QFile reply(QString::fromStdString(replyPath));
+    const bool stored = reply.open(QIODevice::ReadOnly) && reply.readAll().contains("\"200\"");
+    reply.remove();
+    return stored;
 }
 
 // `count` pictures of `side` x `side` in `format` below `folder`; their paths.
@@ -220,6 +224,7 @@ bool pipelineRun(const char* label, const std::string& folder, const std::vector
     std::printf("  curl -F (plain)     : %8.1f files/s  %.4f CPU s/file  (%.2f s, %d failed)\n", curlRate,
                 curlCpu / count, curlSeconds, curlFailures.load());
     std::printf("  ratio               : %8.2f of curl\n", pipelineRate / curlRate);
+    std::fflush(stdout);
     return success == count && curlFailures == 0;
 }
 
@@ -261,6 +266,72 @@ int serve(const std::string& programFolder)
     return 0;
 }
 
+// The core's form upload beside curl on 200 files of 1 MB, then the memory
+// one 50 MB upload takes.
+bool transportRun(const std::string& base, int dataSetId, const std::string& caFile)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back(base + "f" + std::to_string(i) + ".bin");
+        if (!writeFile(files.back(), kFileBytes))
+            return false;
+    }
+    const std::vector<_PolicyInfo_> corePolicies = policies(dataSetId, kFiles);
+    const std::vector<_PolicyInfo_> curlPolicies = policies(dataSetId, kFiles);
+
+    std::atomic<int> coreFailures{0};
+    const double coreSeconds = inParallel(
+        kFiles,
+        [&](int i) {
+            _PolicyInfo_ policy = corePolicies[static_cast<size_t>(i)];
+            std::string reference;
+            return CHttpClient::getInstance()->UploadPicAPI("f" + std::to_string(i) + ".jpg",
+                                                            files[static_cast<size_t>(i)], policy, reference,
+                                                            "bench") == 0;
+        },
+        coreFailures);
+
+    std::atomic<int> curlFailures{0};
+    const double curlSeconds = inParallel(
+        kFiles,
+        [&](int i) {
+            return curlUpload(caFile, curlPolicies[static_cast<size_t>(i)], "f" + std::to_string(i) + ".jpg",
+                              files[static_cast<size_t>(i)]);
+        },
+        curlFailures);
+
+    const double coreRate = kFiles / coreSeconds;
+    const double curlRate = kFiles / curlSeconds;
+    std::printf("upload_store: %d files of %d bytes, %d threads\n", kFiles, kFileBytes, kThreads);
+    std::printf("  UploadPicAPI : %8.1f files/s  (%.2f s, %d failed)\n", coreRate, coreSeconds, coreFailures.load());
+    std::printf("  curl -F      : %8.1f files/s  (%.2f s, %d failed)\n", curlRate, curlSeconds, curlFailures.load());
+    std::printf("  ratio        : %8.2f of curl\n", coreRate / curlRate);
+
+    // One large file: the form streams it from disk.
+    const std::string large = base + "large.bin";
+    if (!writeFile(large, kLargeBytes))
+        return false;
+    _PolicyInfo_ policy = policies(dataSetId, 1)[0];
+    const long baseline = residentKb();
+    std::atomic<bool> running{true};
+    std::atomic<long> peak{baseline};
+    std::thread sampler([&] {
+        while (running) {
+            const long now = residentKb();
+            if (now > peak)
+                peak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::string reference;
+    const int result = CHttpClient::getInstance()->UploadPicAPI("large.jpg", large, policy, reference, "bench");
+    running = false;
+    sampler.join();
+    std::printf("  50 MB upload : result %d, peak %.1f MB above the baseline\n", result,
+                static_cast<double>(peak - baseline) / 1024.0);
+    return coreFailures == 0 && curlFailures == 0 && result == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -291,66 +362,9 @@ int main(int argc, char** argv)
     store->loadConfig();
     store->setToken(ready[1].toStdString());
 
-    std::vector<std::string> files;
-    for (int i = 0; i < kFiles; ++i) {
-        files.push_back(base + "f" + std::to_string(i) + ".bin");
-        if (!writeFile(files.back(), kFileBytes))
-            return 1;
-    }
-    const std::vector<_PolicyInfo_> corePolicies = policies(dataSetId, kFiles);
-    const std::vector<_PolicyInfo_> curlPolicies = policies(dataSetId, kFiles);
-
-    std::atomic<int> coreFailures{0};
-    const double coreSeconds = inParallel(
-        kFiles,
-        [&](int i) {
-            _PolicyInfo_ policy = corePolicies[static_cast<size_t>(i)];
-            std::string reference;
-            return CHttpClient::getInstance()->UploadPicAPI("f" + std::to_string(i) + ".jpg",
-                                                            files[static_cast<size_t>(i)], policy, reference,
-                                                            "bench") == 0;
-        },
-        coreFailures);
-
-    std::atomic<int> curlFailures{0};
     const std::string caFile = ready[2].toStdString();
-    const double curlSeconds = inParallel(
-        kFiles,
-        [&](int i) {
-            return curlUpload(caFile, curlPolicies[static_cast<size_t>(i)], "f" + std::to_string(i) + ".jpg",
-                              files[static_cast<size_t>(i)]);
-        },
-        curlFailures);
-
-    const double coreRate = kFiles / coreSeconds;
-    const double curlRate = kFiles / curlSeconds;
-    std::printf("upload_store: %d files of %d bytes, %d threads\n", kFiles, kFileBytes, kThreads);
-    std::printf("  UploadPicAPI : %8.1f files/s  (%.2f s, %d failed)\n", coreRate, coreSeconds, coreFailures.load());
-    std::printf("  curl -F      : %8.1f files/s  (%.2f s, %d failed)\n", curlRate, curlSeconds, curlFailures.load());
-    std::printf("  ratio        : %8.2f of curl\n", coreRate / curlRate);
-
-    // One large file: the form streams it from disk.
-    const std::string large = base + "large.bin";
-    if (!writeFile(large, kLargeBytes))
-        return 1;
-    _PolicyInfo_ policy = policies(dataSetId, 1)[0];
-    const long baseline = residentKb();
-    std::atomic<bool> running{true};
-    std::atomic<long> peak{baseline};
-    std::thread sampler([&] {
-        while (running) {
-            const long now = residentKb();
-            if (now > peak)
-                peak = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    std::string reference;
-    const int result = CHttpClient::getInstance()->UploadPicAPI("large.jpg", large, policy, reference, "bench");
-    running = false;
-    sampler.join();
-    std::printf("  50 MB upload : result %d, peak %.1f MB above the baseline\n", result,
-                static_cast<double>(peak - baseline) / 1024.0);
+    // UPLOAD_BENCH_PIPELINE_ONLY=1 skips the transport part, for profiling.
+    const bool transportOk = std::getenv("UPLOAD_BENCH_PIPELINE_ONLY") || transportRun(base, dataSetId, caFile);
 
     // The whole pipeline, with as many curl streams as it has threads.
     bool pipelineOk = true;
@@ -373,5 +387,5 @@ int main(int argc, char** argv)
         server.kill();
         server.waitForFinished();
     }
-    return coreFailures == 0 && curlFailures == 0 && result == 0 && pipelineOk ? 0 : 1;
+    return transportOk && pipelineOk ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "UploadPicThread.h"
 
 #include "CHttpClient.h"
+#include "COutsideProgram.h"
 #include "CPublicData.h"
 #include "UploadPicMgr.h"
 #include "UploadPicProcessMgr.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <dlfcn.h>
 #include <mutex>
@@ -283,23 +283,17 @@ bool UploadPicThread::encryptFile(const QString& source, const QString& destinat
 
 bool UploadPicThread::mySystem(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted()) {
+    const int timeoutMs = g_programTimeoutMs.load();
+    switch (COutsideProgram::run(program, arguments, timeoutMs)) {
+    case COutsideProgram::Ended:
+        return true;
+    case COutsideProgram::NotStarted:
         TARNET_LOG(TARNET_ERROR, "TalveroCore", "shell命令执行失败");
         return false;
-    }
-    if (!process.waitForFinished(g_programTimeoutMs.load())) {
+    case COutsideProgram::TimedOut:
         // A stuck program must not hold the thread, the log-out or the exit.
-        TARNET_LOG(TARNET_ERROR, "TalveroCore", "outside program did not end in %d ms, killed",
-                   g_programTimeoutMs.load());
-        process.kill();
-        process.waitForFinished(5000);
+        TARNET_LOG(TARNET_ERROR, "TalveroCore", "outside program did not end in %d ms, killed", timeoutMs);
         return false;
     }
-    return true;
+    return false;
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TalveroCoreExport.h"
+
+class QString;
+class QStringList;
+
+// Runs an outside program (the picture and video encryptors) with an
+// argument list, no shell, its output thrown away, and waits for it a
+// bounded time; a program still running then is killed.
+//
+// The upload threads start one program per picture, from a process that
+// holds many threads and a large address space. The start therefore goes
+// through posix_spawn (the child shares the parent's memory until its exec)
+// rather than a fork that copies every page table of the parent each time.
+class TALVEROCORE_EXPORT COutsideProgram
+{
+public:
+    enum Outcome
+    {
+        Ended,       // it ran and ended (whatever its exit code)
+        NotStarted,  // it could not be started
+        TimedOut     // still running after the wait; killed and reaped
+    };
+
+    static Outcome run(const QString& program, const QStringList& arguments, int timeoutMs);
+};

@@ -1,0 +1,130 @@
+// The outside programs of the upload threads: how they are started and
+// waited for, and the stored form the picture encryptor writes.
+#include "common/CCryptoText.h"
+#include "upload/COutsideProgram.h"
+#include "upload/UploadPicThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void writeAll(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+}
+
+QString script(const QTemporaryDir& folder, const char* body)
+{
+    const QString path = folder.filePath(QStringLiteral("program.sh"));
+    writeAll(path, std::string("#!/bin/sh\n") + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+// Arguments arrive one by one as given, blanks, quotes and Chinese included;
+// descriptors this process holds open do not reach the child; a missing
+// program and one that outlives its wait are told apart, and the wait ends
+// on time.
+TEST(OutsideProgram, RunsWithItsArgumentsAloneAndBoundsTheWait)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString listing = folder.filePath(QStringLiteral("args.txt"));
+    const int held = ::open("/dev/null", O_RDONLY);  // no close-on-exec
+    ASSERT_GE(held, 0);
+    const QString echo = script(folder, "out=\"$1\"; fd=\"$2\"; shift 2\n"
+                                        "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out\"\n"
+                                        "if [ -e /proc/$$/fd/$fd ]; then echo leaked >> \"$out\"; fi\n");
+    struct Row
+    {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        int timeoutMs;
+        COutsideProgram::Outcome outcome;
+    };
+    const Row rows[] = {
+        {"arguments", echo,
+         {listing, QString::number(held), QStringLiteral("a b"), QStringLiteral("\"q\" 'r'"), QString(),
+          QStringLiteral("图片 $HOME;*")},
+         20000, COutsideProgram::Ended},
+        {"missing", folder.filePath(QStringLiteral("absent")), {}, 20000, COutsideProgram::NotStarted},
+        {"stuck", QStringLiteral("sleep"), {QStringLiteral("30")}, 300, COutsideProgram::TimedOut},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(COutsideProgram::run(row.program, row.arguments, row.timeoutMs), row.outcome);
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    ::close(held);
+    EXPECT_EQ(readAll(listing), "[a b]\n[\"q\" 'r']\n[]\n[图片 $HOME;*]\n");
+}
+
+// The encryptor's file is the picture's data URL enciphered under the key,
+// in Base64 lines of 72 characters, for every size: empty, within one
+// block, a plain text of whole blocks (a whole block of padding follows),
+// and across the program's read buffer.
+TEST(PictureEncryptor, WritesTheDataUrlEncipheredInLinesOf72)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string key = "0123456789abcdef";
+    struct Row
+    {
+        const char* name;
+        int size;
+        const char* type;
+    };
+    const Row rows[] = {
+        {"empty.png", 0, "png"},     {"one.JPG", 1, "jpeg"},         {"no-extension", 53, "jpeg"},
+        {"block.bmp", 54, "bmp"},    {"whole.x", 9, "x"},  // "data:image/x;base64," + 12 = 32 bytes
+        {"large.jpeg", 200003, "jpeg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string bytes(std::size_t(row.size), '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 131 + i / 7) & 255);
+        const QString source = folder.filePath(QString::fromUtf8(row.name));
+        writeAll(source, bytes);
+        const QString destination = folder.filePath(QStringLiteral("out.enc"));
+        QFile::remove(destination);
+        ASSERT_TRUE(UploadPicThread::encryptFile(source, destination, key));
+
+        const std::string text = readAll(destination);
+        ASSERT_FALSE(text.empty());
+        ASSERT_EQ(text.back(), '\n');
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            const bool last = end + 1 == text.size();
+            EXPECT_TRUE(last ? end - start <= 72 : end - start == 72) << "line at " << start;
+            start = end + 1;
+        }
+        std::string plain;
+        std::string error;
+        ASSERT_TRUE(CCryptoText::aesEcbDecrypt(key, CCryptoText::base64Decode(text), plain, error)) << error;
+        EXPECT_EQ(plain, std::string("data:image/") + row.type + ";base64," + CCryptoText::base64Encode(bytes, false));
+        EXPECT_FALSE(QFile::exists(destination + QStringLiteral(".part")));
+    }
+}
