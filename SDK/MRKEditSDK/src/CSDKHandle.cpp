@@ -1,5 +1,6 @@
 #include "CSDKHandle.h"
 
+#include "CFileEditProcessM.h"
 #include "CFileInspect.h"
 #include "CMRKPlayProcess.h"
 #include "CShapeManager.h"
@@ -71,11 +72,18 @@ int CSDKHandle::Setup(int slot, int reserved, const char* workFolder)
     }
     QZV_ZeroMemory(m_workFolder, kWorkFolderBytes);
     QZV_MemoryCopy(m_workFolder, workFolder, folderLength);
+    m_editJob.reset(new (std::nothrow) CFileEditProcessM(m_workFolder));
+    if (!m_editJob || m_editJob->Init() != 0) {
+        Release();
+        return MRK_ERR_RESOURCE;
+    }
     return 0;
 }
 
 void CSDKHandle::Release()
 {
+    // A running edit job is stopped, not waited for to its end.
+    m_editJob.reset();
     m_playProcess.reset();
     if (m_mediaInspector)
         m_mediaInspector->Reset();
@@ -405,10 +413,11 @@ int CSDKHandle::GetPercent(int jobKind, float* percent)
         return MRK_ERR_PARAM;
     switch (jobKind) {
     case 1:
+        // No conversion job exists in this build.
+        return MRK_ERR_ORDER;
     case 2:
     case 3:
-        // No conversion or edit job exists in this build.
-        return MRK_ERR_ORDER;
+        return EditPercent(jobKind, percent);
     case 4:
         if (!m_mediaInspector)
             return MRK_ERR_ORDER;
