@@ -242,7 +242,9 @@ TEST_F(SdkEditTest, StreamClipsKeepTheIndexRangeAndPlay)
         // The entries around 30 and 60 are 25 and 75.
         {"fast clip", 0, 30, 60, 50},
         // From a key frame up to just before the next one: one middle piece.
-        {"precise clip on key frames", 1, 25, 74, 50},
+        {"precise clip on key frames", 1, 25, 49, 25},
+        // The next key frame is the last entry: the tail is cut frame by frame.
+        {"precise clip with a tail piece", 1, 25, 74, 50},
         {"fast clip past the last entry", 0, 60, 500, 50},
     };
     for (const Case& c : cases) {

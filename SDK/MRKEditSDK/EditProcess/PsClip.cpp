@@ -90,8 +90,7 @@ int PsClip::Start(const ClipDescriptor* clip, const char*, int sequence, int pre
     m_start = clip->start;
     m_end = clip->end;
     const int answer = precise ? PreciseClip(*clip) : FastClip(*clip);
-    if (!precise || answer == 0 || m_headNeeded)
-        m_progress = 1.0f;
+    m_progress = 1.0f;
     return answer;
 }
 
