@@ -4,6 +4,7 @@
 #include "CFileInspect.h"
 #include "CMRKPlayProcess.h"
 #include "CShapeManager.h"
+#include "CTransFormat.h"
 #include "Orvalis.h"
 
 #include <QImage>
@@ -11,9 +12,23 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
+
+// The folder of the running program, from which run-time libraries load.
+std::string ProgramFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return std::string();
+    std::string folder(path, std::size_t(length));
+    return folder.substr(0, folder.rfind('/'));
+}
 
 const int kDefaultComplexOp = 5;
 const int kDataTypeDisplay = 1;
@@ -73,7 +88,8 @@ int CSDKHandle::Setup(int slot, int reserved, const char* workFolder)
     QZV_ZeroMemory(m_workFolder, kWorkFolderBytes);
     QZV_MemoryCopy(m_workFolder, workFolder, folderLength);
     m_editJob.reset(new (std::nothrow) CFileEditProcessM(m_workFolder));
-    if (!m_editJob || m_editJob->Init() != 0) {
+    m_transFormat.reset(new (std::nothrow) CTransFormat(ProgramFolder()));
+    if (!m_editJob || !m_transFormat || m_editJob->Init() != 0) {
         Release();
         return MRK_ERR_RESOURCE;
     }
@@ -82,8 +98,9 @@ int CSDKHandle::Setup(int slot, int reserved, const char* workFolder)
 
 void CSDKHandle::Release()
 {
-    // A running edit job is stopped, not waited for to its end.
+    // Running jobs are stopped, not waited for to their ends.
     m_editJob.reset();
+    m_transFormat.reset();
     m_playProcess.reset();
     if (m_mediaInspector)
         m_mediaInspector->Reset();
@@ -105,6 +122,8 @@ int CSDKHandle::SetRunTimeInfoCB(MRK_RunTimeInfoCallback callback, void* user)
 {
     m_runTimeCallback = callback;
     m_runTimeUser = user;
+    if (m_transFormat)
+        m_transFormat->SetCallback(callback, user);
     return 0;
 }
 
@@ -413,8 +432,7 @@ int CSDKHandle::GetPercent(int jobKind, float* percent)
         return MRK_ERR_PARAM;
     switch (jobKind) {
     case 1:
-        // No conversion job exists in this build.
-        return MRK_ERR_ORDER;
+        return TransFormatPercent(percent);
     case 2:
     case 3:
         return EditPercent(jobKind, percent);

@@ -10,6 +10,7 @@
 #include <mutex>
 
 class CFileEditProcessM;
+class CTransFormat;
 class CFileInspect;
 class CMRKPlayProcess;
 class CShapeManager;
@@ -79,6 +80,7 @@ public:
     int EditClip(const MRK_CLIP_PARAM* clip, const MRK_EDIT_PARAM* edit, const char* outPath);
     int EditMerger(const MRK_MERGE_LIST* list, const MRK_EDIT_PARAM* edit, const char* outPath);
     int EditFastClipSlice(const char* srcPath, const char* outFolder, const MRK_SLICE_CLIP_PARAM* slice);
+    int TransFormat(MRK_TRANS_SOURCE* source, const MRK_EDIT_PARAM* edit, int targetKind, const char* outPath);
 
     // Read by tests and the caller's thread.
     bool IsStopped() const { return m_stopped.load(); }
@@ -93,6 +95,7 @@ private:
     // The source check of the edit jobs: a stream or WAV file.
     int CheckEditSource(const char* path);
     int EditPercent(int jobKind, float* percent);
+    int TransFormatPercent(float* percent);
     int ChooseMediaKind(const char* path) const;
     void ShowFirstVideoFrame();
     static void FrameRelay(const MRK_FRAME_DATA* frame, void* user);
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<CFileInspect> m_mediaInspector;
     std::unique_ptr<CFileInspect> m_sourceInspector;
     std::unique_ptr<CFileEditProcessM> m_editJob;
+    std::unique_ptr<CTransFormat> m_transFormat;
     std::unique_ptr<MRK_MEDIA_INFO> m_mediaInfo;
     std::unique_ptr<MRK_MEDIA_INFO> m_sourceInfo;
     bool m_encodeInfoSet = false;

@@ -2,6 +2,7 @@
 #include "CSDKHandle.h"
 
 #include "CFileEditProcessM.h"
+#include "CTransFormat.h"
 
 #include <new>
 
@@ -98,4 +99,48 @@ int CSDKHandle::EditPercent(int jobKind, float* percent)
     if (*percent == 1.0f)
         m_editJob->Wait();
     return answer;
+}
+
+int CSDKHandle::TransFormat(MRK_TRANS_SOURCE* source, const MRK_EDIT_PARAM* edit, int targetKind,
+                            const char* outPath)
+{
+    if (!source || !edit || !outPath || !source->srcPath)
+        return MRK_ERR_PARAM;
+    if (!m_transFormat)
+        return MRK_ERR_ORDER;
+    if (m_transFormat->IsRunning())
+        return MRK_ERR_BUSY;
+    if (!source->mediaInfo) {
+        if (CheckSource(source->srcPath) != 0)
+            return MRK_ERR_NOT_SUPPORTED;
+        source->mediaInfo = m_sourceInfo.get();
+    }
+    const int handed = m_transFormat->SetJob(source, edit, targetKind, outPath, m_workFolder);
+    switch (handed) {
+    case 0:
+        break;
+    case CTransFormat::kBadArgument:
+        return MRK_ERR_PARAM;
+    case CTransFormat::kNoConverter:
+        return MRK_ERR_RESOURCE;
+    case CTransFormat::kConvertFailed:
+        return MRK_ERR_PICTURE_DATA;
+    default:
+        return handed;
+    }
+    m_transFormat->Start();
+    return 0;
+}
+
+int CSDKHandle::TransFormatPercent(float* percent)
+{
+    if (!m_transFormat)
+        return MRK_ERR_ORDER;
+    if (m_transFormat->GetPercent(percent) != 0) {
+        *percent = 0.0f;
+        return MRK_ERR_NO_PROGRESS;
+    }
+    if (*percent == 1.0f)
+        m_transFormat->Wait();
+    return 0;
 }

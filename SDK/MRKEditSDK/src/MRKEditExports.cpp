@@ -1,5 +1,4 @@
-// The 6 edit exports, each under the handle's media lock. Format conversion
-// has no job yet and answers MRK_ERR_ORDER after its argument checks.
+// The 6 edit exports, each under the handle's media lock.
 #include "CHandleTable.h"
 #include "CSDKHandle.h"
 
@@ -43,10 +42,6 @@ MRK_ERROR MRK_Edit_Merger(MRK_HANDLE handle, MRK_MERGE_LIST* list, MRK_EDIT_PARA
 MRK_ERROR MRK_Edit_TransFormat(MRK_HANDLE handle, MRK_TRANS_SOURCE* source, MRK_EDIT_PARAM* edit, int targetKind,
                                const char* outPath)
 {
-    (void)targetKind;
-    return OnHandle(handle, [&](CSDKHandle&) {
-        if (!source || !edit || !outPath || !source->srcPath)
-            return MRK_ERR_PARAM;
-        return MRK_ERR_ORDER;
-    });
+    return OnHandle(handle,
+                    [&](CSDKHandle& object) { return object.TransFormat(source, edit, targetKind, outPath); });
 }

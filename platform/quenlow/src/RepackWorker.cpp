@@ -117,32 +117,38 @@ int RepackWorker::writeSink(void *opaque, uint8_t *data, int size)
     return size;
 }
 
-// Pushed bytes for the demuxer, without the media header a stream file
-// begins with.
-int RepackWorker::readPushed(void *opaque, uint8_t *data, int size)
+// Reads the first pushed bytes: a media header in front of the stream is
+// dropped, and what follows tells the demuxer to use.
+void RepackWorker::readPrefix()
 {
-    auto *self = static_cast<RepackWorker *>(opaque);
-    PushedInput &pushed = *self->m_settings.pushed;
-    if (!self->m_prefixChecked) {
-        uint8_t header[StreamHeader::kSize];
+    PushedInput &pushed = *m_settings.pushed;
+    auto fill = [&](std::size_t wanted) {
+        m_prefix.resize(wanted);
         std::size_t got = 0;
-        while (got < sizeof header) {
-            const std::size_t n = pushed.read(header + got, sizeof header - got);
+        while (got < wanted) {
+            const std::size_t n = pushed.read(m_prefix.data() + got, wanted - got);
             if (n == 0)
                 break;
             got += n;
         }
-        self->m_prefixChecked = true;
-        if (!(got == sizeof header && std::memcmp(header, "QVZM", 4) == 0))
-            self->m_prefix.assign(header, header + got);
-    }
+        m_prefix.resize(got);
+    };
+    fill(StreamHeader::kSize);
+    if (m_prefix.size() == StreamHeader::kSize && std::memcmp(m_prefix.data(), "QVZM", 4) == 0)
+        fill(StreamHeader::kSize);
+}
+
+// Pushed bytes for the demuxer, the prefix first.
+int RepackWorker::readPushed(void *opaque, uint8_t *data, int size)
+{
+    auto *self = static_cast<RepackWorker *>(opaque);
     if (!self->m_prefix.empty()) {
         const std::size_t n = std::min(self->m_prefix.size(), std::size_t(size));
         std::memcpy(data, self->m_prefix.data(), n);
         self->m_prefix.erase(self->m_prefix.begin(), self->m_prefix.begin() + std::ptrdiff_t(n));
         return int(n);
     }
-    const std::size_t n = pushed.read(data, std::size_t(size));
+    const std::size_t n = self->m_settings.pushed->read(data, std::size_t(size));
     return n == 0 ? AVERROR_EOF : int(n);
 }
 
@@ -168,7 +174,11 @@ int RepackWorker::openSource(AVFormatContext *&input)
         }
         input->pb = m_pushedIo;
         input->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format = av_find_input_format("mpegts");
+        // A transport stream body, or else whatever the bytes are (a bare
+        // video stream of another recorder's frames).
+        readPrefix();
+        if (!m_prefix.empty() && m_prefix[0] == 0x47)
+            format = av_find_input_format("mpegts");
         url = nullptr;
     }
     // avformat_open_input frees the context on failure.

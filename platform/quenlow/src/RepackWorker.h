@@ -64,6 +64,7 @@ private:
     void updatePercent(AVFormatContext *input, int64_t packetPtsMs);
     static int writeSink(void *opaque, uint8_t *data, int size);
     static int readPushed(void *opaque, uint8_t *data, int size);
+    void readPrefix();
     void setWallTime(QUENLOW_DETAIL_DATA &record) const;
     void keepTimeGoingForward(AVPacket *packet, int stream, const AVStream *in);
     static int interruptCheck(void *opaque);
@@ -75,7 +76,6 @@ private:
     AVIOContext *m_sink = nullptr;
     AVIOContext *m_pushedIo = nullptr;
     std::vector<uint8_t> m_prefix;  // pushed bytes read ahead to find a media header
-    bool m_prefixChecked = false;
     int64_t m_firstStampMs = -1;
     int64_t m_stampMs = -1;
     std::vector<int64_t> m_timeShift;  // per source stream, in its time base
