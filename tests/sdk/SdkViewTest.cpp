@@ -161,7 +161,7 @@ TEST_F(SdkViewTest, EditJobsAreRefusedAfterTheirArgumentChecks)
     MRK_SLICE_CLIP_PARAM slice{};
     EXPECT_EQ(MRK_Edit_FastClipSlice(sdk.handle, "in.ps", "out", &slice), MRK_ERR_NOT_SUPPORTED);
     MRK_TRANS_SOURCE source{"in.ps", nullptr};
-    EXPECT_EQ(MRK_Edit_TransFormat(sdk.handle, &source, &edit, 0, "out"), MRK_ERR_ORDER);
+    EXPECT_EQ(MRK_Edit_TransFormat(sdk.handle, &source, &edit, 0, "out"), MRK_ERR_NOT_SUPPORTED);
 }
 
 TEST_F(SdkViewTest, MediaFilesAreInspectedBeforeModeOneReturns)

@@ -104,8 +104,8 @@ void TsPacketParser::TakeTsPacket(const std::uint8_t* ts)
         const std::uint8_t id = payload[3];
         if (m_videoPid < 0 && id >= 0xE0 && id <= 0xEF)
             m_videoPid = pid;
-        else if (id >= 0xC0 && id <= 0xDF && std::find(m_audioPids.begin(), m_audioPids.end(), pid) == m_audioPids.end())
-            m_audioPids.push_back(pid);
+        else if (id >= 0xC0 && id <= 0xDF)
+            AddAudioPid(pid);
     }
 
     if (pid == m_videoPid) {
@@ -128,7 +128,7 @@ void TsPacketParser::TakeTsPacket(const std::uint8_t* ts)
         ReadPat(payload, payloadLength);
     } else if (pid == m_pmtPid && unitStart) {
         ReadPmt(payload, payloadLength);
-    } else if (std::find(m_audioPids.begin(), m_audioPids.end(), pid) != m_audioPids.end()) {
+    } else if (IsAudioPid(pid)) {
         out.type = MORVISH_PACKET_AUDIO;
         out.timeStamp = unitStart ? PesTimeMs(payload, payloadLength) : 0;
     }
@@ -163,10 +163,21 @@ void TsPacketParser::ReadPmt(const std::uint8_t* payload, std::size_t length)
         const std::size_t info = std::size_t(section[at + 3] & 0x0f) << 8 | section[at + 4];
         if (IsVideoType(type) && m_videoPid < 0)
             m_videoPid = pid;
-        else if (IsAudioType(type) && std::find(m_audioPids.begin(), m_audioPids.end(), pid) == m_audioPids.end())
-            m_audioPids.push_back(pid);
+        else if (IsAudioType(type))
+            AddAudioPid(pid);
         at += 5 + info;
     }
+}
+
+bool TsPacketParser::IsAudioPid(int pid) const
+{
+    return std::find(m_audioPids, m_audioPids + m_audioCount, pid) != m_audioPids + m_audioCount;
+}
+
+void TsPacketParser::AddAudioPid(int pid)
+{
+    if (!IsAudioPid(pid) && m_audioCount < 8)
+        m_audioPids[m_audioCount++] = pid;
 }
 
 void TsPacketParser::FinishFrame()

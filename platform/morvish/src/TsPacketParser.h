@@ -39,7 +39,11 @@ private:
     bool m_headerChecked = false;
     int m_pmtPid = -1;
     int m_videoPid = -1;
-    std::vector<int> m_audioPids;
+    // Up to eight audio streams are told apart; more play as tables.
+    int m_audioPids[8] = {};
+    int m_audioCount = 0;
+    bool IsAudioPid(int pid) const;
+    void AddAudioPid(int pid);
     Out m_frame;
     bool m_inFrame = false;
     std::uint32_t m_frames = 0;
