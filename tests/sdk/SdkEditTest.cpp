@@ -321,3 +321,21 @@ TEST_F(SdkEditTest, SlicesByTimeHaveTheAskedLengthEach)
         EXPECT_NEAR(info.frameCount, 1500, 25) << name.toStdString();
     }
 }
+
+// A handle destroyed while its jobs run stops them instead of waiting for
+// their ends.
+TEST_F(SdkEditTest, DestroyingAHandleStopsItsRunningJobs)
+{
+    const std::string source = Stream("long.ps", 180);
+    const QString pieces = QString::fromStdString(folder.Path("pieces"));
+    ASSERT_TRUE(QDir().mkpath(pieces));
+    MRK_HANDLE handle = MRK_Syst_CreateHandle("/tmp/", 0);
+    ASSERT_NE(handle, nullptr);
+    MRK_SLICE_CLIP_PARAM slice{2, 1, 2000, 0};
+    ASSERT_EQ(MRK_Edit_FastClipSlice(handle, source.c_str(), pieces.toUtf8().constData(), &slice), 0);
+    MRK_SLICE_CLIP_PARAM again{2, 1, 2000, 0};
+    EXPECT_EQ(MRK_Edit_FastClipSlice(handle, source.c_str(), pieces.toUtf8().constData(), &again), MRK_ERR_BUSY);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MRK_Syst_DestroyHandle(handle), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}

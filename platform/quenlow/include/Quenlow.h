@@ -7,6 +7,7 @@
 
 #include "QuenlowExport.h"
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -87,6 +88,14 @@ typedef struct QUENLOW_INIT_PARAM {
     uint32_t nValue3;
 } QUENLOW_INIT_PARAM;
 #pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(QUENLOW_DETAIL_DATA) == 96 && offsetof(QUENLOW_DETAIL_DATA, nWallHour) == 40
+                  && offsetof(QUENLOW_DETAIL_DATA, nWallMinute) == 44
+                  && offsetof(QUENLOW_DETAIL_DATA, nWallSecond) == 48,
+              "QUENLOW_DETAIL_DATA layout");
+static_assert(sizeof(QUENLOW_GLOBAL_TIME) == 32 && sizeof(QUENLOW_INIT_PARAM) == 20, "Quenlow record layouts");
+#endif
 
 // Called on the job's thread for every output packet, in output order. The
 // data stays valid only during the call.
