@@ -118,6 +118,8 @@ TEST(WaveBytePosition, CutsFallOnWholeSampleFrames)
     const WaveHeader stereo16 = BuildWaveHeader(2, 44100, 176400, 16, 0);
     const WaveHeader mono8 = BuildWaveHeader(1, 8000, 8000, 8, 0);
     const WaveHeader broken = BuildWaveHeader(0, 8000, 0, 16, 0);
+    // A hostile header: its byte rate would not fit 64 bits in milliseconds.
+    const WaveHeader huge = BuildWaveHeader(65535, 0xFFFFFFFFu, 0, 32, 0);
     const struct
     {
         const WaveHeader& header;
@@ -134,6 +136,8 @@ TEST(WaveBytePosition, CutsFallOnWholeSampleFrames)
         {stereo16, 3, 1000, 0},
         {mono8, 1, 3, 24},
         {broken, 1, 1000, 0},
+        {huge, 1, 0xFFFFFFFFu, UINT64_MAX - UINT64_MAX % (65535u * 4u)},
+        {huge, 2, 0xFFFFFFFFu, UINT64_MAX - UINT64_MAX % (65535u * 4u)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WaveBytePosition(c.header, c.mode, c.position), c.bytes) << c.mode << " " << c.position;
