@@ -45,7 +45,11 @@ void CollectInfo(const MRK_MEDIA_INFO* info, unsigned long long user)
 class SdkEditTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_NE(sdk.handle, nullptr); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(workMade);
+        ASSERT_NE(sdk.handle, nullptr);
+    }
 
     // Polls a job to its end (at most 60 s): the last answer, the progress
     // in `percent`.
@@ -91,8 +95,10 @@ protected:
         return seen.info;
     }
 
-    ScopedHandle sdk;
     WaveTestFolder folder;
+    const std::string work = folder.Path("work") + "/";
+    const bool workMade = QDir().mkpath(QString::fromStdString(work));
+    ScopedHandle sdk{work.c_str()};
 };
 
 MRK_EDIT_PARAM NoOptions()
@@ -262,7 +268,7 @@ TEST_F(SdkEditTest, StreamClipsKeepTheIndexRangeAndPlay)
         EXPECT_EQ(info.frameCount, c.frames);
     }
     // No piece was left in the work folder.
-    EXPECT_TRUE(QDir("/tmp").entryList({"a_framenum_*.ps"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(QString::fromStdString(work)).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(SdkEditTest, APreciseClipThatNeedsAHeadPieceFailsAndSaysSo)
@@ -277,9 +283,7 @@ TEST_F(SdkEditTest, APreciseClipThatNeedsAHeadPieceFailsAndSaysSo)
     EXPECT_EQ(WaitForJob(2, percent), MRK_ERR_RUN);
     EXPECT_EQ(percent, 1.0f);
     // The head piece runs from 30 to the next entry, 50, in the work folder.
-    const QString head = "/tmp/a_framenum_30_50_1.ps";
-    EXPECT_TRUE(QFile::exists(head));
-    QFile::remove(head);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(work + "a_framenum_30_50_1.ps")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
 }
 
@@ -329,7 +333,7 @@ TEST_F(SdkEditTest, DestroyingAHandleStopsItsRunningJobs)
     const std::string source = Stream("long.ps", 180);
     const QString pieces = QString::fromStdString(folder.Path("pieces"));
     ASSERT_TRUE(QDir().mkpath(pieces));
-    MRK_HANDLE handle = MRK_Syst_CreateHandle("/tmp/", 0);
+    MRK_HANDLE handle = MRK_Syst_CreateHandle(work.c_str(), 0);
     ASSERT_NE(handle, nullptr);
     MRK_SLICE_CLIP_PARAM slice{2, 1, 2000, 0};
     ASSERT_EQ(MRK_Edit_FastClipSlice(handle, source.c_str(), pieces.toUtf8().constData(), &slice), 0);
