@@ -132,7 +132,14 @@ TEST(QuenlowApiTest, RefusesUnknownHandlesAndBadParameters)
     EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, nullptr, 128), QUENLOW_E_KEY);
     EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kKey, 128), QUENLOW_OK);
     EXPECT_EQ(QUENLOW_ModifyMediaField(job.handle(), 2, 0.0), QUENLOW_E_PARAM);
-    EXPECT_EQ(QUENLOW_Start(job.handle(), nullptr, nullptr), QUENLOW_E_PARAM);
+    EXPECT_EQ(QUENLOW_Start(job.handle(), "", nullptr), QUENLOW_E_PARAM);
+    const QUENLOW_GLOBAL_TIME lateHour{{2026, 12, 15, 24, 0, 0, 0}, 0};
+    EXPECT_EQ(QUENLOW_SetGlobalTime(job.handle(), &lateHour), QUENLOW_E_PARAM);
+    const QUENLOW_INIT_PARAM badFlag{2, 0, 0, 0, 2000};
+    EXPECT_EQ(QUENLOW_SetInitParam(job.handle(), &badFlag), QUENLOW_E_PARAM);
+    // Nothing is pushed into a job that has not started.
+    const uint8_t byte = 0;
+    EXPECT_EQ(QUENLOW_InputData(job.handle(), 0, &byte, 1), QUENLOW_E_STATE);
 
     EXPECT_EQ(QUENLOW_Release(job.handle()), QUENLOW_OK);
     EXPECT_EQ(QUENLOW_Release(job.handle()), QUENLOW_E_HANDLE);
@@ -215,3 +222,75 @@ TEST_F(QuenlowTest, ASourceThatCannotBeReadFailsTheJob)
 }
 
 } // namespace
+
+// Bytes pushed into a job without a source come back as packets, with the
+// wall time of the global time plus the time played; a stream file's media
+// header is skipped whatever its system format.
+TEST_F(QuenlowTest, PushedBytesComeBackWithTheirWallTimes)
+{
+    const QString streamPath = s_dir->filePath("pushed-source.ps");
+    {
+        Job writer(streamParam());
+        ASSERT_EQ(QUENLOW_Start(writer.handle(), s_source.toLocal8Bit().constData(),
+                                streamPath.toLocal8Bit().constData()),
+                  QUENLOW_OK);
+        ASSERT_EQ(writer.waitDone(), 0);
+    }
+    const QByteArray file = TestMedia::readFile(streamPath);
+    ASSERT_GT(file.size(), 40);
+
+    for (const uint8_t systemFormat : {uint8_t(3), uint8_t(2)}) {
+        SCOPED_TRACE(int(systemFormat));
+        QByteArray bytes = file;
+        bytes[8] = char(systemFormat);
+        Delivery delivery;
+        Job job(streamParam());
+        ASSERT_EQ(job.created(), QUENLOW_OK);
+        const QUENLOW_GLOBAL_TIME time{{2026, 12, 15, 10, 59, 59, 0}, 0};
+        ASSERT_EQ(QUENLOW_SetGlobalTime(job.handle(), &time), QUENLOW_OK);
+        const QUENLOW_INIT_PARAM init{1, 0, 1, 0, 2000};
+        ASSERT_EQ(QUENLOW_SetInitParam(job.handle(), &init), QUENLOW_OK);
+        ASSERT_EQ(QUENLOW_RegisterDetailDataCallBack(job.handle(), &Delivery::callback, &delivery), QUENLOW_OK);
+        ASSERT_EQ(QUENLOW_Start(job.handle(), nullptr, nullptr), QUENLOW_OK);
+
+        // A piece larger than the whole queue is refused at once, not waited on.
+        const std::vector<uint8_t> huge(9u * 1024 * 1024, 0x47);
+        EXPECT_EQ(QUENLOW_InputData(job.handle(), 0, huge.data(), uint32_t(huge.size())), QUENLOW_E_FULL);
+
+        const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+        for (int at = 0; at < bytes.size();) {
+            const uint32_t piece = uint32_t(std::min(64 * 1024, bytes.size() - at));
+            const int rc = QUENLOW_InputData(job.handle(), 0, data + at, piece);
+            if (rc == QUENLOW_E_FULL) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            ASSERT_EQ(rc, QUENLOW_OK);
+            at += int(piece);
+        }
+        ASSERT_EQ(QUENLOW_InputData(job.handle(), 0, nullptr, 0), QUENLOW_OK);
+        EXPECT_EQ(QUENLOW_InputData(job.handle(), 0, data, 1), QUENLOW_E_STATE);
+        ASSERT_EQ(job.waitDone(), 0);
+
+        std::lock_guard<std::mutex> lock(delivery.mutex);
+        ASSERT_FALSE(delivery.records.empty());
+        EXPECT_EQ(delivery.records.front().nDataType, QUENLOW_DATA_HEADER);
+        std::vector<QUENLOW_DETAIL_DATA> keys;
+        int frames = 0;
+        for (const QUENLOW_DETAIL_DATA &record : delivery.records) {
+            if (record.nFrameType == QUENLOW_FRAME_VIDEO || record.nFrameType == QUENLOW_FRAME_VIDEO_KEY)
+                ++frames;
+            if (record.nFrameType == QUENLOW_FRAME_VIDEO_KEY)
+                keys.push_back(record);
+        }
+        EXPECT_EQ(frames, 50);
+        ASSERT_EQ(keys.size(), 2u);
+        // Key frames one second apart, across the hour.
+        EXPECT_EQ(keys[0].nWallHour, 10u);
+        EXPECT_EQ(keys[0].nWallMinute, 59u);
+        EXPECT_EQ(keys[0].nWallSecond, 59u);
+        EXPECT_EQ(keys[1].nWallHour, 11u);
+        EXPECT_EQ(keys[1].nWallMinute, 0u);
+        EXPECT_EQ(keys[1].nWallSecond, 0u);
+    }
+}

@@ -30,7 +30,8 @@ protected:
 
 struct ScopedHandle
 {
-    ScopedHandle() : handle(MRK_Syst_CreateHandle("/tmp/", 0)) {}
+    // The work folder takes the temporary pieces of edit jobs.
+    explicit ScopedHandle(const char* workFolder = "/tmp/") : handle(MRK_Syst_CreateHandle(workFolder, 0)) {}
     ~ScopedHandle()
     {
         if (handle)

@@ -154,14 +154,14 @@ TEST_F(SdkViewTest, EditJobsAreRefusedAfterTheirArgumentChecks)
     MRK_EDIT_PARAM edit{};
     EXPECT_EQ(MRK_Edit_Clip(sdk.handle, &clip, &edit, "out"), MRK_ERR_PARAM);
     clip.srcPath = "in.ps";
-    EXPECT_EQ(MRK_Edit_Clip(sdk.handle, &clip, &edit, "out"), MRK_ERR_ORDER);
+    EXPECT_EQ(MRK_Edit_Clip(sdk.handle, &clip, &edit, "out"), MRK_ERR_NOT_SUPPORTED);
     MRK_MERGE_LIST list{};
     EXPECT_EQ(MRK_Edit_Merger(sdk.handle, &list, nullptr, "out"), MRK_ERR_PARAM);
-    EXPECT_EQ(MRK_Edit_Merger(sdk.handle, &list, &edit, "out"), MRK_ERR_ORDER);
+    EXPECT_EQ(MRK_Edit_Merger(sdk.handle, &list, &edit, "out"), MRK_ERR_PARAM);
     MRK_SLICE_CLIP_PARAM slice{};
-    EXPECT_EQ(MRK_Edit_FastClipSlice(sdk.handle, "in.ps", "out", &slice), MRK_ERR_ORDER);
+    EXPECT_EQ(MRK_Edit_FastClipSlice(sdk.handle, "in.ps", "out", &slice), MRK_ERR_NOT_SUPPORTED);
     MRK_TRANS_SOURCE source{"in.ps", nullptr};
-    EXPECT_EQ(MRK_Edit_TransFormat(sdk.handle, &source, &edit, 0, "out"), MRK_ERR_ORDER);
+    EXPECT_EQ(MRK_Edit_TransFormat(sdk.handle, &source, &edit, 0, "out"), MRK_ERR_NOT_SUPPORTED);
 }
 
 TEST_F(SdkViewTest, MediaFilesAreInspectedBeforeModeOneReturns)

@@ -9,25 +9,6 @@
 
 namespace {
 
-std::string Chunk(const std::string& id, const std::string& body, std::uint32_t claimed = 0xFFFFFFFFu)
-{
-    return id + Le32(claimed == 0xFFFFFFFFu ? std::uint32_t(body.size()) : claimed) + body;
-}
-
-// A PCM "fmt " body of `size` bytes (16 or more keeps the extra bytes zero).
-std::string FormatBody(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::size_t size = 16)
-{
-    std::string body = Le16(1) + Le16(channels) + Le32(rate) + Le32(channels * rate * bits / 8)
-        + Le16(std::uint16_t(channels * bits / 8)) + Le16(bits);
-    body.resize(size, '\0');
-    return body;
-}
-
-std::string Riff(const std::string& chunks, const char* form = "WAVE")
-{
-    return "RIFF" + Le32(std::uint32_t(chunks.size() + 4)) + form + chunks;
-}
-
 class WaveFileTest : public ::testing::Test
 {
 protected:
@@ -137,6 +118,8 @@ TEST(WaveBytePosition, CutsFallOnWholeSampleFrames)
     const WaveHeader stereo16 = BuildWaveHeader(2, 44100, 176400, 16, 0);
     const WaveHeader mono8 = BuildWaveHeader(1, 8000, 8000, 8, 0);
     const WaveHeader broken = BuildWaveHeader(0, 8000, 0, 16, 0);
+    // A hostile header: its byte rate would not fit 64 bits in milliseconds.
+    const WaveHeader huge = BuildWaveHeader(65535, 0xFFFFFFFFu, 0, 32, 0);
     const struct
     {
         const WaveHeader& header;
@@ -153,6 +136,8 @@ TEST(WaveBytePosition, CutsFallOnWholeSampleFrames)
         {stereo16, 3, 1000, 0},
         {mono8, 1, 3, 24},
         {broken, 1, 1000, 0},
+        {huge, 1, 0xFFFFFFFFu, UINT64_MAX - UINT64_MAX % (65535u * 4u)},
+        {huge, 2, 0xFFFFFFFFu, UINT64_MAX - UINT64_MAX % (65535u * 4u)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WaveBytePosition(c.header, c.mode, c.position), c.bytes) << c.mode << " " << c.position;

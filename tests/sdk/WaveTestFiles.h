@@ -31,6 +31,25 @@ inline std::string Pcm(std::size_t size)
     return pcm;
 }
 
+inline std::string Chunk(const std::string& id, const std::string& body, std::uint32_t claimed = 0xFFFFFFFFu)
+{
+    return id + Le32(claimed == 0xFFFFFFFFu ? std::uint32_t(body.size()) : claimed) + body;
+}
+
+// A PCM "fmt " body of `size` bytes (16 or more keeps the extra bytes zero).
+inline std::string FormatBody(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::size_t size = 16)
+{
+    std::string body = Le16(1) + Le16(channels) + Le32(rate) + Le32(channels * rate * bits / 8)
+        + Le16(std::uint16_t(channels * bits / 8)) + Le16(bits);
+    body.resize(size, '\0');
+    return body;
+}
+
+inline std::string Riff(const std::string& chunks, const char* form = "WAVE")
+{
+    return "RIFF" + Le32(std::uint32_t(chunks.size() + 4)) + form + chunks;
+}
+
 class WaveTestFolder
 {
 public:

@@ -221,11 +221,16 @@ std::uint64_t WaveBytePosition(const WaveHeader& header, int mode, std::uint32_t
     const std::uint64_t channels = header.Channels();
     const std::uint64_t bits = header.BitsPerSample();
     const std::uint64_t rate = header.SampleRate();
-    std::uint64_t bytes = 0;
+    // Exact integers, wide enough for any header: a hostile one (65535
+    // channels at 4 GHz) must give a position past the file, not overflow.
+    using Wide = unsigned __int128;
+    const Wide bitsPerSecond = Wide(channels * bits) * rate;
+    Wide wide = 0;
     if (mode == 1)
-        bytes = std::uint64_t(position / 8000.0 * double(channels * bits * rate));
+        wide = Wide(position) * bitsPerSecond / 8000;
     else if (mode == 2)
-        bytes = std::uint64_t(position) * (channels * bits * rate / 800);
+        wide = Wide(position) * (bitsPerSecond / 800);
+    const std::uint64_t bytes = wide > Wide(UINT64_MAX) ? UINT64_MAX : std::uint64_t(wide);
     const std::uint64_t block = channels * bits / 8;
     return block == 0 ? 0 : bytes - bytes % block;
 }

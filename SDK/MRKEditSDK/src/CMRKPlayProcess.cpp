@@ -1,6 +1,8 @@
 #include "CMRKPlayProcess.h"
 
 #include "CCombinedFlow.h"
+#include "CPurePicture.h"
+#include "CPureSound.h"
 
 #include <new>
 
@@ -19,6 +21,7 @@ CMRKPlayProcess::~CMRKPlayProcess()
 int CMRKPlayProcess::Reset()
 {
     m_player.reset();
+    m_mediaPlayer.reset();
     return 0;
 }
 
@@ -29,7 +32,7 @@ int CMRKPlayProcess::CreatePlayer(int kind)
     if (kind != kVideo && kind != kSound && kind != kPicture)
         return MRK_ERR_PARAM;
     if (kind != kVideo)
-        return MRK_ERR_RESOURCE;
+        return CreateMediaPlayer(kind);
     m_player.reset(new (std::nothrow) CCombinedFlow());
     if (!m_player)
         return MRK_ERR_RESOURCE;
@@ -49,20 +52,47 @@ int CMRKPlayProcess::CreatePlayer(int kind)
     return 0;
 }
 
+int CMRKPlayProcess::CreateMediaPlayer(int kind)
+{
+    if (kind == kSound)
+        m_mediaPlayer.reset(new (std::nothrow) CPureSound());
+    else
+        m_mediaPlayer.reset(new (std::nothrow) CPurePicture());
+    if (!m_mediaPlayer)
+        return MRK_ERR_RESOURCE;
+    const int initialised = m_mediaPlayer->Init(nullptr, 0);
+    if (initialised != 0)
+        return initialised;
+    m_mediaPlayer->SetPlayEndCallBack(m_endCallback, m_endUser);
+    if (m_displayCallback)
+        m_mediaPlayer->SetDisplayCallBack(kDataTypeDisplay, m_displayCallback, m_displayUser);
+    if (m_decodeCallback)
+        m_mediaPlayer->SetDecodeCallBack(kDataTypeDecoded, m_decodeCallback, m_decodeUser);
+    if (m_frameStep != 0)
+        m_mediaPlayer->ThrowFrame(m_frameStep);
+    m_mediaPlayer->SetFileRefEndCallBack(m_indexCallback, m_indexUser);
+    return 0;
+}
+
 int CMRKPlayProcess::Play(int kind, const char* path, void* window, int inspected,
                           const MRK_SOURCE_ENCODE_INFO* encode)
 {
-    (void)inspected;
-    (void)encode;
     m_kind = kind;
     const int created = CreatePlayer(kind);
     if (created != 0)
         return created;
+    if (m_mediaPlayer) {
+        if (kind == kSound && !inspected && encode)
+            m_mediaPlayer->SetSourceEncodeInfor(0, encode);
+        return m_mediaPlayer->Play(path, window);
+    }
     return m_player->Play(path, window);
 }
 
 int CMRKPlayProcess::SetDecodeCallBack(int type, MRK_DataCallback callback, void* user)
 {
+    if (m_mediaPlayer)
+        m_mediaPlayer->SetDecodeCallBack(type, callback, user);
     int answer = 0;
     if (m_player)
         answer = m_player->SetDecodeCallBack(type, callback, user);
@@ -73,6 +103,8 @@ int CMRKPlayProcess::SetDecodeCallBack(int type, MRK_DataCallback callback, void
 
 int CMRKPlayProcess::SetDisplayCallBack(int type, MRK_DataCallback callback, void* user)
 {
+    if (m_mediaPlayer)
+        m_mediaPlayer->SetDisplayCallBack(type, callback, user);
     int answer = 0;
     if (m_player)
         answer = m_player->SetDisplayCallBack(type, callback, user);
@@ -83,7 +115,9 @@ int CMRKPlayProcess::SetDisplayCallBack(int type, MRK_DataCallback callback, voi
 
 int CMRKPlayProcess::SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user)
 {
-    const int answer = m_player ? m_player->SetPlayEndCallBack(callback, user) : 0;
+    const int answer = m_mediaPlayer ? m_mediaPlayer->SetPlayEndCallBack(callback, user)
+                     : m_player     ? m_player->SetPlayEndCallBack(callback, user)
+                                    : 0;
     if (answer == 0) {
         m_endCallback = callback;
         m_endUser = user;
@@ -93,7 +127,9 @@ int CMRKPlayProcess::SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user
 
 int CMRKPlayProcess::SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user)
 {
-    const int answer = m_player ? m_player->SetFileRefEndCallBack(callback, user) : 0;
+    const int answer = m_mediaPlayer ? m_mediaPlayer->SetFileRefEndCallBack(callback, user)
+                     : m_player     ? m_player->SetFileRefEndCallBack(callback, user)
+                                    : 0;
     if (answer == 0) {
         m_indexCallback = callback;
         m_indexUser = user;
@@ -103,11 +139,15 @@ int CMRKPlayProcess::SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void
 
 int CMRKPlayProcess::SetPlayParam(MRK_PLAY_PARAM param)
 {
+    if (m_mediaPlayer)
+        return m_mediaPlayer->SetPlayParam(param);
     return m_player ? m_player->SetPlayParam(param) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::ThrowFrame(int step)
 {
+    if (m_mediaPlayer)
+        return m_mediaPlayer->ThrowFrame(step);
     if (m_player)
         return m_player->ThrowFrame(step);
     m_frameStep = step;
@@ -116,26 +156,36 @@ int CMRKPlayProcess::ThrowFrame(int step)
 
 int CMRKPlayProcess::Stop()
 {
+    if (m_mediaPlayer)
+        return m_mediaPlayer->Stop();
     return m_player ? m_player->Stop() : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::InputData(const void* data, int length, int kind)
 {
+    if (m_mediaPlayer)
+        return m_mediaPlayer->InputData(data, length, kind);
     return m_player ? m_player->InputData(data, length, kind) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::Pause(int pause)
 {
+    if (m_mediaPlayer)
+        return m_mediaPlayer->Pause(pause);
     return m_player ? m_player->Pause(pause) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::SetPlayPosition(MRK_PLAY_POSITION position)
 {
+    if (m_mediaPlayer)
+        return m_mediaPlayer->SetPlayPosition(position);
     return m_player ? m_player->SetPlayPosition(position) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::GetPlayPosition(MRK_PLAY_POSITION* position)
 {
+    if (m_mediaPlayer)
+        return m_mediaPlayer->GetPlayPosition(position);
     return m_player ? m_player->GetPlayPosition(position) : MRK_ERR_ORDER;
 }
 

@@ -7,12 +7,13 @@
 #include <memory>
 
 class CCombinedFlow;
+class IPlay;
 
 // The play process of a handle: keeps the caller's data, end and index
 // callbacks and the frame step for whatever player it runs, and forwards the
-// view calls to that player. Videos and fed streams play; this build has no
-// sound player, so starting a sound answers MRK_ERR_RESOURCE. With no player
-// every forwarded call answers MRK_ERR_ORDER.
+// view calls to that player: videos and fed streams, sounds, and the still
+// picture player (which cannot start). With no player every forwarded call
+// answers MRK_ERR_ORDER.
 class CMRKPlayProcess : public IProcess
 {
 public:
@@ -45,10 +46,11 @@ public:
     int GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop, int type);
     int SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable);
 
-    bool HasPlayer() const { return m_player != nullptr; }
+    bool HasPlayer() const { return m_player != nullptr || m_mediaPlayer != nullptr; }
 
 private:
     int CreatePlayer(int kind);
+    int CreateMediaPlayer(int kind);
 
     int m_slot;
     int m_kind = kVideo;
@@ -62,4 +64,6 @@ private:
     void* m_indexUser = nullptr;
     int m_frameStep = 0;
     std::unique_ptr<CCombinedFlow> m_player;
+    // The sound or still-picture player, in place of the video player.
+    std::unique_ptr<IPlay> m_mediaPlayer;
 };

@@ -1,8 +1,10 @@
 #include "CSDKHandle.h"
 
+#include "CFileEditProcessM.h"
 #include "CFileInspect.h"
 #include "CMRKPlayProcess.h"
 #include "CShapeManager.h"
+#include "CTransFormat.h"
 #include "Orvalis.h"
 
 #include <QImage>
@@ -10,9 +12,23 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
+
+// The folder of the running program, from which run-time libraries load.
+std::string ProgramFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return std::string();
+    std::string folder(path, std::size_t(length));
+    return folder.substr(0, folder.rfind('/'));
+}
 
 const int kDefaultComplexOp = 5;
 const int kDataTypeDisplay = 1;
@@ -71,11 +87,20 @@ int CSDKHandle::Setup(int slot, int reserved, const char* workFolder)
     }
     QZV_ZeroMemory(m_workFolder, kWorkFolderBytes);
     QZV_MemoryCopy(m_workFolder, workFolder, folderLength);
+    m_editJob.reset(new (std::nothrow) CFileEditProcessM(m_workFolder));
+    m_transFormat.reset(new (std::nothrow) CTransFormat(ProgramFolder()));
+    if (!m_editJob || !m_transFormat || m_editJob->Init() != 0) {
+        Release();
+        return MRK_ERR_RESOURCE;
+    }
     return 0;
 }
 
 void CSDKHandle::Release()
 {
+    // Running jobs are stopped, not waited for to their ends.
+    m_editJob.reset();
+    m_transFormat.reset();
     m_playProcess.reset();
     if (m_mediaInspector)
         m_mediaInspector->Reset();
@@ -97,6 +122,8 @@ int CSDKHandle::SetRunTimeInfoCB(MRK_RunTimeInfoCallback callback, void* user)
 {
     m_runTimeCallback = callback;
     m_runTimeUser = user;
+    if (m_transFormat)
+        m_transFormat->SetCallback(callback, user);
     return 0;
 }
 
@@ -405,10 +432,10 @@ int CSDKHandle::GetPercent(int jobKind, float* percent)
         return MRK_ERR_PARAM;
     switch (jobKind) {
     case 1:
+        return TransFormatPercent(percent);
     case 2:
     case 3:
-        // No conversion or edit job exists in this build.
-        return MRK_ERR_ORDER;
+        return EditPercent(jobKind, percent);
     case 4:
         if (!m_mediaInspector)
             return MRK_ERR_ORDER;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+class CFileEditProcessM;
+class CTransFormat;
 class CFileInspect;
 class CMRKPlayProcess;
 class CShapeManager;
@@ -75,6 +77,10 @@ public:
     // Edit family.
     int GetSourceMediaInfor(MRK_MEDIA_INFO_REQ* request);
     int GetPercent(int jobKind, float* percent);
+    int EditClip(const MRK_CLIP_PARAM* clip, const MRK_EDIT_PARAM* edit, const char* outPath);
+    int EditMerger(const MRK_MERGE_LIST* list, const MRK_EDIT_PARAM* edit, const char* outPath);
+    int EditFastClipSlice(const char* srcPath, const char* outFolder, const MRK_SLICE_CLIP_PARAM* slice);
+    int TransFormat(MRK_TRANS_SOURCE* source, const MRK_EDIT_PARAM* edit, int targetKind, const char* outPath);
 
     // Read by tests and the caller's thread.
     bool IsStopped() const { return m_stopped.load(); }
@@ -86,6 +92,10 @@ private:
     bool ValidIndex(int index) const { return index >= 0 && index < kWindowCount; }
     int PrepareWindow(int index, bool forEditing, bool recreate);
     int CheckSource(const char* path);
+    // The source check of the edit jobs: a stream or WAV file.
+    int CheckEditSource(const char* path);
+    int EditPercent(int jobKind, float* percent);
+    int TransFormatPercent(float* percent);
     int ChooseMediaKind(const char* path) const;
     void ShowFirstVideoFrame();
     static void FrameRelay(const MRK_FRAME_DATA* frame, void* user);
@@ -96,6 +106,8 @@ private:
     std::unique_ptr<CMRKPlayProcess> m_playProcess;
     std::unique_ptr<CFileInspect> m_mediaInspector;
     std::unique_ptr<CFileInspect> m_sourceInspector;
+    std::unique_ptr<CFileEditProcessM> m_editJob;
+    std::unique_ptr<CTransFormat> m_transFormat;
     std::unique_ptr<MRK_MEDIA_INFO> m_mediaInfo;
     std::unique_ptr<MRK_MEDIA_INFO> m_sourceInfo;
     bool m_encodeInfoSet = false;

@@ -1,6 +1,4 @@
-// The 6 edit exports, each under the handle's media lock. Clipping, merging,
-// slicing and format conversion have no job yet and answer MRK_ERR_ORDER
-// after their argument checks.
+// The 6 edit exports, each under the handle's media lock.
 #include "CHandleTable.h"
 #include "CSDKHandle.h"
 
@@ -16,21 +14,14 @@ MRK_ERROR OnHandle(MRK_HANDLE handle, Call call)
 
 MRK_ERROR MRK_Edit_Clip(MRK_HANDLE handle, MRK_CLIP_PARAM* clip, MRK_EDIT_PARAM* edit, const char* outPath)
 {
-    return OnHandle(handle, [&](CSDKHandle&) {
-        if (!clip || !edit || !outPath || !clip->srcPath)
-            return MRK_ERR_PARAM;
-        return MRK_ERR_ORDER;
-    });
+    return OnHandle(handle, [&](CSDKHandle& object) { return object.EditClip(clip, edit, outPath); });
 }
 
 MRK_ERROR MRK_Edit_FastClipSlice(MRK_HANDLE handle, const char* srcPath, const char* outFolder,
                                  MRK_SLICE_CLIP_PARAM* slice)
 {
-    return OnHandle(handle, [&](CSDKHandle&) {
-        if (!srcPath || !outFolder || !slice)
-            return MRK_ERR_PARAM;
-        return MRK_ERR_ORDER;
-    });
+    return OnHandle(handle,
+                    [&](CSDKHandle& object) { return object.EditFastClipSlice(srcPath, outFolder, slice); });
 }
 
 MRK_ERROR MRK_Edit_GetPercent(MRK_HANDLE handle, int jobKind, float* percent)
@@ -45,20 +36,12 @@ MRK_ERROR MRK_Edit_GetSourceMediaInfor(MRK_HANDLE handle, MRK_MEDIA_INFO_REQ* re
 
 MRK_ERROR MRK_Edit_Merger(MRK_HANDLE handle, MRK_MERGE_LIST* list, MRK_EDIT_PARAM* edit, const char* outPath)
 {
-    return OnHandle(handle, [&](CSDKHandle&) {
-        if (!list || !edit || !outPath)
-            return MRK_ERR_PARAM;
-        return MRK_ERR_ORDER;
-    });
+    return OnHandle(handle, [&](CSDKHandle& object) { return object.EditMerger(list, edit, outPath); });
 }
 
 MRK_ERROR MRK_Edit_TransFormat(MRK_HANDLE handle, MRK_TRANS_SOURCE* source, MRK_EDIT_PARAM* edit, int targetKind,
                                const char* outPath)
 {
-    (void)targetKind;
-    return OnHandle(handle, [&](CSDKHandle&) {
-        if (!source || !edit || !outPath || !source->srcPath)
-            return MRK_ERR_PARAM;
-        return MRK_ERR_ORDER;
-    });
+    return OnHandle(handle,
+                    [&](CSDKHandle& object) { return object.TransFormat(source, edit, targetKind, outPath); });
 }

@@ -7,6 +7,7 @@
 
 #include "QuenlowExport.h"
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -22,7 +23,8 @@ enum {
     QUENLOW_E_SOURCE = 5,    // the source cannot be opened, read or has no video
     QUENLOW_E_MUX = 6,       // the target stream cannot be written
     QUENLOW_E_STOPPED = 7,   // the job was stopped before it finished
-    QUENLOW_E_MEMORY = 8
+    QUENLOW_E_MEMORY = 8,
+    QUENLOW_E_FULL = 9       // pushed input: no room now, offer the piece again later
 };
 
 // Target types of QUENLOW_CREATE_PARAM::nTargetType.
@@ -59,13 +61,41 @@ typedef struct QUENLOW_DETAIL_DATA {
     uint32_t nTimeStamp;    // 16 ms on the 90 kHz clock, wraps after 2^33 ticks
     uint32_t reserved1[3];  // 20
     uint32_t nFrameNum;     // 32 video frame number from 0 in stream order
-    uint32_t reserved2[7];  // 36
+    uint32_t reserved2;     // 36
+    uint32_t nWallHour;     // 40 wall time of the packet: the global time
+    uint32_t nWallMinute;   // 44 (00:00:00 when none was set) plus the time
+    uint32_t nWallSecond;   // 48 since the first packet; the hour wraps at 24
+    uint32_t reserved4[3];  // 52
     uint32_t nWidth;        // 64
     uint32_t nHeight;       // 68
     uint32_t nFrameRate;    // 72 frames per second, rounded
     uint32_t reserved3[5];  // 76
 } QUENLOW_DETAIL_DATA;
+// The wall time at the first packet: year, month, day, hour, minute, second,
+// millisecond.
+typedef struct QUENLOW_GLOBAL_TIME {
+    int32_t values[7];
+    int32_t reserved;
+} QUENLOW_GLOBAL_TIME;
+
+// Two optional values (used when their flag is 1) and a third one, kept with
+// the job; the stream copy does not depend on them.
+typedef struct QUENLOW_INIT_PARAM {
+    int32_t nFlagA;
+    int32_t nValueA;
+    int32_t nFlagB;
+    int32_t nValueB;
+    uint32_t nValue3;
+} QUENLOW_INIT_PARAM;
 #pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(QUENLOW_DETAIL_DATA) == 96 && offsetof(QUENLOW_DETAIL_DATA, nWallHour) == 40
+                  && offsetof(QUENLOW_DETAIL_DATA, nWallMinute) == 44
+                  && offsetof(QUENLOW_DETAIL_DATA, nWallSecond) == 48,
+              "QUENLOW_DETAIL_DATA layout");
+static_assert(sizeof(QUENLOW_GLOBAL_TIME) == 32 && sizeof(QUENLOW_INIT_PARAM) == 20, "Quenlow record layouts");
+#endif
 
 // Called on the job's thread for every output packet, in output order. The
 // data stays valid only during the call.
@@ -76,9 +106,21 @@ QUENLOW_EXPORT int QUENLOW_RegisterDetailDataCallBack(uint64_t handle, QUENLOW_D
 // Key type: any value; the key must be 128 bits (16 bytes of text).
 QUENLOW_EXPORT int QUENLOW_SetEncryptKey(uint64_t handle, int nKeyType, const char *pKey, int nKeyBits);
 QUENLOW_EXPORT int QUENLOW_ModifyMediaField(uint64_t handle, int nField, double value);
+// Before Start: the wall time of the first packet (hour 0 to 23, minute and
+// second 0 to 59 are checked; the other values are kept as given).
+QUENLOW_EXPORT int QUENLOW_SetGlobalTime(uint64_t handle, const QUENLOW_GLOBAL_TIME *pTime);
+QUENLOW_EXPORT int QUENLOW_SetInitParam(uint64_t handle, const QUENLOW_INIT_PARAM *pParam);
 // Starts the job on its own thread. With a null target, output comes only
 // through the callback; with a target path the output is also written there.
+// With a null source the job reads what QUENLOW_InputData pushes: a stream
+// file's bytes (its 40-byte media header, of system format 2 or 3, is
+// skipped) or a bare transport stream.
 QUENLOW_EXPORT int QUENLOW_Start(uint64_t handle, const char *pSourcePath, const char *pTargetPath);
+// Pushes source bytes into a job started without a source; never waits:
+// QUENLOW_E_FULL when the queue has no room for the piece now. A length of 0
+// ends the input. QUENLOW_Stop also ends it and waits for the output to be
+// finished. The kind is not used.
+QUENLOW_EXPORT int QUENLOW_InputData(uint64_t handle, int nKind, const uint8_t *pData, uint32_t nLength);
 // 0..100; 100 only once every packet has been delivered. Fails once the job failed.
 QUENLOW_EXPORT int QUENLOW_GetTransPercent(uint64_t handle, int *pPercent);
 // Ends the job; no callback runs after it returns.

@@ -87,6 +87,29 @@ int QUENLOW_ModifyMediaField(uint64_t handle, int nField, double value)
     return job ? job->modifyMediaField(nField, value) : QUENLOW_E_HANDLE;
 }
 
+int QUENLOW_SetGlobalTime(uint64_t handle, const QUENLOW_GLOBAL_TIME *pTime)
+{
+    if (!pTime)
+        return QUENLOW_E_PARAM;
+    auto job = jobs().find(handle);
+    return job ? job->setGlobalTime(*pTime) : QUENLOW_E_HANDLE;
+}
+
+int QUENLOW_SetInitParam(uint64_t handle, const QUENLOW_INIT_PARAM *pParam)
+{
+    if (!pParam)
+        return QUENLOW_E_PARAM;
+    auto job = jobs().find(handle);
+    return job ? job->setInitParam(*pParam) : QUENLOW_E_HANDLE;
+}
+
+int QUENLOW_InputData(uint64_t handle, int nKind, const uint8_t *pData, uint32_t nLength)
+{
+    (void)nKind;
+    auto job = jobs().find(handle);
+    return job ? job->inputData(pData, nLength) : QUENLOW_E_HANDLE;
+}
+
 int QUENLOW_Start(uint64_t handle, const char *pSourcePath, const char *pTargetPath)
 {
     auto job = jobs().find(handle);

@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 
 RepackJob::RepackJob(const QUENLOW_CREATE_PARAM &param)
@@ -51,15 +52,57 @@ int RepackJob::modifyMediaField(int field, double value)
     return QUENLOW_OK;
 }
 
-int RepackJob::start(const char *sourcePath, const char *targetPath)
+int RepackJob::setGlobalTime(const QUENLOW_GLOBAL_TIME &time)
 {
-    if (!sourcePath || !*sourcePath)
+    const int32_t *v = time.values;
+    if (v[3] < 0 || v[3] > 23 || v[4] < 0 || v[4] > 59 || v[5] < 0 || v[5] > 59)
         return QUENLOW_E_PARAM;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_worker)
         return QUENLOW_E_STATE;
+    std::copy(v, v + 7, m_settings.globalTime);
+    m_settings.haveGlobalTime = true;
+    return QUENLOW_OK;
+}
+
+int RepackJob::setInitParam(const QUENLOW_INIT_PARAM &param)
+{
+    if ((param.nFlagA != 0 && param.nFlagA != 1) || (param.nFlagB != 0 && param.nFlagB != 1))
+        return QUENLOW_E_PARAM;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_worker)
+        return QUENLOW_E_STATE;
+    m_initParam = param;
+    return QUENLOW_OK;
+}
+
+int RepackJob::inputData(const uint8_t *data, uint32_t length)
+{
+    if (!data && length > 0)
+        return QUENLOW_E_PARAM;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_worker || !m_settings.pushed)
+        return QUENLOW_E_STATE;
+    if (length == 0) {
+        m_settings.pushed->finish();
+        return QUENLOW_OK;
+    }
+    if (m_settings.pushed->finished())
+        return QUENLOW_E_STATE;
+    return m_settings.pushed->push(data, length) ? QUENLOW_OK : QUENLOW_E_FULL;
+}
+
+int RepackJob::start(const char *sourcePath, const char *targetPath)
+{
+    if (sourcePath && !*sourcePath)
+        return QUENLOW_E_PARAM;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_worker)
+        return QUENLOW_E_STATE;
+    if (!sourcePath)
+        m_settings.pushed = std::make_shared<PushedInput>(kPushedBytes);
     RepackWorker::Settings settings = m_settings;
-    settings.sourcePath = sourcePath;
+    settings.sourcePath = sourcePath ? sourcePath : "";
     settings.targetPath = targetPath ? targetPath : "";
     auto worker = std::make_shared<RepackWorker>(std::move(settings));
     try {
@@ -89,6 +132,11 @@ int RepackJob::stop()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_worker)
         return QUENLOW_OK;
+    // Pushed input ends here: the job writes out what it was given.
+    if (m_settings.pushed) {
+        m_settings.pushed->finish();
+        m_worker->waitFinished(kStopWaitMs);
+    }
     m_worker->requestStop();
     if (m_thread.joinable()) {
         // A read stuck in the kernel cannot be interrupted; the thread owns a

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 extern "C" {
@@ -67,6 +68,10 @@ RepackWorker::~RepackWorker()
         av_freep(&m_sink->buffer);
         avio_context_free(&m_sink);
     }
+    if (m_pushedIo) {
+        av_freep(&m_pushedIo->buffer);
+        avio_context_free(&m_pushedIo);
+    }
     if (m_target)
         std::fclose(m_target);
 }
@@ -88,6 +93,8 @@ void RepackWorker::run()
 void RepackWorker::requestStop()
 {
     m_stopRequested.store(true);
+    if (m_settings.pushed)
+        m_settings.pushed->abort();
     std::lock_guard<std::mutex> lock(m_deliveryMutex);
     m_deliveryClosed = true;
 }
@@ -110,6 +117,41 @@ int RepackWorker::writeSink(void *opaque, uint8_t *data, int size)
     return size;
 }
 
+// Reads the first pushed bytes: a media header in front of the stream is
+// dropped, and what follows tells the demuxer to use.
+void RepackWorker::readPrefix()
+{
+    PushedInput &pushed = *m_settings.pushed;
+    auto fill = [&](std::size_t wanted) {
+        m_prefix.resize(wanted);
+        std::size_t got = 0;
+        while (got < wanted) {
+            const std::size_t n = pushed.read(m_prefix.data() + got, wanted - got);
+            if (n == 0)
+                break;
+            got += n;
+        }
+        m_prefix.resize(got);
+    };
+    fill(StreamHeader::kSize);
+    if (m_prefix.size() == StreamHeader::kSize && std::memcmp(m_prefix.data(), "QVZM", 4) == 0)
+        fill(StreamHeader::kSize);
+}
+
+// Pushed bytes for the demuxer, the prefix first.
+int RepackWorker::readPushed(void *opaque, uint8_t *data, int size)
+{
+    auto *self = static_cast<RepackWorker *>(opaque);
+    if (!self->m_prefix.empty()) {
+        const std::size_t n = std::min(self->m_prefix.size(), std::size_t(size));
+        std::memcpy(data, self->m_prefix.data(), n);
+        self->m_prefix.erase(self->m_prefix.begin(), self->m_prefix.begin() + std::ptrdiff_t(n));
+        return int(n);
+    }
+    const std::size_t n = self->m_settings.pushed->read(data, std::size_t(size));
+    return n == 0 ? AVERROR_EOF : int(n);
+}
+
 int RepackWorker::openSource(AVFormatContext *&input)
 {
     input = avformat_alloc_context();
@@ -117,8 +159,30 @@ int RepackWorker::openSource(AVFormatContext *&input)
         return QUENLOW_E_MEMORY;
     input->interrupt_callback.callback = &RepackWorker::interruptCheck;
     input->interrupt_callback.opaque = this;
+    const AVInputFormat *format = nullptr;
+    const char *url = m_settings.sourcePath.c_str();
+    if (m_settings.pushed) {
+        auto *buffer = static_cast<uint8_t *>(av_malloc(kSinkBufferBytes));
+        m_pushedIo = buffer ? avio_alloc_context(buffer, kSinkBufferBytes, 0, this, &RepackWorker::readPushed,
+                                                 nullptr, nullptr)
+                            : nullptr;
+        if (!m_pushedIo) {
+            av_free(buffer);
+            avformat_free_context(input);
+            input = nullptr;
+            return QUENLOW_E_MEMORY;
+        }
+        input->pb = m_pushedIo;
+        input->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // A transport stream body, or else whatever the bytes are (a bare
+        // video stream of another recorder's frames).
+        readPrefix();
+        if (!m_prefix.empty() && m_prefix[0] == 0x47)
+            format = av_find_input_format("mpegts");
+        url = nullptr;
+    }
     // avformat_open_input frees the context on failure.
-    if (avformat_open_input(&input, m_settings.sourcePath.c_str(), nullptr, nullptr) < 0) {
+    if (avformat_open_input(&input, url, format, nullptr) < 0) {
         input = nullptr;
         return QUENLOW_E_SOURCE;
     }
@@ -252,6 +316,9 @@ int RepackWorker::repackage()
             const uint64_t wrapped = uint64_t(ticks) & (kPtsWrap - 1);
             m_timeStamp = uint32_t(wrapped / 90);
             stampMs = av_rescale_q(stamp, in->time_base, AVRational{1, 1000});
+            if (m_firstStampMs < 0)
+                m_firstStampMs = stampMs;
+            m_stampMs = stampMs;
         }
         uint16_t frameType = QUENLOW_FRAME_AUDIO;
         if (inIndex == videoIndex) {
@@ -265,6 +332,8 @@ int RepackWorker::repackage()
                 || av_bsf_receive_packet(headerRepeater.get(), packet.get()) < 0)
                 return QUENLOW_E_MUX;
         }
+        if (m_settings.pushed)
+            keepTimeGoingForward(packet.get(), inIndex, in);
         packet->stream_index = out->index;
         av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
         packet->pos = -1;
@@ -338,9 +407,49 @@ bool RepackWorker::deliver(const uint8_t *data, uint32_t size, uint16_t dataType
         record.nWidth = m_width;
         record.nHeight = m_height;
         record.nFrameRate = m_frameRate;
+        if (frameType != QUENLOW_FRAME_NONE)
+            setWallTime(record);
         m_settings.callback(&record, m_settings.user);
     }
     return true;
+}
+
+// Pushed pieces of different files (or of one file twice) follow each other:
+// a stamp that goes back continues one frame after the last one instead.
+void RepackWorker::keepTimeGoingForward(AVPacket *packet, int stream, const AVStream *in)
+{
+    if (packet->dts == AV_NOPTS_VALUE)
+        return;
+    if (m_timeShift.size() <= std::size_t(stream)) {
+        m_timeShift.resize(std::size_t(stream) + 1, 0);
+        m_lastDts.resize(std::size_t(stream) + 1, AV_NOPTS_VALUE);
+    }
+    int64_t &shift = m_timeShift[std::size_t(stream)];
+    int64_t &last = m_lastDts[std::size_t(stream)];
+    int64_t step = packet->duration;
+    if (step <= 0 && in->avg_frame_rate.num > 0)
+        step = av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
+    if (step <= 0)
+        step = 1;
+    if (last != AV_NOPTS_VALUE && packet->dts + shift <= last)
+        shift = last + step - packet->dts;
+    packet->dts += shift;
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += shift;
+    last = packet->dts;
+}
+
+void RepackWorker::setWallTime(QUENLOW_DETAIL_DATA &record) const
+{
+    int64_t seconds = 0;
+    if (m_settings.haveGlobalTime)
+        seconds = int64_t(m_settings.globalTime[3]) * 3600 + m_settings.globalTime[4] * 60 + m_settings.globalTime[5];
+    if (m_firstStampMs >= 0 && m_stampMs >= m_firstStampMs)
+        seconds += (m_stampMs - m_firstStampMs) / 1000;
+    seconds %= 24 * 3600;
+    record.nWallHour = uint32_t(seconds / 3600);
+    record.nWallMinute = uint32_t(seconds / 60 % 60);
+    record.nWallSecond = uint32_t(seconds % 60);
 }
 
 void RepackWorker::updatePercent(AVFormatContext *input, int64_t packetPtsMs)

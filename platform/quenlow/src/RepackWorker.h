@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PushedInput.h"
 #include "Quenlow.h"
 #include "StreamCipher.h"
 
@@ -7,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 struct AVFormatContext;
 struct AVIOContext;
 struct AVPacket;
+struct AVStream;
 
 // The thread side of one repackaging job: reads the source, writes the
 // transport stream body through a memory sink, encrypts it and delivers it
@@ -31,6 +34,9 @@ public:
         std::vector<uint8_t> key;    // empty: clear body
         uint32_t maxPacketLen = 0;
         double frameRateOverride = 0.0;
+        std::shared_ptr<PushedInput> pushed;  // set: read this instead of sourcePath
+        bool haveGlobalTime = false;
+        int32_t globalTime[7] = {};
     };
 
     explicit RepackWorker(Settings settings);
@@ -57,6 +63,10 @@ private:
     bool deliver(const uint8_t *data, uint32_t size, uint16_t dataType, uint16_t frameType);
     void updatePercent(AVFormatContext *input, int64_t packetPtsMs);
     static int writeSink(void *opaque, uint8_t *data, int size);
+    static int readPushed(void *opaque, uint8_t *data, int size);
+    void readPrefix();
+    void setWallTime(QUENLOW_DETAIL_DATA &record) const;
+    void keepTimeGoingForward(AVPacket *packet, int stream, const AVStream *in);
     static int interruptCheck(void *opaque);
 
     Settings m_settings;
@@ -64,6 +74,12 @@ private:
     std::FILE *m_target = nullptr;
     std::vector<uint8_t> m_pending;
     AVIOContext *m_sink = nullptr;
+    AVIOContext *m_pushedIo = nullptr;
+    std::vector<uint8_t> m_prefix;  // pushed bytes read ahead to find a media header
+    int64_t m_firstStampMs = -1;
+    int64_t m_stampMs = -1;
+    std::vector<int64_t> m_timeShift;  // per source stream, in its time base
+    std::vector<int64_t> m_lastDts;
     int64_t m_durationMs = 0;
 
     // Values of the packet being delivered.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "IProcess.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct MRK_SLICE_CLIP_PARAM;
+struct QUENLOW_DETAIL_DATA;
+
+// Cuts a stream file into pieces of a given duration or size without
+// re-encoding: the repackaging library reads the source and hands back its
+// packets, and each piece starts at a key frame. A piece is named after the
+// wall times of its first key frame and of the key frame it ends at:
+// <folder>/<base>_HHMMSS_HHMMSS.mp4.
+class CMRKSliceClipProcess : public IProcess
+{
+public:
+    explicit CMRKSliceClipProcess(const char* workDirectory);
+    ~CMRKSliceClipProcess() override;
+
+    int Init() override;
+    int Reset() override;
+    // Runs in the caller's thread until the source is cut.
+    int Run(const std::uint8_t header[40], const char* sourcePath, const char* outputDirectory,
+            const MRK_SLICE_CLIP_PARAM* param);
+    int GetPercent(float* percent) const;
+    // Asks a running Run to end after the block it feeds.
+    void RequestStop() { m_stop = true; }
+
+private:
+    static void OnPacket(QUENLOW_DETAIL_DATA* packet, void* self);
+    void Packet(const QUENLOW_DETAIL_DATA& packet);
+    bool StartPiece();
+    void FinishPiece();
+    void Write(const std::uint8_t* data, std::uint32_t length);
+
+    const char* m_workDirectory;
+    std::uint64_t m_handle = 0;
+    std::string m_outputDirectory;
+    std::string m_baseName;
+    std::unique_ptr<std::uint8_t[]> m_readBuffer;
+    std::uint8_t m_mediaHeader[40] = {};
+    std::uint8_t m_streamHeader[40] = {};
+    bool m_haveStreamHeader = false;
+    int m_mode = 0;
+    std::uint64_t m_limit = 0;
+    std::uint32_t m_initValue3 = 2000;
+    // Amount of the open piece: ms since its first key frame, or its bytes.
+    std::uint32_t m_pieceStartMs = 0;
+    std::uint64_t m_pieceBytes = 0;
+    int m_pieceTime[3] = {};
+    std::string m_pieceName;
+    std::FILE* m_piece = nullptr;
+    bool m_writeFailed = false;
+    std::atomic<float> m_progress{0.0f};
+    std::atomic<bool> m_stop{false};
+};

@@ -1,0 +1,345 @@
+// The edit exports: WAV clips and merges, stream clips, merges and slices,
+// their progress through MRK_Edit_GetPercent, and the argument checks.
+
+#include "SdkCanvas.h"
+#include "StreamHeader.h"
+#include "TestMedia.h"
+#include "WaveTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string Wave(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const std::string& pcm)
+{
+    return Riff(Chunk("fmt ", FormatBody(channels, rate, bits)) + Chunk("data", pcm));
+}
+
+std::uint32_t Le32At(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+struct InfoSeen
+{
+    int calls = 0;
+    MRK_MEDIA_INFO info{};
+};
+
+void CollectInfo(const MRK_MEDIA_INFO* info, unsigned long long user)
+{
+    InfoSeen* seen = reinterpret_cast<InfoSeen*>(user);
+    ++seen->calls;
+    seen->info = *info;
+}
+
+class SdkEditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(workMade);
+        ASSERT_NE(sdk.handle, nullptr);
+    }
+
+    // Polls a job to its end (at most 60 s): the last answer, the progress
+    // in `percent`.
+    int WaitForJob(int kind, float& percent)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int answer = 0;
+        percent = 0.0f;
+        while ((answer = MRK_Edit_GetPercent(sdk.handle, kind, &percent)) == 0 && percent < 1.0f
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return answer;
+    }
+
+    // A clear stream file: the media header, then a transport stream of
+    // `seconds` of 25 frames a second with a key frame every 25 frames.
+    std::string Stream(const char* name, int seconds)
+    {
+        const QString ts = QString::fromStdString(folder.Path("body.ts"));
+        EXPECT_EQ(TestMedia::make({"testsrc=size=160x120:rate=25"},
+                                  {"-t", QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-g",
+                                   "25", "-bf", "0", "-f", "mpegts"},
+                                  ts),
+                  QString());
+        StreamHeader header;
+        header.systemFormat = StreamHeader::SystemProgramStream;
+        header.videoCodec = 0x100;
+        header.width = 160;
+        header.height = 120;
+        const auto bytes = header.serialize();
+        QFile::remove(ts + ".x");
+        return folder.Write(name, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                                      + TestMedia::readFile(ts).toStdString());
+    }
+
+    // What a full inspection finds in the file.
+    MRK_MEDIA_INFO Inspect(const std::string& path)
+    {
+        InfoSeen seen;
+        MRK_MEDIA_INFO_REQ request{path.c_str(), 1, 0, &CollectInfo, reinterpret_cast<unsigned long long>(&seen)};
+        EXPECT_EQ(MRK_Edit_GetSourceMediaInfor(sdk.handle, &request), 0) << path;
+        EXPECT_EQ(seen.calls, 1) << path;
+        return seen.info;
+    }
+
+    WaveTestFolder folder;
+    const std::string work = folder.Path("work") + "/";
+    const bool workMade = QDir().mkpath(QString::fromStdString(work));
+    ScopedHandle sdk{work.c_str()};
+};
+
+MRK_EDIT_PARAM NoOptions()
+{
+    MRK_EDIT_PARAM edit{};
+    for (int& value : edit.globalTime)
+        value = -1;
+    edit.initOption1 = -1;
+    edit.initOption2 = -1;
+    edit.initValue3 = 2000;
+    return edit;
+}
+
+} // namespace
+
+TEST_F(SdkEditTest, WaveClipsCutWholeSampleFramesUnderOneHeader)
+{
+    const std::string pcm = Pcm(3 * 176400);
+    const std::string source = folder.Write("three.wav", Wave(2, 44100, 16, pcm));
+    struct Case
+    {
+        const char* what;
+        int mode;
+        unsigned start;
+        unsigned end;
+        std::size_t from;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"milliseconds", 1, 1000, 2000, 176400, 176400},
+        {"hundredths", 2, 100, 200, 176400, 176400},
+        {"3 ms is 529.2 bytes in", 1, 3, 1003, 528, 176400},
+    };
+    MRK_EDIT_PARAM edit = NoOptions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = folder.Path("clip.wav");
+        MRK_CLIP_PARAM clip{source.c_str(), nullptr, c.mode, c.start, c.end, 0};
+        ASSERT_EQ(MRK_Edit_Clip(sdk.handle, &clip, &edit, out.c_str()), 0);
+        float percent = 0.0f;
+        ASSERT_EQ(WaitForJob(2, percent), 0);
+        EXPECT_EQ(percent, 1.0f);
+        const std::string written = WaveTestFolder::Read(out);
+        ASSERT_EQ(written.size(), 44 + c.length);
+        EXPECT_EQ(Le32At(written, 4), 36 + c.length);
+        EXPECT_EQ(Le32At(written, 40), c.length);
+        EXPECT_TRUE(written.substr(44) == pcm.substr(c.from, c.length));
+    }
+}
+
+TEST_F(SdkEditTest, WaveMergesJoinUnderOneHeaderOrFailWithoutOutput)
+{
+    const std::string first = Pcm(176400);
+    const std::string second = Pcm(176400 + 4).substr(4);
+    const std::string a = folder.Write("a.wav", Wave(2, 44100, 16, first));
+    const std::string b = folder.Write("b.wav", Wave(2, 44100, 16, second));
+    const std::string slow = folder.Write("slow.wav", Wave(2, 22050, 16, Pcm(88200)));
+    MRK_EDIT_PARAM edit = NoOptions();
+    auto list = [](const std::string& one, const std::string& two) {
+        MRK_MERGE_LIST merge{};
+        merge.count = 2;
+        merge.items[0] = MRK_MERGE_ITEM{one.c_str(), nullptr, 1, 0, 1000, 0};
+        merge.items[1] = MRK_MERGE_ITEM{two.c_str(), nullptr, 1, 0, 1000, 0};
+        return merge;
+    };
+
+    const std::string joined = folder.Path("joined.wav");
+    MRK_MERGE_LIST both = list(a, b);
+    ASSERT_EQ(MRK_Edit_Merger(sdk.handle, &both, &edit, joined.c_str()), 0);
+    float percent = 0.0f;
+    ASSERT_EQ(WaitForJob(3, percent), 0);
+    EXPECT_EQ(percent, 1.0f);
+    const std::string written = WaveTestFolder::Read(joined);
+    ASSERT_EQ(written.size(), 44u + 352800u);
+    EXPECT_EQ(Le32At(written, 4), 36u + 352800u);
+    EXPECT_TRUE(written.substr(44) == first + second);
+
+    // Different rates: no output, and the end is reported as a failure.
+    const std::string mixed = folder.Path("mixed.wav");
+    MRK_MERGE_LIST unlike = list(a, slow);
+    ASSERT_EQ(MRK_Edit_Merger(sdk.handle, &unlike, &edit, mixed.c_str()), 0);
+    EXPECT_EQ(WaitForJob(3, percent), MRK_ERR_RUN);
+    EXPECT_EQ(percent, 1.0f);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(mixed)));
+}
+
+TEST_F(SdkEditTest, RequestsAreCheckedBeforeAnyJobStarts)
+{
+    const std::string wave = folder.Write("a.wav", Wave(2, 44100, 16, Pcm(17640)));
+    const std::string stream = Stream("s.ps", 2);
+    const std::string longPath = "/tmp/" + std::string(508, 'p');
+    MRK_EDIT_PARAM edit = NoOptions();
+    float percent = 0.0f;
+    MRK_CLIP_PARAM clip{wave.c_str(), nullptr, 1, 0, 10, 0};
+    MRK_CLIP_PARAM badMode = clip;
+    badMode.mode = 3;
+    MRK_CLIP_PARAM picture = clip;
+    const std::string png = folder.Path("p.png");
+    QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(png));
+    picture.srcPath = png.c_str();
+    MRK_MERGE_LIST mixed{};
+    mixed.count = 2;
+    mixed.items[0] = MRK_MERGE_ITEM{wave.c_str(), nullptr, 1, 0, 10, 0};
+    mixed.items[1] = MRK_MERGE_ITEM{stream.c_str(), nullptr, 1, 0, 10, 0};
+    MRK_MERGE_LIST eleven{};
+    eleven.count = 11;
+    eleven.items[0].path = wave.c_str();
+    MRK_SLICE_CLIP_PARAM slice{1, 1, 2000, 0};
+    struct Case
+    {
+        const char* what;
+        int answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {"progress of kind 5", MRK_Edit_GetPercent(sdk.handle, 5, &percent), MRK_ERR_PARAM},
+        {"progress into null", MRK_Edit_GetPercent(sdk.handle, 2, nullptr), MRK_ERR_PARAM},
+        {"a 513-character output path", MRK_Edit_Clip(sdk.handle, &clip, &edit, longPath.c_str()), MRK_ERR_PARAM},
+        {"clip mode 3", MRK_Edit_Clip(sdk.handle, &badMode, &edit, "/tmp/x.wav"), MRK_ERR_NOT_SUPPORTED},
+        {"clip of a picture", MRK_Edit_Clip(sdk.handle, &picture, &edit, "/tmp/x.wav"), MRK_ERR_NOT_SUPPORTED},
+        {"merge of sound and video", MRK_Edit_Merger(sdk.handle, &mixed, &edit, "/tmp/x.wav"),
+         MRK_ERR_NOT_SUPPORTED},
+        {"merge of eleven", MRK_Edit_Merger(sdk.handle, &eleven, &edit, "/tmp/x.wav"), MRK_ERR_PARAM},
+        {"merge into a 513-character path", MRK_Edit_Merger(sdk.handle, &mixed, &edit, longPath.c_str()),
+         MRK_ERR_PARAM},
+        {"slice of a missing file", MRK_Edit_FastClipSlice(sdk.handle, "/tmp/none.ps", "/tmp", &slice),
+         MRK_ERR_NOT_SUPPORTED},
+        {"slice into null", MRK_Edit_FastClipSlice(sdk.handle, stream.c_str(), "/tmp", nullptr), MRK_ERR_PARAM},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, c.expected) << c.what;
+}
+
+TEST_F(SdkEditTest, StreamClipsKeepTheIndexRangeAndPlay)
+{
+    const std::string source = Stream("a.ps", 4); // 100 frames, keys at 0, 25, 50, 75
+    MRK_EDIT_PARAM edit = NoOptions();
+    struct Case
+    {
+        const char* what;
+        int precise;
+        unsigned start;
+        unsigned end;
+        int frames;
+    };
+    const Case cases[] = {
+        // The entries around 30 and 60 are 25 and 75.
+        {"fast clip", 0, 30, 60, 50},
+        // From a key frame up to just before the next one: one middle piece.
+        {"precise clip on key frames", 1, 25, 49, 25},
+        // The next key frame is the last entry: the tail is cut frame by frame.
+        {"precise clip with a tail piece", 1, 25, 74, 50},
+        {"fast clip past the last entry", 0, 60, 500, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = folder.Path("cut.ps");
+        QFile::remove(QString::fromStdString(out));
+        edit.precise = c.precise;
+        MRK_CLIP_PARAM clip{source.c_str(), nullptr, 2, c.start, c.end, 0};
+        ASSERT_EQ(MRK_Edit_Clip(sdk.handle, &clip, &edit, out.c_str()), 0);
+        float percent = 0.0f;
+        ASSERT_EQ(WaitForJob(2, percent), 0);
+        EXPECT_EQ(percent, 1.0f);
+        const MRK_MEDIA_INFO info = Inspect(out);
+        EXPECT_EQ(info.videoCount, 1u);
+        EXPECT_EQ(info.frameCount, c.frames);
+    }
+    // No piece was left in the work folder.
+    EXPECT_TRUE(QDir(QString::fromStdString(work)).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SdkEditTest, APreciseClipThatNeedsAHeadPieceFailsAndSaysSo)
+{
+    const std::string source = Stream("a.ps", 4);
+    MRK_EDIT_PARAM edit = NoOptions();
+    edit.precise = 1;
+    const std::string out = folder.Path("cut.ps");
+    MRK_CLIP_PARAM clip{source.c_str(), nullptr, 2, 30, 60, 0};
+    ASSERT_EQ(MRK_Edit_Clip(sdk.handle, &clip, &edit, out.c_str()), 0);
+    float percent = 0.0f;
+    EXPECT_EQ(WaitForJob(2, percent), MRK_ERR_RUN);
+    EXPECT_EQ(percent, 1.0f);
+    // The head piece runs from 30 to the next entry, 50, in the work folder.
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(work + "a_framenum_30_50_1.ps")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
+}
+
+TEST_F(SdkEditTest, StreamMergesJoinTheRangesOfEveryInput)
+{
+    const std::string a = Stream("a.ps", 2);
+    const std::string b = Stream("b.ps", 2);
+    MRK_EDIT_PARAM edit = NoOptions();
+    MRK_MERGE_LIST list{};
+    list.count = 2;
+    list.items[0] = MRK_MERGE_ITEM{a.c_str(), nullptr, 2, 0, 500, 0};
+    list.items[1] = MRK_MERGE_ITEM{b.c_str(), nullptr, 2, 25, 500, 0};
+    const std::string out = folder.Path("joined.ps");
+    ASSERT_EQ(MRK_Edit_Merger(sdk.handle, &list, &edit, out.c_str()), 0);
+    float percent = 0.0f;
+    ASSERT_EQ(WaitForJob(3, percent), 0);
+    EXPECT_EQ(percent, 1.0f);
+    const MRK_MEDIA_INFO info = Inspect(out);
+    EXPECT_EQ(info.frameCount, 75);
+}
+
+TEST_F(SdkEditTest, SlicesByTimeHaveTheAskedLengthEach)
+{
+    const std::string source = Stream("base.ps", 180);
+    const QString pieces = QString::fromStdString(folder.Path("pieces"));
+    ASSERT_TRUE(QDir().mkpath(pieces));
+    MRK_SLICE_CLIP_PARAM slice{1, 1, 2000, 0};
+    ASSERT_EQ(MRK_Edit_FastClipSlice(sdk.handle, source.c_str(), pieces.toUtf8().constData(), &slice), 0);
+    float percent = 0.0f;
+    // Slices report through the edit job kinds too.
+    ASSERT_EQ(WaitForJob(2, percent), 0);
+    const QStringList names = QDir(pieces).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 3) << names.join(",").toStdString();
+    EXPECT_EQ(names[0].toStdString(), "base_000000_000100.mp4");
+    EXPECT_EQ(names[1].toStdString(), "base_000100_000200.mp4");
+    EXPECT_EQ(names[2].toStdString(), "base_000200_000259.mp4");
+    for (const QString& name : names) {
+        const MRK_MEDIA_INFO info = Inspect((pieces + "/" + name).toStdString());
+        EXPECT_NEAR(info.frameCount, 1500, 25) << name.toStdString();
+    }
+}
+
+// A handle destroyed while its jobs run stops them instead of waiting for
+// their ends.
+TEST_F(SdkEditTest, DestroyingAHandleStopsItsRunningJobs)
+{
+    const std::string source = Stream("long.ps", 180);
+    const QString pieces = QString::fromStdString(folder.Path("pieces"));
+    ASSERT_TRUE(QDir().mkpath(pieces));
+    MRK_HANDLE handle = MRK_Syst_CreateHandle(work.c_str(), 0);
+    ASSERT_NE(handle, nullptr);
+    MRK_SLICE_CLIP_PARAM slice{2, 1, 2000, 0};
+    ASSERT_EQ(MRK_Edit_FastClipSlice(handle, source.c_str(), pieces.toUtf8().constData(), &slice), 0);
+    MRK_SLICE_CLIP_PARAM again{2, 1, 2000, 0};
+    EXPECT_EQ(MRK_Edit_FastClipSlice(handle, source.c_str(), pieces.toUtf8().constData(), &again), MRK_ERR_BUSY);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MRK_Syst_DestroyHandle(handle), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
