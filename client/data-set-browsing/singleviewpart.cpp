@@ -1,5 +1,7 @@
 #include "data-set-browsing/singleviewpart.h"
 
+#include "data-set-browsing/ThumbnailFlow.h"
+
 #include "hub/widgets/CPictureMaskWidget.h"
 #include "hub/widgets/CSelectMaskWidget.h"
 
@@ -10,7 +12,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyle>
@@ -81,7 +82,7 @@ singleviewpart::singleviewpart(QWidget *parent)
         "background-color:red;}"));
     m_badge->hide();
 
-    inner->setStyleSheet(QStringLiteral("border-image:none;)"));
+    inner->setStyleSheet(QStringLiteral("border-image:none;"));
 
     m_hover = new CPictureMaskWidget(this);
     m_hover->hide();
@@ -98,20 +99,7 @@ QSize singleviewpart::pictureSize()
 
 QImage singleviewpart::loadThumbnail(const QString &path)
 {
-    if (path.isEmpty())
-        return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize full = reader.size();
-    // Let the decoder shrink large pictures while reading when it can.
-    if (full.isValid())
-        reader.setScaledSize(full.scaled(pictureSize(), Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    if (image.width() > pictureSize().width() || image.height() > pictureSize().height())
-        image = image.scaled(pictureSize(), Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image;
+    return ThumbnailFlow::loadScaled(path, pictureSize());
 }
 
 void singleviewpart::setPicInfo(_DownloadPicInfo_ record)

@@ -1,4 +1,4 @@
-#include "DataSetWorkspaceFixture.h"
+#include "PicturePageFixture.h"
 
 #include "QtWait.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
@@ -45,15 +45,6 @@ std::vector<int> loadedIds(const PicFlowOutWidget &flow)
             ids.push_back(part->picID());
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-DownloadPicInfo named(int picID, const QString &path = QString())
-{
-    DownloadPicInfo record;
-    record.PicID = picID;
-    record.imgName = "p" + std::to_string(picID) + ".jpg";
-    record.localPath = path.toStdString();
-    return record;
 }
 
 } // namespace
@@ -185,43 +176,6 @@ TEST_F(PictureFlow, QuittingAfterAFlowWasDestroyedDoesNotReachIt)
     CDataCenter::instance()->stopAllWorkThreads();
     SUCCEED();
 }
-
-class PicturePage : public DataSetWorkspaceFixture
-{
-protected:
-    viewDataSetPgae *openSet(int application, DATASET_TYPE type, int files)
-    {
-        const int id = addDataSet("pics", type, type == DATASET_OCR ? BIRD_TYPE_NONE : BIRD_TYPE_ONE_LEVEL, 0, files);
-        for (int i = 0; i < files; ++i)
-            addFile(id, 2);
-        open(application);
-        m_id = id;
-        DataSetVerInfo record;
-        EXPECT_TRUE(WaitKnown(id, record));
-        auto *page = m_workspace->findChild<viewDataSetPgae *>();
-        page->show();
-        return page;
-    }
-
-    bool WaitKnown(int id, DataSetVerInfo &record)
-    {
-        return QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, record); }, 5000);
-    }
-
-    DownloadPicInfo result(const viewDataSetPgae *page, int picID, int total = 57) const
-    {
-        DownloadPicInfo record = named(picID);
-        record.dataSetID = m_id;
-        record.taskId = page->taskId();
-        record.total = total;
-        return record;
-    }
-
-    // Straight into the page, ahead of anything the core itself delivers.
-    void deliver(viewDataSetPgae *page, DownloadPicInfo record) { page->slotdownloadPicRes(record); }
-
-    int m_id = 0;
-};
 
 TEST_F(PicturePage, TakesOnlyItsOwnTaskAndQueuesOnlyTheShownPage)
 {
