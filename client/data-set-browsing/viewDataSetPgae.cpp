@@ -114,7 +114,9 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     topRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_qualityBtn = new CLinkButton(tr("查看统计面板>>"), this);
     m_qualityBtn->setObjectName(QStringLiteral("ViewDataQualitybtn"));
-    m_qualityBtn->setFixedSize(105, 32);
+    // At least the form's width; wider where the font needs it.
+    m_qualityBtn->setFixedHeight(32);
+    m_qualityBtn->setMinimumWidth(std::max(105, m_qualityBtn->sizeHint().width()));
     m_qualityBtn->hide();
     topRow->addWidget(m_qualityBtn);
     m_multiBarUpper = new viewMultiSelectFrame(this);

@@ -11,6 +11,7 @@
 
 #include "CFancyTabWidget.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -122,4 +123,36 @@ TEST_F(ScenePictures, DeletingTheOnlyPictureOfTheLastPageReloadsThePageBefore)
     TALVERO_WAIT_TRUE(page->taskId() != before, 3000);
     EXPECT_EQ(0, list->pagingCtrl()->currentPage());
     EXPECT_EQ(utf8("背景图 (10)"), page->tabs()->tabText(0));
+}
+
+TEST_F(ScenePictures, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    ShowContrastPicPage *page = openScene(3, 4, 2);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor(200, 150, 90));
+    const QString path = m_dir.filePath(QStringLiteral("scene.png"));
+    image.save(path);
+    page->setParent(nullptr);
+    page->resize(1920, 1080);
+    page->show();
+    ASSERT_TRUE(page->showContrastPicInfo(m_id, QStringLiteral("S1"), QStringLiteral("scene")));
+    for (int i = 1; i <= 3; ++i) {
+        DownloadPicInfo record;
+        record.PicID = i;
+        record.dataSetID = m_id;
+        record.taskId = page->taskId();
+        record.total = 3;
+        record.localPath = path.toStdString();
+        record.imgName = u8"背景_" + std::to_string(i) + ".png";
+        page->backgroundPage()->slotdownloadPicRes(record);
+    }
+    QTest::qWait(2500);
+    page->grab().save(QString::fromUtf8(out + "-scene.png"));
+    page->tabs()->setCurrentIndex(1);
+    QTest::qWait(500);
+    page->grab().save(QString::fromUtf8(out + "-scene-foreground.png"));
+    page->setParent(m_workspace.get());
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -277,4 +278,30 @@ TEST_F(VideoPage, AnEmptySetShowsThePanelAndDeletionsStepBackButNeverBelowPageZe
     page->slotsDeleteBtnClicked(11);
     EXPECT_EQ(0, page->pagingCtrl()->currentPage());
     EXPECT_NE(before, page->taskId());
+}
+
+TEST_F(VideoPage, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {3, 0, 2, 2});
+    QImage cover(640, 360, QImage::Format_RGB32);
+    cover.fill(QColor(60, 120, 90));
+    const QString path = m_dir.filePath(QStringLiteral("cover.png"));
+    cover.save(path);
+    page->setParent(nullptr);
+    page->resize(1920, 1080);
+    page->show();
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    for (int i = 1; i <= 4; ++i) {
+        DownloadPicInfo record = result(page, i, 4);
+        record.localPath = path.toStdString();
+        record.imgName = i == 2 ? std::string(50, 'v') + ".mp4" : u8"视频_" + std::to_string(i) + ".mp4";
+        record.videoInfo.duration = 3725000 * i;
+        page->slotdownloadPicRes(record);
+    }
+    QTest::qWait(2500);
+    page->grab().save(QString::fromUtf8(out + "-video.png"));
+    page->setParent(m_workspace.get());
 }
