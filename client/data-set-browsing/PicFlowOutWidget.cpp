@@ -79,6 +79,7 @@ void PicFlowOutWidget::enqueuePicture(const _DownloadPicInfo_ &record)
 
 void PicFlowOutWidget::setMultiSelectMode(bool on)
 {
+    noteThumbnailChange();
     std::unique_lock<std::mutex> lock(thumbMutex(), std::try_to_lock);
     if (!lock.owns_lock())
         return;
@@ -92,6 +93,7 @@ void PicFlowOutWidget::setMultiSelectMode(bool on)
 
 void PicFlowOutWidget::setThumbnailChecked(int PicID, bool selected)
 {
+    noteThumbnailChange();
     std::unique_lock<std::mutex> lock(thumbMutex(), std::try_to_lock);
     if (!lock.owns_lock())
         return;

@@ -6,6 +6,7 @@
 
 #include "Tarnet.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QThread>
 #include <QTimer>
@@ -17,6 +18,14 @@
 
 namespace {
 const char kModule[] = "TalveroUI";
+}
+
+std::atomic<int> ThumbnailFlow::s_offGuiThreadChanges{0};
+
+void ThumbnailFlow::noteThumbnailChange()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+        ++s_offGuiThreadChanges;
 }
 
 ThumbnailFlow::ThumbnailFlow(const QSize &pictureSize, QWidget *parent)
@@ -150,8 +159,10 @@ int ThumbnailFlow::placeRecord(const _DownloadPicInfo_ &record)
 void ThumbnailFlow::placeNow(const _DownloadPicInfo_ &record)
 {
     const int index = placeRecord(record);
-    if (index >= 0)
+    if (index >= 0) {
+        noteThumbnailChange();
         applyThumbnail(index, record, loadScaled(QString::fromStdString(record.localPath), m_pictureSize));
+    }
 }
 
 void ThumbnailFlow::enqueue(const _DownloadPicInfo_ &record)
@@ -246,6 +257,7 @@ void ThumbnailFlow::applyRecord(int index, const _DownloadPicInfo_ &record, cons
     if (picture.isNull() && !record.localPath.empty())
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] setLabelPic load pic failed: %s", "ThumbnailFlow::applyRecord",
                   __LINE__, record.localPath.c_str());
+    noteThumbnailChange();
     applyThumbnail(index, record, picture);
 }
 
@@ -253,6 +265,7 @@ void ThumbnailFlow::applyReset(int generation)
 {
     if (generation != m_generation)
         return;
+    noteThumbnailChange();
     for (int i = 0; i < poolSize(); ++i)
         clearThumbnail(i);
 }

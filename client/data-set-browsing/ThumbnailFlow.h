@@ -42,6 +42,9 @@ public:
     // Reads a picture file and scales it into size; null when unreadable.
     // Safe on any thread.
     static QImage loadScaled(const QString &path, const QSize &size);
+    // How many times a thumbnail was changed off the GUI thread since the
+    // program started; thumbnails are widgets, so this must stay 0.
+    static int offGuiThreadChanges() { return s_offGuiThreadChanges; }
 
 protected:
     // pictureSize: what pictures are scaled into before they reach a
@@ -70,6 +73,8 @@ protected:
     // The bookkeeping lock, for derived operations that walk the pool.
     std::mutex &thumbMutex() { return m_thumbMutex; }
     bool running() const { return m_run; }
+    // Counts a thumbnail change made off the GUI thread.
+    static void noteThumbnailChange();
 
 protected slots:
     void fillList(QList<_DownloadPicInfo_> list);
@@ -94,6 +99,7 @@ private:
     void applyRecord(int index, const _DownloadPicInfo_ &record, const QImage &picture, int generation);
     void applyReset(int generation);
     void endWorker(int waitMs);
+    static std::atomic<int> s_offGuiThreadChanges;
 
     QSize m_pictureSize;
     QFlowLayout *m_layout = nullptr;

@@ -164,6 +164,8 @@ TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork
     flow.enqueuePicture(named(21, m_path));
     QTest::qWait(1300);
     EXPECT_TRUE(loadedIds(flow).empty());
+    // Fill task and worker decided; every thumbnail changed on the GUI thread.
+    EXPECT_EQ(0, ThumbnailFlow::offGuiThreadChanges());
 }
 
 TEST_F(PictureFlow, QuittingAfterAFlowWasDestroyedDoesNotReachIt)

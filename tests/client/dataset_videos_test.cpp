@@ -118,6 +118,7 @@ TEST(VideoFlow, AQueuedVideoCompletesOnlyItsWaitingPlaceholder)
     flow.enqueueVideo(video(3, 5000, "again.mp4"));
     QTest::qWait(1300);
     EXPECT_EQ(QStringLiteral("three.mp4"), flow.thumbnails()[2]->shownName());
+    EXPECT_EQ(0, ThumbnailFlow::offGuiThreadChanges());
 }
 
 TEST(VideoEmptyFrame, KeepsASquareAsTallAsTheFrameInTheMiddle)
