@@ -7,9 +7,11 @@
 #include "Tarnet.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QImageReader>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -122,7 +124,10 @@ void ThumbnailFlow::waitForFill()
 void ThumbnailFlow::fillList(QList<_DownloadPicInfo_> list)
 {
     std::lock_guard<std::mutex> fill(m_fillMutex);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A short pause before the page is placed; a newer page cuts it short,
+    // so the GUI thread never waits out a page it has already left.
+    for (int waited = 0; waited < 100 && m_show; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int generation = m_generation;
     if (resetSlots())
         postReset(generation);
@@ -137,6 +142,14 @@ void ThumbnailFlow::fillList(QList<_DownloadPicInfo_> list)
         // Read and scale here, so the GUI thread only sets the pixmap.
         post(index, record, loadScaled(QString::fromStdString(record.localPath), m_pictureSize), generation);
     }
+    // Pictures downloaded while the page was being placed.
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        waiting = !m_queue.isEmpty();
+    }
+    if (waiting)
+        QMetaObject::invokeMethod(this, [this]() { scheduleDrain(); }, Qt::QueuedConnection);
 }
 
 int ThumbnailFlow::placeRecord(const _DownloadPicInfo_ &record)
@@ -171,48 +184,83 @@ void ThumbnailFlow::enqueue(const _DownloadPicInfo_ &record)
         return;
     if (!m_worker->isRunning())
         m_worker->start(QThread::InheritPriority);
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_queue.append(record);
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queue.append(record);
+    }
+    scheduleDrain();
+}
+
+void ThumbnailFlow::scheduleDrain()
+{
+    if (!m_worker || !m_timer || m_drainScheduled)
+        return;
+    const qint64 last = m_lastDrainMs;
+    if (last >= 0 && QDateTime::currentMSecsSinceEpoch() - last < 1000)
+        return;
+    m_drainScheduled = true;
+    // The timer lives on the worker thread: the drain runs there.
+    QMetaObject::invokeMethod(m_timer, [this]() {
+        m_drainScheduled = false;
+        updateQueue();
+    }, Qt::QueuedConnection);
 }
 
 void ThumbnailFlow::updateQueue()
 {
     if (!m_fillTask.isFinished())
         return;
+    std::lock_guard<std::mutex> drain(m_drainMutex);
+    m_lastDrainMs = QDateTime::currentMSecsSinceEpoch();
+    // Decide in queue order, read the pictures side by side, hand them to
+    // the GUI thread in the order decided.
+    struct Decision
+    {
+        int index;
+        _DownloadPicInfo_ record;
+        QImage picture;
+    };
+    std::vector<Decision> decided;
+    const int generation = m_generation;
     for (;;) {
         _DownloadPicInfo_ record;
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
             if (m_queue.isEmpty())
-                return;
+                break;
             record = m_queue.takeFirst();
         }
-        updateThumbnail(record);
+        const int index = decideThumbnail(record);
+        if (index >= 0)
+            decided.push_back({index, record, QImage()});
         if (!m_run)
-            return;
+            break;
     }
+    QtConcurrent::blockingMap(decided, [this](Decision &decision) {
+        if (m_run)
+            decision.picture = loadScaled(QString::fromStdString(decision.record.localPath), m_pictureSize);
+    });
+    if (!m_run)
+        return;
+    for (const Decision &decision : decided)
+        post(decision.index, decision.record, decision.picture, generation);
 }
 
-void ThumbnailFlow::updateThumbnail(const _DownloadPicInfo_ &record)
+int ThumbnailFlow::decideThumbnail(const _DownloadPicInfo_ &record)
 {
     std::unique_lock<std::mutex> lock(m_thumbMutex, std::try_to_lock);
     if (!lock.owns_lock())
-        return;
-    const int generation = m_generation;
-    int index = -1;
+        return -1;
     for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
         if (!m_run)
-            return;
+            return -1;
         Slot &slot = m_slots[i];
         if (slot.occupied && !slot.loaded && slot.picID == record.PicID) {
             slot.loaded = !record.imgName.empty();
-            index = i;
-            break;
+            return i;
         }
     }
-    lock.unlock();
-    if (index >= 0)
-        post(index, record, loadScaled(QString::fromStdString(record.localPath), m_pictureSize), generation);
+    return -1;
 }
 
 bool ThumbnailFlow::resetSlots()
@@ -276,11 +324,14 @@ void ThumbnailFlow::stopShowTask()
         return;
     m_show = false;
     if (m_worker->isRunning()) {
-        // The worker's loops look at the run flag between records.
+        // The worker's loops look at the run flag between records; wait for
+        // the record in hand, not for the thread, whose loop goes on.
         m_run = false;
-        m_worker->wait(200);
+        { std::lock_guard<std::mutex> drain(m_drainMutex); }
         m_run = true;
     }
+    // A new page: its first pictures need not wait for the tick.
+    m_lastDrainMs = -1;
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.clear();
 }

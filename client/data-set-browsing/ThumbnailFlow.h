@@ -92,13 +92,17 @@ private:
     void initWorker();
     // Chooses the thumbnail for a record of a page (-1: dropped).
     int placeRecord(const _DownloadPicInfo_ &record);
-    void updateThumbnail(const _DownloadPicInfo_ &record);
+    // Chooses the waiting thumbnail of a downloaded record (-1: dropped).
+    int decideThumbnail(const _DownloadPicInfo_ &record);
     bool resetSlots();
     void post(int index, const _DownloadPicInfo_ &record, const QImage &picture, int generation);
     void postReset(int generation);
     void applyRecord(int index, const _DownloadPicInfo_ &record, const QImage &picture, int generation);
     void applyReset(int generation);
     void endWorker(int waitMs);
+    // Drains the queue on the worker right away when no drain ran in the
+    // last second, so that a page's pictures need not wait for the tick.
+    void scheduleDrain();
     static std::atomic<int> s_offGuiThreadChanges;
 
     QSize m_pictureSize;
@@ -112,6 +116,11 @@ private:
     std::atomic<bool> m_show{true};
     std::atomic<bool> m_run{true};
     std::mutex m_queueMutex;
+    // Held by the worker while it drains; stopping a page waits for the
+    // record in hand instead of for the worker thread.
+    std::mutex m_drainMutex;
+    std::atomic<bool> m_drainScheduled{false};
+    std::atomic<qint64> m_lastDrainMs{-1};
     QList<_DownloadPicInfo_> m_queue;
     QTimer *m_timer = nullptr;
     QThread *m_worker = nullptr;

@@ -16,6 +16,7 @@ using Lumafold::CScrollArea;
 #include "TalveroCore.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
@@ -153,8 +154,12 @@ TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork
     TALVERO_WAIT_EQ(std::vector<int>{22}, loadedIds(flow), 5000);
     EXPECT_EQ(3, countThumbnails(flow, &singleviewpart::isOccupied));
 
-    // A new page's reset drops what the old page still had on its way.
+    // A new page's reset drops what the old page still had on its way; the
+    // running worker is not waited out (its loop goes on).
+    QElapsedTimer stopping;
+    stopping.start();
     flow.stopShowTask();
+    EXPECT_LT(stopping.elapsed(), 100);
     flow.resetAllThumbnails();
     EXPECT_EQ(0, countThumbnails(flow, &singleviewpart::isOccupied));
 
