@@ -122,9 +122,45 @@ void singleviewpart::applyRecord(const _DownloadPicInfo_ &record)
     setPicName(QString::fromStdString(record.imgName));
     m_loaded = !record.imgName.empty();
     m_occupied = true;
+    showMarkState(m_loaded ? record.markState : PIC_MARK_STATE_UNKNOWN);
     m_picLabel->show();
     m_nameLabel->show();
     setMultiSelectMode(record.multiSelect);
+}
+
+void singleviewpart::showMarkState(int state)
+{
+    const char *text = nullptr;
+    const char *colour = nullptr;
+    switch (state) {
+    case PIC_MARK_STATE_MARKED:
+        text = "   已标注";
+        colour = "#3569f4";
+        break;
+    case PIC_MARK_STATE_WAIT_CONFIRM:
+        text = "   待确认";
+        colour = "#f44735";
+        break;
+    case PIC_MARK_STATE_UNMARKED:
+        text = "   未标注";
+        colour = "#f48735";
+        break;
+    default:
+        m_badge->hide();
+        return;
+    }
+    m_badge->setStyleSheet(QStringLiteral("Lumafold--CLabel#singleviewpartLabel{border-top-left-radius:2px;"
+                                          "border-bottom-left-radius:10px;background-color:%1;color:white;"
+                                          "font-size:12px;padding-top:1px;}")
+                               .arg(QLatin1String(colour)));
+    m_badge->setText(QString::fromUtf8(text));
+    m_badge->show();
+    m_badge->raise();
+}
+
+QString singleviewpart::markStateText() const
+{
+    return m_badge->isHidden() ? QString() : m_badge->text().trimmed();
 }
 
 void singleviewpart::setLabelPic(const QString &path)

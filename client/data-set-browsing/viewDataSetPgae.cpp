@@ -1245,8 +1245,7 @@ void viewDataSetPgae::slotSelectManualMarkType()
         const auto shape = static_cast<MARKTYPE>(m_markTypeChooser->getMarkType());
         // Once marks exist the platform keeps the data set's shape; the tool
         // must not then produce marks of another shape.
-        if (shape != m_dataSet.taggingMode
-            && !CDataCenter::instance()->ModifyDateSetMarkTypeAPI(m_dataSet.dataSetID, shape)) {
+        if (!CDataCenter::instance()->ModifyDateSetMarkTypeAPI(m_dataSet.dataSetID, shape)) {
             showErrInfo(utf8(kMarkShapeRefused));
             return;
         }

@@ -73,6 +73,30 @@ TEST(EmptyPicturePanel, TextsFollowTheKindOfList)
     }
 }
 
+TEST(PictureThumbnail, ADownloadedPictureShowsItsMarkState)
+{
+    const struct
+    {
+        int state;
+        const char *name;
+        const char *badge;
+    } cases[] = {{PIC_MARK_STATE_MARKED, "a.jpg", "已标注"},
+                 {PIC_MARK_STATE_WAIT_CONFIRM, "a.jpg", "待确认"},
+                 {PIC_MARK_STATE_UNMARKED, "a.jpg", "未标注"},
+                 {PIC_MARK_STATE_UNKNOWN, "a.jpg", ""},
+                 {PIC_MARK_STATE_MARKED, "", ""}};  // a placeholder
+    singleviewpart part;
+    for (const auto &c : cases) {
+        DownloadPicInfo record = named(1);
+        record.imgName = c.name;
+        record.markState = c.state;
+        part.setPicInfo(record, QImage());
+        EXPECT_EQ(utf8(c.badge), part.markStateText()) << c.state << c.name;
+    }
+    part.resetPicInfo();
+    EXPECT_TRUE(part.markStateText().isEmpty());
+}
+
 TEST(PictureThumbnail, LongNamesBreakIntoFittingLinesThatAlwaysEnd)
 {
     singleviewpart part;
