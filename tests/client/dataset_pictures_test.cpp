@@ -326,6 +326,8 @@ TEST_F(PicturePage, ScreenGrab)
         DownloadPicInfo record = result(page, i, 13);
         record.localPath = path.toStdString();
         record.imgName = i == 3 ? std::string(60, 'x') + ".png" : u8"图片_" + std::to_string(i) + ".png";
+        record.markState = i % 3 == 0 ? PIC_MARK_STATE_MARKED : i % 3 == 1 ? PIC_MARK_STATE_UNMARKED
+                                                                            : PIC_MARK_STATE_WAIT_CONFIRM;
         deliver(page, record);
     }
     QTest::qWait(2500);
