@@ -1,5 +1,7 @@
 #include "data-set-browsing/singleviewpart.h"
 
+#include "data-set-browsing/ThumbnailFlow.h"
+
 #include "hub/widgets/CPictureMaskWidget.h"
 #include "hub/widgets/CSelectMaskWidget.h"
 
@@ -10,7 +12,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyle>
@@ -81,7 +82,7 @@ singleviewpart::singleviewpart(QWidget *parent)
         "background-color:red;}"));
     m_badge->hide();
 
-    inner->setStyleSheet(QStringLiteral("border-image:none;)"));
+    inner->setStyleSheet(QStringLiteral("border-image:none;"));
 
     m_hover = new CPictureMaskWidget(this);
     m_hover->hide();
@@ -98,20 +99,7 @@ QSize singleviewpart::pictureSize()
 
 QImage singleviewpart::loadThumbnail(const QString &path)
 {
-    if (path.isEmpty())
-        return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize full = reader.size();
-    // Let the decoder shrink large pictures while reading when it can.
-    if (full.isValid())
-        reader.setScaledSize(full.scaled(pictureSize(), Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    if (image.width() > pictureSize().width() || image.height() > pictureSize().height())
-        image = image.scaled(pictureSize(), Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image;
+    return ThumbnailFlow::loadScaled(path, pictureSize());
 }
 
 void singleviewpart::setPicInfo(_DownloadPicInfo_ record)
@@ -134,9 +122,45 @@ void singleviewpart::applyRecord(const _DownloadPicInfo_ &record)
     setPicName(QString::fromStdString(record.imgName));
     m_loaded = !record.imgName.empty();
     m_occupied = true;
+    showMarkState(m_loaded ? record.markState : PIC_MARK_STATE_UNKNOWN);
     m_picLabel->show();
     m_nameLabel->show();
     setMultiSelectMode(record.multiSelect);
+}
+
+void singleviewpart::showMarkState(int state)
+{
+    const char *text = nullptr;
+    const char *colour = nullptr;
+    switch (state) {
+    case PIC_MARK_STATE_MARKED:
+        text = "   已标注";
+        colour = "#3569f4";
+        break;
+    case PIC_MARK_STATE_WAIT_CONFIRM:
+        text = "   待确认";
+        colour = "#f44735";
+        break;
+    case PIC_MARK_STATE_UNMARKED:
+        text = "   未标注";
+        colour = "#f48735";
+        break;
+    default:
+        m_badge->hide();
+        return;
+    }
+    m_badge->setStyleSheet(QStringLiteral("Lumafold--CLabel#singleviewpartLabel{border-top-left-radius:2px;"
+                                          "border-bottom-left-radius:10px;background-color:%1;color:white;"
+                                          "font-size:12px;padding-top:1px;}")
+                               .arg(QLatin1String(colour)));
+    m_badge->setText(QString::fromUtf8(text));
+    m_badge->show();
+    m_badge->raise();
+}
+
+QString singleviewpart::markStateText() const
+{
+    return m_badge->isHidden() ? QString() : m_badge->text().trimmed();
 }
 
 void singleviewpart::setLabelPic(const QString &path)

@@ -40,6 +40,9 @@ public:
     int picID() const { return m_record.PicID; }
     bool isMultiSelectMode() const { return m_multiSelect; }
     QString shownName() const;
+    // The mark state on the badge ("已标注", "待确认", "未标注"), empty while
+    // no badge shows.
+    QString markStateText() const;
     bool hasPicture() const;
 
     void setMultiSelectMode(bool on);
@@ -69,6 +72,7 @@ private:
     void applyRecord(const _DownloadPicInfo_ &record);
     void showImage(const QImage &picture);
     void ensureSelectMask();
+    void showMarkState(int state);
 
     Lumafold::CLabel *m_picLabel = nullptr;
     Lumafold::CLabel *m_nameLabel = nullptr;

@@ -1,18 +1,31 @@
 #include "data-set-browsing/viewDataSetPgae.h"
 
+#include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
+#include "data-set-browsing/viewMultiSelectFrame.h"
 #include "hub/CDataCenter.h"
+#include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
+#include "mark-editing/selectMarkTypeWidget.h"
+#include "tags/singleTagPopWidget.h"
 
+#include "CBaseDialog.h"
+#include "CCheckMenu.h"
+#include "CComboButton.h"
+#include "CDialogWithBottom.h"
+#include "CDropDownTextButton.h"
 #include "CIconTextPushButton.h"
 #include "CLinkButton.h"
-#include "CNomalMessage.h"
+#include "CModalTipDialog.h"
 #include "CScrollArea.h"
+#include "CSearchLine.h"
 #include "TalveroCore.h"
 #include "Tarnet.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -27,7 +40,29 @@ const char kModule[] = "TalveroUI";
 const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
 const QList<int> kPageSizes = {10, 20, 30, 40};
 
+const char kUploadMarkText[] = "上传标注文件";
+const char kDownloadMarkText[] = "下载标注文件";
+const char kMarkShapeRefused[] = "修改标注方式失败,只有当数据集下没有已标注和待确认图片时才能修改标注方式";
+
 enum PicState { StateAll = 0, StateMarked = 1, StateUnmarked = 2, StateWithTargets = 3, StateWithoutTargets = 4 };
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+void setIcon(CPushButton *button, const char *path)
+{
+    button->setIcon(QIcon(QString::fromLatin1(path)));
+    button->setIconSize(QSize(24, 24));
+    button->showHoverCursor(true);
+}
+
+// Tag search is offered by the kinds whose lists carry detection tags.
+bool searchesByTag(int type)
+{
+    return type == 1 || type == 2 || type == 4;
+}
 
 CIconTextPushButton *actionButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -65,12 +100,30 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     topRow->addWidget(m_uploadBtn);
     topRow->addWidget(m_setTipsBtn);
     topRow->addWidget(m_markBtn);
+    m_markFileBtn = new CComboButton(this);
+    m_markFileBtn->setObjectName(QStringLiteral("UpLoadMarkFileBtn"));
+    m_markFileBtn->setFixedSize(63, 32);
+    topRow->addWidget(m_markFileBtn);
+    m_confirmBtn = new CDropDownTextButton(tr("自动标注结果批量确认"), this);
+    m_confirmBtn->setObjectName(QStringLiteral("confirmMarkResultNBtn"));
+    m_confirmBtn->setFixedSize(180, 32);
+    topRow->addWidget(m_confirmBtn);
+    m_batchBtn = actionButton(QStringLiteral("BatchOperationBtn"), tr("批量操作"), this);
+    m_batchBtn->setFixedSize(120, 32);
+    topRow->addWidget(m_batchBtn);
     topRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_qualityBtn = new CLinkButton(tr("查看统计面板>>"), this);
     m_qualityBtn->setObjectName(QStringLiteral("ViewDataQualitybtn"));
-    m_qualityBtn->setFixedSize(105, 32);
+    // At least the form's width; wider where the font needs it.
+    m_qualityBtn->setFixedHeight(32);
+    m_qualityBtn->setMinimumWidth(std::max(105, m_qualityBtn->sizeHint().width()));
     m_qualityBtn->hide();
     topRow->addWidget(m_qualityBtn);
+    m_multiBarUpper = new viewMultiSelectFrame(this);
+    m_multiBarUpper->setObjectName(QStringLiteral("MultiDeleteFrame_2"));
+    m_multiBarUpper->setMinimumSize(111, 0);
+    m_multiBarUpper->setMaximumSize(204, 32);
+    topRow->addWidget(m_multiBarUpper);
     column->addLayout(topRow);
 
     m_tableTitleFrame = new QFrame(this);
@@ -83,6 +136,15 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     m_tabs->setFixedSize(750, 32);
     titleRow->addWidget(m_tabs);
     titleRow->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_multiBar = new viewMultiSelectFrame(m_tableTitleFrame);
+    m_multiBar->setObjectName(QStringLiteral("MultiDeleteFrame"));
+    m_multiBar->setMinimumSize(190, 0);
+    m_multiBar->setMaximumSize(190, 32);
+    titleRow->addWidget(m_multiBar);
+    m_searchLine = new CSearchLine(m_tableTitleFrame);
+    m_searchLine->setObjectName(QStringLiteral("searchlineEdit"));
+    m_searchLine->setFixedSize(180, 32);
+    titleRow->addWidget(m_searchLine);
     m_tableTitleFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(m_tableTitleFrame);
 
@@ -96,6 +158,14 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     m_pageCtrl->setFixedHeight(56);
     column->addWidget(m_pageCtrl);
 
+    m_searchLine->setPlaceholder(tr("请输入标签名称"));
+    m_searchLine->setDropMode(5);
+    m_searchLine->setMaxItemCount(5);
+    connect(m_searchLine, &CSearchLine::SignalSearchButtonClicked, this, &viewDataSetPgae::onSearchButtonClicked);
+    connect(m_searchLine, SIGNAL(signalSearch(int)), this, SLOT(onSearch(int)));
+    connect(m_searchLine, SIGNAL(signalSearchText(const QString &)), this, SLOT(onSearch(const QString &)));
+    connect(m_searchLine, &QLineEdit::textChanged, this, &viewDataSetPgae::searchTextChanged);
+
     m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
     m_pageCtrl->setPageSizeIndex(0);
     m_pageCtrl->setPageSizes(0, kPageSizes);
@@ -103,6 +173,8 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     connectCurrentPage();
 
     connect(this, &viewDataSetPgae::UpdataWidget, this, &viewDataSetPgae::updatashowPicWidget, Qt::QueuedConnection);
+
+    InitMarkFileOperateBtn(m_markFileBtn);
 
     m_flow = new PicFlowOutWidget;
     m_flow->setObjectName(QStringLiteral("m_PicshowWidget"));
@@ -116,6 +188,30 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
         connect(m_core, &TalveroCore::downloadPicRes, this, &viewDataSetPgae::slotdownloadPicRes,
                 Qt::QueuedConnection);
 
+    connect(m_uploadBtn, &QPushButton::clicked, this, &viewDataSetPgae::slotshowTipDialog);
+    connect(m_markBtn, &QPushButton::clicked, this, &viewDataSetPgae::slotsMarkBtnClicked);
+    connect(m_setTipsBtn, &QPushButton::clicked, this, &viewDataSetPgae::setTipsView);
+    connect(m_flow, &PicFlowOutWidget::signalPartClicked, this, &viewDataSetPgae::slotssignalPartClicked);
+    connect(m_flow, &PicFlowOutWidget::signalDeleteBtnClicked, this, &viewDataSetPgae::slotsDeleteBtnClicked);
+    connect(m_flow, &PicFlowOutWidget::signalMultiDeleteChoosed, this, &viewDataSetPgae::slotsMultiDeleteChoosed);
+    for (viewMultiSelectFrame *bar : {m_multiBar, m_multiBarUpper}) {
+        connect(bar, &viewMultiSelectFrame::signalDeleteBtnClicked, this,
+                &viewDataSetPgae::slotsMutiFrmaeDeleteBtnClicked);
+        connect(bar, &viewMultiSelectFrame::signalMultiSelectBegin, this, &viewDataSetPgae::slotsMultiSelectBegin);
+        connect(bar, &viewMultiSelectFrame::signalMultiSelectEnd, this, &viewDataSetPgae::slotsMultiSelectEnd);
+        connect(bar, &viewMultiSelectFrame::signalSelectAllStateChanged, this,
+                &viewDataSetPgae::onSelectAllStateChanged);
+    }
+    setIcon(m_setTipsBtn, ":/picture/Resources/picture/SetTag.svg");
+    setIcon(m_markBtn, ":/picture/Resources/picture/mark_rect_unselect.svg");
+    setIcon(m_uploadBtn, ":/picture/Resources/picture/common_upload.svg");
+
+    createAutoMarkMenu(m_confirmBtn);
+    createBatchMenu(m_batchBtn);
+    setIcon(m_batchBtn, ":/picture/Resources/picture/exportAuth_black.svg");
+    m_batchBtn->setExpand(false, 96, 192);
+    m_batchBtn->hide();
+
     m_tabs->setButtons(tr("全部"));
     m_tabs->setButtons(tr("有目标标注"));
     m_tabs->setButtons(tr("无目标标注"));
@@ -123,9 +219,23 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     m_tabs->setChecked(0);
     connect(m_tabs, &CAIRadioGroup::buttonClicked, this, &viewDataSetPgae::TitleFrameClicked);
 
+    m_multiBar->show();
+    m_multiBarUpper->hide();
+    m_searchLine->hide();
+    m_confirmBtn->hide();
     m_qualityBtn->setMode(1);
-    connect(m_qualityBtn, &CLinkButton::clicked, this,
-            [this]() { emit skipTo_DataQualityDiagnosis_Widget(m_dataSetId); });
+    m_qualityBtn->hide();
+    connect(m_qualityBtn, &CLinkButton::clicked, this, &viewDataSetPgae::slotsSkipToStatisticsPanel);
+
+    connect(this, &viewDataSetPgae::signalBeginToGetTargetInfo, this, &viewDataSetPgae::GetCurretSetTagInfo,
+            Qt::QueuedConnection);
+
+    // The large viewer asks for marking at the picture it shows.
+    if (QWidget *viewer = CDataCenter::instance()->getBigPicViewer()) {
+        if (viewer->metaObject()->indexOfSignal("sigSkipToMarkWidget(int)") >= 0)
+            connect(viewer, SIGNAL(sigSkipToMarkWidget(int)), this, SLOT(onSkipParIndexMarkWidget(int)),
+                    Qt::QueuedConnection);
+    }
 }
 
 viewDataSetPgae::~viewDataSetPgae()
@@ -133,6 +243,21 @@ viewDataSetPgae::~viewDataSetPgae()
     // The panel is not in the scroll area while the flow is.
     if (m_scrollArea->widget() != m_ReLoadPictureWidget)
         delete m_ReLoadPictureWidget;
+    delete m_tipsDialog;
+    if (m_markTypeChooser) {
+        m_markTypeChooser->setParent(nullptr);
+        delete m_markTypeChooser;
+    }
+    delete m_markTypeDialog;
+}
+
+QString viewDataSetPgae::chooseFile(const QString &caption, const QString &filter)
+{
+    if (m_chooser)
+        return m_chooser(caption, filter);
+    if (filter.isEmpty())
+        return QFileDialog::getExistingDirectory(this, caption, QStringLiteral("./"), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getOpenFileName(this, caption, QString(), filter);
 }
 
 void viewDataSetPgae::connectPageNumber()
@@ -189,6 +314,11 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
 
     request.PicState = picState;
     m_requestedState = picState;
+    updateSearchLine();
+    if (!m_searchTagId.isEmpty()) {
+        request.tagFilter = m_searchTagId.toStdString();
+        request.labelText = m_searchTagName.toStdString();
+    }
     request.startIndex = pageStart();
     request.endIndex = pageEnd();
     if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
@@ -219,19 +349,48 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
 
 void viewDataSetPgae::prepareDownloadParam(DownloadPicParam &request, const DataSetVerInfo &record)
 {
+    _ClientConfigPrama_ config;
+    CDataCenter::instance()->getClientConfig(config);
+    changeMarkFileOperateBtn(m_markFileBtn);
     const int type = CDataCenter::instance()->getApplicationType();
     const bool byTag = type == 0 || type == 3;
     m_setTipsBtn->setVisible(type == 1 ? m_setTipsBtn->isVisible() : !(type == 0 || type == 3 || type == 5));
     m_markBtn->setVisible(type != 0);
     m_uploadBtn->setVisible(type <= 3 || type == 5);
     m_qualityBtn->setVisible(type == 1);
+    if (type == 1 || type == 2 || type == 5)
+        m_batchBtn->setVisible(config.clientEditions);
+    else if (!byTag)
+        m_batchBtn->hide();
     request.dataSetID = m_dataSetId;
+    // Tags of another data set never stay searchable.
+    m_searchTable.clear();
     if (byTag) {
         request.tagFilter = m_tagId.toStdString();
         request.labelText = m_tagName.toStdString();
     } else if (type != 5) {
         m_TipsName.clear();
         emit signalBeginToGetTargetInfo(record);
+    }
+}
+
+void viewDataSetPgae::updateSearchLine()
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    const bool shown = searchesByTag(type)
+        && (m_requestedState == StateAll || m_requestedState == StateMarked || m_requestedState == StateWithTargets);
+    if (!shown)
+        clearSearch();
+    m_searchLine->setVisible(shown);
+}
+
+void viewDataSetPgae::clearSearch()
+{
+    m_searchTagId.clear();
+    m_searchTagName.clear();
+    if (!m_searchLine->text().isEmpty()) {
+        const QSignalBlocker blocker(m_searchLine);
+        m_searchLine->clear();
     }
 }
 
@@ -258,6 +417,7 @@ bool viewDataSetPgae::updateFilterTabs()
         m_tabs->setButtonText(2, tr("无目标标注 (%1)").arg(without));
         m_tabs->setButtonText(3, tr("未标注 (%1)").arg(unmarked));
     }
+    m_confirmBtn->setVisible(m_waitingCount >= 1);
     return read;
 }
 
@@ -266,7 +426,9 @@ void viewDataSetPgae::showListState()
     const int type = CDataCenter::instance()->getApplicationType();
     const bool byTag = type == 0 || type == 3;
     m_tabs->setVisible(!byTag);
+    m_multiBar->setVisible(!byTag);
     m_tableTitleFrame->setVisible(!byTag);
+    m_multiBarUpper->setVisible(byTag);
     m_tabs->updateBorderStyle(3, type == 4 || type == 5);
 }
 
@@ -279,6 +441,7 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
         m_setTipsBtn->setVisible(type == 1 || type == 2 || type == 4 || type > 5);
         m_markBtn->setVisible(type != 0);
         m_uploadBtn->setVisible(type <= 3);
+        changeMarkFileOperateBtn(m_markFileBtn);
         putIntoScrollArea(m_flow);
         m_pageCtrl->setCurrentPageSilent(0);
         m_listShown = true;
@@ -292,6 +455,7 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
             DownloadPicInfo placeholder;
             placeholder.PicID = i;
             placeholder.localPath = kPlaceholderPicture;
+            placeholder.multiSelect = m_multiSelect;
             m_store.insert(i, placeholder);
         }
         disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &viewDataSetPgae::slotpageNumberChange);
@@ -309,6 +473,8 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
         }
         connectPageNumber();
     }
+    if (m_multiSelect)
+        record.multiSelect = true;
     if (m_store.contains(record.PicID)) {
         m_store[record.PicID] = record;
         emit UpdataWidget(m_store[record.PicID]);
@@ -364,8 +530,9 @@ void viewDataSetPgae::ReloadPicView()
 
     DownloadPicParam request;
     request.dataSetID = m_dataSetId;
-    request.tagFilter = m_tagId.toStdString();
-    request.labelText = m_tagName.toStdString();
+    // A tag search stays in force until it is cleared.
+    request.tagFilter = (m_searchTagId.isEmpty() ? m_tagId : m_searchTagId).toStdString();
+    request.labelText = (m_searchTagId.isEmpty() ? m_tagName : m_searchTagName).toStdString();
     request.PicState = m_requestedState;
     request.startIndex = start;
     request.endIndex = end;
@@ -375,6 +542,12 @@ void viewDataSetPgae::ReloadPicView()
     m_flow->stopShowTask();
     m_flow->resetAllThumbnails();
     m_firstResult = true;
+    if (!m_selection.isEmpty()) {
+        m_selection.clear();
+        for (viewMultiSelectFrame *bar : {m_multiBar, m_multiBarUpper})
+            if (bar->isVisible())
+                bar->setSelectAllState(0);
+    }
 
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "viewDataSetPgae::ReloadPicView",
               __LINE__, start, end);
@@ -411,6 +584,15 @@ void viewDataSetPgae::clearTipsView()
     m_requestedState = StateAll;
     m_tabs->setChecked(0);
     m_shownState = StateAll;
+    m_confirmBtn->hide();
+    m_selection.clear();
+    resetMultiSelectBar();
+    m_batchBtn->hide();
+    for (viewMultiSelectFrame *bar : {m_multiBar, m_multiBarUpper})
+        if (bar->isVisible())
+            bar->slotsDeleteFinshed();
+    clearSearch();
+    setMarkFileMode(false);
 }
 
 void viewDataSetPgae::clearLoacalTipsView()
@@ -423,6 +605,13 @@ void viewDataSetPgae::clearLoacalTipsView()
     m_flow->stopShowTask();
     m_flow->resetAllThumbnails();
     m_pageCtrl->setCurrentPage(0);
+    resetMultiSelectBar();
+}
+
+void viewDataSetPgae::resetMultiSelectBar()
+{
+    m_multiBar->setSelectAllState(0);
+    m_multiBar->reset();
 }
 
 DownloadPicInfo viewDataSetPgae::findPicInfo(int PicID) const
@@ -447,6 +636,20 @@ void viewDataSetPgae::updateViewState(int state)
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] updateViewState", "viewDataSetPgae::updateViewState", __LINE__);
     m_shownState = state;
     ReloadPic(state);
+}
+
+void viewDataSetPgae::updateViewState(DownloadPicParam &request)
+{
+    m_shownState = m_requestedState;
+    request.PicState = m_requestedState;
+    if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "viewDataSetPgae::updateViewState",
+                  __LINE__);
+        m_firstResult = true;
+    } else {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "viewDataSetPgae::updateViewState",
+                  __LINE__);
+    }
 }
 
 void viewDataSetPgae::showStateSlot(int state)
@@ -506,25 +709,619 @@ void viewDataSetPgae::TitleFrameClicked(int id)
     }
 }
 
+// ---- Opening a picture ---------------------------------------------------------
+
+void viewDataSetPgae::slotssignalPartClicked(int PicID)
+{
+    if (findPicInfo(PicID).PicID <= 0)
+        return;
+    if (!CDataCenter::instance()->getBigPicViewer())
+        return;
+    const QList<DownloadPicInfo> all = m_store.values();
+    const int size = m_pageCtrl->pageSize();
+    const int page = m_pageCtrl->currentPage();
+    QList<DownloadPicInfo> shown;
+    for (int i = size * page; i < (page + 1) * size; ++i)
+        if (i >= 0 && i < all.size())
+            shown.append(all.at(i));
+    // The list's own total: the first record may still be a placeholder.
+    openBigPicViewer(m_store.size(), PicID - size * page, shown);
+}
+
+void viewDataSetPgae::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
+{
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
+              "viewDataSetPgae::openBigPicViewer", __LINE__, number, total, page.size());
+}
+
+void viewDataSetPgae::onSkipParIndexMarkWidget(int picIndex)
+{
+    emit sigSkipParIndexMarkWidget(m_dataSet.dataSetID, picIndex, m_requestedState);
+}
+
+// ---- Uploads and mark files -------------------------------------------------------
+
+void viewDataSetPgae::slotshowTipDialog()
+{
+    delete m_tipsDialog;
+    m_tipsDialog = new AIModelTipsWidget(this);
+    m_tipsDialog->setWindowModality(Qt::WindowModal);
+    m_tipsDialog->SetConfirmBtnText(tr("开始上传"));
+    m_tipsDialog->SetCancelBtnText(tr("取消"));
+    m_tipsDialog->setTitleText(tr("图片上传提示"));
+    m_tipsDialog->setFixedWidth(450);
+    const int type = CDataCenter::instance()->getApplicationType();
+    if (type == 1 || type == 2 || type == 5) {
+        connect(m_tipsDialog->GetConfirmBtn(), &QPushButton::clicked, this,
+                &viewDataSetPgae::slotUploadmMterialPicture, Qt::UniqueConnection);
+        m_tipsDialog->setContentText(utf8(
+            "上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n2、图片最大为4096像素*4096像素，"
+            "最小为32像素*32像素;\n3、建议上传图片的宽高比为16：9;\n4、压缩包上传，压缩包格式为zip。"));
+    } else {
+        connect(m_tipsDialog->GetConfirmBtn(), &QPushButton::clicked, this,
+                &viewDataSetPgae::slotShowUploadBtnClicked, Qt::UniqueConnection);
+        m_tipsDialog->setContentText(utf8(
+            "上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n2、图片最大为4096像素*4096像素，"
+            "最小为32像素*32像素;\n3、建议上传图片的宽高比为16：9;\n4、单次上传图片数量不超过30000张；\n"
+            "5、进行模型训练前，要保证每个分类标签下的图片不少于40张；\n6、压缩包上传，压缩包格式为zip。"));
+    }
+    m_tipsDialog->show();
+}
+
+void viewDataSetPgae::slotShowUploadBtnClicked()
+{
+    const QString path = chooseFile(tr("选择图片文件"), QStringLiteral("*.zip *.ZIP"));
+    if (path.isEmpty()) {
+        showErrInfo(tr("未选择图片zip包，上传图片失败"));
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
+                  "viewDataSetPgae::slotShowUploadBtnClicked", __LINE__, "", m_TipsName.toUtf8().constData());
+        return;
+    }
+    const int type = CDataCenter::instance()->getApplicationType();
+    std::string error;
+    bool started = false;
+    if (type == 0)
+        started = CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, m_TipsName.toStdString(),
+                                                                     path.toStdString(), IMAGE_TYPE_NORMAL, error);
+    else if (type == 3)
+        started = CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error);
+    else
+        return;
+    if (!started) {
+        showErrInfo(QString::fromStdString(error));
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
+                  "viewDataSetPgae::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),
+                  m_TipsName.toUtf8().constData());
+        return;
+    }
+    clearTipsView();
+    emit signalReturnToPrimaryWidget();
+    showSuccInfo(tr("图片上传中"));
+}
+
+void viewDataSetPgae::slotUploadmMterialPicture()
+{
+    const QString path = chooseFile(tr("选择图片文件"), QStringLiteral("*.zip *.ZIP"));
+    std::string error;
+    if (path.isEmpty() || !CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error)) {
+        if (!path.isEmpty())
+            showErrInfo(QString::fromStdString(error));
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
+                  "viewDataSetPgae::slotUploadmMterialPicture", __LINE__, path.toUtf8().constData(),
+                  m_TipsName.toUtf8().constData());
+        return;
+    }
+    clearTipsView();
+    emit signalReturnToPrimaryWidget();
+    showSuccInfo(tr("图片上传中"));
+}
+
+void viewDataSetPgae::InitMarkFileOperateBtn(CComboButton *button)
+{
+    if (!button)
+        return;
+    button->setObjectName(QStringLiteral("AIComboBtn"));
+    CPushButton *left = button->leftButton();
+    left->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/ico_file_upload.svg")));
+    left->setIconSize(QSize(24, 24));
+    left->showHoverCursor(true);
+    left->setText(tr(kUploadMarkText));
+    button->rightButton()->setExpand(true, 0, 16);
+    button->rightButton()->setFixedWidth(16);
+    connect(left, &QPushButton::clicked, this, &viewDataSetPgae::slotshowMarkFileTipDialog, Qt::UniqueConnection);
+    if (button->rightButton()->menu())
+        return;
+    auto *menu = new CMenu(button->rightButton());
+    QAction *upload = menu->addAction(tr(kUploadMarkText));
+    QAction *download = menu->addAction(tr(kDownloadMarkText));
+    button->rightButton()->setMenu(menu);
+    connect(upload, &QAction::triggered, this, [this]() { setMarkFileMode(false); });
+    connect(download, &QAction::triggered, this, [this]() { setMarkFileMode(true); });
+}
+
+void viewDataSetPgae::setMarkFileMode(bool download)
+{
+    QPushButton *left = m_markFileBtn->leftButton();
+    const QString text = download ? tr(kDownloadMarkText) : tr(kUploadMarkText);
+    if (left->text() == text)
+        return;
+    left->setText(text);
+    if (download) {
+        disconnect(left, &QPushButton::clicked, this, &viewDataSetPgae::slotshowMarkFileTipDialog);
+        connect(left, &QPushButton::clicked, this, &viewDataSetPgae::slotsExportPic, Qt::UniqueConnection);
+    } else {
+        disconnect(left, &QPushButton::clicked, this, &viewDataSetPgae::slotsExportPic);
+        connect(left, &QPushButton::clicked, this, &viewDataSetPgae::slotshowMarkFileTipDialog,
+                Qt::UniqueConnection);
+    }
+}
+
+void viewDataSetPgae::changeMarkFileOperateBtn(CComboButton *button)
+{
+    if (!button)
+        return;
+    const DATASET_TYPE kind = CDataCenter::instance()->getDataSetType();
+    if (kind == 0 || kind == 1) {
+        button->hide();
+    } else if (kind == 2 || kind == 3) {
+        button->show();
+        button->rightButton()->show();
+        button->setFixedWidth(150);
+    } else {
+        button->rightButton()->hide();
+        button->setFixedWidth(128);
+        button->show();
+    }
+}
+
+void viewDataSetPgae::slotshowMarkFileTipDialog()
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    if (type == 1 || type == 2 || type == 5) {
+        emit skipTo_MaualMark_Widget(m_dataSetId);
+        return;
+    }
+    CModalTipDialog dialog(this);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setDialogModel(5);
+    dialog.SetConfirmBtnVisible(true);
+    dialog.SetConfirmBtnText(tr("开始上传"));
+    dialog.setContentTitle(tr("标注文件上传提示"));
+    dialog.setContentText(utf8("上传要求:\n1、进行模型训练前，要保证每个标签下的图片不少于40张;\n"
+                               "2、标注文件存储路径：图片文件夹/Result/json格式文件。"));
+    connect(dialog.GetConfirmBtn(), &QPushButton::clicked, this, &viewDataSetPgae::slotUploadMarkFileBtnClicked,
+            Qt::UniqueConnection);
+    dialog.exec();
+}
+
+void viewDataSetPgae::slotUploadMarkFileBtnClicked()
+{
+    const QString path = chooseFile(tr("选择标注文件"), QStringLiteral("*.json *.JSON"));
+    if (path.isEmpty())
+        return;
+    std::string error;
+    if (CDataCenter::instance()->uploadPictureMarkInfo(m_dataSet, path.toStdString(), error)) {
+        clearTipsView();
+        emit signalReturnToPrimaryWidget();
+        showSuccInfo(tr("标注文件上传成功，图片开始上传..."));
+    } else {
+        showErrInfo(QString::fromStdString(error));
+    }
+}
+
+void viewDataSetPgae::slotsExportPic()
+{
+    const QString folder = chooseFile(tr("请选择图片保存路径..."), QString());
+    if (folder.isEmpty())
+        return;
+    QString error;
+    if (CDataCenter::instance()->ExportDataSetMark(m_dataSet, folder, error))
+        showSuccInfo(tr("开始下载标注文件"));
+    else
+        showErrInfo(error);
+}
+
+// ---- Batch work, deletion and automatic marks -----------------------------------
+
+void viewDataSetPgae::createBatchMenu(CIconTextPushButton *button)
+{
+    CMenu *menu = qobject_cast<CMenu *>(button->menu());
+    if (!menu)
+        menu = new CCheckMenu(button);
+    auto *remove = new QAction(QIcon(QStringLiteral(":/picture/Resources/picture/Delete.svg")), tr("批量删除（json）"), menu);
+    auto *upload = new QAction(QIcon(QStringLiteral(":/picture/Resources/picture/common_upload.svg")), tr("批量上传文件"), menu);
+    connect(remove, &QAction::triggered, this, &viewDataSetPgae::BatchDelete);
+    connect(upload, &QAction::triggered, this, &viewDataSetPgae::BatchUpload);
+    menu->addAction(remove);
+    menu->addAction(upload);
+    if (button->menu() != menu)
+        button->setMenu(menu);
+}
+
+void viewDataSetPgae::createAutoMarkMenu(QPushButton *button)
+{
+    CMenu *menu = qobject_cast<CMenu *>(button->menu());
+    if (!menu)
+        menu = new CCheckMenu(button);
+    const QIcon icon(QStringLiteral(":/picture/Resources/picture/exportAuth.svg"));
+    auto *accept = new QAction(icon, tr("确认全部自动标注结果"), menu);
+    auto *reject = new QAction(icon, tr("删除全部自动标注结果"), menu);
+    connect(accept, &QAction::triggered, this, &viewDataSetPgae::confirmAllMarkResult);
+    connect(reject, &QAction::triggered, this, &viewDataSetPgae::deleteAllMarkResult);
+    menu->addAction(accept);
+    menu->addAction(reject);
+    if (button->menu() != menu)
+        button->setMenu(menu);
+}
+
+void viewDataSetPgae::BatchUpload()
+{
+    const QString folder = chooseFile(tr("选择需要上传的文件夹"), QString());
+    if (folder.isEmpty())
+        return;
+    CDataCenter::instance()->BatchUploadMarkFile(m_dataSet, folder.toStdString());
+    clearTipsView();
+    emit signalReturnToPrimaryWidget();
+    showSuccInfo(tr("图片开始批量上传"));
+}
+
+void viewDataSetPgae::BatchDelete()
+{
+    const QString path = chooseFile(tr("选择需要删除的标注文件"), QStringLiteral("*.json *.JSON"));
+    if (path.isEmpty())
+        return;
+    CDataCenter::instance()->BatchDeleteFileByMarkFile(m_dataSet, path.toStdString());
+    // The deletion runs in the background and reports no outcome.
+    ReloadPic();
+    showSuccInfo(tr("图片删除成功"));
+}
+
+void viewDataSetPgae::optMarkResult(int operation)
+{
+    std::string error;
+    if (!CDataCenter::instance()->OptAutoMarkResultAPI(m_dataSet.dataSetID, static_cast<OptMarkResult>(operation),
+                                                      error))
+        showErrInfo(QString::fromStdString(error));
+    ReloadPic();
+}
+
+void viewDataSetPgae::confirmAllMarkResult(bool)
+{
+    optMarkResult(OPT_MARK_ACCEPT_ALL);
+}
+
+void viewDataSetPgae::deleteAllMarkResult(bool)
+{
+    optMarkResult(OPT_MARK_REJECT_ALL);
+}
+
+bool viewDataSetPgae::deleteFiles(const QList<int> &ids)
+{
+    QStringList fileIds;
+    for (int id : ids) {
+        // A placeholder has no file yet: nothing to delete for it.
+        const std::string fileId = findPicInfo(id).fileID;
+        if (!fileId.empty())
+            fileIds << QString::fromStdString(fileId);
+    }
+    if (fileIds.isEmpty())
+        return false;
+    std::string error;
+    if (!CDataCenter::instance()->DeleteDataSetFile(m_dataSetId, fileIds.join(QLatin1Char(',')).toStdString(),
+                                                   fileIds.size(), error)) {
+        showErrInfo(QString::fromStdString(error));
+        return false;
+    }
+    showSuccInfo(tr("删除成功"));
+    for (int id : ids)
+        deleteParticularIndexPicture(id);
+    return true;
+}
+
+void viewDataSetPgae::slotsDeleteBtnClicked(int PicID)
+{
+    if (m_store.isEmpty())
+        return;
+    if (!deleteFiles({PicID}))
+        return;
+    updateFilterTabs();
+    ReloadPicView();
+}
+
+bool viewDataSetPgae::deleteParticularIndexPicture(int PicID)
+{
+    return m_store.remove(PicID) > 0;
+}
+
+void viewDataSetPgae::slotsMultiSelectBegin()
+{
+    m_multiSelect = true;
+    for (DownloadPicInfo &record : m_store)
+        record.multiSelect = true;
+    m_flow->setMultiSelectMode(true);
+}
+
+void viewDataSetPgae::slotsMultiSelectEnd()
+{
+    m_multiSelect = false;
+    for (DownloadPicInfo &record : m_store)
+        record.multiSelect = false;
+    m_flow->setMultiSelectMode(false);
+    m_selection.clear();
+}
+
+void viewDataSetPgae::slotsMultiDeleteChoosed(bool selected, int PicID)
+{
+    if (selected && !m_selection.contains(PicID))
+        m_selection.append(PicID);
+    else if (!selected)
+        m_selection.removeAll(PicID);
+}
+
+void viewDataSetPgae::onSelectAllStateChanged(int state)
+{
+    const int start = pageStart();
+    const int end = std::min(pageEnd(), m_store.size());
+    if (m_store.size() < start)
+        return;
+    for (int key = start; key <= end; ++key)
+        m_flow->setThumbnailChecked(m_store.value(key).PicID, state == Qt::Checked);
+}
+
+void viewDataSetPgae::slotsMutiFrmaeDeleteBtnClicked()
+{
+    if (m_selection.isEmpty() || m_store.isEmpty())
+        return;
+    const QList<int> chosen = m_selection;
+    if (!deleteFiles(chosen))
+        return;
+    m_selection.clear();
+    ReloadPicView();
+    updateFilterTabs();
+    if (m_multiBar->selectAllState() == Qt::Checked)
+        m_multiBar->setSelectAllState(0);
+}
+
+// ---- Tag search -----------------------------------------------------------------------
+
+void viewDataSetPgae::GetCurretSetTagInfo(DataSetVerInfo record)
+{
+    _DataSetTagInfo_ tags;
+    CDataCenter::instance()->getDataSetTag(record, tags, false);
+    const int type = CDataCenter::instance()->getApplicationType();
+    if (type == 2)
+        saveSearchString(tags.blendTags);
+    else if (type == 1 || type == 4)
+        saveSearchString(tags.basicTags);
+}
+
+void viewDataSetPgae::saveSearchString(std::vector<_BlendOfBlendTag_> tags)
+{
+    QStringList names;
+    QStringList ids;
+    for (const _BlendOfBlendTag_ &tag : tags) {
+        names << QString::fromStdString(tag.tagName);
+        ids << QString::fromStdString(tag.tagID);
+    }
+    saveSearchNames(names, ids);
+}
+
+void viewDataSetPgae::saveSearchString(std::vector<BasicTag> tags)
+{
+    QStringList names;
+    QStringList ids;
+    for (const BasicTag &tag : tags) {
+        names << QString::fromStdString(tag.tagName);
+        ids << QString::fromStdString(tag.tagID);
+    }
+    saveSearchNames(names, ids);
+}
+
+void viewDataSetPgae::saveSearchNames(const QStringList &names, const QStringList &ids)
+{
+    m_searchTable.clear();
+    for (int i = 0; i < names.size(); ++i)
+        m_searchTable.insert(names.at(i), ids.at(i));
+    m_searchLine->removeItems(0, m_searchLine->itemCount());
+    for (const QString &name : names)
+        m_searchLine->addItem(name);
+}
+
+bool viewDataSetPgae::setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key,
+                                             DownloadPicParam &request)
+{
+    if (table.isEmpty() || !table.contains(key))
+        return false;
+    request.dataSetID = m_dataSet.dataSetID;
+    request.tagFilter = table.value(key).toStdString();
+    request.labelText = key.toStdString();
+    request.PicState = m_requestedState;
+    return true;
+}
+
+void viewDataSetPgae::onSearchButtonClicked()
+{
+    const QString text = m_searchLine->text();
+    if (text.isEmpty())
+        return;
+    DownloadPicParam request;
+    if (!setDataTypeByComboxKey(m_searchTable, text, request))
+        return;
+    clearLoacalTipsView();
+    m_searchTagId = QString::fromStdString(request.tagFilter);
+    m_searchTagName = text;
+    updateViewState(request);
+}
+
+void viewDataSetPgae::onSearch(int)
+{
+    onSearch(m_searchLine->text());
+}
+
+void viewDataSetPgae::onSearch(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    DownloadPicParam request;
+    if (!setDataTypeByComboxKey(m_searchTable, text, request))
+        return;
+    m_listShown = false;
+    CDataCenter::instance()->stopDownloadPic();
+    m_store.clear();
+    m_flow->stopShowTask();
+    m_flow->resetAllThumbnails();
+    resetMultiSelectBar();
+    m_searchTagId = QString::fromStdString(request.tagFilter);
+    m_searchTagName = text;
+    updateViewState(request);
+}
+
+void viewDataSetPgae::searchTextChanged(const QString &text)
+{
+    if (!text.isEmpty())
+        return;
+    m_searchTagId.clear();
+    m_searchTagName.clear();
+    showPicInfo(m_dataSet.dataSetID, QString(), QString(), QString(), m_requestedState);
+}
+
+// ---- Marking -----------------------------------------------------------------------------
+
+void viewDataSetPgae::slotsMarkBtnClicked()
+{
+    switch (CDataCenter::instance()->getApplicationType()) {
+    case 1:
+        slotSelectManualMarkType();
+        break;
+    case 2:
+    case 5:
+        emit skipTo_ObjectCheck_PicMarkWidget(m_dataSet.dataSetID);
+        break;
+    case 3:
+        emit skipTo_MultiTips_PicMarkWidget(m_dataSet.dataSetID);
+        break;
+    case 4:
+        if (m_markedCount > 0 || m_waitingCount > 0)
+            OpenMarquellExe(m_dataSet.taggingMode);
+        else
+            slotSelectManualMarkType();
+        break;
+    default:
+        break;
+    }
+}
+
+void viewDataSetPgae::slotSelectManualMarkType()
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    if (type == 1) {
+        emit skipTo_ObjectCheck_PicMarkWidget(m_dataSet.dataSetID);
+        return;
+    }
+    if (type != 4)
+        return;
+    if (m_markTypeChooser) {
+        m_markTypeChooser->setParent(nullptr);
+        delete m_markTypeChooser;
+        m_markTypeChooser = nullptr;
+    }
+    delete m_markTypeDialog;
+    m_markTypeDialog = new CDialogWithBottom(this);
+    m_markTypeDialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
+    m_markTypeDialog->setWindowModality(Qt::ApplicationModal);
+    m_markTypeDialog->SetCloseBtnVisible(false);
+    m_markTypeDialog->SetTitle(tr("标注示例说明"));
+    m_markTypeDialog->SetConfirmBtnVisible(true);
+    m_markTypeDialog->SetConfirmBtnText(tr("开始标注"));
+    m_markTypeDialog->SetCancelBtnVisible(false);
+    m_markTypeDialog->setFixedSize(700, 435);
+    m_markTypeDialog->setTitleContentsMargins(25, 0, 0, 8);
+    m_markTypeDialog->setTitleHeight(44);
+    auto *column = new QVBoxLayout(m_markTypeDialog->GetSetUpUiWidget());
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_markTypeChooser = new selectMarkTypeWidget(m_markTypeDialog->GetSetUpUiWidget());
+    connect(m_markTypeDialog->GetConfirmBtn(), &QPushButton::clicked, this, [this]() {
+        const auto shape = static_cast<MARKTYPE>(m_markTypeChooser->getMarkType());
+        // Once marks exist the platform keeps the data set's shape; the tool
+        // must not then produce marks of another shape.
+        if (!CDataCenter::instance()->ModifyDateSetMarkTypeAPI(m_dataSet.dataSetID, shape)) {
+            showErrInfo(utf8(kMarkShapeRefused));
+            return;
+        }
+        m_dataSet.taggingMode = shape;
+        OpenMarquellExe(shape);
+    }, Qt::UniqueConnection);
+    m_markTypeChooser->setFixedSize(700, 334);
+    m_markTypeChooser->setTitleText(
+        tr("单个模型的标注过程中只可采用一种标注方式，请根据标注内容选择合适的标注方式"));
+    m_markTypeChooser->setMarkType(m_dataSet.taggingMode);
+    m_markTypeChooser->setOptionEnabled(true);
+    auto *row = new QHBoxLayout;
+    row->addItem(new QSpacerItem(30, 19, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    row->addWidget(m_markTypeChooser);
+    column->addLayout(row);
+    m_markTypeDialog->exec();
+}
+
+bool viewDataSetPgae::OpenMarquellExe(MARKTYPE shape)
+{
+    if (CDataCenter::instance()->IsMarquellRunning()) {
+        showErrInfo(tr("图片标注程序正在运行，请保存并关闭图片标注程序"));
+        return false;
+    }
+    DataSetVerInfo record;
+    if (!CDataCenter::instance()->getDataSetByID(m_dataSet.dataSetID, record))
+        return false;
+    _DataSetTagInfo_ tags;
+    CDataCenter::instance()->getDataSetTag(record, tags, false);
+    std::string error;
+    if (!CDataCenter::instance()->configTag(tags, shape, error)) {
+        showErrInfo(QString::fromStdString(error));
+        return false;
+    }
+    if (!CDataCenter::instance()->openMarquell())
+        return false;
+    emit openMarquellExeSucc();
+    return true;
+}
+
+void viewDataSetPgae::setTipsView()
+{
+    if (CDataCenter::instance()->getApplicationType() != 1) {
+        clearTipsView();
+        emit skiptToSetTipsViewWidget(m_dataSet.dataSetID);
+        return;
+    }
+    _DataSetTagInfo_ tags;
+    CDataCenter::instance()->getDataSetTag(m_dataSet, tags, false);
+    delete m_tagDialog;
+    m_tagDialog = new CBaseDialog(this);
+    m_tagDialog->setObjectName(QStringLiteral("m_BaseDialog"));
+    m_tagDialog->setWindowModality(Qt::ApplicationModal);
+    m_tagDialog->setFixedSize(481, 660);
+    m_tagDialog->HideTitle();
+    auto *chooser = new singleTagPopWidget(m_tagDialog->GetSetUpUiWidget());
+    chooser->setFixedSize(481, 660);
+    connect(chooser, SIGNAL(CloseBtnClicked()), m_tagDialog, SLOT(accept()));
+    chooser->InitDtataSet(m_dataSet.dataSetID, tags, 1);
+    chooser->setTagEditable(true);
+    m_tagDialog->show();
+}
+
+void viewDataSetPgae::slotsSkipToStatisticsPanel()
+{
+    emit skipTo_DataQualityDiagnosis_Widget(m_dataSetId);
+}
+
+// ---- Toasts ------------------------------------------------------------------------------
+
 void viewDataSetPgae::showErrInfo(const QString &text)
 {
-    showMessage(text, 1, -1);
+    showBrowsingToast(this, m_scrollArea, text, 1);
 }
 
 void viewDataSetPgae::showSuccInfo(const QString &text)
 {
-    showMessage(text, 0, 800);
-}
-
-void viewDataSetPgae::showMessage(const QString &text, int state, int timeOutMs)
-{
-    auto *message = new CNomalMessage(this);
-    message->setFixedSize(320, 48);
-    const QPoint top = m_scrollArea->mapToGlobal(QPoint(m_scrollArea->width() / 2, 0));
-    message->move(top.x() - 160, top.y());
-    message->setMsgText(QStringLiteral("%1").arg(text));
-    message->setState(state);
-    if (timeOutMs > 0)
-        message->setTimeOut(timeOutMs);
-    message->show();
+    showBrowsingToast(this, m_scrollArea, text, 0);
 }

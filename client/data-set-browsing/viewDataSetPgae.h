@@ -3,20 +3,33 @@
 #include "DataSetDefine.h"
 #include "PictureDefine.h"
 
+#include <QList>
 #include <QMap>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
+class AIModelTipsWidget;
 class CAIPagingCtrl;
 class CAIRadioGroup;
 namespace Lumafold {
+class CBaseDialog;
+class CComboButton;
+class CDialogWithBottom;
+class CDropDownTextButton;
 class CIconTextPushButton;
 class CLinkButton;
 class CScrollArea;
+class CSearchLine;
 }
 class EmptyReLoadPictureWidget;
 class PicFlowOutWidget;
 class QFrame;
+class QPushButton;
 class TalveroCore;
+class selectMarkTypeWidget;
+class viewMultiSelectFrame;
 
 // The pictures of one data set, or of one tag of a classification set, a
 // page at a time, filtered by mark state. The core delivers the requested
@@ -26,8 +39,14 @@ class viewDataSetPgae : public QWidget
 {
     Q_OBJECT
 public:
+    // Asks for a file (filter given) or a folder (filter empty); the file
+    // dialogs by default. Gives an empty text when nothing was chosen.
+    using FileChooser = std::function<QString(const QString &caption, const QString &filter)>;
+
     explicit viewDataSetPgae(QWidget *parent = nullptr);
     ~viewDataSetPgae() override;
+
+    void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
 
     bool showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState);
     bool updateFilterTabs();
@@ -41,6 +60,18 @@ public:
     int requestedState() const { return m_requestedState; }
     int storedCount() const { return m_store.size(); }
     DownloadPicInfo findPicInfo(int PicID) const;
+    const QList<int> &selection() const { return m_selection; }
+    bool isMultiSelect() const { return m_multiSelect; }
+    const QMap<QString, QString> &searchTable() const { return m_searchTable; }
+    Lumafold::CComboButton *markFileButton() const { return m_markFileBtn; }
+    Lumafold::CSearchLine *searchLine() const { return m_searchLine; }
+    viewMultiSelectFrame *lowerBatchBar() const { return m_multiBar; }
+    viewMultiSelectFrame *upperBatchBar() const { return m_multiBarUpper; }
+    AIModelTipsWidget *tipsDialog() const { return m_tipsDialog; }
+    Lumafold::CDialogWithBottom *markTypeDialog() const { return m_markTypeDialog; }
+    selectMarkTypeWidget *markTypeChooser() const { return m_markTypeChooser; }
+    Lumafold::CBaseDialog *tagDialog() const { return m_tagDialog; }
+    bool deleteParticularIndexPicture(int PicID);
 
 signals:
     void UpdataWidget(DownloadPicInfo &record);
@@ -79,8 +110,68 @@ public slots:
     // Reloads the current page (after deletions or a page change); steps
     // back while the page lies beyond the list.
     void ReloadPicView();
+    void slotssignalPartClicked(int PicID);
+
+    // Uploads and mark files.
+    void slotshowTipDialog();
+    void slotShowUploadBtnClicked();
+    void slotUploadmMterialPicture();
+    void slotshowMarkFileTipDialog();
+    void slotUploadMarkFileBtnClicked();
+    void slotsExportPic();
+    void InitMarkFileOperateBtn(Lumafold::CComboButton *button);
+    void changeMarkFileOperateBtn(Lumafold::CComboButton *button);
+
+    // Batch work, deletion and automatic marks.
+    void BatchUpload();
+    void BatchDelete();
+    void confirmAllMarkResult(bool checked = false);
+    void deleteAllMarkResult(bool checked = false);
+    void slotsDeleteBtnClicked(int PicID);
+    void slotsMultiSelectBegin();
+    void slotsMultiSelectEnd();
+    void slotsMultiDeleteChoosed(bool selected, int PicID);
+    void slotsMutiFrmaeDeleteBtnClicked();
+
+    // Tag search.
+    void GetCurretSetTagInfo(DataSetVerInfo record);
+    void saveSearchString(std::vector<_BlendOfBlendTag_> tags);
+    void saveSearchString(std::vector<BasicTag> tags);
+    void onSearchButtonClicked();
+    void onSearch(int index);
+    void onSearch(const QString &text);
+    void searchTextChanged(const QString &text);
+
+    // Marking.
+    void slotsMarkBtnClicked();
+    void slotSelectManualMarkType();
+    bool OpenMarquellExe(MARKTYPE shape);
+    void setTipsView();
+    void slotsSkipToStatisticsPanel();
+    void onSkipParIndexMarkWidget(int picIndex);
+
+private slots:
+    // Where the large viewer is opened on the clicked picture: the page's
+    // list total, the picture's number on its page and the page's records.
+    // It only logs until the viewer is connected here.
+    void openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page);
 
 private:
+    void onSelectAllStateChanged(int state);
+    void createBatchMenu(Lumafold::CIconTextPushButton *button);
+    void createAutoMarkMenu(QPushButton *button);
+    void setMarkFileMode(bool download);
+    void resetMultiSelectBar();
+    void clearSelection();
+    void saveSearchNames(const QStringList &names, const QStringList &ids);
+    bool setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key, DownloadPicParam &request);
+    void updateViewState(DownloadPicParam &request);
+    void clearSearch();
+    void updateSearchLine();
+    void optMarkResult(int operation);
+    bool deleteFiles(const QList<int> &ids);
+    QString chooseFile(const QString &caption, const QString &filter);
+
     void prepareDownloadParam(DownloadPicParam &request, const DataSetVerInfo &record);
     void showListState();
     void showStateSlot(int state);
@@ -88,7 +179,6 @@ private:
     void putIntoScrollArea(QWidget *widget);
     void connectPageNumber();
     void connectCurrentPage();
-    void showMessage(const QString &text, int state, int timeOutMs);
     int pageStart() const;
     int pageEnd() const;
 
@@ -96,6 +186,24 @@ private:
     Lumafold::CIconTextPushButton *m_setTipsBtn = nullptr;
     Lumafold::CIconTextPushButton *m_markBtn = nullptr;
     Lumafold::CLinkButton *m_qualityBtn = nullptr;
+    Lumafold::CComboButton *m_markFileBtn = nullptr;
+    Lumafold::CDropDownTextButton *m_confirmBtn = nullptr;
+    Lumafold::CIconTextPushButton *m_batchBtn = nullptr;
+    viewMultiSelectFrame *m_multiBarUpper = nullptr;
+    viewMultiSelectFrame *m_multiBar = nullptr;
+    Lumafold::CSearchLine *m_searchLine = nullptr;
+    AIModelTipsWidget *m_tipsDialog = nullptr;
+    Lumafold::CBaseDialog *m_tagDialog = nullptr;
+    Lumafold::CDialogWithBottom *m_markTypeDialog = nullptr;
+    selectMarkTypeWidget *m_markTypeChooser = nullptr;
+    FileChooser m_chooser;
+    QMap<QString, QString> m_searchTable;
+    // The tag of a search in force; page changes keep it until the search
+    // is cleared.
+    QString m_searchTagId;
+    QString m_searchTagName;
+    QList<int> m_selection;
+    bool m_multiSelect = false;
     QFrame *m_tableTitleFrame = nullptr;
     CAIRadioGroup *m_tabs = nullptr;
     Lumafold::CScrollArea *m_scrollArea = nullptr;

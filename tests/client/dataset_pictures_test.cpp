@@ -1,4 +1,4 @@
-#include "DataSetWorkspaceFixture.h"
+#include "PicturePageFixture.h"
 
 #include "QtWait.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
@@ -16,6 +16,7 @@ using Lumafold::CScrollArea;
 #include "TalveroCore.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
@@ -47,15 +48,6 @@ std::vector<int> loadedIds(const PicFlowOutWidget &flow)
     return ids;
 }
 
-DownloadPicInfo named(int picID, const QString &path = QString())
-{
-    DownloadPicInfo record;
-    record.PicID = picID;
-    record.imgName = "p" + std::to_string(picID) + ".jpg";
-    record.localPath = path.toStdString();
-    return record;
-}
-
 } // namespace
 
 TEST(EmptyPicturePanel, TextsFollowTheKindOfList)
@@ -79,6 +71,30 @@ TEST(EmptyPicturePanel, TextsFollowTheKindOfList)
         EXPECT_EQ(utf8(c.title), panel.titleText()) << c.kind;
         EXPECT_EQ(utf8(c.tip), panel.tipText()) << c.kind;
     }
+}
+
+TEST(PictureThumbnail, ADownloadedPictureShowsItsMarkState)
+{
+    const struct
+    {
+        int state;
+        const char *name;
+        const char *badge;
+    } cases[] = {{PIC_MARK_STATE_MARKED, "a.jpg", "已标注"},
+                 {PIC_MARK_STATE_WAIT_CONFIRM, "a.jpg", "待确认"},
+                 {PIC_MARK_STATE_UNMARKED, "a.jpg", "未标注"},
+                 {PIC_MARK_STATE_UNKNOWN, "a.jpg", ""},
+                 {PIC_MARK_STATE_MARKED, "", ""}};  // a placeholder
+    singleviewpart part;
+    for (const auto &c : cases) {
+        DownloadPicInfo record = named(1);
+        record.imgName = c.name;
+        record.markState = c.state;
+        part.setPicInfo(record, QImage());
+        EXPECT_EQ(utf8(c.badge), part.markStateText()) << c.state << c.name;
+    }
+    part.resetPicInfo();
+    EXPECT_TRUE(part.markStateText().isEmpty());
 }
 
 TEST(PictureThumbnail, LongNamesBreakIntoFittingLinesThatAlwaysEnd)
@@ -162,8 +178,12 @@ TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork
     TALVERO_WAIT_EQ(std::vector<int>{22}, loadedIds(flow), 5000);
     EXPECT_EQ(3, countThumbnails(flow, &singleviewpart::isOccupied));
 
-    // A new page's reset drops what the old page still had on its way.
+    // A new page's reset drops what the old page still had on its way; the
+    // running worker is not waited out (its loop goes on).
+    QElapsedTimer stopping;
+    stopping.start();
     flow.stopShowTask();
+    EXPECT_LT(stopping.elapsed(), 100);
     flow.resetAllThumbnails();
     EXPECT_EQ(0, countThumbnails(flow, &singleviewpart::isOccupied));
 
@@ -173,6 +193,8 @@ TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork
     flow.enqueuePicture(named(21, m_path));
     QTest::qWait(1300);
     EXPECT_TRUE(loadedIds(flow).empty());
+    // Fill task and worker decided; every thumbnail changed on the GUI thread.
+    EXPECT_EQ(0, ThumbnailFlow::offGuiThreadChanges());
 }
 
 TEST_F(PictureFlow, QuittingAfterAFlowWasDestroyedDoesNotReachIt)
@@ -185,43 +207,6 @@ TEST_F(PictureFlow, QuittingAfterAFlowWasDestroyedDoesNotReachIt)
     CDataCenter::instance()->stopAllWorkThreads();
     SUCCEED();
 }
-
-class PicturePage : public DataSetWorkspaceFixture
-{
-protected:
-    viewDataSetPgae *openSet(int application, DATASET_TYPE type, int files)
-    {
-        const int id = addDataSet("pics", type, type == DATASET_OCR ? BIRD_TYPE_NONE : BIRD_TYPE_ONE_LEVEL, 0, files);
-        for (int i = 0; i < files; ++i)
-            addFile(id, 2);
-        open(application);
-        m_id = id;
-        DataSetVerInfo record;
-        EXPECT_TRUE(WaitKnown(id, record));
-        auto *page = m_workspace->findChild<viewDataSetPgae *>();
-        page->show();
-        return page;
-    }
-
-    bool WaitKnown(int id, DataSetVerInfo &record)
-    {
-        return QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, record); }, 5000);
-    }
-
-    DownloadPicInfo result(const viewDataSetPgae *page, int picID, int total = 57) const
-    {
-        DownloadPicInfo record = named(picID);
-        record.dataSetID = m_id;
-        record.taskId = page->taskId();
-        record.total = total;
-        return record;
-    }
-
-    // Straight into the page, ahead of anything the core itself delivers.
-    void deliver(viewDataSetPgae *page, DownloadPicInfo record) { page->slotdownloadPicRes(record); }
-
-    int m_id = 0;
-};
 
 TEST_F(PicturePage, TakesOnlyItsOwnTaskAndQueuesOnlyTheShownPage)
 {
@@ -341,6 +326,8 @@ TEST_F(PicturePage, ScreenGrab)
         DownloadPicInfo record = result(page, i, 13);
         record.localPath = path.toStdString();
         record.imgName = i == 3 ? std::string(60, 'x') + ".png" : u8"图片_" + std::to_string(i) + ".png";
+        record.markState = i % 3 == 0 ? PIC_MARK_STATE_MARKED : i % 3 == 1 ? PIC_MARK_STATE_UNMARKED
+                                                                            : PIC_MARK_STATE_WAIT_CONFIRM;
         deliver(page, record);
     }
     QTest::qWait(2500);

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 
 #include <functional>
+#include <vector>
 
 using namespace fakeroutes;
 
@@ -36,11 +37,16 @@ FakeModelVersion* findVersion(FakeRecords& records, int versionId, FakeModel** o
 }
 
 // A route that needs an existing data set and answers a bare envelope.
+// The further fields are held by value: a bound initializer list would
+// outlive the array behind it.
 FakeReply dataSetAction(const FakeRequest& request, FakeState& state, const char* idField,
-                        std::initializer_list<const char*> more)
+                        const std::vector<const char*>& more)
 {
-    if (!request.hasField(idField) || !hasFields(request, more))
+    if (!request.hasField(idField))
         return missingField();
+    for (const char* name : more)
+        if (!request.hasField(name))
+            return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.records.findDataSet(intField(request, idField)))
         return kNoDataSet;
@@ -410,18 +416,18 @@ void registerWorkflowRoutes(FakePlatform& fake)
     using namespace std::placeholders;
     fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark", startAutoMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/stop",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::initializer_list<const char*>{}));
+                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{}));
     fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/results",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::initializer_list<const char*>{"confirmType"}));
+                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{"confirmType"}));
     fake.addRoute(gw, "POST", "/algorithms/model/record/label/list", std::bind(modelLabels, _1, _2, false));
     fake.addRoute(gw, "POST", "/algorithms/models/records/hybrid-labels/query", std::bind(modelLabels, _1, _2, true));
     fake.addRoute(gw, "POST", "/algorithms/models/semiauto-procedures",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::initializer_list<const char*>{"id"}));
+                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{"id"}));
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/start", startSmartMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/query", querySmartMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/stop", stopSmartMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/quality/analysis",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::initializer_list<const char*>{}));
+                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{}));
     fake.addRoute(gw, "POST", "/algorithms/datasets/quality/results", qualityResult);
     fake.addRoute(gw, "POST", "/algorithms/dataset/tagging/mode/switch", switchMarkType);
     fake.addRoute(gw, "POST", "/algorithms/datasets/label-status/statistic", markStates);

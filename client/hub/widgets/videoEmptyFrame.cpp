@@ -2,15 +2,10 @@
 
 #include "hub/widgets/WidgetResources.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-
-#include <algorithm>
-
-namespace {
-constexpr int kPictureWidth = 120;
-constexpr int kPictureHeight = 90;
-}
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
 videoEmptyFrame::videoEmptyFrame(QWidget *parent)
     : QFrame(parent)
@@ -18,19 +13,27 @@ videoEmptyFrame::videoEmptyFrame(QWidget *parent)
     initWidgetResources();
     setObjectName(QStringLiteral("videoEmptyFrame"));
     setStyleSheet(QStringLiteral("QFrame#videoEmptyFrame{background-color:white;}"));
+    auto *row = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     m_pictureLabel = new QLabel(this);
     m_pictureLabel->setObjectName(QStringLiteral("videoEmptyPictureLabel"));
     m_pictureLabel->setStyleSheet(
         QStringLiteral("QLabel{border-image: url(:/picture/Resources/picture/videoFrame.png);}"));
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pictureLabel, 0, 0, Qt::AlignCenter);
+    m_pictureLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(m_pictureLabel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addLayout(column);
+    row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }
 
 void videoEmptyFrame::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    // The picture keeps its proportions and never outgrows the frame.
-    const double scale = std::min({1.0, double(width()) / kPictureWidth, double(height()) / kPictureHeight});
-    m_pictureLabel->setFixedSize(std::max(1, int(kPictureWidth * scale)), std::max(1, int(kPictureHeight * scale)));
+    // A square as tall as the frame; the spacers centre it.
+    if (m_pictureLabel)
+        m_pictureLabel->setFixedSize(height(), height());
 }

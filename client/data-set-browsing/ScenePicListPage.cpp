@@ -1,0 +1,255 @@
+#include "data-set-browsing/ScenePicListPage.h"
+
+#include "data-set-browsing/BrowsingToast.h"
+#include "data-set-browsing/PicFlowOutWidget.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+
+#include "CScrollArea.h"
+#include "Tarnet.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+const char kModule[] = "TalveroUI";
+const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
+const QList<int> kPageSizes = {10, 20, 30, 40};
+}
+
+ScenePicListPage::ScenePicListPage(bool foreground, QWidget *parent)
+    : QWidget(parent)
+    , m_foreground(foreground)
+{
+    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
+}
+
+void ScenePicListPage::buildList(QVBoxLayout *list, QVBoxLayout *column)
+{
+    m_scrollArea = new Lumafold::CScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setWidgetResizable(true);
+    list->addWidget(m_scrollArea, 1);
+    m_pageCtrl = new CAIPagingCtrl(this);
+    m_pageCtrl->setObjectName(QStringLiteral("pagectrl"));
+    m_pageCtrl->setFixedHeight(56);
+    m_pageCtrl->setStyleSheet(QStringLiteral("#pagectrl\n{\nborder-top:1px solid rgba(0,0,0,0.12);\n}"));
+    m_pageCtrl->setFrameShape(QFrame::StyledPanel);
+    m_pageCtrl->setFrameShadow(QFrame::Raised);
+    column->addWidget(m_pageCtrl);
+}
+
+void ScenePicListPage::initList()
+{
+    m_pageCtrl->setPageSizeIndex(0);
+    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
+    m_flow = new PicFlowOutWidget;
+    m_scrollArea->setWidget(m_flow);
+    m_flow->setObjectName(QStringLiteral("m_PicshowWidget"));
+    m_flow->setAttribute(Qt::WA_StyledBackground);
+    m_flow->setStyleSheet(QStringLiteral("QWidget#m_PicshowWidget{background-color:#ffffff;}"));
+    connect(m_flow, &PicFlowOutWidget::signalPartClicked, this, &ScenePicListPage::slotssignalPartClicked,
+            Qt::QueuedConnection);
+    connect(m_flow, &PicFlowOutWidget::signalDeleteBtnClicked, this, &ScenePicListPage::slotsDeleteBtnClicked,
+            Qt::QueuedConnection);
+    connect(this, &ScenePicListPage::UpdataWidget, this, &ScenePicListPage::updatashowPicWidget, Qt::QueuedConnection);
+    connectPaging(true, true);
+}
+
+void ScenePicListPage::connectPaging(bool pageNumber, bool currentPage)
+{
+    const auto type = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
+    if (pageNumber)
+        connect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &ScenePicListPage::slotpageNumberChange, type);
+    if (currentPage)
+        connect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &ScenePicListPage::slotcurrentpageChange, type);
+}
+
+int ScenePicListPage::pageSize() const
+{
+    return m_pageCtrl->pageSize();
+}
+
+int ScenePicListPage::currentPage() const
+{
+    return m_pageCtrl->currentPage();
+}
+
+void ScenePicListPage::pageRange(int &start, int &end) const
+{
+    start = pageSize() * currentPage() + 1;
+    end = pageSize() * (currentPage() + 1);
+}
+
+void ScenePicListPage::slotdownloadPicRes(DownloadPicInfo &record)
+{
+    if (record.dataSetID != m_dataSetId || record.taskId != m_taskId)
+        return;
+    if (m_firstResult) {
+        m_firstResult = false;
+        for (int i = 1; i <= record.total; ++i) {
+            DownloadPicInfo placeholder;
+            placeholder.PicID = i;
+            placeholder.localPath = kPlaceholderPicture;
+            m_store.insert(i, placeholder);
+        }
+        disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &ScenePicListPage::slotpageNumberChange);
+        const int sizeIndex = m_pageCtrl->pageSizeIndex();
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
+                  m_foreground ? "showForegroundPicPage::slotdownloadPicRes" : "showBackgroudPicPage::slotdownloadPicRes",
+                  __LINE__, m_store.size(), m_taskId);
+        m_pageCtrl->setPageSizes(m_store.size(), kPageSizes);
+        m_pageCtrl->setPageSizeIndex(sizeIndex);
+        if (!m_store.isEmpty()) {
+            if (currentPage() < 1)
+                m_pageCtrl->setCurrentPage(0);
+            const int from = pageSize() * currentPage();
+            if (from <= m_store.size())
+                showView(from, std::min(pageSize() * (currentPage() + 1), m_store.size()), m_store);
+        }
+        connectPaging(true, false);
+    }
+    if (!m_store.contains(record.PicID))
+        return;
+    m_store[record.PicID] = record;
+    emit UpdataWidget(m_store[record.PicID]);
+}
+
+void ScenePicListPage::updatashowPicWidget(DownloadPicInfo &record)
+{
+    int start = 0;
+    int end = 0;
+    pageRange(start, end);
+    if (m_store.size() < start)
+        return;
+    if (record.PicID >= start && record.PicID <= std::min(end, m_store.size()))
+        m_flow->enqueuePicture(record);
+}
+
+void ScenePicListPage::showView(int startNumber, int endNumber, const QMap<int, DownloadPicInfo> &store)
+{
+    if (!m_flow || store.size() < startNumber)
+        return;
+    endNumber = std::min(endNumber, store.size());
+    updateScrollAera();
+    QList<DownloadPicInfo> page;
+    for (int key = startNumber + 1; key <= endNumber; ++key)
+        page.append(store.value(key));
+    m_flow->excuteShowPicTask(page);
+}
+
+void ScenePicListPage::updateScrollAera()
+{
+    m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->minimumHeight());
+}
+
+bool ScenePicListPage::reloadPicView(int &start, int &end)
+{
+    if (m_store.size() < pageSize() * currentPage() + 1) {
+        disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &ScenePicListPage::slotcurrentpageChange);
+        int page = currentPage();
+        while (page > 0 && m_store.size() < pageSize() * page + 1)
+            --page;
+        m_pageCtrl->setCurrentPage(page);
+        connectPaging(false, true);
+    }
+    pageRange(start, end);
+    m_store.clear();
+    m_flow->stopShowTask();
+    m_flow->resetAllThumbnails();
+    return true;
+}
+
+void ScenePicListPage::slotpageNumberChange(int)
+{
+    m_flow->updateShowPicNumber(pageSize());
+    emit signalReloadPicView();
+}
+
+void ScenePicListPage::slotcurrentpageChange(int, int)
+{
+    emit signalReloadPicView();
+}
+
+void ScenePicListPage::clearTipsView()
+{
+    m_store.clear();
+    if (m_flow) {
+        m_flow->stopShowTask();
+        m_flow->resetAllThumbnails();
+        m_firstResult = true;
+    }
+    resetShowPicnumer();
+}
+
+void ScenePicListPage::resetShowPicnumer()
+{
+    disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &ScenePicListPage::slotpageNumberChange);
+    disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &ScenePicListPage::slotcurrentpageChange);
+    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setPageSizeIndex(0);
+    m_pageCtrl->setCurrentPage(0);
+    connectPaging(true, true);
+    if (m_flow)
+        m_flow->updateShowPicNumber(10);
+}
+
+void ScenePicListPage::UploadPicBtnClicked()
+{
+    emit UploadPic(m_foreground);
+}
+
+DownloadPicInfo ScenePicListPage::findPicInfo(int PicID) const
+{
+    return m_store.value(PicID);
+}
+
+void ScenePicListPage::slotssignalPartClicked(int PicID)
+{
+    if (findPicInfo(PicID).PicID <= 0)
+        return;
+    DataSetVerInfo record;
+    if (!CDataCenter::instance()->getDataSetByID(m_dataSetId, record))
+        return;
+    if (!CDataCenter::instance()->getBigPicViewer())
+        return;
+    const QList<DownloadPicInfo> all = m_store.values();
+    QList<DownloadPicInfo> shown;
+    for (int i = pageSize() * currentPage(); i < pageSize() * (currentPage() + 1) && i < all.size(); ++i)
+        shown.append(all.at(i));
+    // The list's own total: the first record may still be a placeholder.
+    openBigPicViewer(m_store.size(), PicID - pageSize() * currentPage(), shown);
+}
+
+void ScenePicListPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
+{
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
+              "ScenePicListPage::openBigPicViewer", __LINE__, number, total, page.size());
+}
+
+void ScenePicListPage::slotsDeleteBtnClicked(int PicID)
+{
+    if (m_store.isEmpty())
+        return;
+    const DownloadPicInfo record = findPicInfo(PicID);
+    std::string error;
+    if (!CDataCenter::instance()->DeleteDataSetFile(m_dataSetId, record.fileID, 1, error)) {
+        showErrInfo(QString::fromStdString(error));
+        return;
+    }
+    showSuccInfo(tr("删除成功"));
+    m_store.remove(PicID);
+    emit viewPicNUmber();
+    emit signalReloadPicView();
+}
+
+void ScenePicListPage::showSuccInfo(const QString &text)
+{
+    showBrowsingToast(this, m_scrollArea, text, 0);
+}
+
+void ScenePicListPage::showErrInfo(const QString &text)
+{
+    showBrowsingToast(this, m_scrollArea, text, 1);
+}

@@ -1,0 +1,763 @@
+#include "data-set-browsing/VideoDataSetPage.h"
+
+#include "data-set-browsing/BrowsingToast.h"
+#include "data-set-browsing/EmptyReLoadPictureWidget.h"
+#include "data-set-browsing/VideoFlowOutWidegt.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/AIModelTipsWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CAIRadioGroup.h"
+
+#include "CIconTextPushButton.h"
+#include "CModalTipDialog.h"
+#include "CScrollArea.h"
+#include "CSearchLine.h"
+#include "TalveroCore.h"
+#include "Tarnet.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+using namespace Lumafold;
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
+const QList<int> kPageSizes = {10, 20, 30, 40};
+
+enum VideoState { StateAll = 0, StateUnmarked = 2, StateBehavior = 3, StateNoTarget = 4 };
+
+CIconTextPushButton *iconButton(const QString &name, const QString &text, int width, const char *icon,
+                                QWidget *parent)
+{
+    auto *button = new CIconTextPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFixedSize(width, 32);
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setIconSize(QSize(24, 24));
+    button->showHoverCursor(true);
+    return button;
+}
+
+} // namespace
+
+VideoDataSetPage::VideoDataSetPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("VideoDataSetPage"));
+    setWindowTitle(QStringLiteral("VideoDataSetPage"));
+    resize(1076, 563);
+
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 15, 0, 0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    grid->addLayout(column, 0, 0);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_uploadBtn = iconButton(QStringLiteral("UploadVideobtn"), tr("上传视频"), 96,
+                             ":/picture/Resources/picture/common_upload.svg", this);
+    m_markBtn = iconButton(QStringLiteral("MarkVideoBtn"), tr("标注视频"), 96,
+                           ":/picture/Resources/picture/mark_rect_unselect.svg", this);
+    m_markFileBtn = iconButton(QStringLiteral("UpLoadMarkFileBtn"), tr("上传标注文件"), 124,
+                               ":/picture/Resources/picture/ico_file_upload.svg", this);
+    buttons->addWidget(m_uploadBtn);
+    buttons->addWidget(m_markBtn);
+    buttons->addWidget(m_markFileBtn);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    column->addLayout(buttons);
+    column->addSpacing(16);
+
+    m_selectTabFrame = new QFrame(this);
+    m_selectTabFrame->setObjectName(QStringLiteral("m_selectTabFrame"));
+    auto *tabRow = new QHBoxLayout(m_selectTabFrame);
+    tabRow->setSpacing(0);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new CAIRadioGroup(m_selectTabFrame);
+    m_tabs->setObjectName(QStringLiteral("m_TableTitleFrame"));
+    m_tabs->setFixedSize(800, 32);
+    tabRow->addWidget(m_tabs);
+    tabRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_searchLine = new CSearchLine(m_selectTabFrame);
+    m_searchLine->setObjectName(QStringLiteral("searchlineEdit"));
+    m_searchLine->setFixedSize(180, 32);
+    tabRow->addWidget(m_searchLine);
+    m_selectTabFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(m_selectTabFrame);
+    column->addSpacing(8);
+
+    m_scrollArea = new CScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    column->addWidget(m_scrollArea, 1);
+    column->addSpacing(4);
+    m_pageCtrl = new CAIPagingCtrl(this);
+    m_pageCtrl->setObjectName(QStringLiteral("pagectrl"));
+    m_pageCtrl->setFixedHeight(56);
+    column->addWidget(m_pageCtrl);
+
+    initPage();
+}
+
+VideoDataSetPage::~VideoDataSetPage()
+{
+    // The panel is not in the scroll area while the flow is, and the other
+    // way round.
+    if (m_scrollArea->widget() != m_ReLoadPictureWidget)
+        delete m_ReLoadPictureWidget;
+    else
+        delete m_flow;
+    delete m_tipsDialog;
+}
+
+void VideoDataSetPage::initPage()
+{
+    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
+    qRegisterMetaType<QList<_DownloadPicInfo_>>("QList<DownloadPicInfo >");
+    qRegisterMetaType<DataSetVerInfo>("DataSetVerInfo");
+
+    m_searchLine->setPlaceholder(tr("搜索标签名称"));
+    m_searchLine->setDropMode(5);
+    m_searchLine->setMaxItemCount(5);
+    m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
+    m_pageCtrl->setPageSizeIndex(0);
+    m_pageCtrl->setPageSizes(0, kPageSizes);
+
+    m_tabs->setButtons(tr("全部"));
+    m_tabs->setButtons(tr("有行为标注"));
+    m_tabs->setButtons(tr("无目标"));
+    m_tabs->setButtons(tr("未标注"));
+    m_tabs->setDisabledTip(tr("暂无数据 "));
+    m_tabs->setChecked(0);
+    m_scrollArea->setWidgetResizable(true);
+
+    m_flow = new VideoFlowOutWidegt;
+    m_scrollArea->setWidget(m_flow);
+    connect(this, &VideoDataSetPage::showVideoIndfo, m_flow, &VideoFlowOutWidegt::showVideoInfo, Qt::QueuedConnection);
+    m_flow->setObjectName(QStringLiteral("m_PicshowWidget"));
+    m_flow->setAttribute(Qt::WA_StyledBackground);
+    m_flow->setStyleSheet(QStringLiteral("QWidget#m_PicshowWidget{background-color:#ffffff;}"));
+    m_ReLoadPictureWidget = new EmptyReLoadPictureWidget;
+
+    m_core = CDataCenter::instance()->getCore();
+    if (m_core)
+        connect(m_core, &TalveroCore::downloadPicRes, this, &VideoDataSetPage::slotdownloadPicRes,
+                Qt::QueuedConnection);
+    connectPageNumber();
+    connectCurrentPage();
+    connect(this, &VideoDataSetPage::UpdataWidget, this, &VideoDataSetPage::updatashowPicWidget, Qt::QueuedConnection);
+    connect(m_searchLine, SIGNAL(signalSearchText(const QString &)), this, SLOT(onSearch(const QString &)));
+    connect(m_searchLine, &CSearchLine::SignalSearchButtonClicked, this, &VideoDataSetPage::onSearchButtonClicked);
+    connect(m_searchLine, SIGNAL(signalSearch(int)), this, SLOT(onSearch(int)));
+    connect(m_searchLine, &QLineEdit::textChanged, this, &VideoDataSetPage::searchTextChanged);
+    connect(m_flow, &VideoFlowOutWidegt::signalPartClicked, this, &VideoDataSetPage::slotssignalPartClicked);
+    connect(m_flow, &VideoFlowOutWidegt::signalDeleteBtnClicked, this, &VideoDataSetPage::slotsDeleteBtnClicked);
+    connect(m_markBtn, &QPushButton::clicked, this, &VideoDataSetPage::slotsMarkVideoBtnClicked);
+    connect(m_uploadBtn, &QPushButton::clicked, this, &VideoDataSetPage::slotshowTipDialog);
+    connect(m_tabs, &CAIRadioGroup::buttonClicked, this, &VideoDataSetPage::TitleFrameClicked, Qt::DirectConnection);
+    connect(this, &VideoDataSetPage::signalBeginToGetTargetInfo, this, &VideoDataSetPage::GetCurretSetTagInfo,
+            Qt::QueuedConnection);
+    connect(m_markFileBtn, &QPushButton::clicked, this, &VideoDataSetPage::slotshowMarkFileTipDialog);
+}
+
+void VideoDataSetPage::connectPageNumber()
+{
+    connect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &VideoDataSetPage::slotpageNumberChange,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+void VideoDataSetPage::connectCurrentPage()
+{
+    connect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+int VideoDataSetPage::pageStart() const
+{
+    return m_pageCtrl->pageSize() * m_pageCtrl->currentPage() + 1;
+}
+
+int VideoDataSetPage::pageEnd() const
+{
+    return (m_pageCtrl->currentPage() + 1) * m_pageCtrl->pageSize();
+}
+
+void VideoDataSetPage::putIntoScrollArea(QWidget *widget)
+{
+    if (m_scrollArea->widget() == widget)
+        return;
+    // takeWidget keeps the widget alive for the next time it is shown.
+    m_scrollArea->takeWidget();
+    m_scrollArea->setWidget(widget);
+}
+
+QString VideoDataSetPage::chooseFile(const QString &caption, const QString &filter)
+{
+    return m_chooser ? m_chooser(caption, filter) : QFileDialog::getOpenFileName(this, caption, QString(), filter);
+}
+
+bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int state)
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    m_dataSetId = setID;
+    m_tipsId = setTipsID;
+    m_tipsName = setTipsName;
+    m_localTagName = Tagname;
+    m_dataSet = DataSetVerInfo();
+    DataSetVerInfo record;
+    if (!CDataCenter::instance()->getDataSetByID(setID, record))
+        return false;
+    m_dataSet = record;
+    m_TipsName.clear();
+
+    DownloadPicParam request;
+    request.dataSetID = setID;
+    if (type == 7) {
+        m_uploadBtn->show();
+        m_markBtn->show();
+        m_selectTabFrame->show();
+        const bool searchable = state == 0 || state == 1 || state == 3;
+        if (!searchable)
+            clearSearch();
+        m_searchLine->setVisible(searchable);
+        emit signalBeginToGetTargetInfo(m_dataSet);
+        _ClientConfigPrama_ config;
+        CDataCenter::instance()->getClientConfig(config);
+        m_markFileBtn->setVisible(config.clientEditions);
+    } else {
+        m_markFileBtn->hide();
+        m_uploadBtn->show();
+        m_markBtn->hide();
+        m_selectTabFrame->hide();
+        m_searchLine->hide();
+        clearSearch();
+        m_TipsName = setTipsName;
+        request.tagFilter = setTipsID.toStdString();
+        request.labelText = setTipsName.toStdString();
+    }
+    // A search in force narrows every reload until it is cleared.
+    if (!m_searchTagId.isEmpty()) {
+        request.tagFilter = m_searchTagId.toStdString();
+        request.labelText = m_searchTagName.toStdString();
+    }
+
+    CDataCenter::instance()->stopDownloadPic();
+    m_store.clear();
+    m_flow->stopShowTask();
+    m_flow->resetAllThumbnails();
+    request.PicState = state;
+    m_currentState = state;
+    request.startIndex = pageStart();
+    request.endIndex = pageEnd();
+    if (!CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::showVideoInfo",
+                  __LINE__);
+        return false;
+    }
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::showVideoInfo", __LINE__);
+    m_firstResult = true;
+
+    if (m_dataSet.fileNum < 1) {
+        m_ReLoadPictureWidget->setEmptyState(type);
+        putIntoScrollArea(m_ReLoadPictureWidget);
+        m_listShown = false;
+        m_selectTabFrame->hide();
+        return true;
+    }
+    putIntoScrollArea(m_flow);
+    m_listShown = true;
+    updateFilterTabs();
+    return true;
+}
+
+void VideoDataSetPage::slotdownloadPicRes(DownloadPicInfo &record)
+{
+    // Only the page's own task: results of an earlier filter or page may
+    // still be on their way.
+    if (record.dataSetID != m_dataSet.dataSetID || record.taskId != m_taskId || m_taskId < 0)
+        return;
+    if (!m_listShown) {
+        const bool behavior = CDataCenter::instance()->getApplicationType() == 7;
+        m_uploadBtn->show();
+        m_markBtn->setVisible(behavior);
+        m_selectTabFrame->setVisible(behavior);
+        putIntoScrollArea(m_flow);
+        m_listShown = true;
+    }
+    if (m_firstResult) {
+        m_firstResult = false;
+        for (int i = 1; i <= record.total; ++i) {
+            DownloadPicInfo placeholder;
+            placeholder.PicID = i;
+            placeholder.localPath = kPlaceholderPicture;
+            m_store.insert(i, placeholder);
+        }
+        disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &VideoDataSetPage::slotpageNumberChange);
+        const int sizeIndex = m_pageCtrl->pageSizeIndex();
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
+                  "VideoDataSetPage::slotdownloadPicRes", __LINE__, m_store.size(), m_taskId);
+        m_pageCtrl->setPageSizes(m_store.size(), kPageSizes);
+        m_pageCtrl->setPageSizeIndex(sizeIndex);
+        if (!m_store.isEmpty()) {
+            if (m_pageCtrl->currentPage() <= 0)
+                m_pageCtrl->setCurrentPage(0);
+            const int start = m_pageCtrl->pageSize() * m_pageCtrl->currentPage();
+            if (start <= m_store.size())
+                showView(start, std::min(pageEnd(), m_store.size()), m_store);
+        }
+        connectPageNumber();
+    }
+    if (m_store.contains(record.PicID)) {
+        m_store[record.PicID] = record;
+        emit UpdataWidget(m_store[record.PicID]);
+    }
+}
+
+void VideoDataSetPage::updatashowPicWidget(DownloadPicInfo &record)
+{
+    const int start = pageStart();
+    const int end = std::min(pageEnd(), m_store.size());
+    if (start <= end && record.PicID >= start && record.PicID <= end)
+        m_flow->enqueueVideo(record);
+}
+
+void VideoDataSetPage::showView(int start, int end, const QMap<int, DownloadPicInfo> &store)
+{
+    if (store.size() < start)
+        return;
+    end = std::min(end, store.size());
+    updateScrollAera();
+    QList<DownloadPicInfo> page;
+    for (int key = start + 1; key <= end; ++key)
+        page.append(store.value(key));
+    m_flow->excuteShowVideoTask(page);
+}
+
+void VideoDataSetPage::updateScrollAera()
+{
+    m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->minimumHeight());
+}
+
+void VideoDataSetPage::slotpageNumberChange(int)
+{
+    m_flow->updateShowVideoNumber(m_pageCtrl->pageSize());
+    ReloadPicView();
+}
+
+void VideoDataSetPage::slotcurrentpageChange(int, int)
+{
+    ReloadPicView();
+}
+
+void VideoDataSetPage::clampCurrentPage(int pageSize, int &page)
+{
+    // An emptied list stays on page 0.
+    while (page > 0 && m_store.size() < pageSize * page + 1)
+        --page;
+}
+
+void VideoDataSetPage::ReloadPicView()
+{
+    if (pageStart() > m_store.size()) {
+        disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange);
+        int page = m_pageCtrl->currentPage();
+        clampCurrentPage(m_pageCtrl->pageSize(), page);
+        m_pageCtrl->setCurrentPage(page);
+        connectCurrentPage();
+    }
+    const int start = pageStart();
+    const int end = pageEnd();
+    DownloadPicParam request;
+    request.dataSetID = m_dataSetId;
+    // A search in force narrows the reload until it is cleared.
+    request.tagFilter = (m_searchTagId.isEmpty() ? m_tipsId : m_searchTagId).toStdString();
+    request.labelText = (m_searchTagId.isEmpty() ? m_tipsName : m_searchTagName).toStdString();
+    request.PicState = m_currentState;
+    request.startIndex = start;
+    request.endIndex = end;
+    CDataCenter::instance()->stopDownloadPic();
+    m_store.clear();
+    m_flow->stopShowTask();
+    m_flow->resetAllThumbnails();
+    m_firstResult = true;
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "VideoDataSetPage::ReloadPicView",
+              __LINE__, start, end);
+    if (CDataCenter::instance()->startDownloadPic(request, m_taskId))
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::ReloadPicView", __LINE__);
+    else
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::ReloadPicView",
+                  __LINE__);
+}
+
+void VideoDataSetPage::ReloadPic()
+{
+    showVideoInfo(m_dataSetId, m_tipsId, m_tipsName, m_localTagName, StateAll);
+}
+
+void VideoDataSetPage::TitleFrameClicked(int id)
+{
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] TitleFrameClicked: ClickValue = %d, checkedItem = %d",
+              "VideoDataSetPage::TitleFrameClicked", __LINE__, id, m_tabs->checkedId());
+    switch (id) {
+    case 0:
+        slotsshowALLbtnClicked();
+        break;
+    case 1:
+        slotsshowBehaviorBtnClicked();
+        break;
+    case 2:
+        slotsshowNoTargetsBtnClicked();
+        break;
+    case 3:
+        slotsshowNoBehaviorBtnClicked();
+        break;
+    default:
+        break;
+    }
+}
+
+void VideoDataSetPage::showState(int state)
+{
+    showVideoInfo(m_dataSetId, m_tipsId, m_tipsName, m_localTagName, state);
+}
+
+void VideoDataSetPage::requestState(int state)
+{
+    if (m_requestedState == state && m_currentState == state)
+        return;
+    clearLoacalTipsView();
+    m_currentState = state;
+    m_requestedState = state;
+    showState(state);
+}
+
+void VideoDataSetPage::slotsshowALLbtnClicked()
+{
+    requestState(StateAll);
+}
+
+void VideoDataSetPage::slotsshowBehaviorBtnClicked()
+{
+    requestState(StateBehavior);
+}
+
+void VideoDataSetPage::slotsshowNoTargetsBtnClicked()
+{
+    requestState(StateNoTarget);
+}
+
+void VideoDataSetPage::slotsshowNoBehaviorBtnClicked()
+{
+    requestState(StateUnmarked);
+}
+
+bool VideoDataSetPage::updateFilterTabs()
+{
+    _DataSetPicInfo_ counts;
+    bool read = false;
+    DataSetVerInfo record;
+    if (CDataCenter::instance()->getDataSetByID(m_dataSetId, record)) {
+        m_dataSet = record;
+        read = CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSetId, counts);
+        if (!read)
+            counts = _DataSetPicInfo_();
+    }
+    const int marked = counts.validLabelFileNum;
+    const int noTarget = counts.noTagFileNum;
+    const int unmarked = counts.noLabelFileNum;
+    m_tabs->setButtonText(0, tr("全部 (%1)").arg(marked + noTarget + unmarked));
+    m_tabs->setButtonText(1, tr("有行为标注 (%1)").arg(marked));
+    m_tabs->setButtonText(2, tr("无目标 (%1)").arg(noTarget));
+    m_tabs->setButtonText(3, tr("未标注 (%1)").arg(unmarked));
+    return read;
+}
+
+DownloadPicInfo VideoDataSetPage::findPicInfo(int PicID) const
+{
+    return m_store.value(PicID);
+}
+
+void VideoDataSetPage::removePicInfo(int PicID)
+{
+    m_store.remove(PicID);
+}
+
+// ---- Search ------------------------------------------------------------------------
+
+void VideoDataSetPage::GetCurretSetTagInfo(DataSetVerInfo record)
+{
+    _DataSetTagInfo_ tags;
+    CDataCenter::instance()->getDataSetTag(record, tags, false);
+    saveSearchString(tags.basicTags);
+}
+
+void VideoDataSetPage::saveSearchString(std::vector<BasicTag> tags)
+{
+    m_searchTable.clear();
+    m_searchLine->removeItems(0, m_searchLine->itemCount());
+    for (const BasicTag &tag : tags) {
+        m_searchTable.insert(QString::fromStdString(tag.tagName), QString::fromStdString(tag.tagID));
+        m_searchLine->addItem(QString::fromStdString(tag.tagName));
+    }
+}
+
+bool VideoDataSetPage::setModelTypeByModelKey(const QMap<QString, QString> &table, const QString &key,
+                                              DownloadPicParam &request)
+{
+    if (table.isEmpty() || !table.contains(key))
+        return false;
+    request.dataSetID = m_dataSet.dataSetID;
+    request.tagFilter = table.value(key).toStdString();
+    request.labelText = key.toStdString();
+    request.PicState = StateBehavior;
+    return true;
+}
+
+void VideoDataSetPage::onSearchButtonClicked()
+{
+    onSearch(m_searchLine->text());
+}
+
+void VideoDataSetPage::onSearch(int)
+{
+    onSearch(m_searchLine->text());
+}
+
+void VideoDataSetPage::onSearch(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    DownloadPicParam request;
+    if (!setModelTypeByModelKey(m_searchTable, text, request))
+        return;
+    clearLoacalTipsView();
+    m_searchTagId = QString::fromStdString(request.tagFilter);
+    m_searchTagName = text;
+    updateViewState(request);
+}
+
+void VideoDataSetPage::updateViewState(DownloadPicParam &request)
+{
+    m_requestedState = m_currentState;
+    request.PicState = m_currentState;
+    if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
+        m_firstResult = true;
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::updateViewState",
+                  __LINE__);
+    } else {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::updateViewState",
+                  __LINE__);
+    }
+}
+
+void VideoDataSetPage::searchTextChanged(const QString &text)
+{
+    if (text.isEmpty())
+        onSearchClearButtonClicked();
+}
+
+void VideoDataSetPage::onSearchClearButtonClicked()
+{
+    m_searchTagId.clear();
+    m_searchTagName.clear();
+    showVideoInfo(m_dataSet.dataSetID, QString(), QString(), QString(), m_currentState);
+}
+
+void VideoDataSetPage::clearSearch()
+{
+    m_searchTagId.clear();
+    m_searchTagName.clear();
+    if (!m_searchLine->text().isEmpty()) {
+        const QSignalBlocker blocker(m_searchLine);
+        m_searchLine->clear();
+    }
+}
+
+// ---- Clearing ----------------------------------------------------------------------
+
+void VideoDataSetPage::clearTipsView()
+{
+    m_listShown = false;
+    CDataCenter::instance()->stopDownloadPic();
+    m_store.clear();
+    m_flow->stopShowTask();
+    m_flow->resetAllThumbnails();
+    m_firstResult = true;
+    m_taskId = -1;
+    resetShowPicnumer();
+    m_currentState = StateAll;
+    m_requestedState = StateAll;
+    m_tabs->setChecked(0);
+    clearSearch();
+}
+
+void VideoDataSetPage::clearLoacalTipsView()
+{
+    m_listShown = false;
+    CDataCenter::instance()->stopDownloadPic();
+    m_store.clear();
+    m_flow->stopShowTask();
+    m_flow->resetAllThumbnails();
+    resetShowPicnumer();
+}
+
+void VideoDataSetPage::resetShowPicnumer()
+{
+    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setPageSizeIndex(0);
+    m_pageCtrl->setCurrentPage(0);
+    m_flow->updateShowVideoNumber(10);
+}
+
+// ---- Actions -----------------------------------------------------------------------
+
+void VideoDataSetPage::slotshowTipDialog()
+{
+    delete m_tipsDialog;
+    m_tipsDialog = new AIModelTipsWidget(this);
+    m_tipsDialog->setWindowModality(Qt::WindowModal);
+    connect(m_tipsDialog->GetConfirmBtn(), &QPushButton::clicked, this, &VideoDataSetPage::slotShowUploadBtnClicked,
+            Qt::UniqueConnection);
+    m_tipsDialog->SetConfirmBtnText(tr("开始上传"));
+    m_tipsDialog->SetCancelBtnText(tr("取消"));
+    m_tipsDialog->setTitleText(tr("视频上传提示"));
+    m_tipsDialog->setContentText(QString::fromUtf8(
+        "\n上传要求:\n1、支持视频格式为 mp4,编码格式为 H.264，单个视频大小不超过50MB;\n"
+        "2、视频分辨率不低于352像素*388像素（即CIF），最大不超过3264像素*2448像素（即800W);\n"
+        "3、视频长度建议不超过15s，但不能少于0.5s，请优先使用视频剪辑工具对原始视频进行截取;\n"
+        "4、压缩包上传，压缩包格式为zip，大小不超过5GB。\n"));
+    m_tipsDialog->show();
+    const QRect frame = m_tipsDialog->geometry();
+    m_tipsDialog->move(frame.center().x() - frame.width() / 2, frame.center().y() - frame.height());
+}
+
+void VideoDataSetPage::slotShowUploadBtnClicked()
+{
+    const QString path = chooseFile(tr("选择图片文件"), QStringLiteral("*.zip *.ZIP"));
+    if (path.isEmpty()) {
+        showErrInfo(tr("未选择视频zip包，上传视频失败"));
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
+                  "VideoDataSetPage::slotShowUploadBtnClicked", __LINE__, "", m_TipsName.toUtf8().constData());
+        return;
+    }
+    const int type = CDataCenter::instance()->getApplicationType();
+    std::string error;
+    bool started = false;
+    if (type == 7)
+        started = CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error);
+    else if (type == 6)
+        started = CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, m_localTagName.toStdString(),
+                                                                     path.toStdString(), IMAGE_TYPE_NORMAL, error);
+    else
+        return;
+    if (!started) {
+        showErrInfo(QString::fromStdString(error));
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_localTagName = [%s]",
+                  "VideoDataSetPage::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),
+                  m_localTagName.toUtf8().constData());
+        return;
+    }
+    clearTipsView();
+    emit signalReturnToPrimaryWidget();
+    showSuccInfo(tr("视频压缩包上传成功"));
+}
+
+void VideoDataSetPage::slotshowMarkFileTipDialog()
+{
+    CModalTipDialog dialog(this);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setDialogModel(5);
+    dialog.SetConfirmBtnVisible(true);
+    dialog.SetConfirmBtnText(tr("开始上传"));
+    dialog.setContentTitle(tr("标注文件上传提示"));
+    if (CDataCenter::instance()->getApplicationType() == 7)
+        dialog.setContentText(QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证数据集下的已标注视频不少于300个;\n"
+                                                "2、标注文件存储路径：视频文件夹/Result/json格式文件。"));
+    connect(dialog.GetConfirmBtn(), &QPushButton::clicked, this, &VideoDataSetPage::slotUploadMarkFileBtnClicked,
+            Qt::UniqueConnection);
+    dialog.exec();
+}
+
+void VideoDataSetPage::slotUploadMarkFileBtnClicked()
+{
+    const QString path = chooseFile(tr("选择标注文件"), QStringLiteral("*.json *.JSON"));
+    if (path.isEmpty())
+        return;
+    std::string error;
+    if (!CDataCenter::instance()->uploadPictureMarkInfo(m_dataSet, path.toStdString(), error)) {
+        showErrInfo(QString::fromStdString(error));
+        return;
+    }
+    clearTipsView();
+    emit signalReturnToPrimaryWidget();
+    showSuccInfo(tr("标注文件上传成功，图片开始上传..."));
+}
+
+void VideoDataSetPage::slotsDeleteBtnClicked(int PicID)
+{
+    if (m_store.isEmpty())
+        return;
+    const DownloadPicInfo record = findPicInfo(PicID);
+    std::string error;
+    if (!CDataCenter::instance()->DeleteDataSetFile(m_dataSetId, record.fileID, 1, error)) {
+        showErrInfo(QString::fromStdString(error));
+        return;
+    }
+    showSuccInfo(tr("删除成功"));
+    removePicInfo(PicID);
+    updateFilterTabs();
+    ReloadPicView();
+}
+
+void VideoDataSetPage::slotssignalPartClicked(int PicID)
+{
+    if (findPicInfo(PicID).PicID <= 0)
+        return;
+    if (!CDataCenter::instance()->getBigPicViewer())
+        return;
+    const QList<DownloadPicInfo> all = m_store.values();
+    const int size = m_pageCtrl->pageSize();
+    const int page = m_pageCtrl->currentPage();
+    QList<DownloadPicInfo> shown;
+    int number = 0;
+    for (int i = size * page; i < (page + 1) * size && i < all.size(); ++i) {
+        const DownloadPicInfo &record = all.at(i);
+        if (i < 0 || record.localPath.empty() || record.videoInfo.id.empty())
+            continue;
+        shown.append(record);
+        // The number is the video's place in the list handed over, which
+        // holds only the downloaded videos of the page.
+        if (record.PicID == PicID)
+            number = shown.size();
+    }
+    if (number == 0)
+        return;
+    openBigPicViewer(m_store.size(), number, shown);
+}
+
+void VideoDataSetPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
+{
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open video %d of %d (%d on the page)",
+              "VideoDataSetPage::openBigPicViewer", __LINE__, number, total, page.size());
+}
+
+void VideoDataSetPage::slotsMarkVideoBtnClicked()
+{
+    emit signalMarkVideoBtnClicked(m_dataSet.dataSetID);
+}
+
+void VideoDataSetPage::showErrInfo(const QString &text)
+{
+    showBrowsingToast(this, m_scrollArea, text, 1);
+}
+
+void VideoDataSetPage::showSuccInfo(const QString &text)
+{
+    showBrowsingToast(this, m_scrollArea, text, 0);
+}

@@ -1,0 +1,79 @@
+#include "data-set-browsing/VideoFlowOutWidegt.h"
+
+#include "data-set-browsing/singleviewpart.h"
+#include "data-set-browsing/singlevideopart.h"
+
+#include "Tarnet.h"
+
+namespace {
+const char kModule[] = "TalveroUI";
+}
+
+VideoFlowOutWidegt::VideoFlowOutWidegt(QWidget *parent)
+    : ThumbnailFlow(singleviewpart::pictureSize(), parent)
+{
+    setObjectName(QStringLiteral("VideoFlowOutWidegt"));
+    // The page empties the thumbnails between pages; that must not be lost
+    // to a worker holding the bookkeeping for a moment.
+    setResetWaits(true);
+    createThumbnails(kPoolSize);
+    updateShowVideoNumber(kLeastShown);
+}
+
+QWidget *VideoFlowOutWidegt::createThumbnail()
+{
+    auto *thumbnail = new singlevideopart;
+    connect(thumbnail, &singlevideopart::signalPartClicked, this, &VideoFlowOutWidegt::signalPartClicked);
+    connect(thumbnail, &singlevideopart::signalDeleteBtnClicked, this, &VideoFlowOutWidegt::signalDeleteBtnClicked);
+    return thumbnail;
+}
+
+singlevideopart *VideoFlowOutWidegt::part(int index) const
+{
+    return static_cast<singlevideopart *>(thumbnailAt(index));
+}
+
+std::vector<singlevideopart *> VideoFlowOutWidegt::thumbnails() const
+{
+    std::vector<singlevideopart *> list;
+    for (int i = 0; i < poolSize(); ++i)
+        list.push_back(part(i));
+    return list;
+}
+
+void VideoFlowOutWidegt::applyThumbnail(int index, const _DownloadPicInfo_ &record, const QImage &picture)
+{
+    part(index)->setVideoInfo(record, picture);
+}
+
+void VideoFlowOutWidegt::clearThumbnail(int index)
+{
+    part(index)->resetVideoInfo();
+}
+
+void VideoFlowOutWidegt::updateShowVideoNumber(int number)
+{
+    setShownNumber(number, kLeastShown, true);
+}
+
+void VideoFlowOutWidegt::excuteShowVideoTask(const QList<_DownloadPicInfo_> &list)
+{
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] excuteShowPicTask Begin", "VideoFlowOutWidegt::excuteShowVideoTask",
+              __LINE__);
+    startFill(list);
+}
+
+void VideoFlowOutWidegt::showVideoInfoList(QList<_DownloadPicInfo_> list)
+{
+    fillList(list);
+}
+
+void VideoFlowOutWidegt::showVideoInfo(DownloadPicInfo &record)
+{
+    placeNow(record);
+}
+
+void VideoFlowOutWidegt::enqueueVideo(const _DownloadPicInfo_ &record)
+{
+    enqueue(record);
+}

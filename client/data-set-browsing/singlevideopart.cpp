@@ -1,0 +1,226 @@
+#include "data-set-browsing/singlevideopart.h"
+
+#include "data-set-browsing/ThumbnailFlow.h"
+#include "data-set-browsing/singleviewpart.h"
+#include "hub/widgets/CVideoMaskWidget.h"
+
+#include "CLabel.h"
+#include "CModalTipDialog.h"
+#include "Tarnet.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QStyle>
+#include <QTime>
+#include <QVBoxLayout>
+
+using Lumafold::CLabel;
+using Lumafold::CModalTipDialog;
+
+namespace {
+
+const char kModule[] = "TalveroUI";
+const char kNameStyle[] =
+    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:400;text-decoration:none;line-height: 20px;}";
+const char kNameHoverStyle[] =
+    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:500; text-decoration:underline;line-height: 20px; }";
+
+void restyle(QWidget *widget, const char *styleSheet)
+{
+    widget->setStyleSheet(QString::fromUtf8(styleSheet));
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+QTime durationTime(int milliseconds)
+{
+    const int seconds = milliseconds / 1000;
+    if (seconds <= 0)
+        return QTime(0, 0, 0);
+    return QTime(seconds / 3600, (seconds / 60) % 60, seconds % 60, 0);
+}
+
+} // namespace
+
+singlevideopart::singlevideopart(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("singlevideopart"));
+    setWindowTitle(QStringLiteral("singlevideopart"));
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(6);
+    grid->setHorizontalSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("backgroudframe"));
+    grid->addWidget(frame, 0, 0);
+    auto *column = new QVBoxLayout(frame);
+    column->setSpacing(12);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_picLabel = new CLabel(frame);
+    m_picLabel->setObjectName(QStringLiteral("piclabel"));
+    m_picLabel->setFixedSize(singleviewpart::pictureSize());
+    m_picLabel->setStyleSheet(
+        QStringLiteral("#piclabel\n{\nbackground-image: url(:/picture/Resources/picture/defaultPlot.png);\n}"));
+    m_nameLabel = new CLabel(frame);
+    m_nameLabel->setObjectName(QStringLiteral("picnameLabel"));
+    m_nameLabel->setFixedSize(248, 52);
+    column->addWidget(m_picLabel);
+    column->addWidget(m_nameLabel);
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_SetWindowModality, false);
+    setFixedSize(249, 198);
+    // Thumbnails keep their pixmaps on the labels; the shared cache stays tiny.
+    QPixmapCache::setCacheLimit(1);
+    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo");
+
+    m_picLabel->setEnabled(true);
+    connect(m_picLabel, &CLabel::SignalMouseClicked, this, &singlevideopart::slotsignalPartClicked);
+    connect(m_nameLabel, &CLabel::SignalMouseClicked, this, &singlevideopart::slotsignalPartClicked);
+    m_nameLabel->setWordWrap(true);
+    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    restyle(m_nameLabel, kNameStyle);
+
+    m_overlay = new CVideoMaskWidget(this);
+    m_overlay->hide();
+    connect(m_overlay, &CVideoMaskWidget::signalDelteBtnClicked, this, &singlevideopart::slotsignalDelteBtnClicked);
+    connect(m_overlay, &CVideoMaskWidget::signalFrameClicked, this, &singlevideopart::slotsignalPartClicked);
+}
+
+singlevideopart::~singlevideopart() = default;
+
+QString singlevideopart::durationText(int milliseconds)
+{
+    const QTime time = durationTime(milliseconds);
+    return time.isValid() ? time.toString(QStringLiteral("hh:mm:ss")) : QString();
+}
+
+void singlevideopart::setVideoInfo(_DownloadPicInfo_ record)
+{
+    m_record = record;
+    setLabelPic(QString::fromStdString(record.localPath));
+    applyRecord(record);
+}
+
+void singlevideopart::setVideoInfo(_DownloadPicInfo_ record, const QImage &cover)
+{
+    m_record = record;
+    if (!cover.isNull())
+        showCover(cover);
+    applyRecord(record);
+}
+
+void singlevideopart::applyRecord(const _DownloadPicInfo_ &record)
+{
+    setVideoName(QString::fromStdString(record.imgName));
+    // An invalid time (24 hours or more) leaves the one shown before.
+    m_overlay->setVideoTime(durationTime(record.videoInfo.duration));
+    m_named = !record.imgName.empty();
+    m_inUse = true;
+    m_picLabel->show();
+    m_nameLabel->show();
+    update();
+}
+
+void singlevideopart::setLabelPic(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QImage cover = ThumbnailFlow::loadScaled(path, singleviewpart::pictureSize());
+    if (cover.isNull()) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] setLabelPic load pic failed: %s", "singlevideopart::setLabelPic",
+                  __LINE__, path.toUtf8().constData());
+        return;
+    }
+    showCover(cover);
+}
+
+void singlevideopart::showCover(const QImage &cover)
+{
+    m_picLabel->setPixmap(QPixmap::fromImage(cover));
+    m_picLabel->setScaledContents(true);
+}
+
+bool singlevideopart::hasCover() const
+{
+    return m_picLabel->pixmap() && !m_picLabel->pixmap()->isNull();
+}
+
+void singlevideopart::setVideoName(const QString &name)
+{
+    m_name = name;
+    setWrappedText(m_nameLabel, name);
+    m_nameLabel->setToolTip(name);
+}
+
+QString singlevideopart::shownName() const
+{
+    return m_nameLabel->text();
+}
+
+void singlevideopart::setWrappedText(CLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    const int width = label->width();
+    label->setText(metrics.horizontalAdvance(text) > width ? singleviewpart::elideText(metrics, text, width) : text);
+}
+
+void singlevideopart::resetVideoInfo()
+{
+    _DownloadPicInfo_ empty;
+    empty.PicID = m_record.PicID;
+    m_name.clear();
+    setVideoInfo(empty);
+    m_picLabel->clear();
+    m_nameLabel->clear();
+    m_named = false;
+    m_inUse = false;
+}
+
+void singlevideopart::slotsignalPartClicked()
+{
+    emit signalPartClicked(m_record.PicID);
+}
+
+void singlevideopart::slotsignalDelteBtnClicked()
+{
+    delete m_deleteDialog;
+    m_deleteDialog = new CModalTipDialog(this);
+    m_deleteDialog->setWindowModality(Qt::ApplicationModal);
+    m_deleteDialog->setDialogModel(3);
+    m_deleteDialog->SetConfirmBtnVisible(true);
+    m_deleteDialog->SetConfirmBtnText(tr("确认"));
+    m_deleteDialog->SetCancelBtnText(tr("取消"));
+    m_deleteDialog->setContentText(tr("确认删除当前选中的视频？"));
+    connect(m_deleteDialog->GetConfirmBtn(), &QPushButton::clicked, this,
+            [this]() { emit signalDeleteBtnClicked(m_record.PicID); });
+    m_deleteDialog->setDialogSize(2);
+    m_deleteDialog->setFixedSize(363, 168);
+    m_deleteDialog->exec();
+}
+
+bool singlevideopart::event(QEvent *event)
+{
+    if (isEnabled() && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        const bool entering = event->type() == QEvent::Enter;
+        restyle(m_nameLabel, entering ? kNameHoverStyle : kNameStyle);
+        // The bolder font measures wider, so the name is wrapped again.
+        if (!m_name.isEmpty())
+            setWrappedText(m_nameLabel, m_name);
+        if (entering && m_named) {
+            m_overlay->setGeometry(m_picLabel->geometry());
+            m_overlay->show();
+            m_overlay->raise();
+        } else if (!entering) {
+            m_overlay->hide();
+        }
+    }
+    return QWidget::event(event);
+}

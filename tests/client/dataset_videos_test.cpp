@@ -1,0 +1,308 @@
+#include "DataSetWorkspaceFixture.h"
+
+#include "FakeContent.h"
+#include "QtWait.h"
+#include "data-set-browsing/EmptyReLoadPictureWidget.h"
+#include "data-set-browsing/VideoDataSetPage.h"
+#include "data-set-browsing/VideoFlowOutWidegt.h"
+#include "data-set-browsing/singlevideopart.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/AIModelTipsWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CAIRadioGroup.h"
+#include "hub/widgets/videoEmptyFrame.h"
+
+#include "CNomalMessage.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+DownloadPicInfo video(int position, int durationMs = 0, const std::string &name = "v.mp4")
+{
+    DownloadPicInfo record;
+    record.PicID = position;
+    record.imgName = name;
+    record.videoInfo.id = "V" + std::to_string(position);
+    record.videoInfo.duration = durationMs;
+    return record;
+}
+
+} // namespace
+
+TEST(VideoThumbnail, ShowsTheDurationAsHoursMinutesSeconds)
+{
+    const struct
+    {
+        int ms;
+        const char *shown;
+    } cases[] = {{3725000, "01:02:05"}, {999, "00:00:00"}, {59000, "00:00:59"}};
+    singlevideopart part;
+    auto *time = part.findChild<QTimeEdit *>();
+    for (const auto &c : cases) {
+        part.setVideoInfo(video(1, c.ms));
+        ASSERT_NE(nullptr, time = part.findChild<QTimeEdit *>());
+        EXPECT_EQ(QString::fromLatin1(c.shown), time->time().toString(QStringLiteral("hh:mm:ss"))) << c.ms;
+    }
+    // A day or more is no valid time: the last one stays.
+    part.setVideoInfo(video(1, 24 * 3600 * 1000));
+    EXPECT_EQ(QStringLiteral("00:00:59"), time->time().toString(QStringLiteral("hh:mm:ss")));
+
+    part.resetVideoInfo();
+    EXPECT_EQ(1, part.getPicID());
+    EXPECT_FALSE(part.isInUse());
+    EXPECT_FALSE(part.hasVideoName());
+}
+
+TEST(VideoFlow, ShowsAtLeastTenAndEveryChangeEmptiesTheThumbnails)
+{
+    VideoFlowOutWidegt flow;
+    const auto visible = [&]() {
+        const auto all = flow.thumbnails();
+        return static_cast<int>(std::count_if(all.begin(), all.end(), [](singlevideopart *p) { return !p->isHidden(); }));
+    };
+    EXPECT_EQ(40u, flow.thumbnails().size());
+    EXPECT_EQ(10, visible());
+    const struct
+    {
+        int asked;
+        int shown;
+    } cases[] = {{20, 20}, {5, 10}, {0, 10}, {41, 10}, {40, 40}};
+    for (const auto &c : cases) {
+        flow.updateShowVideoNumber(10);
+        flow.excuteShowVideoTask({video(1), video(2)});
+        flow.waitForFill();
+        TALVERO_WAIT_TRUE(flow.thumbnails()[1]->isInUse(), 3000);
+        flow.updateShowVideoNumber(c.asked);
+        EXPECT_EQ(c.shown, visible()) << c.asked;
+        const bool accepted = c.asked >= 1 && c.asked <= 40;
+        EXPECT_EQ(!accepted, flow.thumbnails()[0]->isInUse()) << c.asked;
+    }
+}
+
+TEST(VideoFlow, AQueuedVideoCompletesOnlyItsWaitingPlaceholder)
+{
+    VideoFlowOutWidegt flow;
+    QList<DownloadPicInfo> page;
+    for (int i = 1; i <= 10; ++i)
+        page.append(video(i, 0, std::string()));
+    flow.excuteShowVideoTask(page);
+    flow.enqueueVideo(video(3, 5000, "three.mp4"));
+    flow.enqueueVideo(video(12, 5000, "twelve.mp4"));
+    TALVERO_WAIT_TRUE(flow.thumbnails()[2]->hasVideoName(), 4000);
+    EXPECT_EQ(3, flow.thumbnails()[2]->getPicID());
+    int named = 0;
+    for (singlevideopart *part : flow.thumbnails())
+        named += part->hasVideoName() ? 1 : 0;
+    EXPECT_EQ(1, named);
+    // A second record for a completed thumbnail is dropped.
+    flow.enqueueVideo(video(3, 5000, "again.mp4"));
+    QTest::qWait(1300);
+    EXPECT_EQ(QStringLiteral("three.mp4"), flow.thumbnails()[2]->shownName());
+    EXPECT_EQ(0, ThumbnailFlow::offGuiThreadChanges());
+}
+
+TEST(VideoEmptyFrame, KeepsASquareAsTallAsTheFrameInTheMiddle)
+{
+    videoEmptyFrame frame;
+    for (const QSize size : {QSize(400, 100), QSize(300, 200)}) {
+        frame.resize(size);
+        frame.show();
+        QCoreApplication::processEvents();
+        const QRect picture = frame.pictureLabel()->geometry();
+        EXPECT_EQ(QSize(size.height(), size.height()), picture.size());
+        EXPECT_NEAR(size.width() / 2, picture.center().x(), 1);
+    }
+}
+
+class VideoPage : public DataSetWorkspaceFixture
+{
+protected:
+    VideoDataSetPage *openSet(int application, DATASET_TYPE type, const std::vector<int> &states)
+    {
+        m_id = addDataSet("videos", type, BIRD_TYPE_NONE, 0, static_cast<int>(states.size()));
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            auto &content = FakeContent::of(m_fake.state()).dataSets[m_id];
+            content.labels.push_back(FakeTagNode{"T1", "cat", "", 0, {}});
+            int n = 0;
+            for (int state : states) {
+                FakeFile file;
+                file.id = "VF" + std::to_string(++n);
+                file.name = "v.mp4";
+                file.isTag = state == 0 ? 3 : state;
+                if (state == 3)
+                    file.marks.append(QJsonObject());
+                content.files.push_back(file);
+            }
+        }
+        open(application);
+        DataSetVerInfo record;
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(m_id, record); }, 5000));
+        auto *page = m_workspace->findChild<VideoDataSetPage *>();
+        page->show();
+        return page;
+    }
+
+    QString makeZip()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("videosrc"));
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/a.mp4"));
+        file.open(QIODevice::WriteOnly);
+        file.write("not really a video");
+        file.close();
+        const QString zip = m_dir.filePath(QStringLiteral("videos.zip"));
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), zip, QStringLiteral(".")});
+        process.waitForFinished(30000);
+        return process.exitCode() == 0 ? zip : QString();
+    }
+
+    DownloadPicInfo result(const VideoDataSetPage *page, int position, int total) const
+    {
+        DownloadPicInfo record = video(position);
+        record.dataSetID = m_id;
+        record.taskId = page->taskId();
+        record.total = total;
+        return record;
+    }
+
+    int m_id = 0;
+};
+
+TEST_F(VideoPage, CountsTheFiltersAndTakesOnlyItsOwnTask)
+{
+    // 2 with behaviour marks, 1 without targets, 3 unmarked, 1 waiting.
+    VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {3, 3, 0, 2, 2, 2, 7});
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    QStringList texts;
+    for (QAbstractButton *button : page->filterTabs()->findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const char *expected : {"全部 (6)", "有行为标注 (2)", "无目标 (1)", "未标注 (3)"})
+        EXPECT_TRUE(texts.contains(utf8(expected))) << expected << " in " << texts.join('|').toStdString();
+
+    DownloadPicInfo stale = result(page, 1, 7);
+    stale.taskId = page->taskId() + 1;
+    page->slotdownloadPicRes(stale);
+    EXPECT_EQ(0, page->storedCount());
+    DownloadPicInfo own = result(page, 1, 7);
+    page->slotdownloadPicRes(own);
+    EXPECT_EQ(7, page->storedCount());
+
+    // The unmarked filter asks for state 2.
+    m_fake.clearRequests();
+    page->TitleFrameClicked(3);
+    EXPECT_EQ(2, page->currentState());
+    TALVERO_WAIT_TRUE(m_fake.countTo("/algorithms/datasets/file/page-list/query")
+                          + m_fake.countTo("/algorithms/datasets/file/offset-list/query") > 0, 5000);
+}
+
+TEST_F(VideoPage, UploadsBehaviourVideosAsMaterialAndClassifiedOnesUnderTheTag)
+{
+    const QString zip = makeZip();
+    ASSERT_FALSE(zip.isEmpty());
+    const struct
+    {
+        int application;
+        DATASET_TYPE type;
+        const char *tag;
+        const char *toast;
+        bool returns;
+    } cases[] = {
+        {APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, "", "视频压缩包上传成功", true},
+        {APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, "cat", "视频压缩包上传成功", true},
+        // The tag's own name is what names the upload's folder.
+        {APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, "", "图片解压失败", false},
+    };
+    for (const auto &c : cases) {
+        VideoDataSetPage *page = openSet(c.application, c.type, {2});
+        ASSERT_TRUE(page->showVideoInfo(m_id, QStringLiteral("T1"), QString(), utf8(c.tag), 0));
+        page->setFileChooser([&](const QString &, const QString &) { return zip; });
+        qDeleteAll(page->findChildren<Lumafold::CNomalMessage *>());
+        QSignalSpy back(page, &VideoDataSetPage::signalReturnToPrimaryWidget);
+        page->findChild<QPushButton *>(QStringLiteral("UploadVideobtn"))->click();
+        ASSERT_NE(nullptr, page->tipsDialog());
+        page->tipsDialog()->GetConfirmBtn()->click();
+        EXPECT_EQ(c.returns ? 1 : 0, back.count()) << c.application << c.tag;
+        QStringList toasts;
+        for (auto *message : page->findChildren<Lumafold::CNomalMessage *>())
+            toasts << message->msgText();
+        EXPECT_EQ(QStringList{utf8(c.toast)}, toasts) << c.application << c.tag;
+    }
+}
+
+TEST_F(VideoPage, AnEmptySetShowsThePanelAndDeletionsStepBackButNeverBelowPageZero)
+{
+    VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {});
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    EXPECT_FALSE(page->isListShown());
+    EXPECT_EQ(utf8("暂无视频"), page->emptyPanel()->titleText());
+    EXPECT_EQ(utf8("请先上传视频"), page->emptyPanel()->tipText());
+    // An empty list on page 0 stays there and is still asked for.
+    int before = page->taskId();
+    page->slotcurrentpageChange(0, 0);
+    EXPECT_EQ(0, page->pagingCtrl()->currentPage());
+    EXPECT_NE(before, page->taskId());
+
+    // Eleven videos at ten a page; the only one of page 1 is deleted.
+    page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, std::vector<int>(11, 2));
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    DownloadPicInfo first = result(page, 1, 11);
+    page->slotdownloadPicRes(first);
+    EXPECT_TRUE(page->isListShown());
+    page->pagingCtrl()->setCurrentPageSilent(1);
+    DownloadPicInfo last = result(page, 11, 11);
+    last.fileID = "VF11";
+    page->slotdownloadPicRes(last);
+    before = page->taskId();
+    page->slotsDeleteBtnClicked(11);
+    EXPECT_EQ(0, page->pagingCtrl()->currentPage());
+    EXPECT_NE(before, page->taskId());
+}
+
+TEST_F(VideoPage, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {3, 0, 2, 2});
+    QImage cover(640, 360, QImage::Format_RGB32);
+    cover.fill(QColor(60, 120, 90));
+    const QString path = m_dir.filePath(QStringLiteral("cover.png"));
+    cover.save(path);
+    page->setParent(nullptr);
+    page->resize(1920, 1080);
+    page->show();
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    for (int i = 1; i <= 4; ++i) {
+        DownloadPicInfo record = result(page, i, 4);
+        record.localPath = path.toStdString();
+        record.imgName = i == 2 ? std::string(50, 'v') + ".mp4" : u8"视频_" + std::to_string(i) + ".mp4";
+        record.videoInfo.duration = 3725000 * i;
+        page->slotdownloadPicRes(record);
+    }
+    QTest::qWait(2500);
+    page->grab().save(QString::fromUtf8(out + "-video.png"));
+    page->setParent(m_workspace.get());
+}
