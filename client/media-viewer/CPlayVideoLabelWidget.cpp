@@ -13,11 +13,19 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
+
+// A mark keeps a tag in its rectangle part and in its quadrilateral part;
+// the one of its shape counts.
+const _MarkLabel_ &tagOf(const _PicMark_ &mark)
+{
+    return mark.shape == MARKTYPE_QUAD ? mark.quad.markLabel : mark.rect.markLabel;
+}
 
 QStringList subLevelTexts(const _MarkLabel_ &tag)
 {
@@ -108,6 +116,13 @@ CPlayVideoLabelWidget::CPlayVideoLabelWidget(QWidget *parent)
     m_sideBar->setStyleSheet(QStringLiteral("QWidget#MarkTagWidget{background-color:rgba(0,0,0,0);}"));
     m_sideBar->setSideBarStyle(1);
     m_sideBar->setTagDeleteDisabled(true);
+    // The rows lie straight on the dark window.
+    if (auto *area = m_sideBar->findChild<QScrollArea *>()) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
+        area->viewport()->setAutoFillBackground(false);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 
     m_skipBtn->setExpand(false, 96, 192);
     m_skipBtn->setFixedSize(220, 48);
@@ -185,8 +200,8 @@ void CPlayVideoLabelWidget::buildMixedList(const _DownloadPicInfo_ &picture)
     resetModel();
     int index = 0;
     for (const _PicMark_ &mark : picture.marks) {
-        const QString name = QString::fromStdString(mark.markLabel.labelName);
-        QStringList lines = subLevelTexts(mark.markLabel);
+        const QString name = QString::fromStdString(tagOf(mark).labelName);
+        QStringList lines = subLevelTexts(tagOf(mark));
         if (lines.isEmpty())
             lines << QCoreApplication::translate("CPlayVideoLabelWidget", mark.shape == MARKTYPE_QUAD
                                                                               ? "(四边形标注)"
@@ -217,10 +232,11 @@ void CPlayVideoLabelWidget::buildPlainList(const _DownloadPicInfo_ &picture)
     resetModel();
     int index = 0;
     for (const _PicMark_ &mark : picture.marks) {
-        const QString name = QString::fromStdString(mark.markLabel.labelName);
+        const _MarkLabel_ &tag = tagOf(mark);
+        const QString name = QString::fromStdString(tag.labelName);
         QStandardItem *item = topItem(name, index);
-        if (!mark.markLabel.labelItems.empty())
-            item->appendRow(childItem(name, subLevelTexts(mark.markLabel), index));
+        if (!tag.labelItems.empty())
+            item->appendRow(childItem(name, subLevelTexts(tag), index));
         m_model->appendRow(item);
         ++index;
     }
@@ -232,7 +248,7 @@ void CPlayVideoLabelWidget::buildMultiLabelList(const _DownloadPicInfo_ &picture
     resetModel();
     int index = 0;
     for (const _PicMark_ &mark : picture.marks) {
-        for (const QString &text : subLevelTexts(mark.markLabel)) {
+        for (const QString &text : subLevelTexts(tagOf(mark))) {
             auto *item = new QStandardItem(text);
             item->setData(index, SideBarRoles::SideBarIdRole);
             m_model->appendRow(item);

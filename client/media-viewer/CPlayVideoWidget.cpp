@@ -261,10 +261,11 @@ void CPlayVideoWidget::showPicture(_DataSetVerInfo_ dataSet, int index, const QL
     m_current = -1;
     m_strip->clearItems();
     m_strip->appendItems(m_count);
-    for (const _DownloadPicInfo_ &picture : pictures) {
-        m_pictures.append(picture);
+    // Shared until either side changes: opening a long list copies nothing.
+    m_pictures = pictures;
+    m_videos.reserve(static_cast<size_t>(m_count));
+    for (const _DownloadPicInfo_ &picture : pictures)
         m_videos.push_back(picture.videoInfo);
-    }
     m_strip->setCurrentItem(index - 1);
     setVideoWidget(index - 1);
     startThumbnails();

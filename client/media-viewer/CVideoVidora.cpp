@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -32,7 +33,13 @@ QTimeEdit *makeTimeField(QWidget *parent, const char *name)
     field->setAlignment(Qt::AlignCenter);
     field->setDisplayFormat(QStringLiteral("hh:mm:ss"));
     field->setStyleSheet(QStringLiteral("background:transparent;border:none;font-family:\"Segoe UI\";"
-                                        "font-size:14px;color:#FFFFFF;"));
+                                        "font-size:14px;color:#FFFFFF;padding:0px;"));
+    // Where "Segoe UI" is missing the stand-in font is wider: the field
+    // grows so that no digit is cut.
+    field->ensurePolished();
+    const int needed = QFontMetrics(field->font()).horizontalAdvance(QStringLiteral("00:00:00")) + 4;
+    if (needed > 62)
+        field->setFixedWidth(needed);
     return field;
 }
 

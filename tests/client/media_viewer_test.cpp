@@ -33,13 +33,22 @@ _PicMark_ mark(const std::string &name, MARKTYPE shape = MARKTYPE_RECT,
 {
     _PicMark_ result;
     result.shape = shape;
-    result.markLabel.labelName = name;
+    // Only the part of the mark's shape carries the tag; the other holds a decoy.
+    _MarkLabel_ &tag = shape == MARKTYPE_QUAD ? result.quad.markLabel : result.rect.markLabel;
+    _MarkLabel_ &other = shape == MARKTYPE_QUAD ? result.rect.markLabel : result.quad.markLabel;
+    tag.labelName = name;
+    other.labelName = "decoy";
     for (const auto &level : levels) {
         _MarkLabelItem_ item;
         item.labelSetName = level.first;
         item.labelItemName = level.second;
-        result.markLabel.labelItems.push_back(item);
+        tag.labelItems.push_back(item);
     }
+    result.quad.cornerCount = 4;
+    result.quad.corners[0] = {0.1f, 0.1f};
+    result.quad.corners[1] = {0.5f, 0.1f};
+    result.quad.corners[2] = {0.5f, 0.5f};
+    result.quad.corners[3] = {0.1f, 0.5f};
     result.rect.x1 = 0.1f;
     result.rect.y1 = 0.1f;
     result.rect.x2 = 0.5f;
