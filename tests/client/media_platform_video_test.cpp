@@ -3,15 +3,23 @@
 
 #include "LoggedInClientFixture.h"
 
+#include "media-viewer/CPlayVideoLabelWidget.h"
+#include "media-viewer/CPlayVideoWidget.h"
 #include "media-viewer/CShowPictureWidget.h"
 #include "media-viewer/CVideoVidora.h"
 
 #include "hub/CDataCenter.h"
 
+#include "ClientTestSupport.h"
+#include "FakeContent.h"
 #include "QtWait.h"
 #include "TalveroCore.h"
 
 #include <QFrame>
+#include <QLabel>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardItemModel>
 #include <QTimeEdit>
 
 namespace {
@@ -97,4 +105,57 @@ TEST_F(PlatformVideo, TheCoresSecondsMoveOnlyADisplayShowingAPlatformVideo)
     const QTime before = field()->time();
     emit core->VideoTimeAddOneSecond();
     EXPECT_EQ(field()->time(), before);
+}
+
+TEST_F(PlatformVideo, TheViewerCollectsAVideosTagNamesFrameByFrameUpToSixtyFour)
+{
+    clienttest::ScopedClientState state;
+    CDataCenter::instance()->setApplicationType(APPLICATION_VIDEO_BEHAVIOR);
+    // Video one: 70 names in its first frame and one more later; video two:
+    // 63 names in frame 1, then two in frame 2.
+    const auto box = [](int frame, const QString &name) {
+        return QJsonObject{{"frameNo", frame}, {"behaviorId", 1}, {"labelTagId", name}, {"labelName", name},
+                           {"tagCoord", "0.1 0.1 0.3 0.3"}};
+    };
+    FakeFile crowded;
+    crowded.id = "VA";
+    FakeFile growing;
+    growing.id = "VB";
+    for (int i = 0; i < 70; ++i)
+        crowded.marks.append(box(1, QStringLiteral("行为%1").arg(i)));
+    crowded.marks.append(box(5, QStringLiteral("迟到")));
+    for (int i = 0; i < 63; ++i)
+        growing.marks.append(box(1, QStringLiteral("动作%1").arg(i)));
+    growing.marks.append(box(2, QStringLiteral("甲")));
+    growing.marks.append(box(2, QStringLiteral("乙")));
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        auto &files = FakeContent::of(m_fake.state()).dataSets[m_dataSet.dataSetID].files;
+        files.push_back(crowded);
+        files.push_back(growing);
+    }
+    QList<_DownloadPicInfo_> items;
+    for (const char *id : {"VA", "VB"}) {
+        _DownloadPicInfo_ item;
+        item.videoInfo.id = id;
+        item.videoInfo.fileName = std::string(id) + ".mp4";
+        item.videoInfo.duration = 4000;
+        items.append(item);
+    }
+    CPlayVideoWidget viewer;
+    viewer.show();
+    m_dataSet.dataSetType = DATASET_VIDEO_BEHAVIOR;
+    viewer.showPicture(m_dataSet, 1, items);
+    QStandardItemModel *names = viewer.tagPanel()->tagModel();
+    ASSERT_EQ(names->rowCount(), 64);
+    EXPECT_EQ(names->item(63)->text(), QStringLiteral("行为63"));
+    EXPECT_EQ(lastFrameAsked(), "0");
+    EXPECT_FALSE(m_log->contains("play video failed")) << m_log->joined();
+    EXPECT_EQ(viewer.display()->playControl()->getEndTimeEdit()->time(), QTime(0, 0, 4));
+
+    viewer.SlotNextPic();
+    ASSERT_EQ(names->rowCount(), 64);
+    EXPECT_EQ(names->item(62)->text(), QStringLiteral("动作62"));
+    EXPECT_EQ(names->item(63)->text(), QStringLiteral("甲"));
+    EXPECT_EQ(viewer.nameLabel()->text(), QStringLiteral("VB.mp4"));
 }
