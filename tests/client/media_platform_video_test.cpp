@@ -12,10 +12,17 @@
 
 #include "ClientTestSupport.h"
 #include "FakeContent.h"
+#include "FakeObjectStorage.h"
+#include "FakePictureStore.h"
+#include "transport/CHttpClient.h"
 #include "QtWait.h"
 #include "TalveroCore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFrame>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -158,4 +165,53 @@ TEST_F(PlatformVideo, TheViewerCollectsAVideosTagNamesFrameByFrameUpToSixtyFour)
     EXPECT_EQ(names->item(62)->text(), QStringLiteral("动作62"));
     EXPECT_EQ(names->item(63)->text(), QStringLiteral("甲"));
     EXPECT_EQ(viewer.nameLabel()->text(), QStringLiteral("VB.mp4"));
+}
+
+TEST_F(PlatformVideo, TheViewerSavesThePictureInViewIntoTheChosenFolderOnly)
+{
+    clienttest::ScopedClientState state;
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    FakeObjectStorage storage(m_fake);
+    std::string error;
+    ASSERT_TRUE(storage.start(&error)) << error;
+    const std::string png = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA"
+                                                   "60e6kgAAAABJRU5ErkJggg==").toStdString();
+    FakeFile file;
+    file.id = "P1";
+    file.name = "../x.png";
+    file.key = "0123456789abcdef";
+    ASSERT_TRUE(FakePictureStore::add(m_fake, storage, m_dataSet.dataSetID, file,
+                                      FakePictureStore::encipher(png, file.key, "image/png")));
+    std::vector<_DownloadPicInfo_> listed;
+    int total = 0;
+    int pages = 0;
+    m_dataSet.dataSetType = DATASET_DETECTION;
+    ASSERT_EQ(CHttpClient::getInstance()->QueryVideoAPI(m_dataSet, "", 0, 1, 10, 0, listed, total, pages), 0);
+    QList<_DownloadPicInfo_> items;
+    for (const _DownloadPicInfo_ &item : listed)
+        if (item.fileID == "P1")
+            items.append(item);
+    ASSERT_EQ(items.size(), 1);
+
+    QTemporaryDir target;
+    CPlayVideoWidget viewer;
+    viewer.show();
+    viewer.showPicture(m_dataSet, 1, items);
+    int asked = 0;
+    viewer.setFolderChooser([&](QWidget *, const QString &, const QString &) {
+        ++asked;
+        return asked == 1 ? QString() : target.path();
+    });
+    QSignalSpy finished(CDataCenter::instance()->getCore(), &TalveroCore::signalFinishExportData);
+    viewer.SlotDownloadPic();  // cancelled: nothing is saved or asked
+    QTest::qWait(200);
+    EXPECT_EQ(finished.count(), 0);
+    viewer.SlotDownloadPic();
+    TALVERO_WAIT_EQ(finished.count(), 1, 20000);
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    QFile saved(QDir(target.path()).filePath(QStringLiteral("x.png")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), png);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 1);
+    storage.stop();
 }
