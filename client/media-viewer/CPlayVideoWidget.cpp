@@ -657,6 +657,9 @@ void CPlayVideoWidget::initCheckResultTable()
     if (!m_checkModel || !m_checkPanel->resultTable())
         return;
     resetCheckTable();
+    // The waiting row must be seen: after a picture without targets the
+    // no-target page would still say "暂无目标" while the check runs.
+    m_stack->setCurrentIndex(CheckResultPage);
     m_checkModel->appendRow({new QStandardItem(QStringLiteral("正在校验中，请等待")), new QStandardItem(QString())});
     m_display->setTargets({});
 }

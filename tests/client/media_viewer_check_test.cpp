@@ -115,6 +115,10 @@ TEST_F(CheckViewer, AMessageEndsTheRowsAndAnEmptyListShowsNoTargets)
     m_viewer.SlotNextPic();
     EXPECT_EQ(m_viewer.sidePanel()->currentIndex(), 1);
     EXPECT_EQ(overlay()->targetCount(), 0u);
+    // A picture still waiting for its result says so, not "暂无目标".
+    m_viewer.SlotNextPic();
+    EXPECT_EQ(m_viewer.sidePanel()->currentIndex(), 2);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("正在校验中，请等待"));
 
     m_viewer.clearPicMarkMap();
     m_viewer.showCheckResults(0, m_paths);
