@@ -41,6 +41,9 @@ public:
 
     int showMode() const { return m_mode; }
     bool noTargetShown() const { return m_noTarget; }
+    bool tagTextShown() const { return m_showText; }
+    size_t targetCount() const { return m_targets.size(); }
+    const std::set<int> &selection() const { return m_selection; }
 
     // A row text cut after 20 whole characters (surrogate pairs count as
     // one) with "..." added; width receives the drawn width.

@@ -6,12 +6,19 @@
 
 #include "hub/CDataCenter.h"
 
+#include "media-viewer/CAISilder.h"
+#include "media-viewer/CVideoVidora.h"
+
 #include "CIconPushButton.h"
+#include "TalveroCore.h"
+#include "Tarnet.h"
 
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QTime>
+#include <QTimeEdit>
 
 namespace {
 
@@ -29,16 +36,6 @@ QImage readPicture(const std::string &path)
     return QImage::fromData(bytes);
 }
 
-Lumafold::CIconPushButton *makeButton(QWidget *parent, const char *name, const char *icon, QSize iconSize)
-{
-    auto *button = new Lumafold::CIconPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setIconSize(iconSize);
-    button->showHoverCursor(true);
-    return button;
-}
-
 } // namespace
 
 CShowPictureWidget::CShowPictureWidget(QWidget *parent)
@@ -47,10 +44,13 @@ CShowPictureWidget::CShowPictureWidget(QWidget *parent)
     initMediaViewerResources();
     m_picture = new QLabel(this);
     m_overlay = new COverlyWidget(this);
-    m_largeBtn = makeButton(this, "CatLargePicBtn", ":/picture/Resources/picture/check_result_large_pic.svg",
-                            QSize(30, 30));
-    m_preBtn = makeButton(this, "CatPrePicBtn", ":/picture/Resources/picture/change_pre_pic.svg", QSize(32, 60));
-    m_nextBtn = makeButton(this, "CatNextPicBtn", ":/picture/Resources/picture/change_nexy_pic.svg", QSize(32, 60));
+    m_buttons = MediaPanelParts::makeButtons(this);
+    m_surface = MediaPanelParts::makeVideoSurface(this);
+    m_surface->hide();
+    m_playControl = new CVideoVidora(this);
+    m_playControl->setObjectName(QStringLiteral("m_pCVideoVidora"));
+    m_playControl->hide();
+    m_playControl->getStartTimeEdit()->setTime(QTime(0, 0, 0));
     m_zoomBar = new CPictureOptWidget(this);
     m_zoomBar->hide();
 
@@ -59,12 +59,22 @@ CShowPictureWidget::CShowPictureWidget(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    connect(m_largeBtn, &QPushButton::clicked, this, &CShowPictureWidget::signalCatLargePic);
-    connect(m_preBtn, &QPushButton::clicked, this, &CShowPictureWidget::signalCatPrePic);
-    connect(m_nextBtn, &QPushButton::clicked, this, &CShowPictureWidget::signalCatNextPic);
+    connect(m_buttons.large, &QPushButton::clicked, this, &CShowPictureWidget::signalCatLargePic);
+    connect(m_buttons.previous, &QPushButton::clicked, this, &CShowPictureWidget::signalCatPrePic);
+    connect(m_buttons.next, &QPushButton::clicked, this, &CShowPictureWidget::signalCatNextPic);
+    connect(m_playControl->getVideoSlider(), &QSlider::sliderReleased, this, &CShowPictureWidget::changeVideoFrame);
+    connect(m_playControl, &CVideoVidora::VideoButtonStateChanged, this, &CShowPictureWidget::changeVideoPlayState);
     connect(m_overlay, &COverlyWidget::movePicWidget, this, &CShowPictureWidget::slotMovePic);
     connect(m_zoomBar, &CPictureOptWidget::signalDownloadPic, this, &CShowPictureWidget::signalDownloadPic);
     connect(m_zoomBar, &CPictureOptWidget::signalEnlargeRate, this, &CShowPictureWidget::slotEnlargeRate);
+    // The core's seconds belong to its one playing platform video: only a
+    // panel showing such a video counts them.
+    if (TalveroCore *core = CDataCenter::instance()->getCore()) {
+        connect(core, &TalveroCore::VideoTimeAddOneSecond, this, [this]() {
+            if (m_videoMode && m_hasPlatformVideo)
+                SlotVideoTimeAddOneSecond();
+        });
+    }
 }
 
 void CShowPictureWidget::setPicturePath(const std::string &path)
@@ -160,9 +170,64 @@ void CShowPictureWidget::setShowTagText(bool show)
 
 void CShowPictureWidget::setToolsVisible(bool previous, bool next, bool largePicture)
 {
-    m_preBtn->setVisible(previous);
-    m_nextBtn->setVisible(next);
-    m_largeBtn->setVisible(largePicture);
+    MediaPanelParts::setButtonsVisible(m_buttons, previous, next, largePicture);
+}
+
+void CShowPictureWidget::setVideoMode(bool video)
+{
+    m_picture->setVisible(!video);
+    m_overlay->setVisible(!video);
+    m_surface->setVisible(video);
+    m_videoMode = video;
+}
+
+void CShowPictureWidget::playDataSetVideo(_DataSetVerInfo_ dataSet, _VideoInfo_ video)
+{
+    m_dataSet = std::move(dataSet);
+    m_video = std::move(video);
+    m_hasPlatformVideo = true;
+    MediaPanelParts::setDuration(m_playControl, m_video.duration);
+    m_playing = true;
+    m_playControl->setPlayState(false);
+}
+
+quintptr CShowPictureWidget::videoWindowId() const
+{
+    return m_surface ? static_cast<quintptr>(m_surface->winId()) : 0;
+}
+
+void CShowPictureWidget::changeVideoFrame()
+{
+    QTimeEdit *field = m_playControl->getStartTimeEdit();
+    if (!field)
+        return;
+    const qint64 total = m_video.duration / 1000;
+    const qint64 chosen = MediaPanelParts::secondsOf(field->time());
+    // Under one second there is only frame 0 to ask for.
+    const int frame = total > 0 ? static_cast<int>(static_cast<double>(chosen) / static_cast<double>(total)
+                                                   * static_cast<double>(m_video.frameCount))
+                                : 0;
+    _PlayVideoLocation_ position;
+    CDataCenter *center = CDataCenter::instance();
+    center->GetPlayVideoLocationAPI(m_dataSet.dataSetID, m_video.id, frame, position);
+    field->setTime(MediaPanelParts::timeOfSeconds(position.relativeTime > 0 ? position.relativeTime / 1000 : 0));
+    center->playVideo(m_dataSet, m_video, static_cast<HWND>(videoWindowId()), position);
+    m_playing = true;
+    m_playControl->setPlayState(false);
+}
+
+void CShowPictureWidget::changeVideoPlayState(bool bIsPausePlay)
+{
+    if (bIsPausePlay == m_playing)
+        return;
+    m_playing = bIsPausePlay;
+    CDataCenter::instance()->pausePlay(!m_playing);
+    m_playControl->setPlayState(!m_playing);
+}
+
+void CShowPictureWidget::SlotVideoTimeAddOneSecond()
+{
+    MediaPanelParts::stepOneSecond(m_playControl);
 }
 
 void CShowPictureWidget::slotEnlargeRate(float fRate)
@@ -186,20 +251,21 @@ void CShowPictureWidget::resizeEvent(QResizeEvent *event)
     const int h = height();
     placePicture();
     rescaleFromFile();
-    m_largeBtn->setGeometry(w - 38, 8, 30, 30);
-    m_preBtn->setGeometry(0, (h - 60) / 2, 32, 60);
-    m_nextBtn->setGeometry(w - 32, (h - 60) / 2, 32, 60);
+    MediaPanelParts::layout(m_buttons, m_surface, m_playControl, w, h);
     m_zoomBar->setGeometry(0, h - 34, w, 34);
 }
 
 void CShowPictureWidget::enterEvent(QEvent *event)
 {
     QWidget::enterEvent(event);
+    if (m_videoMode)
+        m_playControl->show();
     m_zoomBar->setVisible(m_zoomBarAllowed);
 }
 
 void CShowPictureWidget::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    m_playControl->hide();
     m_zoomBar->hide();
 }

@@ -1,11 +1,15 @@
 #pragma once
 
-// The display panel of one picture: the file fitted into the panel with the
-// target overlay laid exactly over it, the zoom bar at the bottom while the
-// pointer is over the panel, hand-mode dragging when zoomed in, and
-// previous, next and large-picture buttons that only signal.
+// The display panel of one picture or one platform video. Pictures: the
+// file fitted into the panel with the target overlay laid exactly over it,
+// the zoom bar at the bottom while the pointer is over the panel, hand-mode
+// dragging when zoomed in. Videos: a native surface the core plays into and
+// the play bar on hover, whose button and slider go to the core. Previous,
+// next and large-picture buttons only signal.
 
 #include "media-viewer/CheckResultTypes.h"
+#include "media-viewer/MediaPanelParts.h"
+#include "DataSetDefine.h"
 #include "PictureDefine.h"
 
 #include <QWidget>
@@ -15,10 +19,9 @@
 
 class COverlyWidget;
 class CPictureOptWidget;
+class CVideoVidora;
+class QFrame;
 class QLabel;
-namespace Lumafold {
-class CIconPushButton;
-}
 
 class CShowPictureWidget : public QWidget
 {
@@ -41,6 +44,15 @@ public:
     void setHoverRegions(const std::vector<int> &selected, const std::vector<int> &hovered);
     void setShowTagText(bool show);
     void setToolsVisible(bool previous, bool next, bool largePicture);
+    // True: the video surface replaces picture and overlay.
+    void setVideoMode(bool video);
+    bool videoMode() const { return m_videoMode; }
+    // Takes over a platform video the owner is about to play into
+    // videoWindowId(): the play bar gets its range and the stop icon.
+    void playDataSetVideo(_DataSetVerInfo_ dataSet, _VideoInfo_ video);
+    quintptr videoWindowId() const;
+    CVideoVidora *playControl() const { return m_playControl; }
+    bool isPlaying() const { return m_playing; }
 
     float zoomRate() const { return m_zoomRate; }
     bool zoomBarAllowed() const { return m_zoomBarAllowed; }
@@ -52,6 +64,9 @@ signals:
     void signalDownloadPic();
 
 public slots:
+    void changeVideoFrame();
+    void changeVideoPlayState(bool bIsPausePlay);
+    void SlotVideoTimeAddOneSecond();
     void slotEnlargeRate(float fRate);
     void slotMovePic(QPoint pos);
 
@@ -75,8 +90,13 @@ private:
     bool m_zoomBarAllowed = false;
     QLabel *m_picture = nullptr;
     COverlyWidget *m_overlay = nullptr;
-    Lumafold::CIconPushButton *m_largeBtn = nullptr;
-    Lumafold::CIconPushButton *m_preBtn = nullptr;
-    Lumafold::CIconPushButton *m_nextBtn = nullptr;
+    bool m_videoMode = false;
+    bool m_hasPlatformVideo = false;
+    bool m_playing = false;
+    _DataSetVerInfo_ m_dataSet;
+    _VideoInfo_ m_video;
+    MediaPanelParts::Buttons m_buttons;
+    QFrame *m_surface = nullptr;
+    CVideoVidora *m_playControl = nullptr;
     CPictureOptWidget *m_zoomBar = nullptr;
 };

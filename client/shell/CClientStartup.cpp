@@ -1,6 +1,6 @@
 #include "CClientStartup.h"
 
-#include "CBigPicViewerPlaceholder.h"
+#include "media-viewer/CPlayVideoWidget.h"
 #include "CHomePage.h"
 #include "CLoginPage.h"
 #include "CSingleInstance.h"
@@ -87,7 +87,7 @@ void CClientStartup::start()
     connect(m_homePage, &CHomePage::quitRequested, this, [this]() { emit quitRequested(0); });
     connect(m_homePage, &CHomePage::updateRequested, this, [this]() { handOverToUpdater(m_homePage); });
 
-    m_viewer = new CBigPicViewerPlaceholder(nullptr);
+    m_viewer = new CPlayVideoWidget(nullptr);
     m_viewer->hide();
     m_viewer->resize(1280, 721);
     m_viewer->setWindowTitle(QStringLiteral("查看大图"));

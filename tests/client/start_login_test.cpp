@@ -6,6 +6,7 @@
 #include "QtWait.h"
 
 #include "CModalTipDialog.h"
+#include "media-viewer/CPlayVideoWidget.h"
 #include "shell/CHomePage.h"
 #include "shell/CLoginPage.h"
 #include "shell/CTerminalBindTipWidget.h"
@@ -71,6 +72,8 @@ TEST_F(StartLogin, StartShowsTheLoginPageAndBuildsTheHiddenWindows)
     EXPECT_EQ(QSize(1280, 721), viewer->size());
     EXPECT_EQ(QStringLiteral("查看大图"), viewer->windowTitle());
     EXPECT_EQ(viewer, CDataCenter::instance()->getBigPicViewer());
+    EXPECT_TRUE(qobject_cast<CPlayVideoWidget *>(viewer));
+    EXPECT_EQ(viewer->windowFlags() & ~Qt::WindowType_Mask, Qt::FramelessWindowHint);
     // The client's own style follows the Lumafold base style.
     EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("loginPage_bg_qlb")));
 }

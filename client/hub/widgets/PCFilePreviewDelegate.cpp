@@ -59,6 +59,10 @@ QImage PCFilePreviewDelegate::decode(const QString &path, int number, const char
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    // Formats that can (JPEG) decode straight at the item's size: a fraction
+    // of the work of a full decode on the GUI thread.
+    if (reader.supportsOption(QImageIOHandler::ScaledSize) && m_itemWidth > 0 && m_itemHeight > 0)
+        reader.setScaledSize(QSize(m_itemWidth, m_itemHeight));
     QImage image = reader.read();
     if (image.isNull()) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] load picture failed,%d, %s", function, __LINE__, number,

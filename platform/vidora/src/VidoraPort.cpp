@@ -304,10 +304,9 @@ bool VidoraPort::setPlayPos(float position)
             m_shownFrame.store(static_cast<unsigned long>(std::lround(position * m_file->totalFrames())));
             return true;
         }
-    }
-    {
         std::lock_guard<std::mutex> clock(m_clockMutex);
         m_seekTo = position;
+        m_seekToFrame = static_cast<unsigned long>(std::lround(position * m_file->totalFrames()));
         m_rebase = true;
     }
     m_clockChanged.notify_all();
@@ -362,6 +361,12 @@ unsigned long VidoraPort::frameRate()
     std::lock_guard<std::mutex> lock(m_mutex);
     const double rate = m_file ? m_file->frameRate() : (m_stream ? m_streamRate : 0);
     return static_cast<unsigned long>(std::lround(rate));
+}
+
+unsigned long VidoraPort::currentFrameNum()
+{
+    std::lock_guard<std::mutex> clock(m_clockMutex);
+    return m_seekTo >= 0 ? m_seekToFrame : m_shownFrame.load();
 }
 
 unsigned long VidoraPort::totalFrames()

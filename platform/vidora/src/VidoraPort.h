@@ -57,7 +57,8 @@ public:
     unsigned long fileTimeSeconds();
     unsigned long frameRate();
     unsigned long totalFrames();
-    unsigned long currentFrameNum() const { return m_shownFrame.load(); }
+    // The last shown frame, or the frame a seek not yet carried out goes to.
+    unsigned long currentFrameNum();
 
     unsigned lastError() const { return m_lastError.load(); }
     bool fail(unsigned error);
@@ -111,6 +112,7 @@ private:
     bool m_paused = false;
     bool m_rebase = true;
     double m_seekTo = -1;
+    unsigned long m_seekToFrame = 0;  // the frame of m_seekTo
     long m_seekFrame = -1;
     Clock::time_point m_base;
 
