@@ -45,7 +45,10 @@ CMarkFileView::CMarkFileView(Heading heading, const QString &firstTip, QWidget *
     m_markButton->showHoverCursor(true);
     m_helpButton = new Lumafold::CLinkButton(QString::fromUtf8("如何标注图片"), left);
     m_helpButton->setObjectName(QStringLiteral("showHowToMarkBtn"));
-    m_helpButton->setFixedSize(96, 32);
+    // At least 96 wide; wider where the font needs it.
+    m_helpButton->setMinimumSize(96, 32);
+    m_helpButton->setFixedHeight(32);
+    m_helpButton->setMinimumWidth(qMax(96, m_helpButton->fontMetrics().horizontalAdvance(m_helpButton->text()) + 16));
     m_helpButton->setMode(1);
     m_helpButton->showHoverCursor(true);
     connect(m_helpButton, &QPushButton::clicked, this,
@@ -57,7 +60,6 @@ CMarkFileView::CMarkFileView(Heading heading, const QString &firstTip, QWidget *
     leftColumn->addSpacing(16);
     auto *fileCaption = new QLabel(QString::fromUtf8("上传标注文件<font color=#ff0000> *</font>"), left);
     fileCaption->setMinimumWidth(70);
-    fileCaption->setMaximumWidth(110);
     leftColumn->addWidget(fileCaption);
     m_pathFrame = new Lumafold::CPathFrame(left);
     m_pathFrame->setObjectName(QStringLiteral("pathFrame"));
@@ -79,6 +81,7 @@ CMarkFileView::CMarkFileView(Heading heading, const QString &firstTip, QWidget *
 
     auto *tips = new QFrame(this);
     tips->setObjectName(QStringLiteral("m_LeftTipsFrame"));
+    tips->setMinimumWidth(360);
     auto *tipsColumn = new QVBoxLayout(tips);
     tipsColumn->setContentsMargins(15, 0, 0, 0);
     tipsColumn->setSpacing(12);
@@ -106,6 +109,7 @@ CMarkFileView::CMarkFileView(Heading heading, const QString &firstTip, QWidget *
     tipsColumn->addWidget(makeTipLine(second));
     tipsColumn->addStretch();
     row->addWidget(tips, 1);
+    setMaximumWidth(1100);
 }
 
 QFrame *CMarkFileView::makeTipLine(Lumafold::CLabel *text)

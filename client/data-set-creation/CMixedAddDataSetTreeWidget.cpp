@@ -11,6 +11,7 @@
 #include "CTreeView.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -126,13 +127,17 @@ void CMixedAddDataSetTreeWidget::initTreeModel()
     m_model->setColumnCount(1);
     m_treeView->setModel(m_model);
     m_treeView->header()->hide();
-    m_treeView->ExpandAll(QModelIndex());
     m_treeView->setColumnResizeToContents(0);
 }
 
 QStandardItem *CMixedAddDataSetTreeWidget::makeItem(const QString &name, int level, const QString &icon) const
 {
-    auto *item = new QStandardItem(QIcon(kPictures + icon), name);
+    // One icon object per picture: a tree holds tens of thousands of nodes.
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(icon);
+    if (found == icons.end())
+        found = icons.insert(icon, QIcon(kPictures + icon));
+    auto *item = new QStandardItem(found.value(), name);
     item->setEditable(false);
     item->setData(level, TagLevelRole);
     return item;
@@ -181,6 +186,8 @@ void CMixedAddDataSetTreeWidget::CreateTreeViewItem(std::vector<_BlendOfBlendTag
         root->appendRow(level1);
     }
     m_model->appendRow(root);
+    // One layout pass for the whole tree, not one per expanded node.
+    m_treeView->expandAll();
 }
 
 void CMixedAddDataSetTreeWidget::clearTree()
@@ -323,6 +330,7 @@ bool CMixedAddDataSetTreeWidget::AddTreeViewitems(QString strTipsname)
     if (level == 2)
         child->setData(created, SecondLevelTagIdRole);
     item->appendRow(child);
+    m_treeView->expand(item->index());
     emit showSuccInfo();
     updateAddButtonState();
     return true;

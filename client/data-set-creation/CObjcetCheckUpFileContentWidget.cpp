@@ -41,7 +41,7 @@ void CObjcetCheckUpFileContentWidget::initUi()
     m_markView = new CMarkFileView(CMarkFileView::IconHeading,
                                    QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
     m_markView->hide();
-    column->addWidget(m_markView);
+    column->addWidget(m_markView, 0, Qt::AlignHCenter);
     column->addStretch();
     m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
     m_handOff->setToastAnchor(m_stepBar);

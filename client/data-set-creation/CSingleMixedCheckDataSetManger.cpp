@@ -41,7 +41,7 @@ void CSingleMixedCheckDataSetManger::initUi()
     column->addWidget(m_tree, 1);
     m_markView = new CMarkFileView(CMarkFileView::CaptionHeading,
                                    QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
-    column->addWidget(m_markView);
+    column->addWidget(m_markView, 0, Qt::AlignHCenter);
     column->addStretch();
     m_markView->hide();
     m_tree->hide();

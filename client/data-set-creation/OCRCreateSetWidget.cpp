@@ -34,7 +34,7 @@ void OCRCreateSetWidget::initUi()
     m_markView = new CMarkFileView(CMarkFileView::IconHeading,
                                    QString::fromUtf8("进行模型训练前，要保证每个数据集下的图片\n不少于100张"), this);
     m_markView->setObjectName(QStringLiteral("m_SecondAddSetView"));
-    column->addWidget(m_markView);
+    column->addWidget(m_markView, 0, Qt::AlignHCenter);
     column->addStretch();
     m_markView->hide();
     m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());

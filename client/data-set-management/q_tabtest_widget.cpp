@@ -188,6 +188,8 @@ void q_tabtest_widget::initHeader()
     const int widths[] = {224, 178, 190, 196};
     for (int c = 0; c < 4; ++c)
         m_table->setColumnWidth(c, widths[c]);
+    // Room for the operations cell's four buttons.
+    m_table->setColumnWidth(4, 280);
     for (int c = 1; c <= 4; ++c)
         m_table->header()->setSectionResizeMode(c, QHeaderView::Fixed);
     m_table->showGridLine(true);
