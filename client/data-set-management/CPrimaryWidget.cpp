@@ -9,26 +9,26 @@
 #include "standins/AutoMarkResultShowWidget.h"
 #include "data-set-management/BlendClafSetView.h"
 #include "data-set-management/CDataQualityMainWidget.h"
-#include "standins/CDataSetCreateWithPicPackge.h"
+#include "data-set-creation/CDataSetCreateWithPicPackge.h"
 #include "data-set-management/CDataSetTipsView.h"
-#include "standins/CMixedModelAddTipsPrimaryContent.h"
-#include "standins/CObjectCheckUpFileWidget.h"
-#include "standins/CPrimaryShowContent.h"
+#include "data-set-creation/CMixedModelAddTipsPrimaryContent.h"
+#include "data-set-creation/CObjectCheckUpFileWidget.h"
+#include "data-set-creation/CPrimaryShowContent.h"
 #include "standins/CSingleCheckActiveLearnConfirm.h"
 #include "standins/CSingleCheckMarkPictureWidget.h"
 #include "standins/ContrastPicMarkedWidget.h"
 #include "data-set-management/ImageSceneGather.h"
 #include "standins/InitAutoMarkWidget.h"
 #include "standins/IntelligentDimensionWidget.h"
-#include "standins/ManualMarkWidget.h"
+#include "data-set-creation/ManualMarkWidget.h"
 #include "standins/MutiPicMarkWidget.h"
-#include "standins/OCRControlWidget.h"
+#include "data-set-creation/OCRControlWidget.h"
 #include "data-set-browsing/ShowContrastPicPage.h"
 #include "data-set-browsing/VideoDataSetPage.h"
 #include "standins/VideoMarkedWidget.h"
 #include "standins/confirmAutoMarkResult.h"
 #include "data-set-management/showUpLoadFailedPicture.h"
-#include "standins/tmpTestClass.h"
+#include "data-set-management/tmpTestClass.h"
 #include "data-set-browsing/viewDataSetPgae.h"
 
 #include "CDialogWithBottom.h"
@@ -328,7 +328,7 @@ void CPrimaryWidget::resetCreationPages()
 
 void CPrimaryWidget::resetDataSetPages()
 {
-    m_createWithPackage->resetContent();
+    m_createWithPackage->resetPage();
     m_detectionWizard->ClearContent();
     m_mixedWizard->ClearContent();
     m_ocrWizard->ClearContent();
@@ -459,12 +459,12 @@ void CPrimaryWidget::slotsCreateDataSetBtnClicked()
     case APPLICATION_DETECTION:
         if (!openPage(PageDetectionWizard, natureTitle()))
             return;
-        m_detectionWizard->showNewSet();
+        m_detectionWizard->prepareForCreate();
         break;
     case APPLICATION_BLEND:
         if (!openPage(PageMixedWizard, plain))
             return;
-        m_mixedWizard->showNewSet();
+        m_mixedWizard->prepareForCreate();
         break;
     case APPLICATION_MULTI_CLASSIFY:
         if (!openPage(PageCreateWithPackage, natureTitle()))
@@ -474,12 +474,12 @@ void CPrimaryWidget::slotsCreateDataSetBtnClicked()
     case APPLICATION_BLEND_DETECTION:
         if (!openPage(PageDetectionWizard, plain))
             return;
-        m_detectionWizard->showNewSet();
+        m_detectionWizard->prepareForCreate();
         break;
     case APPLICATION_OCR:
         if (!openPage(PageOcrWizard, plain))
             return;
-        m_ocrWizard->showNewSet();
+        m_ocrWizard->prepareForCreate();
         break;
     case APPLICATION_VIDEO_CLASSIFY:
         if (!openPage(PageCreateWithPackage, plain))
@@ -740,7 +740,7 @@ void CPrimaryWidget::skipToObjectUploadFileWidget(int DatasetID)
     if (!openPage(PageObjectUploadFile, QString::fromUtf8("上传标注文件")))
         return;
     m_objectUploadFile->ClearContent();
-    m_objectUploadFile->showWithAlreadySet(DatasetID);
+    m_objectUploadFile->showWiddgetWithAlreadySet(DatasetID);
     showTitleFrame(true);
 }
 

@@ -37,6 +37,11 @@ QString CWebLinks::terminalBindWebAddress()
     return readAddress("TerminalBindWebAddr", kDefaultTerminalBindWeb);
 }
 
+QString CWebLinks::videoClipToolAddress()
+{
+    return readAddress("VideoClipToolAddr", "");
+}
+
 QUrl CWebLinks::platformPage(const QString &path)
 {
     return QUrl(platformWebAddress() + path);

@@ -13,6 +13,9 @@ class CWebLinks
 public:
     static QString platformWebAddress();
     static QString terminalBindWebAddress();
+    // The download page of a video clipping tool that the video package hint
+    // links to ([CLIENTCONFIG] "VideoClipToolAddr"); empty unless set.
+    static QString videoClipToolAddress();
 
     // The platform's web site with a fixed path ("/auth/login", ...).
     static QUrl platformPage(const QString &path);

@@ -93,7 +93,16 @@ void TalveroCore::getDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags
 
 void TalveroCore::getBlendDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool fromPlatform)
 {
-    getDataSetTag(dataSet, tags, fromPlatform);
+    tags.clearTags();
+    tags.dataSetType = dataSet.dataSetType;
+    tags.hybridType = dataSet.hybridType;
+    if (dataSet.dataSetType != DATASET_BLEND)
+        return;
+    // The annotation tool marks with the no-target tag too, so it stays.
+    if (!readTags(dataSet, tags, fromPlatform)) {
+        TARNET_LOG(TARNET_ERROR, kModule, "tags of data set %d could not be read", dataSet.dataSetID);
+        tags.clearTags();
+    }
 }
 
 bool TalveroCore::judgeLabelNameLegal(int dataSetId, std::string name, std::string &error)

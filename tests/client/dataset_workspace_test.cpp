@@ -7,7 +7,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AICrumb.h"
 #include "standins/AutoMarkResultShowWidget.h"
-#include "standins/CDataSetCreateWithPicPackge.h"
+#include "data-set-creation/CDataSetCreateWithPicPackge.h"
 #include "standins/CSingleCheckActiveLearnConfirm.h"
 #include "standins/CSingleCheckMarkPictureWidget.h"
 #include "data-set-browsing/viewDataSetPgae.h"

@@ -186,7 +186,7 @@ TEST_F(FacadeTagsTest, AFailedTagReadLeavesNoHalfList)
     }
 }
 
-TEST_F(FacadeTagsTest, TheMixedTreeIsShownWithoutItsNoTargetTag)
+TEST_F(FacadeTagsTest, TheMixedTreeIsShownWithoutItsNoTargetTagButTheToolGetsIt)
 {
     const _DataSetVerInfo_ mixed = createDataSet(DATASET_BLEND, BIRD_TYPE_BLEND);
     addLabel(mixed.dataSetID, "无目标");
@@ -197,13 +197,31 @@ TEST_F(FacadeTagsTest, TheMixedTreeIsShownWithoutItsNoTargetTag)
 
     for (bool fromPlatform : {false, true}) {
         SCOPED_TRACE(fromPlatform);
-        _DataSetTagInfo_ tags;
-        m_core->getBlendDataSetTag(mixed, tags, fromPlatform);
-        ASSERT_EQ(1u, tags.blendTags.size());
-        EXPECT_EQ("person", tags.blendTags[0].tagName);
-        ASSERT_EQ(1u, tags.blendTags[0].tags.size());
-        EXPECT_EQ("clothes", tags.blendTags[0].tags[0].tagName);
+        _DataSetTagInfo_ shown;
+        m_core->getDataSetTag(mixed, shown, fromPlatform);
+        ASSERT_EQ(1u, shown.blendTags.size());
+        EXPECT_EQ("person", shown.blendTags[0].tagName);
+        ASSERT_EQ(1u, shown.blendTags[0].tags.size());
+        EXPECT_EQ("clothes", shown.blendTags[0].tags[0].tagName);
+
+        // The annotation tool's list keeps the no-target tag.
+        _DataSetTagInfo_ marked;
+        m_core->getBlendDataSetTag(mixed, marked, fromPlatform);
+        ASSERT_EQ(2u, marked.blendTags.size());
+        EXPECT_EQ("无目标", marked.blendTags[0].tagName);
+        EXPECT_EQ("person", marked.blendTags[1].tagName);
+        EXPECT_EQ(DATASET_BLEND, marked.dataSetType);
+        EXPECT_EQ(BIRD_TYPE_BLEND, marked.hybridType);
     }
+
+    // Other kinds get empty lists with their kind.
+    const _DataSetVerInfo_ detection = createDataSet(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL);
+    addLabel(detection.dataSetID, "car");
+    _DataSetTagInfo_ none;
+    none.basicTags.push_back(_BasicTag_());
+    m_core->getBlendDataSetTag(detection, none, false);
+    EXPECT_TRUE(none.basicTags.empty());
+    EXPECT_EQ(DATASET_DETECTION, none.dataSetType);
 }
 
 }  // namespace

@@ -62,13 +62,17 @@ QJsonObject readConfiguration()
 void writeMarkFile(const QString &resultFolder, const QString &name, const QString &media)
 {
     QDir().mkpath(resultFolder);
+    // The frames sit in the channel's "VideoInfo", as the real tool and
+    // the core's reader have them.
+    QJsonObject value;
+    value.insert(QStringLiteral("FrameNum"), 1);
     QJsonObject frame;
-    frame.insert(QStringLiteral("FrameNum"), 1);
+    frame.insert(QStringLiteral("value"), value);
     QJsonObject channel;
     QJsonObject info;
     info.insert(QStringLiteral("FilePath"), media);
+    info.insert(QStringLiteral("mapFrameInfos"), QJsonArray{frame});
     channel.insert(QStringLiteral("VideoInfo"), info);
-    channel.insert(QStringLiteral("mapFrameInfos"), QJsonArray{frame});
     QJsonObject calib;
     calib.insert(QStringLiteral("VideoChannels"), QJsonArray{channel});
     QJsonObject root;

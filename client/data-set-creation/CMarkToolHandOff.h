@@ -1,0 +1,84 @@
+#pragma once
+
+#include "DataSetDefine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QWidget;
+namespace Lumafold {
+class CModalTipDialog;
+class CNomalMessage;
+class CPathFrame;
+}
+
+// What the creation and marking pages share of the annotation tool: the
+// refusal while the tool runs, the mark-shape dialog, configuring and
+// starting the tool, taking the annotation file the tool reports when it
+// ends, and handing that file to the core's upload pipeline.
+//
+// A reported path is taken only by the page that started the tool, and only
+// while that page still works on the data set it started the tool for;
+// clearing the page forgets the request. Other pages keep their path fields.
+class CMarkToolHandOff : public QObject
+{
+    Q_OBJECT
+public:
+    // page: parent of the toasts and dialogs; pathFrame: the path field;
+    // uploadError: the red label under it.
+    CMarkToolHandOff(QWidget *page, Lumafold::CPathFrame *pathFrame, QLabel *uploadError);
+
+    // Toasts sit with their top edge at the vertical centre of anchor,
+    // centred on it; without an anchor at the page's centre, yOffset lower.
+    void setToastAnchor(QWidget *anchor, int yOffset = 0);
+    void showSuccess(const QString &text);
+    void showFailure(const QString &text);
+    Lumafold::CNomalMessage *lastToast() const;
+
+    // Step 1. True (after the refusal toast) while the tool runs.
+    bool refuseWhileToolRuns();
+    // Runs the mark-shape dialog preset to the data set's shape and stores
+    // the chosen shape on the platform. False when the dialog was closed or
+    // the platform refused the switch (then with the refusal toast): no
+    // tool may start with a shape the data set does not have.
+    bool chooseShape(const _DataSetVerInfo_ &dataSet, MARKTYPE &shape);
+    // Writes the tool's configuration and starts the tool for the data set.
+    // A refused configuration shows the core's text; a tool that does not
+    // start shows startFailureText when it is not empty.
+    bool configureAndStart(_DataSetTagInfo_ &tags, MARKTYPE shape, int dataSetId,
+                           const QString &startFailureText = QString());
+    // The page no longer waits for the tool's report.
+    void forget() { m_waitingForDataSet = -1; }
+    bool isWaiting() const { return m_waitingForDataSet >= 0; }
+
+    // Step 2: the core's report. Fills the path field only for the request
+    // this page made, and only once.
+    void takeReportedPath(const QString &path, int pageDataSetId);
+
+    // Step 3. False with "请选择标注文件" under the path field when it is
+    // empty; else clears that label and gives the path.
+    bool takePath(QString &path);
+    // Hands the file to the core; a refusal shows the core's text.
+    bool upload(const _DataSetVerInfo_ &dataSet, const QString &path);
+    // The non-blocking "已开始上传" dialog.
+    void showUploadStarted();
+    Lumafold::CModalTipDialog *startedDialog() const;
+
+    static const char *const kToolRunningText;
+    static const char *const kShapeRefusedText;
+    static const char *const kChooseFileText;
+
+private:
+    void showToast(int state, const QString &text);
+
+    QWidget *m_page = nullptr;
+    Lumafold::CPathFrame *m_pathFrame = nullptr;
+    QLabel *m_uploadError = nullptr;
+    QPointer<QWidget> m_anchor;
+    int m_yOffset = 0;
+    QPointer<Lumafold::CNomalMessage> m_toast;
+    QPointer<Lumafold::CModalTipDialog> m_startedDialog;
+    int m_waitingForDataSet = -1;
+};

@@ -1,0 +1,324 @@
+#include "CObjcetCheckUpFileContentWidget.h"
+
+#include "CDataSetNameStep.h"
+#include "CMarkFileView.h"
+#include "CMarkToolHandOff.h"
+#include "CTagItemList.h"
+#include "CWizardStepBar.h"
+#include "ObjcetCheckUpItem.h"
+
+#include "hub/CDataCenter.h"
+
+#include "CLineEdit.h"
+#include "CPushButton.h"
+#include "Tarnet.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+CObjcetCheckUpFileContentWidget::CObjcetCheckUpFileContentWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    initUi();
+}
+
+void CObjcetCheckUpFileContentWidget::initUi()
+{
+    setObjectName(QStringLiteral("CObjcetCheckUpFileContentWidget"));
+    resize(812, 1489);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    m_stepBar = new CWizardStepBar({QString::fromUtf8("填写数据集信息"), QString::fromUtf8("上传标注文件")}, this);
+    m_stepBar->setObjectName(QStringLiteral("m_stepBarwidget"));
+    column->addWidget(m_stepBar, 0, Qt::AlignHCenter);
+    column->addSpacing(64);
+    m_nameRow = new CDataSetNameStep(CDataSetNameStep::namePattern(true), this);
+    m_nameRow->hide();
+    column->addWidget(m_nameRow, 0, Qt::AlignHCenter);
+    m_tagList = new CTagItemList(this);
+    column->addWidget(m_tagList, 0, Qt::AlignHCenter);
+    m_markView = new CMarkFileView(CMarkFileView::IconHeading,
+                                   QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
+    m_markView->hide();
+    column->addWidget(m_markView, 0, Qt::AlignHCenter);
+    column->addStretch();
+    m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
+    m_handOff->setToastAnchor(m_stepBar);
+
+    connect(m_markView->markButton(), &QPushButton::clicked, this,
+            &CObjcetCheckUpFileContentWidget::slotSelectMarkType);
+    m_core = CDataCenter::instance()->getCore();
+    if (m_core)
+        connect(m_core, &TalveroCore::MarkFilePathSignal, this, &CObjcetCheckUpFileContentWidget::saveMarkFilePath,
+                Qt::QueuedConnection);
+    connect(m_tagList, &CTagItemList::rowShown, this, [this](int row) { m_newFlags[row] = true; });
+    m_newFlags.fill(true, CTagItemList::kItemCount);
+    m_newFlags[0] = false;
+    const auto queuedUnique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+    for (int i = 0; i < CTagItemList::kItemCount; ++i) {
+        ObjcetCheckUpItem *item = m_tagList->item(i);
+        m_itemTags.insert(i, SavedTag{std::string(), item->getTagName()});
+        if (i == 0)
+            continue;
+        connect(item, &ObjcetCheckUpItem::sigDelBtnClicked, this, &CObjcetCheckUpFileContentWidget::slotsConfirDelTag,
+                queuedUnique);
+        connect(item, &ObjcetCheckUpItem::sigSaveBtnClicked, this,
+                &CObjcetCheckUpFileContentWidget::slotTipsEditFinshed, queuedUnique);
+    }
+}
+
+void CObjcetCheckUpFileContentWidget::showSuccessTip(const QString &text)
+{
+    m_handOff->showSuccess(text);
+}
+
+void CObjcetCheckUpFileContentWidget::showErrorTip(const QString &text)
+{
+    m_handOff->showFailure(text);
+}
+
+int CObjcetCheckUpFileContentWidget::rowOf(QObject *row) const
+{
+    return m_tagList->items().indexOf(qobject_cast<ObjcetCheckUpItem *>(row));
+}
+
+void CObjcetCheckUpFileContentWidget::showView(int step)
+{
+    m_tagList->setVisible(step == 1);
+    m_markView->setVisible(step == 2);
+    m_stepBar->showStep(step - 1);
+}
+
+void CObjcetCheckUpFileContentWidget::InitTipsWidgetWithDatasetID(DataSetVerInfo tDataSetVerInfo)
+{
+    ClearContent();
+    m_nameRow->hide();
+    m_markView->hide();
+    m_tagList->show();
+    m_dataSetInfo = tDataSetVerInfo;
+    _DataSetTagInfo_ tags;
+    CDataCenter *center = CDataCenter::instance();
+    center->getDataSetTag(m_dataSetInfo, tags, false);
+    const int kind = center->getDataSetType();
+    const bool detection = kind == DATASET_SINGLE_CLASSIFY || kind == DATASET_DETECTION ||
+                           (kind == DATASET_BLEND && center->getDataSetBirdType() == BIRD_TYPE_BLEND_DETECTION);
+    if (!detection || tags.basicTags.size() <= 1)
+        return;
+    // Entry 0 is the set's no-target tag: row 0 keeps its text, takes the id.
+    for (int i = 0; i < static_cast<int>(tags.basicTags.size()) && i < CTagItemList::kItemCount; ++i) {
+        const QString name = QString::fromStdString(tags.basicTags[i].tagName);
+        if (i >= 1) {
+            m_tagList->countNextRow();
+            ObjcetCheckUpItem *item = m_tagList->item(i);
+            item->show();
+            item->setTagName(name);
+            m_newFlags[i] = false;
+        }
+        m_itemTags[i] = SavedTag{tags.basicTags[i].tagID, name};
+    }
+    m_tagList->updateAddButton();
+}
+
+void CObjcetCheckUpFileContentWidget::showWiddgetWithAlreadySet(int DatasetID)
+{
+    _DataSetVerInfo_ record;
+    if (CDataCenter::instance()->getDataSetByID(DatasetID, record)) {
+        InitTipsWidgetWithDatasetID(record);
+        return;
+    }
+    TARNET_LOG(TARNET_ERROR, "TalveroUI", "[%s line=%d]  can not get dataset setid= %d",
+               "CObjcetCheckUpFileContentWidget::showWiddgetWithAlreadySet", __LINE__, DatasetID);
+    showErrorTip(QString::fromUtf8("获取数据集失败"));
+}
+
+void CObjcetCheckUpFileContentWidget::slotTipsEditFinshed()
+{
+    const int row = rowOf(sender());
+    if (row < 1)
+        return;
+    ObjcetCheckUpItem *item = m_tagList->item(row);
+    const QString text = item->getTagName();
+    SavedTag &saved = m_itemTags[row];
+    if (saved.name == text) {
+        if (text.isEmpty())
+            showErrorTip(QString::fromUtf8("标签内容不能为空"));
+        return;
+    }
+    CDataCenter *center = CDataCenter::instance();
+    std::string error;
+    if (m_newFlags[row]) {
+        std::string newId;
+        if (!center->CreateCheckLabel(m_dataSetInfo.dataSetID, text.toUtf8().toStdString(), newId, error)) {
+            showErrorTip(QString::fromStdString(error));
+            item->focusTagName();
+            return;
+        }
+        saved = SavedTag{newId, text};
+        item->setErrorMark(false);
+        showSuccessTip(QString::fromUtf8("标签创建成功"));
+        m_newFlags[row] = false;
+        return;
+    }
+    if (!center->ModifyCheckLabel(m_dataSetInfo.dataSetID, text.toUtf8().toStdString(), saved.id, error)) {
+        showErrorTip(QString::fromStdString(error));
+        item->focusTagName();
+        return;
+    }
+    showSuccessTip(QString::fromUtf8("标签修改成功"));
+    saved.name = text;
+    m_newFlags[row] = false;
+}
+
+void CObjcetCheckUpFileContentWidget::slotsConfirDelTag()
+{
+    QPointer<ObjcetCheckUpItem> item(qobject_cast<ObjcetCheckUpItem *>(sender()));
+    if (item && m_tagList->confirmDelete() && item)
+        slotBtnDeleted(item);
+}
+
+void CObjcetCheckUpFileContentWidget::slotBtnDeleted(pTagFrame selFrame)
+{
+    const int row = rowOf(selFrame);
+    const int count = m_tagList->tagCount();
+    if (!selFrame || selFrame->isHidden() || count < 1 || row < 1)
+        return;
+    const SavedTag saved = m_itemTags.value(row);
+    if (!saved.id.empty()) {
+        std::string error;
+        if (!CDataCenter::instance()->DeleteCheckLabel(m_dataSetInfo.dataSetID, saved.id, error)) {
+            showErrorTip(QString::fromStdString(error));
+            return;
+        }
+        showSuccessTip(QString::fromUtf8("标签删除成功"));
+    }
+    for (int i = row; i < count; ++i) {
+        m_tagList->item(i)->setTagName(m_tagList->item(i + 1)->getTagName());
+        m_itemTags[i] = m_itemTags.value(i + 1);
+        m_newFlags[i] = m_newFlags[i + 1];
+    }
+    ObjcetCheckUpItem *last = m_tagList->item(count);
+    last->hide();
+    last->setTagName(QString());
+    m_itemTags[count] = SavedTag();
+    m_tagList->countRowRemoved();
+}
+
+bool CObjcetCheckUpFileContentWidget::checkTagNames()
+{
+    QStringList names;
+    for (int i = 1; i < CTagItemList::kItemCount; ++i) {
+        ObjcetCheckUpItem *item = m_tagList->item(i);
+        if (item->isHidden())
+            continue;
+        const QString name = item->getTagName();
+        if (name.isEmpty()) {
+            showErrorTip(QString::fromUtf8("标签名称必填"));
+            item->setErrorMark(true);
+            return false;
+        }
+        item->setErrorMark(false);
+        if (names.contains(name)) {
+            showErrorTip(QString::fromUtf8("标签名不可重复"));
+            item->setErrorMark(true);
+            return false;
+        }
+        names << name;
+    }
+    return true;
+}
+
+bool CObjcetCheckUpFileContentWidget::ChangeViewToNextIndex(int Index)
+{
+    if (Index == 1) {
+        showView(1);
+        return false;
+    }
+    if (Index != 2 || !checkTagNames())
+        return false;
+    showView(2);
+    return true;
+}
+
+void CObjcetCheckUpFileContentWidget::ChangeViewToPreviewIndex(int Index)
+{
+    if (Index == 1)
+        showView(1);
+}
+
+void CObjcetCheckUpFileContentWidget::slotSelectMarkType()
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
+        openMarkTool(m_dataSetInfo.taggingMode);
+        return;
+    }
+    MARKTYPE shape = m_dataSetInfo.taggingMode;
+    if (m_handOff->chooseShape(m_dataSetInfo, shape))
+        openMarkTool(shape);
+}
+
+void CObjcetCheckUpFileContentWidget::slotsMarkBtnClicked()
+{
+    if (CDataCenter::instance()->getApplicationType() == APPLICATION_DETECTION)
+        slotSelectMarkType();
+}
+
+void CObjcetCheckUpFileContentWidget::openMarkTool(MARKTYPE shape)
+{
+    if (m_handOff->refuseWhileToolRuns())
+        return;
+    CDataCenter *center = CDataCenter::instance();
+    const int type = center->getApplicationType();
+    if (type != APPLICATION_SINGLE_CLASSIFY && type != APPLICATION_DETECTION && type != APPLICATION_BLEND_DETECTION)
+        return;
+    _DataSetVerInfo_ fresh;
+    if (!center->getDataSetByID(m_dataSetInfo.dataSetID, fresh))
+        return;
+    // The tool gets the tags the platform holds, not the rows' texts.
+    _DataSetTagInfo_ tags;
+    center->getDataSetTag(m_dataSetInfo, tags, false);
+    m_handOff->configureAndStart(tags, shape, m_dataSetInfo.dataSetID);
+}
+
+void CObjcetCheckUpFileContentWidget::saveMarkFilePath(QString qstrFilePath)
+{
+    m_handOff->takeReportedPath(qstrFilePath, m_dataSetInfo.dataSetID);
+}
+
+bool CObjcetCheckUpFileContentWidget::slotBtnOk()
+{
+    QString path;
+    if (!m_handOff->takePath(path))
+        return false;
+    CDataCenter *center = CDataCenter::instance();
+    if (center->getApplicationType() != APPLICATION_DETECTION)
+        return false;
+    _DataSetVerInfo_ fresh;
+    if (!center->getDataSetByID(m_dataSetInfo.dataSetID, fresh))
+        return false;
+    if (!m_handOff->upload(fresh, path))
+        return false;
+    emit signalModelCreateFinshed();
+    m_handOff->showUploadStarted();
+    return true;
+}
+
+void CObjcetCheckUpFileContentWidget::ClearContent()
+{
+    m_stepBar->showStep(0);
+    m_markView->clearPath();
+    m_nameRow->hide();
+    m_tagList->show();
+    m_markView->hide();
+    m_stepBar->show();
+    m_nameRow->nameEdit()->clear();
+    m_dataSetInfo = _DataSetVerInfo_();
+    for (auto it = m_itemTags.begin(); it != m_itemTags.end(); ++it)
+        *it = SavedTag();
+    m_tagList->reset();
+    m_newFlags.fill(true);
+    m_newFlags[0] = false;
+    m_nameRow->clearError();
+    m_handOff->forget();
+}
