@@ -4,6 +4,7 @@
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
+#include "media-viewer/CPlayVideoWidget.h"
 
 #include "CScrollArea.h"
 #include "Tarnet.h"
@@ -224,8 +225,15 @@ void ScenePicListPage::slotssignalPartClicked(int PicID)
 
 void ScenePicListPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
+    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
+    DataSetVerInfo record;
+    if (!viewer || !CDataCenter::instance()->getDataSetByID(m_dataSetId, record))
+        return;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
               "ScenePicListPage::openBigPicViewer", __LINE__, number, total, page.size());
+    viewer->show();
+    viewer->raise();
+    viewer->showPicture(record, number, page);
 }
 
 void ScenePicListPage::slotsDeleteBtnClicked(int PicID)

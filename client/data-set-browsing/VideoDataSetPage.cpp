@@ -7,6 +7,7 @@
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
+#include "media-viewer/CPlayVideoWidget.h"
 
 #include "CIconTextPushButton.h"
 #include "CModalTipDialog.h"
@@ -743,8 +744,14 @@ void VideoDataSetPage::slotssignalPartClicked(int PicID)
 
 void VideoDataSetPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
+    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
+    if (!viewer)
+        return;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open video %d of %d (%d on the page)",
               "VideoDataSetPage::openBigPicViewer", __LINE__, number, total, page.size());
+    viewer->show();
+    viewer->raise();
+    viewer->showPicture(m_dataSet, number, page);
 }
 
 void VideoDataSetPage::slotsMarkVideoBtnClicked()

@@ -4,6 +4,7 @@
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/viewMultiSelectFrame.h"
+#include "media-viewer/CPlayVideoWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
@@ -231,11 +232,9 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
             Qt::QueuedConnection);
 
     // The large viewer asks for marking at the picture it shows.
-    if (QWidget *viewer = CDataCenter::instance()->getBigPicViewer()) {
-        if (viewer->metaObject()->indexOfSignal("sigSkipToMarkWidget(int)") >= 0)
-            connect(viewer, SIGNAL(sigSkipToMarkWidget(int)), this, SLOT(onSkipParIndexMarkWidget(int)),
-                    Qt::QueuedConnection);
-    }
+    if (auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer()))
+        connect(viewer, &CPlayVideoWidget::sigSkipToMarkWidget, this, &viewDataSetPgae::onSkipParIndexMarkWidget,
+                Qt::QueuedConnection);
 }
 
 viewDataSetPgae::~viewDataSetPgae()
@@ -730,8 +729,16 @@ void viewDataSetPgae::slotssignalPartClicked(int PicID)
 
 void viewDataSetPgae::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
+    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
+    if (!viewer)
+        return;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
               "viewDataSetPgae::openBigPicViewer", __LINE__, number, total, page.size());
+    viewer->show();
+    viewer->raise();
+    viewer->showPicture(m_dataSet, number, page);
+    // The viewer then reports list positions when the user asks to mark.
+    viewer->setPageInfo(m_pageCtrl->pageSize(), m_pageCtrl->currentPage());
 }
 
 void viewDataSetPgae::onSkipParIndexMarkWidget(int picIndex)

@@ -9,6 +9,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
+#include "media-viewer/CPlayVideoWidget.h"
 
 #include "CScrollArea.h"
 
@@ -19,6 +20,7 @@ using Lumafold::CScrollArea;
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -304,6 +306,32 @@ TEST_F(PicturePage, DeletingTheLastPictureOfTheLastPageStepsBack)
     // An emptied list stays on page 0.
     page->ReloadPicView();
     EXPECT_EQ(0, page->pagingCtrl()->currentPage());
+}
+
+TEST_F(PicturePage, AClickedPictureOpensInTheLargeViewerAndMarkingThereComesBackToThePage)
+{
+    CPlayVideoWidget viewer;
+    CDataCenter::instance()->setBigPicViewer(&viewer);
+    struct Unregister {
+        ~Unregister() { CDataCenter::instance()->setBigPicViewer(nullptr); }
+    } unregister;
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    for (int picID = 1; picID <= 3; ++picID)
+        deliver(page, result(page, picID, 3));
+    TALVERO_WAIT_EQ(3, page->storedCount(), 3000);
+
+    page->slotssignalPartClicked(2);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(3, viewer.itemCount());
+    EXPECT_EQ(1, viewer.currentIndex());
+
+    QSignalSpy marking(page, &viewDataSetPgae::sigSkipParIndexMarkWidget);
+    viewer.skipToMark();
+    TALVERO_WAIT_EQ(1, marking.count(), 3000);
+    EXPECT_EQ(m_id, marking.at(0).at(0).toInt());
+    EXPECT_EQ(1, marking.at(0).at(1).toInt());
+    EXPECT_FALSE(viewer.isVisible());
 }
 
 TEST_F(PicturePage, ScreenGrab)
