@@ -4,6 +4,7 @@
 
 #include "MRKEditSDK.h"
 
+#include <cstddef>
 #include <memory>
 
 class CCombinedFlow;
@@ -12,7 +13,8 @@ class CCombinedFlow;
 // callbacks and the frame step for whatever player it runs, and forwards the
 // view calls to that player. Videos and fed streams play; this build has no
 // sound player, so starting a sound answers MRK_ERR_RESOURCE. With no player
-// every forwarded call answers MRK_ERR_ORDER.
+// every forwarded call answers MRK_ERR_ORDER; play parameters given then
+// still keep their file index for the next video.
 class CMRKPlayProcess : public IProcess
 {
 public:
@@ -61,5 +63,9 @@ private:
     MRK_FileRefEndCallback m_indexCallback = nullptr;
     void* m_indexUser = nullptr;
     int m_frameStep = 0;
+    // The file index of the next video, from the play parameters.
+    unsigned char* m_index = nullptr;
+    std::size_t m_indexLength = 0;
+    std::size_t m_indexCapacity = 0;
     std::unique_ptr<CCombinedFlow> m_player;
 };
