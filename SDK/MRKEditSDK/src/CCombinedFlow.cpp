@@ -1,8 +1,10 @@
 #include "CCombinedFlow.h"
 
+#include "CEditFile.h"
+#include "Orvalis.h"
 #include "Vidora4.h"
 
-#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +14,11 @@ constexpr int kStreamHeaderKind = 3;
 constexpr int kDataTypeDisplay = 1;
 constexpr int kDataTypeDecoded = 2;
 constexpr int kDataTypeDisplayOnly = 3;
+constexpr int kPictureJpeg = 1;
+constexpr int kPictureBmp = 2;
+// Frames within this many ahead are reached by single steps.
+constexpr unsigned kMaxSingleSteps = 5;
+constexpr std::size_t kBufferAlignment = 64;
 
 VidoraWindow NativeWindow(void* window)
 {
@@ -25,28 +32,55 @@ CCombinedFlow::~CCombinedFlow()
     Release();
 }
 
-int CCombinedFlow::Init()
+int CCombinedFlow::Init(const void* indexData, int indexLength)
 {
     Release();
     long port = -1;
     if (!Vidora4_GetPort(&port) || port == -1)
         return MRK_ERR_RESOURCE;
     m_port = port;
+    if (indexData && indexLength > 0
+        && !Vidora4_SetRefValue(m_port, static_cast<const unsigned char*>(indexData),
+                                static_cast<unsigned long>(indexLength))) {
+        Release();
+        return MRK_ERR_OPEN;
+    }
     return 0;
 }
 
 void CCombinedFlow::Release()
 {
-    if (m_port == -1)
-        return;
-    Vidora4_Stop(m_port);
-    if (m_stream)
-        Vidora4_CloseStream(m_port);
-    else
-        Vidora4_CloseFile(m_port);
-    Vidora4_FreePort(m_port);
-    m_port = -1;
-    m_stream = false;
+    if (m_port != -1) {
+        Vidora4_Stop(m_port);
+        if (m_stream)
+            Vidora4_CloseStream(m_port);
+        else
+            Vidora4_CloseFile(m_port);
+        Vidora4_FreePort(m_port);
+        m_port = -1;
+        m_stream = false;
+    }
+    // No frame is delivered any more: the buffers can go.
+    QZV_Aligned_Free(m_jpeg);
+    m_jpeg = nullptr;
+    m_jpegCapacity = 0;
+    QZV_Aligned_Free(m_capture);
+    m_capture = nullptr;
+    m_captureCapacity = 0;
+}
+
+// Grows an aligned buffer to at least `needed` bytes; false without memory.
+bool CCombinedFlow::Reserve(unsigned char*& buffer, std::size_t& capacity, std::size_t needed)
+{
+    if (buffer && capacity >= needed)
+        return true;
+    QZV_Aligned_Free(buffer);
+    capacity = 0;
+    buffer = static_cast<unsigned char*>(QZV_Aligned_Malloc(needed, kBufferAlignment));
+    if (!buffer)
+        return false;
+    capacity = needed;
+    return true;
 }
 
 int CCombinedFlow::SetDecodeCallBack(int type, MRK_DataCallback callback, void* user)
@@ -179,20 +213,30 @@ int CCombinedFlow::SetPlayPosition(const MRK_PLAY_POSITION& position)
     if (m_port == -1)
         return MRK_ERR_ORDER;
     if (position.type == 1) {
-        // By time: the frame shown at that time; the answer is 0 whatever
-        // the library says.
-        if (position.playedTime >= 0) {
-            const double rate = static_cast<double>(Vidora4_GetCurrentFrameRate(m_port));
-            const double frame = std::floor(position.playedTime * (rate > 0 ? rate : 25.0) / 1000.0);
-            Vidora4_SetCurrentFrameNum(m_port, static_cast<unsigned long>(frame));
-        }
+        // By time; the answer is 0 whatever the library says.
+        if (position.playedTime >= 0)
+            Vidora4_SetPlayedTimeEx(m_port, static_cast<unsigned long>(position.playedTime));
         return 0;
     }
     if (position.type != 2)
         return MRK_ERR_NOT_SUPPORTED;
-    if (position.frameNo < 0 || !Vidora4_SetCurrentFrameNum(m_port, static_cast<unsigned long>(position.frameNo)))
+    if (position.frameNo < 0)
         return MRK_ERR_PICTURE_DATA;
-    return 0;
+    // A few frames ahead are decoded on, one behind is a step back; anything
+    // else (or nothing shown yet) is a seek.
+    const bool shown = Vidora4_GetCurrentFrameNum(m_port) > 0;
+    const long current = CurrentFrame();
+    const unsigned ahead = static_cast<unsigned>(position.frameNo) - static_cast<unsigned>(current);
+    int answer = 0;
+    if (shown && ahead >= 1 && ahead <= kMaxSingleSteps) {
+        for (unsigned i = 0; i < ahead; ++i)
+            answer = Vidora4_OneByOne(m_port);
+    } else if (shown && current - position.frameNo == 1) {
+        answer = Vidora4_OneByOneBack(m_port);
+    } else {
+        answer = Vidora4_SetCurrentFrameNum(m_port, static_cast<unsigned long>(position.frameNo));
+    }
+    return answer ? 0 : MRK_ERR_PICTURE_DATA;
 }
 
 int CCombinedFlow::GetPlayPosition(MRK_PLAY_POSITION* position)
@@ -205,6 +249,7 @@ int CCombinedFlow::GetPlayPosition(MRK_PLAY_POSITION* position)
     position->frameNo = static_cast<int>(CurrentFrame());
     for (int& value : position->frameTime)
         value = 0;
+    Vidora4_GetSystemTime(m_port, position->frameTime);
     return 0;
 }
 
@@ -212,6 +257,8 @@ int CCombinedFlow::ThrowFrame(int step)
 {
     if (m_port == -1)
         return MRK_ERR_ORDER;
+    if (!Vidora4_DisplayLostFrames(m_port, 1, step, step != 0 ? 1 : 0))
+        return MRK_ERR_PLAYER;
     m_frameStep = step;
     AlignToStep();
     return 0;
@@ -219,9 +266,92 @@ int CCombinedFlow::ThrowFrame(int step)
 
 int CCombinedFlow::SetPlayParam(const MRK_PLAY_PARAM& param)
 {
-    // Kept; this player plays no sound, so the volume has nothing to act on.
     m_param = param;
+    if (m_port != -1) {
+        const int volume = param.volume < 0 ? 0 : (param.volume > 100 ? 100 : param.volume);
+        Vidora4_SetVolume(m_port, static_cast<unsigned short>(volume * 65535.0 / 100.0));
+    }
     return 0;
+}
+
+int CCombinedFlow::SetPlaySpeed(int speed)
+{
+    if (m_port == -1)
+        return MRK_ERR_ORDER;
+    return Vidora4_SetPlaySpeed(m_port, speed) ? 0 : MRK_ERR_PLAYER;
+}
+
+int CCombinedFlow::ReversePlay(int backwards)
+{
+    if (m_port == -1)
+        return MRK_ERR_ORDER;
+    // The library's answers are not passed on: a stream cannot play
+    // backwards and simply goes on.
+    if (backwards)
+        Vidora4_ReversePlay(m_port);
+    else
+        Vidora4_Play(m_port, NativeWindow(m_window));
+    m_paused = false;
+    return 0;
+}
+
+int CCombinedFlow::GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop, int type)
+{
+    if (m_port == -1)
+        return MRK_ERR_ORDER;
+    if (!buffer || !length)
+        return MRK_ERR_PARAM;
+    long width = 0;
+    long height = 0;
+    if (!Vidora4_GetPictureSize(m_port, &width, &height) || width <= 0 || height <= 0)
+        return MRK_ERR_ORDER;
+    // Room for a 32-bit BMP with a palette header: more than any capture.
+    if (!Reserve(m_capture, m_captureCapacity, static_cast<std::size_t>(width) * height * 4 + 1078))
+        return MRK_ERR_RESOURCE;
+    unsigned long produced = 0;
+    if (type == kPictureJpeg || type == kPictureBmp) {
+        int answer = 0;
+        if (crop) {
+            int rect[4];
+            std::memcpy(rect, crop->rect, sizeof rect);
+            VidoraCropRequest request{};
+            request.buffer = m_capture;
+            request.capacity = static_cast<int32_t>(m_captureCapacity);
+            request.rect = rect;
+            answer = type == kPictureJpeg ? Vidora4_GetCropJPEG(m_port, &request) : Vidora4_GetCropBMP(m_port, &request);
+            if (answer == 1) {
+                produced = static_cast<unsigned long>(request.length);
+                crop->width = request.width;
+                crop->height = request.height;
+            }
+        } else {
+            answer = type == kPictureJpeg ? Vidora4_GetJPEG(m_port, m_capture, m_captureCapacity, &produced)
+                                          : Vidora4_GetBMP(m_port, m_capture, m_captureCapacity, &produced);
+        }
+        if (answer != 1)
+            return MRK_ERR_CAPTURE;
+    }
+    if (path && produced > 0) {
+        CEditFile file;
+        std::uint32_t written = 0;
+        if (file.Open(path, CEditFile::kCreate) != 0
+            || file.Write(m_capture, static_cast<std::uint32_t>(produced), &written) != 0 || written != produced
+            || file.Close() != 0)
+            return MRK_ERR_RUN;
+    }
+    *buffer = m_capture;
+    *length = static_cast<int>(produced);
+    return 0;
+}
+
+int CCombinedFlow::SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable)
+{
+    if (!rect)
+        return MRK_ERR_PARAM;
+    if (m_port == -1)
+        return MRK_ERR_ORDER;
+    return Vidora4_SetDisplayRegion(m_port, region, rect->values, NativeWindow(window), enable) ? 0
+                                                                                              : MRK_ERR_PLAYER;
 }
 
 // A paused player with a frame step shows only multiples of the step.
@@ -235,11 +365,27 @@ void CCombinedFlow::AlignToStep()
         Vidora4_SetCurrentFrameNum(m_port, static_cast<unsigned long>(target));
 }
 
+// Decoded-data frames carry a JPEG copy of the picture, made in a buffer
+// that every frame reuses. Called with the lock held.
+void CCombinedFlow::AttachJpeg(MRK_FRAME_DATA& frame)
+{
+    const std::size_t needed = static_cast<std::size_t>(frame.width) * frame.height * 4;
+    unsigned long produced = 0;
+    if (frame.kind == 1 && needed > 0 && Reserve(m_jpeg, m_jpegCapacity, needed)
+        && Vidora4_ConvertToJpeg(reinterpret_cast<char*>(frame.data), frame.dataLength, frame.width, frame.height,
+                                 VIDORA4_T_YV12, m_jpeg, m_jpegCapacity, &produced)) {
+        frame.jpeg = m_jpeg;
+        frame.jpegLength = static_cast<int>(produced);
+    }
+}
+
 void CCombinedFlow::Deliver(MRK_FRAME_DATA& frame)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_decodeCallback)
+    if (m_decodeCallback) {
+        AttachJpeg(frame);
         m_decodeCallback(&frame, m_decodeUser);
+    }
     if (m_displayCallback)
         m_displayCallback(&frame, m_displayUser);
 }

@@ -3,6 +3,7 @@
 #include "MRKEditSDK.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -23,7 +24,8 @@ public:
     CCombinedFlow(const CCombinedFlow&) = delete;
     CCombinedFlow& operator=(const CCombinedFlow&) = delete;
 
-    int Init();
+    // Takes a port; a file index kept from an earlier opening is handed on.
+    int Init(const void* indexData = nullptr, int indexLength = 0);
     int SetDecodeCallBack(int type, MRK_DataCallback callback, void* user);
     int SetDisplayCallBack(int type, MRK_DataCallback callback, void* user);
     int SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user);
@@ -36,12 +38,20 @@ public:
     int GetPlayPosition(MRK_PLAY_POSITION* position);
     int ThrowFrame(int step);
     int SetPlayParam(const MRK_PLAY_PARAM& param);
+    int SetPlaySpeed(int speed);
+    int ReversePlay(int backwards);
+    // The picture stays in the player's buffer until the next capture or
+    // the player's release.
+    int GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop, int type);
+    int SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable);
 
 private:
     void Release();
     void AlignToStep();
     long CurrentFrame() const;
     void Deliver(MRK_FRAME_DATA& frame);
+    void AttachJpeg(MRK_FRAME_DATA& frame);
+    static bool Reserve(unsigned char*& buffer, std::size_t& capacity, std::size_t needed);
 
     static void OnDisplay(long port, char* buffer, long size, const VidoraFrameInfoEx* info, const int32_t* frameTime,
                           void* user);
@@ -55,6 +65,12 @@ private:
     bool m_paused = false;
     int m_frameStep = 0;
     MRK_PLAY_PARAM m_param{};
+    // Both 64-byte aligned and only ever grown: the JPEG copy of the frame
+    // being delivered (frame thread, under the lock) and the last capture.
+    unsigned char* m_jpeg = nullptr;
+    std::size_t m_jpegCapacity = 0;
+    unsigned char* m_capture = nullptr;
+    std::size_t m_captureCapacity = 0;
 
     std::recursive_mutex m_lock;
     MRK_DataCallback m_decodeCallback = nullptr;

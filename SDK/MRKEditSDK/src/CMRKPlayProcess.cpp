@@ -3,12 +3,14 @@
 #include "CCombinedFlow.h"
 #include "CPurePicture.h"
 #include "CPureSound.h"
+#include "Orvalis.h"
 
 #include <new>
 
 namespace {
 constexpr int kDataTypeDisplay = 1;
 constexpr int kDataTypeDecoded = 2;
+constexpr std::size_t kIndexAlignment = 64;
 } // namespace
 
 CMRKPlayProcess::CMRKPlayProcess(int slot) : m_slot(slot) {}
@@ -16,6 +18,7 @@ CMRKPlayProcess::CMRKPlayProcess(int slot) : m_slot(slot) {}
 CMRKPlayProcess::~CMRKPlayProcess()
 {
     Reset();
+    QZV_Aligned_Free(m_index);
 }
 
 int CMRKPlayProcess::Reset()
@@ -36,7 +39,7 @@ int CMRKPlayProcess::CreatePlayer(int kind)
     m_player.reset(new (std::nothrow) CCombinedFlow());
     if (!m_player)
         return MRK_ERR_RESOURCE;
-    const int initialised = m_player->Init();
+    const int initialised = m_player->Init(m_index, static_cast<int>(m_indexLength));
     if (initialised != 0) {
         Reset();
         return initialised;
@@ -141,6 +144,23 @@ int CMRKPlayProcess::SetPlayParam(MRK_PLAY_PARAM param)
 {
     if (m_mediaPlayer)
         return m_mediaPlayer->SetPlayParam(param);
+    // A video's file index is kept for the players made from now on.
+    if (param.indexData && param.indexLength > 0 && m_kind == kVideo) {
+        const std::size_t length = static_cast<std::size_t>(param.indexLength);
+        if (m_indexCapacity < length) {
+            QZV_Aligned_Free(m_index);
+            m_index = nullptr;
+            m_indexCapacity = 0;
+        }
+        if (!m_index) {
+            m_index = static_cast<unsigned char*>(QZV_Aligned_Malloc(length, kIndexAlignment));
+            if (!m_index)
+                return MRK_ERR_RESOURCE;
+            m_indexCapacity = length;
+        }
+        QZV_MemoryCopy(m_index, param.indexData, length);
+        m_indexLength = length;
+    }
     return m_player ? m_player->SetPlayParam(param) : MRK_ERR_ORDER;
 }
 
@@ -158,7 +178,10 @@ int CMRKPlayProcess::Stop()
 {
     if (m_mediaPlayer)
         return m_mediaPlayer->Stop();
-    return m_player ? m_player->Stop() : MRK_ERR_ORDER;
+    if (!m_player)
+        return MRK_ERR_ORDER;
+    m_indexLength = 0;
+    return m_player->Stop();
 }
 
 int CMRKPlayProcess::InputData(const void* data, int length, int kind)
@@ -189,24 +212,31 @@ int CMRKPlayProcess::GetPlayPosition(MRK_PLAY_POSITION* position)
     return m_player ? m_player->GetPlayPosition(position) : MRK_ERR_ORDER;
 }
 
-// The video player of this build neither changes speed, plays backwards,
-// captures pictures nor cuts display regions.
-int CMRKPlayProcess::SetPlaySpeed(int)
+int CMRKPlayProcess::SetPlaySpeed(int speed)
 {
-    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
+    if (m_mediaPlayer)
+        return m_mediaPlayer->SetPlaySpeed(speed);
+    return m_player ? m_player->SetPlaySpeed(speed) : MRK_ERR_ORDER;
 }
 
-int CMRKPlayProcess::ReversePlay(int)
+int CMRKPlayProcess::ReversePlay(int backwards)
 {
-    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
+    if (m_mediaPlayer)
+        return m_mediaPlayer->ReversePlay(backwards);
+    return m_player ? m_player->ReversePlay(backwards) : MRK_ERR_ORDER;
 }
 
-int CMRKPlayProcess::GetPicture(const char*, unsigned char**, int*, MRK_PICTURE_CROP*, int)
+int CMRKPlayProcess::GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop,
+                                int type)
 {
-    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
+    if (m_mediaPlayer)
+        return m_mediaPlayer->GetPicture(path, buffer, length, crop, type);
+    return m_player ? m_player->GetPicture(path, buffer, length, crop, type) : MRK_ERR_ORDER;
 }
 
-int CMRKPlayProcess::SetDisplayRegion(int, MRK_DISPLAY_RECT*, void*, int)
+int CMRKPlayProcess::SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable)
 {
-    return m_player ? MRK_ERR_NOT_SUPPORTED : MRK_ERR_ORDER;
+    if (m_mediaPlayer)
+        return m_mediaPlayer->SetDisplayRegion(region, rect, window, enable);
+    return m_player ? m_player->SetDisplayRegion(region, rect, window, enable) : MRK_ERR_ORDER;
 }

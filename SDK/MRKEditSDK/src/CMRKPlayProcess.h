@@ -4,6 +4,7 @@
 
 #include "MRKEditSDK.h"
 
+#include <cstddef>
 #include <memory>
 
 class CCombinedFlow;
@@ -13,7 +14,8 @@ class IPlay;
 // callbacks and the frame step for whatever player it runs, and forwards the
 // view calls to that player: videos and fed streams, sounds, and the still
 // picture player (which cannot start). With no player every forwarded call
-// answers MRK_ERR_ORDER.
+// answers MRK_ERR_ORDER; play parameters given then still keep their file
+// index for the next video.
 class CMRKPlayProcess : public IProcess
 {
 public:
@@ -63,6 +65,10 @@ private:
     MRK_FileRefEndCallback m_indexCallback = nullptr;
     void* m_indexUser = nullptr;
     int m_frameStep = 0;
+    // The file index of the next video, from the play parameters.
+    unsigned char* m_index = nullptr;
+    std::size_t m_indexLength = 0;
+    std::size_t m_indexCapacity = 0;
     std::unique_ptr<CCombinedFlow> m_player;
     // The sound or still-picture player, in place of the video player.
     std::unique_ptr<IPlay> m_mediaPlayer;

@@ -3,6 +3,7 @@
 #include "MediaCodes.h"
 #include "StreamHeader.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -84,6 +85,35 @@ int CMediaFileInspect::Open(const char* path, int mode, ResultCallback callback,
     return 0;
 }
 
+namespace {
+
+// Year, month, day, hour, minute, second, millisecond in local time.
+void ToFields(const QDateTime& time, int* fields)
+{
+    const QDateTime local = time.toLocalTime();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    const int values[7] = {date.year(), date.month(), date.day(), clock.hour(), clock.minute(), clock.second(),
+                           clock.msec()};
+    std::copy(values, values + 7, fields);
+}
+
+// A file that says when it was recorded has a start and an end in time.
+void FillRecordedTimes(const AVFormatContext* context, MRK_MEDIA_INFO& info)
+{
+    const AVDictionaryEntry* created = av_dict_get(context->metadata, "creation_time", nullptr, 0);
+    if (!created)
+        return;
+    const QDateTime start = QDateTime::fromString(QString::fromLatin1(created->value), Qt::ISODateWithMs);
+    if (!start.isValid() || start.toMSecsSinceEpoch() <= 0)
+        return;
+    ToFields(start, info.startTime);
+    const qint64 durationMs = context->duration > 0 ? context->duration / 1000 : 0;
+    ToFields(start.addMSecs(durationMs), info.endTime);
+}
+
+} // namespace
+
 void CMediaFileInspect::Run(std::string path, int mode, long long skipBytes)
 {
     MRK_MEDIA_INFO info{};
@@ -96,6 +126,7 @@ void CMediaFileInspect::Run(std::string path, int mode, long long skipBytes)
         info.systemFormat = skipBytes ? kSystemStream : (wave ? kWaveFile : kOtherContainer);
         if (context->duration > 0)
             info.fileTime = static_cast<int>(context->duration / AV_TIME_BASE);
+        FillRecordedTimes(context, info);
         int videoStream = -1;
         for (unsigned int i = 0; i < context->nb_streams; ++i) {
             const AVStream* stream = context->streams[i];

@@ -592,6 +592,11 @@ int CSDKHandle::SetPlayPosition(const MRK_PLAY_POSITION& position)
 {
     if (!m_playProcess)
         return MRK_ERR_ORDER;
+    if (position.window0FrameNo != -1) {
+        std::lock_guard<std::mutex> lock(m_windowLocks[0]);
+        if (m_windows[0])
+            m_windows[0]->SetShownFrameNo(static_cast<unsigned int>(position.window0FrameNo));
+    }
     return m_playProcess->SetPlayPosition(position);
 }
 

@@ -149,3 +149,64 @@ VIDORA_EXPORT int Vidora4_ConvertToJpegFile(char *buf, long size, long width, lo
 // 32-bit BGRA (QImage::Format_RGB32), valid only during the call.
 typedef void (*VidoraWindowSink)(VidoraWindow window, const uint8_t *bgra, int width, int height, int stride);
 VIDORA_EXPORT void VidoraSetWindowSink(VidoraWindowSink sink);
+
+// ---- Stepping, speed, direction, capture and display regions ----
+
+// Speed: 0 normal; n > 0 plays 2^n times faster, n < 0 2^-n times slower
+// (-4 to 4).
+VIDORA_EXPORT int Vidora4_SetPlaySpeed(long port, long speed);
+// Plays the open file backwards from the shown frame, paced like forwards;
+// Vidora4_Play turns it forwards again. Stops on frame 0.
+VIDORA_EXPORT int Vidora4_ReversePlay(long port);
+// Pause and show the next or the previous frame of the open file; calls given
+// in a row add up before the frames are shown.
+VIDORA_EXPORT int Vidora4_OneByOne(long port);
+VIDORA_EXPORT int Vidora4_OneByOneBack(long port);
+// Shows the frame at `ms` from the start of the open file.
+VIDORA_EXPORT int Vidora4_SetPlayedTimeEx(long port, unsigned long ms);
+// Wall time of the shown frame: year, month, day, hour, minute, second,
+// millisecond (local time), from the file's recorded creation time plus the
+// frame's time stamp; 0 when the file records none.
+VIDORA_EXPORT int Vidora4_GetSystemTime(long port, int32_t *time);
+// With `enable`, plays only every `step`-th frame (mode 1: by frame number).
+VIDORA_EXPORT int Vidora4_DisplayLostFrames(long port, long mode, long step, int enable);
+// 0 (silence) to 65535; kept for the port's sound.
+VIDORA_EXPORT int Vidora4_SetVolume(long port, unsigned short volume);
+// The file index kept from an earlier opening of the file; given before
+// Vidora4_OpenFile. Kept by the port; the engine seeks with the container's
+// own index, so an index of another file does no harm.
+VIDORA_EXPORT int Vidora4_SetRefValue(long port, const unsigned char *data, unsigned long length);
+
+// Captures of the shown frame (the last decoded one when nothing is shown):
+// a JPEG or a 24-bit bottom-up BMP file image written into `buffer`. Answer
+// exactly 1 on success; 0 with VIDORA4_ORDER_ERROR before the first frame or
+// VIDORA4_PARA_OVER when the picture does not fit the capacity.
+VIDORA_EXPORT int Vidora4_GetJPEG(long port, unsigned char *buffer, unsigned long capacity, unsigned long *length);
+VIDORA_EXPORT int Vidora4_GetBMP(long port, unsigned char *buffer, unsigned long capacity, unsigned long *length);
+
+// A capture of part of the shown frame. rect: left, top, right, bottom in
+// picture pixels (right and bottom excluded), cut to the picture; an empty
+// rectangle is refused.
+struct VidoraCropRequest
+{
+    unsigned char *buffer;
+    int32_t length;      // out
+    int32_t capacity;
+    int32_t width;       // out: the cropped picture
+    int32_t height;      // out
+    int32_t reserved[2];
+    const int32_t *rect;
+};
+static_assert(sizeof(VidoraCropRequest) == 40, "VidoraCropRequest layout");
+VIDORA_EXPORT int Vidora4_GetCropJPEG(long port, VidoraCropRequest *request);
+VIDORA_EXPORT int Vidora4_GetCropBMP(long port, VidoraCropRequest *request);
+
+// A frame of a callback (type VIDORA4_T_YV12) as a JPEG picture in `out`.
+VIDORA_EXPORT int Vidora4_ConvertToJpeg(char *buf, long size, long width, long height, long type, unsigned char *out,
+                                        unsigned long capacity, unsigned long *length);
+
+// Shows part of each frame in another window through the window sink.
+// rect: left, top, right, bottom as for crops; region 0 to 15; enable 0 ends
+// the region.
+VIDORA_EXPORT int Vidora4_SetDisplayRegion(long port, long region, const int32_t *rect, VidoraWindow window,
+                                           int enable);

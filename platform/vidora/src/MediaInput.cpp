@@ -4,6 +4,8 @@
 #include "Vidora4.h"
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,7 +15,28 @@ extern "C" {
 
 namespace {
 constexpr int kIoBufferSize = 64 * 1024;
+
+// "2024-05-06T07:08:09.250000Z" (the form FFmpeg gives) to ms since 1970.
+int64_t parseCreationTime(const char *text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    double second = 0;
+    if (!text || std::sscanf(text, "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second) != 6
+        || year < 1971 || month < 1 || month > 12 || day < 1 || day > 31 || second < 0 || second >= 61)
+        return INT64_MIN;
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = static_cast<int>(second);
+    const time_t seconds = timegm(&fields);
+    if (seconds <= 0)
+        return INT64_MIN;
+    return static_cast<int64_t>(seconds) * 1000 + std::llround((second - fields.tm_sec) * 1000.0);
 }
+} // namespace
 
 MediaInput::MediaInput(const std::atomic<bool> *stop)
     : m_stop(stop)
@@ -55,6 +78,8 @@ unsigned MediaInput::openFile(const std::string &path)
         return VIDORA4_OPEN_FILE_ERROR;  // the context was freed by the call
     if (avformat_find_stream_info(m_format, nullptr) < 0)
         return VIDORA4_OPEN_FILE_ERROR;
+    const AVDictionaryEntry *created = av_dict_get(m_format->metadata, "creation_time", nullptr, 0);
+    m_recordedStartMs = parseCreationTime(created ? created->value : nullptr);
     return openDecoder(false);
 }
 

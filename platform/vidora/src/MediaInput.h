@@ -40,6 +40,9 @@ public:
     double frameRate() const { return m_frameRate; }
     int64_t durationMs() const { return m_durationMs; }
     int64_t totalFrames() const { return m_totalFrames; }
+    // When the file says it was recorded (its creation time), in ms since
+    // 1970 (UTC); INT64_MIN when it does not say.
+    int64_t recordedStartMs() const { return m_recordedStartMs; }
 
 private:
     unsigned openDecoder(bool lowDelay);
@@ -61,4 +64,5 @@ private:
     double m_frameRate = 0;
     int64_t m_durationMs = 0;
     int64_t m_totalFrames = 0;
+    int64_t m_recordedStartMs = INT64_MIN;
 };

@@ -2,10 +2,11 @@
 #include "VidoraCalls.h"
 
 #include "FrameConverter.h"
-#include "JpegEncoder.h"
+#include "PictureEncoder.h"
 #include "PortTable.h"
 #include "VidoraPort.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -32,6 +33,58 @@ unsigned long queryPort(long port, Call call)
 {
     const std::shared_ptr<VidoraPort> p = PortTable::find(port);
     return p ? call(*p) : 0;
+}
+
+// A frame of a callback as a JPEG picture; false for a bad size or type.
+bool callbackFrameToJpeg(const char *buf, long size, long width, long height, long type, std::vector<uint8_t> &jpeg)
+{
+    if (!buf || type != VIDORA4_T_YV12 || width <= 0 || height <= 0 || width > 16384 || height > 16384
+        || size < 0 || static_cast<std::size_t>(size) < FrameConverter::yv12Size(width, height))
+        return false;
+    return PictureEncoder::yv12ToJpeg(reinterpret_cast<const uint8_t *>(buf), static_cast<int>(width),
+                                      static_cast<int>(height), jpeg);
+}
+
+// A capture into the caller's buffer; `width` and `height` take the size.
+int capturePicture(long port, VidoraPort::PictureType type, const int32_t *rect, unsigned char *buffer,
+                   unsigned long capacity, unsigned long *length, int *width, int *height)
+{
+    return onPort(port, [&](VidoraPort &p) {
+        if (!buffer || !length)
+            return p.fail(VIDORA4_PARA_OVER);
+        std::vector<uint8_t> picture;
+        int w = 0;
+        int h = 0;
+        if (!p.capture(type, rect, picture, &w, &h))
+            return false;
+        if (picture.size() > capacity)
+            return p.fail(VIDORA4_PARA_OVER);
+        std::copy(picture.begin(), picture.end(), buffer);
+        *length = static_cast<unsigned long>(picture.size());
+        if (width)
+            *width = w;
+        if (height)
+            *height = h;
+        return true;
+    });
+}
+
+int captureCrop(long port, VidoraPort::PictureType type, VidoraCropRequest *request)
+{
+    if (!request || !request->rect || request->capacity < 0) {
+        g_noPortError.store(VIDORA4_PARA_OVER);
+        return 0;
+    }
+    unsigned long length = 0;
+    int width = 0;
+    int height = 0;
+    if (!capturePicture(port, type, request->rect, request->buffer, static_cast<unsigned long>(request->capacity),
+                        &length, &width, &height))
+        return 0;
+    request->length = static_cast<int32_t>(length);
+    request->width = width;
+    request->height = height;
+    return 1;
 }
 
 } // namespace
@@ -191,20 +244,8 @@ unsigned long Vidora4_GetCurrentFrameNum(long port)
 
 int Vidora4_ConvertToJpegFile(char *buf, long size, long width, long height, long type, char *path)
 {
-    if (!buf || !path || !*path || type != VIDORA4_T_YV12 || width <= 0 || height <= 0 || width > 16384
-        || height > 16384 || static_cast<std::size_t>(size) < FrameConverter::yv12Size(width, height))
-        return 0;
-    // YV12 to the I420 order of the encoder: swap the chroma planes.
-    const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::size_t chroma = static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>((height + 1) / 2);
-    const auto *src = reinterpret_cast<const uint8_t *>(buf);
-    std::vector<uint8_t> i420(luma + 2 * chroma);
-    std::copy(src, src + luma, i420.begin());
-    std::copy(src + luma + chroma, src + luma + 2 * chroma, i420.begin() + static_cast<std::ptrdiff_t>(luma));
-    std::copy(src + luma, src + luma + chroma, i420.begin() + static_cast<std::ptrdiff_t>(luma + chroma));
-
     std::vector<uint8_t> jpeg;
-    if (!JpegEncoder::encode(i420.data(), static_cast<int>(width), static_cast<int>(height), false, jpeg))
+    if (!path || !*path || !callbackFrameToJpeg(buf, size, width, height, type, jpeg))
         return 0;
     std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path, "wb"), &std::fclose);
     if (!file)
@@ -216,6 +257,87 @@ int Vidora4_ConvertToJpegFile(char *buf, long size, long width, long height, lon
 void VidoraSetWindowSink(VidoraWindowSink sink)
 {
     VidoraPort::setWindowSink(sink);
+}
+
+int Vidora4_SetPlaySpeed(long port, long speed)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setPlaySpeed(speed); });
+}
+
+int Vidora4_ReversePlay(long port)
+{
+    return onPort(port, [](VidoraPort &p) { return p.reversePlay(); });
+}
+
+int Vidora4_OneByOne(long port)
+{
+    return onPort(port, [](VidoraPort &p) { return p.stepFrames(1); });
+}
+
+int Vidora4_OneByOneBack(long port)
+{
+    return onPort(port, [](VidoraPort &p) { return p.stepFrames(-1); });
+}
+
+int Vidora4_SetPlayedTimeEx(long port, unsigned long ms)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setPlayedTime(ms); });
+}
+
+int Vidora4_GetSystemTime(long port, int32_t *time)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.systemTime(time); });
+}
+
+int Vidora4_DisplayLostFrames(long port, long mode, long step, int enable)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setThrowStep(mode, step, enable != 0); });
+}
+
+int Vidora4_SetVolume(long port, unsigned short volume)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setVolume(volume); });
+}
+
+int Vidora4_SetRefValue(long port, const unsigned char *data, unsigned long length)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setRefValue(data, length); });
+}
+
+int Vidora4_GetJPEG(long port, unsigned char *buffer, unsigned long capacity, unsigned long *length)
+{
+    return capturePicture(port, VidoraPort::PictureType::Jpeg, nullptr, buffer, capacity, length, nullptr, nullptr);
+}
+
+int Vidora4_GetBMP(long port, unsigned char *buffer, unsigned long capacity, unsigned long *length)
+{
+    return capturePicture(port, VidoraPort::PictureType::Bmp, nullptr, buffer, capacity, length, nullptr, nullptr);
+}
+
+int Vidora4_GetCropJPEG(long port, VidoraCropRequest *request)
+{
+    return captureCrop(port, VidoraPort::PictureType::Jpeg, request);
+}
+
+int Vidora4_GetCropBMP(long port, VidoraCropRequest *request)
+{
+    return captureCrop(port, VidoraPort::PictureType::Bmp, request);
+}
+
+int Vidora4_ConvertToJpeg(char *buf, long size, long width, long height, long type, unsigned char *out,
+                          unsigned long capacity, unsigned long *length)
+{
+    std::vector<uint8_t> jpeg;
+    if (!out || !length || !callbackFrameToJpeg(buf, size, width, height, type, jpeg) || jpeg.size() > capacity)
+        return 0;
+    std::copy(jpeg.begin(), jpeg.end(), out);
+    *length = static_cast<unsigned long>(jpeg.size());
+    return 1;
+}
+
+int Vidora4_SetDisplayRegion(long port, long region, const int32_t *rect, VidoraWindow window, int enable)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setDisplayRegion(region, rect, window, enable != 0); });
 }
 
 #define VIDORA_TABLE_ENTRY(Result, name, params, args) &::name,

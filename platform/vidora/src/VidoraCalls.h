@@ -42,7 +42,27 @@
     X(unsigned long, Vidora4_GetFileTotalFrames, (long port), (port))                                              \
     X(unsigned long, Vidora4_GetCurrentFrameNum, (long port), (port))                                              \
     X(int, Vidora4_ConvertToJpegFile, (char* buf, long size, long width, long height, long type, char* path),     \
-      (buf, size, width, height, type, path))
+      (buf, size, width, height, type, path))                                                                        \
+    X(int, Vidora4_SetPlaySpeed, (long port, long speed), (port, speed))                                          \
+    X(int, Vidora4_ReversePlay, (long port), (port))                                                               \
+    X(int, Vidora4_OneByOne, (long port), (port))                                                                  \
+    X(int, Vidora4_OneByOneBack, (long port), (port))                                                              \
+    X(int, Vidora4_SetPlayedTimeEx, (long port, unsigned long ms), (port, ms))                                    \
+    X(int, Vidora4_GetSystemTime, (long port, int32_t* time), (port, time))                                       \
+    X(int, Vidora4_DisplayLostFrames, (long port, long mode, long step, int enable), (port, mode, step, enable))  \
+    X(int, Vidora4_SetVolume, (long port, unsigned short volume), (port, volume))                                 \
+    X(int, Vidora4_SetRefValue, (long port, const unsigned char* data, unsigned long length), (port, data, length)) \
+    X(int, Vidora4_GetJPEG, (long port, unsigned char* buffer, unsigned long capacity, unsigned long* length),     \
+      (port, buffer, capacity, length))                                                                             \
+    X(int, Vidora4_GetBMP, (long port, unsigned char* buffer, unsigned long capacity, unsigned long* length),      \
+      (port, buffer, capacity, length))                                                                             \
+    X(int, Vidora4_GetCropJPEG, (long port, VidoraCropRequest* request), (port, request))                         \
+    X(int, Vidora4_GetCropBMP, (long port, VidoraCropRequest* request), (port, request))                          \
+    X(int, Vidora4_ConvertToJpeg, (char* buf, long size, long width, long height, long type, unsigned char* out,  \
+                                   unsigned long capacity, unsigned long* length),                                 \
+      (buf, size, width, height, type, out, capacity, length))                                                      \
+    X(int, Vidora4_SetDisplayRegion, (long port, long region, const int32_t* rect, VidoraWindow window, int enable), \
+      (port, region, rect, window, enable))
 
 #define VIDORA_TABLE_MEMBER(Result, name, params, args) Result(*name) params;
 

@@ -2,12 +2,14 @@
 
 #include "FrameConverter.h"
 #include "MediaInput.h"
+#include "PictureEncoder.h"
 #include "StreamCipher.h"
 #include "StreamHeader.h"
 #include "StreamSource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -21,6 +23,20 @@ std::atomic<VidoraWindowSink> g_windowSink{nullptr};
 // stall of the input): the clock starts again from that frame.
 constexpr auto kMaxEarly = std::chrono::seconds(2);
 constexpr auto kMaxLate = std::chrono::milliseconds(500);
+// A frame this few frames ahead of the one the decoder holds is reached by
+// decoding on rather than by seeking back to a key frame.
+constexpr long kDecodeOnLimit = 50;
+constexpr long kMaxSpeed = 4;
+
+// Cuts left, top, right, bottom to a picture; false when nothing is left.
+bool cutToPicture(const int32_t *rect, int width, int height, int cut[4])
+{
+    cut[0] = std::max(0, rect[0]);
+    cut[1] = std::max(0, rect[1]);
+    cut[2] = std::min(width, rect[2]);
+    cut[3] = std::min(height, rect[3]);
+    return cut[2] > cut[0] && cut[3] > cut[1];
+}
 
 } // namespace
 
@@ -32,13 +48,18 @@ void VidoraPort::setWindowSink(VidoraWindowSink sink)
 VidoraPort::VidoraPort(long id)
     : m_id(id)
     , m_converter(std::make_unique<FrameConverter>())
+    , m_captured(av_frame_alloc())
+    , m_captureConverter(std::make_unique<FrameConverter>())
 {
 }
 
 VidoraPort::~VidoraPort()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    stopThread(lock);
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        stopThread(lock);
+    }
+    av_frame_free(&m_captured);
 }
 
 bool VidoraPort::fail(unsigned error)
@@ -82,13 +103,20 @@ bool VidoraPort::openFile(const char *path)
     const unsigned error = input->openFile(path);
     if (error != VIDORA4_NOERROR)
         return fail(error);
+    m_recordedStartMs.store(input->recordedStartMs());
     m_file = std::move(input);
     m_shownFrame.store(0);
+    m_decodedFrame = -1;
+    m_played = false;
+    keepForCapture(nullptr);
     {
         std::lock_guard<std::mutex> clock(m_clockMutex);
         m_paused = false;
         m_rebase = true;
         m_seekTo = -1;
+        m_seekFrame = -1;
+        m_stepBase = -1;
+        m_reverse = false;
     }
     lock.unlock();
     std::lock_guard<std::recursive_mutex> callbacks(m_callbackMutex);
@@ -106,6 +134,8 @@ bool VidoraPort::closeFile()
     if (m_thread.joinable())  // closing from the port's own callback
         return fail(VIDORA4_ORDER_ERROR);
     m_file.reset();
+    m_refValue.clear();
+    m_played = false;
     return true;
 }
 
@@ -149,9 +179,15 @@ bool VidoraPort::openStream(const unsigned char *header, unsigned long headerSiz
     m_streamRate = parsed.frameRateMilli / 1000.0;
     m_streamDurationMs = parsed.durationMs;
     m_shownFrame.store(0);
+    m_recordedStartMs.store(INT64_MIN);
+    m_played = false;
+    keepForCapture(nullptr);
     std::lock_guard<std::mutex> clock(m_clockMutex);
     m_paused = false;
     m_rebase = true;
+    m_seekFrame = -1;
+    m_stepBase = -1;
+    m_reverse = false;
     return true;
 }
 
@@ -189,6 +225,7 @@ bool VidoraPort::closeStream()
     if (m_thread.joinable())
         return fail(VIDORA4_ORDER_ERROR);
     m_stream.reset();
+    m_played = false;
     return true;
 }
 
@@ -241,13 +278,46 @@ bool VidoraPort::setFileEndCallBack(VidoraFileEndCallBack callback, void *user)
 
 bool VidoraPort::play(VidoraWindow window)
 {
+    return start(&window, Direction::Forward, true);
+}
+
+bool VidoraPort::reversePlay()
+{
+    return start(nullptr, Direction::Backward, true);
+}
+
+// Starts the decode thread unless it runs. `resume` ends a pause;
+// `window` (null: the last one) is where a new thread shows its frames.
+bool VidoraPort::start(const VidoraWindow *window, Direction direction, bool resume)
+{
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_file && !m_stream)
         return fail(VIDORA4_ORDER_ERROR);
-    if (m_running.load() && !m_stop.load()) {
-        pause(false);
-        return true;
+    if (direction == Direction::Backward && !m_file)
+        return fail(VIDORA4_ORDER_ERROR);
+    {
+        std::lock_guard<std::mutex> clock(m_clockMutex);
+        if (resume) {
+            if (m_paused)
+                m_rebase = true;
+            m_paused = false;
+            m_stepBase = -1;
+        }
+        if (direction != Direction::Keep) {
+            const bool reverse = direction == Direction::Backward;
+            if (reverse != m_reverse)
+                m_rebase = true;
+            m_reverse = reverse;
+        }
     }
+    m_clockChanged.notify_all();
+    if (!resume && !m_played)
+        return true;  // shown once Play is called
+    if (window)
+        m_window = *window;
+    m_played = true;
+    if (m_running.load() && !m_stop.load())
+        return true;
     if (m_thread.joinable()) {
         if (m_thread.get_id() == std::this_thread::get_id())
             return fail(VIDORA4_ORDER_ERROR);
@@ -263,11 +333,10 @@ bool VidoraPort::play(VidoraWindow window)
         m_stream->rearm();
     {
         std::lock_guard<std::mutex> clock(m_clockMutex);
-        m_paused = false;
         m_rebase = true;
     }
     m_running.store(true);
-    m_thread = std::thread(&VidoraPort::run, this, window, m_stream);
+    m_thread = std::thread(&VidoraPort::run, this, m_window, m_stream);
     return true;
 }
 
@@ -275,6 +344,7 @@ bool VidoraPort::stop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     stopThread(lock);
+    m_played = false;
     return true;
 }
 
@@ -325,11 +395,184 @@ bool VidoraPort::setCurrentFrameNum(unsigned long frame)
     {
         std::lock_guard<std::mutex> clock(m_clockMutex);
         m_seekFrame = static_cast<long>(frame);
+        m_stepBase = m_seekFrame;
         m_seekTo = -1;
         m_rebase = true;
     }
     m_clockChanged.notify_all();
+    // A thread that ended at the end of the file comes back to show it.
+    return start(nullptr, Direction::Keep, false);
+}
+
+bool VidoraPort::setPlayedTime(unsigned long ms)
+{
+    double rate = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_file)
+            return fail(VIDORA4_ORDER_ERROR);
+        rate = m_file->frameRate();
+    }
+    return setCurrentFrameNum(static_cast<unsigned long>(std::floor(ms * (rate > 0 ? rate : 25.0) / 1000.0)));
+}
+
+bool VidoraPort::stepFrames(long delta)
+{
+    int64_t total = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_file)
+            return fail(VIDORA4_ORDER_ERROR);
+        total = m_file->totalFrames();
+    }
+    {
+        std::lock_guard<std::mutex> clock(m_clockMutex);
+        const long base = m_stepBase >= 0 ? m_stepBase : static_cast<long>(m_shownFrame.load()) - 1;
+        const long target = base + delta;
+        if (target < 0 || (total > 0 && target >= total))
+            return fail(VIDORA4_PARA_OVER);
+        m_paused = true;
+        m_seekFrame = target;
+        m_stepBase = target;
+        m_seekTo = -1;
+        m_rebase = true;
+    }
+    m_clockChanged.notify_all();
+    return start(nullptr, Direction::Keep, false);
+}
+
+unsigned long VidoraPort::currentFrameNum()
+{
+    std::lock_guard<std::mutex> clock(m_clockMutex);
+    if (m_seekTo >= 0)
+        return m_seekToFrame;
+    return m_stepBase >= 0 ? static_cast<unsigned long>(m_stepBase) + 1 : m_shownFrame.load();
+}
+
+bool VidoraPort::setPlaySpeed(long speed)
+{
+    if (speed < -kMaxSpeed || speed > kMaxSpeed)
+        return fail(VIDORA4_PARA_OVER);
+    {
+        std::lock_guard<std::mutex> clock(m_clockMutex);
+        m_speed = static_cast<int>(speed);
+        m_rebase = true;
+    }
+    m_clockChanged.notify_all();
     return true;
+}
+
+bool VidoraPort::setThrowStep(long mode, long step, bool enable)
+{
+    if (mode != 1 || step < 0)
+        return fail(VIDORA4_PARA_OVER);
+    m_throwStep.store(enable ? step : 0);
+    return true;
+}
+
+bool VidoraPort::setVolume(unsigned short volume)
+{
+    m_volume.store(volume);
+    return true;
+}
+
+bool VidoraPort::setRefValue(const unsigned char *data, unsigned long length)
+{
+    if (!data || length == 0)
+        return fail(VIDORA4_PARA_OVER);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refValue.assign(data, data + length);
+    return true;
+}
+
+void VidoraPort::wallTime(int64_t stampMs, int32_t *time) const
+{
+    std::fill(time, time + 7, 0);
+    const int64_t start = m_recordedStartMs.load();
+    if (start == INT64_MIN)
+        return;
+    const int64_t ms = start + std::max<int64_t>(0, stampMs);
+    const time_t seconds = static_cast<time_t>(ms / 1000);
+    std::tm fields{};
+    if (!localtime_r(&seconds, &fields))
+        return;
+    time[0] = fields.tm_year + 1900;
+    time[1] = fields.tm_mon + 1;
+    time[2] = fields.tm_mday;
+    time[3] = fields.tm_hour;
+    time[4] = fields.tm_min;
+    time[5] = fields.tm_sec;
+    time[6] = static_cast<int32_t>(ms % 1000);
+}
+
+bool VidoraPort::systemTime(int32_t *time)
+{
+    if (!time)
+        return fail(VIDORA4_PARA_OVER);
+    wallTime(static_cast<int64_t>(m_playedMs.load()), time);
+    return m_recordedStartMs.load() != INT64_MIN || fail(VIDORA4_ORDER_ERROR);
+}
+
+// Keeps a reference to the frame shown (null forgets it).
+void VidoraPort::keepForCapture(const AVFrame *frame)
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    av_frame_unref(m_captured);
+    if (frame)
+        av_frame_ref(m_captured, frame);
+}
+
+bool VidoraPort::capture(PictureType type, const int32_t *rect, std::vector<uint8_t> &picture, int *width,
+                         int *height)
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    if (!m_captured->data[0])
+        return fail(VIDORA4_ORDER_ERROR);
+    std::vector<uint8_t> bgra;
+    if (!m_captureConverter->toBgra(m_captured, bgra))
+        return fail(VIDORA4_DEC_ERROR);
+    const int full[4] = {0, 0, m_captured->width, m_captured->height};
+    int cut[4];
+    if (!cutToPicture(rect ? rect : full, m_captured->width, m_captured->height, cut))
+        return fail(VIDORA4_PARA_OVER);
+    const int w = cut[2] - cut[0];
+    const int h = cut[3] - cut[1];
+    const int stride = m_captured->width * 4;
+    const uint8_t *first = bgra.data() + static_cast<std::ptrdiff_t>(cut[1]) * stride + cut[0] * 4;
+    const bool made = type == PictureType::Jpeg ? PictureEncoder::bgraToJpeg(first, w, h, stride, picture)
+                                                : PictureEncoder::bgraToBmp(first, w, h, stride, picture);
+    if (!made)
+        return fail(VIDORA4_JPEG_ERROR);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool VidoraPort::setDisplayRegion(long region, const int32_t *rect, VidoraWindow window, bool enable)
+{
+    if (region < 0 || region >= kRegionCount || (enable && (!rect || window == 0)))
+        return fail(VIDORA4_PARA_OVER);
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    Region &kept = m_regions[static_cast<std::size_t>(region)];
+    kept.enabled = enable;
+    if (enable) {
+        std::copy(rect, rect + 4, kept.rect);
+        kept.window = window;
+    }
+    return true;
+}
+
+// Called with m_callbackMutex held.
+void VidoraPort::showRegions(const uint8_t *bgra, int width, int height)
+{
+    const VidoraWindowSink sink = g_windowSink.load();
+    for (const Region &region : m_regions) {
+        int cut[4];
+        if (!sink || !region.enabled || !cutToPicture(region.rect, width, height, cut))
+            continue;
+        sink(region.window, bgra + (static_cast<std::ptrdiff_t>(cut[1]) * width + cut[0]) * 4, cut[2] - cut[0],
+             cut[3] - cut[1], width * 4);
+    }
 }
 
 bool VidoraPort::pictureSize(long *width, long *height)
@@ -361,12 +604,6 @@ unsigned long VidoraPort::frameRate()
     std::lock_guard<std::mutex> lock(m_mutex);
     const double rate = m_file ? m_file->frameRate() : (m_stream ? m_streamRate : 0);
     return static_cast<unsigned long>(std::lround(rate));
-}
-
-unsigned long VidoraPort::currentFrameNum()
-{
-    std::lock_guard<std::mutex> clock(m_clockMutex);
-    return m_seekTo >= 0 ? m_seekToFrame : m_shownFrame.load();
 }
 
 unsigned long VidoraPort::totalFrames()
@@ -420,19 +657,43 @@ void VidoraPort::run(VidoraWindow window, std::shared_ptr<StreamSource> stream)
                 break;
             continue;
         }
-        if (seekTo >= 0 && input->seek(seekTo))
+        if (seekTo >= 0 && input->seek(seekTo)) {
             m_shownFrame.store(static_cast<unsigned long>(std::lround(seekTo * input->totalFrames())));
+            m_decodedFrame = kUnknownFrame;
+        }
+        bool reverse = false;
+        {
+            std::lock_guard<std::mutex> clock(m_clockMutex);
+            reverse = m_reverse;
+        }
+        if (reverse) {
+            // Backwards: each frame is decoded from the key frame before it.
+            const long current = static_cast<long>(m_shownFrame.load()) - 1;
+            const long step = std::max(1L, m_throwStep.load());
+            if (current <= 0 ? !holdAtStart() : !showFrame(*input, window, std::max(0L, current - step), true))
+                break;
+            continue;
+        }
 
         const MediaInput::Step step = input->next();
         if (step == MediaInput::Step::Failed) {
             m_lastError.store(VIDORA4_DEC_ERROR);
+            m_decodedFrame = kUnknownFrame;
             break;
         }
         if (step == MediaInput::Step::End) {
             atEnd = !m_stop.load();
+            m_decodedFrame = kUnknownFrame;
             break;
         }
-        if (!deliver(*input, input->frame(), window, static_cast<long>(m_shownFrame.load())))
+        const long number = static_cast<long>(m_shownFrame.load());
+        m_decodedFrame = number;
+        const long throwStep = m_throwStep.load();
+        if (throwStep > 1 && number % throwStep != 0) {
+            m_shownFrame.fetch_add(1);
+            continue;
+        }
+        if (!deliver(*input, input->frame(), window, number))
             break;
         m_shownFrame.fetch_add(1);
     }
@@ -444,10 +705,41 @@ void VidoraPort::run(VidoraWindow window, std::shared_ptr<StreamSource> stream)
     m_running.store(false);
 }
 
-// Decodes up to frame `target` (numbered by time stamp from the key frame
-// before it) and shows it at once, paused or not.
-bool VidoraPort::showFrame(MediaInput &input, VidoraWindow window, long target)
+// Playing backwards has reached frame 0: waits for another direction or a
+// frame asked for.
+bool VidoraPort::holdAtStart()
 {
+    std::unique_lock<std::mutex> clock(m_clockMutex);
+    m_clockChanged.wait(clock, [this] { return m_stop.load() || !m_reverse || m_seekFrame >= 0; });
+    return !m_stop.load();
+}
+
+bool VidoraPort::showDecoded(MediaInput &input, VidoraWindow window, long target, bool paced)
+{
+    m_decodedFrame = target;
+    if (!deliver(input, input.frame(), window, target, paced))
+        return false;
+    m_shownFrame.store(static_cast<unsigned long>(target) + 1);
+    return true;
+}
+
+// Decodes up to frame `target` and shows it, at once (paused or not) or at
+// its time when `paced`. A frame a little ahead of the decoder's is decoded
+// on to; any other from the key frame before it (numbered by time stamp).
+bool VidoraPort::showFrame(MediaInput &input, VidoraWindow window, long target, bool paced)
+{
+    if (m_decodedFrame >= 0 && target >= m_decodedFrame && target - m_decodedFrame <= kDecodeOnLimit) {
+        while (m_decodedFrame < target) {
+            const MediaInput::Step step = m_stop.load() ? MediaInput::Step::End : input.next();
+            if (step != MediaInput::Step::Frame) {
+                m_decodedFrame = kUnknownFrame;
+                return step == MediaInput::Step::End && !m_stop.load();
+            }
+            ++m_decodedFrame;
+        }
+        return showDecoded(input, window, target, paced);
+    }
+    m_decodedFrame = kUnknownFrame;
     const double rate = input.frameRate() > 0 ? input.frameRate() : 25.0;
     const int64_t total = input.totalFrames();
     bool fromStart = total <= 0 || target == 0;
@@ -457,7 +749,7 @@ bool VidoraPort::showFrame(MediaInput &input, VidoraWindow window, long target)
     for (bool first = true; !m_stop.load(); first = false) {
         const MediaInput::Step step = input.next();
         if (step != MediaInput::Step::Frame)
-            return step == MediaInput::Step::End;
+            return step == MediaInput::Step::End && !m_stop.load();
         const int64_t stamp = input.frameStampMs();
         long number = stamp >= 0 ? static_cast<long>(std::llround(stamp * rate / 1000.0)) : counted;
         ++counted;
@@ -472,10 +764,7 @@ bool VidoraPort::showFrame(MediaInput &input, VidoraWindow window, long target)
         }
         if (number < target)
             continue;
-        if (!deliver(input, input.frame(), window, target, false))
-            return false;
-        m_shownFrame.store(static_cast<unsigned long>(target) + 1);
-        return true;
+        return showDecoded(input, window, target, paced);
     }
     return false;
 }
@@ -503,8 +792,10 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
             }
         }
     }
-    if (!showing)
+    if (!showing) {
+        keepForCapture(frame);
         return true;
+    }
     const int64_t showMs = stampMs >= 0 ? stampMs : (rate > 0 ? frameNum * 1000 / rate : frameNum * 40);
     if (paced) {
         if (!waitForShowTime(showMs))
@@ -512,6 +803,7 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
         std::lock_guard<std::mutex> clock(m_clockMutex);
         if (m_seekFrame >= 0)
             return true;
+        m_stepBase = -1;
     }
     m_playedMs.store(static_cast<unsigned long>(std::max<int64_t>(0, showMs)));
 
@@ -519,6 +811,7 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
     if (m_stop.load())
         return false;
     const Callbacks &cb = m_callbacks;
+    keepForCapture(frame);
     if ((cb.display || cb.displayEx) && !haveYv12)
         haveYv12 = m_converter->toYv12(frame, m_yv12);
     if (cb.display && haveYv12)
@@ -531,17 +824,21 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
         cb.displayEx(&info);
     }
     const VidoraWindowSink sink = g_windowSink.load();
-    const bool haveBgra = (cb.dis || (window != 0 && sink)) && m_converter->toBgra(frame, m_bgra);
+    const bool regions = sink && std::any_of(m_regions.begin(), m_regions.end(), [](const Region &r) { return r.enabled; });
+    const bool haveBgra = (cb.dis || (sink && (window != 0 || regions))) && m_converter->toBgra(frame, m_bgra);
     if (cb.dis && haveBgra) {
         const VidoraFrameInfoEx info{frame->width, frame->height, static_cast<int32_t>(stampMs),
                                      static_cast<int32_t>(VIDORA4_T_YV12), 0, static_cast<int32_t>(frameNum),
                                      m_bgra.data(), 0, 0};
-        const int32_t frameTime[7] = {};
+        int32_t frameTime[7];
+        wallTime(stampMs, frameTime);
         cb.dis(m_id, reinterpret_cast<char *>(m_bgra.data()), static_cast<long>(m_bgra.size()), &info, frameTime,
                cb.disUser);
     }
     if (window != 0 && sink && haveBgra)
         sink(window, m_bgra.data(), frame->width, frame->height, frame->width * 4);
+    if (regions && haveBgra)
+        showRegions(m_bgra.data(), frame->width, frame->height);
     return true;
 }
 
@@ -568,10 +865,14 @@ bool VidoraPort::waitForShowTime(int64_t stampMs)
         }
         const Clock::time_point now = Clock::now();
         if (m_rebase) {
-            m_base = now - std::chrono::milliseconds(stampMs);
+            m_base = now;
+            m_baseStamp = stampMs;
             m_rebase = false;
         }
-        const Clock::time_point due = m_base + std::chrono::milliseconds(stampMs);
+        // Speed n runs the clock 2^n times as fast; backwards it counts down.
+        const int64_t played = m_reverse ? m_baseStamp - stampMs : stampMs - m_baseStamp;
+        const auto elapsed = std::chrono::microseconds(static_cast<int64_t>(std::ldexp(played * 1000.0, -m_speed)));
+        const Clock::time_point due = m_base + std::chrono::duration_cast<Clock::duration>(elapsed);
         if (due > now + kMaxEarly || due + kMaxLate < now) {
             m_rebase = true;
             continue;

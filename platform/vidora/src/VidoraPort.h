@@ -2,6 +2,7 @@
 
 #include "Vidora4.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,8 @@ struct AVFrame;
 // Locks: m_mutex guards the source and the thread handle and is never held
 // while joining the thread or calling back; m_callbackMutex (recursive, so a
 // callback may change callbacks) is held while a callback runs, so clearing a
-// callback waits for a running one; m_clockMutex guards pause and pacing.
+// callback waits for a running one; m_clockMutex guards pause, pacing and
+// the frame asked for; m_captureMutex guards the frame kept for captures.
 class VidoraPort
 {
 public:
@@ -47,17 +49,31 @@ public:
     bool setFileEndCallBack(VidoraFileEndCallBack callback, void *user);
 
     bool play(VidoraWindow window);
+    bool reversePlay();
     bool stop();
     bool pause(bool paused);
     bool setPlayPos(float position);
     bool setCurrentFrameNum(unsigned long frame);
     unsigned long playedTimeMs() const { return m_playedMs.load(); }
+    bool setPlayedTime(unsigned long ms);
+    bool stepFrames(long delta);
+    bool setPlaySpeed(long speed);
+    bool setThrowStep(long mode, long step, bool enable);
+    bool setVolume(unsigned short volume);
+    bool setRefValue(const unsigned char *data, unsigned long length);
+    bool systemTime(int32_t *time);
+
+    enum class PictureType { Jpeg, Bmp };
+    // rect: left, top, right, bottom, or null for the whole picture.
+    bool capture(PictureType type, const int32_t *rect, std::vector<uint8_t> &picture, int *width, int *height);
+    bool setDisplayRegion(long region, const int32_t *rect, VidoraWindow window, bool enable);
 
     bool pictureSize(long *width, long *height);
     unsigned long fileTimeSeconds();
     unsigned long frameRate();
     unsigned long totalFrames();
-    // The last shown frame, or the frame a seek not yet carried out goes to.
+    // The frames shown so far; once a frame is asked for, those up to it;
+    // during a seek not yet carried out, the frame it goes to.
     unsigned long currentFrameNum();
 
     unsigned lastError() const { return m_lastError.load(); }
@@ -82,9 +98,24 @@ private:
     };
     using Clock = std::chrono::steady_clock;
 
+    enum class Direction { Keep, Forward, Backward };
+    struct Region
+    {
+        bool enabled = false;
+        int32_t rect[4] = {};
+        VidoraWindow window = 0;
+    };
+    static constexpr int kRegionCount = 16;
+
+    bool start(const VidoraWindow *window, Direction direction, bool resume);
     void run(VidoraWindow window, std::shared_ptr<StreamSource> stream);
+    void showRegions(const uint8_t *bgra, int width, int height);
+    void keepForCapture(const AVFrame *frame);
+    void wallTime(int64_t stampMs, int32_t *time) const;
     bool deliver(MediaInput &input, const AVFrame *frame, VidoraWindow window, long frameNum, bool paced = true);
-    bool showFrame(MediaInput &input, VidoraWindow window, long target);
+    bool showFrame(MediaInput &input, VidoraWindow window, long target, bool paced = false);
+    bool showDecoded(MediaInput &input, VidoraWindow window, long target, bool paced);
+    bool holdAtStart();
     bool waitForShowTime(int64_t stampMs);
     bool waitWhilePaused();
     void stopThread(std::unique_lock<std::mutex> &lock);
@@ -100,12 +131,16 @@ private:
     long m_streamHeight = 0;
     double m_streamRate = 0;
     int64_t m_streamDurationMs = 0;
+    std::vector<uint8_t> m_refValue;
+    VidoraWindow m_window = 0;
+    bool m_played = false;  // Play was called on what is open
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
 
     std::recursive_mutex m_callbackMutex;
     Callbacks m_callbacks;
+    std::array<Region, kRegionCount> m_regions;
 
     std::mutex m_clockMutex;
     std::condition_variable m_clockChanged;
@@ -114,11 +149,27 @@ private:
     double m_seekTo = -1;
     unsigned long m_seekToFrame = 0;  // the frame of m_seekTo
     long m_seekFrame = -1;
+    long m_stepBase = -1;    // the frame asked for last, until play goes on
+    bool m_reverse = false;
+    int m_speed = 0;
     Clock::time_point m_base;
+    int64_t m_baseStamp = 0;
 
     std::atomic<unsigned long> m_shownFrame{0};
     std::atomic<unsigned long> m_playedMs{0};
+    std::atomic<int64_t> m_recordedStartMs{INT64_MIN};
+    std::atomic<long> m_throwStep{0};
+    std::atomic<unsigned> m_volume{65535};
+    // Decode thread only (or with the thread stopped): the number of the
+    // frame the input holds, -1 before frame 0, kUnknownFrame when unknown.
+    static constexpr long kUnknownFrame = -2;
+    long m_decodedFrame = -1;
+
     std::unique_ptr<FrameConverter> m_converter;  // decode thread only
     std::vector<uint8_t> m_yv12;
     std::vector<uint8_t> m_bgra;
+
+    std::mutex m_captureMutex;
+    AVFrame *m_captured = nullptr;
+    std::unique_ptr<FrameConverter> m_captureConverter;
 };

@@ -79,6 +79,9 @@ public:
     const ViewGeometry& View() const { return m_view; }
     QImage GetPicture();
     unsigned int GetShownFrameNo() const { return m_shownFrameNo; }
+    // The player's position was set: the window takes the caller's number
+    // for the frame it shows.
+    void SetShownFrameNo(unsigned int frameNo) { m_shownFrameNo = frameNo; }
 
     // Working slice by slice: 1 start, 2 show a view, 3 end.
     int SetImageSlice(const MRK_SLICE_PARAM* param);
