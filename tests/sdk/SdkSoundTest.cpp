@@ -245,6 +245,11 @@ TEST_F(SdkSoundTest, SoundRefusesWhatOnlyVideoDoes)
     PlayPaused(path);
     EXPECT_EQ(MRK_View_InputData(sdk.handle, "x", 1, 2), MRK_ERR_NOT_SUPPORTED);
     EXPECT_EQ(MRK_View_ThrowFrame(sdk.handle, 2), MRK_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(MRK_View_SetPlaySpeed(sdk.handle, 1), MRK_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(MRK_View_ReversePlay(sdk.handle, 1), MRK_ERR_NOT_SUPPORTED);
+    unsigned char* picture = nullptr;
+    int pictureLength = 0;
+    EXPECT_EQ(MRK_View_GetPicture(sdk.handle, nullptr, &picture, &pictureLength, nullptr, 0), MRK_ERR_NOT_SUPPORTED);
     MRK_PLAY_POSITION badType{};
     badType.type = 5;
     EXPECT_EQ(MRK_View_SetPlayPosition(sdk.handle, badType), MRK_ERR_NOT_SUPPORTED);
