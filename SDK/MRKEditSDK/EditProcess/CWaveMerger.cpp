@@ -132,6 +132,9 @@ int CWaveMerger::GetPercent(float* percent)
 {
     if (percent == nullptr)
         return kBadArgument;
-    *percent = m_progress;
-    return m_failed ? kJobFailed : 0;
+    // The worker marks a failure before it sets the end's 1.0: a failure read
+    // here is the end of the job, whatever progress was last stored.
+    const bool failed = m_failed != 0;
+    *percent = failed ? 1.0f : m_progress.load();
+    return failed ? kJobFailed : 0;
 }
