@@ -281,12 +281,14 @@ int CFileEditProcessM::RunClip()
     m_videoCount = m_mediaInfo.videoCount;
     PointAtIndex(kSlotOfSource);
     const bool sound = m_mediaInfo.videoCount == 0;
-    if (sound)
-        m_soundJob = true;
     if (m_clip->Run(sound ? 1 : 0, &m_descriptor, m_outputPath.c_str(), 1, m_param.precise) != 0)
         return MRK_ERR_OPEN;
-    if (sound)
+    if (sound) {
+        // Progress follows the WAV worker only once it runs: before, the
+        // clip stage has nothing (or an earlier job's end) to report.
+        m_soundJob = true;
         return 0;
+    }
     char* head = nullptr;
     char* tail = nullptr;
     std::int64_t middleOffset = 0;

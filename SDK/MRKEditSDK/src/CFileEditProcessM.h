@@ -97,5 +97,5 @@ private:
     std::atomic<int> m_result{0};
     std::atomic<bool> m_jobEnded{false};
     // A WAV job runs on its own worker after this object's thread has ended.
-    bool m_soundJob = false;
+    std::atomic<bool> m_soundJob{false};
 };

@@ -47,10 +47,16 @@ int CFileInspect::Open(const char* path, int mode, int flag, const void* extra)
     if (format == 0) {
         if (!m_mediaFile)
             m_mediaFile.reset(new CMediaFileInspect);
-        if (m_mediaFile->Open(path, mode, m_callback, m_user) != 0)
-            return kNotRecognised;
+        // The worker may finish and run the result callback before Open
+        // returns, and that callback asks this inspector for the result: the
+        // kind must be known before the worker starts.
         m_kind = kKindMediaFile;
         m_opened = true;
+        if (m_mediaFile->Open(path, mode, m_callback, m_user) != 0) {
+            m_kind = kKindNone;
+            m_opened = false;
+            return kNotRecognised;
+        }
         return 0;
     }
     m_picture = picture;
