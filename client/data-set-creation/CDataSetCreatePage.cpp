@@ -229,23 +229,13 @@ bool CDataSetCreatePage::createTags()
 
 bool CDataSetCreatePage::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    if (!m_editFlag && !createTags())
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND && type != APPLICATION_BLEND_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    const auto mayUpload = [this] {
+        if (!m_editFlag && !createTags())
+            return false;
+        const int type = CDataCenter::instance()->getApplicationType();
+        return type == APPLICATION_DETECTION || type == APPLICATION_BLEND || type == APPLICATION_BLEND_DETECTION;
+    };
+    return m_handOff->uploadToFreshRecord(m_dataSet.dataSetID, mayUpload, [this] { emit signalModelCreateFinshed(); });
 }
 
 void CDataSetCreatePage::slotsConfirDelTag()
@@ -286,14 +276,7 @@ void CDataSetCreatePage::slotBtnDeleted(pTagFrame selFrame)
 
 void CDataSetCreatePage::slotSelectMarkType()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type == APPLICATION_DETECTION || type == APPLICATION_BLEND) {
-        MARKTYPE shape = m_dataSet.taggingMode;
-        if (m_handOff->chooseShape(m_dataSet, shape))
-            openMarkTool(shape);
-        return;
-    }
-    openMarkTool(m_dataSet.taggingMode);
+    m_handOff->startWithChosenShape(m_dataSet, [this](MARKTYPE shape) { openMarkTool(shape); });
 }
 
 void CDataSetCreatePage::slotsMarkBtnClicked()
@@ -303,26 +286,22 @@ void CDataSetCreatePage::slotsMarkBtnClicked()
 
 bool CDataSetCreatePage::openMarkTool(MARKTYPE markType)
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_SINGLE_CLASSIFY && type != APPLICATION_DETECTION && type != APPLICATION_BLEND_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    _DataSetTagInfo_ tags;
-    tags.dataSetType = fresh.dataSetType;
-    tags.hybridType = fresh.hybridType;
-    for (ObjcetCheckUpItem *item : m_tagList->items()) {
-        if (item->isHidden() || item->getTagName().isEmpty())
-            continue;
-        _BasicTag_ tag;
-        tag.tagName = item->getTagName().toUtf8().toStdString();
-        tags.basicTags.push_back(tag);
-    }
-    m_handOff->configureAndStart(tags, markType, m_dataSet.dataSetID);
+    const int type = CDataCenter::instance()->getApplicationType();
+    const bool allowed =
+        type == APPLICATION_SINGLE_CLASSIFY || type == APPLICATION_DETECTION || type == APPLICATION_BLEND_DETECTION;
+    // The tool gets the names the rows show, on the fresh record's kind.
+    m_handOff->startForFreshRecord(m_dataSet.dataSetID, allowed, markType,
+                                   [this](const _DataSetVerInfo_ &fresh, _DataSetTagInfo_ &tags) {
+                                       tags.dataSetType = fresh.dataSetType;
+                                       tags.hybridType = fresh.hybridType;
+                                       for (ObjcetCheckUpItem *item : m_tagList->items()) {
+                                           if (item->isHidden() || item->getTagName().isEmpty())
+                                               continue;
+                                           _BasicTag_ tag;
+                                           tag.tagName = item->getTagName().toUtf8().toStdString();
+                                           tags.basicTags.push_back(tag);
+                                       }
+                                   });
     return false;
 }
 

@@ -123,6 +123,33 @@ bool CMarkToolHandOff::configureAndStart(_DataSetTagInfo_ &tags, MARKTYPE shape,
     return true;
 }
 
+bool CMarkToolHandOff::startForFreshRecord(
+    int dataSetId, bool pageAllows, MARKTYPE shape,
+    const std::function<void(const _DataSetVerInfo_ &, _DataSetTagInfo_ &)> &fillTags, const QString &startFailureText)
+{
+    if (refuseWhileToolRuns() || !pageAllows)
+        return false;
+    _DataSetVerInfo_ fresh;
+    if (!CDataCenter::instance()->getDataSetByID(dataSetId, fresh))
+        return false;
+    _DataSetTagInfo_ tags;
+    if (fillTags)
+        fillTags(fresh, tags);
+    return configureAndStart(tags, shape, dataSetId, startFailureText);
+}
+
+void CMarkToolHandOff::startWithChosenShape(const _DataSetVerInfo_ &dataSet, const std::function<void(MARKTYPE)> &start)
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    MARKTYPE shape = dataSet.taggingMode;
+    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
+        start(shape);
+        return;
+    }
+    if (chooseShape(dataSet, shape))
+        start(shape);
+}
+
 void CMarkToolHandOff::takeReportedPath(const QString &path, int pageDataSetId)
 {
     if (path.isEmpty() || m_waitingForDataSet < 0)
@@ -153,6 +180,21 @@ bool CMarkToolHandOff::upload(const _DataSetVerInfo_ &dataSet, const QString &pa
         return true;
     showFailure(QString::fromStdString(error));
     return false;
+}
+
+bool CMarkToolHandOff::uploadToFreshRecord(int dataSetId, const std::function<bool()> &pageAllows,
+                                           const std::function<void()> &announce)
+{
+    QString path;
+    if (!takePath(path) || (pageAllows && !pageAllows()))
+        return false;
+    _DataSetVerInfo_ fresh;
+    if (!CDataCenter::instance()->getDataSetByID(dataSetId, fresh) || !upload(fresh, path))
+        return false;
+    if (announce)
+        announce();
+    showUploadStarted();
+    return true;
 }
 
 void CMarkToolHandOff::showUploadStarted()

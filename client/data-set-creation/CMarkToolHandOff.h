@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 namespace Lumafold {
@@ -53,6 +55,16 @@ public:
     void forget() { m_waitingForDataSet = -1; }
     bool isWaiting() const { return m_waitingForDataSet >= 0; }
 
+    // Steps 1 and 1b for the creation pages: refuses while the tool runs,
+    // then, when the page allows it, reads the data set's fresh record, lets
+    // fillTags build the tool's tags from it and starts the tool.
+    bool startForFreshRecord(int dataSetId, bool pageAllows, MARKTYPE shape,
+                             const std::function<void(const _DataSetVerInfo_ &, _DataSetTagInfo_ &)> &fillTags,
+                             const QString &startFailureText = QString());
+    // Detection and mixed workspaces ask for the shape first (see
+    // chooseShape); the others start with the data set's own shape.
+    void startWithChosenShape(const _DataSetVerInfo_ &dataSet, const std::function<void(MARKTYPE)> &start);
+
     // Step 2: the core's report. Fills the path field only for the request
     // this page made, and only once.
     void takeReportedPath(const QString &path, int pageDataSetId);
@@ -62,6 +74,11 @@ public:
     bool takePath(QString &path);
     // Hands the file to the core; a refusal shows the core's text.
     bool upload(const _DataSetVerInfo_ &dataSet, const QString &path);
+    // Step 3 for the creation pages: takes the path, asks the page whether
+    // it may upload now, hands the file over against the data set's fresh
+    // record, then calls announce and shows the "已开始上传" dialog.
+    bool uploadToFreshRecord(int dataSetId, const std::function<bool()> &pageAllows,
+                             const std::function<void()> &announce);
     // The non-blocking "已开始上传" dialog.
     void showUploadStarted();
     Lumafold::CModalTipDialog *startedDialog() const;

@@ -248,14 +248,7 @@ void CObjcetCheckUpFileContentWidget::ChangeViewToPreviewIndex(int Index)
 
 void CObjcetCheckUpFileContentWidget::slotSelectMarkType()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
-        openMarkTool(m_dataSetInfo.taggingMode);
-        return;
-    }
-    MARKTYPE shape = m_dataSetInfo.taggingMode;
-    if (m_handOff->chooseShape(m_dataSetInfo, shape))
-        openMarkTool(shape);
+    m_handOff->startWithChosenShape(m_dataSetInfo, [this](MARKTYPE shape) { openMarkTool(shape); });
 }
 
 void CObjcetCheckUpFileContentWidget::slotsMarkBtnClicked()
@@ -266,19 +259,14 @@ void CObjcetCheckUpFileContentWidget::slotsMarkBtnClicked()
 
 void CObjcetCheckUpFileContentWidget::openMarkTool(MARKTYPE shape)
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_SINGLE_CLASSIFY && type != APPLICATION_DETECTION && type != APPLICATION_BLEND_DETECTION)
-        return;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSetInfo.dataSetID, fresh))
-        return;
+    const int type = CDataCenter::instance()->getApplicationType();
+    const bool allowed =
+        type == APPLICATION_SINGLE_CLASSIFY || type == APPLICATION_DETECTION || type == APPLICATION_BLEND_DETECTION;
     // The tool gets the tags the platform holds, not the rows' texts.
-    _DataSetTagInfo_ tags;
-    center->getDataSetTag(m_dataSetInfo, tags, false);
-    m_handOff->configureAndStart(tags, shape, m_dataSetInfo.dataSetID);
+    m_handOff->startForFreshRecord(m_dataSetInfo.dataSetID, allowed, shape,
+                                   [this](const _DataSetVerInfo_ &, _DataSetTagInfo_ &tags) {
+                                       CDataCenter::instance()->getDataSetTag(m_dataSetInfo, tags, false);
+                                   });
 }
 
 void CObjcetCheckUpFileContentWidget::saveMarkFilePath(QString qstrFilePath)
@@ -288,20 +276,10 @@ void CObjcetCheckUpFileContentWidget::saveMarkFilePath(QString qstrFilePath)
 
 bool CObjcetCheckUpFileContentWidget::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSetInfo.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    return m_handOff->uploadToFreshRecord(
+        m_dataSetInfo.dataSetID,
+        [] { return CDataCenter::instance()->getApplicationType() == APPLICATION_DETECTION; },
+        [this] { emit signalModelCreateFinshed(); });
 }
 
 void CObjcetCheckUpFileContentWidget::ClearContent()

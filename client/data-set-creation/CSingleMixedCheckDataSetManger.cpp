@@ -153,38 +153,21 @@ void CSingleMixedCheckDataSetManger::showWiddgetWithAlreadySet(int DatasetID)
 
 void CSingleMixedCheckDataSetManger::slotsMarkBtnClicked()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type == APPLICATION_DETECTION || type == APPLICATION_BLEND)
-        slotsManualTypeChoosed();
-    else
-        openMarkTool(m_dataSet.taggingMode);
+    slotsManualTypeChoosed();
 }
 
 void CSingleMixedCheckDataSetManger::slotsManualTypeChoosed()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
-        openMarkTool(m_dataSet.taggingMode);
-        return;
-    }
-    MARKTYPE shape = m_dataSet.taggingMode;
-    if (m_handOff->chooseShape(m_dataSet, shape))
-        openMarkTool(shape);
+    m_handOff->startWithChosenShape(m_dataSet, [this](MARKTYPE shape) { openMarkTool(shape); });
 }
 
 void CSingleMixedCheckDataSetManger::openMarkTool(MARKTYPE shape)
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_BLEND)
-        return;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return;
-    _DataSetTagInfo_ tags;
-    center->getDataSetTag(fresh, tags, false);
-    m_handOff->configureAndStart(tags, shape, m_dataSet.dataSetID);
+    const bool allowed = CDataCenter::instance()->getApplicationType() == APPLICATION_BLEND;
+    m_handOff->startForFreshRecord(m_dataSet.dataSetID, allowed, shape,
+                                   [](const _DataSetVerInfo_ &fresh, _DataSetTagInfo_ &tags) {
+                                       CDataCenter::instance()->getDataSetTag(fresh, tags, false);
+                                   });
 }
 
 void CSingleMixedCheckDataSetManger::saveMarkFilePath(QString qstrFilePath)
@@ -194,21 +177,11 @@ void CSingleMixedCheckDataSetManger::saveMarkFilePath(QString qstrFilePath)
 
 bool CSingleMixedCheckDataSetManger::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_BLEND_DETECTION && type != APPLICATION_BLEND && type != APPLICATION_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    const auto mayUpload = [] {
+        const int type = CDataCenter::instance()->getApplicationType();
+        return type == APPLICATION_BLEND_DETECTION || type == APPLICATION_BLEND || type == APPLICATION_DETECTION;
+    };
+    return m_handOff->uploadToFreshRecord(m_dataSet.dataSetID, mayUpload, [this] { emit signalModelCreateFinshed(); });
 }
 
 void CSingleMixedCheckDataSetManger::ClearContent()

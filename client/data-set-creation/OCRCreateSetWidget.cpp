@@ -83,37 +83,20 @@ void OCRCreateSetWidget::ChangeViewToPreviewIndex(int Index)
 
 void OCRCreateSetWidget::openMarkTool()
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_OCR)
-        return;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return;
-    _DataSetTagInfo_ tags;
-    tags.dataSetType = DATASET_OCR;
-    m_handOff->configureAndStart(tags, MARKTYPE_QUAD, m_dataSet.dataSetID, QString::fromUtf8("打开配置工具失败"));
+    const bool allowed = CDataCenter::instance()->getApplicationType() == APPLICATION_OCR;
+    m_handOff->startForFreshRecord(
+        m_dataSet.dataSetID, allowed, MARKTYPE_QUAD,
+        [](const _DataSetVerInfo_ &, _DataSetTagInfo_ &tags) { tags.dataSetType = DATASET_OCR; },
+        QString::fromUtf8("打开配置工具失败"));
     // The tool's report is not taken: the user chooses the file.
     m_handOff->forget();
 }
 
 bool OCRCreateSetWidget::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_OCR)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    return m_handOff->uploadToFreshRecord(
+        m_dataSet.dataSetID, [] { return CDataCenter::instance()->getApplicationType() == APPLICATION_OCR; },
+        [this] { emit signalModelCreateFinshed(); });
 }
 
 void OCRCreateSetWidget::ClearContent()
