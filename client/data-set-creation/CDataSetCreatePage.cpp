@@ -3,6 +3,7 @@
 #include "CDataSetNameStep.h"
 #include "CMarkFileView.h"
 #include "CMarkToolHandOff.h"
+#include "CreationForm.h"
 #include "CWizardStepBar.h"
 #include "CTagItemList.h"
 #include "ObjcetCheckUpItem.h"
@@ -36,15 +37,8 @@ CDataSetCreatePage::CDataSetCreatePage(QWidget *parent)
 
 void CDataSetCreatePage::initUi()
 {
-    setObjectName(QStringLiteral("CDataSetCreatePage"));
-    resize(916, 775);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    m_stepBar = new CWizardStepBar(
-        {QString::fromUtf8("填写数据集信息"), QString::fromUtf8("设置标签"), QString::fromUtf8("上传标注文件")}, this);
-    column->addWidget(m_stepBar, 0, Qt::AlignHCenter);
-    column->addSpacing(64);
+    m_stepBar = new CWizardStepBar(creationSteps(true), this);
+    QVBoxLayout *column = openCreationForm(this, "CDataSetCreatePage", 916, 775, m_stepBar);
 
     m_nameStep = new CDataSetNameStep(CDataSetNameStep::namePattern(true), this);
     column->addWidget(m_nameStep, 0, Qt::AlignHCenter);
@@ -52,13 +46,8 @@ void CDataSetCreatePage::initUi()
     m_tagList = new CTagItemList(this);
     column->addWidget(m_tagList, 0, Qt::AlignHCenter);
 
-    m_markView = new CMarkFileView(CMarkFileView::IconHeading,
-                                   QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
-    column->addWidget(m_markView, 0, Qt::AlignHCenter);
-    column->addStretch();
-
-    m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
-    m_handOff->setToastAnchor(m_stepBar);
+    m_markView = new CMarkFileView(CMarkFileView::IconHeading, perTagPicturesHint(), this);
+    m_handOff = closeCreationForm(this, column, m_markView, m_stepBar);
 
     connect(m_markView->markButton(), &QPushButton::clicked, this, &CDataSetCreatePage::slotSelectMarkType);
     m_core = CDataCenter::instance()->getCore();

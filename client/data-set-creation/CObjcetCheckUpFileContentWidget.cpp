@@ -3,6 +3,7 @@
 #include "CDataSetNameStep.h"
 #include "CMarkFileView.h"
 #include "CMarkToolHandOff.h"
+#include "CreationForm.h"
 #include "CTagItemList.h"
 #include "CWizardStepBar.h"
 #include "ObjcetCheckUpItem.h"
@@ -24,27 +25,17 @@ CObjcetCheckUpFileContentWidget::CObjcetCheckUpFileContentWidget(QWidget *parent
 
 void CObjcetCheckUpFileContentWidget::initUi()
 {
-    setObjectName(QStringLiteral("CObjcetCheckUpFileContentWidget"));
-    resize(812, 1489);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    m_stepBar = new CWizardStepBar({QString::fromUtf8("填写数据集信息"), QString::fromUtf8("上传标注文件")}, this);
+    m_stepBar = new CWizardStepBar(creationSteps(false), this);
     m_stepBar->setObjectName(QStringLiteral("m_stepBarwidget"));
-    column->addWidget(m_stepBar, 0, Qt::AlignHCenter);
-    column->addSpacing(64);
+    QVBoxLayout *column = openCreationForm(this, "CObjcetCheckUpFileContentWidget", 812, 1489, m_stepBar);
     m_nameRow = new CDataSetNameStep(CDataSetNameStep::namePattern(true), this);
     m_nameRow->hide();
     column->addWidget(m_nameRow, 0, Qt::AlignHCenter);
     m_tagList = new CTagItemList(this);
     column->addWidget(m_tagList, 0, Qt::AlignHCenter);
-    m_markView = new CMarkFileView(CMarkFileView::IconHeading,
-                                   QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
+    m_markView = new CMarkFileView(CMarkFileView::IconHeading, perTagPicturesHint(), this);
     m_markView->hide();
-    column->addWidget(m_markView, 0, Qt::AlignHCenter);
-    column->addStretch();
-    m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
-    m_handOff->setToastAnchor(m_stepBar);
+    m_handOff = closeCreationForm(this, column, m_markView, m_stepBar);
 
     connect(m_markView->markButton(), &QPushButton::clicked, this,
             &CObjcetCheckUpFileContentWidget::slotSelectMarkType);
