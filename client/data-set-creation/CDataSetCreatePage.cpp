@@ -221,8 +221,8 @@ bool CDataSetCreatePage::slotBtnOk()
     const auto mayUpload = [this] {
         if (!m_editFlag && !createTags())
             return false;
-        const int type = CDataCenter::instance()->getApplicationType();
-        return type == APPLICATION_DETECTION || type == APPLICATION_BLEND || type == APPLICATION_BLEND_DETECTION;
+        return CMarkToolHandOff::workspaceIsOneOf(
+            {APPLICATION_DETECTION, APPLICATION_BLEND, APPLICATION_BLEND_DETECTION});
     };
     return m_handOff->uploadToFreshRecord(m_dataSet.dataSetID, mayUpload, [this] { emit signalModelCreateFinshed(); });
 }
@@ -275,9 +275,8 @@ void CDataSetCreatePage::slotsMarkBtnClicked()
 
 bool CDataSetCreatePage::openMarkTool(MARKTYPE markType)
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    const bool allowed =
-        type == APPLICATION_SINGLE_CLASSIFY || type == APPLICATION_DETECTION || type == APPLICATION_BLEND_DETECTION;
+    const bool allowed = CMarkToolHandOff::workspaceIsOneOf(
+        {APPLICATION_SINGLE_CLASSIFY, APPLICATION_DETECTION, APPLICATION_BLEND_DETECTION});
     // The tool gets the names the rows show, on the fresh record's kind.
     m_handOff->startForFreshRecord(m_dataSet.dataSetID, allowed, markType,
                                    [this](const _DataSetVerInfo_ &fresh, _DataSetTagInfo_ &tags) {

@@ -71,6 +71,16 @@ void CMarkToolHandOff::showToast(int state, const QString &text)
     m_toast = toast;
 }
 
+bool CMarkToolHandOff::workspaceIsOneOf(std::initializer_list<int> applicationTypes)
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    for (int candidate : applicationTypes) {
+        if (candidate == type)
+            return true;
+    }
+    return false;
+}
+
 bool CMarkToolHandOff::refuseWhileToolRuns()
 {
     if (!CDataCenter::instance()->IsMarquellRunning())
@@ -140,9 +150,8 @@ bool CMarkToolHandOff::startForFreshRecord(
 
 void CMarkToolHandOff::startWithChosenShape(const _DataSetVerInfo_ &dataSet, const std::function<void(MARKTYPE)> &start)
 {
-    const int type = CDataCenter::instance()->getApplicationType();
     MARKTYPE shape = dataSet.taggingMode;
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
+    if (!workspaceIsOneOf({APPLICATION_DETECTION, APPLICATION_BLEND})) {
         start(shape);
         return;
     }

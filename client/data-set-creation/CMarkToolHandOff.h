@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QLabel;
 class QWidget;
@@ -38,6 +39,10 @@ public:
     void showSuccess(const QString &text);
     void showFailure(const QString &text);
     Lumafold::CNomalMessage *lastToast() const;
+
+    // True when the running client is one of applicationTypes, the gate
+    // each page puts in front of the tool and the upload.
+    static bool workspaceIsOneOf(std::initializer_list<int> applicationTypes);
 
     // Step 1. True (after the refusal toast) while the tool runs.
     bool refuseWhileToolRuns();

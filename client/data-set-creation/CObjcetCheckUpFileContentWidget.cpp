@@ -250,9 +250,8 @@ void CObjcetCheckUpFileContentWidget::slotsMarkBtnClicked()
 
 void CObjcetCheckUpFileContentWidget::openMarkTool(MARKTYPE shape)
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    const bool allowed =
-        type == APPLICATION_SINGLE_CLASSIFY || type == APPLICATION_DETECTION || type == APPLICATION_BLEND_DETECTION;
+    const bool allowed = CMarkToolHandOff::workspaceIsOneOf(
+        {APPLICATION_SINGLE_CLASSIFY, APPLICATION_DETECTION, APPLICATION_BLEND_DETECTION});
     // The tool gets the tags the platform holds, not the rows' texts.
     m_handOff->startForFreshRecord(m_dataSetInfo.dataSetID, allowed, shape,
                                    [this](const _DataSetVerInfo_ &, _DataSetTagInfo_ &tags) {

@@ -167,8 +167,8 @@ void CSingleMixedCheckDataSetManger::saveMarkFilePath(QString qstrFilePath)
 bool CSingleMixedCheckDataSetManger::slotBtnOk()
 {
     const auto mayUpload = [] {
-        const int type = CDataCenter::instance()->getApplicationType();
-        return type == APPLICATION_BLEND_DETECTION || type == APPLICATION_BLEND || type == APPLICATION_DETECTION;
+        return CMarkToolHandOff::workspaceIsOneOf(
+            {APPLICATION_BLEND_DETECTION, APPLICATION_BLEND, APPLICATION_DETECTION});
     };
     return m_handOff->uploadToFreshRecord(m_dataSet.dataSetID, mayUpload, [this] { emit signalModelCreateFinshed(); });
 }
