@@ -135,23 +135,10 @@ ObjcetCheckUpItem *CDataSetCreatePage::itemNamed(const QString &name) const
 bool CDataSetCreatePage::checkTagNames()
 {
     QStringList names;
-    for (int i = 1; i < CTagItemList::kItemCount; ++i) {
-        ObjcetCheckUpItem *item = m_tagList->item(i);
-        if (item->isHidden())
-            continue;
-        const QString name = item->getTagName();
-        if (name.isEmpty()) {
-            m_handOff->showFailure(QString::fromUtf8("标签名称必填"));
-            item->setErrorMark(true);
-            return false;
-        }
-        item->setErrorMark(false);
-        if (names.contains(name)) {
-            m_handOff->showFailure(QString::fromUtf8("标签名不可重复"));
-            item->setErrorMark(true);
-            return false;
-        }
-        names << name;
+    QString problem;
+    if (!m_tagList->collectNames(names, problem)) {
+        m_handOff->showFailure(problem);
+        return false;
     }
     CDataCenter *center = CDataCenter::instance();
     std::string error;

@@ -198,23 +198,10 @@ void CObjcetCheckUpFileContentWidget::slotBtnDeleted(pTagFrame selFrame)
 bool CObjcetCheckUpFileContentWidget::checkTagNames()
 {
     QStringList names;
-    for (int i = 1; i < CTagItemList::kItemCount; ++i) {
-        ObjcetCheckUpItem *item = m_tagList->item(i);
-        if (item->isHidden())
-            continue;
-        const QString name = item->getTagName();
-        if (name.isEmpty()) {
-            showErrorTip(QString::fromUtf8("标签名称必填"));
-            item->setErrorMark(true);
-            return false;
-        }
-        item->setErrorMark(false);
-        if (names.contains(name)) {
-            showErrorTip(QString::fromUtf8("标签名不可重复"));
-            item->setErrorMark(true);
-            return false;
-        }
-        names << name;
+    QString problem;
+    if (!m_tagList->collectNames(names, problem)) {
+        m_handOff->showFailure(problem);
+        return false;
     }
     return true;
 }
