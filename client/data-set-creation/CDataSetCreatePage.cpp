@@ -3,6 +3,7 @@
 #include "CDataSetNameStep.h"
 #include "CMarkFileView.h"
 #include "CMarkToolHandOff.h"
+#include "CreationForm.h"
 #include "CWizardStepBar.h"
 #include "CTagItemList.h"
 #include "ObjcetCheckUpItem.h"
@@ -36,15 +37,8 @@ CDataSetCreatePage::CDataSetCreatePage(QWidget *parent)
 
 void CDataSetCreatePage::initUi()
 {
-    setObjectName(QStringLiteral("CDataSetCreatePage"));
-    resize(916, 775);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    m_stepBar = new CWizardStepBar(
-        {QString::fromUtf8("填写数据集信息"), QString::fromUtf8("设置标签"), QString::fromUtf8("上传标注文件")}, this);
-    column->addWidget(m_stepBar, 0, Qt::AlignHCenter);
-    column->addSpacing(64);
+    m_stepBar = new CWizardStepBar(creationSteps(true), this);
+    QVBoxLayout *column = openCreationForm(this, "CDataSetCreatePage", 916, 775, m_stepBar);
 
     m_nameStep = new CDataSetNameStep(CDataSetNameStep::namePattern(true), this);
     column->addWidget(m_nameStep, 0, Qt::AlignHCenter);
@@ -52,13 +46,8 @@ void CDataSetCreatePage::initUi()
     m_tagList = new CTagItemList(this);
     column->addWidget(m_tagList, 0, Qt::AlignHCenter);
 
-    m_markView = new CMarkFileView(CMarkFileView::IconHeading,
-                                   QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
-    column->addWidget(m_markView, 0, Qt::AlignHCenter);
-    column->addStretch();
-
-    m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
-    m_handOff->setToastAnchor(m_stepBar);
+    m_markView = new CMarkFileView(CMarkFileView::IconHeading, perTagPicturesHint(), this);
+    m_handOff = closeCreationForm(this, column, m_markView, m_stepBar);
 
     connect(m_markView->markButton(), &QPushButton::clicked, this, &CDataSetCreatePage::slotSelectMarkType);
     m_core = CDataCenter::instance()->getCore();
@@ -146,23 +135,10 @@ ObjcetCheckUpItem *CDataSetCreatePage::itemNamed(const QString &name) const
 bool CDataSetCreatePage::checkTagNames()
 {
     QStringList names;
-    for (int i = 1; i < CTagItemList::kItemCount; ++i) {
-        ObjcetCheckUpItem *item = m_tagList->item(i);
-        if (item->isHidden())
-            continue;
-        const QString name = item->getTagName();
-        if (name.isEmpty()) {
-            m_handOff->showFailure(QString::fromUtf8("标签名称必填"));
-            item->setErrorMark(true);
-            return false;
-        }
-        item->setErrorMark(false);
-        if (names.contains(name)) {
-            m_handOff->showFailure(QString::fromUtf8("标签名不可重复"));
-            item->setErrorMark(true);
-            return false;
-        }
-        names << name;
+    QString problem;
+    if (!m_tagList->collectNames(names, problem)) {
+        m_handOff->showFailure(problem);
+        return false;
     }
     CDataCenter *center = CDataCenter::instance();
     std::string error;
@@ -229,23 +205,13 @@ bool CDataSetCreatePage::createTags()
 
 bool CDataSetCreatePage::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    if (!m_editFlag && !createTags())
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND && type != APPLICATION_BLEND_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    const auto mayUpload = [this] {
+        if (!m_editFlag && !createTags())
+            return false;
+        return CMarkToolHandOff::workspaceIsOneOf(
+            {APPLICATION_DETECTION, APPLICATION_BLEND, APPLICATION_BLEND_DETECTION});
+    };
+    return m_handOff->uploadToFreshRecord(m_dataSet.dataSetID, mayUpload, [this] { emit signalModelCreateFinshed(); });
 }
 
 void CDataSetCreatePage::slotsConfirDelTag()
@@ -286,14 +252,7 @@ void CDataSetCreatePage::slotBtnDeleted(pTagFrame selFrame)
 
 void CDataSetCreatePage::slotSelectMarkType()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type == APPLICATION_DETECTION || type == APPLICATION_BLEND) {
-        MARKTYPE shape = m_dataSet.taggingMode;
-        if (m_handOff->chooseShape(m_dataSet, shape))
-            openMarkTool(shape);
-        return;
-    }
-    openMarkTool(m_dataSet.taggingMode);
+    m_handOff->startWithChosenShape(m_dataSet, [this](MARKTYPE shape) { openMarkTool(shape); });
 }
 
 void CDataSetCreatePage::slotsMarkBtnClicked()
@@ -303,26 +262,21 @@ void CDataSetCreatePage::slotsMarkBtnClicked()
 
 bool CDataSetCreatePage::openMarkTool(MARKTYPE markType)
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_SINGLE_CLASSIFY && type != APPLICATION_DETECTION && type != APPLICATION_BLEND_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    _DataSetTagInfo_ tags;
-    tags.dataSetType = fresh.dataSetType;
-    tags.hybridType = fresh.hybridType;
-    for (ObjcetCheckUpItem *item : m_tagList->items()) {
-        if (item->isHidden() || item->getTagName().isEmpty())
-            continue;
-        _BasicTag_ tag;
-        tag.tagName = item->getTagName().toUtf8().toStdString();
-        tags.basicTags.push_back(tag);
-    }
-    m_handOff->configureAndStart(tags, markType, m_dataSet.dataSetID);
+    const bool allowed = CMarkToolHandOff::workspaceIsOneOf(
+        {APPLICATION_SINGLE_CLASSIFY, APPLICATION_DETECTION, APPLICATION_BLEND_DETECTION});
+    // The tool gets the names the rows show, on the fresh record's kind.
+    m_handOff->startForFreshRecord(m_dataSet.dataSetID, allowed, markType,
+                                   [this](const _DataSetVerInfo_ &fresh, _DataSetTagInfo_ &tags) {
+                                       tags.dataSetType = fresh.dataSetType;
+                                       tags.hybridType = fresh.hybridType;
+                                       for (ObjcetCheckUpItem *item : m_tagList->items()) {
+                                           if (item->isHidden() || item->getTagName().isEmpty())
+                                               continue;
+                                           _BasicTag_ tag;
+                                           tag.tagName = item->getTagName().toUtf8().toStdString();
+                                           tags.basicTags.push_back(tag);
+                                       }
+                                   });
     return false;
 }
 

@@ -71,6 +71,16 @@ void CMarkToolHandOff::showToast(int state, const QString &text)
     m_toast = toast;
 }
 
+bool CMarkToolHandOff::workspaceIsOneOf(std::initializer_list<int> applicationTypes)
+{
+    const int type = CDataCenter::instance()->getApplicationType();
+    for (int candidate : applicationTypes) {
+        if (candidate == type)
+            return true;
+    }
+    return false;
+}
+
 bool CMarkToolHandOff::refuseWhileToolRuns()
 {
     if (!CDataCenter::instance()->IsMarquellRunning())
@@ -123,6 +133,32 @@ bool CMarkToolHandOff::configureAndStart(_DataSetTagInfo_ &tags, MARKTYPE shape,
     return true;
 }
 
+bool CMarkToolHandOff::startForFreshRecord(
+    int dataSetId, bool pageAllows, MARKTYPE shape,
+    const std::function<void(const _DataSetVerInfo_ &, _DataSetTagInfo_ &)> &fillTags, const QString &startFailureText)
+{
+    if (refuseWhileToolRuns() || !pageAllows)
+        return false;
+    _DataSetVerInfo_ fresh;
+    if (!CDataCenter::instance()->getDataSetByID(dataSetId, fresh))
+        return false;
+    _DataSetTagInfo_ tags;
+    if (fillTags)
+        fillTags(fresh, tags);
+    return configureAndStart(tags, shape, dataSetId, startFailureText);
+}
+
+void CMarkToolHandOff::startWithChosenShape(const _DataSetVerInfo_ &dataSet, const std::function<void(MARKTYPE)> &start)
+{
+    MARKTYPE shape = dataSet.taggingMode;
+    if (!workspaceIsOneOf({APPLICATION_DETECTION, APPLICATION_BLEND})) {
+        start(shape);
+        return;
+    }
+    if (chooseShape(dataSet, shape))
+        start(shape);
+}
+
 void CMarkToolHandOff::takeReportedPath(const QString &path, int pageDataSetId)
 {
     if (path.isEmpty() || m_waitingForDataSet < 0)
@@ -153,6 +189,21 @@ bool CMarkToolHandOff::upload(const _DataSetVerInfo_ &dataSet, const QString &pa
         return true;
     showFailure(QString::fromStdString(error));
     return false;
+}
+
+bool CMarkToolHandOff::uploadToFreshRecord(int dataSetId, const std::function<bool()> &pageAllows,
+                                           const std::function<void()> &announce)
+{
+    QString path;
+    if (!takePath(path) || (pageAllows && !pageAllows()))
+        return false;
+    _DataSetVerInfo_ fresh;
+    if (!CDataCenter::instance()->getDataSetByID(dataSetId, fresh) || !upload(fresh, path))
+        return false;
+    if (announce)
+        announce();
+    showUploadStarted();
+    return true;
 }
 
 void CMarkToolHandOff::showUploadStarted()

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
+
 class QLabel;
 class QWidget;
 namespace Lumafold {
@@ -37,6 +40,10 @@ public:
     void showFailure(const QString &text);
     Lumafold::CNomalMessage *lastToast() const;
 
+    // True when the running client is one of applicationTypes, the gate
+    // each page puts in front of the tool and the upload.
+    static bool workspaceIsOneOf(std::initializer_list<int> applicationTypes);
+
     // Step 1. True (after the refusal toast) while the tool runs.
     bool refuseWhileToolRuns();
     // Runs the mark-shape dialog preset to the data set's shape and stores
@@ -53,6 +60,16 @@ public:
     void forget() { m_waitingForDataSet = -1; }
     bool isWaiting() const { return m_waitingForDataSet >= 0; }
 
+    // Steps 1 and 1b for the creation pages: refuses while the tool runs,
+    // then, when the page allows it, reads the data set's fresh record, lets
+    // fillTags build the tool's tags from it and starts the tool.
+    bool startForFreshRecord(int dataSetId, bool pageAllows, MARKTYPE shape,
+                             const std::function<void(const _DataSetVerInfo_ &, _DataSetTagInfo_ &)> &fillTags,
+                             const QString &startFailureText = QString());
+    // Detection and mixed workspaces ask for the shape first (see
+    // chooseShape); the others start with the data set's own shape.
+    void startWithChosenShape(const _DataSetVerInfo_ &dataSet, const std::function<void(MARKTYPE)> &start);
+
     // Step 2: the core's report. Fills the path field only for the request
     // this page made, and only once.
     void takeReportedPath(const QString &path, int pageDataSetId);
@@ -62,6 +79,11 @@ public:
     bool takePath(QString &path);
     // Hands the file to the core; a refusal shows the core's text.
     bool upload(const _DataSetVerInfo_ &dataSet, const QString &path);
+    // Step 3 for the creation pages: takes the path, asks the page whether
+    // it may upload now, hands the file over against the data set's fresh
+    // record, then calls announce and shows the "已开始上传" dialog.
+    bool uploadToFreshRecord(int dataSetId, const std::function<bool()> &pageAllows,
+                             const std::function<void()> &announce);
     // The non-blocking "已开始上传" dialog.
     void showUploadStarted();
     Lumafold::CModalTipDialog *startedDialog() const;

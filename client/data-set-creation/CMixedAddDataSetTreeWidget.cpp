@@ -27,6 +27,28 @@ QString idOf(const QStandardItem *item, int role)
     return item->data(role).toString();
 }
 
+// What the platform's tag calls need of a tree node: the data set, the
+// mixed sub-type and the ids of the node's detection tag and class levels.
+struct NodeIds
+{
+    int dataSetId = -1;
+    int subType = 0;
+    std::string detection;
+    std::string first;
+    std::string second;
+};
+
+NodeIds idsOf(const QStandardItem *item, int dataSetId)
+{
+    NodeIds ids;
+    ids.dataSetId = dataSetId;
+    ids.subType = CDataCenter::instance()->getDataSetBirdType();
+    ids.detection = idOf(item, CMixedAddDataSetTreeWidget::DetectionTagIdRole).toStdString();
+    ids.first = idOf(item, CMixedAddDataSetTreeWidget::FirstLevelTagIdRole).toStdString();
+    ids.second = idOf(item, CMixedAddDataSetTreeWidget::SecondLevelTagIdRole).toStdString();
+    return ids;
+}
+
 }  // namespace
 
 CMixedAddDataSetTreeWidget::CMixedAddDataSetTreeWidget(QWidget *parent)
@@ -292,27 +314,24 @@ bool CMixedAddDataSetTreeWidget::AddTreeViewitems(QString strTipsname)
     if (strTipsname.isEmpty() || !item)
         return false;
     CDataCenter *center = CDataCenter::instance();
-    const int id = m_dataSet.dataSetID;
-    const int sub = center->getDataSetBirdType();
+    const NodeIds n = idsOf(item, m_dataSet.dataSetID);
     const int level = item->data(TagLevelRole).toInt();
     const std::string name = strTipsname.toUtf8().toStdString();
-    const std::string det = idOf(item, DetectionTagIdRole).toStdString();
-    const std::string first = idOf(item, FirstLevelTagIdRole).toStdString();
     std::string newId;
     std::string error;
     bool ok = false;
     QString icon;
     switch (level) {
     case 0:
-        ok = center->CreateCheckLabel(id, name, newId, error);
+        ok = center->CreateCheckLabel(n.dataSetId, name, newId, error);
         icon = QStringLiteral("LabelIcon.png");
         break;
     case 1:
-        ok = center->CreateBlendTag(id, sub, name, det, newId, error);
+        ok = center->CreateBlendTag(n.dataSetId, n.subType, name, n.detection, newId, error);
         icon = QStringLiteral("TagIcon.png");
         break;
     case 2:
-        ok = center->CreateBlendItem(id, sub, name, det, first, newId, error);
+        ok = center->CreateBlendItem(n.dataSetId, n.subType, name, n.detection, n.first, newId, error);
         icon = QStringLiteral("ItemIcon.png");
         break;
     default:
@@ -357,23 +376,19 @@ bool CMixedAddDataSetTreeWidget::modifyTreeViewitems(QString strTipsname)
     if (strTipsname.isEmpty() || !item)
         return false;
     CDataCenter *center = CDataCenter::instance();
-    const int id = m_dataSet.dataSetID;
-    const int sub = center->getDataSetBirdType();
+    const NodeIds n = idsOf(item, m_dataSet.dataSetID);
     const std::string name = strTipsname.toUtf8().toStdString();
-    const std::string det = idOf(item, DetectionTagIdRole).toStdString();
-    const std::string first = idOf(item, FirstLevelTagIdRole).toStdString();
-    const std::string second = idOf(item, SecondLevelTagIdRole).toStdString();
     std::string error;
     bool ok = false;
     switch (item->data(TagLevelRole).toInt()) {
     case 1:
-        ok = center->ModifyCheckLabel(id, name, det, error);
+        ok = center->ModifyCheckLabel(n.dataSetId, name, n.detection, error);
         break;
     case 2:
-        ok = center->ModifyBlendTag(id, sub, name, det, first, error);
+        ok = center->ModifyBlendTag(n.dataSetId, n.subType, name, n.detection, n.first, error);
         break;
     case 3:
-        ok = center->ModifyBlendItem(id, sub, name, det, first, second, error);
+        ok = center->ModifyBlendItem(n.dataSetId, n.subType, name, n.detection, n.first, n.second, error);
         break;
     default:
         return false;
@@ -421,22 +436,18 @@ bool CMixedAddDataSetTreeWidget::deleteItem(QStandardItem *item)
     if (!item || !item->data(TagLevelRole).isValid())
         return false;
     CDataCenter *center = CDataCenter::instance();
-    const int id = m_dataSet.dataSetID;
-    const int sub = center->getDataSetBirdType();
-    const std::string det = idOf(item, DetectionTagIdRole).toStdString();
-    const std::string first = idOf(item, FirstLevelTagIdRole).toStdString();
-    const std::string second = idOf(item, SecondLevelTagIdRole).toStdString();
+    const NodeIds n = idsOf(item, m_dataSet.dataSetID);
     std::string error;
     bool ok = false;
     switch (item->data(TagLevelRole).toInt()) {
     case 1:
-        ok = center->DeleteCheckLabel(id, det, error);
+        ok = center->DeleteCheckLabel(n.dataSetId, n.detection, error);
         break;
     case 2:
-        ok = center->DeleteBlendTag(id, sub, det, first, error);
+        ok = center->DeleteBlendTag(n.dataSetId, n.subType, n.detection, n.first, error);
         break;
     case 3:
-        ok = center->DeleteBlendItem(id, sub, det, first, second, error);
+        ok = center->DeleteBlendItem(n.dataSetId, n.subType, n.detection, n.first, n.second, error);
         break;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "CDataSetNameStep.h"
 #include "CMarkFileView.h"
 #include "CMarkToolHandOff.h"
+#include "CreationForm.h"
 #include "CTagItemList.h"
 #include "CWizardStepBar.h"
 #include "ObjcetCheckUpItem.h"
@@ -24,27 +25,17 @@ CObjcetCheckUpFileContentWidget::CObjcetCheckUpFileContentWidget(QWidget *parent
 
 void CObjcetCheckUpFileContentWidget::initUi()
 {
-    setObjectName(QStringLiteral("CObjcetCheckUpFileContentWidget"));
-    resize(812, 1489);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    m_stepBar = new CWizardStepBar({QString::fromUtf8("填写数据集信息"), QString::fromUtf8("上传标注文件")}, this);
+    m_stepBar = new CWizardStepBar(creationSteps(false), this);
     m_stepBar->setObjectName(QStringLiteral("m_stepBarwidget"));
-    column->addWidget(m_stepBar, 0, Qt::AlignHCenter);
-    column->addSpacing(64);
+    QVBoxLayout *column = openCreationForm(this, "CObjcetCheckUpFileContentWidget", 812, 1489, m_stepBar);
     m_nameRow = new CDataSetNameStep(CDataSetNameStep::namePattern(true), this);
     m_nameRow->hide();
     column->addWidget(m_nameRow, 0, Qt::AlignHCenter);
     m_tagList = new CTagItemList(this);
     column->addWidget(m_tagList, 0, Qt::AlignHCenter);
-    m_markView = new CMarkFileView(CMarkFileView::IconHeading,
-                                   QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
+    m_markView = new CMarkFileView(CMarkFileView::IconHeading, perTagPicturesHint(), this);
     m_markView->hide();
-    column->addWidget(m_markView, 0, Qt::AlignHCenter);
-    column->addStretch();
-    m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
-    m_handOff->setToastAnchor(m_stepBar);
+    m_handOff = closeCreationForm(this, column, m_markView, m_stepBar);
 
     connect(m_markView->markButton(), &QPushButton::clicked, this,
             &CObjcetCheckUpFileContentWidget::slotSelectMarkType);
@@ -207,23 +198,10 @@ void CObjcetCheckUpFileContentWidget::slotBtnDeleted(pTagFrame selFrame)
 bool CObjcetCheckUpFileContentWidget::checkTagNames()
 {
     QStringList names;
-    for (int i = 1; i < CTagItemList::kItemCount; ++i) {
-        ObjcetCheckUpItem *item = m_tagList->item(i);
-        if (item->isHidden())
-            continue;
-        const QString name = item->getTagName();
-        if (name.isEmpty()) {
-            showErrorTip(QString::fromUtf8("标签名称必填"));
-            item->setErrorMark(true);
-            return false;
-        }
-        item->setErrorMark(false);
-        if (names.contains(name)) {
-            showErrorTip(QString::fromUtf8("标签名不可重复"));
-            item->setErrorMark(true);
-            return false;
-        }
-        names << name;
+    QString problem;
+    if (!m_tagList->collectNames(names, problem)) {
+        m_handOff->showFailure(problem);
+        return false;
     }
     return true;
 }
@@ -248,14 +226,7 @@ void CObjcetCheckUpFileContentWidget::ChangeViewToPreviewIndex(int Index)
 
 void CObjcetCheckUpFileContentWidget::slotSelectMarkType()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
-        openMarkTool(m_dataSetInfo.taggingMode);
-        return;
-    }
-    MARKTYPE shape = m_dataSetInfo.taggingMode;
-    if (m_handOff->chooseShape(m_dataSetInfo, shape))
-        openMarkTool(shape);
+    m_handOff->startWithChosenShape(m_dataSetInfo, [this](MARKTYPE shape) { openMarkTool(shape); });
 }
 
 void CObjcetCheckUpFileContentWidget::slotsMarkBtnClicked()
@@ -266,19 +237,13 @@ void CObjcetCheckUpFileContentWidget::slotsMarkBtnClicked()
 
 void CObjcetCheckUpFileContentWidget::openMarkTool(MARKTYPE shape)
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_SINGLE_CLASSIFY && type != APPLICATION_DETECTION && type != APPLICATION_BLEND_DETECTION)
-        return;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSetInfo.dataSetID, fresh))
-        return;
+    const bool allowed = CMarkToolHandOff::workspaceIsOneOf(
+        {APPLICATION_SINGLE_CLASSIFY, APPLICATION_DETECTION, APPLICATION_BLEND_DETECTION});
     // The tool gets the tags the platform holds, not the rows' texts.
-    _DataSetTagInfo_ tags;
-    center->getDataSetTag(m_dataSetInfo, tags, false);
-    m_handOff->configureAndStart(tags, shape, m_dataSetInfo.dataSetID);
+    m_handOff->startForFreshRecord(m_dataSetInfo.dataSetID, allowed, shape,
+                                   [this](const _DataSetVerInfo_ &, _DataSetTagInfo_ &tags) {
+                                       CDataCenter::instance()->getDataSetTag(m_dataSetInfo, tags, false);
+                                   });
 }
 
 void CObjcetCheckUpFileContentWidget::saveMarkFilePath(QString qstrFilePath)
@@ -288,20 +253,10 @@ void CObjcetCheckUpFileContentWidget::saveMarkFilePath(QString qstrFilePath)
 
 bool CObjcetCheckUpFileContentWidget::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSetInfo.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    return m_handOff->uploadToFreshRecord(
+        m_dataSetInfo.dataSetID,
+        [] { return CDataCenter::instance()->getApplicationType() == APPLICATION_DETECTION; },
+        [this] { emit signalModelCreateFinshed(); });
 }
 
 void CObjcetCheckUpFileContentWidget::ClearContent()

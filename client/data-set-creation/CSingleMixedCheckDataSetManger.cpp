@@ -3,6 +3,7 @@
 #include "CDataSetNameStep.h"
 #include "CMarkFileView.h"
 #include "CMarkToolHandOff.h"
+#include "CreationForm.h"
 #include "CMixedAddDataSetTreeWidget.h"
 #include "CWizardStepBar.h"
 
@@ -23,31 +24,19 @@ CSingleMixedCheckDataSetManger::CSingleMixedCheckDataSetManger(QWidget *parent)
 
 void CSingleMixedCheckDataSetManger::initUi()
 {
-    setObjectName(QStringLiteral("CSingleMixedCheckDataSetManger"));
-    resize(985, 1093);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    m_stepBar = new CWizardStepBar(
-        {QString::fromUtf8("填写数据集信息"), QString::fromUtf8("设置标签"), QString::fromUtf8("上传标注文件")}, this);
+    m_stepBar = new CWizardStepBar(creationSteps(true), this);
     m_stepBar->setObjectName(QStringLiteral("m_stepBarwidget"));
-    column->addWidget(m_stepBar, 0, Qt::AlignHCenter);
-    column->addSpacing(64);
+    QVBoxLayout *column = openCreationForm(this, "CSingleMixedCheckDataSetManger", 985, 1093, m_stepBar);
     m_nameStep = new CDataSetNameStep(CDataSetNameStep::namePattern(false), this);
     column->addWidget(m_nameStep, 0, Qt::AlignHCenter);
     m_tree = new CMixedAddDataSetTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("m_MixedDataShowWidget"));
     m_tree->setMinimumHeight(480);
     column->addWidget(m_tree, 1);
-    m_markView = new CMarkFileView(CMarkFileView::CaptionHeading,
-                                   QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张"), this);
-    column->addWidget(m_markView, 0, Qt::AlignHCenter);
-    column->addStretch();
+    m_markView = new CMarkFileView(CMarkFileView::CaptionHeading, perTagPicturesHint(), this);
     m_markView->hide();
     m_tree->hide();
-
-    m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
-    m_handOff->setToastAnchor(m_stepBar);
+    m_handOff = closeCreationForm(this, column, m_markView, m_stepBar);
     connect(m_markView->markButton(), &QPushButton::clicked, this,
             &CSingleMixedCheckDataSetManger::slotsMarkBtnClicked);
     connect(m_tree, &CMixedAddDataSetTreeWidget::showErrInfo, this, &CSingleMixedCheckDataSetManger::showErrInfo);
@@ -153,38 +142,21 @@ void CSingleMixedCheckDataSetManger::showWiddgetWithAlreadySet(int DatasetID)
 
 void CSingleMixedCheckDataSetManger::slotsMarkBtnClicked()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type == APPLICATION_DETECTION || type == APPLICATION_BLEND)
-        slotsManualTypeChoosed();
-    else
-        openMarkTool(m_dataSet.taggingMode);
+    slotsManualTypeChoosed();
 }
 
 void CSingleMixedCheckDataSetManger::slotsManualTypeChoosed()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
-        openMarkTool(m_dataSet.taggingMode);
-        return;
-    }
-    MARKTYPE shape = m_dataSet.taggingMode;
-    if (m_handOff->chooseShape(m_dataSet, shape))
-        openMarkTool(shape);
+    m_handOff->startWithChosenShape(m_dataSet, [this](MARKTYPE shape) { openMarkTool(shape); });
 }
 
 void CSingleMixedCheckDataSetManger::openMarkTool(MARKTYPE shape)
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_BLEND)
-        return;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return;
-    _DataSetTagInfo_ tags;
-    center->getDataSetTag(fresh, tags, false);
-    m_handOff->configureAndStart(tags, shape, m_dataSet.dataSetID);
+    const bool allowed = CDataCenter::instance()->getApplicationType() == APPLICATION_BLEND;
+    m_handOff->startForFreshRecord(m_dataSet.dataSetID, allowed, shape,
+                                   [](const _DataSetVerInfo_ &fresh, _DataSetTagInfo_ &tags) {
+                                       CDataCenter::instance()->getDataSetTag(fresh, tags, false);
+                                   });
 }
 
 void CSingleMixedCheckDataSetManger::saveMarkFilePath(QString qstrFilePath)
@@ -194,21 +166,11 @@ void CSingleMixedCheckDataSetManger::saveMarkFilePath(QString qstrFilePath)
 
 bool CSingleMixedCheckDataSetManger::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    const int type = center->getApplicationType();
-    if (type != APPLICATION_BLEND_DETECTION && type != APPLICATION_BLEND && type != APPLICATION_DETECTION)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    const auto mayUpload = [] {
+        return CMarkToolHandOff::workspaceIsOneOf(
+            {APPLICATION_BLEND_DETECTION, APPLICATION_BLEND, APPLICATION_DETECTION});
+    };
+    return m_handOff->uploadToFreshRecord(m_dataSet.dataSetID, mayUpload, [this] { emit signalModelCreateFinshed(); });
 }
 
 void CSingleMixedCheckDataSetManger::ClearContent()

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 
 CTagItemList::CTagItemList(QWidget *parent)
@@ -116,4 +117,28 @@ bool CTagItemList::confirmDelete()
 Lumafold::CModalTipDialog *CTagItemList::deleteDialog() const
 {
     return m_deleteDialog.data();
+}
+
+bool CTagItemList::collectNames(QStringList &names, QString &error)
+{
+    names.clear();
+    for (int i = 1; i < kItemCount; ++i) {
+        ObjcetCheckUpItem *row = m_items.value(i);
+        if (!row || row->isHidden())
+            continue;
+        const QString name = row->getTagName();
+        if (name.isEmpty()) {
+            error = QString::fromUtf8("标签名称必填");
+            row->setErrorMark(true);
+            return false;
+        }
+        row->setErrorMark(false);
+        if (names.contains(name)) {
+            error = QString::fromUtf8("标签名不可重复");
+            row->setErrorMark(true);
+            return false;
+        }
+        names << name;
+    }
+    return true;
 }

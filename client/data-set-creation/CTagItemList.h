@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class ObjcetCheckUpItem;
+class QStringList;
 class QVBoxLayout;
 namespace Lumafold {
 class CModalTipDialog;
@@ -38,6 +39,10 @@ public:
     void updateAddButton();
     // Rows 1 to 64 cleared and hidden, the add button back.
     void reset();
+    // The names of the shown rows 1 to 64, in order. False with the refusal
+    // text in error and the row marked when a name is empty or repeats; the
+    // rows checked before it lose their marks.
+    bool collectNames(QStringList &names, QString &error);
     // The delete question; true when the user confirmed.
     bool confirmDelete();
 

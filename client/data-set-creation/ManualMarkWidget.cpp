@@ -106,23 +106,12 @@ void ManualMarkWidget::saveMarkFilePath(QString qstrFilePath)
 
 void ManualMarkWidget::slotsMarkBtnClicked()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type == APPLICATION_DETECTION || type == APPLICATION_BLEND)
-        slotsManualTypeChoosed();
-    else
-        openMarkTool(m_dataSet.taggingMode);
+    slotsManualTypeChoosed();
 }
 
 void ManualMarkWidget::slotsManualTypeChoosed()
 {
-    const int type = CDataCenter::instance()->getApplicationType();
-    if (type != APPLICATION_DETECTION && type != APPLICATION_BLEND) {
-        openMarkTool(m_dataSet.taggingMode);
-        return;
-    }
-    MARKTYPE shape = m_dataSet.taggingMode;
-    if (m_handOff->chooseShape(m_dataSet, shape))
-        openMarkTool(shape);
+    m_handOff->startWithChosenShape(m_dataSet, [this](MARKTYPE shape) { openMarkTool(shape); });
 }
 
 void ManualMarkWidget::openMarkTool(MARKTYPE shape)

@@ -3,6 +3,7 @@
 #include "CDataSetNameStep.h"
 #include "CMarkFileView.h"
 #include "CMarkToolHandOff.h"
+#include "CreationForm.h"
 #include "CWizardStepBar.h"
 
 #include "hub/CDataCenter.h"
@@ -20,25 +21,16 @@ OCRCreateSetWidget::OCRCreateSetWidget(QWidget *parent)
 
 void OCRCreateSetWidget::initUi()
 {
-    setObjectName(QStringLiteral("OCRCreateSetWidget"));
-    resize(1124, 681);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    m_stepBar = new CWizardStepBar({QString::fromUtf8("填写数据集信息"), QString::fromUtf8("上传标注文件")}, this);
+    m_stepBar = new CWizardStepBar(creationSteps(false), this);
     m_stepBar->setObjectName(QStringLiteral("m_stepBarwidget"));
-    column->addWidget(m_stepBar, 0, Qt::AlignHCenter);
-    column->addSpacing(64);
+    QVBoxLayout *column = openCreationForm(this, "OCRCreateSetWidget", 1124, 681, m_stepBar);
     m_nameStep = new CDataSetNameStep(CDataSetNameStep::namePattern(false), this);
     column->addWidget(m_nameStep, 0, Qt::AlignHCenter);
     m_markView = new CMarkFileView(CMarkFileView::IconHeading,
                                    QString::fromUtf8("进行模型训练前，要保证每个数据集下的图片\n不少于100张"), this);
     m_markView->setObjectName(QStringLiteral("m_SecondAddSetView"));
-    column->addWidget(m_markView, 0, Qt::AlignHCenter);
-    column->addStretch();
     m_markView->hide();
-    m_handOff = new CMarkToolHandOff(this, m_markView->pathFrame(), m_markView->errorLabel());
-    m_handOff->setToastAnchor(m_stepBar);
+    m_handOff = closeCreationForm(this, column, m_markView, m_stepBar);
     // The user picks the annotation file: the page takes no reported path.
     connect(m_markView->markButton(), &QPushButton::clicked, this, &OCRCreateSetWidget::openMarkTool);
 }
@@ -83,37 +75,20 @@ void OCRCreateSetWidget::ChangeViewToPreviewIndex(int Index)
 
 void OCRCreateSetWidget::openMarkTool()
 {
-    if (m_handOff->refuseWhileToolRuns())
-        return;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_OCR)
-        return;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return;
-    _DataSetTagInfo_ tags;
-    tags.dataSetType = DATASET_OCR;
-    m_handOff->configureAndStart(tags, MARKTYPE_QUAD, m_dataSet.dataSetID, QString::fromUtf8("打开配置工具失败"));
+    const bool allowed = CDataCenter::instance()->getApplicationType() == APPLICATION_OCR;
+    m_handOff->startForFreshRecord(
+        m_dataSet.dataSetID, allowed, MARKTYPE_QUAD,
+        [](const _DataSetVerInfo_ &, _DataSetTagInfo_ &tags) { tags.dataSetType = DATASET_OCR; },
+        QString::fromUtf8("打开配置工具失败"));
     // The tool's report is not taken: the user chooses the file.
     m_handOff->forget();
 }
 
 bool OCRCreateSetWidget::slotBtnOk()
 {
-    QString path;
-    if (!m_handOff->takePath(path))
-        return false;
-    CDataCenter *center = CDataCenter::instance();
-    if (center->getApplicationType() != APPLICATION_OCR)
-        return false;
-    _DataSetVerInfo_ fresh;
-    if (!center->getDataSetByID(m_dataSet.dataSetID, fresh))
-        return false;
-    if (!m_handOff->upload(fresh, path))
-        return false;
-    emit signalModelCreateFinshed();
-    m_handOff->showUploadStarted();
-    return true;
+    return m_handOff->uploadToFreshRecord(
+        m_dataSet.dataSetID, [] { return CDataCenter::instance()->getApplicationType() == APPLICATION_OCR; },
+        [this] { emit signalModelCreateFinshed(); });
 }
 
 void OCRCreateSetWidget::ClearContent()
