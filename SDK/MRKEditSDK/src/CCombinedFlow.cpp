@@ -52,6 +52,7 @@ void CCombinedFlow::Release()
 {
     if (m_port != -1) {
         Vidora4_Stop(m_port);
+        Vidora4_StopSound();
         if (m_stream)
             Vidora4_CloseStream(m_port);
         else
@@ -154,6 +155,7 @@ int CCombinedFlow::Play(const char* path, void* window)
         if (!Vidora4_SetFileRefCallBack(m_port, &CCombinedFlow::OnFileRef, this) || !Vidora4_OpenFile(m_port, path)
             || !Vidora4_Play(m_port, NativeWindow(window)))
             return MRK_ERR_PLAYER;
+        Vidora4_PlaySound(m_port);
     }
     // Without a path the player waits for the stream's header.
     m_stream = path == nullptr;
@@ -173,7 +175,10 @@ int CCombinedFlow::InputData(const void* data, int length, int kind)
         if (!Vidora4_OpenStream(m_port, bytes, static_cast<unsigned long>(length), kStreamBufferBytes))
             return MRK_ERR_RUN;
         m_stream = true;
-        return Vidora4_Play(m_port, NativeWindow(m_window)) ? 0 : MRK_ERR_PLAYER;
+        if (!Vidora4_Play(m_port, NativeWindow(m_window)))
+            return MRK_ERR_PLAYER;
+        Vidora4_PlaySound(m_port);
+        return 0;
     }
     if (Vidora4_InputData(m_port, bytes, static_cast<unsigned long>(length)))
         return 0;

@@ -170,8 +170,15 @@ VIDORA_EXPORT int Vidora4_SetPlayedTimeEx(long port, unsigned long ms);
 VIDORA_EXPORT int Vidora4_GetSystemTime(long port, int32_t *time);
 // With `enable`, plays only every `step`-th frame (mode 1: by frame number).
 VIDORA_EXPORT int Vidora4_DisplayLostFrames(long port, long mode, long step, int enable);
-// 0 (silence) to 65535; kept for the port's sound.
+// 0 (silence) to 65535: the volume of the port's sound.
 VIDORA_EXPORT int Vidora4_SetVolume(long port, unsigned short volume);
+// Plays the sound of the port's open file on the sound output, in step with
+// its picture (paused, stopped and moved with it). One port plays sound at a
+// time: the port given takes it over. A file or stream without sound plays
+// silently.
+VIDORA_EXPORT int Vidora4_PlaySound(long port);
+// Ends the sound that is playing, whichever port has it.
+VIDORA_EXPORT int Vidora4_StopSound();
 // The file index kept from an earlier opening of the file; given before
 // Vidora4_OpenFile. Kept by the port; the engine seeks with the container's
 // own index, so an index of another file does no harm.

@@ -4,11 +4,13 @@
 #include "FrameConverter.h"
 #include "PictureEncoder.h"
 #include "PortTable.h"
+#include "VideoSound.h"
 #include "VidoraPort.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -16,6 +18,24 @@ namespace {
 // Errors of calls on an unknown port are kept here, so GetLastError on that
 // number still answers.
 std::atomic<unsigned> g_noPortError{VIDORA4_NOERROR};
+
+// The one sound playing. Never destroyed at exit: the sound output it plays
+// on may already be gone by then.
+std::mutex &soundMutex()
+{
+    static std::mutex *mutex = new std::mutex;
+    return *mutex;
+}
+VideoSound *g_sound = nullptr;
+
+// Ends the sound playing (of `port` only, unless -1); call with the lock held.
+void stopSound(long port)
+{
+    if (g_sound && (port == -1 || g_sound->portId() == port)) {
+        delete g_sound;
+        g_sound = nullptr;
+    }
+}
 
 template <typename Call>
 int onPort(long port, Call call)
@@ -104,6 +124,10 @@ int Vidora4_GetPort(long *port)
 
 int Vidora4_FreePort(long port)
 {
+    {
+        std::lock_guard<std::mutex> lock(soundMutex());
+        stopSound(port);
+    }
     if (!PortTable::release(port)) {
         g_noPortError.store(VIDORA4_PARA_OVER);
         return 0;
@@ -338,6 +362,28 @@ int Vidora4_ConvertToJpeg(char *buf, long size, long width, long height, long ty
 int Vidora4_SetDisplayRegion(long port, long region, const int32_t *rect, VidoraWindow window, int enable)
 {
     return onPort(port, [&](VidoraPort &p) { return p.setDisplayRegion(region, rect, window, enable != 0); });
+}
+
+int Vidora4_PlaySound(long port)
+{
+    const std::shared_ptr<VidoraPort> p = PortTable::find(port);
+    if (!p) {
+        g_noPortError.store(VIDORA4_PARA_OVER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(soundMutex());
+    stopSound(-1);
+    const std::string path = p->filePath();
+    if (!path.empty())
+        g_sound = new VideoSound(p, port, path);
+    return 1;
+}
+
+int Vidora4_StopSound()
+{
+    std::lock_guard<std::mutex> lock(soundMutex());
+    stopSound(-1);
+    return 1;
 }
 
 #define VIDORA_TABLE_ENTRY(Result, name, params, args) &::name,

@@ -51,6 +51,8 @@
     X(int, Vidora4_GetSystemTime, (long port, int32_t* time), (port, time))                                       \
     X(int, Vidora4_DisplayLostFrames, (long port, long mode, long step, int enable), (port, mode, step, enable))  \
     X(int, Vidora4_SetVolume, (long port, unsigned short volume), (port, volume))                                 \
+    X(int, Vidora4_PlaySound, (long port), (port))                                                                 \
+    X(int, Vidora4_StopSound, (), ())                                                                              \
     X(int, Vidora4_SetRefValue, (long port, const unsigned char* data, unsigned long length), (port, data, length)) \
     X(int, Vidora4_GetJPEG, (long port, unsigned char* buffer, unsigned long capacity, unsigned long* length),     \
       (port, buffer, capacity, length))                                                                             \

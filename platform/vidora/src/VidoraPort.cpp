@@ -105,6 +105,7 @@ bool VidoraPort::openFile(const char *path)
         return fail(error);
     m_recordedStartMs.store(input->recordedStartMs());
     m_file = std::move(input);
+    m_path = path;
     m_shownFrame.store(0);
     m_decodedFrame = -1;
     m_played = false;
@@ -335,6 +336,7 @@ bool VidoraPort::start(const VidoraWindow *window, Direction direction, bool res
         std::lock_guard<std::mutex> clock(m_clockMutex);
         m_rebase = true;
     }
+    m_showing.store(-1);
     m_running.store(true);
     m_thread = std::thread(&VidoraPort::run, this, m_window, m_stream);
     return true;
@@ -346,6 +348,20 @@ bool VidoraPort::stop()
     stopThread(lock);
     m_played = false;
     return true;
+}
+
+bool VidoraPort::playingForSound()
+{
+    if (!m_running.load() || m_stop.load())
+        return false;
+    std::lock_guard<std::mutex> clock(m_clockMutex);
+    return !m_paused;
+}
+
+std::string VidoraPort::filePath()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_file ? m_path : std::string();
 }
 
 bool VidoraPort::pause(bool paused)
@@ -781,6 +797,7 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
             return false;
         const Callbacks &cb = m_callbacks;
         showing = window != 0 || cb.display || cb.displayEx || cb.dis;
+        m_showing.store(showing ? 1 : 0);
         if (cb.decode) {
             haveYv12 = m_converter->toYv12(frame, m_yv12);
             if (haveYv12) {

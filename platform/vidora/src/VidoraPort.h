@@ -60,6 +60,15 @@ public:
     bool setPlaySpeed(long speed);
     bool setThrowStep(long mode, long step, bool enable);
     bool setVolume(unsigned short volume);
+    unsigned short volume() const { return static_cast<unsigned short>(m_volume.load()); }
+    // True while frames are played on: not paused, not stopped.
+    bool playingForSound();
+    // 1 when frames go to a window or display callback, and so are paced and
+    // counted in the played time; 0 when they are only decoded; -1 until the
+    // first frame since Play tells.
+    int showsFrames() const { return m_showing.load(); }
+    // The open file's path; empty for a stream or nothing open.
+    std::string filePath();
     bool setRefValue(const unsigned char *data, unsigned long length);
     bool systemTime(int32_t *time);
 
@@ -125,6 +134,7 @@ private:
 
     std::mutex m_mutex;
     std::unique_ptr<MediaInput> m_file;
+    std::string m_path;
     std::shared_ptr<StreamSource> m_stream;
     std::string m_key;
     long m_streamWidth = 0;
@@ -157,6 +167,7 @@ private:
 
     std::atomic<unsigned long> m_shownFrame{0};
     std::atomic<unsigned long> m_playedMs{0};
+    std::atomic<int> m_showing{-1};
     std::atomic<int64_t> m_recordedStartMs{INT64_MIN};
     std::atomic<long> m_throwStep{0};
     std::atomic<unsigned> m_volume{65535};
