@@ -1,5 +1,6 @@
 #include "data-set-browsing/VideoDataSetPage.h"
 
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/VideoFlowOutWidegt.h"
@@ -24,26 +25,12 @@
 #include <QVBoxLayout>
 
 using namespace Lumafold;
+using BrowsingPaging::iconButton;
 
 namespace {
 
 const char kModule[] = "TalveroUI";
-const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
-const QList<int> kPageSizes = {10, 20, 30, 40};
-
 enum VideoState { StateAll = 0, StateUnmarked = 2, StateBehavior = 3, StateNoTarget = 4 };
-
-CIconTextPushButton *iconButton(const QString &name, const QString &text, int width, const char *icon,
-                                QWidget *parent)
-{
-    auto *button = new CIconTextPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(width, 32);
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setIconSize(QSize(24, 24));
-    button->showHoverCursor(true);
-    return button;
-}
 
 } // namespace
 
@@ -128,7 +115,7 @@ void VideoDataSetPage::initPage()
     m_searchLine->setMaxItemCount(5);
     m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
     m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setPageSizes(0, BrowsingPaging::pageSizes());
 
     m_tabs->setButtons(tr("全部"));
     m_tabs->setButtons(tr("有行为标注"));
@@ -181,21 +168,17 @@ void VideoDataSetPage::connectCurrentPage()
 
 int VideoDataSetPage::pageStart() const
 {
-    return m_pageCtrl->pageSize() * m_pageCtrl->currentPage() + 1;
+    return BrowsingPaging::pageStart(m_pageCtrl);
 }
 
 int VideoDataSetPage::pageEnd() const
 {
-    return (m_pageCtrl->currentPage() + 1) * m_pageCtrl->pageSize();
+    return BrowsingPaging::pageEnd(m_pageCtrl);
 }
 
 void VideoDataSetPage::putIntoScrollArea(QWidget *widget)
 {
-    if (m_scrollArea->widget() == widget)
-        return;
-    // takeWidget keeps the widget alive for the next time it is shown.
-    m_scrollArea->takeWidget();
-    m_scrollArea->setWidget(widget);
+    BrowsingPaging::putIntoScrollArea(m_scrollArea, widget);
 }
 
 QString VideoDataSetPage::chooseFile(const QString &caption, const QString &filter)
@@ -293,25 +276,14 @@ void VideoDataSetPage::slotdownloadPicRes(DownloadPicInfo &record)
     }
     if (m_firstResult) {
         m_firstResult = false;
-        for (int i = 1; i <= record.total; ++i) {
-            DownloadPicInfo placeholder;
-            placeholder.PicID = i;
-            placeholder.localPath = kPlaceholderPicture;
-            m_store.insert(i, placeholder);
-        }
+        BrowsingPaging::fillPlaceholders(m_store, record.total);
         disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &VideoDataSetPage::slotpageNumberChange);
-        const int sizeIndex = m_pageCtrl->pageSizeIndex();
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
                   "VideoDataSetPage::slotdownloadPicRes", __LINE__, m_store.size(), m_taskId);
-        m_pageCtrl->setPageSizes(m_store.size(), kPageSizes);
-        m_pageCtrl->setPageSizeIndex(sizeIndex);
-        if (!m_store.isEmpty()) {
-            if (m_pageCtrl->currentPage() <= 0)
-                m_pageCtrl->setCurrentPage(0);
-            const int start = m_pageCtrl->pageSize() * m_pageCtrl->currentPage();
-            if (start <= m_store.size())
-                showView(start, std::min(pageEnd(), m_store.size()), m_store);
-        }
+        int from = 0;
+        int to = 0;
+        if (BrowsingPaging::fitToList(m_pageCtrl, m_store.size(), from, to))
+            showView(from, to, m_store);
         connectPageNumber();
     }
     if (m_store.contains(record.PicID)) {
@@ -332,12 +304,8 @@ void VideoDataSetPage::showView(int start, int end, const QMap<int, DownloadPicI
 {
     if (store.size() < start)
         return;
-    end = std::min(end, store.size());
     updateScrollAera();
-    QList<DownloadPicInfo> page;
-    for (int key = start + 1; key <= end; ++key)
-        page.append(store.value(key));
-    m_flow->excuteShowVideoTask(page);
+    m_flow->excuteShowVideoTask(BrowsingPaging::pageRecords(store, start, end));
 }
 
 void VideoDataSetPage::updateScrollAera()
@@ -356,20 +324,12 @@ void VideoDataSetPage::slotcurrentpageChange(int, int)
     ReloadPicView();
 }
 
-void VideoDataSetPage::clampCurrentPage(int pageSize, int &page)
-{
-    // An emptied list stays on page 0.
-    while (page > 0 && m_store.size() < pageSize * page + 1)
-        --page;
-}
-
 void VideoDataSetPage::ReloadPicView()
 {
     if (pageStart() > m_store.size()) {
         disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange);
-        int page = m_pageCtrl->currentPage();
-        clampCurrentPage(m_pageCtrl->pageSize(), page);
-        m_pageCtrl->setCurrentPage(page);
+        m_pageCtrl->setCurrentPage(
+            BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
     const int start = pageStart();
@@ -574,10 +534,7 @@ void VideoDataSetPage::clearSearch()
 {
     m_searchTagId.clear();
     m_searchTagName.clear();
-    if (!m_searchLine->text().isEmpty()) {
-        const QSignalBlocker blocker(m_searchLine);
-        m_searchLine->clear();
-    }
+    BrowsingPaging::clearSearchText(m_searchLine);
 }
 
 // ---- Clearing ----------------------------------------------------------------------
@@ -610,9 +567,7 @@ void VideoDataSetPage::clearLoacalTipsView()
 
 void VideoDataSetPage::resetShowPicnumer()
 {
-    m_pageCtrl->setPageSizes(0, kPageSizes);
-    m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setCurrentPage(0);
+    BrowsingPaging::resetControl(m_pageCtrl);
     m_flow->updateShowVideoNumber(10);
 }
 

@@ -112,7 +112,6 @@ private:
     void showState(int state);
     void requestState(int state);
     void removePicInfo(int PicID);
-    void clampCurrentPage(int pageSize, int &page);
     void putIntoScrollArea(QWidget *widget);
     void connectPageNumber();
     void connectCurrentPage();

@@ -1,5 +1,6 @@
 #include "data-set-browsing/showForegroundPicPage.h"
 
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "hub/CDataCenter.h"
 
@@ -14,22 +15,7 @@
 #include <QVBoxLayout>
 
 using namespace Lumafold;
-
-namespace {
-
-CIconTextPushButton *iconButton(const QString &name, const QString &text, int width, const char *icon,
-                                QWidget *parent)
-{
-    auto *button = new CIconTextPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(width, 32);
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setIconSize(QSize(24, 24));
-    button->showHoverCursor(true);
-    return button;
-}
-
-} // namespace
+using BrowsingPaging::iconButton;
 
 showForegroundPicPage::showForegroundPicPage(QWidget *parent)
     : ScenePicListPage(true, parent)

@@ -1,5 +1,6 @@
 #include "data-set-browsing/viewDataSetPgae.h"
 
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
@@ -38,8 +39,6 @@ using namespace Lumafold;
 namespace {
 
 const char kModule[] = "TalveroUI";
-const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 
 const char kUploadMarkText[] = "上传标注文件";
 const char kDownloadMarkText[] = "下载标注文件";
@@ -169,7 +168,7 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
 
     m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
     m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setPageSizes(0, BrowsingPaging::pageSizes());
     connectPageNumber();
     connectCurrentPage();
 
@@ -273,21 +272,17 @@ void viewDataSetPgae::connectCurrentPage()
 
 int viewDataSetPgae::pageStart() const
 {
-    return m_pageCtrl->pageSize() * m_pageCtrl->currentPage() + 1;
+    return BrowsingPaging::pageStart(m_pageCtrl);
 }
 
 int viewDataSetPgae::pageEnd() const
 {
-    return (m_pageCtrl->currentPage() + 1) * m_pageCtrl->pageSize();
+    return BrowsingPaging::pageEnd(m_pageCtrl);
 }
 
 void viewDataSetPgae::putIntoScrollArea(QWidget *widget)
 {
-    if (m_scrollArea->widget() == widget)
-        return;
-    // takeWidget keeps the widget alive for the next time it is shown.
-    m_scrollArea->takeWidget();
-    m_scrollArea->setWidget(widget);
+    BrowsingPaging::putIntoScrollArea(m_scrollArea, widget);
 }
 
 bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState)
@@ -387,10 +382,7 @@ void viewDataSetPgae::clearSearch()
 {
     m_searchTagId.clear();
     m_searchTagName.clear();
-    if (!m_searchLine->text().isEmpty()) {
-        const QSignalBlocker blocker(m_searchLine);
-        m_searchLine->clear();
-    }
+    BrowsingPaging::clearSearchText(m_searchLine);
 }
 
 bool viewDataSetPgae::updateFilterTabs()
@@ -450,26 +442,14 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
     if (m_firstResult) {
         m_firstResult = false;
         m_store.clear();
-        for (int i = 1; i <= record.total; ++i) {
-            DownloadPicInfo placeholder;
-            placeholder.PicID = i;
-            placeholder.localPath = kPlaceholderPicture;
-            placeholder.multiSelect = m_multiSelect;
-            m_store.insert(i, placeholder);
-        }
+        BrowsingPaging::fillPlaceholders(m_store, record.total, m_multiSelect);
         disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &viewDataSetPgae::slotpageNumberChange);
-        const int sizeIndex = m_pageCtrl->pageSizeIndex();
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
                   "viewDataSetPgae::slotdownloadPicRes", __LINE__, m_store.size(), m_taskId);
-        m_pageCtrl->setPageSizes(m_store.size(), kPageSizes);
-        m_pageCtrl->setPageSizeIndex(sizeIndex);
-        if (!m_store.isEmpty()) {
-            if (m_pageCtrl->currentPage() < 1)
-                m_pageCtrl->setCurrentPage(0);
-            const int start = m_pageCtrl->pageSize() * m_pageCtrl->currentPage();
-            if (start <= m_store.size())
-                showView(start, std::min(pageEnd(), m_store.size()), m_store);
-        }
+        int from = 0;
+        int to = 0;
+        if (BrowsingPaging::fitToList(m_pageCtrl, m_store.size(), from, to))
+            showView(from, to, m_store);
         connectPageNumber();
     }
     if (m_multiSelect)
@@ -494,12 +474,8 @@ void viewDataSetPgae::showView(int start, int end, const QMap<int, DownloadPicIn
 {
     if (store.size() < start)
         return;
-    end = std::min(end, store.size());
     updateScrollAera();
-    QList<DownloadPicInfo> page;
-    for (int key = start + 1; key <= end; ++key)
-        page.append(store.value(key));
-    m_flow->excuteShowPicTask(page);
+    m_flow->excuteShowPicTask(BrowsingPaging::pageRecords(store, start, end));
 }
 
 void viewDataSetPgae::slotpageNumberChange(int)
@@ -517,11 +493,8 @@ void viewDataSetPgae::ReloadPicView()
 {
     if (m_store.size() < pageStart()) {
         disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &viewDataSetPgae::slotcurrentpageChange);
-        int page = m_pageCtrl->currentPage();
-        // An emptied list stays on page 0.
-        while (page > 0 && m_store.size() < m_pageCtrl->pageSize() * page + 1)
-            --page;
-        m_pageCtrl->setCurrentPage(page);
+        m_pageCtrl->setCurrentPage(
+            BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
     const int start = pageStart();
@@ -559,9 +532,7 @@ void viewDataSetPgae::ReloadPicView()
 
 void viewDataSetPgae::resetShowPicnumer()
 {
-    m_pageCtrl->setPageSizes(0, kPageSizes);
-    m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setCurrentPage(0);
+    BrowsingPaging::resetControl(m_pageCtrl);
     m_flow->updateShowPicNumber(10);
 }
 

@@ -1,0 +1,111 @@
+#include "data-set-browsing/BrowsingPaging.h"
+
+#include "hub/widgets/CAIPagingCtrl.h"
+
+#include "CIconTextPushButton.h"
+#include "CScrollArea.h"
+#include "CSearchLine.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace BrowsingPaging {
+
+namespace {
+const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
+}
+
+const QList<int> &pageSizes()
+{
+    static const QList<int> sizes = {10, 20, 30, 40};
+    return sizes;
+}
+
+int pageStart(const CAIPagingCtrl *ctrl)
+{
+    return ctrl->pageSize() * ctrl->currentPage() + 1;
+}
+
+int pageEnd(const CAIPagingCtrl *ctrl)
+{
+    return (ctrl->currentPage() + 1) * ctrl->pageSize();
+}
+
+void fillPlaceholders(QMap<int, DownloadPicInfo> &store, int total, bool multiSelect)
+{
+    for (int i = 1; i <= total; ++i) {
+        DownloadPicInfo placeholder;
+        placeholder.PicID = i;
+        placeholder.localPath = kPlaceholderPicture;
+        placeholder.multiSelect = multiSelect;
+        store.insert(i, placeholder);
+    }
+}
+
+bool fitToList(CAIPagingCtrl *ctrl, int count, int &from, int &to)
+{
+    const int sizeIndex = ctrl->pageSizeIndex();
+    ctrl->setPageSizes(count, pageSizes());
+    ctrl->setPageSizeIndex(sizeIndex);
+    if (count <= 0)
+        return false;
+    if (ctrl->currentPage() < 1)
+        ctrl->setCurrentPage(0);
+    from = ctrl->pageSize() * ctrl->currentPage();
+    to = std::min(pageEnd(ctrl), count);
+    return from <= count;
+}
+
+int clampPage(int count, int pageSize, int page)
+{
+    while (page > 0 && count < pageSize * page + 1)
+        --page;
+    return page;
+}
+
+QList<DownloadPicInfo> pageRecords(const QMap<int, DownloadPicInfo> &store, int from, int to)
+{
+    to = std::min(to, store.size());
+    QList<DownloadPicInfo> page;
+    for (int key = from + 1; key <= to; ++key)
+        page.append(store.value(key));
+    return page;
+}
+
+void resetControl(CAIPagingCtrl *ctrl)
+{
+    ctrl->setPageSizes(0, pageSizes());
+    ctrl->setPageSizeIndex(0);
+    ctrl->setCurrentPage(0);
+}
+
+void putIntoScrollArea(Lumafold::CScrollArea *area, QWidget *widget)
+{
+    if (area->widget() == widget)
+        return;
+    area->takeWidget();
+    area->setWidget(widget);
+}
+
+void clearSearchText(Lumafold::CSearchLine *line)
+{
+    if (line->text().isEmpty())
+        return;
+    const QSignalBlocker blocker(line);
+    line->clear();
+}
+
+Lumafold::CIconTextPushButton *iconButton(const QString &name, const QString &text, int width, const char *icon,
+                                          QWidget *parent)
+{
+    auto *button = new Lumafold::CIconTextPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFixedSize(width, 32);
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setIconSize(QSize(24, 24));
+    button->showHoverCursor(true);
+    return button;
+}
+
+} // namespace BrowsingPaging
