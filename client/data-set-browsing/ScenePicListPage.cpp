@@ -1,11 +1,11 @@
 #include "data-set-browsing/ScenePicListPage.h"
 
+#include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
-#include "media-viewer/CPlayVideoWidget.h"
 
 #include "CScrollArea.h"
 #include "Tarnet.h"
@@ -204,28 +204,20 @@ void ScenePicListPage::slotssignalPartClicked(int PicID)
 
 void ScenePicListPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
-    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
     DataSetVerInfo record;
-    if (!viewer || !CDataCenter::instance()->getDataSetByID(m_dataSetId, record))
+    if (!CDataCenter::instance()->getDataSetByID(m_dataSetId, record))
         return;
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
-              "ScenePicListPage::openBigPicViewer", __LINE__, number, total, page.size());
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(record, number, page);
+    if (BrowsingActions::openInViewer(record, number, page))
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
+                  "ScenePicListPage::openBigPicViewer", __LINE__, number, total, page.size());
 }
 
 void ScenePicListPage::slotsDeleteBtnClicked(int PicID)
 {
     if (m_store.isEmpty())
         return;
-    const DownloadPicInfo record = findPicInfo(PicID);
-    std::string error;
-    if (!CDataCenter::instance()->DeleteDataSetFile(m_dataSetId, record.fileID, 1, error)) {
-        showErrInfo(QString::fromStdString(error));
+    if (!BrowsingActions::deleteRecordFile(this, m_scrollArea, m_dataSetId, findPicInfo(PicID).fileID))
         return;
-    }
-    showSuccInfo(tr("删除成功"));
     m_store.remove(PicID);
     emit viewPicNUmber();
     emit signalReloadPicView();

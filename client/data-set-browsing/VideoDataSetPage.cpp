@@ -1,5 +1,6 @@
 #include "data-set-browsing/VideoDataSetPage.h"
 
+#include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
@@ -8,10 +9,8 @@
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
-#include "media-viewer/CPlayVideoWidget.h"
 
 #include "CIconTextPushButton.h"
-#include "CModalTipDialog.h"
 #include "CScrollArea.h"
 #include "CSearchLine.h"
 #include "TalveroCore.h"
@@ -626,18 +625,11 @@ void VideoDataSetPage::slotShowUploadBtnClicked()
 
 void VideoDataSetPage::slotshowMarkFileTipDialog()
 {
-    CModalTipDialog dialog(this);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDialogModel(5);
-    dialog.SetConfirmBtnVisible(true);
-    dialog.SetConfirmBtnText(tr("开始上传"));
-    dialog.setContentTitle(tr("标注文件上传提示"));
+    QString content;
     if (CDataCenter::instance()->getApplicationType() == 7)
-        dialog.setContentText(QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证数据集下的已标注视频不少于300个;\n"
-                                                "2、标注文件存储路径：视频文件夹/Result/json格式文件。"));
-    connect(dialog.GetConfirmBtn(), &QPushButton::clicked, this, &VideoDataSetPage::slotUploadMarkFileBtnClicked,
-            Qt::UniqueConnection);
-    dialog.exec();
+        content = QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证数据集下的已标注视频不少于300个;\n"
+                                    "2、标注文件存储路径：视频文件夹/Result/json格式文件。");
+    BrowsingActions::showMarkFileTip(this, content, [this]() { slotUploadMarkFileBtnClicked(); });
 }
 
 void VideoDataSetPage::slotUploadMarkFileBtnClicked()
@@ -659,13 +651,8 @@ void VideoDataSetPage::slotsDeleteBtnClicked(int PicID)
 {
     if (m_store.isEmpty())
         return;
-    const DownloadPicInfo record = findPicInfo(PicID);
-    std::string error;
-    if (!CDataCenter::instance()->DeleteDataSetFile(m_dataSetId, record.fileID, 1, error)) {
-        showErrInfo(QString::fromStdString(error));
+    if (!BrowsingActions::deleteRecordFile(this, m_scrollArea, m_dataSetId, findPicInfo(PicID).fileID))
         return;
-    }
-    showSuccInfo(tr("删除成功"));
     removePicInfo(PicID);
     updateFilterTabs();
     ReloadPicView();
@@ -699,14 +686,9 @@ void VideoDataSetPage::slotssignalPartClicked(int PicID)
 
 void VideoDataSetPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
-    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
-    if (!viewer)
-        return;
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open video %d of %d (%d on the page)",
-              "VideoDataSetPage::openBigPicViewer", __LINE__, number, total, page.size());
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(m_dataSet, number, page);
+    if (BrowsingActions::openInViewer(m_dataSet, number, page))
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open video %d of %d (%d on the page)",
+                  "VideoDataSetPage::openBigPicViewer", __LINE__, number, total, page.size());
 }
 
 void VideoDataSetPage::slotsMarkVideoBtnClicked()

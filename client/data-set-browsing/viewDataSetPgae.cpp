@@ -1,5 +1,6 @@
 #include "data-set-browsing/viewDataSetPgae.h"
 
+#include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
@@ -20,7 +21,6 @@
 #include "CDropDownTextButton.h"
 #include "CIconTextPushButton.h"
 #include "CLinkButton.h"
-#include "CModalTipDialog.h"
 #include "CScrollArea.h"
 #include "CSearchLine.h"
 #include "TalveroCore.h"
@@ -700,14 +700,11 @@ void viewDataSetPgae::slotssignalPartClicked(int PicID)
 
 void viewDataSetPgae::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
-    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
+    CPlayVideoWidget *viewer = BrowsingActions::openInViewer(m_dataSet, number, page);
     if (!viewer)
         return;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
               "viewDataSetPgae::openBigPicViewer", __LINE__, number, total, page.size());
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(m_dataSet, number, page);
     // The viewer then reports list positions when the user asks to mark.
     viewer->setPageInfo(m_pageCtrl->pageSize(), m_pageCtrl->currentPage());
 }
@@ -859,17 +856,10 @@ void viewDataSetPgae::slotshowMarkFileTipDialog()
         emit skipTo_MaualMark_Widget(m_dataSetId);
         return;
     }
-    CModalTipDialog dialog(this);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDialogModel(5);
-    dialog.SetConfirmBtnVisible(true);
-    dialog.SetConfirmBtnText(tr("开始上传"));
-    dialog.setContentTitle(tr("标注文件上传提示"));
-    dialog.setContentText(utf8("上传要求:\n1、进行模型训练前，要保证每个标签下的图片不少于40张;\n"
-                               "2、标注文件存储路径：图片文件夹/Result/json格式文件。"));
-    connect(dialog.GetConfirmBtn(), &QPushButton::clicked, this, &viewDataSetPgae::slotUploadMarkFileBtnClicked,
-            Qt::UniqueConnection);
-    dialog.exec();
+    BrowsingActions::showMarkFileTip(this,
+                                     utf8("上传要求:\n1、进行模型训练前，要保证每个标签下的图片不少于40张;\n"
+                                          "2、标注文件存储路径：图片文件夹/Result/json格式文件。"),
+                                     [this]() { slotUploadMarkFileBtnClicked(); });
 }
 
 void viewDataSetPgae::slotUploadMarkFileBtnClicked()
