@@ -1,5 +1,7 @@
 #include "data-set-browsing/BrowsingPaging.h"
 
+#include "data-set-browsing/ThumbnailFlow.h"
+#include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 
 #include "CIconTextPushButton.h"
@@ -7,6 +9,7 @@
 #include "CSearchLine.h"
 
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -86,6 +89,37 @@ void putIntoScrollArea(Lumafold::CScrollArea *area, QWidget *widget)
         return;
     area->takeWidget();
     area->setWidget(widget);
+}
+
+void stopList(QMap<int, DownloadPicInfo> &store, ThumbnailFlow *flow)
+{
+    CDataCenter::instance()->stopDownloadPic();
+    store.clear();
+    flow->stopShowTask();
+    flow->resetAllThumbnails();
+}
+
+bool tagRequest(const QMap<QString, QString> &table, const QString &key, int dataSetId, int state,
+                DownloadPicParam &request)
+{
+    if (table.isEmpty() || !table.contains(key))
+        return false;
+    request.dataSetID = dataSetId;
+    request.tagFilter = table.value(key).toStdString();
+    request.labelText = key.toStdString();
+    request.PicState = state;
+    return true;
+}
+
+void fillSearchLine(Lumafold::CSearchLine *line, QMap<QString, QString> &table, const QStringList &names,
+                    const QStringList &ids)
+{
+    table.clear();
+    for (int i = 0; i < names.size(); ++i)
+        table.insert(names.at(i), ids.at(i));
+    line->removeItems(0, line->itemCount());
+    for (const QString &name : names)
+        line->addItem(name);
 }
 
 void clearSearchText(Lumafold::CSearchLine *line)

@@ -4,9 +4,12 @@
 
 #include <QList>
 #include <QMap>
+#include <QString>
 
 class CAIPagingCtrl;
 class QString;
+class QStringList;
+class ThumbnailFlow;
 class QWidget;
 namespace Lumafold {
 class CIconTextPushButton;
@@ -46,6 +49,18 @@ void resetControl(CAIPagingCtrl *ctrl);
 // Shows `widget` in the area; the widget shown before stays alive for the
 // next time it is shown.
 void putIntoScrollArea(Lumafold::CScrollArea *area, QWidget *widget);
+
+// Stops the download under way and empties the list and its thumbnails.
+void stopList(QMap<int, DownloadPicInfo> &store, ThumbnailFlow *flow);
+
+// Fills in a request for the tag named `key` of `table` (tag name to id);
+// false when the table has no such tag.
+bool tagRequest(const QMap<QString, QString> &table, const QString &key, int dataSetId, int state,
+                DownloadPicParam &request);
+
+// Offers the tag names in the search line, each with its id in `table`.
+void fillSearchLine(Lumafold::CSearchLine *line, QMap<QString, QString> &table, const QStringList &names,
+                    const QStringList &ids);
 
 // Empties the search line without reporting the change.
 void clearSearchText(Lumafold::CSearchLine *line);

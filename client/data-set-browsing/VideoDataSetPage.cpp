@@ -165,21 +165,6 @@ void VideoDataSetPage::connectCurrentPage()
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
-int VideoDataSetPage::pageStart() const
-{
-    return BrowsingPaging::pageStart(m_pageCtrl);
-}
-
-int VideoDataSetPage::pageEnd() const
-{
-    return BrowsingPaging::pageEnd(m_pageCtrl);
-}
-
-void VideoDataSetPage::putIntoScrollArea(QWidget *widget)
-{
-    BrowsingPaging::putIntoScrollArea(m_scrollArea, widget);
-}
-
 QString VideoDataSetPage::chooseFile(const QString &caption, const QString &filter)
 {
     return m_chooser ? m_chooser(caption, filter) : QFileDialog::getOpenFileName(this, caption, QString(), filter);
@@ -230,14 +215,11 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
         request.labelText = m_searchTagName.toStdString();
     }
 
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     request.PicState = state;
     m_currentState = state;
-    request.startIndex = pageStart();
-    request.endIndex = pageEnd();
+    request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
+    request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
     if (!CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::showVideoInfo",
                   __LINE__);
@@ -248,12 +230,12 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
 
     if (m_dataSet.fileNum < 1) {
         m_ReLoadPictureWidget->setEmptyState(type);
-        putIntoScrollArea(m_ReLoadPictureWidget);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_ReLoadPictureWidget);
         m_listShown = false;
         m_selectTabFrame->hide();
         return true;
     }
-    putIntoScrollArea(m_flow);
+    BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
     m_listShown = true;
     updateFilterTabs();
     return true;
@@ -270,7 +252,7 @@ void VideoDataSetPage::slotdownloadPicRes(DownloadPicInfo &record)
         m_uploadBtn->show();
         m_markBtn->setVisible(behavior);
         m_selectTabFrame->setVisible(behavior);
-        putIntoScrollArea(m_flow);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_listShown = true;
     }
     if (m_firstResult) {
@@ -293,8 +275,8 @@ void VideoDataSetPage::slotdownloadPicRes(DownloadPicInfo &record)
 
 void VideoDataSetPage::updatashowPicWidget(DownloadPicInfo &record)
 {
-    const int start = pageStart();
-    const int end = std::min(pageEnd(), m_store.size());
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
     if (start <= end && record.PicID >= start && record.PicID <= end)
         m_flow->enqueueVideo(record);
 }
@@ -325,14 +307,14 @@ void VideoDataSetPage::slotcurrentpageChange(int, int)
 
 void VideoDataSetPage::ReloadPicView()
 {
-    if (pageStart() > m_store.size()) {
+    if (BrowsingPaging::pageStart(m_pageCtrl) > m_store.size()) {
         disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange);
         m_pageCtrl->setCurrentPage(
             BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
-    const int start = pageStart();
-    const int end = pageEnd();
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = BrowsingPaging::pageEnd(m_pageCtrl);
     DownloadPicParam request;
     request.dataSetID = m_dataSetId;
     // A search in force narrows the reload until it is cleared.
@@ -341,10 +323,7 @@ void VideoDataSetPage::ReloadPicView()
     request.PicState = m_currentState;
     request.startIndex = start;
     request.endIndex = end;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "VideoDataSetPage::ReloadPicView",
               __LINE__, start, end);
@@ -459,24 +438,19 @@ void VideoDataSetPage::GetCurretSetTagInfo(DataSetVerInfo record)
 
 void VideoDataSetPage::saveSearchString(std::vector<BasicTag> tags)
 {
-    m_searchTable.clear();
-    m_searchLine->removeItems(0, m_searchLine->itemCount());
+    QStringList names;
+    QStringList ids;
     for (const BasicTag &tag : tags) {
-        m_searchTable.insert(QString::fromStdString(tag.tagName), QString::fromStdString(tag.tagID));
-        m_searchLine->addItem(QString::fromStdString(tag.tagName));
+        names << QString::fromStdString(tag.tagName);
+        ids << QString::fromStdString(tag.tagID);
     }
+    BrowsingPaging::fillSearchLine(m_searchLine, m_searchTable, names, ids);
 }
 
 bool VideoDataSetPage::setModelTypeByModelKey(const QMap<QString, QString> &table, const QString &key,
                                               DownloadPicParam &request)
 {
-    if (table.isEmpty() || !table.contains(key))
-        return false;
-    request.dataSetID = m_dataSet.dataSetID;
-    request.tagFilter = table.value(key).toStdString();
-    request.labelText = key.toStdString();
-    request.PicState = StateBehavior;
-    return true;
+    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, StateBehavior, request);
 }
 
 void VideoDataSetPage::onSearchButtonClicked()
@@ -541,10 +515,7 @@ void VideoDataSetPage::clearSearch()
 void VideoDataSetPage::clearTipsView()
 {
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     m_taskId = -1;
     resetShowPicnumer();
@@ -557,10 +528,7 @@ void VideoDataSetPage::clearTipsView()
 void VideoDataSetPage::clearLoacalTipsView()
 {
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     resetShowPicnumer();
 }
 

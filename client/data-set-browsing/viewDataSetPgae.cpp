@@ -270,21 +270,6 @@ void viewDataSetPgae::connectCurrentPage()
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
-int viewDataSetPgae::pageStart() const
-{
-    return BrowsingPaging::pageStart(m_pageCtrl);
-}
-
-int viewDataSetPgae::pageEnd() const
-{
-    return BrowsingPaging::pageEnd(m_pageCtrl);
-}
-
-void viewDataSetPgae::putIntoScrollArea(QWidget *widget)
-{
-    BrowsingPaging::putIntoScrollArea(m_scrollArea, widget);
-}
-
 bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState)
 {
     DownloadPicParam request;
@@ -301,10 +286,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     m_dataSet = record;
     prepareDownloadParam(request, m_dataSet);
 
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
 
     request.PicState = picState;
     m_requestedState = picState;
@@ -313,8 +295,8 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
         request.tagFilter = m_searchTagId.toStdString();
         request.labelText = m_searchTagName.toStdString();
     }
-    request.startIndex = pageStart();
-    request.endIndex = pageEnd();
+    request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
+    request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
     if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics,enPicState is:%d",
                   "viewDataSetPgae::showPicInfo", __LINE__, picState);
@@ -326,7 +308,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
 
     const int type = CDataCenter::instance()->getApplicationType();
     if (m_dataSet.fileNum >= 1) {
-        putIntoScrollArea(m_flow);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_listShown = true;
         if (type != 0 && type != 3)
             m_tableTitleFrame->show();
@@ -335,7 +317,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
         return true;
     }
     m_ReLoadPictureWidget->setEmptyState(type);
-    putIntoScrollArea(m_ReLoadPictureWidget);
+    BrowsingPaging::putIntoScrollArea(m_scrollArea, m_ReLoadPictureWidget);
     m_listShown = false;
     m_tableTitleFrame->hide();
     return true;
@@ -433,7 +415,7 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
         m_markBtn->setVisible(type != 0);
         m_uploadBtn->setVisible(type <= 3);
         changeMarkFileOperateBtn(m_markFileBtn);
-        putIntoScrollArea(m_flow);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_pageCtrl->setCurrentPageSilent(0);
         m_listShown = true;
         if (type != 0 && type != 3)
@@ -462,8 +444,8 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
 
 void viewDataSetPgae::updatashowPicWidget(DownloadPicInfo &record)
 {
-    const int start = pageStart();
-    const int end = std::min(pageEnd(), m_store.size());
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
     if (m_store.size() < start)
         return;
     if (record.PicID >= start && record.PicID <= end)
@@ -491,14 +473,14 @@ void viewDataSetPgae::slotcurrentpageChange(int, int)
 
 void viewDataSetPgae::ReloadPicView()
 {
-    if (m_store.size() < pageStart()) {
+    if (m_store.size() < BrowsingPaging::pageStart(m_pageCtrl)) {
         disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &viewDataSetPgae::slotcurrentpageChange);
         m_pageCtrl->setCurrentPage(
             BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
-    const int start = pageStart();
-    const int end = pageEnd();
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = BrowsingPaging::pageEnd(m_pageCtrl);
 
     DownloadPicParam request;
     request.dataSetID = m_dataSetId;
@@ -509,10 +491,7 @@ void viewDataSetPgae::ReloadPicView()
     request.startIndex = start;
     request.endIndex = end;
 
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     if (!m_selection.isEmpty()) {
         m_selection.clear();
@@ -544,10 +523,7 @@ void viewDataSetPgae::updateScrollAera()
 void viewDataSetPgae::clearTipsView()
 {
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     m_taskId = -1;
     resetShowPicnumer();
@@ -570,10 +546,7 @@ void viewDataSetPgae::clearLoacalTipsView()
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] clearLoacalTipsView", "viewDataSetPgae::clearLoacalTipsView",
               __LINE__);
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_pageCtrl->setCurrentPage(0);
     resetMultiSelectBar();
 }
@@ -1028,8 +1001,8 @@ void viewDataSetPgae::slotsMultiDeleteChoosed(bool selected, int PicID)
 
 void viewDataSetPgae::onSelectAllStateChanged(int state)
 {
-    const int start = pageStart();
-    const int end = std::min(pageEnd(), m_store.size());
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
     if (m_store.size() < start)
         return;
     for (int key = start; key <= end; ++key)
@@ -1087,24 +1060,13 @@ void viewDataSetPgae::saveSearchString(std::vector<BasicTag> tags)
 
 void viewDataSetPgae::saveSearchNames(const QStringList &names, const QStringList &ids)
 {
-    m_searchTable.clear();
-    for (int i = 0; i < names.size(); ++i)
-        m_searchTable.insert(names.at(i), ids.at(i));
-    m_searchLine->removeItems(0, m_searchLine->itemCount());
-    for (const QString &name : names)
-        m_searchLine->addItem(name);
+    BrowsingPaging::fillSearchLine(m_searchLine, m_searchTable, names, ids);
 }
 
 bool viewDataSetPgae::setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key,
                                              DownloadPicParam &request)
 {
-    if (table.isEmpty() || !table.contains(key))
-        return false;
-    request.dataSetID = m_dataSet.dataSetID;
-    request.tagFilter = table.value(key).toStdString();
-    request.labelText = key.toStdString();
-    request.PicState = m_requestedState;
-    return true;
+    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, m_requestedState, request);
 }
 
 void viewDataSetPgae::onSearchButtonClicked()
@@ -1134,10 +1096,7 @@ void viewDataSetPgae::onSearch(const QString &text)
     if (!setDataTypeByComboxKey(m_searchTable, text, request))
         return;
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     resetMultiSelectBar();
     m_searchTagId = QString::fromStdString(request.tagFilter);
     m_searchTagName = text;
