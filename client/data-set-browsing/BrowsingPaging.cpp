@@ -7,6 +7,7 @@
 #include "CIconTextPushButton.h"
 #include "CScrollArea.h"
 #include "CSearchLine.h"
+#include "Tarnet.h"
 
 #include <QSignalBlocker>
 #include <QStringList>
@@ -16,6 +17,7 @@
 namespace BrowsingPaging {
 
 namespace {
+const char kModule[] = "TalveroUI";
 const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
 }
 
@@ -89,6 +91,29 @@ void putIntoScrollArea(Lumafold::CScrollArea *area, QWidget *widget)
         return;
     area->takeWidget();
     area->setWidget(widget);
+}
+
+DownloadPicParam pageRequest(const CAIPagingCtrl *ctrl, int dataSetId, int state, const QString &tagId,
+                             const QString &tagName, const QString &searchId, const QString &searchName)
+{
+    DownloadPicParam request;
+    request.dataSetID = dataSetId;
+    request.tagFilter = (searchId.isEmpty() ? tagId : searchId).toStdString();
+    request.labelText = (searchId.isEmpty() ? tagName : searchName).toStdString();
+    request.PicState = state;
+    request.startIndex = pageStart(ctrl);
+    request.endIndex = pageEnd(ctrl);
+    return request;
+}
+
+bool startDownload(DownloadPicParam &request, int &taskId, const char *where)
+{
+    if (!CDataCenter::instance()->startDownloadPic(request, taskId)) {
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", where, __LINE__);
+        return false;
+    }
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", where, __LINE__);
+    return true;
 }
 
 void stopList(QMap<int, DownloadPicInfo> &store, ThumbnailFlow *flow)

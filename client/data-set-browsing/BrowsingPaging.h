@@ -50,6 +50,15 @@ void resetControl(CAIPagingCtrl *ctrl);
 // next time it is shown.
 void putIntoScrollArea(Lumafold::CScrollArea *area, QWidget *widget);
 
+// A request for the control's current page of the data set's records in
+// `state`: the search tag while a search is in force, else the page's own tag.
+DownloadPicParam pageRequest(const CAIPagingCtrl *ctrl, int dataSetId, int state, const QString &tagId,
+                             const QString &tagName, const QString &searchId, const QString &searchName);
+
+// Starts downloading `request`'s list into task `taskId`; logs the outcome
+// under `where`.
+bool startDownload(DownloadPicParam &request, int &taskId, const char *where);
+
 // Stops the download under way and empties the list and its thumbnails.
 void stopList(QMap<int, DownloadPicInfo> &store, ThumbnailFlow *flow);
 

@@ -220,12 +220,8 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
     m_currentState = state;
     request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
     request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
-    if (!CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::showVideoInfo",
-                  __LINE__);
+    if (!BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::showVideoInfo"))
         return false;
-    }
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::showVideoInfo", __LINE__);
     m_firstResult = true;
 
     if (m_dataSet.fileNum < 1) {
@@ -313,25 +309,14 @@ void VideoDataSetPage::ReloadPicView()
             BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
-    const int start = BrowsingPaging::pageStart(m_pageCtrl);
-    const int end = BrowsingPaging::pageEnd(m_pageCtrl);
-    DownloadPicParam request;
-    request.dataSetID = m_dataSetId;
     // A search in force narrows the reload until it is cleared.
-    request.tagFilter = (m_searchTagId.isEmpty() ? m_tipsId : m_searchTagId).toStdString();
-    request.labelText = (m_searchTagId.isEmpty() ? m_tipsName : m_searchTagName).toStdString();
-    request.PicState = m_currentState;
-    request.startIndex = start;
-    request.endIndex = end;
+    DownloadPicParam request = BrowsingPaging::pageRequest(m_pageCtrl, m_dataSetId, m_currentState, m_tipsId,
+                                                           m_tipsName, m_searchTagId, m_searchTagName);
     BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "VideoDataSetPage::ReloadPicView",
-              __LINE__, start, end);
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId))
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::ReloadPicView", __LINE__);
-    else
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::ReloadPicView",
-                  __LINE__);
+              __LINE__, request.startIndex, request.endIndex);
+    BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::ReloadPicView");
 }
 
 void VideoDataSetPage::ReloadPic()
@@ -480,14 +465,8 @@ void VideoDataSetPage::updateViewState(DownloadPicParam &request)
 {
     m_requestedState = m_currentState;
     request.PicState = m_currentState;
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
+    if (BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::updateViewState"))
         m_firstResult = true;
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::updateViewState",
-                  __LINE__);
-    } else {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::updateViewState",
-                  __LINE__);
-    }
 }
 
 void VideoDataSetPage::searchTextChanged(const QString &text)

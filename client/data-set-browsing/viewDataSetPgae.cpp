@@ -479,17 +479,9 @@ void viewDataSetPgae::ReloadPicView()
             BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
-    const int start = BrowsingPaging::pageStart(m_pageCtrl);
-    const int end = BrowsingPaging::pageEnd(m_pageCtrl);
-
-    DownloadPicParam request;
-    request.dataSetID = m_dataSetId;
     // A tag search stays in force until it is cleared.
-    request.tagFilter = (m_searchTagId.isEmpty() ? m_tagId : m_searchTagId).toStdString();
-    request.labelText = (m_searchTagId.isEmpty() ? m_tagName : m_searchTagName).toStdString();
-    request.PicState = m_requestedState;
-    request.startIndex = start;
-    request.endIndex = end;
+    DownloadPicParam request = BrowsingPaging::pageRequest(m_pageCtrl, m_dataSetId, m_requestedState, m_tagId,
+                                                           m_tagName, m_searchTagId, m_searchTagName);
 
     BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
@@ -501,12 +493,8 @@ void viewDataSetPgae::ReloadPicView()
     }
 
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "viewDataSetPgae::ReloadPicView",
-              __LINE__, start, end);
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId))
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] start dowload pics", "viewDataSetPgae::ReloadPicView", __LINE__);
-    else
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "viewDataSetPgae::ReloadPicView",
-                  __LINE__);
+              __LINE__, request.startIndex, request.endIndex);
+    BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::ReloadPicView");
 }
 
 void viewDataSetPgae::resetShowPicnumer()
@@ -585,14 +573,8 @@ void viewDataSetPgae::updateViewState(DownloadPicParam &request)
 {
     m_shownState = m_requestedState;
     request.PicState = m_requestedState;
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "viewDataSetPgae::updateViewState",
-                  __LINE__);
+    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::updateViewState"))
         m_firstResult = true;
-    } else {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "viewDataSetPgae::updateViewState",
-                  __LINE__);
-    }
 }
 
 void viewDataSetPgae::showStateSlot(int state)
