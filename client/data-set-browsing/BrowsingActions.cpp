@@ -34,6 +34,15 @@ void showMarkFileTip(QWidget *page, const QString &content, const std::function<
     dialog.exec();
 }
 
+bool uploadZip(const DataSetVerInfo &dataSet, const QString &path, bool material, const QString &tagName,
+               std::string &error)
+{
+    if (material)
+        return CDataCenter::instance()->uploadMaterialPic(dataSet, path.toStdString(), error);
+    return CDataCenter::instance()->uploadTagUnderClassifyPic(dataSet, tagName.toStdString(), path.toStdString(),
+                                                              IMAGE_TYPE_NORMAL, error);
+}
+
 bool deleteRecordFile(QWidget *page, QWidget *area, int dataSetId, const std::string &fileId)
 {
     std::string error;

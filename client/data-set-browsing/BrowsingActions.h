@@ -19,6 +19,12 @@ namespace BrowsingActions {
 // empty. `onConfirm` runs when the user starts the upload.
 void showMarkFileTip(QWidget *page, const QString &content, const std::function<void()> &onConfirm);
 
+// Starts uploading a zip of files into the data set: as material, or under
+// the classification tag `tagName`. False, with the platform's error, when
+// it did not start.
+bool uploadZip(const DataSetVerInfo &dataSet, const QString &path, bool material, const QString &tagName,
+               std::string &error);
+
 // Deletes the file of one record of the data set; tells the outcome in a
 // toast over `area`. False when the platform refused it.
 bool deleteRecordFile(QWidget *page, QWidget *area, int dataSetId, const std::string &fileId);

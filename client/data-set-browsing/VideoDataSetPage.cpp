@@ -549,16 +549,10 @@ void VideoDataSetPage::slotShowUploadBtnClicked()
         return;
     }
     const int type = CDataCenter::instance()->getApplicationType();
-    std::string error;
-    bool started = false;
-    if (type == 7)
-        started = CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error);
-    else if (type == 6)
-        started = CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, m_localTagName.toStdString(),
-                                                                     path.toStdString(), IMAGE_TYPE_NORMAL, error);
-    else
+    if (type != 7 && type != 6)
         return;
-    if (!started) {
+    std::string error;
+    if (!BrowsingActions::uploadZip(m_dataSet, path, type == 7, m_localTagName, error)) {
         showErrInfo(QString::fromStdString(error));
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_localTagName = [%s]",
                   "VideoDataSetPage::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),

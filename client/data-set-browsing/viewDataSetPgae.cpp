@@ -708,16 +708,10 @@ void viewDataSetPgae::slotShowUploadBtnClicked()
         return;
     }
     const int type = CDataCenter::instance()->getApplicationType();
-    std::string error;
-    bool started = false;
-    if (type == 0)
-        started = CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, m_TipsName.toStdString(),
-                                                                     path.toStdString(), IMAGE_TYPE_NORMAL, error);
-    else if (type == 3)
-        started = CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error);
-    else
+    if (type != 0 && type != 3)
         return;
-    if (!started) {
+    std::string error;
+    if (!BrowsingActions::uploadZip(m_dataSet, path, type == 3, m_TipsName, error)) {
         showErrInfo(QString::fromStdString(error));
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
                   "viewDataSetPgae::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),
