@@ -34,10 +34,7 @@ singleviewpart *PicFlowOutWidget::part(int index) const
 
 std::vector<singleviewpart *> PicFlowOutWidget::thumbnails() const
 {
-    std::vector<singleviewpart *> list;
-    for (int i = 0; i < poolSize(); ++i)
-        list.push_back(part(i));
-    return list;
+    return poolAs<singleviewpart>();
 }
 
 void PicFlowOutWidget::applyThumbnail(int index, const _DownloadPicInfo_ &record, const QImage &picture)

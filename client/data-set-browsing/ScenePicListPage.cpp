@@ -1,10 +1,11 @@
 #include "data-set-browsing/ScenePicListPage.h"
 
+#include "data-set-browsing/BrowsingActions.h"
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
-#include "media-viewer/CPlayVideoWidget.h"
 
 #include "CScrollArea.h"
 #include "Tarnet.h"
@@ -14,8 +15,6 @@
 
 namespace {
 const char kModule[] = "TalveroUI";
-const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 }
 
 ScenePicListPage::ScenePicListPage(bool foreground, QWidget *parent)
@@ -43,7 +42,7 @@ void ScenePicListPage::buildList(QVBoxLayout *list, QVBoxLayout *column)
 void ScenePicListPage::initList()
 {
     m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setPageSizes(0, BrowsingPaging::pageSizes());
     m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
     m_flow = new PicFlowOutWidget;
     m_scrollArea->setWidget(m_flow);
@@ -79,8 +78,8 @@ int ScenePicListPage::currentPage() const
 
 void ScenePicListPage::pageRange(int &start, int &end) const
 {
-    start = pageSize() * currentPage() + 1;
-    end = pageSize() * (currentPage() + 1);
+    start = BrowsingPaging::pageStart(m_pageCtrl);
+    end = BrowsingPaging::pageEnd(m_pageCtrl);
 }
 
 void ScenePicListPage::slotdownloadPicRes(DownloadPicInfo &record)
@@ -89,26 +88,15 @@ void ScenePicListPage::slotdownloadPicRes(DownloadPicInfo &record)
         return;
     if (m_firstResult) {
         m_firstResult = false;
-        for (int i = 1; i <= record.total; ++i) {
-            DownloadPicInfo placeholder;
-            placeholder.PicID = i;
-            placeholder.localPath = kPlaceholderPicture;
-            m_store.insert(i, placeholder);
-        }
+        BrowsingPaging::fillPlaceholders(m_store, record.total);
         disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &ScenePicListPage::slotpageNumberChange);
-        const int sizeIndex = m_pageCtrl->pageSizeIndex();
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
                   m_foreground ? "showForegroundPicPage::slotdownloadPicRes" : "showBackgroudPicPage::slotdownloadPicRes",
                   __LINE__, m_store.size(), m_taskId);
-        m_pageCtrl->setPageSizes(m_store.size(), kPageSizes);
-        m_pageCtrl->setPageSizeIndex(sizeIndex);
-        if (!m_store.isEmpty()) {
-            if (currentPage() < 1)
-                m_pageCtrl->setCurrentPage(0);
-            const int from = pageSize() * currentPage();
-            if (from <= m_store.size())
-                showView(from, std::min(pageSize() * (currentPage() + 1), m_store.size()), m_store);
-        }
+        int from = 0;
+        int to = 0;
+        if (BrowsingPaging::fitToList(m_pageCtrl, m_store.size(), from, to))
+            showView(from, to, m_store);
         connectPaging(true, false);
     }
     if (!m_store.contains(record.PicID))
@@ -132,12 +120,8 @@ void ScenePicListPage::showView(int startNumber, int endNumber, const QMap<int, 
 {
     if (!m_flow || store.size() < startNumber)
         return;
-    endNumber = std::min(endNumber, store.size());
     updateScrollAera();
-    QList<DownloadPicInfo> page;
-    for (int key = startNumber + 1; key <= endNumber; ++key)
-        page.append(store.value(key));
-    m_flow->excuteShowPicTask(page);
+    m_flow->excuteShowPicTask(BrowsingPaging::pageRecords(store, startNumber, endNumber));
 }
 
 void ScenePicListPage::updateScrollAera()
@@ -149,10 +133,7 @@ bool ScenePicListPage::reloadPicView(int &start, int &end)
 {
     if (m_store.size() < pageSize() * currentPage() + 1) {
         disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &ScenePicListPage::slotcurrentpageChange);
-        int page = currentPage();
-        while (page > 0 && m_store.size() < pageSize() * page + 1)
-            --page;
-        m_pageCtrl->setCurrentPage(page);
+        m_pageCtrl->setCurrentPage(BrowsingPaging::clampPage(m_store.size(), pageSize(), currentPage()));
         connectPaging(false, true);
     }
     pageRange(start, end);
@@ -188,9 +169,7 @@ void ScenePicListPage::resetShowPicnumer()
 {
     disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &ScenePicListPage::slotpageNumberChange);
     disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &ScenePicListPage::slotcurrentpageChange);
-    m_pageCtrl->setPageSizes(0, kPageSizes);
-    m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setCurrentPage(0);
+    BrowsingPaging::resetControl(m_pageCtrl);
     connectPaging(true, true);
     if (m_flow)
         m_flow->updateShowPicNumber(10);
@@ -225,28 +204,20 @@ void ScenePicListPage::slotssignalPartClicked(int PicID)
 
 void ScenePicListPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
-    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
     DataSetVerInfo record;
-    if (!viewer || !CDataCenter::instance()->getDataSetByID(m_dataSetId, record))
+    if (!CDataCenter::instance()->getDataSetByID(m_dataSetId, record))
         return;
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
-              "ScenePicListPage::openBigPicViewer", __LINE__, number, total, page.size());
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(record, number, page);
+    if (BrowsingActions::openInViewer(record, number, page))
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
+                  "ScenePicListPage::openBigPicViewer", __LINE__, number, total, page.size());
 }
 
 void ScenePicListPage::slotsDeleteBtnClicked(int PicID)
 {
     if (m_store.isEmpty())
         return;
-    const DownloadPicInfo record = findPicInfo(PicID);
-    std::string error;
-    if (!CDataCenter::instance()->DeleteDataSetFile(m_dataSetId, record.fileID, 1, error)) {
-        showErrInfo(QString::fromStdString(error));
+    if (!BrowsingActions::deleteRecordFile(this, m_scrollArea, m_dataSetId, findPicInfo(PicID).fileID))
         return;
-    }
-    showSuccInfo(tr("删除成功"));
     m_store.remove(PicID);
     emit viewPicNUmber();
     emit signalReloadPicView();

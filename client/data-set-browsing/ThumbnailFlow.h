@@ -70,6 +70,15 @@ protected:
     void setResetWaits(bool waits) { m_resetWaits = waits; }
     QWidget *thumbnailAt(int index) const { return m_pool[index]; }
     int poolSize() const { return static_cast<int>(m_pool.size()); }
+    // The pool as the derived flow's thumbnail type.
+    template <class Part>
+    std::vector<Part *> poolAs() const
+    {
+        std::vector<Part *> list;
+        for (int i = 0; i < poolSize(); ++i)
+            list.push_back(static_cast<Part *>(thumbnailAt(i)));
+        return list;
+    }
     // The bookkeeping lock, for derived operations that walk the pool.
     std::mutex &thumbMutex() { return m_thumbMutex; }
     bool running() const { return m_run; }

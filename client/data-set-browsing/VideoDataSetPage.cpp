@@ -1,5 +1,7 @@
 #include "data-set-browsing/VideoDataSetPage.h"
 
+#include "data-set-browsing/BrowsingActions.h"
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/VideoFlowOutWidegt.h"
@@ -7,10 +9,8 @@
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
-#include "media-viewer/CPlayVideoWidget.h"
 
 #include "CIconTextPushButton.h"
-#include "CModalTipDialog.h"
 #include "CScrollArea.h"
 #include "CSearchLine.h"
 #include "TalveroCore.h"
@@ -24,26 +24,12 @@
 #include <QVBoxLayout>
 
 using namespace Lumafold;
+using BrowsingPaging::iconButton;
 
 namespace {
 
 const char kModule[] = "TalveroUI";
-const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
-const QList<int> kPageSizes = {10, 20, 30, 40};
-
 enum VideoState { StateAll = 0, StateUnmarked = 2, StateBehavior = 3, StateNoTarget = 4 };
-
-CIconTextPushButton *iconButton(const QString &name, const QString &text, int width, const char *icon,
-                                QWidget *parent)
-{
-    auto *button = new CIconTextPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(width, 32);
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setIconSize(QSize(24, 24));
-    button->showHoverCursor(true);
-    return button;
-}
 
 } // namespace
 
@@ -128,7 +114,7 @@ void VideoDataSetPage::initPage()
     m_searchLine->setMaxItemCount(5);
     m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
     m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setPageSizes(0, BrowsingPaging::pageSizes());
 
     m_tabs->setButtons(tr("全部"));
     m_tabs->setButtons(tr("有行为标注"));
@@ -177,25 +163,6 @@ void VideoDataSetPage::connectCurrentPage()
 {
     connect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-}
-
-int VideoDataSetPage::pageStart() const
-{
-    return m_pageCtrl->pageSize() * m_pageCtrl->currentPage() + 1;
-}
-
-int VideoDataSetPage::pageEnd() const
-{
-    return (m_pageCtrl->currentPage() + 1) * m_pageCtrl->pageSize();
-}
-
-void VideoDataSetPage::putIntoScrollArea(QWidget *widget)
-{
-    if (m_scrollArea->widget() == widget)
-        return;
-    // takeWidget keeps the widget alive for the next time it is shown.
-    m_scrollArea->takeWidget();
-    m_scrollArea->setWidget(widget);
 }
 
 QString VideoDataSetPage::chooseFile(const QString &caption, const QString &filter)
@@ -248,30 +215,23 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
         request.labelText = m_searchTagName.toStdString();
     }
 
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     request.PicState = state;
     m_currentState = state;
-    request.startIndex = pageStart();
-    request.endIndex = pageEnd();
-    if (!CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::showVideoInfo",
-                  __LINE__);
+    request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
+    request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
+    if (!BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::showVideoInfo"))
         return false;
-    }
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::showVideoInfo", __LINE__);
     m_firstResult = true;
 
     if (m_dataSet.fileNum < 1) {
         m_ReLoadPictureWidget->setEmptyState(type);
-        putIntoScrollArea(m_ReLoadPictureWidget);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_ReLoadPictureWidget);
         m_listShown = false;
         m_selectTabFrame->hide();
         return true;
     }
-    putIntoScrollArea(m_flow);
+    BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
     m_listShown = true;
     updateFilterTabs();
     return true;
@@ -288,30 +248,19 @@ void VideoDataSetPage::slotdownloadPicRes(DownloadPicInfo &record)
         m_uploadBtn->show();
         m_markBtn->setVisible(behavior);
         m_selectTabFrame->setVisible(behavior);
-        putIntoScrollArea(m_flow);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_listShown = true;
     }
     if (m_firstResult) {
         m_firstResult = false;
-        for (int i = 1; i <= record.total; ++i) {
-            DownloadPicInfo placeholder;
-            placeholder.PicID = i;
-            placeholder.localPath = kPlaceholderPicture;
-            m_store.insert(i, placeholder);
-        }
+        BrowsingPaging::fillPlaceholders(m_store, record.total);
         disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &VideoDataSetPage::slotpageNumberChange);
-        const int sizeIndex = m_pageCtrl->pageSizeIndex();
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
                   "VideoDataSetPage::slotdownloadPicRes", __LINE__, m_store.size(), m_taskId);
-        m_pageCtrl->setPageSizes(m_store.size(), kPageSizes);
-        m_pageCtrl->setPageSizeIndex(sizeIndex);
-        if (!m_store.isEmpty()) {
-            if (m_pageCtrl->currentPage() <= 0)
-                m_pageCtrl->setCurrentPage(0);
-            const int start = m_pageCtrl->pageSize() * m_pageCtrl->currentPage();
-            if (start <= m_store.size())
-                showView(start, std::min(pageEnd(), m_store.size()), m_store);
-        }
+        int from = 0;
+        int to = 0;
+        if (BrowsingPaging::fitToList(m_pageCtrl, m_store.size(), from, to))
+            showView(from, to, m_store);
         connectPageNumber();
     }
     if (m_store.contains(record.PicID)) {
@@ -322,8 +271,8 @@ void VideoDataSetPage::slotdownloadPicRes(DownloadPicInfo &record)
 
 void VideoDataSetPage::updatashowPicWidget(DownloadPicInfo &record)
 {
-    const int start = pageStart();
-    const int end = std::min(pageEnd(), m_store.size());
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
     if (start <= end && record.PicID >= start && record.PicID <= end)
         m_flow->enqueueVideo(record);
 }
@@ -332,12 +281,8 @@ void VideoDataSetPage::showView(int start, int end, const QMap<int, DownloadPicI
 {
     if (store.size() < start)
         return;
-    end = std::min(end, store.size());
     updateScrollAera();
-    QList<DownloadPicInfo> page;
-    for (int key = start + 1; key <= end; ++key)
-        page.append(store.value(key));
-    m_flow->excuteShowVideoTask(page);
+    m_flow->excuteShowVideoTask(BrowsingPaging::pageRecords(store, start, end));
 }
 
 void VideoDataSetPage::updateScrollAera()
@@ -356,44 +301,22 @@ void VideoDataSetPage::slotcurrentpageChange(int, int)
     ReloadPicView();
 }
 
-void VideoDataSetPage::clampCurrentPage(int pageSize, int &page)
-{
-    // An emptied list stays on page 0.
-    while (page > 0 && m_store.size() < pageSize * page + 1)
-        --page;
-}
-
 void VideoDataSetPage::ReloadPicView()
 {
-    if (pageStart() > m_store.size()) {
+    if (BrowsingPaging::pageStart(m_pageCtrl) > m_store.size()) {
         disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange);
-        int page = m_pageCtrl->currentPage();
-        clampCurrentPage(m_pageCtrl->pageSize(), page);
-        m_pageCtrl->setCurrentPage(page);
+        m_pageCtrl->setCurrentPage(
+            BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
-    const int start = pageStart();
-    const int end = pageEnd();
-    DownloadPicParam request;
-    request.dataSetID = m_dataSetId;
     // A search in force narrows the reload until it is cleared.
-    request.tagFilter = (m_searchTagId.isEmpty() ? m_tipsId : m_searchTagId).toStdString();
-    request.labelText = (m_searchTagId.isEmpty() ? m_tipsName : m_searchTagName).toStdString();
-    request.PicState = m_currentState;
-    request.startIndex = start;
-    request.endIndex = end;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    DownloadPicParam request = BrowsingPaging::pageRequest(m_pageCtrl, m_dataSetId, m_currentState, m_tipsId,
+                                                           m_tipsName, m_searchTagId, m_searchTagName);
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "VideoDataSetPage::ReloadPicView",
-              __LINE__, start, end);
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId))
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::ReloadPicView", __LINE__);
-    else
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::ReloadPicView",
-                  __LINE__);
+              __LINE__, request.startIndex, request.endIndex);
+    BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::ReloadPicView");
 }
 
 void VideoDataSetPage::ReloadPic()
@@ -500,24 +423,19 @@ void VideoDataSetPage::GetCurretSetTagInfo(DataSetVerInfo record)
 
 void VideoDataSetPage::saveSearchString(std::vector<BasicTag> tags)
 {
-    m_searchTable.clear();
-    m_searchLine->removeItems(0, m_searchLine->itemCount());
+    QStringList names;
+    QStringList ids;
     for (const BasicTag &tag : tags) {
-        m_searchTable.insert(QString::fromStdString(tag.tagName), QString::fromStdString(tag.tagID));
-        m_searchLine->addItem(QString::fromStdString(tag.tagName));
+        names << QString::fromStdString(tag.tagName);
+        ids << QString::fromStdString(tag.tagID);
     }
+    BrowsingPaging::fillSearchLine(m_searchLine, m_searchTable, names, ids);
 }
 
 bool VideoDataSetPage::setModelTypeByModelKey(const QMap<QString, QString> &table, const QString &key,
                                               DownloadPicParam &request)
 {
-    if (table.isEmpty() || !table.contains(key))
-        return false;
-    request.dataSetID = m_dataSet.dataSetID;
-    request.tagFilter = table.value(key).toStdString();
-    request.labelText = key.toStdString();
-    request.PicState = StateBehavior;
-    return true;
+    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, StateBehavior, request);
 }
 
 void VideoDataSetPage::onSearchButtonClicked()
@@ -547,14 +465,8 @@ void VideoDataSetPage::updateViewState(DownloadPicParam &request)
 {
     m_requestedState = m_currentState;
     request.PicState = m_currentState;
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
+    if (BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::updateViewState"))
         m_firstResult = true;
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "VideoDataSetPage::updateViewState",
-                  __LINE__);
-    } else {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "VideoDataSetPage::updateViewState",
-                  __LINE__);
-    }
 }
 
 void VideoDataSetPage::searchTextChanged(const QString &text)
@@ -574,10 +486,7 @@ void VideoDataSetPage::clearSearch()
 {
     m_searchTagId.clear();
     m_searchTagName.clear();
-    if (!m_searchLine->text().isEmpty()) {
-        const QSignalBlocker blocker(m_searchLine);
-        m_searchLine->clear();
-    }
+    BrowsingPaging::clearSearchText(m_searchLine);
 }
 
 // ---- Clearing ----------------------------------------------------------------------
@@ -585,10 +494,7 @@ void VideoDataSetPage::clearSearch()
 void VideoDataSetPage::clearTipsView()
 {
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     m_taskId = -1;
     resetShowPicnumer();
@@ -601,18 +507,13 @@ void VideoDataSetPage::clearTipsView()
 void VideoDataSetPage::clearLoacalTipsView()
 {
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     resetShowPicnumer();
 }
 
 void VideoDataSetPage::resetShowPicnumer()
 {
-    m_pageCtrl->setPageSizes(0, kPageSizes);
-    m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setCurrentPage(0);
+    BrowsingPaging::resetControl(m_pageCtrl);
     m_flow->updateShowVideoNumber(10);
 }
 
@@ -648,16 +549,10 @@ void VideoDataSetPage::slotShowUploadBtnClicked()
         return;
     }
     const int type = CDataCenter::instance()->getApplicationType();
-    std::string error;
-    bool started = false;
-    if (type == 7)
-        started = CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error);
-    else if (type == 6)
-        started = CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, m_localTagName.toStdString(),
-                                                                     path.toStdString(), IMAGE_TYPE_NORMAL, error);
-    else
+    if (type != 7 && type != 6)
         return;
-    if (!started) {
+    std::string error;
+    if (!BrowsingActions::uploadZip(m_dataSet, path, type == 7, m_localTagName, error)) {
         showErrInfo(QString::fromStdString(error));
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_localTagName = [%s]",
                   "VideoDataSetPage::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),
@@ -671,18 +566,11 @@ void VideoDataSetPage::slotShowUploadBtnClicked()
 
 void VideoDataSetPage::slotshowMarkFileTipDialog()
 {
-    CModalTipDialog dialog(this);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDialogModel(5);
-    dialog.SetConfirmBtnVisible(true);
-    dialog.SetConfirmBtnText(tr("开始上传"));
-    dialog.setContentTitle(tr("标注文件上传提示"));
+    QString content;
     if (CDataCenter::instance()->getApplicationType() == 7)
-        dialog.setContentText(QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证数据集下的已标注视频不少于300个;\n"
-                                                "2、标注文件存储路径：视频文件夹/Result/json格式文件。"));
-    connect(dialog.GetConfirmBtn(), &QPushButton::clicked, this, &VideoDataSetPage::slotUploadMarkFileBtnClicked,
-            Qt::UniqueConnection);
-    dialog.exec();
+        content = QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证数据集下的已标注视频不少于300个;\n"
+                                    "2、标注文件存储路径：视频文件夹/Result/json格式文件。");
+    BrowsingActions::showMarkFileTip(this, content, [this]() { slotUploadMarkFileBtnClicked(); });
 }
 
 void VideoDataSetPage::slotUploadMarkFileBtnClicked()
@@ -704,13 +592,8 @@ void VideoDataSetPage::slotsDeleteBtnClicked(int PicID)
 {
     if (m_store.isEmpty())
         return;
-    const DownloadPicInfo record = findPicInfo(PicID);
-    std::string error;
-    if (!CDataCenter::instance()->DeleteDataSetFile(m_dataSetId, record.fileID, 1, error)) {
-        showErrInfo(QString::fromStdString(error));
+    if (!BrowsingActions::deleteRecordFile(this, m_scrollArea, m_dataSetId, findPicInfo(PicID).fileID))
         return;
-    }
-    showSuccInfo(tr("删除成功"));
     removePicInfo(PicID);
     updateFilterTabs();
     ReloadPicView();
@@ -744,14 +627,9 @@ void VideoDataSetPage::slotssignalPartClicked(int PicID)
 
 void VideoDataSetPage::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
-    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
-    if (!viewer)
-        return;
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open video %d of %d (%d on the page)",
-              "VideoDataSetPage::openBigPicViewer", __LINE__, number, total, page.size());
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(m_dataSet, number, page);
+    if (BrowsingActions::openInViewer(m_dataSet, number, page))
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open video %d of %d (%d on the page)",
+                  "VideoDataSetPage::openBigPicViewer", __LINE__, number, total, page.size());
 }
 
 void VideoDataSetPage::slotsMarkVideoBtnClicked()

@@ -112,13 +112,9 @@ private:
     void showState(int state);
     void requestState(int state);
     void removePicInfo(int PicID);
-    void clampCurrentPage(int pageSize, int &page);
-    void putIntoScrollArea(QWidget *widget);
     void connectPageNumber();
     void connectCurrentPage();
     void clearSearch();
-    int pageStart() const;
-    int pageEnd() const;
     QString chooseFile(const QString &caption, const QString &filter);
 
     Lumafold::CIconTextPushButton *m_uploadBtn = nullptr;

@@ -35,10 +35,7 @@ singlevideopart *VideoFlowOutWidegt::part(int index) const
 
 std::vector<singlevideopart *> VideoFlowOutWidegt::thumbnails() const
 {
-    std::vector<singlevideopart *> list;
-    for (int i = 0; i < poolSize(); ++i)
-        list.push_back(part(i));
-    return list;
+    return poolAs<singlevideopart>();
 }
 
 void VideoFlowOutWidegt::applyThumbnail(int index, const _DownloadPicInfo_ &record, const QImage &picture)

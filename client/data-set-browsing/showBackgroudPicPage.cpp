@@ -1,5 +1,7 @@
 #include "data-set-browsing/showBackgroudPicPage.h"
 
+#include "data-set-browsing/BrowsingPaging.h"
+
 #include "CIconTextPushButton.h"
 
 #include <QGridLayout>
@@ -25,12 +27,8 @@ showBackgroudPicPage::showBackgroudPicPage(QWidget *parent)
     top->setSpacing(16);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    m_uploadBtn = new Lumafold::CIconTextPushButton(tr("上传图片"), this);
-    m_uploadBtn->setObjectName(QStringLiteral("UploadPicbtn"));
-    m_uploadBtn->setFixedSize(96, 32);
-    m_uploadBtn->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/common_upload.svg")));
-    m_uploadBtn->setIconSize(QSize(24, 24));
-    m_uploadBtn->showHoverCursor(true);
+    m_uploadBtn = BrowsingPaging::iconButton(QStringLiteral("UploadPicbtn"), tr("上传图片"), 96,
+                                             ":/picture/Resources/picture/common_upload.svg", this);
     row->addWidget(m_uploadBtn);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     top->addLayout(row);

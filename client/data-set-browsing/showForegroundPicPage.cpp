@@ -1,10 +1,11 @@
 #include "data-set-browsing/showForegroundPicPage.h"
 
+#include "data-set-browsing/BrowsingActions.h"
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "hub/CDataCenter.h"
 
 #include "CIconTextPushButton.h"
-#include "CModalTipDialog.h"
 #include "CRadioGroup.h"
 
 #include <QFileDialog>
@@ -14,22 +15,7 @@
 #include <QVBoxLayout>
 
 using namespace Lumafold;
-
-namespace {
-
-CIconTextPushButton *iconButton(const QString &name, const QString &text, int width, const char *icon,
-                                QWidget *parent)
-{
-    auto *button = new CIconTextPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(width, 32);
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setIconSize(QSize(24, 24));
-    button->showHoverCursor(true);
-    return button;
-}
-
-} // namespace
+using BrowsingPaging::iconButton;
 
 showForegroundPicPage::showForegroundPicPage(QWidget *parent)
     : ScenePicListPage(true, parent)
@@ -121,18 +107,11 @@ void showForegroundPicPage::TableTitleFrameClicked(int Index)
 
 void showForegroundPicPage::slotshowMarkFileTipDialog()
 {
-    CModalTipDialog dialog(this);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDialogModel(5);
-    dialog.SetConfirmBtnVisible(true);
-    dialog.SetConfirmBtnText(tr("开始上传"));
-    dialog.setContentTitle(tr("标注文件上传提示"));
+    QString content;
     if (CDataCenter::instance()->getApplicationType() == 8)
-        dialog.setContentText(QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证场景集下的已标注图片不少于40张;\n"
-                                                "2、标注文件存储路径：图片文件夹/Result/json格式文件。"));
-    connect(dialog.GetConfirmBtn(), &QPushButton::clicked, this, &showForegroundPicPage::slotUploadMarkFileBtnClicked,
-            Qt::UniqueConnection);
-    dialog.exec();
+        content = QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证场景集下的已标注图片不少于40张;\n"
+                                    "2、标注文件存储路径：图片文件夹/Result/json格式文件。");
+    BrowsingActions::showMarkFileTip(this, content, [this]() { slotUploadMarkFileBtnClicked(); });
 }
 
 void showForegroundPicPage::slotUploadMarkFileBtnClicked()

@@ -1,6 +1,7 @@
 #include "data-set-browsing/singlevideopart.h"
 
 #include "data-set-browsing/ThumbnailFlow.h"
+#include "data-set-browsing/ThumbnailPart.h"
 #include "data-set-browsing/singleviewpart.h"
 #include "hub/widgets/CVideoMaskWidget.h"
 
@@ -9,14 +10,10 @@
 #include "Tarnet.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QPushButton>
-#include <QStyle>
 #include <QTime>
-#include <QVBoxLayout>
 
 using Lumafold::CLabel;
 using Lumafold::CModalTipDialog;
@@ -24,17 +21,6 @@ using Lumafold::CModalTipDialog;
 namespace {
 
 const char kModule[] = "TalveroUI";
-const char kNameStyle[] =
-    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:400;text-decoration:none;line-height: 20px;}";
-const char kNameHoverStyle[] =
-    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:500; text-decoration:underline;line-height: 20px; }";
-
-void restyle(QWidget *widget, const char *styleSheet)
-{
-    widget->setStyleSheet(QString::fromUtf8(styleSheet));
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
 
 QTime durationTime(int milliseconds)
 {
@@ -58,33 +44,17 @@ singlevideopart::singlevideopart(QWidget *parent)
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("backgroudframe"));
     grid->addWidget(frame, 0, 0);
-    auto *column = new QVBoxLayout(frame);
-    column->setSpacing(12);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_picLabel = new CLabel(frame);
-    m_picLabel->setObjectName(QStringLiteral("piclabel"));
-    m_picLabel->setFixedSize(singleviewpart::pictureSize());
+    ThumbnailPart::buildLabels(frame, m_picLabel, m_nameLabel);
     m_picLabel->setStyleSheet(
         QStringLiteral("#piclabel\n{\nbackground-image: url(:/picture/Resources/picture/defaultPlot.png);\n}"));
-    m_nameLabel = new CLabel(frame);
-    m_nameLabel->setObjectName(QStringLiteral("picnameLabel"));
-    m_nameLabel->setFixedSize(248, 52);
-    column->addWidget(m_picLabel);
-    column->addWidget(m_nameLabel);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_SetWindowModality, false);
-    setFixedSize(249, 198);
-    // Thumbnails keep their pixmaps on the labels; the shared cache stays tiny.
-    QPixmapCache::setCacheLimit(1);
-    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo");
+    ThumbnailPart::prepare(this);
 
     m_picLabel->setEnabled(true);
     connect(m_picLabel, &CLabel::SignalMouseClicked, this, &singlevideopart::slotsignalPartClicked);
     connect(m_nameLabel, &CLabel::SignalMouseClicked, this, &singlevideopart::slotsignalPartClicked);
-    m_nameLabel->setWordWrap(true);
-    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    restyle(m_nameLabel, kNameStyle);
 
     m_overlay = new CVideoMaskWidget(this);
     m_overlay->hide();
@@ -148,7 +118,7 @@ void singlevideopart::showCover(const QImage &cover)
 
 bool singlevideopart::hasCover() const
 {
-    return m_picLabel->pixmap() && !m_picLabel->pixmap()->isNull();
+    return ThumbnailPart::hasPicture(m_picLabel);
 }
 
 void singlevideopart::setVideoName(const QString &name)
@@ -165,11 +135,7 @@ QString singlevideopart::shownName() const
 
 void singlevideopart::setWrappedText(CLabel *label, const QString &text)
 {
-    if (!label)
-        return;
-    const QFontMetrics metrics(label->font());
-    const int width = label->width();
-    label->setText(metrics.horizontalAdvance(text) > width ? singleviewpart::elideText(metrics, text, width) : text);
+    ThumbnailPart::setWrappedText(label, text);
 }
 
 void singlevideopart::resetVideoInfo()
@@ -210,10 +176,7 @@ bool singlevideopart::event(QEvent *event)
 {
     if (isEnabled() && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         const bool entering = event->type() == QEvent::Enter;
-        restyle(m_nameLabel, entering ? kNameHoverStyle : kNameStyle);
-        // The bolder font measures wider, so the name is wrapped again.
-        if (!m_name.isEmpty())
-            setWrappedText(m_nameLabel, m_name);
+        ThumbnailPart::showHover(m_nameLabel, m_name, entering);
         if (entering && m_named) {
             m_overlay->setGeometry(m_picLabel->geometry());
             m_overlay->show();

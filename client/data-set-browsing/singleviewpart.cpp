@@ -1,6 +1,7 @@
 #include "data-set-browsing/singleviewpart.h"
 
 #include "data-set-browsing/ThumbnailFlow.h"
+#include "data-set-browsing/ThumbnailPart.h"
 
 #include "hub/widgets/CPictureMaskWidget.h"
 #include "hub/widgets/CSelectMaskWidget.h"
@@ -13,9 +14,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPixmap>
-#include <QPixmapCache>
-#include <QStyle>
-#include <QVBoxLayout>
 
 using Lumafold::CLabel;
 using Lumafold::CModalTipDialog;
@@ -23,17 +21,6 @@ using Lumafold::CModalTipDialog;
 namespace {
 
 const char kModule[] = "TalveroUI";
-const char kNameStyle[] =
-    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:400;text-decoration:none;line-height: 20px;}";
-const char kNameHoverStyle[] =
-    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:500; text-decoration:underline;line-height: 20px; }";
-
-void restyle(QWidget *widget, const char *styleSheet)
-{
-    widget->setStyleSheet(QString::fromUtf8(styleSheet));
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
 
 } // namespace
 
@@ -43,36 +30,17 @@ singleviewpart::singleviewpart(QWidget *parent)
     setObjectName(QStringLiteral("singleviewpart"));
     setWindowTitle(QStringLiteral("singleviewpart"));
     setStyleSheet(QStringLiteral("border-radius:2px;"));
-    setFixedSize(249, 198);
-    // Thumbnails keep their pixmaps on the labels; the shared cache stays tiny.
-    QPixmapCache::setCacheLimit(1);
-    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo");
+    ThumbnailPart::prepare(this);
 
     auto *grid = new QGridLayout(this);
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
     auto *inner = new QFrame(this);
     grid->addWidget(inner, 0, 0);
-    auto *column = new QVBoxLayout(inner);
-    column->setSpacing(12);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    m_picLabel = new CLabel(inner);
-    m_picLabel->setObjectName(QStringLiteral("piclabel"));
-    m_picLabel->setFixedSize(pictureSize());
+    ThumbnailPart::buildLabels(inner, m_picLabel, m_nameLabel);
     m_picLabel->setAlignment(Qt::AlignCenter);
-    m_nameLabel = new CLabel(inner);
-    m_nameLabel->setObjectName(QStringLiteral("picnameLabel"));
-    m_nameLabel->setFixedSize(248, 52);
-    column->addWidget(m_picLabel);
-    column->addWidget(m_nameLabel);
-
     connect(m_picLabel, &CLabel::SignalMouseClicked, this, &singleviewpart::slotsignalPartClicked);
     connect(m_nameLabel, &CLabel::SignalMouseClicked, this, &singleviewpart::slotsignalPartClicked);
-
-    m_nameLabel->setWordWrap(true);
-    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    restyle(m_nameLabel, kNameStyle);
 
     m_badge = new CLabel(this);
     m_badge->setObjectName(QStringLiteral("singleviewpartLabel"));
@@ -196,16 +164,14 @@ QString singleviewpart::shownName() const
 
 bool singleviewpart::hasPicture() const
 {
-    return m_picLabel->pixmap() && !m_picLabel->pixmap()->isNull();
+    return ThumbnailPart::hasPicture(m_picLabel);
 }
 
 void singleviewpart::setElidedText(CLabel *label, const QString &text)
 {
-    if (!label)
-        return;
-    const QFontMetrics metrics(m_nameLabel->font());
-    const int width = m_nameLabel->width();
-    m_nameLabel->setText(metrics.horizontalAdvance(text) > width ? elideText(metrics, text, width) : text);
+    // The name label is the only one broken into lines.
+    if (label)
+        ThumbnailPart::setWrappedText(m_nameLabel, text);
 }
 
 QString singleviewpart::elideText(const QFontMetrics &metrics, const QString &text, int width)
@@ -301,10 +267,7 @@ bool singleviewpart::event(QEvent *event)
 {
     if (isEnabled() && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         const bool entering = event->type() == QEvent::Enter;
-        restyle(m_nameLabel, entering ? kNameHoverStyle : kNameStyle);
-        // The bolder font measures wider, so the name is broken again.
-        if (!m_name.isEmpty())
-            setElidedText(m_nameLabel, m_name);
+        ThumbnailPart::showHover(m_nameLabel, m_name, entering);
         if (entering && m_loaded && !m_multiSelect) {
             m_hover->setGeometry(m_picLabel->geometry());
             m_hover->show();

@@ -1,5 +1,7 @@
 #include "data-set-browsing/viewDataSetPgae.h"
 
+#include "data-set-browsing/BrowsingActions.h"
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
@@ -19,7 +21,6 @@
 #include "CDropDownTextButton.h"
 #include "CIconTextPushButton.h"
 #include "CLinkButton.h"
-#include "CModalTipDialog.h"
 #include "CScrollArea.h"
 #include "CSearchLine.h"
 #include "TalveroCore.h"
@@ -38,8 +39,6 @@ using namespace Lumafold;
 namespace {
 
 const char kModule[] = "TalveroUI";
-const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 
 const char kUploadMarkText[] = "上传标注文件";
 const char kDownloadMarkText[] = "下载标注文件";
@@ -169,7 +168,7 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
 
     m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
     m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setPageSizes(0, kPageSizes);
+    m_pageCtrl->setPageSizes(0, BrowsingPaging::pageSizes());
     connectPageNumber();
     connectCurrentPage();
 
@@ -271,25 +270,6 @@ void viewDataSetPgae::connectCurrentPage()
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
-int viewDataSetPgae::pageStart() const
-{
-    return m_pageCtrl->pageSize() * m_pageCtrl->currentPage() + 1;
-}
-
-int viewDataSetPgae::pageEnd() const
-{
-    return (m_pageCtrl->currentPage() + 1) * m_pageCtrl->pageSize();
-}
-
-void viewDataSetPgae::putIntoScrollArea(QWidget *widget)
-{
-    if (m_scrollArea->widget() == widget)
-        return;
-    // takeWidget keeps the widget alive for the next time it is shown.
-    m_scrollArea->takeWidget();
-    m_scrollArea->setWidget(widget);
-}
-
 bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState)
 {
     DownloadPicParam request;
@@ -306,10 +286,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     m_dataSet = record;
     prepareDownloadParam(request, m_dataSet);
 
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
 
     request.PicState = picState;
     m_requestedState = picState;
@@ -318,8 +295,8 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
         request.tagFilter = m_searchTagId.toStdString();
         request.labelText = m_searchTagName.toStdString();
     }
-    request.startIndex = pageStart();
-    request.endIndex = pageEnd();
+    request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
+    request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
     if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics,enPicState is:%d",
                   "viewDataSetPgae::showPicInfo", __LINE__, picState);
@@ -331,7 +308,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
 
     const int type = CDataCenter::instance()->getApplicationType();
     if (m_dataSet.fileNum >= 1) {
-        putIntoScrollArea(m_flow);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_listShown = true;
         if (type != 0 && type != 3)
             m_tableTitleFrame->show();
@@ -340,7 +317,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
         return true;
     }
     m_ReLoadPictureWidget->setEmptyState(type);
-    putIntoScrollArea(m_ReLoadPictureWidget);
+    BrowsingPaging::putIntoScrollArea(m_scrollArea, m_ReLoadPictureWidget);
     m_listShown = false;
     m_tableTitleFrame->hide();
     return true;
@@ -387,10 +364,7 @@ void viewDataSetPgae::clearSearch()
 {
     m_searchTagId.clear();
     m_searchTagName.clear();
-    if (!m_searchLine->text().isEmpty()) {
-        const QSignalBlocker blocker(m_searchLine);
-        m_searchLine->clear();
-    }
+    BrowsingPaging::clearSearchText(m_searchLine);
 }
 
 bool viewDataSetPgae::updateFilterTabs()
@@ -441,7 +415,7 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
         m_markBtn->setVisible(type != 0);
         m_uploadBtn->setVisible(type <= 3);
         changeMarkFileOperateBtn(m_markFileBtn);
-        putIntoScrollArea(m_flow);
+        BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_pageCtrl->setCurrentPageSilent(0);
         m_listShown = true;
         if (type != 0 && type != 3)
@@ -450,26 +424,14 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
     if (m_firstResult) {
         m_firstResult = false;
         m_store.clear();
-        for (int i = 1; i <= record.total; ++i) {
-            DownloadPicInfo placeholder;
-            placeholder.PicID = i;
-            placeholder.localPath = kPlaceholderPicture;
-            placeholder.multiSelect = m_multiSelect;
-            m_store.insert(i, placeholder);
-        }
+        BrowsingPaging::fillPlaceholders(m_store, record.total, m_multiSelect);
         disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &viewDataSetPgae::slotpageNumberChange);
-        const int sizeIndex = m_pageCtrl->pageSizeIndex();
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
                   "viewDataSetPgae::slotdownloadPicRes", __LINE__, m_store.size(), m_taskId);
-        m_pageCtrl->setPageSizes(m_store.size(), kPageSizes);
-        m_pageCtrl->setPageSizeIndex(sizeIndex);
-        if (!m_store.isEmpty()) {
-            if (m_pageCtrl->currentPage() < 1)
-                m_pageCtrl->setCurrentPage(0);
-            const int start = m_pageCtrl->pageSize() * m_pageCtrl->currentPage();
-            if (start <= m_store.size())
-                showView(start, std::min(pageEnd(), m_store.size()), m_store);
-        }
+        int from = 0;
+        int to = 0;
+        if (BrowsingPaging::fitToList(m_pageCtrl, m_store.size(), from, to))
+            showView(from, to, m_store);
         connectPageNumber();
     }
     if (m_multiSelect)
@@ -482,8 +444,8 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
 
 void viewDataSetPgae::updatashowPicWidget(DownloadPicInfo &record)
 {
-    const int start = pageStart();
-    const int end = std::min(pageEnd(), m_store.size());
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
     if (m_store.size() < start)
         return;
     if (record.PicID >= start && record.PicID <= end)
@@ -494,12 +456,8 @@ void viewDataSetPgae::showView(int start, int end, const QMap<int, DownloadPicIn
 {
     if (store.size() < start)
         return;
-    end = std::min(end, store.size());
     updateScrollAera();
-    QList<DownloadPicInfo> page;
-    for (int key = start + 1; key <= end; ++key)
-        page.append(store.value(key));
-    m_flow->excuteShowPicTask(page);
+    m_flow->excuteShowPicTask(BrowsingPaging::pageRecords(store, start, end));
 }
 
 void viewDataSetPgae::slotpageNumberChange(int)
@@ -515,31 +473,17 @@ void viewDataSetPgae::slotcurrentpageChange(int, int)
 
 void viewDataSetPgae::ReloadPicView()
 {
-    if (m_store.size() < pageStart()) {
+    if (m_store.size() < BrowsingPaging::pageStart(m_pageCtrl)) {
         disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &viewDataSetPgae::slotcurrentpageChange);
-        int page = m_pageCtrl->currentPage();
-        // An emptied list stays on page 0.
-        while (page > 0 && m_store.size() < m_pageCtrl->pageSize() * page + 1)
-            --page;
-        m_pageCtrl->setCurrentPage(page);
+        m_pageCtrl->setCurrentPage(
+            BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
         connectCurrentPage();
     }
-    const int start = pageStart();
-    const int end = pageEnd();
-
-    DownloadPicParam request;
-    request.dataSetID = m_dataSetId;
     // A tag search stays in force until it is cleared.
-    request.tagFilter = (m_searchTagId.isEmpty() ? m_tagId : m_searchTagId).toStdString();
-    request.labelText = (m_searchTagId.isEmpty() ? m_tagName : m_searchTagName).toStdString();
-    request.PicState = m_requestedState;
-    request.startIndex = start;
-    request.endIndex = end;
+    DownloadPicParam request = BrowsingPaging::pageRequest(m_pageCtrl, m_dataSetId, m_requestedState, m_tagId,
+                                                           m_tagName, m_searchTagId, m_searchTagName);
 
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     if (!m_selection.isEmpty()) {
         m_selection.clear();
@@ -549,19 +493,13 @@ void viewDataSetPgae::ReloadPicView()
     }
 
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "viewDataSetPgae::ReloadPicView",
-              __LINE__, start, end);
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId))
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] start dowload pics", "viewDataSetPgae::ReloadPicView", __LINE__);
-    else
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "viewDataSetPgae::ReloadPicView",
-                  __LINE__);
+              __LINE__, request.startIndex, request.endIndex);
+    BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::ReloadPicView");
 }
 
 void viewDataSetPgae::resetShowPicnumer()
 {
-    m_pageCtrl->setPageSizes(0, kPageSizes);
-    m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setCurrentPage(0);
+    BrowsingPaging::resetControl(m_pageCtrl);
     m_flow->updateShowPicNumber(10);
 }
 
@@ -573,10 +511,7 @@ void viewDataSetPgae::updateScrollAera()
 void viewDataSetPgae::clearTipsView()
 {
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_firstResult = true;
     m_taskId = -1;
     resetShowPicnumer();
@@ -599,10 +534,7 @@ void viewDataSetPgae::clearLoacalTipsView()
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] clearLoacalTipsView", "viewDataSetPgae::clearLoacalTipsView",
               __LINE__);
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     m_pageCtrl->setCurrentPage(0);
     resetMultiSelectBar();
 }
@@ -641,14 +573,8 @@ void viewDataSetPgae::updateViewState(DownloadPicParam &request)
 {
     m_shownState = m_requestedState;
     request.PicState = m_requestedState;
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "viewDataSetPgae::updateViewState",
-                  __LINE__);
+    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::updateViewState"))
         m_firstResult = true;
-    } else {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "viewDataSetPgae::updateViewState",
-                  __LINE__);
-    }
 }
 
 void viewDataSetPgae::showStateSlot(int state)
@@ -729,14 +655,11 @@ void viewDataSetPgae::slotssignalPartClicked(int PicID)
 
 void viewDataSetPgae::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
 {
-    auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
+    CPlayVideoWidget *viewer = BrowsingActions::openInViewer(m_dataSet, number, page);
     if (!viewer)
         return;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] open picture %d of %d (%d on the page)",
               "viewDataSetPgae::openBigPicViewer", __LINE__, number, total, page.size());
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(m_dataSet, number, page);
     // The viewer then reports list positions when the user asks to mark.
     viewer->setPageInfo(m_pageCtrl->pageSize(), m_pageCtrl->currentPage());
 }
@@ -785,16 +708,10 @@ void viewDataSetPgae::slotShowUploadBtnClicked()
         return;
     }
     const int type = CDataCenter::instance()->getApplicationType();
-    std::string error;
-    bool started = false;
-    if (type == 0)
-        started = CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, m_TipsName.toStdString(),
-                                                                     path.toStdString(), IMAGE_TYPE_NORMAL, error);
-    else if (type == 3)
-        started = CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error);
-    else
+    if (type != 0 && type != 3)
         return;
-    if (!started) {
+    std::string error;
+    if (!BrowsingActions::uploadZip(m_dataSet, path, type == 3, m_TipsName, error)) {
         showErrInfo(QString::fromStdString(error));
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
                   "viewDataSetPgae::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),
@@ -888,17 +805,10 @@ void viewDataSetPgae::slotshowMarkFileTipDialog()
         emit skipTo_MaualMark_Widget(m_dataSetId);
         return;
     }
-    CModalTipDialog dialog(this);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDialogModel(5);
-    dialog.SetConfirmBtnVisible(true);
-    dialog.SetConfirmBtnText(tr("开始上传"));
-    dialog.setContentTitle(tr("标注文件上传提示"));
-    dialog.setContentText(utf8("上传要求:\n1、进行模型训练前，要保证每个标签下的图片不少于40张;\n"
-                               "2、标注文件存储路径：图片文件夹/Result/json格式文件。"));
-    connect(dialog.GetConfirmBtn(), &QPushButton::clicked, this, &viewDataSetPgae::slotUploadMarkFileBtnClicked,
-            Qt::UniqueConnection);
-    dialog.exec();
+    BrowsingActions::showMarkFileTip(this,
+                                     utf8("上传要求:\n1、进行模型训练前，要保证每个标签下的图片不少于40张;\n"
+                                          "2、标注文件存储路径：图片文件夹/Result/json格式文件。"),
+                                     [this]() { slotUploadMarkFileBtnClicked(); });
 }
 
 void viewDataSetPgae::slotUploadMarkFileBtnClicked()
@@ -1067,8 +977,8 @@ void viewDataSetPgae::slotsMultiDeleteChoosed(bool selected, int PicID)
 
 void viewDataSetPgae::onSelectAllStateChanged(int state)
 {
-    const int start = pageStart();
-    const int end = std::min(pageEnd(), m_store.size());
+    const int start = BrowsingPaging::pageStart(m_pageCtrl);
+    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
     if (m_store.size() < start)
         return;
     for (int key = start; key <= end; ++key)
@@ -1126,24 +1036,13 @@ void viewDataSetPgae::saveSearchString(std::vector<BasicTag> tags)
 
 void viewDataSetPgae::saveSearchNames(const QStringList &names, const QStringList &ids)
 {
-    m_searchTable.clear();
-    for (int i = 0; i < names.size(); ++i)
-        m_searchTable.insert(names.at(i), ids.at(i));
-    m_searchLine->removeItems(0, m_searchLine->itemCount());
-    for (const QString &name : names)
-        m_searchLine->addItem(name);
+    BrowsingPaging::fillSearchLine(m_searchLine, m_searchTable, names, ids);
 }
 
 bool viewDataSetPgae::setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key,
                                              DownloadPicParam &request)
 {
-    if (table.isEmpty() || !table.contains(key))
-        return false;
-    request.dataSetID = m_dataSet.dataSetID;
-    request.tagFilter = table.value(key).toStdString();
-    request.labelText = key.toStdString();
-    request.PicState = m_requestedState;
-    return true;
+    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, m_requestedState, request);
 }
 
 void viewDataSetPgae::onSearchButtonClicked()
@@ -1173,10 +1072,7 @@ void viewDataSetPgae::onSearch(const QString &text)
     if (!setDataTypeByComboxKey(m_searchTable, text, request))
         return;
     m_listShown = false;
-    CDataCenter::instance()->stopDownloadPic();
-    m_store.clear();
-    m_flow->stopShowTask();
-    m_flow->resetAllThumbnails();
+    BrowsingPaging::stopList(m_store, m_flow);
     resetMultiSelectBar();
     m_searchTagId = QString::fromStdString(request.tagFilter);
     m_searchTagName = text;

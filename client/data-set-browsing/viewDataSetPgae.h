@@ -176,11 +176,8 @@ private:
     void showListState();
     void showStateSlot(int state);
     void updateViewState(int state);
-    void putIntoScrollArea(QWidget *widget);
     void connectPageNumber();
     void connectCurrentPage();
-    int pageStart() const;
-    int pageEnd() const;
 
     Lumafold::CIconTextPushButton *m_uploadBtn = nullptr;
     Lumafold::CIconTextPushButton *m_setTipsBtn = nullptr;

@@ -1,0 +1,77 @@
+#include "data-set-browsing/ThumbnailPart.h"
+
+#include "data-set-browsing/singleviewpart.h"
+
+#include "CLabel.h"
+
+#include <QFontMetrics>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace ThumbnailPart {
+
+namespace {
+
+const char kNameStyle[] =
+    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:400;text-decoration:none;line-height: 20px;}";
+const char kNameHoverStyle[] =
+    "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:500; text-decoration:underline;line-height: 20px; }";
+
+void restyle(QWidget *widget, const char *styleSheet)
+{
+    widget->setStyleSheet(QString::fromUtf8(styleSheet));
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+void prepare(QWidget *part)
+{
+    part->setFixedSize(249, 198);
+    QPixmapCache::setCacheLimit(1);
+    qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo");
+}
+
+void buildLabels(QWidget *frame, Lumafold::CLabel *&picture, Lumafold::CLabel *&name)
+{
+    auto *column = new QVBoxLayout(frame);
+    column->setSpacing(12);
+    column->setContentsMargins(0, 0, 0, 0);
+    picture = new Lumafold::CLabel(frame);
+    picture->setObjectName(QStringLiteral("piclabel"));
+    picture->setFixedSize(singleviewpart::pictureSize());
+    name = new Lumafold::CLabel(frame);
+    name->setObjectName(QStringLiteral("picnameLabel"));
+    name->setFixedSize(248, 52);
+    column->addWidget(picture);
+    column->addWidget(name);
+    name->setWordWrap(true);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    restyle(name, kNameStyle);
+}
+
+void setWrappedText(Lumafold::CLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    const int width = label->width();
+    label->setText(metrics.horizontalAdvance(text) > width ? singleviewpart::elideText(metrics, text, width) : text);
+}
+
+void showHover(Lumafold::CLabel *name, const QString &fullName, bool hovered)
+{
+    restyle(name, hovered ? kNameHoverStyle : kNameStyle);
+    if (!fullName.isEmpty())
+        setWrappedText(name, fullName);
+}
+
+bool hasPicture(const Lumafold::CLabel *label)
+{
+    return label->pixmap() && !label->pixmap()->isNull();
+}
+
+} // namespace ThumbnailPart
