@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -86,7 +87,7 @@ bool waitForEnd(pid_t pid, int timeoutMs)
 } // namespace
 
 COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStringList& arguments,
-                                              int timeoutMs)
+                                              int timeoutMs, QString* reason)
 {
     std::vector<QByteArray> texts;
     texts.push_back(QFile::encodeName(program));
@@ -118,8 +119,12 @@ COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStr
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ) != 0)
+    const int error = posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    if (error != 0) {
+        if (reason)
+            *reason = program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
         return NotStarted;
+    }
     if (waitForEnd(pid, timeoutMs))
         return Ended;
     kill(pid, SIGKILL);

@@ -23,5 +23,7 @@ public:
         TimedOut     // still running after the wait; killed and reaped
     };
 
-    static Outcome run(const QString& program, const QStringList& arguments, int timeoutMs);
+    // `reason`, when given, receives why the program could not be started.
+    static Outcome run(const QString& program, const QStringList& arguments, int timeoutMs,
+                       QString* reason = nullptr);
 };

@@ -284,11 +284,13 @@ bool UploadPicThread::encryptFile(const QString& source, const QString& destinat
 bool UploadPicThread::mySystem(const QString& program, const QStringList& arguments)
 {
     const int timeoutMs = g_programTimeoutMs.load();
-    switch (COutsideProgram::run(program, arguments, timeoutMs)) {
+    QString reason;
+    switch (COutsideProgram::run(program, arguments, timeoutMs, &reason)) {
     case COutsideProgram::Ended:
         return true;
     case COutsideProgram::NotStarted:
         TARNET_LOG(TARNET_ERROR, "TalveroCore", "shell命令执行失败");
+        TARNET_LOG(TARNET_ERROR, "TalveroCore", "cannot start %s", reason.toUtf8().constData());
         return false;
     case COutsideProgram::TimedOut:
         // A stuck program must not hold the thread, the log-out or the exit.

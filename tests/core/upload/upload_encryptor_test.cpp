@@ -73,7 +73,14 @@ TEST(OutsideProgram, RunsWithItsArgumentsAloneAndBoundsTheWait)
         SCOPED_TRACE(row.name);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(COutsideProgram::run(row.program, row.arguments, row.timeoutMs), row.outcome);
+        QString reason;
+        EXPECT_EQ(COutsideProgram::run(row.program, row.arguments, row.timeoutMs, &reason), row.outcome);
+        // A program that cannot start is named, with the system's reason.
+        if (row.outcome == COutsideProgram::NotStarted)
+            EXPECT_TRUE(reason.startsWith(row.program + QStringLiteral(": ")) && reason.size() > row.program.size() + 2)
+                << reason.toStdString();
+        else
+            EXPECT_TRUE(reason.isEmpty());
         EXPECT_LT(clock.elapsed(), 10000);
     }
     ::close(held);
