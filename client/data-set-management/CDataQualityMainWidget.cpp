@@ -90,8 +90,10 @@ void CDataQualityMainWidget::showSetInfo(int dataSetId)
         m_timeLabel->hide();
         m_refreshAllowed = true;
         SlotReflash();
-        analysis.status = kQueryRunning;
-        showFirstAnalysisToast();
+        if (!m_refreshAllowed) {  // started; a refused start keeps its own toast
+            analysis.status = kQueryRunning;
+            showFirstAnalysisToast();
+        }
     } else {
         m_timeLabel->setText(QStringLiteral("最近刷新时间\n") + QString::fromStdString(analysis.createTime));
         m_timeLabel->show();
@@ -123,7 +125,13 @@ void CDataQualityMainWidget::SlotReflash()
     if (!m_timeLabel || !m_refreshAllowed)
         return;
     std::string error;
-    CDataCenter::instance()->startDataSetQualityAnalysis(m_dataSet.dataSetID, error);
+    if (!CDataCenter::instance()->startDataSetQualityAnalysis(m_dataSet.dataSetID, error)) {
+        // A busy button would wait for an analysis that never started.
+        TARNET_LOG(TARNET_ERROR, kModule, "quality analysis of data set %d did not start: %s", m_dataSet.dataSetID,
+                   error.c_str());
+        showToast(QStringLiteral("质量诊断启动失败：") + QString::fromStdString(error), 1);
+        return;
+    }
     setRefreshing(false);
 }
 
@@ -161,13 +169,18 @@ void CDataQualityMainWidget::placeControls()
 
 void CDataQualityMainWidget::showFirstAnalysisToast()
 {
+    showToast(QStringLiteral("首次进行质量诊断，需要耗费较长时间"), 0);
+}
+
+void CDataQualityMainWidget::showToast(const QString &text, int state)
+{
     if (!m_toast)
         m_toast = new Lumafold::CNomalMessage(this);
     Lumafold::CNomalMessage *toast = m_toast;
     toast->setFixedSize(320, 48);
     const QPoint anchor = mapToGlobal(QPoint(width() / 2, 10));
     toast->move(anchor.x() - toast->width() / 2, anchor.y());
-    toast->setMsgText(QStringLiteral("首次进行质量诊断，需要耗费较长时间"));
-    toast->setState(0);
+    toast->setMsgText(text);
+    toast->setState(state);
     toast->show();
 }

@@ -47,6 +47,7 @@ private:
     void setRefreshing(bool idle);
     void placeControls();
     void showFirstAnalysisToast();
+    void showToast(const QString &text, int state);
 
     Lumafold::CFancyTabWidget *m_tabs = nullptr;
     DataQualityOverView *m_overview = nullptr;

@@ -55,6 +55,26 @@ bool readTags(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool fromPlatfor
     }
 }
 
+// Empty lists marked with the kind of the data set.
+void resetTags(const _DataSetVerInfo_ &dataSet, _DataSetTagInfo_ &tags)
+{
+    tags.clearTags();
+    tags.dataSetType = dataSet.dataSetType;
+    tags.hybridType = dataSet.hybridType;
+}
+
+// Fresh lists of one data set; on a failed request none at all (false), as
+// half a list would look like deleted tags.
+bool readTagsOrNone(const _DataSetVerInfo_ &dataSet, _DataSetTagInfo_ &tags, bool fromPlatform)
+{
+    resetTags(dataSet, tags);
+    if (readTags(dataSet, tags, fromPlatform))
+        return true;
+    TARNET_LOG(TARNET_ERROR, kModule, "tags of data set %d could not be read", dataSet.dataSetID);
+    tags.clearTags();
+    return false;
+}
+
 // The three-level tree of a mixed set is shown without its fixed
 // no-target tag, which nobody may mark with or edit.
 void dropNoTargetTag(_DataSetTagInfo_ &tags)
@@ -78,31 +98,18 @@ bool nameTaken(const _DataSetTagInfo_ &tags, const std::string &name)
 
 void TalveroCore::getDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool fromPlatform)
 {
-    tags.clearTags();
-    tags.dataSetType = dataSet.dataSetType;
-    tags.hybridType = dataSet.hybridType;
-    if (!readTags(dataSet, tags, fromPlatform)) {
-        // Half a list would look like deleted tags: show none instead.
-        TARNET_LOG(TARNET_ERROR, kModule, "tags of data set %d could not be read", dataSet.dataSetID);
-        tags.clearTags();
-        return;
-    }
-    if (dataSet.dataSetType == DATASET_BLEND)
+    if (readTagsOrNone(dataSet, tags, fromPlatform) && dataSet.dataSetType == DATASET_BLEND)
         dropNoTargetTag(tags);
 }
 
 void TalveroCore::getBlendDataSetTag(_DataSetVerInfo_ dataSet, _DataSetTagInfo_ &tags, bool fromPlatform)
 {
-    tags.clearTags();
-    tags.dataSetType = dataSet.dataSetType;
-    tags.hybridType = dataSet.hybridType;
-    if (dataSet.dataSetType != DATASET_BLEND)
+    if (dataSet.dataSetType != DATASET_BLEND) {
+        resetTags(dataSet, tags);
         return;
-    // The annotation tool marks with the no-target tag too, so it stays.
-    if (!readTags(dataSet, tags, fromPlatform)) {
-        TARNET_LOG(TARNET_ERROR, kModule, "tags of data set %d could not be read", dataSet.dataSetID);
-        tags.clearTags();
     }
+    // The annotation tool marks with the no-target tag too, so it stays.
+    readTagsOrNone(dataSet, tags, fromPlatform);
 }
 
 bool TalveroCore::judgeLabelNameLegal(int dataSetId, std::string name, std::string &error)

@@ -361,6 +361,36 @@ TEST_F(DataSetQuality, OneClickStartsOneAnalysisAndTheButtonStaysBusy)
     EXPECT_EQ(utf8("刷新中,请稍后..."), page.refreshButton()->text());
 }
 
+TEST_F(DataSetQuality, ARefusedStartSaysSoAndLeavesTheButtonIdle)
+{
+    const int id = addDataSet("quality", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    setQuality(id, QJsonObject{{"status", 2}, {"createTime", "2026-12-01"}, {"result", "[{\"img_wh\":{\"1:1\":1}}]"}});
+    CDataQualityMainWidget page;
+    page.resize(1000, 600);
+    page.show();
+    page.showSetInfo(id);
+    m_fake.script("/algorithms/datasets/quality/analysis", FakeReply::envelope("500", "分析服务繁忙"));
+
+    page.refreshButton()->click();
+    EXPECT_EQ(1, startRequests());
+    EXPECT_EQ(utf8("刷新"), page.refreshButton()->text());
+    ASSERT_NE(nullptr, page.toast());
+    EXPECT_EQ(1, page.toast()->state());
+    EXPECT_TRUE(page.toast()->msgText().contains(utf8("分析服务繁忙"))) << page.toast()->msgText().toStdString();
+
+    page.refreshButton()->click();
+    EXPECT_EQ(2, startRequests()) << "the user may try again";
+
+    // A never analysed set starts on opening; refused, it neither waits nor says it runs.
+    const int fresh = addDataSet("fresh", DATASET_DETECTION);
+    m_fake.script("/algorithms/datasets/quality/analysis", FakeReply::envelope("500", "分析服务繁忙"));
+    page.showSetInfo(fresh);
+    EXPECT_EQ(3, startRequests());
+    EXPECT_EQ(utf8("刷新"), page.refreshButton()->text());
+    EXPECT_EQ(1, page.toast()->state());
+}
+
 TEST_F(DataSetQuality, TabsMakeTheirCardsWhenShownAndDropThemWhenHidden)
 {
     const int id = addDataSet("quality", DATASET_DETECTION);
