@@ -1,5 +1,6 @@
 #include "data-set-browsing/ShowContrastPicPage.h"
 
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/showBackgroudPicPage.h"
 #include "data-set-browsing/showForegroundPicPage.h"
 #include "hub/CDataCenter.h"
@@ -120,15 +121,10 @@ bool ShowContrastPicPage::showContrastPicInfo(int setID, QString sceneID, QStrin
         m_background->pageRange(request.startIndex, request.endIndex);
     routeResults(foreground);
     int taskId = -1;
-    if (!CDataCenter::instance()->startDownloadPic(request, taskId)) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "ShowContrastPicPage::showContrastPicInfo",
-                  __LINE__);
+    if (!BrowsingPaging::startDownload(request, taskId, "ShowContrastPicPage::showContrastPicInfo"))
         return false;
-    }
     setDownLoadTaskID(taskId);
     armFirstResult(true);
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", "ShowContrastPicPage::showContrastPicInfo",
-              __LINE__);
     viewTheNumberOfMarkNUmber();
     return true;
 }
@@ -160,15 +156,10 @@ void ShowContrastPicPage::ReloadPicView()
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "ShowContrastPicPage::ReloadPicView",
               __LINE__, request.startIndex, request.endIndex);
     int taskId = -1;
-    if (!CDataCenter::instance()->startDownloadPic(request, taskId)) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "ShowContrastPicPage::ReloadPicView",
-                  __LINE__);
+    if (!BrowsingPaging::startDownload(request, taskId, "ShowContrastPicPage::ReloadPicView"))
         return;
-    }
     setDownLoadTaskID(taskId);
     armFirstResult(true);
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics,ThreadIndex is %d",
-              "ShowContrastPicPage::ReloadPicView", __LINE__, taskId);
 }
 
 void ShowContrastPicPage::clearTipsView()

@@ -297,14 +297,8 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     }
     request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
     request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
-    if (CDataCenter::instance()->startDownloadPic(request, m_taskId)) {
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics,enPicState is:%d",
-                  "viewDataSetPgae::showPicInfo", __LINE__, picState);
+    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::showPicInfo"))
         m_firstResult = true;
-    } else {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", "viewDataSetPgae::showPicInfo",
-                  __LINE__);
-    }
 
     const int type = CDataCenter::instance()->getApplicationType();
     if (m_dataSet.fileNum >= 1) {

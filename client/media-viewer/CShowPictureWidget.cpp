@@ -94,10 +94,11 @@ void CShowPictureWidget::loadPicture(bool checkPath, const std::string &path)
     if (checkPath && path == m_path)
         return;
     m_path = path;
-    const QImage image = readPicture(m_path);
+    // Kept decoded so that resizing and zooming only rescale it.
+    m_image = readPicture(m_path);
     QImage scaled;
-    if (!image.isNull())
-        scaled = image.scaled(width(), height(), m_keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+    if (!m_image.isNull())
+        scaled = m_image.scaled(width(), height(), m_keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
                               Qt::FastTransformation);
     m_fittedWidth = scaled.width();
     m_fittedHeight = scaled.height();
@@ -115,15 +116,14 @@ void CShowPictureWidget::placePicture()
     m_overlay->setGeometry(area);
 }
 
-void CShowPictureWidget::rescaleFromFile()
+void CShowPictureWidget::rescalePicture()
 {
-    const QImage image = readPicture(m_path);
-    if (image.isNull() || m_picture->width() <= 0 || m_picture->height() <= 0) {
+    if (m_image.isNull() || m_picture->width() <= 0 || m_picture->height() <= 0) {
         m_picture->setPixmap(QPixmap());
         return;
     }
     m_picture->setPixmap(QPixmap::fromImage(
-        image.scaled(m_picture->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        m_image.scaled(m_picture->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 void CShowPictureWidget::setKeepAspectRatio(bool keep)
@@ -235,7 +235,7 @@ void CShowPictureWidget::slotEnlargeRate(float fRate)
     m_zoomRate = fRate;
     m_overlay->setDragEnabled(static_cast<double>(fRate) > 1.0);
     placePicture();
-    rescaleFromFile();
+    rescalePicture();
 }
 
 void CShowPictureWidget::slotMovePic(QPoint pos)
@@ -250,7 +250,7 @@ void CShowPictureWidget::resizeEvent(QResizeEvent *event)
     const int w = width();
     const int h = height();
     placePicture();
-    rescaleFromFile();
+    rescalePicture();
     MediaPanelParts::layout(m_buttons, m_surface, m_playControl, w, h);
     m_zoomBar->setGeometry(0, h - 34, w, 34);
 }

@@ -12,6 +12,7 @@
 #include "DataSetDefine.h"
 #include "PictureDefine.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <string>
@@ -80,9 +81,10 @@ private:
     // Sizes label and overlay to the fitted size times the zoom and centres them.
     void placePicture();
     // Reads the stored file again, scaled to exactly the label's size.
-    void rescaleFromFile();
+    void rescalePicture();
 
     std::string m_path;
+    QImage m_image;
     int m_fittedWidth = 0;
     int m_fittedHeight = 0;
     bool m_keepAspect = true;
