@@ -187,12 +187,8 @@ DownloadPicInfo ScenePicListPage::findPicInfo(int PicID) const
 
 void ScenePicListPage::slotssignalPartClicked(int PicID)
 {
-    if (findPicInfo(PicID).PicID <= 0)
-        return;
-    DataSetVerInfo record;
-    if (!CDataCenter::instance()->getDataSetByID(m_dataSetId, record))
-        return;
-    if (!CDataCenter::instance()->getBigPicViewer())
+    // The data set and the viewer are looked up where the viewer is opened.
+    if (findPicInfo(PicID).PicID <= 0 || !CDataCenter::instance()->getBigPicViewer())
         return;
     const QList<DownloadPicInfo> all = m_store.values();
     QList<DownloadPicInfo> shown;
