@@ -3,6 +3,7 @@
 #include "CEditFile.h"
 #include "MRKEditSDK.h"
 #include "Quenlow.h"
+#include "QuenlowEditParam.h"
 
 #include <chrono>
 #include <cstring>
@@ -54,17 +55,7 @@ int CStreamRepacker::Start(int videoCodec, const char* sourcePath, const char* t
         m_handle = 0;
         return kStartFailed;
     }
-    bool timeGiven = true;
-    QUENLOW_GLOBAL_TIME time{};
-    for (int i = 0; i < 7; ++i) {
-        timeGiven = timeGiven && param.globalTime[i] != -1;
-        time.values[i] = param.globalTime[i];
-    }
-    QUENLOW_INIT_PARAM init{param.initOption1 != -1, param.initOption1, param.initOption2 != -1, param.initOption2,
-                            2000};
-    const bool set = (!timeGiven || QUENLOW_SetGlobalTime(m_handle, &time) == QUENLOW_OK)
-        && ((!init.nFlagA && !init.nFlagB) || QUENLOW_SetInitParam(m_handle, &init) == QUENLOW_OK);
-    if (!set || QUENLOW_Start(m_handle, sourcePath, targetPath) != QUENLOW_OK) {
+    if (!ApplyQuenlowEditParam(m_handle, param, 2000) || QUENLOW_Start(m_handle, sourcePath, targetPath) != QUENLOW_OK) {
         Close();
         return kStartFailed;
     }

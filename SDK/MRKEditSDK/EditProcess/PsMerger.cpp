@@ -3,6 +3,7 @@
 #include "CEditFile.h"
 #include "MRKEditSDK.h"
 #include "Quenlow.h"
+#include "QuenlowEditParam.h"
 
 #include <chrono>
 #include <cstdio>
@@ -129,20 +130,8 @@ int PsMerger::Merge(const MRK_MEDIA_INFO* mediaInfo, const MergeItems* items, co
         m_handle = 0;
         return kFailed;
     }
-    bool timeGiven = true;
-    QUENLOW_GLOBAL_TIME time{};
-    for (int i = 0; i < 7; ++i) {
-        timeGiven = timeGiven && param->globalTime[i] != -1;
-        time.values[i] = param->globalTime[i];
-    }
-    QUENLOW_INIT_PARAM init{};
-    init.nFlagA = param->initOption1 != -1;
-    init.nValueA = param->initOption1;
-    init.nFlagB = param->initOption2 != -1;
-    init.nValueB = param->initOption2;
-    init.nValue3 = param->initValue3 < 500 || param->initValue3 > 16000 ? 2000 : param->initValue3;
-    bool ok = (!timeGiven || QUENLOW_SetGlobalTime(m_handle, &time) == QUENLOW_OK)
-        && ((!init.nFlagA && !init.nFlagB) || QUENLOW_SetInitParam(m_handle, &init) == QUENLOW_OK)
+    const unsigned value3 = param->initValue3 < 500 || param->initValue3 > 16000 ? 2000 : param->initValue3;
+    bool ok = ApplyQuenlowEditParam(m_handle, *param, value3)
         && QUENLOW_Start(m_handle, nullptr, outputPath) == QUENLOW_OK;
     // A piece that cannot be fed fails the merge: a result with a gap would
     // look complete.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MRKEditSDK.h"
+#include "IPlay.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,34 +16,34 @@ struct VidoraFrameInfoEx;
 // The lock guards the callback pairs only; it is never held across a call
 // into the library, because the library holds its own callback lock while a
 // frame is delivered and a registration or a stop waits for that delivery.
-class CCombinedFlow
+class CCombinedFlow : public IPlay
 {
 public:
     CCombinedFlow() = default;
-    ~CCombinedFlow();
+    ~CCombinedFlow() override;
     CCombinedFlow(const CCombinedFlow&) = delete;
     CCombinedFlow& operator=(const CCombinedFlow&) = delete;
 
     // Takes a port; a file index kept from an earlier opening is handed on.
-    int Init(const void* indexData = nullptr, int indexLength = 0);
-    int SetDecodeCallBack(int type, MRK_DataCallback callback, void* user);
-    int SetDisplayCallBack(int type, MRK_DataCallback callback, void* user);
-    int SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user);
-    int SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user);
-    int Play(const char* path, void* window);
-    int InputData(const void* data, int length, int kind);
-    int Pause(int pause);
-    int Stop();
-    int SetPlayPosition(const MRK_PLAY_POSITION& position);
-    int GetPlayPosition(MRK_PLAY_POSITION* position);
-    int ThrowFrame(int step);
-    int SetPlayParam(const MRK_PLAY_PARAM& param);
-    int SetPlaySpeed(int speed);
-    int ReversePlay(int backwards);
+    int Init(const void* indexData = nullptr, int indexLength = 0) override;
+    int SetDecodeCallBack(int type, MRK_DataCallback callback, void* user) override;
+    int SetDisplayCallBack(int type, MRK_DataCallback callback, void* user) override;
+    int SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user) override;
+    int SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user) override;
+    int Play(const char* path, void* window) override;
+    int InputData(const void* data, int length, int kind) override;
+    int Pause(int pause) override;
+    int Stop() override;
+    int SetPlayPosition(const MRK_PLAY_POSITION& position) override;
+    int GetPlayPosition(MRK_PLAY_POSITION* position) override;
+    int ThrowFrame(int step) override;
+    int SetPlayParam(const MRK_PLAY_PARAM& param) override;
+    int SetPlaySpeed(int speed) override;
+    int ReversePlay(int backwards) override;
     // The picture stays in the player's buffer until the next capture or
     // the player's release.
-    int GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop, int type);
-    int SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable);
+    int GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop, int type) override;
+    int SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable) override;
 
 private:
     void Release();

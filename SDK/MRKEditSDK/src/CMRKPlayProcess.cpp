@@ -21,6 +21,14 @@ CMRKPlayProcess::~CMRKPlayProcess()
     QZV_Aligned_Free(m_index);
 }
 
+// The sound or picture player when there is one, else the video player.
+IPlay* CMRKPlayProcess::Active() const
+{
+    if (m_mediaPlayer)
+        return m_mediaPlayer.get();
+    return m_player.get();
+}
+
 int CMRKPlayProcess::Reset()
 {
     m_player.reset();
@@ -118,9 +126,8 @@ int CMRKPlayProcess::SetDisplayCallBack(int type, MRK_DataCallback callback, voi
 
 int CMRKPlayProcess::SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user)
 {
-    const int answer = m_mediaPlayer ? m_mediaPlayer->SetPlayEndCallBack(callback, user)
-                     : m_player     ? m_player->SetPlayEndCallBack(callback, user)
-                                    : 0;
+    IPlay* player = Active();
+    const int answer = player ? player->SetPlayEndCallBack(callback, user) : 0;
     if (answer == 0) {
         m_endCallback = callback;
         m_endUser = user;
@@ -130,9 +137,8 @@ int CMRKPlayProcess::SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user
 
 int CMRKPlayProcess::SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user)
 {
-    const int answer = m_mediaPlayer ? m_mediaPlayer->SetFileRefEndCallBack(callback, user)
-                     : m_player     ? m_player->SetFileRefEndCallBack(callback, user)
-                                    : 0;
+    IPlay* player = Active();
+    const int answer = player ? player->SetFileRefEndCallBack(callback, user) : 0;
     if (answer == 0) {
         m_indexCallback = callback;
         m_indexUser = user;
@@ -186,57 +192,49 @@ int CMRKPlayProcess::Stop()
 
 int CMRKPlayProcess::InputData(const void* data, int length, int kind)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->InputData(data, length, kind);
-    return m_player ? m_player->InputData(data, length, kind) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->InputData(data, length, kind) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::Pause(int pause)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->Pause(pause);
-    return m_player ? m_player->Pause(pause) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->Pause(pause) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::SetPlayPosition(MRK_PLAY_POSITION position)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->SetPlayPosition(position);
-    return m_player ? m_player->SetPlayPosition(position) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->SetPlayPosition(position) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::GetPlayPosition(MRK_PLAY_POSITION* position)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->GetPlayPosition(position);
-    return m_player ? m_player->GetPlayPosition(position) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->GetPlayPosition(position) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::SetPlaySpeed(int speed)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->SetPlaySpeed(speed);
-    return m_player ? m_player->SetPlaySpeed(speed) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->SetPlaySpeed(speed) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::ReversePlay(int backwards)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->ReversePlay(backwards);
-    return m_player ? m_player->ReversePlay(backwards) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->ReversePlay(backwards) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop,
                                 int type)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->GetPicture(path, buffer, length, crop, type);
-    return m_player ? m_player->GetPicture(path, buffer, length, crop, type) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->GetPicture(path, buffer, length, crop, type) : MRK_ERR_ORDER;
 }
 
 int CMRKPlayProcess::SetDisplayRegion(int region, MRK_DISPLAY_RECT* rect, void* window, int enable)
 {
-    if (m_mediaPlayer)
-        return m_mediaPlayer->SetDisplayRegion(region, rect, window, enable);
-    return m_player ? m_player->SetDisplayRegion(region, rect, window, enable) : MRK_ERR_ORDER;
+    IPlay* player = Active();
+    return player ? player->SetDisplayRegion(region, rect, window, enable) : MRK_ERR_ORDER;
 }

@@ -51,6 +51,7 @@ public:
     bool HasPlayer() const { return m_player != nullptr || m_mediaPlayer != nullptr; }
 
 private:
+    IPlay* Active() const;
     int CreatePlayer(int kind);
     int CreateMediaPlayer(int kind);
 

@@ -88,11 +88,9 @@ int CSoundEngine::Open(const char* path)
     m_pieceSize = std::uint32_t(std::uint64_t(channels) * bits * rate / 800) / 4 * 4;
     if (m_pieceSize == 0)
         return CloseFile(), -1;
-    for (auto& buffer : m_buffers) {
-        buffer.reset(new (std::nothrow) unsigned char[m_pieceSize + 4]);
-        if (!buffer)
-            return CloseFile(), -1;
-    }
+    m_buffer.reset(new (std::nothrow) unsigned char[m_pieceSize + 4]);
+    if (!m_buffer)
+        return CloseFile(), -1;
     m_pieceCount = m_dataSize / m_pieceSize;
     m_readPosition = 0;
     m_endReported = false;
@@ -157,8 +155,7 @@ void CSoundEngine::CloseFile()
     m_durationMs = 0;
     m_pieceSize = 0;
     m_pieceCount = 0;
-    for (auto& buffer : m_buffers)
-        buffer.reset();
+    m_buffer.reset();
     m_channelChoice = kAllChannels;
 }
 
@@ -250,15 +247,15 @@ void CSoundEngine::Feed()
             SleepMs(10);
             continue;
         }
-        if (!FeedDevice(m_buffers[0].get(), length))
+        if (!FeedDevice(m_buffer.get(), length))
             return;
         if (m_dataHandler)
-            m_dataHandler(m_dataUser, m_buffers[0].get(), length, timeMs, pieceNo);
+            m_dataHandler(m_dataUser, m_buffer.get(), length, timeMs, pieceNo);
         SleepMs(1);
     }
 }
 
-// One piece into buffer 0, narrowed to the chosen channel; its length, or 0
+// One piece into the buffer, narrowed to the chosen channel; its length, or 0
 // at the end of the data (reported once until a read succeeds again).
 int CSoundEngine::ReadPiece()
 {
@@ -268,7 +265,7 @@ int CSoundEngine::ReadPiece()
         std::lock_guard<std::mutex> lock(m_readLock);
         const std::uint64_t left = m_dataSize - m_readPosition;
         const std::uint32_t wanted = left < m_pieceSize ? std::uint32_t(left) : m_pieceSize;
-        if (wanted > 0 && m_reader->Read(m_buffers[0].get(), wanted, &done) != 0)
+        if (wanted > 0 && m_reader->Read(m_buffer.get(), wanted, &done) != 0)
             done = 0;
         m_readPosition += done;
         choice = m_channelChoice;
@@ -289,7 +286,7 @@ int CSoundEngine::ReadPiece()
     const unsigned frame = sample * m_header.Channels();
     if (choice < 0 || unsigned(choice) >= m_header.Channels())
         return 0;
-    unsigned char* data = m_buffers[0].get();
+    unsigned char* data = m_buffer.get();
     unsigned kept = 0;
     for (unsigned at = 0; at + frame <= done; at += frame, kept += sample)
         std::memmove(data + kept, data + at + unsigned(choice) * sample, sample);

@@ -52,9 +52,6 @@ public:
     // The played time and the piece number of the read position.
     void Position(int* timeMs, int* pieceNo);
 
-    std::uint32_t PieceSize() const { return m_pieceSize; }
-    std::uint32_t DurationMs() const { return m_durationMs; }
-
 private:
     static void FeederMain(void* self);
     void Feed();
@@ -78,7 +75,7 @@ private:
     std::uint32_t m_pieceSize = 0;
     std::uint64_t m_pieceCount = 0;
     std::uint32_t m_durationMs = 0;
-    std::unique_ptr<unsigned char[]> m_buffers[2];
+    std::unique_ptr<unsigned char[]> m_buffer;
     int m_channelChoice = kAllChannels;
     bool m_endReported = false;
 
