@@ -203,7 +203,7 @@ void CDateSetMangerTableView::initTable()
     // The cells' own looks live in the table's one style sheet: a style sheet
     // per cell widget would be parsed again for every row of every page.
     m_tableView->setStyleSheet(QStringLiteral(
-        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;};"
+        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;}"
         "Lumafold--CLinkButton{text-align:left;}"
         "Lumafold--CBaseComboBox#pMarkTypeCombox{margin-top:10px;margin-bottom:10px;border:none;"
         "background-color:transparent;}"));
@@ -265,6 +265,7 @@ void CDateSetMangerTableView::initHeader()
     else
         m_model->clear();
     m_tableView->setModel(m_model);
+    m_headerKind = kind();
     m_model->insertColumns(0, ColumnCount);
     static const char *const titles[ColumnCount] = {"数据集名称", "视频数量", "标签数", "行为标签数", "标注方式",
                                                     "已有图片数量", "图片上传进度", "数据集状态", "操作"};
@@ -335,66 +336,26 @@ QString CDateSetMangerTableView::readyStateText(int state)
     }
 }
 
-void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
+void CDateSetMangerTableView::appendRowCells()
 {
     const int k = kind();
-    const long id = set.dataSetID;
-    const QString name = QString::fromStdString(set.dataName);
     QList<QStandardItem *> items;
     for (int c = 0; c < ColumnCount; ++c)
         items.append(new QStandardItem);
-
-    QStandardItem *nameItem = items[ColName];
-    nameItem->setData(name, Lumafold::StatusTextRole);
-    nameItem->setData(name, Qt::ToolTipRole);
-    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
-    if (m_editIcon.isNull() || m_editIconRatio != ratio) {
-        // Drawn once: every row shows the same picture.
-        m_editIcon = Lumafold::GetSvgImageByDPR(QStringLiteral(":/picture/Resources/picture/common_edit.svg"),
-                                                QSize(24, 24), ratio);
-        m_editIconRatio = ratio;
-    }
-    nameItem->setData(m_editIcon, Lumafold::IconPixmapRole);
-    nameItem->setData(2, Lumafold::IconPlacementRole);
-    nameItem->setData(static_cast<qlonglong>(id), DataSetIdRole);
-
-    if (isVideoKind(k)) {
-        items[ColVideoCount]->setData(set.fileNum, Qt::DisplayRole);
-        items[ColVideoCount]->setData(set.fileNum, FileCountRole);
-    }
-    if (!isDetectionKind(k))
-        items[ColTagCount]->setData(set.labelNums, Qt::DisplayRole);
-    items[ColBehaviourTags]->setData(set.labelNums, Qt::DisplayRole);
-    if (!(isDetectionKind(k) && set.labelImgNums <= 0))
-        items[ColMarkType]->setText(set.taggingMode == MARKTYPE_QUAD ? QString::fromUtf8("四边形标注")
-                                                                     : QString::fromUtf8("矩形标注"));
-    items[ColFileCount]->setData(set.fileNum, Qt::DisplayRole);
-    items[ColFileCount]->setData(set.fileNum, FileCountRole);
-    items[ColState]->setText(readyStateText(set.dataSetStatus));
-    items[ColOperations]->setData(static_cast<qlonglong>(id), DataSetIdRole);
     m_model->appendRow(items);
     const int row = m_model->rowCount() - 1;
+    // The cells stay with their row across page switches and are told the
+    // row's data set when clicked: a click reads the id the row shows now.
+    const QPersistentModelIndex rowIndex(m_model->index(row, ColName));
+    auto shownId = [rowIndex]() { return rowIndex.data(DataSetIdRole).toInt(); };
 
     if (isDetectionKind(k)) {
         auto *link = new Lumafold::CLinkButton(m_tableView->viewport());
         link->setMode(1);
-        link->setText(QString::number(set.labelNums));
         link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        connect(link, &QPushButton::clicked, this, [this, id]() { emit signlShowPictureNumberByParticularSet(id); });
+        connect(link, &QPushButton::clicked, this,
+                [this, shownId]() { emit signlShowPictureNumberByParticularSet(shownId()); });
         m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
-        if (set.labelImgNums <= 0) {
-            auto *combo = new Lumafold::CBaseComboBox(m_tableView->viewport());
-            combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
-            combo->addItem(QString::fromUtf8("矩形标注"), 1);
-            combo->setItemData(0, static_cast<qlonglong>(id), kComboIdRole);
-            combo->addItem(QString::fromUtf8("四边形标注"), 2);
-            combo->setItemData(1, static_cast<qlonglong>(id), kComboIdRole);
-            combo->setMaxCount(2);
-            combo->setCurrentIndex(set.taggingMode == MARKTYPE_QUAD ? 1 : 0);
-            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                    &CDateSetMangerTableView::slotsChangeCurMarkType);
-            m_tableView->setIndexWidget(m_model->index(row, ColMarkType), combo);
-        }
     }
 
     auto *operations = new CTableOperatorIndexWidget(m_tableView->viewport());
@@ -408,6 +369,77 @@ void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
 
     auto *progress = new UploadPicProgressView(m_tableView->viewport());
     progress->setFixedSize(200, 60);
+    connect(progress, &UploadPicProgressView::viewButtonClicked, this,
+            [this, shownId]() { emit signalSkipToUploadFailedPicture(shownId()); });
+    m_tableView->setIndexWidget(m_model->index(row, ColProgress), progress);
+}
+
+void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
+{
+    const int k = kind();
+    const long id = set.dataSetID;
+    const QString name = QString::fromStdString(set.dataName);
+    auto item = [this, row](int column) { return m_model->item(row, column); };
+
+    QStandardItem *nameItem = item(ColName);
+    nameItem->setData(name, Lumafold::StatusTextRole);
+    nameItem->setData(name, Qt::ToolTipRole);
+    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
+    if (m_editIcon.isNull() || m_editIconRatio != ratio) {
+        // Drawn once: every row shows the same picture.
+        m_editIcon = Lumafold::GetSvgImageByDPR(QStringLiteral(":/picture/Resources/picture/common_edit.svg"),
+                                                QSize(24, 24), ratio);
+        m_editIconRatio = ratio;
+    }
+    nameItem->setData(m_editIcon, Lumafold::IconPixmapRole);
+    nameItem->setData(2, Lumafold::IconPlacementRole);
+    nameItem->setData(static_cast<qlonglong>(id), DataSetIdRole);
+
+    // A reused row still holds the last page's values: every cell is set,
+    // and what this data set does not show is cleared.
+    const QVariant none;
+    const bool video = isVideoKind(k);
+    item(ColVideoCount)->setData(video ? QVariant(set.fileNum) : none, Qt::DisplayRole);
+    item(ColVideoCount)->setData(video ? QVariant(set.fileNum) : none, FileCountRole);
+    item(ColTagCount)->setData(isDetectionKind(k) ? none : QVariant(set.labelNums), Qt::DisplayRole);
+    item(ColBehaviourTags)->setData(set.labelNums, Qt::DisplayRole);
+    const bool markTypeChoice = isDetectionKind(k) && set.labelImgNums <= 0;
+    item(ColMarkType)->setData(markTypeChoice ? none
+                                              : QVariant(set.taggingMode == MARKTYPE_QUAD
+                                                             ? QString::fromUtf8("四边形标注")
+                                                             : QString::fromUtf8("矩形标注")),
+                               Qt::DisplayRole);
+    item(ColFileCount)->setData(set.fileNum, Qt::DisplayRole);
+    item(ColFileCount)->setData(set.fileNum, FileCountRole);
+    item(ColState)->setText(readyStateText(set.dataSetStatus));
+    item(ColOperations)->setData(static_cast<qlonglong>(id), DataSetIdRole);
+
+    if (auto *link = qobject_cast<Lumafold::CLinkButton *>(m_tableView->indexWidget(m_model->index(row, ColTagCount))))
+        link->setText(QString::number(set.labelNums));
+
+    const QModelIndex markType = m_model->index(row, ColMarkType);
+    auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(m_tableView->indexWidget(markType));
+    if (markTypeChoice) {
+        if (!combo) {
+            combo = new Lumafold::CBaseComboBox(m_tableView->viewport());
+            combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
+            combo->addItem(QString::fromUtf8("矩形标注"), 1);
+            combo->addItem(QString::fromUtf8("四边形标注"), 2);
+            combo->setMaxCount(2);
+            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                    &CDateSetMangerTableView::slotsChangeCurMarkType);
+            m_tableView->setIndexWidget(markType, combo);
+        }
+        // Showing a data set's mode is no request to change it.
+        const QSignalBlocker quiet(combo);
+        combo->setItemData(0, static_cast<qlonglong>(id), kComboIdRole);
+        combo->setItemData(1, static_cast<qlonglong>(id), kComboIdRole);
+        combo->setCurrentIndex(set.taggingMode == MARKTYPE_QUAD ? 1 : 0);
+    } else if (combo) {
+        m_tableView->setIndexWidget(markType, nullptr);
+    }
+
+    auto *progress = qobject_cast<UploadPicProgressView *>(m_tableView->indexWidget(m_model->index(row, ColProgress)));
     switch (set.uploadState) {
     case UPLOAD_STATE_UPLOADING:
         progress->setProgress(set.uploadingCounts[0], set.uploadingCounts[1], set.uploadingCounts[2]);
@@ -423,12 +455,9 @@ void CDateSetMangerTableView::fillRow(const _DataSetVerInfo_ &set)
         progress->setNoProgress();
         break;
     }
-    connect(progress, &UploadPicProgressView::viewButtonClicked, this,
-            [this, id]() { emit signalSkipToUploadFailedPicture(id); });
-    m_tableView->setIndexWidget(m_model->index(row, ColProgress), progress);
 
     m_progressMap.insert(id, progress);
-    m_countMap.insert(id, isVideoKind(k) ? items[ColVideoCount] : items[ColFileCount]);
+    m_countMap.insert(id, video ? item(ColVideoCount) : item(ColFileCount));
 }
 
 void CDateSetMangerTableView::configOperatorCell(CTableOperatorIndexWidget *cell)
@@ -455,17 +484,23 @@ void CDateSetMangerTableView::configOperatorCell(CTableOperatorIndexWidget *cell
 
 void CDateSetMangerTableView::showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list)
 {
-    if (m_model)
-        m_model->clear();
     m_progressMap.clear();
     m_countMap.clear();
-    initHeader();
+    // A page switch refills the rows already there, cells included: making
+    // and deleting a few hundred cell widgets per page was most of its cost.
+    if (!m_model || m_headerKind != kind())
+        initHeader();
     const int size = static_cast<int>(list.size());
-    if (start > size)
-        return;
-    end = std::min(end, size);
-    for (int i = start; i < end; ++i)
-        fillRow(list[static_cast<size_t>(i)]);
+    const int count = start > size ? 0 : std::max(0, std::min(end, size) - start);
+    if (m_model->rowCount() > count)
+        m_model->removeRows(count, m_model->rowCount() - count);
+    for (int row = 0; row < count; ++row) {
+        if (row == m_model->rowCount())
+            appendRowCells();
+        fillRow(row, list[static_cast<size_t>(start + row)]);
+    }
+    m_tableView->clearSelection();
+    m_tableView->scrollToTop();
 }
 
 bool CDateSetMangerTableView::showSetInfo()
@@ -767,7 +802,7 @@ void CDateSetMangerTableView::slotTableRenameClicked(QModelIndex index, Lumafold
             showErrInfo(QString::fromStdString(error));
             return;
         }
-        if (kept.isValid())
+        if (kept.isValid() && kept.data(DataSetIdRole).toInt() == id)
             m_model->setData(kept, newName, Lumafold::StatusTextRole);
         // The shown list is what paging and search redraw from: it takes the
         // new name too, so that the next page switch does not bring the old
@@ -915,9 +950,9 @@ void CDateSetMangerTableView::showUploadTips(const QString &title, const QString
     delete m_uploadTips;
     m_uploadTips = new AIModelTipsWidget(this);
     m_uploadTips->setWindowModality(Qt::WindowModal);
-    const QPersistentModelIndex kept(index);
-    connect(m_uploadTips->GetConfirmBtn(), &QPushButton::clicked, this, [this, kept, video]() {
-        const int id = kept.data(DataSetIdRole).toInt();
+    // The row may show another data set by the time this is confirmed.
+    const int id = index.data(DataSetIdRole).toInt();
+    connect(m_uploadTips->GetConfirmBtn(), &QPushButton::clicked, this, [this, id, video]() {
         if (video)
             emit signalsUploadVideo(id);
         else

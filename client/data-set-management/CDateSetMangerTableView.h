@@ -126,7 +126,8 @@ private:
     void initTable();
     void placeHintBar();
     void initHeader();
-    void fillRow(const _DataSetVerInfo_ &set);
+    void appendRowCells();
+    void fillRow(int row, const _DataSetVerInfo_ &set);
     void configOperatorCell(class CTableOperatorIndexWidget *cell);
     void showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list);
     void fillSearchItems();
@@ -158,4 +159,5 @@ private:
     std::function<QString()> m_chooseFile;
     QPixmap m_editIcon;
     qreal m_editIconRatio = 0;
+    int m_headerKind = -1;  // the kind of data set the columns were laid out for
 };

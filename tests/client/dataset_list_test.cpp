@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +198,82 @@ TEST_F(DataSetList, RefusedMarkTypeChangeRestoresTheComboWithOneRequest)
     ASSERT_NE(nullptr, list()->toast());
     EXPECT_EQ(utf8("修改标注方式失败,只有当数据集下没有已标注和待确认图片时才能修改标注方式"),
               list()->toast()->msgText());
+}
+
+TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachIt)
+{
+    // Page two: a marked quadrilateral set (its mode fixed) and an unmarked
+    // one (its mode still a choice); page one: ten unmarked rectangle sets.
+    const int marked = addDataSet("marked", DATASET_DETECTION);
+    const int unmarked = addDataSet("unmarked", DATASET_DETECTION);
+    std::vector<int> firstPage;
+    for (int i = 0; i < 10; ++i)
+        firstPage.push_back(addDataSet("set" + std::to_string(i), DATASET_DETECTION));
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeDataSet *set = m_fake.state().records.findDataSet(marked);
+        set->labelImgNums = 3;
+        set->labelNums = 7;
+        set->taggingMode = 2;
+        m_fake.state().records.findDataSet(unmarked)->taggingMode = 2;
+    }
+    open(APPLICATION_DETECTION);
+    ASSERT_EQ(10, list()->model()->rowCount());
+    ASSERT_NE(nullptr, list()->progressCell(firstPage.front()));
+
+    Lumafold::CTableView *view = list()->tableView();
+    auto rowOf = [this](int id) {
+        for (int row = 0; row < list()->model()->rowCount(); ++row) {
+            if (list()->model()->index(row, 0).data(CDateSetMangerTableView::DataSetIdRole).toInt() == id)
+                return row;
+        }
+        return -1;
+    };
+    auto cell = [this, view](int row, int column) {
+        return view->indexWidget(list()->model()->index(row, column));
+    };
+
+    m_fake.clearRequests();
+    emit list()->pagingCtrl()->currentChange(1, 0);
+    ASSERT_EQ(2, list()->model()->rowCount());
+    // Showing a data set's mode asks nothing of the platform.
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
+    EXPECT_EQ(nullptr, list()->progressCell(firstPage.front()));
+
+    const int markedRow = rowOf(marked);
+    const int unmarkedRow = rowOf(unmarked);
+    ASSERT_GE(markedRow, 0);
+    ASSERT_GE(unmarkedRow, 0);
+    EXPECT_EQ(nullptr, qobject_cast<Lumafold::CBaseComboBox *>(cell(markedRow, CDateSetMangerTableView::ColMarkType)));
+    EXPECT_EQ(utf8("四边形标注"),
+              list()->model()->index(markedRow, CDateSetMangerTableView::ColMarkType).data().toString());
+    auto *link = qobject_cast<QPushButton *>(cell(markedRow, CDateSetMangerTableView::ColTagCount));
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(QStringLiteral("7"), link->text());
+    auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(cell(unmarkedRow, CDateSetMangerTableView::ColMarkType));
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ(1, combo->currentIndex());
+    EXPECT_TRUE(list()->model()->index(unmarkedRow, CDateSetMangerTableView::ColMarkType).data().toString().isEmpty());
+
+    // The cells' clicks reach the data set their row shows now.
+    QSignalSpy failedPictures(list(), &CDateSetMangerTableView::signalSkipToUploadFailedPicture);
+    emit list()->progressCell(marked)->viewButtonClicked();
+    ASSERT_EQ(1, failedPictures.size());
+    EXPECT_EQ(marked, failedPictures.at(0).at(0).toInt());
+    combo->setCurrentIndex(0);
+    const std::vector<FakeRequest> switches = m_fake.requestsTo("/algorithms/dataset/tagging/mode/switch");
+    ASSERT_EQ(1u, switches.size());
+    EXPECT_EQ(std::to_string(unmarked), switches[0].field("id"));
+
+    // Back on page one every row offers the choice again.
+    emit list()->pagingCtrl()->currentChange(0, 1);
+    ASSERT_EQ(10, list()->model()->rowCount());
+    for (int row = 0; row < 10; ++row) {
+        auto *choice = qobject_cast<Lumafold::CBaseComboBox *>(cell(row, CDateSetMangerTableView::ColMarkType));
+        ASSERT_NE(nullptr, choice) << row;
+        EXPECT_EQ(0, choice->currentIndex()) << row;
+    }
+    EXPECT_EQ(1, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
 }
 
 TEST_F(DataSetList, UploadSignalsMoveTheRowsCellAndCountOnlySuccessfulFiles)

@@ -38,7 +38,7 @@ QJsonObject dataSetJson(const FakeDataSet& dataSet)
     object.insert(QStringLiteral("hybridType"), dataSet.hybridType);
     object.insert(isVideoKind(dataSet.dataSetType) ? QStringLiteral("videoNums") : QStringLiteral("imgNums"),
                   dataSet.fileNum);
-    object.insert(QStringLiteral("labelImgNums"), 0);
+    object.insert(QStringLiteral("labelImgNums"), dataSet.labelImgNums);
     object.insert(QStringLiteral("labelNums"), dataSet.labelNums);
     object.insert(QStringLiteral("taggingMode"), dataSet.taggingMode);
     object.insert(QStringLiteral("dataSetStatus"), dataSet.dataSetStatus);

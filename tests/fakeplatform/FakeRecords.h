@@ -41,6 +41,7 @@ struct FakeDataSet
     std::string createTime;
     int fileNum = 0;
     int labelNums = 0;
+    int labelImgNums = 0;  // pictures with marks; a mode change needs none
     int dataSetStatus = 2;
     int taggingMode = 1;
 };
