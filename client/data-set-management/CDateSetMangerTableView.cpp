@@ -202,11 +202,13 @@ void CDateSetMangerTableView::initTable()
 
     // The cells' own looks live in the table's one style sheet: a style sheet
     // per cell widget would be parsed again for every row of every page.
+    // The table's own rule comes last: the parser drops whatever follows the
+    // stray semicolon after it.
     m_tableView->setStyleSheet(QStringLiteral(
-        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;}"
         "Lumafold--CLinkButton{text-align:left;}"
         "Lumafold--CBaseComboBox#pMarkTypeCombox{margin-top:10px;margin-bottom:10px;border:none;"
-        "background-color:transparent;}"));
+        "background-color:transparent;}"
+        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;};"));
     m_createButton->SetNormalIcon(QStringLiteral(":/picture/Resources/picture/add_normal.png"));
     m_createButton->SetHoverIcon(QStringLiteral(":/picture/Resources/picture/add_hover.png"));
     m_createButton->SetPressedIcon(QStringLiteral(":/picture/Resources/picture/add_pressed.png"));

@@ -276,6 +276,20 @@ TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachI
     EXPECT_EQ(1, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
 }
 
+TEST_F(DataSetList, TheMarkTypeChoiceIsDrawnWithoutFrameOrBackgroundInItsRow)
+{
+    addDataSet("rect", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    auto *combo = list()->tableView()->findChild<Lumafold::CBaseComboBox *>(QStringLiteral("pMarkTypeCombox"));
+    ASSERT_NE(nullptr, combo);
+    QImage drawn(combo->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    combo->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Where a framed box would draw its edges the row shows through.
+    for (const QPoint &edge : {QPoint(1, 4), QPoint(combo->width() / 2, 1), QPoint(combo->width() / 2, combo->height() - 2)})
+        EXPECT_EQ(0, qAlpha(drawn.pixel(edge))) << edge.x() << "," << edge.y();
+}
+
 TEST_F(DataSetList, UploadSignalsMoveTheRowsCellAndCountOnlySuccessfulFiles)
 {
     const int id = addDataSet("upload", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 5);
