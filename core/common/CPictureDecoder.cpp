@@ -2,11 +2,7 @@
 
 #include "Tarnet.h"
 
-#include <QFileInfo>
-#include <QLibrary>
-#include <QString>
-
-#include <dlfcn.h>
+#include "ModuleBeside.h"
 
 #include <mutex>
 
@@ -24,15 +20,12 @@ DecodeFunction decodeFunction()
     static std::once_flag once;
     static DecodeFunction function = nullptr;
     std::call_once(once, [] {
-        Dl_info info;
-        if (dladdr(reinterpret_cast<void*>(&decodeFunction), &info) == 0 || !info.dli_fname)
-            return;
-        const QString folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-        static QLibrary library(folder + QStringLiteral("/TalveroPictureCodec"));
-        function = reinterpret_cast<DecodeFunction>(library.resolve("talveroDecodePicture"));
+        void* const module = openModuleBeside(reinterpret_cast<const void*>(&decodeFunction), "TalveroPictureCodec.so");
+        if (module)
+            function = reinterpret_cast<DecodeFunction>(dlsym(module, "talveroDecodePicture"));
         if (!function)
             TARNET_LOG(TARNET_ERROR, "TalveroCore", "picture codec unavailable: %s",
-                       library.errorString().toUtf8().constData());
+                       module ? "no talveroDecodePicture in TalveroPictureCodec.so" : dlerror());
     });
     return function;
 }
