@@ -1,5 +1,6 @@
 #include "data-set-browsing/BrowsingPaging.h"
 
+#include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/ThumbnailFlow.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
@@ -9,6 +10,7 @@
 #include "CSearchLine.h"
 #include "Tarnet.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -106,10 +108,14 @@ DownloadPicParam pageRequest(const CAIPagingCtrl *ctrl, int dataSetId, int state
     return request;
 }
 
-bool startDownload(DownloadPicParam &request, int &taskId, const char *where)
+bool startDownload(DownloadPicParam &request, int &taskId, const char *where, QWidget *page, QWidget *area)
 {
     if (!CDataCenter::instance()->startDownloadPic(request, taskId)) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", where, __LINE__);
+        // The list was emptied for this download: it waits for no task now.
+        taskId = -1;
+        showBrowsingToast(page, area, QCoreApplication::translate("BrowsingPaging", "图片下载失败：无法启动下载任务"),
+                          1);
         return false;
     }
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", where, __LINE__);

@@ -56,8 +56,10 @@ DownloadPicParam pageRequest(const CAIPagingCtrl *ctrl, int dataSetId, int state
                              const QString &tagName, const QString &searchId, const QString &searchName);
 
 // Starts downloading `request`'s list into task `taskId`; logs the outcome
-// under `where`.
-bool startDownload(DownloadPicParam &request, int &taskId, const char *where);
+// under `where`. A refused start leaves task -1, so that no result of an
+// earlier task fills the emptied list, and says so in an error toast of
+// `page` over `area`.
+bool startDownload(DownloadPicParam &request, int &taskId, const char *where, QWidget *page, QWidget *area);
 
 // Stops the download under way and empties the list and its thumbnails.
 void stopList(QMap<int, DownloadPicInfo> &store, ThumbnailFlow *flow);

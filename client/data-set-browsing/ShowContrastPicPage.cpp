@@ -121,9 +121,11 @@ bool ShowContrastPicPage::showContrastPicInfo(int setID, QString sceneID, QStrin
         m_background->pageRange(request.startIndex, request.endIndex);
     routeResults(foreground);
     int taskId = -1;
-    if (!BrowsingPaging::startDownload(request, taskId, "ShowContrastPicPage::showContrastPicInfo"))
-        return false;
+    const bool started =
+        BrowsingPaging::startDownload(request, taskId, "ShowContrastPicPage::showContrastPicInfo", this, m_tabs);
     setDownLoadTaskID(taskId);
+    if (!started)
+        return false;
     armFirstResult(true);
     viewTheNumberOfMarkNUmber();
     return true;
@@ -156,9 +158,11 @@ void ShowContrastPicPage::ReloadPicView()
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "ShowContrastPicPage::ReloadPicView",
               __LINE__, request.startIndex, request.endIndex);
     int taskId = -1;
-    if (!BrowsingPaging::startDownload(request, taskId, "ShowContrastPicPage::ReloadPicView"))
-        return;
+    const bool started =
+        BrowsingPaging::startDownload(request, taskId, "ShowContrastPicPage::ReloadPicView", this, m_tabs);
     setDownLoadTaskID(taskId);
+    if (!started)
+        return;
     armFirstResult(true);
 }
 

@@ -220,7 +220,7 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
     m_currentState = state;
     request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
     request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
-    if (!BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::showVideoInfo"))
+    if (!BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::showVideoInfo", this, m_scrollArea))
         return false;
     m_firstResult = true;
 
@@ -316,7 +316,7 @@ void VideoDataSetPage::ReloadPicView()
     m_firstResult = true;
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "VideoDataSetPage::ReloadPicView",
               __LINE__, request.startIndex, request.endIndex);
-    BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::ReloadPicView");
+    BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::ReloadPicView", this, m_scrollArea);
 }
 
 void VideoDataSetPage::ReloadPic()
@@ -465,7 +465,7 @@ void VideoDataSetPage::updateViewState(DownloadPicParam &request)
 {
     m_requestedState = m_currentState;
     request.PicState = m_currentState;
-    if (BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::updateViewState"))
+    if (BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::updateViewState", this, m_scrollArea))
         m_firstResult = true;
 }
 

@@ -297,7 +297,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     }
     request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
     request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
-    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::showPicInfo"))
+    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::showPicInfo", this, m_scrollArea))
         m_firstResult = true;
 
     const int type = CDataCenter::instance()->getApplicationType();
@@ -488,7 +488,7 @@ void viewDataSetPgae::ReloadPicView()
 
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "viewDataSetPgae::ReloadPicView",
               __LINE__, request.startIndex, request.endIndex);
-    BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::ReloadPicView");
+    BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::ReloadPicView", this, m_scrollArea);
 }
 
 void viewDataSetPgae::resetShowPicnumer()
@@ -567,7 +567,7 @@ void viewDataSetPgae::updateViewState(DownloadPicParam &request)
 {
     m_shownState = m_requestedState;
     request.PicState = m_requestedState;
-    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::updateViewState"))
+    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::updateViewState", this, m_scrollArea))
         m_firstResult = true;
 }
 

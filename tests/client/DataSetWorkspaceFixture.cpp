@@ -7,6 +7,8 @@
 #include "hub/CDataCenter.h"
 #include "transport/CPublicData.h"
 
+#include "CNomalMessage.h"
+
 #include <QApplication>
 #include <QPointer>
 
@@ -122,4 +124,12 @@ void DataSetWorkspaceFixture::setSmartMarkKind(int dataSetId, int kind)
 {
     std::lock_guard<std::mutex> lock(m_fake.state().mutex);
     FakeContent::of(m_fake.state()).dataSets[dataSetId].smartMarkKind = kind;
+}
+
+Lumafold::CNomalMessage *DataSetWorkspaceFixture::shownToast(const QWidget *owner)
+{
+    for (Lumafold::CNomalMessage *message : owner->findChildren<Lumafold::CNomalMessage *>())
+        if (message->isVisible())
+            return message;
+    return nullptr;
 }

@@ -20,6 +20,10 @@
 
 class CPrimaryWidget;
 class CDateSetMangerTableView;
+class QWidget;
+namespace Lumafold {
+class CNomalMessage;
+}
 
 class DataSetWorkspaceFixture : public ::testing::Test
 {
@@ -42,6 +46,8 @@ protected:
     void addFile(int dataSetId, int isTag = 2);
     // The smart-mark kind the fake reports for the data set (0: none ran).
     void setSmartMarkKind(int dataSetId, int kind);
+    // A toast of `owner` on show, or null.
+    static Lumafold::CNomalMessage *shownToast(const QWidget *owner);
 
     QTemporaryDir m_dir;
     FakePlatform m_fake;

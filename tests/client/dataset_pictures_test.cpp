@@ -11,6 +11,7 @@
 #include "hub/widgets/CAIRadioGroup.h"
 #include "media-viewer/CPlayVideoWidget.h"
 
+#include "CNomalMessage.h"
 #include "CScrollArea.h"
 
 using Lumafold::CScrollArea;
@@ -306,6 +307,35 @@ TEST_F(PicturePage, DeletingTheLastPictureOfTheLastPageStepsBack)
     // An emptied list stays on page 0.
     page->ReloadPicView();
     EXPECT_EQ(0, page->pagingCtrl()->currentPage());
+}
+
+TEST_F(PicturePage, ARefusedDownloadIsShownAndTheEmptiedPageTakesNoLateResult)
+{
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    deliver(page, result(page, 1, 11));
+    TALVERO_WAIT_EQ(11, page->storedCount(), 3000);
+    page->flow()->waitForFill();
+    TALVERO_WAIT_EQ(10, countThumbnails(*page->flow(), &singleviewpart::isOccupied), 3000);
+    // Still on its way from the download the page change supersedes.
+    const DownloadPicInfo late = result(page, 2, 11);
+
+    // Without its core the client starts no download.
+    CDataCenter::instance()->finitCore();
+    page->pagingCtrl()->setCurrentPage(1);
+
+    TALVERO_WAIT_TRUE(shownToast(page) != nullptr, 3000);
+    EXPECT_EQ(utf8("图片下载失败：无法启动下载任务"), shownToast(page)->msgText());
+    EXPECT_EQ(1, shownToast(page)->state());
+
+    // The emptied page waits for no task: it stays empty.
+    EXPECT_EQ(-1, page->taskId());
+    EXPECT_EQ(0, page->storedCount());
+    TALVERO_WAIT_EQ(0, countThumbnails(*page->flow(), &singleviewpart::isOccupied), 3000);
+    deliver(page, late);
+    QTest::qWait(50);
+    EXPECT_EQ(0, page->storedCount());
+    EXPECT_EQ(0, countThumbnails(*page->flow(), &singleviewpart::isOccupied));
 }
 
 TEST_F(PicturePage, AClickedPictureOpensInTheLargeViewerAndMarkingThereComesBackToThePage)

@@ -10,6 +10,7 @@
 #include "hub/widgets/CAIPagingCtrl.h"
 
 #include "CFancyTabWidget.h"
+#include "CNomalMessage.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -123,6 +124,33 @@ TEST_F(ScenePictures, DeletingTheOnlyPictureOfTheLastPageReloadsThePageBefore)
     TALVERO_WAIT_TRUE(page->taskId() != before, 3000);
     EXPECT_EQ(0, list->pagingCtrl()->currentPage());
     EXPECT_EQ(utf8("背景图 (10)"), page->tabs()->tabText(0));
+}
+
+TEST_F(ScenePictures, ARefusedPageDownloadIsShownAndTheListTakesNoLateResult)
+{
+    ShowContrastPicPage *page = openScene(11, 0, 0);
+    ASSERT_TRUE(page->showContrastPicInfo(m_id, QStringLiteral("S1"), QStringLiteral("scene")));
+    showBackgroudPicPage *list = page->backgroundPage();
+    DownloadPicInfo record;
+    record.PicID = 1;
+    record.dataSetID = m_id;
+    record.taskId = page->taskId();
+    record.total = 11;
+    list->slotdownloadPicRes(record);
+    ASSERT_EQ(11, list->storedCount());
+
+    // Without its core the client starts no download.
+    CDataCenter::instance()->finitCore();
+    list->pagingCtrl()->setCurrentPage(1);
+
+    TALVERO_WAIT_TRUE(shownToast(page) != nullptr, 3000);
+    EXPECT_EQ(utf8("图片下载失败：无法启动下载任务"), shownToast(page)->msgText());
+    EXPECT_EQ(-1, page->taskId());
+    EXPECT_EQ(0, list->storedCount());
+
+    // A picture of the superseded download is no longer the list's.
+    list->slotdownloadPicRes(record);
+    EXPECT_EQ(0, list->storedCount());
 }
 
 TEST_F(ScenePictures, ScreenGrab)
