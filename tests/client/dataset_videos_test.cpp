@@ -15,7 +15,7 @@
 #include "hub/widgets/videoEmptyFrame.h"
 
 #include "CNomalMessage.h"
-#include "LumafoldGlobal.h"
+#include "ClientTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -84,12 +84,8 @@ TEST(VideoThumbnail, ShowsTheDurationAsHoursMinutesSeconds)
 // bolder font measures wider).
 TEST(ThumbnailNames, ALongNameEndsInAnEllipsisOnTheLastLineTheLabelHolds)
 {
-    QString sheet;
-    ASSERT_TRUE(Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), sheet, false));
-    qApp->setStyleSheet(sheet);
-    struct PlainStyleAfterwards {
-        ~PlainStyleAfterwards() { qApp->setStyleSheet(QString()); }
-    } plainStyleAfterwards;
+    const clienttest::ScopedBaseStyle baseStyle;
+    ASSERT_TRUE(baseStyle.ok());
 
     singlevideopart video;
     singleviewpart picture;
@@ -362,12 +358,8 @@ TEST_F(VideoPage, ScreenGrab)
     if (out.isEmpty())
         GTEST_SKIP();
     // The client's base style gives the names their real font.
-    QString sheet;
-    ASSERT_TRUE(Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), sheet, false));
-    qApp->setStyleSheet(sheet);
-    struct PlainStyleAfterwards {
-        ~PlainStyleAfterwards() { qApp->setStyleSheet(QString()); }
-    } plainStyleAfterwards;
+    const clienttest::ScopedBaseStyle baseStyle;
+    ASSERT_TRUE(baseStyle.ok());
     VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {3, 0, 2, 2});
     QImage cover(640, 360, QImage::Format_RGB32);
     cover.fill(QColor(60, 120, 90));

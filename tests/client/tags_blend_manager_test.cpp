@@ -11,7 +11,7 @@
 #include "CMultipleLabelWidget.h"
 #include "CPartAlertMsg.h"
 #include "CSearchLine.h"
-#include "LumafoldGlobal.h"
+#include "ClientTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -462,12 +462,8 @@ TEST_F(BlendManagerTest, EmptyFirstLevelAlertComesAndGoes)
 // both dialogs the marking page opens.
 TEST_F(BlendManagerTest, ChipsStayWholeBesideTheColumnScrollBars)
 {
-    QString sheet;
-    ASSERT_TRUE(Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), sheet, false));
-    qApp->setStyleSheet(sheet);
-    struct PlainStyleAfterwards {
-        ~PlainStyleAfterwards() { qApp->setStyleSheet(QString()); }
-    } plainStyleAfterwards;
+    const clienttest::ScopedBaseStyle baseStyle;
+    ASSERT_TRUE(baseStyle.ok());
 
     _DataSetTagInfo_ info;
     for (int b = 0; b < 16; ++b) {
