@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStringList>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -59,7 +60,18 @@ void setWrappedText(Lumafold::CLabel *label, const QString &text)
         return;
     const QFontMetrics metrics(label->font());
     const int width = label->width();
-    label->setText(metrics.horizontalAdvance(text) > width ? singleviewpart::elideText(metrics, text, width) : text);
+    // Only the lines that fit the label's height whole are shown; the last
+    // of them ends in "…" when the name goes on (the tool tip holds it all).
+    const int shownLines = qMax(1, label->contentsRect().height() / metrics.lineSpacing());
+    QStringList lines;
+    QString rest = text;
+    while (lines.size() + 1 < shownLines && metrics.horizontalAdvance(rest) > width) {
+        const QString line = singleviewpart::elideText(metrics, rest, width).section(QLatin1Char('\n'), 0, 0);
+        lines << line;
+        rest = rest.mid(line.size());
+    }
+    lines << metrics.elidedText(rest, Qt::ElideRight, width);
+    label->setText(lines.join(QLatin1Char('\n')));
 }
 
 void showHover(Lumafold::CLabel *name, const QString &fullName, bool hovered)

@@ -18,7 +18,8 @@ void prepare(QWidget *part);
 // `frame`; the name wraps and starts at the top left.
 void buildLabels(QWidget *frame, Lumafold::CLabel *&picture, Lumafold::CLabel *&name);
 
-// Shows the name broken into lines no wider than the label.
+// Shows the name broken into lines no wider than the label, as many as the
+// label's height holds whole; a longer name ends its last one in "…".
 void setWrappedText(Lumafold::CLabel *label, const QString &text);
 
 // The name's look while the pointer is over the thumbnail (or not); the

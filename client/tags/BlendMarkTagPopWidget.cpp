@@ -259,7 +259,11 @@ void BlendMarkTagPopWidget::setupUi()
                                       c == 0 ? QString() : QStringLiteral("border-left:none;")));
         QVBoxLayout *column = vbox(12);
         frame->setLayout(column);
-        column->setContentsMargins(14, 16, 14, 11);
+        // The chips (244 px) and the library's 8-px scroll bar need 252 of
+        // the 271 to 273 px inside a column's borders; after the 14-px left
+        // margin that leaves 5 at the right, so the bar takes most of the
+        // right margin instead of covering the chips' right end.
+        column->setContentsMargins(14, 16, 5, 11);
         QHBoxLayout *header = hbox(6);
         auto *title = new QLabel(headers[c], frame);
         title->setObjectName(QLatin1String(headerNames[c]));

@@ -6,7 +6,10 @@
 #include "hub/CDataCenter.h"
 
 #include "transport/CPublicData.h"
+#include "LumafoldGlobal.h"
 #include "Tarnet.h"
+
+#include <QApplication>
 
 #include <QByteArray>
 #include <QFile>
@@ -70,6 +73,28 @@ public:
 
 private:
     ApplicationType m_type;
+};
+
+// The client's base style sheet on the application, as the client applies
+// it at start (real fonts, the library's narrow scroll bars); the plain
+// style comes back at the end of the test.
+class ScopedBaseStyle
+{
+public:
+    ScopedBaseStyle()
+    {
+        QString sheet;
+        m_ok = Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), sheet, false);
+        qApp->setStyleSheet(sheet);
+    }
+    ~ScopedBaseStyle() { qApp->setStyleSheet(QString()); }
+    ScopedBaseStyle(const ScopedBaseStyle &) = delete;
+    ScopedBaseStyle &operator=(const ScopedBaseStyle &) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
 };
 
 }  // namespace clienttest

@@ -6,6 +6,7 @@
 #include "data-set-browsing/VideoDataSetPage.h"
 #include "data-set-browsing/VideoFlowOutWidegt.h"
 #include "data-set-browsing/singlevideopart.h"
+#include "data-set-browsing/singleviewpart.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
@@ -14,9 +15,12 @@
 #include "hub/widgets/videoEmptyFrame.h"
 
 #include "CNomalMessage.h"
+#include "ClientTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -29,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -71,6 +76,72 @@ TEST(VideoThumbnail, ShowsTheDurationAsHoursMinutesSeconds)
     EXPECT_EQ(1, part.getPicID());
     EXPECT_FALSE(part.isInUse());
     EXPECT_FALSE(part.hasVideoName());
+}
+
+// A name shows in the lines its label holds whole; a longer one ends the last
+// of them in "…" and the tool tip keeps it whole. Under the client's base
+// style, on the video and the picture thumbnail, plain and hovered (the
+// bolder font measures wider).
+TEST(ThumbnailNames, ALongNameEndsInAnEllipsisOnTheLastLineTheLabelHolds)
+{
+    const clienttest::ScopedBaseStyle baseStyle;
+    ASSERT_TRUE(baseStyle.ok());
+
+    singlevideopart video;
+    singleviewpart picture;
+    const struct
+    {
+        const char *kind;
+        QWidget *part;
+        std::function<void(const QString &)> setName;
+    } tiles[] = {{"video", &video, [&](const QString &name) { video.setVideoName(name); }},
+                 {"picture", &picture, [&](const QString &name) { picture.setPicName(name); }}};
+
+    auto *videoLabel = video.findChild<QLabel *>(QStringLiteral("picnameLabel"));
+    ASSERT_NE(nullptr, videoLabel);
+    QString twoLines;
+    while (QFontMetrics(videoLabel->font()).horizontalAdvance(twoLines) < videoLabel->width() * 3 / 2)
+        twoLines += QLatin1Char('v');
+    const struct
+    {
+        QString name;
+        bool cut;
+    } names[] = {{utf8("视频_1.mp4"), false},
+                 {twoLines + QStringLiteral(".mp4"), false},
+                 {utf8("很长的视频文件名称").repeated(12) + QStringLiteral(".mp4"), true},
+                 {QString(300, QLatin1Char('v')) + QStringLiteral(".mp4"), true},
+                 {QStringLiteral("a long name with spaces ").repeated(10) + QStringLiteral(".mp4"), true}};
+    for (const auto &tile : tiles) {
+        auto *label = tile.part->findChild<QLabel *>(QStringLiteral("picnameLabel"));
+        ASSERT_NE(nullptr, label);
+        for (const auto &n : names) {
+            tile.setName(n.name);
+            for (QEvent::Type hover : {QEvent::Leave, QEvent::Enter}) {
+                SCOPED_TRACE(testing::Message() << tile.kind << (hover == QEvent::Enter ? " hovered " : " ")
+                                                << n.name.toStdString());
+                QEvent event(hover);
+                QApplication::sendEvent(tile.part, &event);
+                const QFontMetrics metrics(label->font());
+                const QString shown = label->text();
+                const QStringList lines = shown.split(QLatin1Char('\n'));
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+                const int holds = label->height() / metrics.lineSpacing();
+                EXPECT_LE(lines.size(), holds);
+                for (const QString &line : lines)
+                    EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+                EXPECT_EQ(n.cut, shown.endsWith(QChar(0x2026)));
+                QString kept = QString(shown).remove(QLatin1Char('\n'));
+                if (n.cut) {
+                    kept.chop(1);
+                    EXPECT_TRUE(n.name.startsWith(kept));
+                    EXPECT_EQ(holds, lines.size());
+                } else {
+                    EXPECT_EQ(n.name, kept);
+                }
+                EXPECT_EQ(n.name, label->toolTip());
+            }
+        }
+    }
 }
 
 TEST(VideoFlow, ShowsAtLeastTenAndEveryChangeEmptiesTheThumbnails)
@@ -286,6 +357,9 @@ TEST_F(VideoPage, ScreenGrab)
     const QByteArray out = qgetenv("TALVERO_GRAB");
     if (out.isEmpty())
         GTEST_SKIP();
+    // The client's base style gives the names their real font.
+    const clienttest::ScopedBaseStyle baseStyle;
+    ASSERT_TRUE(baseStyle.ok());
     VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {3, 0, 2, 2});
     QImage cover(640, 360, QImage::Format_RGB32);
     cover.fill(QColor(60, 120, 90));
@@ -298,7 +372,11 @@ TEST_F(VideoPage, ScreenGrab)
     for (int i = 1; i <= 4; ++i) {
         DownloadPicInfo record = result(page, i, 4);
         record.localPath = path.toStdString();
-        record.imgName = i == 2 ? std::string(50, 'v') + ".mp4" : u8"视频_" + std::to_string(i) + ".mp4";
+        // A short name, one of two lines, and two too long for two lines.
+        const std::string names[] = {u8"视频_1.mp4", std::string(40, 'v') + ".mp4",
+                                     u8"很长的视频文件名称很长的视频文件名称很长的视频文件名称很长的视频文件名称很长的视频.mp4",
+                                     "a long video name with spaces that goes on and on and on and on and on.mp4"};
+        record.imgName = names[i - 1];
         record.videoInfo.duration = 3725000 * i;
         page->slotdownloadPicRes(record);
     }

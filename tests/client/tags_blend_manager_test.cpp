@@ -11,11 +11,14 @@
 #include "CMultipleLabelWidget.h"
 #include "CPartAlertMsg.h"
 #include "CSearchLine.h"
+#include "ClientTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -451,6 +454,63 @@ TEST_F(BlendManagerTest, EmptyFirstLevelAlertComesAndGoes)
     EXPECT_EQ(m_pop->model()->rowCount(child(top(0), 2)), 1);
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(chipOf(child(top(0), 2), ClassifyTipsFrameRole)->abnormalState(), 0);
+}
+
+// Under the client's base style, a column whose chips overflow shows its
+// scroll bar beside the chips, not over their right end (where the delete
+// button sits): every shown chip lies whole inside its column's viewport, in
+// both dialogs the marking page opens.
+TEST_F(BlendManagerTest, ChipsStayWholeBesideTheColumnScrollBars)
+{
+    const clienttest::ScopedBaseStyle baseStyle;
+    ASSERT_TRUE(baseStyle.ok());
+
+    _DataSetTagInfo_ info;
+    for (int b = 0; b < 16; ++b) {
+        _BlendOfBlendTag_ blend;
+        blend.tagName = "检测标签" + std::to_string(b);
+        blend.tagID = "D" + std::to_string(b);
+        for (int f = 0; f < (b == 0 ? 16 : 0); ++f) {
+            _ClassifyOfBlendTag_ classify;
+            classify.tagName = "一级标签" + std::to_string(f);
+            classify.tagID = "F" + std::to_string(f);
+            for (int s = 0; s < (f == 0 ? 16 : 1); ++s) {
+                _BasicTag_ basic;
+                basic.tagName = "二级标签" + std::to_string(s);
+                basic.tagID = classify.tagID + "S" + std::to_string(s);
+                classify.items.push_back(basic);
+            }
+            blend.tags.push_back(classify);
+        }
+        info.blendTags.push_back(blend);
+    }
+    struct Case { int mode; int height; };
+    for (const Case &c : {Case{1, 534}, Case{2, 651}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        m_pop.reset(new BlendMarkTagPopWidget);
+        m_pop->setFixedSize(906, c.height);
+        m_pop->show();
+        m_pop->showParticularTagInfo(setId(), info, c.mode);
+        settle();
+        click(chipOf(top(0), BlendTipsFrameRole));
+        click(chipOf(child(top(0), 0), ClassifyTipsFrameRole));
+        for (const char *name : {"LeftscrollArea", "MiddlescrollArea", "RightscrollArea"}) {
+            SCOPED_TRACE(name);
+            auto *area = m_pop->findChild<QScrollArea *>(QLatin1String(name));
+            ASSERT_NE(area, nullptr);
+            ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+            int shown = 0;
+            for (ChildTagFrame *chip : area->findChildren<ChildTagFrame *>()) {
+                if (!chip->isVisible())
+                    continue;
+                ++shown;
+                const QRect onViewport(chip->mapTo(area->viewport(), QPoint(0, 0)), chip->size());
+                EXPECT_GE(onViewport.left(), 0);
+                EXPECT_LT(onViewport.right(), area->viewport()->width()) << qPrintable(chip->getTagName());
+            }
+            EXPECT_EQ(shown, 16);
+        }
+    }
 }
 
 } // namespace

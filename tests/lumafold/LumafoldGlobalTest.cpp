@@ -1,10 +1,12 @@
 #include "LumafoldGlobal.h"
+#include "CScrollArea.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -184,6 +186,21 @@ TEST_F(BaseStyle, ParsesAndGivesThePrimaryButtonItsColourUntilAScreenRuleOverrid
     qApp->setStyleSheet(m_sheet + QStringLiteral("Lumafold--CPrimaryButton{background:#00FF00;}"));
     EXPECT_EQ(QColor(button.grab().toImage().pixel(4, 16)), QColor(0, 255, 0));
     EXPECT_TRUE(g_styleWarnings.isEmpty()) << g_styleWarnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The scroll bars are made while the base class builds the area: the base
+// sheet's narrow bar must still reach them, in an area made after the sheet
+// was applied as in one made before.
+TEST_F(BaseStyle, ScrollAreaBarsTakeTheNarrowBarOfTheSheet)
+{
+    Lumafold::CScrollArea before;
+    qApp->setStyleSheet(m_sheet);
+    Lumafold::CScrollArea after;
+    for (Lumafold::CScrollArea *area : {&before, &after}) {
+        SCOPED_TRACE(area == &before ? "made before the sheet" : "made after the sheet");
+        EXPECT_EQ(area->verticalScrollBar()->sizeHint().width(), 8);
+        EXPECT_EQ(area->horizontalScrollBar()->sizeHint().height(), 8);
+    }
 }
 
 } // namespace
