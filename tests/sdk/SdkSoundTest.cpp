@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -27,6 +28,8 @@ struct Heard
     std::vector<int> pieceLengths;
     std::vector<int> pieceNumbers;
     int ends = 0;
+    // Run-time reports: kind, code and path of each.
+    std::vector<std::tuple<int, int, std::string>> reports;
 
     bool WaitForEnds(int count)
     {
@@ -59,6 +62,13 @@ void OnEnd(void* user)
     heard->changed.notify_all();
 }
 
+void OnReport(MRK_RUNTIME_INFO* info, void* user)
+{
+    Heard* heard = static_cast<Heard*>(user);
+    std::lock_guard<std::mutex> held(heard->lock);
+    heard->reports.emplace_back(info->kind, info->code, info->path ? info->path : "");
+}
+
 std::string Wave(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const std::string& pcm,
                  std::size_t formatSize = 16, bool listFirst = false)
 {
@@ -82,6 +92,7 @@ protected:
     {
         MRK_View_Stop(sdk.handle);
         unsetenv("SONAVIK_OUTPUT");
+        unsetenv("SONAVIK_FAIL_AFTER");
     }
 
     // Plays `path` and stops it at once (the feeder may have taken a piece).
@@ -269,4 +280,37 @@ TEST_F(SdkSoundTest, TheSilentOutputTakesAsLongAsTheSound)
     ASSERT_TRUE(heard.WaitForEnds(1));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     EXPECT_EQ(Heard(), 0u);
+}
+
+// A device that fails while playing (a headset pulled out) ends the play as
+// its end does, after a run-time report that says why; playing on reopens it.
+TEST_F(SdkSoundTest, AnOutputFailingWhilePlayingEndsThePlayAndIsReported)
+{
+    const std::string pcm = Pcm(176400);
+    const std::string path = folder.Write("unplugged.wav", Wave(2, 44100, 16, pcm));
+    setenv("SONAVIK_FAIL_AFTER", std::to_string(3 * 1764).c_str(), 1);
+    ASSERT_EQ(MRK_Syst_SetRunTimeInfoCB(sdk.handle, &OnReport, &heard), 0);
+    ASSERT_EQ(MRK_View_SetPlayEndCallBack(sdk.handle, &OnEnd, &heard), 0);
+    ASSERT_EQ(MRK_View_Play(sdk.handle, path.c_str(), nullptr), 0);
+    ASSERT_TRUE(heard.WaitForEnds(1));
+    {
+        std::lock_guard<std::mutex> held(heard.lock);
+        ASSERT_EQ(heard.reports.size(), 1u);
+        EXPECT_EQ(std::get<0>(heard.reports[0]), 2);
+        EXPECT_EQ(std::get<1>(heard.reports[0]), int(MRK_ERR_RUN));
+        EXPECT_EQ(std::get<2>(heard.reports[0]), path);
+        // Only what the output took reached the data callback.
+        EXPECT_EQ(heard.pieceLengths.size(), 3u);
+    }
+    EXPECT_TRUE(WaveTestFolder::Read(output) == pcm.substr(0, 3 * 1764));
+
+    // The device works again: going on plays the rest and ends once more.
+    unsetenv("SONAVIK_FAIL_AFTER");
+    ASSERT_EQ(MRK_View_Pause(sdk.handle, 0), 0);
+    ASSERT_TRUE(heard.WaitForEnds(2));
+    const std::string heardNow = WaveTestFolder::Read(output);
+    ASSERT_GT(heardNow.size(), 3u * 1764);
+    EXPECT_TRUE(heardNow.substr(heardNow.size() - 1764) == pcm.substr(pcm.size() - 1764));
+    std::lock_guard<std::mutex> held(heard.lock);
+    EXPECT_EQ(heard.reports.size(), 1u);
 }

@@ -91,12 +91,14 @@ void CWaveClip::WorkerEntry(void* self)
     CWaveClip* clip = static_cast<CWaveClip*>(self);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWaveCopyBlock]);
     const bool copied = buffer != nullptr && clip->Copy(buffer.get());
-    if (!copied) {
-        // Never leave a headerless or partial file that looks like a result.
+    // Never leave a headerless or partial file that looks like a result.
+    if (!copied)
         std::remove(clip->m_outputPath.c_str());
-        clip->m_failed = 1;
-    }
+    // Free before the failure shows: whoever reads it may start the next
+    // clip at once.
     clip->m_busy = 0;
+    if (!copied)
+        clip->m_failed = 1;
     clip->m_progress = 1.0f;
 }
 

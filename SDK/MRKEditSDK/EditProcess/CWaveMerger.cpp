@@ -84,10 +84,13 @@ int CWaveMerger::Merge(const MRK_MEDIA_INFO* mediaInfo, const MergeItems* items,
 void CWaveMerger::WorkerEntry(void* self)
 {
     CWaveMerger* merger = static_cast<CWaveMerger*>(self);
-    if (!merger->Run())
-        merger->m_failed = 1;
+    const bool merged = merger->Run();
     merger->m_buffer.reset();
+    // Free before the failure shows: whoever reads it may start the next
+    // merge at once.
     merger->m_busy = 0;
+    if (!merged)
+        merger->m_failed = 1;
     merger->m_progress = 1.0f;
 }
 

@@ -57,7 +57,7 @@ private:
 
     std::atomic<float> m_progress{0.0f};
     std::atomic<std::uint32_t> m_done{0};
-    std::uint32_t m_total = 0;
+    std::atomic<std::uint32_t> m_total{0}; // written by the job, read by progress queries
     std::uint32_t m_lastPosition = 0;
     std::uint32_t m_start = 0;
     std::uint32_t m_end = 0;

@@ -220,9 +220,10 @@ struct MRK_SDK_VERSION
 
 struct MRK_RUNTIME_INFO
 {
-    int kind;            // 1: a format conversion failed
+    int kind;            // 1: a format conversion failed; 2: a sound play ended
+                         // because the sound output failed
     int code;
-    const char* path;    // the failed job's source
+    const char* path;    // the failed job's source, or the sound file
     unsigned char reserved[128];
 };
 

@@ -1,25 +1,20 @@
 #pragma once
 
-#include "IProcess.h"
+#include "CEditStepProcess.h"
+#include "IClipProcess.h"
 #include "MRKEditSDK.h"
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
-
-class IClipProcess;
-struct ClipDescriptor;
 
 // Cuts a range out of one file for the edit job: a fresh WAV clip or stream
 // clip for every run, followed through its progress and its pieces.
-class CMRKClipProcess : public IProcess
+class CMRKClipProcess : public CEditStepProcess<IClipProcess>
 {
 public:
     explicit CMRKClipProcess(const char* workDirectory);
     ~CMRKClipProcess() override;
 
     int Init() override;
-    int Reset() override;
     int Run(int soundKind, const ClipDescriptor* clip, const char* outputPath, int sequence, int precise);
     // MRK_ERR_ORDER before the first run.
     int GetPercent(float* percent);
@@ -27,10 +22,6 @@ public:
     int SetEncodeInfo(const MRK_SOURCE_ENCODE_INFO* info);
 
 private:
-    const char* m_workDirectory;
-    int m_soundKind = 0;
     bool m_audioFormatGiven = false;
     MRK_SOURCE_ENCODE_INFO m_audioFormat{};
-    std::mutex m_lock; // the implementation, between the job and GetPercent
-    std::unique_ptr<IClipProcess> m_impl;
 };

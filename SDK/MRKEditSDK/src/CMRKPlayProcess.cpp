@@ -52,15 +52,22 @@ int CMRKPlayProcess::CreatePlayer(int kind)
         Reset();
         return initialised;
     }
-    m_player->SetPlayEndCallBack(m_endCallback, m_endUser);
-    if (m_displayCallback)
-        m_player->SetDisplayCallBack(kDataTypeDisplay, m_displayCallback, m_displayUser);
-    if (m_decodeCallback)
-        m_player->SetDecodeCallBack(kDataTypeDecoded, m_decodeCallback, m_decodeUser);
-    if (m_frameStep != 0)
-        m_player->ThrowFrame(m_frameStep);
-    m_player->SetFileRefEndCallBack(m_indexCallback, m_indexUser);
+    ApplySettings(*m_player);
     return 0;
+}
+
+void CMRKPlayProcess::ApplySettings(IPlay& player)
+{
+    player.SetPlayEndCallBack(m_endCallback, m_endUser);
+    if (m_displayCallback)
+        player.SetDisplayCallBack(kDataTypeDisplay, m_displayCallback, m_displayUser);
+    if (m_decodeCallback)
+        player.SetDecodeCallBack(kDataTypeDecoded, m_decodeCallback, m_decodeUser);
+    if (m_frameStep != 0)
+        player.ThrowFrame(m_frameStep);
+    player.SetFileRefEndCallBack(m_indexCallback, m_indexUser);
+    if (m_infoCallback)
+        player.SetInfoCallBack(reinterpret_cast<void*>(m_infoCallback), m_infoUser);
 }
 
 int CMRKPlayProcess::CreateMediaPlayer(int kind)
@@ -74,14 +81,7 @@ int CMRKPlayProcess::CreateMediaPlayer(int kind)
     const int initialised = m_mediaPlayer->Init(nullptr, 0);
     if (initialised != 0)
         return initialised;
-    m_mediaPlayer->SetPlayEndCallBack(m_endCallback, m_endUser);
-    if (m_displayCallback)
-        m_mediaPlayer->SetDisplayCallBack(kDataTypeDisplay, m_displayCallback, m_displayUser);
-    if (m_decodeCallback)
-        m_mediaPlayer->SetDecodeCallBack(kDataTypeDecoded, m_decodeCallback, m_decodeUser);
-    if (m_frameStep != 0)
-        m_mediaPlayer->ThrowFrame(m_frameStep);
-    m_mediaPlayer->SetFileRefEndCallBack(m_indexCallback, m_indexUser);
+    ApplySettings(*m_mediaPlayer);
     return 0;
 }
 
@@ -133,6 +133,14 @@ int CMRKPlayProcess::SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user
         m_endUser = user;
     }
     return answer;
+}
+
+void CMRKPlayProcess::SetInfoCallBack(MRK_RunTimeInfoCallback callback, void* user)
+{
+    m_infoCallback = callback;
+    m_infoUser = user;
+    if (IPlay* player = Active())
+        player->SetInfoCallBack(reinterpret_cast<void*>(callback), user);
 }
 
 int CMRKPlayProcess::SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user)

@@ -36,6 +36,9 @@ public:
     int SetDisplayCallBack(int type, MRK_DataCallback callback, void* user);
     int SetPlayEndCallBack(MRK_PlayEndCallback callback, void* user);
     int SetFileRefEndCallBack(MRK_FileRefEndCallback callback, void* user);
+    // The handle's run-time information callback, for players that report
+    // failures while they run (the sound player's output).
+    void SetInfoCallBack(MRK_RunTimeInfoCallback callback, void* user);
     int SetPlayParam(MRK_PLAY_PARAM param);
     int ThrowFrame(int step);
     int Stop();
@@ -54,6 +57,8 @@ private:
     IPlay* Active() const;
     int CreatePlayer(int kind);
     int CreateMediaPlayer(int kind);
+    // Hands a new player every callback and setting kept so far.
+    void ApplySettings(IPlay& player);
 
     int m_slot;
     int m_kind = kVideo;
@@ -65,6 +70,8 @@ private:
     void* m_endUser = nullptr;
     MRK_FileRefEndCallback m_indexCallback = nullptr;
     void* m_indexUser = nullptr;
+    MRK_RunTimeInfoCallback m_infoCallback = nullptr;
+    void* m_infoUser = nullptr;
     int m_frameStep = 0;
     // The file index of the next video, from the play parameters.
     unsigned char* m_index = nullptr;

@@ -2,6 +2,8 @@
 
 #include "CSoundEngine.h"
 
+#include <QDebug>
+
 #include <new>
 
 CPureSound::CPureSound() = default;
@@ -51,6 +53,10 @@ int CPureSound::Play(const char* path, void*)
 {
     if (!m_engine)
         return MRK_ERR_NOT_SUPPORTED;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_path = path ? path : "";
+    }
     if (m_engine->Open(path) != 0 || m_engine->Play() != 0)
         return MRK_ERR_RESOURCE;
     return 0;
@@ -124,9 +130,43 @@ void CPureSound::OnData(void* self, const unsigned char* data, int length, int t
     sound->m_dataCallback(&frame, sound->m_dataUser);
 }
 
-void CPureSound::OnEnd(void* self)
+int CPureSound::SetInfoCallBack(void* callback, void* user)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_infoCallback = reinterpret_cast<MRK_RunTimeInfoCallback>(callback);
+    m_infoUser = user;
+    return 0;
+}
+
+// A failed output stops the sound for good; said before the end callback so
+// that a caller woken by the end already knows why.
+void CPureSound::ReportOutputFailure(int outputError)
+{
+    MRK_RunTimeInfoCallback callback;
+    void* user;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        callback = m_infoCallback;
+        user = m_infoUser;
+        path = m_path;
+    }
+    qDebug() << "CPureSound: the sound output failed, the play of" << path.c_str()
+             << "ended; sound library error" << outputError;
+    if (!callback)
+        return;
+    MRK_RUNTIME_INFO report{};
+    report.kind = 2;
+    report.code = MRK_ERR_RUN;
+    report.path = path.c_str();
+    callback(&report, user);
+}
+
+void CPureSound::OnEnd(void* self, int outputError)
 {
     CPureSound* sound = static_cast<CPureSound*>(self);
+    if (outputError != 0)
+        sound->ReportOutputFailure(outputError);
     MRK_PlayEndCallback callback;
     void* user;
     {

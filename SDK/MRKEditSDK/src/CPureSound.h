@@ -4,12 +4,15 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CSoundEngine;
 
 // The player of media kind 1: a WAV file, or a raw PCM file whose format the
 // caller gave. Every 10 ms piece it plays reaches the data callback as an
-// audio frame, on the engine's feeder thread.
+// audio frame, on the engine's feeder thread. A sound output that fails while
+// playing ends the play: the run-time callback (kind 2) says so, then the
+// play-end callback runs as at the end of the file.
 class CPureSound : public IPlay
 {
 public:
@@ -34,10 +37,13 @@ public:
     int GetPicture(const char* path, unsigned char** buffer, int* length, MRK_PICTURE_CROP* crop,
                    int type) override;
     int SetSourceEncodeInfor(int reserved, const MRK_SOURCE_ENCODE_INFO* info) override;
+    // The caller's run-time information callback (MRK_RunTimeInfoCallback).
+    int SetInfoCallBack(void* callback, void* user) override;
 
 private:
     static void OnData(void* self, const unsigned char* data, int length, int timeMs, int pieceNo);
-    static void OnEnd(void* self);
+    static void OnEnd(void* self, int outputError);
+    void ReportOutputFailure(int outputError);
 
     std::unique_ptr<CSoundEngine> m_engine;
     // Guards the callback pairs; held while a data callback runs.
@@ -46,4 +52,7 @@ private:
     void* m_dataUser = nullptr;
     MRK_PlayEndCallback m_endCallback = nullptr;
     void* m_endUser = nullptr;
+    MRK_RunTimeInfoCallback m_infoCallback = nullptr;
+    void* m_infoUser = nullptr;
+    std::string m_path;
 };

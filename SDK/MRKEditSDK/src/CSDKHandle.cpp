@@ -124,6 +124,8 @@ int CSDKHandle::SetRunTimeInfoCB(MRK_RunTimeInfoCallback callback, void* user)
     m_runTimeUser = user;
     if (m_transFormat)
         m_transFormat->SetCallback(callback, user);
+    if (m_playProcess)
+        m_playProcess->SetInfoCallBack(callback, user);
     return 0;
 }
 

@@ -104,7 +104,14 @@ int CSoundEngine::Play()
 {
     if (m_state == kClosed)
         return -1;
+    // A feeder ended by a failed output is replaced: the new one reopens it.
+    if (m_feeder && m_feederFailed.load() && std::this_thread::get_id() != m_feederThread) {
+        QZV_WaitForThreadEnd(m_feeder);
+        QZV_DestroyThread(m_feeder);
+        m_feeder = nullptr;
+    }
     if (!m_feeder) {
+        m_feederFailed = false;
         m_feeder = QZV_CreateThread(&CSoundEngine::FeederMain, this);
         if (!m_feeder)
             return -1;
@@ -137,6 +144,7 @@ void CSoundEngine::Stop()
         QZV_DestroyThread(m_feeder);
         m_feeder = nullptr;
     }
+    m_feederFailed = false;
     {
         std::lock_guard<std::mutex> lock(m_deviceLock);
         CloseDevice();
@@ -224,6 +232,7 @@ void CSoundEngine::FeederMain(void* self)
 
 void CSoundEngine::Feed()
 {
+    m_feederThread = std::this_thread::get_id();
     const std::uint64_t bitsPerSecond =
         std::uint64_t(m_header.Channels()) * m_header.BitsPerSample() * m_header.SampleRate();
     for (int state = m_state; state != kClosed; state = m_state) {
@@ -247,8 +256,16 @@ void CSoundEngine::Feed()
             SleepMs(10);
             continue;
         }
-        if (!FeedDevice(m_buffer.get(), length))
+        const int failure = FeedDevice(m_buffer.get(), length);
+        if (failure != 0) {
+            // The play ends here: whoever waits for its end hears of it, and
+            // why. The end counts as reported until a piece is read again.
+            m_endReported = true;
+            m_feederFailed = true;
+            if (m_endHandler)
+                m_endHandler(m_endUser, failure);
             return;
+        }
         if (m_dataHandler)
             m_dataHandler(m_dataUser, m_buffer.get(), length, timeMs, pieceNo);
         SleepMs(1);
@@ -276,7 +293,7 @@ int CSoundEngine::ReadPiece()
         if (!m_endReported) {
             m_endReported = true;
             if (m_endHandler)
-                m_endHandler(m_endUser);
+                m_endHandler(m_endUser, 0);
         }
         return 0;
     }
@@ -293,26 +310,36 @@ int CSoundEngine::ReadPiece()
     return int(kept);
 }
 
-bool CSoundEngine::FeedDevice(const unsigned char* data, int length)
+// 0, or why the output refused the piece (a SonavikError). A refusing
+// output is closed, so the next play opens it again.
+int CSoundEngine::FeedDevice(const unsigned char* data, int length)
 {
     std::lock_guard<std::mutex> lock(m_deviceLock);
-    if (!m_deviceOpen && !OpenDevice())
-        return false;
-    return SONAVIK_InputStreamData(m_device, data, length) == 1;
+    if (!m_deviceOpen) {
+        const int failure = OpenDevice();
+        if (failure != 0)
+            return failure;
+    }
+    if (SONAVIK_InputStreamData(m_device, data, length) == 1)
+        return 0;
+    const int reason = SONAVIK_GetLastError(m_device);
+    CloseDevice();
+    return reason != SONAVIK_OK ? reason : SONAVIK_OUTPUT_FAILED;
 }
 
-bool CSoundEngine::OpenDevice()
+// 0, or why the output could not be opened (a SonavikError).
+int CSoundEngine::OpenDevice()
 {
     CloseDevice();
     int count = 0;
     if (SONAVIK_GetPlayDeviceNum(&count) != 1 || count < 1)
-        return false;
+        return SONAVIK_NO_DEVICE;
     char name[SONAVIK_DEVICE_NAME_BYTES] = {};
     if (SONAVIK_GetOnePlayDeviceName(0, name) != 1)
-        return false;
+        return SONAVIK_NO_DEVICE;
     if (SONAVIK_CreatePlayHandle(&m_device, name) != 1) {
         m_device = -1;
-        return false;
+        return SONAVIK_NO_DEVICE;
     }
     SONAVIK_WAVEFORMAT format{};
     format.channels = m_outputChannels;
@@ -320,13 +347,14 @@ bool CSoundEngine::OpenDevice()
     format.sampleRate = m_header.SampleRate();
     format.byteRate = format.channels * format.sampleRate * format.bitsPerSample / 8u;
     if (SONAVIK_OpenStreamEx(m_device, &format) != 1 || SONAVIK_StartPlay(m_device) != 1) {
+        const int reason = SONAVIK_GetLastError(m_device);
         CloseDevice();
-        return false;
+        return reason != SONAVIK_OK ? reason : SONAVIK_OUTPUT_FAILED;
     }
     if (m_volume >= 0.0f)
         SONAVIK_SetVolume(m_device, m_volume);
     m_deviceOpen = true;
-    return true;
+    return 0;
 }
 
 void CSoundEngine::CloseDevice()

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class CEditFile;
 
 // Plays a WAV file, or a raw PCM file in a format given beforehand: a feeder
 // thread reads it in 10 ms pieces and writes each to a sound output, whose
 // blocking writes pace it, and reports each piece and the end of the data.
+// An output that fails while playing ends the play too: the feeder reports
+// the end with the output's reason and stops; playing again reopens it.
 class CSoundEngine
 {
 public:
@@ -26,7 +29,9 @@ public:
     static constexpr int kAllChannels = 3;
 
     using DataHandler = void (*)(void* user, const unsigned char* data, int length, int timeMs, int pieceNo);
-    using EndHandler = void (*)(void* user);
+    // `outputError` is 0 at the end of the data, else the sound output's
+    // reason (SonavikError) for refusing the sound, which ended the play.
+    using EndHandler = void (*)(void* user, int outputError);
 
     CSoundEngine();
     ~CSoundEngine();
@@ -56,8 +61,8 @@ private:
     static void FeederMain(void* self);
     void Feed();
     int ReadPiece();
-    bool FeedDevice(const unsigned char* data, int length);
-    bool OpenDevice();
+    int FeedDevice(const unsigned char* data, int length);
+    int OpenDevice();
     void CloseDevice();
     void CloseFile();
 
@@ -80,6 +85,10 @@ private:
     bool m_endReported = false;
 
     void* m_feeder = nullptr;
+    // Set by the feeder when the output failed and it ended; its thread id
+    // lets a play called from its own end handler leave it be.
+    std::atomic<bool> m_feederFailed{false};
+    std::thread::id m_feederThread;
     DataHandler m_dataHandler = nullptr;
     void* m_dataUser = nullptr;
     EndHandler m_endHandler = nullptr;

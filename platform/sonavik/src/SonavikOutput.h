@@ -19,6 +19,7 @@ public:
     virtual void Close() = 0;
 
     // The output SONAVIK_OUTPUT asks for: "silent", "file:<path>", or ALSA's
-    // default device, replaced by the silent output when no card opens.
+    // default device, replaced by the silent output when no card opens. With
+    // SONAVIK_FAIL_AFTER=<bytes> it fails every write after that many bytes.
     static std::unique_ptr<SonavikOutput> Make();
 };
