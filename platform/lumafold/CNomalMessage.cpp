@@ -28,7 +28,7 @@ QString statePicture(int state)
     }
 }
 
-constexpr int kIconSize = 20;
+constexpr int kMessageIconSize = 20;
 
 } // namespace
 
@@ -43,7 +43,7 @@ CNomalMessage::CNomalMessage(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     m_iconLabel->setObjectName(QStringLiteral("messageIcon"));
     m_textLabel->setObjectName(QStringLiteral("messageText"));
-    m_iconLabel->setFixedSize(kIconSize, kIconSize);
+    m_iconLabel->setFixedSize(kMessageIconSize, kMessageIconSize);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setWordWrap(true);
 
@@ -75,7 +75,7 @@ void CNomalMessage::setState(int state)
 {
     m_state = state;
     setProperty("messageState", state);
-    m_iconLabel->setPixmap(GetSvgImageByDPR(statePicture(state), QSize(kIconSize, kIconSize), devicePixelRatioF()));
+    m_iconLabel->setPixmap(GetSvgImageByDPR(statePicture(state), QSize(kMessageIconSize, kMessageIconSize), devicePixelRatioF()));
     style()->unpolish(this);
     style()->polish(this);
     update();

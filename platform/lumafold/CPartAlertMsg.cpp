@@ -26,7 +26,7 @@ QString alertPicture(int state)
     }
 }
 
-constexpr int kIconSize = 16;
+constexpr int kAlertIconSize = 16;
 
 } // namespace
 
@@ -39,7 +39,7 @@ CPartAlertMsg::CPartAlertMsg(QWidget *parent)
     m_iconLabel->setObjectName(QStringLiteral("alertIcon"));
     m_textLabel->setObjectName(QStringLiteral("alertText"));
     m_closeButton->setObjectName(QStringLiteral("alertCloseButton"));
-    m_iconLabel->setFixedSize(kIconSize, kIconSize);
+    m_iconLabel->setFixedSize(kAlertIconSize, kAlertIconSize);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_closeButton->setFlat(true);
@@ -64,7 +64,7 @@ void CPartAlertMsg::setState(int state)
 {
     m_state = state;
     setProperty("alertState", state);
-    m_iconLabel->setPixmap(GetSvgImageByDPR(alertPicture(state), QSize(kIconSize, kIconSize), devicePixelRatioF()));
+    m_iconLabel->setPixmap(GetSvgImageByDPR(alertPicture(state), QSize(kAlertIconSize, kAlertIconSize), devicePixelRatioF()));
     style()->unpolish(this);
     style()->polish(this);
     update();

@@ -32,7 +32,7 @@
 namespace {
 
 const QString kKolvex = QStringLiteral(TALVERO_BIN_DIR "/Kolvex/Kolvex");
-const QByteArray kKey = "0123456789abcdef";
+const QByteArray kStreamKey = "0123456789abcdef";
 
 QByteArray readAll(const QString &path)
 {
@@ -105,8 +105,8 @@ QString KolvexProgramTest::s_source;
 TEST_F(KolvexProgramTest, WrongArgumentCountTouchesNoFile)
 {
     const QList<QStringList> rows = {
-        {"3", kKey, "2", s_source},
-        {"3", kKey, "2", s_source, dest(), "extra"},
+        {"3", kStreamKey, "2", s_source},
+        {"3", kStreamKey, "2", s_source, dest(), "extra"},
     };
     for (const QStringList &args : rows) {
         SCOPED_TRACE(args.size());
@@ -117,7 +117,7 @@ TEST_F(KolvexProgramTest, WrongArgumentCountTouchesNoFile)
 
 TEST_F(KolvexProgramTest, ModeThreeWritesStreamAndSideFiles)
 {
-    ASSERT_EQ(runKolvex({"3", kKey, "2", s_source, dest()}), 0);
+    ASSERT_EQ(runKolvex({"3", kStreamKey, "2", s_source, dest()}), 0);
     const QByteArray stream = readAll(dest());
     ASSERT_GT(stream.size(), 40);
 
@@ -161,7 +161,7 @@ TEST_F(KolvexProgramTest, ModeThreeWritesStreamAndSideFiles)
 
 TEST_F(KolvexProgramTest, ReaderDecodesFromStartAndKeyFrameOnlyWithTheRightKey)
 {
-    ASSERT_EQ(runKolvex({"3", kKey, "2", s_source, dest()}), 0);
+    ASSERT_EQ(runKolvex({"3", kStreamKey, "2", s_source, dest()}), 0);
     const QByteArray stream = readAll(dest());
     const QList<IndexLine> index = parseIndex(readAll(dest() + "-index.txt"));
     ASSERT_EQ(index.size(), 2);
@@ -174,8 +174,8 @@ TEST_F(KolvexProgramTest, ReaderDecodesFromStartAndKeyFrameOnlyWithTheRightKey)
         int frames;
     };
     const Row rows[] = {
-        {"from the start", 40, kKey, 50},
-        {"from the second key frame", index[1].offset, kKey, 25},
+        {"from the start", 40, kStreamKey, 50},
+        {"from the second key frame", index[1].offset, kStreamKey, 25},
         {"wrong key", 40, "fedcba9876543210", 0},
         {"wrong key at a key frame", index[1].offset, "0123456789abcdeg", 0},
     };
@@ -193,9 +193,9 @@ TEST_F(KolvexProgramTest, ReaderDecodesFromStartAndKeyFrameOnlyWithTheRightKey)
 
 TEST_F(KolvexProgramTest, ModeOneWritesOnlyTheStream)
 {
-    ASSERT_EQ(runKolvex({"1", kKey, "2", s_source, dest()}), 0);
+    ASSERT_EQ(runKolvex({"1", kStreamKey, "2", s_source, dest()}), 0);
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files), QStringList{"out put.mp4"});
-    EXPECT_EQ(readStream(readAll(dest()), 40, kKey).videoFrames, 50);
+    EXPECT_EQ(readStream(readAll(dest()), 40, kStreamKey).videoFrames, 50);
 }
 
 // A failed job leaves nothing behind: the callers take an existing output
@@ -214,10 +214,10 @@ TEST_F(KolvexProgramTest, FailedJobLeavesNoFiles)
         QStringList args;
     };
     const Row rows[] = {
-        {"missing source", {"3", kKey, "2", m_out.filePath("missing.mp4"), dest()}},
-        {"source without video", {"3", kKey, "2", notAVideo, dest()}},
+        {"missing source", {"3", kStreamKey, "2", m_out.filePath("missing.mp4"), dest()}},
+        {"source without video", {"3", kStreamKey, "2", notAVideo, dest()}},
         {"key of the wrong length", {"3", "short", "2", s_source, dest()}},
-        {"unknown target type", {"3", kKey, "7", s_source, dest()}},
+        {"unknown target type", {"3", kStreamKey, "7", s_source, dest()}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -237,14 +237,14 @@ TEST_F(KolvexProgramTest, SideFileNamesBeyond512CharactersAreSkipped)
     destination += QString(503 - destination.size() - 4, QChar('v')) + ".mp4";
     ASSERT_EQ(destination.size(), 503);
 
-    ASSERT_EQ(runKolvex({"3", kKey, "2", s_source, destination}), 0);
+    ASSERT_EQ(runKolvex({"3", kStreamKey, "2", s_source, destination}), 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(destination).fileName()});
-    EXPECT_EQ(readStream(readAll(destination), 40, kKey).videoFrames, 50);
+    EXPECT_EQ(readStream(readAll(destination), 40, kStreamKey).videoFrames, 50);
 }
 
 TEST_F(KolvexProgramTest, UncreatableDestinationWritesNothing)
 {
-    EXPECT_EQ(runKolvex({"3", kKey, "2", s_source, m_out.filePath("no/such/folder/out.mp4")}), 0);
+    EXPECT_EQ(runKolvex({"3", kStreamKey, "2", s_source, m_out.filePath("no/such/folder/out.mp4")}), 0);
     EXPECT_TRUE(QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -285,7 +285,7 @@ TEST_F(KolvexProgramTest, StalledJobGivesUpAndLeavesNoFiles)
     KolvexJob job(options);
     const std::string destination = QFile::encodeName(dest()).toStdString();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(job.run({"1", kKey.toStdString(), "2", fifo, destination}), 0);
+    EXPECT_EQ(job.run({"1", kStreamKey.toStdString(), "2", fifo, destination}), 0);
     const auto took = std::chrono::steady_clock::now() - start;
     writer.join();
     std::signal(SIGPIPE, oldHandler);
@@ -319,7 +319,7 @@ TEST_P(KolvexSourceKindTest, EveryIndexOffsetStartsADecodableStream)
 
     const QString destination = dir.filePath("out.mp4");
     QProcess kolvex;
-    kolvex.start(kKolvex, {"3", kKey, "2", source, destination});
+    kolvex.start(kKolvex, {"3", kStreamKey, "2", source, destination});
     ASSERT_TRUE(kolvex.waitForFinished(30000));
     const QByteArray stream = readAll(destination);
     const QList<IndexLine> index = parseIndex(readAll(destination + "-index.txt"));
@@ -327,7 +327,7 @@ TEST_P(KolvexSourceKindTest, EveryIndexOffsetStartsADecodableStream)
     EXPECT_EQ(readAll(destination + "-total.txt").split(' ').value(0).toInt(), kind.frames - 1);
     for (const IndexLine &line : index) {
         SCOPED_TRACE(line.frame);
-        EXPECT_EQ(readStream(stream, line.offset, kKey).videoFrames, kind.frames - int(line.frame));
+        EXPECT_EQ(readStream(stream, line.offset, kStreamKey).videoFrames, kind.frames - int(line.frame));
     }
 }
 
@@ -471,7 +471,7 @@ TEST(StreamCipherTest, EncryptsPacketBodiesInPlaceAndKeepsHeadsAndTailsClear)
     const std::vector<uint8_t> original = data;
 
     StreamCipher cipher;
-    ASSERT_TRUE(cipher.setKey(reinterpret_cast<const uint8_t *>(kKey.constData()), 16));
+    ASSERT_TRUE(cipher.setKey(reinterpret_cast<const uint8_t *>(kStreamKey.constData()), 16));
     EXPECT_EQ(cipher.encryptPackets(data.data(), data.size()), 188u * 3);
     for (std::size_t packet = 0; packet < 3; ++packet) {
         const std::size_t base = packet * 188;

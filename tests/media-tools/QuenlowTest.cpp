@@ -19,7 +19,7 @@
 
 namespace {
 
-const char kKey[] = "0123456789abcdef";
+const char kJobKey[] = "0123456789abcdef";
 
 QUENLOW_CREATE_PARAM streamParam(uint32_t maxPacketLen = 0)
 {
@@ -108,7 +108,7 @@ TEST(QuenlowApiTest, RefusesUnknownHandlesAndBadParameters)
         SCOPED_TRACE(handle);
         int percent = 0;
         EXPECT_EQ(QUENLOW_RegisterDetailDataCallBack(handle, &Delivery::callback, nullptr), QUENLOW_E_HANDLE);
-        EXPECT_EQ(QUENLOW_SetEncryptKey(handle, 3, kKey, 128), QUENLOW_E_HANDLE);
+        EXPECT_EQ(QUENLOW_SetEncryptKey(handle, 3, kJobKey, 128), QUENLOW_E_HANDLE);
         EXPECT_EQ(QUENLOW_ModifyMediaField(handle, QUENLOW_FIELD_FRAME_RATE, 0.0), QUENLOW_E_HANDLE);
         EXPECT_EQ(QUENLOW_Start(handle, "x.mp4", nullptr), QUENLOW_E_HANDLE);
         EXPECT_EQ(QUENLOW_GetTransPercent(handle, &percent), QUENLOW_E_HANDLE);
@@ -127,10 +127,10 @@ TEST(QuenlowApiTest, RefusesUnknownHandlesAndBadParameters)
 
     Job job(streamParam());
     ASSERT_EQ(job.created(), QUENLOW_OK);
-    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kKey, 64), QUENLOW_E_KEY);
+    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kJobKey, 64), QUENLOW_E_KEY);
     EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, "short", 128), QUENLOW_E_KEY);
     EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, nullptr, 128), QUENLOW_E_KEY);
-    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kKey, 128), QUENLOW_OK);
+    EXPECT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kJobKey, 128), QUENLOW_OK);
     EXPECT_EQ(QUENLOW_ModifyMediaField(job.handle(), 2, 0.0), QUENLOW_E_PARAM);
     EXPECT_EQ(QUENLOW_Start(job.handle(), "", nullptr), QUENLOW_E_PARAM);
     const QUENLOW_GLOBAL_TIME lateHour{{2026, 12, 15, 24, 0, 0, 0}, 0};
@@ -152,7 +152,7 @@ TEST_F(QuenlowTest, DeliversHeaderThenWholeEncryptedPacketsAndWritesTheSameToThe
     Job job(streamParam(1500));
     ASSERT_EQ(job.created(), QUENLOW_OK);
     ASSERT_EQ(QUENLOW_RegisterDetailDataCallBack(job.handle(), &Delivery::callback, &delivery), QUENLOW_OK);
-    ASSERT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kKey, 128), QUENLOW_OK);
+    ASSERT_EQ(QUENLOW_SetEncryptKey(job.handle(), 3, kJobKey, 128), QUENLOW_OK);
     const QString target = s_dir->filePath("target.ts");
     ASSERT_EQ(QUENLOW_Start(job.handle(), s_source.toLocal8Bit().constData(), target.toLocal8Bit().constData()),
               QUENLOW_OK);

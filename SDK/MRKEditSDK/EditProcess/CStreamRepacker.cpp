@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t kFeedBytes = 1024 * 1024;
+constexpr std::uint32_t kRepackFeedBytes = 1024 * 1024;
 
 long long FileSize(const char* path)
 {
@@ -100,7 +100,7 @@ int CStreamRepacker::RepackFile(int videoCodec, const char* sourcePath, const ch
         return MRK_ERR_OPEN;
     const std::uint64_t size = source.GetSize();
     if (!m_buffer)
-        m_buffer.reset(new (std::nothrow) unsigned char[kFeedBytes]);
+        m_buffer.reset(new (std::nothrow) unsigned char[kRepackFeedBytes]);
     if (!m_buffer)
         return MRK_ERR_RESOURCE;
     const int started = Start(videoCodec, nullptr, targetPath, param, systemFormat);
@@ -108,7 +108,7 @@ int CStreamRepacker::RepackFile(int videoCodec, const char* sourcePath, const ch
         return started;
     std::uint64_t handed = 0;
     std::uint32_t done = 0;
-    while (source.Read(m_buffer.get(), kFeedBytes, &done) == 0 && done > 0) {
+    while (source.Read(m_buffer.get(), kRepackFeedBytes, &done) == 0 && done > 0) {
         handed += done;
         Input(m_buffer.get(), int(done), size == 0xFFFFFFFFu ? 0.5f : float(double(handed) / double(size)));
     }

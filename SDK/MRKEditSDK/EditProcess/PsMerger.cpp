@@ -4,6 +4,7 @@
 #include "MRKEditSDK.h"
 #include "Quenlow.h"
 #include "QuenlowEditParam.h"
+#include "LittleEndian.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,19 +14,9 @@
 
 namespace {
 
-constexpr std::uint32_t kFeedBytes = 1024 * 1024;
+constexpr std::uint32_t kMergeFeedBytes = 1024 * 1024;
 
-void Put16(std::uint8_t* at, std::uint32_t value)
-{
-    at[0] = std::uint8_t(value);
-    at[1] = std::uint8_t(value >> 8);
-}
 
-void Put32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(value >> (8 * i));
-}
 
 bool MapSystemFormat(int format, std::uint16_t* mapped)
 {
@@ -67,7 +58,7 @@ PsMerger::~PsMerger()
 int PsMerger::Init(const char*)
 {
     Reset();
-    m_buffer.reset(new (std::nothrow) unsigned char[kFeedBytes]);
+    m_buffer.reset(new (std::nothrow) unsigned char[kMergeFeedBytes]);
     return m_buffer ? 0 : int(MRK_ERR_RESOURCE);
 }
 
@@ -100,15 +91,15 @@ bool PsMerger::BuildHeader(const MRK_MEDIA_INFO& info, std::uint8_t header[40])
     if (info.audioCount != 0 && !IsMergeableAudio(info.audio[0].codec))
         return false;
     std::memcpy(header, "QVZM", 4);
-    Put16(header + 4, 0x0101);
-    Put16(header + 8, format);
-    Put16(header + 10, std::uint32_t(video));
+    PutLe16(header + 4, 0x0101);
+    PutLe16(header + 8, format);
+    PutLe16(header + 10, std::uint32_t(video));
     if (info.audioCount != 0) {
-        Put16(header + 12, std::uint32_t(info.audio[0].codec));
+        PutLe16(header + 12, std::uint32_t(info.audio[0].codec));
         header[14] = std::uint8_t(info.audio[0].channels);
         header[15] = std::uint8_t(info.audio[0].bitsPerSample);
-        Put32(header + 16, std::uint32_t(info.audio[0].sampleRate));
-        Put32(header + 20, std::uint32_t(info.audio[0].bitRate));
+        PutLe32(header + 16, std::uint32_t(info.audio[0].sampleRate));
+        PutLe32(header + 20, std::uint32_t(info.audio[0].bitRate));
     }
     return true;
 }
@@ -169,7 +160,7 @@ bool PsMerger::Feed(const MergeItem& item, double fraction)
     const std::uint64_t length = std::uint64_t(end - item.start);
     std::uint64_t remaining = length;
     while (remaining > 0) {
-        const std::uint32_t wanted = remaining < kFeedBytes ? std::uint32_t(remaining) : kFeedBytes;
+        const std::uint32_t wanted = remaining < kMergeFeedBytes ? std::uint32_t(remaining) : kMergeFeedBytes;
         std::uint32_t done = 0;
         if (file.Read(m_buffer.get(), wanted, &done) != 0 || done != wanted)
             return false;

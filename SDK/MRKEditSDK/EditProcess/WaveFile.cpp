@@ -1,6 +1,7 @@
 #include "WaveFile.h"
 
 #include "CEditFile.h"
+#include "LittleEndian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,17 +27,7 @@ std::uint32_t Get32(const std::uint8_t* p)
         | (std::uint32_t(p[3]) << 24);
 }
 
-void Put16(std::uint8_t* p, std::uint16_t value)
-{
-    p[0] = std::uint8_t(value);
-    p[1] = std::uint8_t(value >> 8);
-}
 
-void Put32(std::uint8_t* p, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = std::uint8_t(value >> (8 * i));
-}
 
 bool ReadExactly(CEditFile& file, void* buffer, std::uint32_t count)
 {
@@ -161,17 +152,17 @@ WaveHeader BuildWaveHeader(std::uint16_t channels, std::uint32_t sampleRate, std
     WaveHeader header;
     std::uint8_t* p = header.bytes;
     std::memcpy(p, "RIFF", 4);
-    Put32(p + 4, dataSize + 36);
+    PutLe32(p + 4, dataSize + 36);
     std::memcpy(p + 8, "WAVEfmt ", 8);
-    Put32(p + 16, 16);
-    Put16(p + 20, 1);
-    Put16(p + 22, channels);
-    Put32(p + 24, sampleRate);
-    Put32(p + 28, byteRate);
-    Put16(p + 32, std::uint16_t(channels * bitsPerSample / 8));
-    Put16(p + 34, bitsPerSample);
+    PutLe32(p + 16, 16);
+    PutLe16(p + 20, 1);
+    PutLe16(p + 22, channels);
+    PutLe32(p + 24, sampleRate);
+    PutLe32(p + 28, byteRate);
+    PutLe16(p + 32, std::uint16_t(channels * bitsPerSample / 8));
+    PutLe16(p + 34, bitsPerSample);
     std::memcpy(p + 36, "data", 4);
-    Put32(p + 40, dataSize);
+    PutLe32(p + 40, dataSize);
     header.dataOffset = kWaveHeaderSize;
     return header;
 }

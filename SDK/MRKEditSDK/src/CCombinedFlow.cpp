@@ -3,6 +3,7 @@
 #include "CEditFile.h"
 #include "Orvalis.h"
 #include "Vidora4.h"
+#include "DataCallbackKinds.h"
 
 #include <cstring>
 
@@ -11,9 +12,6 @@ namespace {
 // The library's stream buffer: room for a few seconds of a camera stream.
 constexpr unsigned long kStreamBufferBytes = 0x200000;
 constexpr int kStreamHeaderKind = 3;
-constexpr int kDataTypeDisplay = 1;
-constexpr int kDataTypeDecoded = 2;
-constexpr int kDataTypeDisplayOnly = 3;
 constexpr int kPictureJpeg = 1;
 constexpr int kPictureBmp = 2;
 // Frames within this many ahead are reached by single steps.

@@ -4,12 +4,11 @@
 #include "CPurePicture.h"
 #include "CPureSound.h"
 #include "Orvalis.h"
+#include "DataCallbackKinds.h"
 
 #include <new>
 
 namespace {
-constexpr int kDataTypeDisplay = 1;
-constexpr int kDataTypeDecoded = 2;
 constexpr std::size_t kIndexAlignment = 64;
 } // namespace
 

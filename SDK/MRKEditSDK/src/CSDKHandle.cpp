@@ -6,6 +6,7 @@
 #include "CShapeManager.h"
 #include "CTransFormat.h"
 #include "Orvalis.h"
+#include "DataCallbackKinds.h"
 
 #include <QImage>
 
@@ -31,8 +32,6 @@ std::string ProgramFolder()
 }
 
 const int kDefaultComplexOp = 5;
-const int kDataTypeDisplay = 1;
-const int kDataTypeDecoded = 2;
 const int kFirstFrameSleeps = 201;
 
 bool IsPictureFormat(int systemFormat)

@@ -5,17 +5,11 @@
 
 namespace {
 
-template <typename Call>
-MRK_ERROR OnHandle(MRK_HANDLE handle, Call call)
-{
-    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) { return call(object); });
-}
-
 // Calls that go straight to the play process.
 template <typename Call>
 MRK_ERROR OnPlayProcess(MRK_HANDLE handle, Call call)
 {
-    return OnHandle(handle, [&](CSDKHandle& object) {
+    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) {
         CMRKPlayProcess* process = object.PlayProcess();
         return process ? call(*process) : MRK_ERR_ORDER;
     });
@@ -38,17 +32,17 @@ MRK_ERROR MRK_View_GetPlayPosition(MRK_HANDLE handle, MRK_PLAY_POSITION* positio
 
 MRK_ERROR MRK_View_InputData(MRK_HANDLE handle, const void* data, int length, int dataKind)
 {
-    return OnHandle(handle, [&](CSDKHandle& object) { return object.InputData(data, length, dataKind); });
+    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) { return object.InputData(data, length, dataKind); });
 }
 
 MRK_ERROR MRK_View_Pause(MRK_HANDLE handle, int pause)
 {
-    return OnHandle(handle, [&](CSDKHandle& object) { return object.Pause(pause); });
+    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) { return object.Pause(pause); });
 }
 
 MRK_ERROR MRK_View_Play(MRK_HANDLE handle, const char* path, void* window)
 {
-    return OnHandle(handle, [&](CSDKHandle& object) { return object.Play(path, window); });
+    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) { return object.Play(path, window); });
 }
 
 MRK_ERROR MRK_View_ReversePlay(MRK_HANDLE handle, int backwards)
@@ -58,12 +52,12 @@ MRK_ERROR MRK_View_ReversePlay(MRK_HANDLE handle, int backwards)
 
 MRK_ERROR MRK_View_SetDataCallBack(MRK_HANDLE handle, int dataType, MRK_DataCallback callback, void* user)
 {
-    return OnHandle(handle, [&](CSDKHandle& object) { return object.SetDataCallBack(dataType, callback, user); });
+    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) { return object.SetDataCallBack(dataType, callback, user); });
 }
 
 MRK_ERROR MRK_View_SetDisplayRegion(MRK_HANDLE handle, int region, MRK_DISPLAY_RECT* rect, void* window, int enable)
 {
-    return OnHandle(handle,
+    return CHandleTable::Instance().WithMedia(handle,
                     [&](CSDKHandle& object) { return object.SetDisplayRegion(region, rect, window, enable); });
 }
 
@@ -85,7 +79,7 @@ MRK_ERROR MRK_View_SetPlayParam(MRK_HANDLE handle, MRK_PLAY_PARAM param)
 
 MRK_ERROR MRK_View_SetPlayPosition(MRK_HANDLE handle, MRK_PLAY_POSITION position)
 {
-    return OnHandle(handle, [&](CSDKHandle& object) { return object.SetPlayPosition(position); });
+    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) { return object.SetPlayPosition(position); });
 }
 
 MRK_ERROR MRK_View_SetPlaySpeed(MRK_HANDLE handle, int speed)
@@ -95,12 +89,12 @@ MRK_ERROR MRK_View_SetPlaySpeed(MRK_HANDLE handle, int speed)
 
 MRK_ERROR MRK_View_SetSourceEncodeInfor(MRK_HANDLE handle, MRK_SOURCE_ENCODE_INFO info)
 {
-    return OnHandle(handle, [&](CSDKHandle& object) { return object.SetSourceEncodeInfor(info); });
+    return CHandleTable::Instance().WithMedia(handle, [&](CSDKHandle& object) { return object.SetSourceEncodeInfor(info); });
 }
 
 MRK_ERROR MRK_View_Stop(MRK_HANDLE handle)
 {
-    return OnHandle(handle, [](CSDKHandle& object) { return object.Stop(); });
+    return CHandleTable::Instance().WithMedia(handle, [](CSDKHandle& object) { return object.Stop(); });
 }
 
 MRK_ERROR MRK_View_ThrowFrame(MRK_HANDLE handle, int step)
