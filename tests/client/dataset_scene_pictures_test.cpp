@@ -57,6 +57,21 @@ protected:
         return page;
     }
 
+    // The scene "S1" of eleven background pictures, opened, with its list
+    // given the first picture of the page's download; that picture.
+    DownloadPicInfo openElevenAndDeliverTheFirst(ShowContrastPicPage *&page)
+    {
+        page = openScene(11, 0, 0);
+        EXPECT_TRUE(page->showContrastPicInfo(m_id, QStringLiteral("S1"), QStringLiteral("scene")));
+        DownloadPicInfo record;
+        record.PicID = 1;
+        record.dataSetID = m_id;
+        record.taskId = page->taskId();
+        record.total = 11;
+        page->backgroundPage()->slotdownloadPicRes(record);
+        return record;
+    }
+
     std::vector<FakeRequest> listRequests() const
     {
         std::vector<FakeRequest> list;
@@ -104,15 +119,9 @@ TEST_F(ScenePictures, TabsCountBothKindsAndRouteResultsToTheShownList)
 
 TEST_F(ScenePictures, DeletingTheOnlyPictureOfTheLastPageReloadsThePageBefore)
 {
-    ShowContrastPicPage *page = openScene(11, 0, 0);
-    ASSERT_TRUE(page->showContrastPicInfo(m_id, QStringLiteral("S1"), QStringLiteral("scene")));
+    ShowContrastPicPage *page = nullptr;
+    DownloadPicInfo record = openElevenAndDeliverTheFirst(page);
     showBackgroudPicPage *list = page->backgroundPage();
-    DownloadPicInfo record;
-    record.PicID = 1;
-    record.dataSetID = m_id;
-    record.taskId = page->taskId();
-    record.total = 11;
-    list->slotdownloadPicRes(record);
     list->pagingCtrl()->setCurrentPageSilent(1);
     record.PicID = 11;
     record.fileID = "P11";
@@ -128,15 +137,9 @@ TEST_F(ScenePictures, DeletingTheOnlyPictureOfTheLastPageReloadsThePageBefore)
 
 TEST_F(ScenePictures, ARefusedPageDownloadIsShownAndTheListTakesNoLateResult)
 {
-    ShowContrastPicPage *page = openScene(11, 0, 0);
-    ASSERT_TRUE(page->showContrastPicInfo(m_id, QStringLiteral("S1"), QStringLiteral("scene")));
+    ShowContrastPicPage *page = nullptr;
+    DownloadPicInfo record = openElevenAndDeliverTheFirst(page);
     showBackgroudPicPage *list = page->backgroundPage();
-    DownloadPicInfo record;
-    record.PicID = 1;
-    record.dataSetID = m_id;
-    record.taskId = page->taskId();
-    record.total = 11;
-    list->slotdownloadPicRes(record);
     ASSERT_EQ(11, list->storedCount());
 
     // Without its core the client starts no download.
