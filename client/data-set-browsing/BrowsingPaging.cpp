@@ -1,5 +1,7 @@
 #include "data-set-browsing/BrowsingPaging.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/ThumbnailFlow.h"
 #include "hub/CDataCenter.h"
@@ -19,14 +21,12 @@
 namespace BrowsingPaging {
 
 namespace {
-const char kModule[] = "TalveroUI";
 const char kPlaceholderPicture[] = ":/picture/Resources/picture/defaultPlot.png";
 }
 
 const QList<int> &pageSizes()
 {
-    static const QList<int> sizes = {10, 20, 30, 40};
-    return sizes;
+    return CAIPagingCtrl::defaultPageSizes();
 }
 
 int pageStart(const CAIPagingCtrl *ctrl)

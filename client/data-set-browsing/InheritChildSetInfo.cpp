@@ -7,14 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
-const int kNodeWidth = 162;
-const int kSpacing = 130;
-const int kPitch = kNodeWidth + kSpacing;
-
-}  // namespace
-
 InheritChildSetInfo::InheritChildSetInfo(QWidget *parent)
     : QFrame(parent)
 {

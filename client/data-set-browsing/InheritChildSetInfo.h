@@ -17,6 +17,12 @@ class InheritChildSetInfo : public QFrame
 {
     Q_OBJECT
 public:
+    // Width of a version box, the gap between two boxes and the step from one
+    // box to the next; the branches below line up with the boxes by these.
+    static constexpr int kNodeWidth = 162;
+    static constexpr int kSpacing = 130;
+    static constexpr int kPitch = kNodeWidth + kSpacing;
+
     explicit InheritChildSetInfo(QWidget *parent = nullptr);
 
     void setChildVersions(std::vector<InheritVerInfo> versions);

@@ -1,12 +1,13 @@
 #include "InheritChildSetLine.h"
 
+#include "InheritChildSetInfo.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-const int kPitch = 292;
-const int kNodeCentre = 81;
+const int kNodeCentre = InheritChildSetInfo::kNodeWidth / 2;
 
 }  // namespace
 
@@ -33,7 +34,7 @@ void InheritChildSetLine::paintEvent(QPaintEvent *)
     painter.drawArc(QRect(81, 36, 24, 24), 2880, 1440);
     painter.drawLine(81, 6, 81, 48);
     for (size_t i = 0; i < m_indexes.size(); ++i) {
-        const int x = m_indexes[i] * kPitch + kNodeCentre;
+        const int x = m_indexes[i] * InheritChildSetInfo::kPitch + kNodeCentre;
         painter.drawLine(x, 6, x, 48);
         painter.drawLine(i == 0 ? x - 572 : x - 304, 60, x - 12, 60);
         QPainterPath head;

@@ -1,12 +1,10 @@
 #include "data-set-browsing/PicFlowOutWidget.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/singleviewpart.h"
 
 #include "Tarnet.h"
-
-namespace {
-const char kModule[] = "TalveroUI";
-}
 
 PicFlowOutWidget::PicFlowOutWidget(QWidget *parent)
     : ThumbnailFlow(singleviewpart::pictureSize(), parent)

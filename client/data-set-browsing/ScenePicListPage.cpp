@@ -1,5 +1,7 @@
 #include "data-set-browsing/ScenePicListPage.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
@@ -12,10 +14,6 @@
 
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-namespace {
-const char kModule[] = "TalveroUI";
-}
 
 ScenePicListPage::ScenePicListPage(bool foreground, QWidget *parent)
     : QWidget(parent)

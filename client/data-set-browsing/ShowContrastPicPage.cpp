@@ -1,5 +1,7 @@
 #include "data-set-browsing/ShowContrastPicPage.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/showBackgroudPicPage.h"
 #include "data-set-browsing/showForegroundPicPage.h"
@@ -15,10 +17,6 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const char kModule[] = "TalveroUI";
-}
 
 ShowContrastPicPage::ShowContrastPicPage(QWidget *parent)
     : QWidget(parent)

@@ -1,5 +1,7 @@
 #include "data-set-browsing/ThumbnailFlow.h"
 
+#include "hub/ClientConstants.h"
+
 #include "hub/CDataCenter.h"
 #include "hub/CWorkerThreadReleaser.h"
 #include "tags/QFlowLayout.h"
@@ -17,10 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
-
-namespace {
-const char kModule[] = "TalveroUI";
-}
 
 std::atomic<int> ThumbnailFlow::s_offGuiThreadChanges{0};
 

@@ -1,5 +1,7 @@
 #include "data-set-browsing/VideoDataSetPage.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
@@ -28,8 +30,7 @@ using BrowsingPaging::iconButton;
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-enum VideoState { StateAll = 0, StateUnmarked = 2, StateBehavior = 3, StateNoTarget = 4 };
+enum VideoState { VideoStateAll = 0, VideoStateUnmarked = 2, VideoStateBehavior = 3, VideoStateNoTarget = 4 };
 
 } // namespace
 
@@ -321,7 +322,7 @@ void VideoDataSetPage::ReloadPicView()
 
 void VideoDataSetPage::ReloadPic()
 {
-    showVideoInfo(m_dataSetId, m_tipsId, m_tipsName, m_localTagName, StateAll);
+    showVideoInfo(m_dataSetId, m_tipsId, m_tipsName, m_localTagName, VideoStateAll);
 }
 
 void VideoDataSetPage::TitleFrameClicked(int id)
@@ -363,22 +364,22 @@ void VideoDataSetPage::requestState(int state)
 
 void VideoDataSetPage::slotsshowALLbtnClicked()
 {
-    requestState(StateAll);
+    requestState(VideoStateAll);
 }
 
 void VideoDataSetPage::slotsshowBehaviorBtnClicked()
 {
-    requestState(StateBehavior);
+    requestState(VideoStateBehavior);
 }
 
 void VideoDataSetPage::slotsshowNoTargetsBtnClicked()
 {
-    requestState(StateNoTarget);
+    requestState(VideoStateNoTarget);
 }
 
 void VideoDataSetPage::slotsshowNoBehaviorBtnClicked()
 {
-    requestState(StateUnmarked);
+    requestState(VideoStateUnmarked);
 }
 
 bool VideoDataSetPage::updateFilterTabs()
@@ -435,7 +436,7 @@ void VideoDataSetPage::saveSearchString(std::vector<BasicTag> tags)
 bool VideoDataSetPage::setModelTypeByModelKey(const QMap<QString, QString> &table, const QString &key,
                                               DownloadPicParam &request)
 {
-    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, StateBehavior, request);
+    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, VideoStateBehavior, request);
 }
 
 void VideoDataSetPage::onSearchButtonClicked()
@@ -498,8 +499,8 @@ void VideoDataSetPage::clearTipsView()
     m_firstResult = true;
     m_taskId = -1;
     resetShowPicnumer();
-    m_currentState = StateAll;
-    m_requestedState = StateAll;
+    m_currentState = VideoStateAll;
+    m_requestedState = VideoStateAll;
     m_tabs->setChecked(0);
     clearSearch();
 }

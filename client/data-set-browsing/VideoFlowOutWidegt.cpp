@@ -1,13 +1,11 @@
 #include "data-set-browsing/VideoFlowOutWidegt.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/singleviewpart.h"
 #include "data-set-browsing/singlevideopart.h"
 
 #include "Tarnet.h"
-
-namespace {
-const char kModule[] = "TalveroUI";
-}
 
 VideoFlowOutWidegt::VideoFlowOutWidegt(QWidget *parent)
     : ThumbnailFlow(singleviewpart::pictureSize(), parent)

@@ -1,5 +1,7 @@
 #include "data-set-browsing/singlevideopart.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/ThumbnailFlow.h"
 #include "data-set-browsing/ThumbnailPart.h"
 #include "data-set-browsing/singleviewpart.h"
@@ -19,8 +21,6 @@ using Lumafold::CLabel;
 using Lumafold::CModalTipDialog;
 
 namespace {
-
-const char kModule[] = "TalveroUI";
 
 QTime durationTime(int milliseconds)
 {

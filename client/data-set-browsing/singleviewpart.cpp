@@ -1,5 +1,7 @@
 #include "data-set-browsing/singleviewpart.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/ThumbnailFlow.h"
 #include "data-set-browsing/ThumbnailPart.h"
 
@@ -17,12 +19,6 @@
 
 using Lumafold::CLabel;
 using Lumafold::CModalTipDialog;
-
-namespace {
-
-const char kModule[] = "TalveroUI";
-
-} // namespace
 
 singleviewpart::singleviewpart(QWidget *parent)
     : QFrame(parent)

@@ -1,5 +1,7 @@
 #include "data-set-browsing/viewDataSetPgae.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
@@ -37,8 +39,6 @@
 using namespace Lumafold;
 
 namespace {
-
-const char kModule[] = "TalveroUI";
 
 const char kUploadMarkText[] = "上传标注文件";
 const char kDownloadMarkText[] = "下载标注文件";

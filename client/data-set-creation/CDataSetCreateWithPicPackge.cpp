@@ -1,5 +1,6 @@
 #include "CDataSetCreateWithPicPackge.h"
 
+#include "data-set-creation/CreationForm.h"
 #include "data-set-creation/CreationResources.h"
 
 #include "hub/CDataCenter.h"
@@ -68,11 +69,6 @@ QString videoHint()
     if (!address.isEmpty())
         text += QStringLiteral("<br><a href=\"%1\" style=\"color:#1E7FFF;\">%1</a>").arg(address.toHtmlEscaped());
     return text;
-}
-
-bool unverifiedCode(int code)
-{
-    return code >= 20166 && code <= 20169;
 }
 
 }  // namespace

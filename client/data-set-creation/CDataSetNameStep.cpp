@@ -1,5 +1,7 @@
 #include "CDataSetNameStep.h"
 
+#include "data-set-creation/CreationForm.h"
+
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
 
@@ -8,15 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRegExpValidator>
-
-namespace {
-
-bool unverifiedCode(int code)
-{
-    return code >= 20166 && code <= 20169;
-}
-
-}  // namespace
 
 CDataSetNameStep::CDataSetNameStep(const QString &namePattern, QWidget *parent)
     : QFrame(parent)

@@ -1,5 +1,7 @@
 #include "CMixedAddDataSetTreeWidget.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-creation/CreationResources.h"
 
 #include "hub/CDataCenter.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-const char *const kNoTarget = "无目标";
 const QString kPictures = QStringLiteral(":/picture/Resources/picture/");
 
 QString idOf(const QStandardItem *item, int role)

@@ -16,6 +16,11 @@ QStringList creationSteps(bool withTags)
     return steps;
 }
 
+bool unverifiedCode(int code)
+{
+    return code >= 20166 && code <= 20169;
+}
+
 QString perTagPicturesHint()
 {
     return QString::fromUtf8("进行模型训练前，要保证每个标签下的图片\n不少于40张");

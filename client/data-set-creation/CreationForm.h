@@ -15,6 +15,9 @@ class QWidget;
 // annotation file.
 QStringList creationSteps(bool withTags);
 
+// Whether a failed creation's answer code says the user is not verified yet.
+bool unverifiedCode(int code);
+
 // The mark step's reminder of how many pictures each tag needs.
 QString perTagPicturesHint();
 

@@ -1,8 +1,11 @@
 #include "data-set-management/BlendClafSetView.h"
+
+#include "hub/ClientConstants.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AddWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/widgets/TableOperatorIndex.h"
 
@@ -28,8 +31,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 const char *const kHeaders[BlendClafSetView::ColumnCount] = {"", "分类标签名称", "图片数量", "操作"};
 
 void setHeaders(QStandardItemModel *model)
@@ -108,7 +109,7 @@ void BlendClafSetView::buildForm()
 void BlendClafSetView::initUi()
 {
     initHeader();
-    m_pagingCtrl->setNumber(0, kPageSizes);
+    m_pagingCtrl->setNumber(0, CAIPagingCtrl::defaultPageSizes());
     m_pagingCtrl->showSubControl(7);
     connect(m_addsetTipsBtn, &QPushButton::clicked, this, &BlendClafSetView::slotAddSetTipsBtnClicked);
     connect(this, &BlendClafSetView::signalTableIndexButtonClicked, this,
@@ -167,7 +168,7 @@ bool BlendClafSetView::showParticularSetInfo(int DatasetID)
         return true;
     m_tags = tags.classifyTags;
     m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setNumber(static_cast<int>(m_tags.size()), kPageSizes);
+    m_pagingCtrl->setNumber(static_cast<int>(m_tags.size()), CAIPagingCtrl::defaultPageSizes());
     m_pagingCtrl->blockSignals(false);
     showRows(0, m_pagingCtrl->currentPageNumber(), m_tags);
     return true;

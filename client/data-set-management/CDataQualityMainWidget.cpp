@@ -1,4 +1,6 @@
 #include "data-set-management/CDataQualityMainWidget.h"
+
+#include "hub/ClientConstants.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "data-set-management/DataQualityOverView.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kRefreshIcon[] = ":/picture/Resources/picture/update.svg";
 const int kQueryRunning = 1;
 const int kNeverAnalysed = 2;

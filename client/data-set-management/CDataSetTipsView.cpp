@@ -1,5 +1,8 @@
 #include "data-set-management/CDataSetTipsView.h"
+
+#include "hub/ClientConstants.h"
 #include "data-set-management/DataSetResources.h"
+#include "data-set-management/UploadRequirements.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
@@ -28,16 +31,9 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 const char kLabelIcon[] = ":/picture/Resources/picture/LabelIcon.png";
 
-const char kVideoRequirement[] =
-    "\n上传要求:\n1、支持视频格式为 mp4,编码格式为 H.264，单个视频大小不超过50MB;\n"
-    "2、视频分辨率不低于352像素*388像素（即CIF），最大不超过3264像素*2448像素（即800W);\n"
-    "3、视频长度建议不超过15s，但不能少于0.5s，请优先使用视频剪辑工具对原始视频进行截取;\n"
-    "4、压缩包上传，压缩包格式为zip，大小不超过5GB。\n";
-const char kPictureRequirement[] =
+const char kTagPictureRequirement[] =
     "上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n"
     "2、图片最大为4096像素*4096像素，最小为64像素*64像素;\n"
     "3、建议上传图片的宽高比为16：9;\n"
@@ -177,7 +173,7 @@ bool CDataSetTipsView::showParticularSetInfo(int DataType, int DatasetID)
         return true;
     m_tags = tags.basicTags;
     m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_tags.size()), kPageSizes);
+    m_pagingCtrl->setPageSizes(static_cast<int>(m_tags.size()), CAIPagingCtrl::defaultPageSizes());
     m_pagingCtrl->blockSignals(false);
     showTagPage(0, m_pagingCtrl->pageSize(), m_tags);
     return true;
@@ -364,7 +360,7 @@ void CDataSetTipsView::showUploadTips(const QModelIndex &index)
     m_tipsDialog->SetConfirmBtnText(QString::fromUtf8("开始上传"));
     m_tipsDialog->SetCancelBtnText(QString::fromUtf8("取消"));
     m_tipsDialog->setTitleText(QString::fromUtf8(video ? "视频上传提示" : "图片上传提示"));
-    m_tipsDialog->setContentText(QString::fromUtf8(video ? kVideoRequirement : kPictureRequirement));
+    m_tipsDialog->setContentText(QString::fromUtf8(video ? kVideoRequirement : kTagPictureRequirement));
     m_tipsDialog->show();
     const QRect frame = m_tipsDialog->geometry();
     m_tipsDialog->move(frame.center().x() - frame.width() / 2, frame.center().y() - frame.height());

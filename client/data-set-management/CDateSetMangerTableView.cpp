@@ -1,5 +1,8 @@
 #include "data-set-management/CDateSetMangerTableView.h"
+
+#include "hub/ClientConstants.h"
 #include "data-set-management/DataSetResources.h"
+#include "data-set-management/UploadRequirements.h"
 
 #include "data-set-management/UploadPicProgressView.h"
 #include "hub/CDataCenter.h"
@@ -39,8 +42,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 // Codes the platform gives for an account that is not verified yet.
 const int kUnverifiedFirst = 20166;
 const int kUnverifiedLast = 20169;
@@ -67,11 +68,6 @@ QString tr8(const char *text)
     return QObject::tr(text);
 }
 
-const char kVideoRequirement[] =
-    "\n上传要求:\n1、支持视频格式为 mp4,编码格式为 H.264，单个视频大小不超过50MB;\n"
-    "2、视频分辨率不低于352像素*388像素（即CIF），最大不超过3264像素*2448像素（即800W);\n"
-    "3、视频长度建议不超过15s，但不能少于0.5s，请优先使用视频剪辑工具对原始视频进行截取;\n"
-    "4、压缩包上传，压缩包格式为zip，大小不超过5GB。\n";
 const char kPictureRequirement[] =
     "上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n"
     "2、图片最大为4096像素*4096像素，最小为32像素*32像素;\n"
@@ -563,7 +559,7 @@ bool CDateSetMangerTableView::showSetInfo()
 void CDateSetMangerTableView::resetPaging()
 {
     // Refilling the size list reports pageNumberChange, which draws page one.
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_shownList.size()), kPageSizes);
+    m_pagingCtrl->setPageSizes(static_cast<int>(m_shownList.size()), CAIPagingCtrl::defaultPageSizes());
 }
 
 void CDateSetMangerTableView::fillSearchItems()

@@ -1,4 +1,6 @@
 #include "data-set-management/CPrimaryWidget.h"
+
+#include "hub/ClientConstants.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "data-set-management/CDateSetMangerTableView.h"
@@ -46,7 +48,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kConfirmPicTipKey[] = "cat_wait_confirm_pic_tip";
 // Picture filter of the pictures waiting for confirmation.
 const int kWaitConfirmState = 7;

@@ -1,5 +1,7 @@
 #include "data-set-management/ChartViewLoader.h"
 
+#include "hub/ClientConstants.h"
+
 #include "data-set-management/IChartView.h"
 
 #include "Tarnet.h"
@@ -10,7 +12,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kPlugin[] = "TalveroChartView";
 const char kEntry[] = "talveroCreateChartView";
 

@@ -1,4 +1,6 @@
 #include "data-set-management/ImageSceneGather.h"
+
+#include "hub/ClientConstants.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
@@ -26,8 +28,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 const char kWarningPicture[] = ":/GuiPublic/Common/common_feedback_warning_lg.svg";
 const char kRequirement[] =
     "\n上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n"
@@ -158,7 +158,7 @@ bool ImageSceneGather::showParticularSetInfo(int setID)
     }
     m_sceneSets = tags.basicTags;
     m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_sceneSets.size()), kPageSizes);
+    m_pagingCtrl->setPageSizes(static_cast<int>(m_sceneSets.size()), CAIPagingCtrl::defaultPageSizes());
     m_pagingCtrl->blockSignals(false);
     showRows(0, m_pagingCtrl->pageSize(), m_sceneSets);
     return true;

@@ -1,5 +1,7 @@
 #include "data-set-management/showUpLoadFailedPicture.h"
 
+#include "hub/ClientConstants.h"
+
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 
@@ -20,8 +22,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-const QList<int> kPageSizes = {10, 20, 30, 40};
 const int kNetworkError = 1;
 const int kNoUploadPolicy = 15;
 
@@ -173,7 +173,7 @@ void showUpLoadFailedPicture::showRows(int start, int end, const std::vector<_Up
 void showUpLoadFailedPicture::resetPaging()
 {
     m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_shownList.size()), kPageSizes);
+    m_pagingCtrl->setPageSizes(static_cast<int>(m_shownList.size()), CAIPagingCtrl::defaultPageSizes());
     m_pagingCtrl->blockSignals(false);
     showRows(0, m_pagingCtrl->pageSize(), m_shownList);
 }

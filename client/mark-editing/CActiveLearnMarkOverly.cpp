@@ -1,5 +1,7 @@
 #include "mark-editing/CActiveLearnMarkOverly.h"
 
+#include "hub/ClientConstants.h"
+
 #include "mark-editing/CMarkLabelTips.h"
 #include "mark-editing/CMarkTagJson.h"
 #include "mark-editing/MarkEditingResources.h"
@@ -27,8 +29,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-const char kNoTarget[] = "无目标";
 const int kRowHeight = 26;
 
 float clamp01(double value)

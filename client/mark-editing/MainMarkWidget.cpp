@@ -1,5 +1,7 @@
 #include "mark-editing/MainMarkWidget.h"
 
+#include "hub/ClientConstants.h"
+
 #include "mark-editing/CDeleteMarkBtn.h"
 #include "mark-editing/MarkEditingResources.h"
 
@@ -15,7 +17,6 @@
 
 namespace {
 
-const char kNoTarget[] = "无目标";
 const int kGrip = 8;        // pixels around a corner that grab it
 const int kMinSide = 16;    // picture pixels of the smallest rectangle
 const int kLabelHeight = 24;

@@ -1,5 +1,7 @@
 #include "media-viewer/COverlyWidget.h"
 
+#include "hub/ClientConstants.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,7 +15,6 @@ namespace {
 constexpr int kRowHeight = 26;
 constexpr int kMaxRows = 4;
 constexpr int kMaxChars = 20;
-const char kNoTarget[] = "无目标";
 
 _MarkLabel_ tagOf(const std::string &name, const std::vector<ClassInfo> &classes)
 {

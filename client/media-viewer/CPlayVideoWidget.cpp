@@ -1,5 +1,7 @@
 #include "media-viewer/CPlayVideoWidget.h"
 
+#include "hub/ClientConstants.h"
+
 #include "media-viewer/CPlayVideoCheckWidget.h"
 #include "media-viewer/CPlayVideoLabelWidget.h"
 #include "media-viewer/CPlayVideoNoMarkWidget.h"
@@ -35,7 +37,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kMaxIcon[] = ":/picture/Resources/picture/WindowMaxNum_white.svg";
 const char kRestoreIcon[] = ":/picture/Resources/picture/common_window_restor_white.svg";
 

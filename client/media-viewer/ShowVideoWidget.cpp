@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
+const char kCoreModule[] = "TalveroCore";
 
 void ignoreFileIndex(long, void *) {}
 
@@ -66,7 +66,7 @@ void ShowVideoWidget::setVideoPath(const std::string &path, _VideoParam_ *parame
     if (m_port < 0) {
         long port = -1;
         if (!Vidora4_GetPort(&port)) {
-            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] Vidora4_GetPort failed", "ShowVideoWidget::setVideoPath",
+            tarnetLog(TARNET_ERROR, kCoreModule, "[%s line=%d] Vidora4_GetPort failed", "ShowVideoWidget::setVideoPath",
                       __LINE__);
             return;
         }
@@ -76,18 +76,18 @@ void ShowVideoWidget::setVideoPath(const std::string &path, _VideoParam_ *parame
     }
     m_fileOpen = false;
     if (!Vidora4_SetFileRefCallBack(m_port, &ignoreFileIndex, nullptr)) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] Vidora4_SetFileRefCallBack failed, errorCode:%u",
+        tarnetLog(TARNET_ERROR, kCoreModule, "[%s line=%d] Vidora4_SetFileRefCallBack failed, errorCode:%u",
                   "ShowVideoWidget::setVideoPath", __LINE__, Vidora4_GetLastError(m_port));
         return;
     }
     if (!Vidora4_OpenFile(m_port, toPlayerPath(m_path).c_str())) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] Vidora4_OpenFile failed, errorCode:%u",
+        tarnetLog(TARNET_ERROR, kCoreModule, "[%s line=%d] Vidora4_OpenFile failed, errorCode:%u",
                   "ShowVideoWidget::setVideoPath", __LINE__, Vidora4_GetLastError(m_port));
         return;
     }
     m_fileOpen = true;
     if (!Vidora4_SetDisplayCallBackEx(m_port, &ShowVideoWidget::displayCallback, this)) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] Vidora4_SetDisplayCallBackEx failed, errorCode:%u",
+        tarnetLog(TARNET_ERROR, kCoreModule, "[%s line=%d] Vidora4_SetDisplayCallBackEx failed, errorCode:%u",
                   "ShowVideoWidget::setVideoPath", __LINE__, Vidora4_GetLastError(m_port));
         return;
     }
@@ -104,7 +104,7 @@ void ShowVideoWidget::setVideoPath(const std::string &path, _VideoParam_ *parame
     m_frameRate.store(param.frameRate);
     m_frameCounter.store(1);
     if (!Vidora4_Play(m_port, static_cast<VidoraWindow>(m_window))) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] Vidora4_Play failed, errorCode:%u",
+        tarnetLog(TARNET_ERROR, kCoreModule, "[%s line=%d] Vidora4_Play failed, errorCode:%u",
                   "ShowVideoWidget::setVideoPath", __LINE__, Vidora4_GetLastError(m_port));
         return;
     }

@@ -1,5 +1,7 @@
 #include "AIHelpDlg.h"
 
+#include "hub/ClientConstants.h"
+
 #include "CWebLinks.h"
 #include "Tarnet.h"
 
@@ -7,8 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const char kModule[] = "TalveroUI";
 
 const char *const kChapters[AIHelpDlg::kTopicCount] = {
     "分类模型", "检测模型", "混合模型", "标注工具", "常见问题",

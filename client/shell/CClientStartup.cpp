@@ -1,5 +1,7 @@
 #include "CClientStartup.h"
 
+#include "hub/ClientConstants.h"
+
 #include "media-viewer/CPlayVideoWidget.h"
 #include "CHomePage.h"
 #include "CLoginPage.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kUpdateFailureText[] = "升级程序无法启动，请稍后重试或重新安装客户端。";
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "CHomePage.h"
 
+#include "hub/ClientConstants.h"
+
 #include "ui_CHomePage.h"
 
 #include "AIHelpDlg.h"
@@ -40,7 +42,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kPicture[] = ":/picture/Resources/picture/";
 
 QIcon picture(const char *name)

@@ -1,4 +1,6 @@
 #include "CLoginPage.h"
+
+#include "hub/ClientConstants.h"
 #include "ui_CLoginPage.h"
 
 #include "ShellResources.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kLoginText[] = "登录";
 const char kCheckingText[] = "检查版本更新。。。";
 

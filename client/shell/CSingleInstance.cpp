@@ -1,5 +1,7 @@
 #include "CSingleInstance.h"
 
+#include "hub/ClientConstants.h"
+
 #include "Tarnet.h"
 
 #include <QDir>
@@ -13,7 +15,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const QByteArray kActivateMessage("activate\n");
 
 QString sanitised(const QString &text)

@@ -1,5 +1,7 @@
 #include "CWebLinks.h"
 
+#include "hub/ClientConstants.h"
+
 #include "CIniProfile.h"
 #include "Tarnet.h"
 
@@ -7,7 +9,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kDefaultPlatformWeb[] = "https://ai.quillmoor.com";
 const char kDefaultTerminalBindWeb[] = "https://www.vantrellcloud.com";
 

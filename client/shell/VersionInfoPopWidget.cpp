@@ -1,4 +1,6 @@
 #include "VersionInfoPopWidget.h"
+
+#include "hub/ClientConstants.h"
 #include "ui_VersionInfoPopWidget.h"
 
 #include "ShellResources.h"
@@ -10,12 +12,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
-namespace {
-
-const char kModule[] = "TalveroUI";
-
-} // namespace
 
 VersionInfoPopWidget::VersionInfoPopWidget(QWidget *parent)
     : QDialog(parent)

@@ -1,4 +1,6 @@
 #include "tags/BlendGroupFilterFrame.h"
+
+#include "hub/ClientConstants.h"
 #include "tags/TagLimitLine.h"
 #include "tags/AIBlendTips.h"
 #include "tags/AICloseTagScrollFrame.h"
@@ -20,7 +22,6 @@ using namespace AIBlendTips;
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const QString kHighlightColour = QStringLiteral("#3569F4");
 const Qt::ConnectionType kChipConnection = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
 

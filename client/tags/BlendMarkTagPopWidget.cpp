@@ -1,4 +1,6 @@
 #include "tags/BlendMarkTagPopWidget.h"
+
+#include "hub/ClientConstants.h"
 #include "tags/ChildTagFrame.h"
 #include "tags/QStandardItemModelEx.h"
 #include "tags/TagLimitLine.h"
@@ -36,7 +38,6 @@ using namespace AIBlendTips;
 
 namespace {
 
-const char kModule[] = "TalveroUI";
 const char kFont[] = "font-family:'Microsoft YaHei UI';";
 
 const AITipsRole kIdRole[3] = {BlendTipsIdRole, ClassifyTipsIdRole, BasicTipsIdRole};

@@ -18,11 +18,10 @@
 
 namespace {
 
-const QString kPictureDir = QStringLiteral(":/picture/Resources/picture/");
 
 QString iconStyle(const QString &file)
 {
-    return QStringLiteral("border-image: url(%1%2);").arg(kPictureDir, file);
+    return QStringLiteral("border-image: url(%1%2);").arg(kTagPictureDir, file);
 }
 
 Lumafold::CIconPushButton *makeButton(QWidget *parent, const QString &name, const QString &tip)
@@ -39,10 +38,10 @@ Lumafold::CIconPushButton *makeButton(QWidget *parent, const QString &name, cons
 
 void setNormalAndHover(Lumafold::CIconPushButton *button, const QString &normal, const QString &hover)
 {
-    button->SetNormalIcon(kPictureDir + normal);
-    button->SetDisabledIcon(kPictureDir + normal);
-    button->SetHoverIcon(kPictureDir + hover);
-    button->SetPressedIcon(kPictureDir + hover);
+    button->SetNormalIcon(kTagPictureDir + normal);
+    button->SetDisabledIcon(kTagPictureDir + normal);
+    button->SetHoverIcon(kTagPictureDir + hover);
+    button->SetPressedIcon(kTagPictureDir + hover);
 }
 
 } // namespace
@@ -93,14 +92,14 @@ void ChildTagFrame::initUi()
 
     m_LockButton = makeButton(this, QStringLiteral("m_LockButton"), tr("锁定"));
     m_LockButton->setCheckable(true);
-    m_LockButton->SetNormalIcon(kPictureDir + QStringLiteral("ico_unclock_gary.png"));
-    m_LockButton->SetHoverIcon(kPictureDir + QStringLiteral("ico_unclock.png"));
-    m_LockButton->SetPressedIcon(kPictureDir + QStringLiteral("ico_unclock.png"));
-    m_LockButton->SetDisabledIcon(kPictureDir + QStringLiteral("ico_unclock.png"));
-    m_LockButton->SetCheckedNormalIcon(kPictureDir + QStringLiteral("ico_clock_gary.png"));
-    m_LockButton->SetCheckedHoverIcon(kPictureDir + QStringLiteral("ico_clock.png"));
-    m_LockButton->SetCheckedPressedIcon(kPictureDir + QStringLiteral("ico_clock.png"));
-    m_LockButton->SetCheckedDisabledIcon(kPictureDir + QStringLiteral("ico_clock.png"));
+    m_LockButton->SetNormalIcon(kTagPictureDir + QStringLiteral("ico_unclock_gary.png"));
+    m_LockButton->SetHoverIcon(kTagPictureDir + QStringLiteral("ico_unclock.png"));
+    m_LockButton->SetPressedIcon(kTagPictureDir + QStringLiteral("ico_unclock.png"));
+    m_LockButton->SetDisabledIcon(kTagPictureDir + QStringLiteral("ico_unclock.png"));
+    m_LockButton->SetCheckedNormalIcon(kTagPictureDir + QStringLiteral("ico_clock_gary.png"));
+    m_LockButton->SetCheckedHoverIcon(kTagPictureDir + QStringLiteral("ico_clock.png"));
+    m_LockButton->SetCheckedPressedIcon(kTagPictureDir + QStringLiteral("ico_clock.png"));
+    m_LockButton->SetCheckedDisabledIcon(kTagPictureDir + QStringLiteral("ico_clock.png"));
     m_hLayout->addWidget(m_LockButton);
 
     m_editButton = makeButton(this, QStringLiteral("m_editButton"), tr("编辑"));
@@ -114,7 +113,7 @@ void ChildTagFrame::initUi()
 
     m_lineEdit = new Lumafold::CFancyLineEdit(this);
     m_lineEdit->setObjectName(QStringLiteral("m_lineEdit"));
-    m_lineEdit->SetButtonPixmap(1, kPictureDir + QStringLiteral("common_save.svg"), QSize(24, 24));
+    m_lineEdit->SetButtonPixmap(1, kTagPictureDir + QStringLiteral("common_save.svg"), QSize(24, 24));
     m_lineEdit->SetButtonVisible(1, true);
     m_lineEdit->setStyleSheet(QStringLiteral("Lumafold--CFancyLineEdit#m_lineEdit{background-color:white;}"));
     m_lineEdit->setValidator(new QRegExpValidator(

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kPictureDir = QStringLiteral(":/picture/Resources/picture/");
 
 void applyStyle(QWidget *widget, const QString &styleSheet)
 {
@@ -93,9 +92,9 @@ QWidget *MarkSiderSubctrl::makeDeleteButton(QWidget *parent, QObject *owner, con
     button->setObjectName(QStringLiteral("delBtn"));
     button->setFixedSize(24, 24);
     button->setIconSize(QSize(24, 24));
-    button->SetNormalIcon(kPictureDir + QStringLiteral("ico_trash_B_nor.png"));
-    button->SetHoverIcon(kPictureDir + QStringLiteral("ico_trash_B_hov.png"));
-    button->SetPressedIcon(kPictureDir + QStringLiteral("ico_trash_B_hov.png"));
+    button->SetNormalIcon(kTagPictureDir + QStringLiteral("ico_trash_B_nor.png"));
+    button->SetHoverIcon(kTagPictureDir + QStringLiteral("ico_trash_B_hov.png"));
+    button->SetPressedIcon(kTagPictureDir + QStringLiteral("ico_trash_B_hov.png"));
     button->setStyleSheet(styleSheet);
     button->hide();
     connect(button, &QPushButton::clicked, this,
@@ -105,7 +104,7 @@ QWidget *MarkSiderSubctrl::makeDeleteButton(QWidget *parent, QObject *owner, con
 
 void MarkSiderSubctrl::setRowIcon(QLabel *icon, const QString &file)
 {
-    icon->setPixmap(Lumafold::GetSvgImageByDPR(kPictureDir + file, QSize(24, 24), devicePixelRatioF()));
+    icon->setPixmap(Lumafold::GetSvgImageByDPR(kTagPictureDir + file, QSize(24, 24), devicePixelRatioF()));
 }
 
 QFrame *MarkSiderSubctrl::makeChildRow(const QStringList &lines, const QString &confidence, int minWidth)

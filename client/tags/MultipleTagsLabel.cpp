@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kPictureDir = QStringLiteral(":/picture/Resources/picture/");
 const QString kNormalColour = QStringLiteral("rgba(40,46,66,0.80)");
 const QString kHoverColour = QStringLiteral("#3569F4");
 
@@ -94,7 +93,7 @@ MultipleTagsLabel::MultipleTagsLabel(QWidget *parent)
 void MultipleTagsLabel::setRadioPicture(const QString &file)
 {
     setSheet(m_radioLabel,
-             QStringLiteral("QLabel{border-image: url(%1%2); background-color:transparent;}").arg(kPictureDir, file));
+             QStringLiteral("QLabel{border-image: url(%1%2); background-color:transparent;}").arg(kTagPictureDir, file));
 }
 
 void MultipleTagsLabel::setTextColour(const QString &colour)

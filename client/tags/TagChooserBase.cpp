@@ -1,4 +1,6 @@
 #include "tags/TagChooserBase.h"
+
+#include "hub/ClientConstants.h"
 #include "tags/ChildTagFrame.h"
 #include "tags/TagPopDefaultWidget.h"
 #include "tags/TagResources.h"
@@ -31,8 +33,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUI";
-const QString kNoTarget = QStringLiteral("无目标");
 const QString kHighlightColour = QStringLiteral("#3569F4");
 const Qt::ConnectionType kChipConnection = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
 

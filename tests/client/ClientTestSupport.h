@@ -6,10 +6,16 @@
 #include "hub/CDataCenter.h"
 
 #include "transport/CPublicData.h"
+#include "CModalTipDialog.h"
+#include "PictureDefine.h"
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QByteArray>
 #include <QFile>
@@ -19,6 +25,59 @@
 #include <string>
 
 namespace clienttest {
+
+inline QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Runs queued events and deferred deletes for `rounds` rounds.
+inline void settle(int rounds = 3)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Answers the next modal prompt (confirm or cancel) as soon as it shows.
+inline void answerNextPrompt(bool confirm)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, confirm] {
+        auto *dialog = qobject_cast<Lumafold::CModalTipDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        (confirm ? dialog->GetConfirmBtn() : dialog->GetCancelBtn())->click();
+    });
+    timer->start(10);
+}
+
+// A rectangle mark from (x1, y1) to (x2, y2) under the tag name `name`.
+inline _PicMark_ rectMark(float x1, float y1, float x2, float y2, const std::string &name = std::string())
+{
+    _PicMark_ mark;
+    mark.shape = MARKTYPE_RECT;
+    mark.rect.x1 = x1;
+    mark.rect.y1 = y1;
+    mark.rect.x2 = x2;
+    mark.rect.y2 = y2;
+    mark.rect.markLabel.labelName = name;
+    return mark;
+}
+
+// Empties the model and data set lists the client caches for every kind.
+inline void clearCaches()
+{
+    static const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
+    CPublicData *store = CPublicData::getInstance();
+    for (int kind : kAllKinds) {
+        store->setModelList(kind, {});
+        store->setDataSetList(kind, {});
+    }
+}
 
 // A temporary program folder with the data centre's core created in it;
 // the core is released again at the end of the test.

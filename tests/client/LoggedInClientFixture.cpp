@@ -1,4 +1,5 @@
 #include "LoggedInClientFixture.h"
+#include "ClientTestSupport.h"
 
 #include "FakeContent.h"
 #include "hub/AISignalStation.h"
@@ -10,16 +11,7 @@
 
 namespace {
 
-const int kAllKinds[] = {0, 1, 2, 3, 4, 10, 11, 12};
-
-void clearCaches()
-{
-    CPublicData *store = CPublicData::getInstance();
-    for (int kind : kAllKinds) {
-        store->setModelList(kind, {});
-        store->setDataSetList(kind, {});
-    }
-}
+using clienttest::clearCaches;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The workspace's test page: filter tab with the import dialog, the version
 // panel with the inheritance view, and the sample data set card.
 
+#include "ClientTestSupport.h"
 #include "DataSetWorkspaceFixture.h"
 
 #include "data-set-browsing/CDataSetVersionWidget.h"
@@ -41,10 +42,7 @@
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using clienttest::utf8;
 
 bool isBlue(const QImage &image, int x, int y)
 {

@@ -1,4 +1,5 @@
 #include "PicturePageFixture.h"
+#include "ClientTestSupport.h"
 
 #include "FakeContent.h"
 #include "QtWait.h"
@@ -32,10 +33,7 @@
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using clienttest::utf8;
 
 QStringList toasts(const QWidget *page)
 {

@@ -1,4 +1,5 @@
 #include "PicturePageFixture.h"
+#include "ClientTestSupport.h"
 
 #include "QtWait.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
@@ -30,10 +31,7 @@ using Lumafold::CScrollArea;
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using clienttest::utf8;
 
 int countThumbnails(const PicFlowOutWidget &flow, bool (singleviewpart::*state)() const)
 {

@@ -1,4 +1,5 @@
 #include "DataSetWorkspaceFixture.h"
+#include "ClientTestSupport.h"
 
 #include "FakeContent.h"
 #include "QtWait.h"
@@ -28,10 +29,7 @@
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using clienttest::utf8;
 
 // Stands for the web view: keeps what the card loads and runs; the test
 // finishes the loads.

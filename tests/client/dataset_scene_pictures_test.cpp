@@ -1,4 +1,5 @@
 #include "DataSetWorkspaceFixture.h"
+#include "ClientTestSupport.h"
 
 #include "FakeContent.h"
 #include "QtWait.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using clienttest::utf8;
 
 } // namespace
 

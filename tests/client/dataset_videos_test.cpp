@@ -37,10 +37,7 @@
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using clienttest::utf8;
 
 DownloadPicInfo video(int position, int durationMs = 0, const std::string &name = "v.mp4")
 {

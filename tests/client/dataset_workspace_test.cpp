@@ -1,4 +1,5 @@
 #include "DataSetWorkspaceFixture.h"
+#include "ClientTestSupport.h"
 
 #include "QtWait.h"
 #include "data-set-management/CDateSetMangerTableView.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using clienttest::utf8;
 
 }  // namespace
 

@@ -30,7 +30,7 @@ using clienttest::ScopedClientState;
 
 namespace {
 
-_PicMark_ rectMark(const std::string &tagId, float x1, float y1, float x2, float y2)
+_PicMark_ taggedRectMark(const std::string &tagId, float x1, float y1, float x2, float y2)
 {
     _PicMark_ mark;
     mark.shape = MARKTYPE_RECT;
@@ -144,7 +144,7 @@ protected:
 TEST_F(MarkOverlayTest, SaveThenReloadReversesTheListAndNormalisesRectangles)
 {
     _DownloadPicInfo_ picture = m_detectionRect;
-    picture.marks = {rectMark("A", 0.5f, 0.5f, 0.1f, 0.1f), rectMark("B", 0.2f, 0.2f, 0.3f, 0.3f),
+    picture.marks = {taggedRectMark("A", 0.5f, 0.5f, 0.1f, 0.1f), taggedRectMark("B", 0.2f, 0.2f, 0.3f, 0.3f),
                      quadMark("Q", {{0.1f, 0.1f}, {0.2f, 0.1f}, {0.2f, 0.2f}, {0.1f, 0.2f}})};
     show(picture);
     ASSERT_EQ(m_overlay->rects().size(), 2u) << "only marks of the overlay's shape are loaded";
@@ -169,9 +169,9 @@ TEST_F(MarkOverlayTest, SaveThenReloadReversesTheListAndNormalisesRectangles)
 TEST_F(MarkOverlayTest, NoTargetWritesOneZeroItemAndLoadingItDiscardsEarlierMarks)
 {
     _DownloadPicInfo_ picture = m_detectionRect;
-    _PicMark_ none = rectMark("N", 0, 0, 1, 1);
+    _PicMark_ none = taggedRectMark("N", 0, 0, 1, 1);
     none.rect.markLabel.labelName = "无目标";
-    picture.marks = {rectMark("A", 0.1f, 0.1f, 0.3f, 0.3f), rectMark("B", 0.4f, 0.4f, 0.6f, 0.6f), none};
+    picture.marks = {taggedRectMark("A", 0.1f, 0.1f, 0.3f, 0.3f), taggedRectMark("B", 0.4f, 0.4f, 0.6f, 0.6f), none};
     show(picture);
     EXPECT_TRUE(m_overlay->isNoTarget());
     EXPECT_TRUE(m_overlay->rects().empty());
@@ -199,7 +199,7 @@ TEST_F(MarkOverlayTest, NoTargetWritesOneZeroItemAndLoadingItDiscardsEarlierMark
 TEST_F(MarkOverlayTest, AnUntaggedMarkFailsTheTagCheckButNotInMixedSubKindTwo)
 {
     _DownloadPicInfo_ picture = m_detectionRect;
-    picture.marks = {rectMark("A", 0.1f, 0.1f, 0.3f, 0.3f), rectMark("", 0.4f, 0.4f, 0.6f, 0.6f)};
+    picture.marks = {taggedRectMark("A", 0.1f, 0.1f, 0.3f, 0.3f), taggedRectMark("", 0.4f, 0.4f, 0.6f, 0.6f)};
     show(picture);
     _DownloadPicInfo_ out;
     QString message;
@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MarkOverlayTest, DeletionsByIndexAndSelectionKeepTheRestDrawnAndSaved)
 {
     _DownloadPicInfo_ picture = m_detectionRect;
-    picture.marks = {rectMark("A", 0.1f, 0.1f, 0.2f, 0.2f), rectMark("B", 0.3f, 0.3f, 0.4f, 0.4f),
-                     rectMark("C", 0.5f, 0.5f, 0.6f, 0.6f)};
+    picture.marks = {taggedRectMark("A", 0.1f, 0.1f, 0.2f, 0.2f), taggedRectMark("B", 0.3f, 0.3f, 0.4f, 0.4f),
+                     taggedRectMark("C", 0.5f, 0.5f, 0.6f, 0.6f)};
     show(picture);
     QSignalSpy changed(m_overlay.get(), &CActiveLearnMarkOverly::ChangeMark);
     QSignalSpy allGone(m_overlay.get(), &CActiveLearnMarkOverly::DeleteAllMark);
@@ -309,14 +309,14 @@ TEST_F(MarkOverlayTest, MarksSavedThroughTheDataCentreReachThePlatformWithTheirT
         const char *route;
         const char *expected;  // a text the posted body must carry
     };
-    _PicMark_ tree = rectMark("T1", 0.1f, 0.1f, 0.3f, 0.3f);
+    _PicMark_ tree = taggedRectMark("T1", 0.1f, 0.1f, 0.3f, 0.3f);
     tree.rect.markLabel.labelItems = {{"colour", "S1", "red", "I1"}};
-    _PicMark_ ocr = rectMark("", 0.1f, 0.1f, 0.3f, 0.3f);
+    _PicMark_ ocr = taggedRectMark("", 0.1f, 0.1f, 0.3f, 0.3f);
     ocr.rect.markLabel.labelName = "车牌 A123";
-    _PicMark_ none = rectMark("N", 0, 0, 1, 1);
+    _PicMark_ none = taggedRectMark("N", 0, 0, 1, 1);
     none.rect.markLabel.labelName = "无目标";
     const Row rows[] = {
-        {m_detectionRect, 1, DATASET_DETECTION, rectMark("L1", 0.1f, 0.1f, 0.3f, 0.3f), "/algorithms/detection/tag/add",
+        {m_detectionRect, 1, DATASET_DETECTION, taggedRectMark("L1", 0.1f, 0.1f, 0.3f, 0.3f), "/algorithms/detection/tag/add",
          "L1"},
         {m_mixedTree, 2, DATASET_BLEND, tree, "", "I1"},
         {m_ocr, 5, DATASET_OCR, ocr, "", "车牌 A123"},
@@ -345,7 +345,7 @@ TEST_F(MarkOverlayTest, MarksSavedThroughTheDataCentreReachThePlatformWithTheirT
 TEST_F(MarkOverlayTest, CopiedMarksPasteBackAsTheSameMarks)
 {
     _DownloadPicInfo_ picture = m_detectionRect;
-    picture.marks = {rectMark("A", 0.6f, 0.6f, 0.2f, 0.1f), rectMark("B", 0.3f, 0.3f, 0.4f, 0.4f)};
+    picture.marks = {taggedRectMark("A", 0.6f, 0.6f, 0.2f, 0.1f), taggedRectMark("B", 0.3f, 0.3f, 0.4f, 0.4f)};
     show(picture);
     m_overlay->setToolType(2);
     QVector<int> both{0, 1}, none;
@@ -388,7 +388,7 @@ TEST_P(PasteTest, RefusedTextsChangeNothing)
 {
     const PasteRow &row = GetParam();
     _DownloadPicInfo_ picture = row.applicationType == 2 ? m_mixedTree : m_detectionRect;
-    picture.marks = {rectMark("A", 0.1f, 0.1f, 0.2f, 0.2f)};
+    picture.marks = {taggedRectMark("A", 0.1f, 0.1f, 0.2f, 0.2f)};
     show(picture, MARKTYPE_RECT, row.applicationType);
     QString error;
     const QString text = QString::fromUtf8(row.json).arg(picture.dataSetID);

@@ -2,6 +2,7 @@
 // rule, the 64 slots, hover lifting, moving and reshaping, quadrilaterals,
 // no-target and what getMarkInfo hands out.
 
+#include "ClientTestSupport.h"
 #include "mark-editing/MainMarkWidget.h"
 #include "mark-editing/MarkPictureWidget.h"
 #include "mark-editing/MarkWidget.h"
@@ -41,17 +42,7 @@ _DataSetTagInfo_ detectionTags(bool withNoTarget)
     return tags;
 }
 
-_PicMark_ rectMark(float x1, float y1, float x2, float y2, const std::string &name = std::string())
-{
-    _PicMark_ mark;
-    mark.shape = MARKTYPE_RECT;
-    mark.rect.x1 = x1;
-    mark.rect.y1 = y1;
-    mark.rect.x2 = x2;
-    mark.rect.y2 = y2;
-    mark.rect.markLabel.labelName = name;
-    return mark;
-}
+using clienttest::rectMark;
 
 _PicMark_ quadMark(const std::string &name)
 {

@@ -1,6 +1,7 @@
 // The picture overlay's colours, "无目标", text blocks and hand mode, and the
 // zoom bar of the picture display.
 
+#include "ClientTestSupport.h"
 #include "media-viewer/COverlyWidget.h"
 #include "media-viewer/CPictureOptWidget.h"
 
@@ -54,17 +55,7 @@ CheckResInfo rectTarget(float x1, float y1, float x2, float y2, const std::strin
     return target;
 }
 
-_PicMark_ rectMark(float x1, float y1, float x2, float y2, const std::string &tag)
-{
-    _PicMark_ mark;
-    mark.shape = MARKTYPE_RECT;
-    mark.rect.x1 = x1;
-    mark.rect.y1 = y1;
-    mark.rect.x2 = x2;
-    mark.rect.y2 = y2;
-    mark.rect.markLabel.labelName = tag;
-    return mark;
-}
+using clienttest::rectMark;
 
 bool near(QRgb pixel, int r, int g, int b, int tolerance = 6)
 {

@@ -33,34 +33,16 @@ const char kDeleteDetectionRoute[] = "/algorithms/hybrid/tag/label/delete";
 const char kDeleteFirstRoute[] = "/algorithms/dataset/tag/delete";
 const char kDeleteSecondRoute[] = "/algorithms/dataset/tag/label/delete";
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using clienttest::settle;
 
 void click(ChildTagFrame *chip)
 {
     ASSERT_NE(chip, nullptr);
     QTest::mouseRelease(chip, Qt::LeftButton, {}, QPoint(40, 16));
-    settle();
+    settle(4);
 }
 
-void answerNextPrompt(bool confirm)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, confirm] {
-        auto *dialog = qobject_cast<Lumafold::CModalTipDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        (confirm ? dialog->GetConfirmBtn() : dialog->GetCancelBtn())->click();
-    });
-    timer->start(10);
-}
+using clienttest::answerNextPrompt;
 
 ChildTagFrame *chipOf(const QModelIndex &index, AITipsRole role)
 {
@@ -98,7 +80,7 @@ void pressEnter(QWidget *line)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(line, &press);
-    settle();
+    settle(4);
 }
 
 class BlendManagerTest : public LoggedInClientFixture
@@ -114,7 +96,7 @@ protected:
     void TearDown() override
     {
         m_pop.reset();
-        settle();
+        settle(4);
         LoggedInClientFixture::TearDown();
     }
 
@@ -163,7 +145,7 @@ protected:
 TEST_F(BlendManagerTest, EmptySetShowsThreeHintsAndOnlyTheLeftSearchLine)
 {
     m_pop->showParticularTagInfo(setId(), _DataSetTagInfo_(), 1);
-    settle();
+    settle(4);
     for (TagPopDefaultWidget *hint : hints(m_pop.get())) {
         EXPECT_TRUE(hint->isVisible());
         EXPECT_EQ(hint->resultText(), QStringLiteral("暂无标签"));
@@ -213,7 +195,7 @@ TEST_F(BlendManagerTest, ColumnLimitsHoldAtTheLimit)
             info.blendTags.push_back(blend);
         }
         m_pop->showParticularTagInfo(setId(), info, 1);
-        settle();
+        settle(4);
         if (c.level >= 1)
             click(chipOf(top(0), BlendTipsFrameRole));
         if (c.level == 2)
@@ -244,7 +226,7 @@ TEST_F(BlendManagerTest, ColumnLimitsHoldAtTheLimit)
 TEST_F(BlendManagerTest, DuplicateNamesAreRefusedPerParentOnly)
 {
     m_pop->showParticularTagInfo(setId(), storedTree(), 1);
-    settle();
+    settle(4);
     click(chipOf(top(0), BlendTipsFrameRole));
     click(chipOf(child(top(0), 1), ClassifyTipsFrameRole));  // F2
     auto lines = searchLines(m_pop.get());
@@ -265,12 +247,12 @@ TEST_F(BlendManagerTest, ConfirmEmitsTheChosenDetectionTagAndPaths)
 {
     const _DataSetTagInfo_ info = storedTree();
     m_pop->showParticularTagInfo(setId(), info, 2);
-    settle();
+    settle(4);
     QSignalSpy picked(m_pop.get(), &BlendMarkTagPopWidget::signalsSelectPictureTag);
     QSignalSpy closed(m_pop.get(), &BlendMarkTagPopWidget::closeDialog);
 
     m_pop->slotsConfirmBtnClicked();
-    settle();
+    settle(4);
     EXPECT_EQ(tipTexts(m_pop.get()), QStringList{QStringLiteral("请选择检测标签")});
     EXPECT_EQ(picked.count(), 0);
     EXPECT_EQ(closed.count(), 0);
@@ -284,7 +266,7 @@ TEST_F(BlendManagerTest, ConfirmEmitsTheChosenDetectionTagAndPaths)
     EXPECT_EQ(strip->labelCount(), 2);
 
     m_pop->slotsConfirmBtnClicked();
-    settle();
+    settle(4);
     ASSERT_EQ(picked.count(), 1);
     const auto mark = picked.at(0).at(0).value<_MarkLabel_>();
     EXPECT_EQ(mark.labelTagId, info.blendTags[0].tagID);
@@ -311,7 +293,7 @@ TEST_F(BlendManagerTest, MarkedBoxReopensWithItsPathChosen)
     entry.labelTagItemId = info.blendTags[0].tags[0].items[1].tagID;
     mark.labelItems.push_back(entry);
     m_pop->showParMarkedTagInfo(setId(), mark, info);
-    settle();
+    settle(4);
     EXPECT_TRUE(chipOf(child(child(top(0), 0), 1), BasicTipsFrameRole)->isLockState());
     EXPECT_EQ(m_pop->findChild<Lumafold::CMultipleLabelWidget *>("MultiLabelWidget")->labelCount(), 1);
     QSignalSpy picked(m_pop.get(), &BlendMarkTagPopWidget::signalsSelectPictureTag);
@@ -326,7 +308,7 @@ TEST_F(BlendManagerTest, ToFrontKeepsTheSubtreeIdsAndChips)
 {
     const _DataSetTagInfo_ info = storedTree();
     m_pop->showParticularTagInfo(setId(), info, 2);
-    settle();
+    settle(4);
     ChildTagFrame *d2 = chipOf(top(1), BlendTipsFrameRole);
     // Chips below a tag come when it is first laid out: show D2's path.
     click(d2);
@@ -336,7 +318,7 @@ TEST_F(BlendManagerTest, ToFrontKeepsTheSubtreeIdsAndChips)
     QStringList order;
     QObject::connect(m_pop.get(), &BlendMarkTagPopWidget::onTagOrderChanged, [&order](QString &id) { order << id; });
     emit d2->TagUpFirst();
-    settle();
+    settle(4);
     EXPECT_EQ(order, QStringList{QString::fromStdString(info.blendTags[1].tagID)});
     EXPECT_EQ(chipOf(top(0), BlendTipsFrameRole), d2);
     EXPECT_EQ(top(0).data(BlendTipsIdRole).toString(), QString::fromStdString(info.blendTags[1].tagID));
@@ -354,7 +336,7 @@ TEST_F(BlendManagerTest, ToFrontKeepsTheSubtreeIdsAndChips)
 TEST_F(BlendManagerTest, ChipsBelowATagAreMadeOnceWhenItIsFirstLaidOut)
 {
     m_pop->showParticularTagInfo(setId(), storedTree(), 2);
-    settle();
+    settle(4);
     auto *right = m_pop->findChild<QWidget *>("RightFrame");
     auto shownNames = [right] {
         QStringList names;
@@ -391,7 +373,7 @@ TEST_F(BlendManagerTest, EachLevelDeletesOnlyWhenConfirmedAndAccepted)
         m_pop.reset(new BlendMarkTagPopWidget);
         m_pop->show();
         m_pop->showParticularTagInfo(setId(), storedTree(), 1);
-        settle();
+        settle(4);
         click(chipOf(top(0), BlendTipsFrameRole));
         click(chipOf(child(top(0), 0), ClassifyTipsFrameRole));
         const QModelIndex parent = c.level == 0 ? QModelIndex() : c.level == 1 ? top(0) : child(top(0), 0);
@@ -403,13 +385,13 @@ TEST_F(BlendManagerTest, EachLevelDeletesOnlyWhenConfirmedAndAccepted)
 
         answerNextPrompt(false);
         emit chip()->TagDelected();
-        settle();
+        settle(4);
         EXPECT_EQ(m_pop->model()->rowCount(parent), before);
 
         m_fake.script(c.route, FakeReply::envelope("500", "标签使用中"));
         answerNextPrompt(true);
         emit chip()->TagDelected();
-        settle();
+        settle(4);
         EXPECT_EQ(m_pop->model()->rowCount(parent), before);
         EXPECT_TRUE(tipTexts(m_pop.get()).contains(QStringLiteral("删除失败\n标签使用中")));
         EXPECT_TRUE(m_log->contains("DELE OPERATOR ERROR"));
@@ -418,7 +400,7 @@ TEST_F(BlendManagerTest, EachLevelDeletesOnlyWhenConfirmedAndAccepted)
         QPointer<ChildTagFrame> gone(chip());
         answerNextPrompt(true);
         emit chip()->TagDelected();
-        settle();
+        settle(4);
         EXPECT_EQ(m_pop->model()->rowCount(parent), before - 1);
         EXPECT_TRUE(gone.isNull());
         bool warned = false;
@@ -438,7 +420,7 @@ TEST_F(BlendManagerTest, EmptyFirstLevelAlertComesAndGoes)
                                                         info.blendTags[0].tagID, empty.tagID, error));
     info.blendTags[0].tags.push_back(empty);
     m_pop->showParticularTagInfo(setId(), info, 1);
-    settle();
+    settle(4);
     auto *alert = m_pop->findChild<Lumafold::CPartAlertMsg *>();
     EXPECT_FALSE(alert->isVisible());
     click(chipOf(top(0), BlendTipsFrameRole));
@@ -491,7 +473,7 @@ TEST_F(BlendManagerTest, ChipsStayWholeBesideTheColumnScrollBars)
         m_pop->setFixedSize(906, c.height);
         m_pop->show();
         m_pop->showParticularTagInfo(setId(), info, c.mode);
-        settle();
+        settle(4);
         click(chipOf(top(0), BlendTipsFrameRole));
         click(chipOf(child(top(0), 0), ClassifyTipsFrameRole));
         for (const char *name : {"LeftscrollArea", "MiddlescrollArea", "RightscrollArea"}) {

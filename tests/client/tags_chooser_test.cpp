@@ -1,4 +1,5 @@
 #include "LoggedInClientFixture.h"
+#include "ClientTestSupport.h"
 
 #include "tags/ChildTagFrame.h"
 #include "tags/TagPopDefaultWidget.h"
@@ -31,13 +32,7 @@ const char kRenameRoute[] = "/algorithms/hybrid/tag/label/modify";
 const char kDeleteRoute[] = "/algorithms/hybrid/tag/label/delete";
 
 // Lets queued chip signals and deferred deletions run.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using clienttest::settle;
 
 void release(ChildTagFrame *chip)
 {
@@ -51,19 +46,7 @@ QPushButton *button(QWidget *chip, const char *name)
 }
 
 // Answers the next modal prompt with its confirm or cancel button.
-void answerNextPrompt(bool confirm)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, confirm] {
-        auto *dialog = qobject_cast<Lumafold::CModalTipDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        (confirm ? dialog->GetConfirmBtn() : dialog->GetCancelBtn())->click();
-    });
-    timer->start(10);
-}
+using clienttest::answerNextPrompt;
 
 QStringList namesOf(const QList<ChildTagFrame *> &chips)
 {

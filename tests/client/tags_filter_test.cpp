@@ -1,4 +1,5 @@
 #include "tags/AICloseTagScrollFrame.h"
+#include "ClientTestSupport.h"
 #include "tags/AIMultiLabelWidget.h"
 #include "tags/AIMultipleShowFrame.h"
 #include "tags/BlendGroupFilterFrame.h"
@@ -60,13 +61,7 @@ _DataSetTagInfo_ treeRecord(int detections, int firstLevel, int secondLevel)
     return info;
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using clienttest::settle;
 
 template <typename Chip>
 Chip *chipNamed(QWidget &panel, const QString &text)

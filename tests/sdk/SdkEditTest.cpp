@@ -2,6 +2,7 @@
 // their progress through MRK_Edit_GetPercent, and the argument checks.
 
 #include "SdkCanvas.h"
+#include "SdkTestHelpers.h"
 #include "StreamHeader.h"
 #include "TestMedia.h"
 #include "WaveTestFiles.h"
@@ -17,29 +18,11 @@
 
 namespace {
 
-std::string Wave(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const std::string& pcm)
-{
-    return Riff(Chunk("fmt ", FormatBody(channels, rate, bits)) + Chunk("data", pcm));
-}
-
 std::uint32_t Le32At(const std::string& bytes, std::size_t at)
 {
     std::uint32_t value = 0;
     std::memcpy(&value, bytes.data() + at, 4);
     return value;
-}
-
-struct InfoSeen
-{
-    int calls = 0;
-    MRK_MEDIA_INFO info{};
-};
-
-void CollectInfo(const MRK_MEDIA_INFO* info, unsigned long long user)
-{
-    InfoSeen* seen = reinterpret_cast<InfoSeen*>(user);
-    ++seen->calls;
-    seen->info = *info;
 }
 
 class SdkEditTest : public ::testing::Test
@@ -101,13 +84,10 @@ protected:
     ScopedHandle sdk{work.c_str()};
 };
 
-MRK_EDIT_PARAM NoOptions()
+// No options, with initValue3 at its documented default of 2000.
+MRK_EDIT_PARAM NoEditOptions()
 {
-    MRK_EDIT_PARAM edit{};
-    for (int& value : edit.globalTime)
-        value = -1;
-    edit.initOption1 = -1;
-    edit.initOption2 = -1;
+    MRK_EDIT_PARAM edit = NoOptions();
     edit.initValue3 = 2000;
     return edit;
 }
@@ -132,7 +112,7 @@ TEST_F(SdkEditTest, WaveClipsCutWholeSampleFramesUnderOneHeader)
         {"hundredths", 2, 100, 200, 176400, 176400},
         {"3 ms is 529.2 bytes in", 1, 3, 1003, 528, 176400},
     };
-    MRK_EDIT_PARAM edit = NoOptions();
+    MRK_EDIT_PARAM edit = NoEditOptions();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string out = folder.Path("clip.wav");
@@ -156,7 +136,7 @@ TEST_F(SdkEditTest, WaveMergesJoinUnderOneHeaderOrFailWithoutOutput)
     const std::string a = folder.Write("a.wav", Wave(2, 44100, 16, first));
     const std::string b = folder.Write("b.wav", Wave(2, 44100, 16, second));
     const std::string slow = folder.Write("slow.wav", Wave(2, 22050, 16, Pcm(88200)));
-    MRK_EDIT_PARAM edit = NoOptions();
+    MRK_EDIT_PARAM edit = NoEditOptions();
     auto list = [](const std::string& one, const std::string& two) {
         MRK_MERGE_LIST merge{};
         merge.count = 2;
@@ -190,7 +170,7 @@ TEST_F(SdkEditTest, RequestsAreCheckedBeforeAnyJobStarts)
     const std::string wave = folder.Write("a.wav", Wave(2, 44100, 16, Pcm(17640)));
     const std::string stream = Stream("s.ps", 2);
     const std::string longPath = "/tmp/" + std::string(508, 'p');
-    MRK_EDIT_PARAM edit = NoOptions();
+    MRK_EDIT_PARAM edit = NoEditOptions();
     float percent = 0.0f;
     MRK_CLIP_PARAM clip{wave.c_str(), nullptr, 1, 0, 10, 0};
     MRK_CLIP_PARAM badMode = clip;
@@ -235,7 +215,7 @@ TEST_F(SdkEditTest, RequestsAreCheckedBeforeAnyJobStarts)
 TEST_F(SdkEditTest, StreamClipsKeepTheIndexRangeAndPlay)
 {
     const std::string source = Stream("a.ps", 4); // 100 frames, keys at 0, 25, 50, 75
-    MRK_EDIT_PARAM edit = NoOptions();
+    MRK_EDIT_PARAM edit = NoEditOptions();
     struct Case
     {
         const char* what;
@@ -274,7 +254,7 @@ TEST_F(SdkEditTest, StreamClipsKeepTheIndexRangeAndPlay)
 TEST_F(SdkEditTest, APreciseClipThatNeedsAHeadPieceFailsAndSaysSo)
 {
     const std::string source = Stream("a.ps", 4);
-    MRK_EDIT_PARAM edit = NoOptions();
+    MRK_EDIT_PARAM edit = NoEditOptions();
     edit.precise = 1;
     const std::string out = folder.Path("cut.ps");
     MRK_CLIP_PARAM clip{source.c_str(), nullptr, 2, 30, 60, 0};
@@ -291,7 +271,7 @@ TEST_F(SdkEditTest, StreamMergesJoinTheRangesOfEveryInput)
 {
     const std::string a = Stream("a.ps", 2);
     const std::string b = Stream("b.ps", 2);
-    MRK_EDIT_PARAM edit = NoOptions();
+    MRK_EDIT_PARAM edit = NoEditOptions();
     MRK_MERGE_LIST list{};
     list.count = 2;
     list.items[0] = MRK_MERGE_ITEM{a.c_str(), nullptr, 2, 0, 500, 0};

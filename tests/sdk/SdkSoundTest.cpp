@@ -62,20 +62,11 @@ void OnEnd(void* user)
     heard->changed.notify_all();
 }
 
-void OnReport(MRK_RUNTIME_INFO* info, void* user)
+void OnHeardReport(MRK_RUNTIME_INFO* info, void* user)
 {
     Heard* heard = static_cast<Heard*>(user);
     std::lock_guard<std::mutex> held(heard->lock);
     heard->reports.emplace_back(info->kind, info->code, info->path ? info->path : "");
-}
-
-std::string Wave(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const std::string& pcm,
-                 std::size_t formatSize = 16, bool listFirst = false)
-{
-    std::string chunks = Chunk("fmt ", FormatBody(channels, rate, bits, formatSize));
-    if (listFirst)
-        chunks = Chunk("LIST", std::string(26, 'i')) + chunks;
-    return Riff(chunks + Chunk("data", pcm));
 }
 
 class SdkSoundTest : public ::testing::Test
@@ -289,7 +280,7 @@ TEST_F(SdkSoundTest, AnOutputFailingWhilePlayingEndsThePlayAndIsReported)
     const std::string pcm = Pcm(176400);
     const std::string path = folder.Write("unplugged.wav", Wave(2, 44100, 16, pcm));
     setenv("SONAVIK_FAIL_AFTER", std::to_string(3 * 1764).c_str(), 1);
-    ASSERT_EQ(MRK_Syst_SetRunTimeInfoCB(sdk.handle, &OnReport, &heard), 0);
+    ASSERT_EQ(MRK_Syst_SetRunTimeInfoCB(sdk.handle, &OnHeardReport, &heard), 0);
     ASSERT_EQ(MRK_View_SetPlayEndCallBack(sdk.handle, &OnEnd, &heard), 0);
     ASSERT_EQ(MRK_View_Play(sdk.handle, path.c_str(), nullptr), 0);
     ASSERT_TRUE(heard.WaitForEnds(1));

@@ -4,6 +4,7 @@
 
 #include "CThirdCommTransform.h"
 #include "SdkCanvas.h"
+#include "SdkTestHelpers.h"
 #include "StreamHeader.h"
 #include "TestMedia.h"
 #include "WaveTestFiles.h"
@@ -28,7 +29,7 @@ struct Reports
     std::string path;
 };
 
-void OnReport(MRK_RUNTIME_INFO* info, void* user)
+void OnConvertReport(MRK_RUNTIME_INFO* info, void* user)
 {
     Reports* reports = static_cast<Reports*>(user);
     std::lock_guard<std::mutex> held(reports->lock);
@@ -37,23 +38,13 @@ void OnReport(MRK_RUNTIME_INFO* info, void* user)
     reports->path = info->path ? info->path : "";
 }
 
-MRK_EDIT_PARAM NoOptions()
-{
-    MRK_EDIT_PARAM edit{};
-    for (int& value : edit.globalTime)
-        value = -1;
-    edit.initOption1 = -1;
-    edit.initOption2 = -1;
-    return edit;
-}
-
 class SdkTransFormatTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_NE(sdk.handle, nullptr);
-        ASSERT_EQ(MRK_Syst_SetRunTimeInfoCB(sdk.handle, &OnReport, &reports), 0);
+        ASSERT_EQ(MRK_Syst_SetRunTimeInfoCB(sdk.handle, &OnConvertReport, &reports), 0);
     }
 
     // Polls the conversion to its end (at most 30 s).

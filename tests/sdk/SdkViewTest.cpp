@@ -2,6 +2,7 @@
 // player.
 
 #include "SdkCanvas.h"
+#include "SdkTestHelpers.h"
 #include "StreamHeader.h"
 #include "TestMedia.h"
 
@@ -50,19 +51,6 @@ protected:
     QTemporaryDir folder;
     SdkCanvas canvas{QSize(400, 300)};
 };
-
-struct InfoSeen
-{
-    int calls = 0;
-    MRK_MEDIA_INFO info{};
-};
-
-void CollectInfo(const MRK_MEDIA_INFO* info, unsigned long long user)
-{
-    InfoSeen* seen = reinterpret_cast<InfoSeen*>(user);
-    ++seen->calls;
-    seen->info = *info;
-}
 
 } // namespace
 

@@ -50,6 +50,16 @@ inline std::string Riff(const std::string& chunks, const char* form = "WAVE")
     return "RIFF" + Le32(std::uint32_t(chunks.size() + 4)) + form + chunks;
 }
 
+// A PCM WAV file; a LIST chunk before "fmt " when listFirst.
+inline std::string Wave(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const std::string& pcm,
+                        std::size_t formatSize = 16, bool listFirst = false)
+{
+    std::string chunks = Chunk("fmt ", FormatBody(channels, rate, bits, formatSize));
+    if (listFirst)
+        chunks = Chunk("LIST", std::string(26, 'i')) + chunks;
+    return Riff(chunks + Chunk("data", pcm));
+}
+
 class WaveTestFolder
 {
 public:

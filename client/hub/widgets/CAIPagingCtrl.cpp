@@ -40,6 +40,12 @@ const QStringList &CAIPagingCtrl::displayTexts()
     return texts;
 }
 
+const QList<int> &CAIPagingCtrl::defaultPageSizes()
+{
+    static const QList<int> sizes = {10, 20, 30, 40};
+    return sizes;
+}
+
 int CAIPagingCtrl::pageCountFor(int total, int size)
 {
     if (size == 0)

@@ -29,6 +29,8 @@ public:
 
     // "共%1条", "%1 条/页", "/%1页", "跳转", in this order.
     static const QStringList &displayTexts();
+    // The page-size choices the client's lists offer: 10, 20, 30, 40.
+    static const QList<int> &defaultPageSizes();
     // Pages needed for total items at size items a page; size 0 gives 0.
     static int pageCountFor(int total, int size);
 

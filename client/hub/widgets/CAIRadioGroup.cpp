@@ -1,5 +1,7 @@
 #include "hub/widgets/CAIRadioGroup.h"
 
+#include "hub/ClientConstants.h"
+
 #include "CPushButton.h"
 #include "CToolTip.h"
 #include "Tarnet.h"
@@ -11,7 +13,6 @@
 #include <QStyle>
 
 namespace {
-const char kModule[] = "TalveroUI";
 constexpr int kButtonMaxWidth = 200;
 const QString kBlank16(16, QLatin1Char(' '));
 const QString kBlank20(20, QLatin1Char(' '));

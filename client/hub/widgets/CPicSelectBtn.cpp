@@ -1,5 +1,7 @@
 #include "hub/widgets/CPicSelectBtn.h"
 
+#include "hub/ClientConstants.h"
+
 #include "Tarnet.h"
 
 #include <QFile>
@@ -8,10 +10,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
-
-namespace {
-const char kModule[] = "TalveroUI";
-}
 
 CPicSelectBtn::CPicSelectBtn(QWidget *parent)
     : QWidget(parent)

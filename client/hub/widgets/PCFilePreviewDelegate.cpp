@@ -1,5 +1,7 @@
 #include "hub/widgets/PCFilePreviewDelegate.h"
 
+#include "hub/ClientConstants.h"
+
 #include "hub/widgets/WidgetResources.h"
 
 #include "Tarnet.h"
@@ -15,7 +17,6 @@
 namespace ShareWidget {
 
 namespace {
-const char kModule[] = "TalveroUI";
 constexpr int kTickerMs = 200;
 constexpr int kDeleteIconSize = 24;
 constexpr int kButtonSquare = 42;
