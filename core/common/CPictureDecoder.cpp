@@ -23,9 +23,11 @@ DecodeFunction decodeFunction()
         void* const module = openModuleBeside(reinterpret_cast<const void*>(&decodeFunction), "TalveroPictureCodec.so");
         if (module)
             function = reinterpret_cast<DecodeFunction>(dlsym(module, "talveroDecodePicture"));
+        // The loader has already said why a module did not open.
         if (!function)
             TARNET_LOG(TARNET_ERROR, "TalveroCore", "picture codec unavailable: %s",
-                       module ? "no talveroDecodePicture in TalveroPictureCodec.so" : dlerror());
+                       module ? "no talveroDecodePicture in TalveroPictureCodec.so"
+                              : "TalveroPictureCodec.so did not load");
     });
     return function;
 }

@@ -274,12 +274,19 @@ TEST_F(SdkSoundTest, TheSilentOutputTakesAsLongAsTheSound)
 }
 
 // A device that fails while playing (a headset pulled out) ends the play as
-// its end does, after a run-time report that says why; playing on reopens it.
-TEST_F(SdkSoundTest, AnOutputFailingWhilePlayingEndsThePlayAndIsReported)
+// its end does, after a run-time report that says why; playing on reopens it
+// and the output gets every sample once, the refused piece included. Failing
+// on the last piece still ends the resumed play.
+class SdkSoundFailure : public SdkSoundTest, public ::testing::WithParamInterface<int>
 {
-    const std::string pcm = Pcm(176400);
+};
+
+TEST_P(SdkSoundFailure, AnOutputFailingWhilePlayingEndsThePlayAndIsReported)
+{
+    const int taken = GetParam(); // pieces the output takes before it fails
+    const std::string pcm = Pcm(176400); // 100 pieces of 1764 bytes
     const std::string path = folder.Write("unplugged.wav", Wave(2, 44100, 16, pcm));
-    setenv("SONAVIK_FAIL_AFTER", std::to_string(3 * 1764).c_str(), 1);
+    setenv("SONAVIK_FAIL_AFTER", std::to_string(taken * 1764).c_str(), 1);
     ASSERT_EQ(MRK_Syst_SetRunTimeInfoCB(sdk.handle, &OnHeardReport, &heard), 0);
     ASSERT_EQ(MRK_View_SetPlayEndCallBack(sdk.handle, &OnEnd, &heard), 0);
     ASSERT_EQ(MRK_View_Play(sdk.handle, path.c_str(), nullptr), 0);
@@ -291,17 +298,18 @@ TEST_F(SdkSoundTest, AnOutputFailingWhilePlayingEndsThePlayAndIsReported)
         EXPECT_EQ(std::get<1>(heard.reports[0]), int(MRK_ERR_RUN));
         EXPECT_EQ(std::get<2>(heard.reports[0]), path);
         // Only what the output took reached the data callback.
-        EXPECT_EQ(heard.pieceLengths.size(), 3u);
+        EXPECT_EQ(heard.pieceLengths.size(), std::size_t(taken));
     }
-    EXPECT_TRUE(WaveTestFolder::Read(output) == pcm.substr(0, 3 * 1764));
+    EXPECT_TRUE(WaveTestFolder::Read(output) == pcm.substr(0, std::size_t(taken) * 1764));
 
     // The device works again: going on plays the rest and ends once more.
     unsetenv("SONAVIK_FAIL_AFTER");
     ASSERT_EQ(MRK_View_Pause(sdk.handle, 0), 0);
     ASSERT_TRUE(heard.WaitForEnds(2));
-    const std::string heardNow = WaveTestFolder::Read(output);
-    ASSERT_GT(heardNow.size(), 3u * 1764);
-    EXPECT_TRUE(heardNow.substr(heardNow.size() - 1764) == pcm.substr(pcm.size() - 1764));
+    EXPECT_TRUE(WaveTestFolder::Read(output) == pcm);
     std::lock_guard<std::mutex> held(heard.lock);
     EXPECT_EQ(heard.reports.size(), 1u);
+    EXPECT_EQ(heard.pieceLengths.size(), 100u);
 }
+
+INSTANTIATE_TEST_SUITE_P(MidwayAndOnTheLastPiece, SdkSoundFailure, ::testing::Values(3, 99));

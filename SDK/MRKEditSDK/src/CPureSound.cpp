@@ -138,44 +138,39 @@ int CPureSound::SetInfoCallBack(void* callback, void* user)
     return 0;
 }
 
-// A failed output stops the sound for good; said before the end callback so
-// that a caller woken by the end already knows why.
-void CPureSound::ReportOutputFailure(int outputError)
-{
-    MRK_RunTimeInfoCallback callback;
-    void* user;
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        callback = m_infoCallback;
-        user = m_infoUser;
-        path = m_path;
-    }
-    qDebug() << "CPureSound: the sound output failed, the play of" << path.c_str()
-             << "ended; sound library error" << outputError;
-    if (!callback)
-        return;
-    MRK_RUNTIME_INFO report{};
-    report.kind = 2;
-    report.code = MRK_ERR_RUN;
-    report.path = path.c_str();
-    callback(&report, user);
-}
-
+// Runs on the feeder thread. Everything the callbacks need is copied first:
+// a caller may replace or close this player from inside either of them.
+// A failed output is said before the end, so that a caller woken by the end
+// already knows why.
 void CPureSound::OnEnd(void* self, int outputError)
 {
     CPureSound* sound = static_cast<CPureSound*>(self);
-    if (outputError != 0)
-        sound->ReportOutputFailure(outputError);
-    MRK_PlayEndCallback callback;
-    void* user;
+    MRK_PlayEndCallback endCallback;
+    void* endUser;
+    MRK_RunTimeInfoCallback infoCallback;
+    void* infoUser;
+    std::string path;
     {
         std::lock_guard<std::mutex> lock(sound->m_lock);
-        callback = sound->m_endCallback;
-        user = sound->m_endUser;
+        endCallback = sound->m_endCallback;
+        endUser = sound->m_endUser;
+        infoCallback = sound->m_infoCallback;
+        infoUser = sound->m_infoUser;
+        path = sound->m_path;
     }
-    if (callback)
-        callback(user);
+    if (outputError != 0) {
+        qDebug() << "CPureSound: the sound output failed, the play of" << path.c_str()
+                 << "paused; sound library error" << outputError;
+        if (infoCallback) {
+            MRK_RUNTIME_INFO report{};
+            report.kind = 2;
+            report.code = MRK_ERR_RUN;
+            report.path = path.c_str();
+            infoCallback(&report, infoUser);
+        }
+    }
+    if (endCallback)
+        endCallback(endUser);
 }
 
 // Sound has no index, no stream input, no speed, no frames to skip and no

@@ -12,7 +12,8 @@ class CSoundEngine;
 // caller gave. Every 10 ms piece it plays reaches the data callback as an
 // audio frame, on the engine's feeder thread. A sound output that fails while
 // playing ends the play: the run-time callback (kind 2) says so, then the
-// play-end callback runs as at the end of the file.
+// play-end callback runs as at the end of the file; playing on starts again
+// at the piece the output refused.
 class CPureSound : public IPlay
 {
 public:
@@ -43,7 +44,6 @@ public:
 private:
     static void OnData(void* self, const unsigned char* data, int length, int timeMs, int pieceNo);
     static void OnEnd(void* self, int outputError);
-    void ReportOutputFailure(int outputError);
 
     std::unique_ptr<CSoundEngine> m_engine;
     // Guards the callback pairs; held while a data callback runs.

@@ -104,14 +104,7 @@ int CSoundEngine::Play()
 {
     if (m_state == kClosed)
         return -1;
-    // A feeder ended by a failed output is replaced: the new one reopens it.
-    if (m_feeder && m_feederFailed.load() && std::this_thread::get_id() != m_feederThread) {
-        QZV_WaitForThreadEnd(m_feeder);
-        QZV_DestroyThread(m_feeder);
-        m_feeder = nullptr;
-    }
     if (!m_feeder) {
-        m_feederFailed = false;
         m_feeder = QZV_CreateThread(&CSoundEngine::FeederMain, this);
         if (!m_feeder)
             return -1;
@@ -144,7 +137,6 @@ void CSoundEngine::Stop()
         QZV_DestroyThread(m_feeder);
         m_feeder = nullptr;
     }
-    m_feederFailed = false;
     {
         std::lock_guard<std::mutex> lock(m_deviceLock);
         CloseDevice();
@@ -215,6 +207,7 @@ int CSoundEngine::Seek(int type, std::uint32_t value)
     position -= position % align;
     if (m_reader->Seek(std::int64_t(m_header.dataOffset + position), 0) == 0)
         m_readPosition = position;
+    ++m_seeks;
     return 0;
 }
 
@@ -232,7 +225,6 @@ void CSoundEngine::FeederMain(void* self)
 
 void CSoundEngine::Feed()
 {
-    m_feederThread = std::this_thread::get_id();
     const std::uint64_t bitsPerSecond =
         std::uint64_t(m_header.Channels()) * m_header.BitsPerSample() * m_header.SampleRate();
     for (int state = m_state; state != kClosed; state = m_state) {
@@ -245,9 +237,11 @@ void CSoundEngine::Feed()
             continue;
         }
         std::uint64_t position;
+        unsigned seeks;
         {
             std::lock_guard<std::mutex> lock(m_readLock);
             position = m_readPosition;
+            seeks = m_seeks;
         }
         const int timeMs = int(position * 8000 / bitsPerSecond);
         const int pieceNo = int(position / m_pieceSize + 1);
@@ -258,13 +252,20 @@ void CSoundEngine::Feed()
         }
         const int failure = FeedDevice(m_buffer.get(), length);
         if (failure != 0) {
-            // The play ends here: whoever waits for its end hears of it, and
-            // why. The end counts as reported until a piece is read again.
-            m_endReported = true;
-            m_feederFailed = true;
+            // The play stops here and whoever waits for its end hears of it,
+            // and why. The refused piece is read again when the play goes on
+            // (unless a seek moved the play meanwhile); the feeder stays, so
+            // that going on needs nothing but the state.
+            {
+                std::lock_guard<std::mutex> lock(m_readLock);
+                if (m_seeks == seeks && m_reader->Seek(std::int64_t(m_header.dataOffset + position), 0) == 0)
+                    m_readPosition = position;
+            }
+            int playing = kPlaying;
+            m_state.compare_exchange_strong(playing, kPaused);
             if (m_endHandler)
                 m_endHandler(m_endUser, failure);
-            return;
+            continue;
         }
         if (m_dataHandler)
             m_dataHandler(m_dataUser, m_buffer.get(), length, timeMs, pieceNo);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class CEditFile;
 
@@ -14,7 +13,8 @@ class CEditFile;
 // thread reads it in 10 ms pieces and writes each to a sound output, whose
 // blocking writes pace it, and reports each piece and the end of the data.
 // An output that fails while playing ends the play too: the feeder reports
-// the end with the output's reason and stops; playing again reopens it.
+// the end with the output's reason and pauses; playing on reopens the output
+// and starts with the refused piece.
 class CSoundEngine
 {
 public:
@@ -77,6 +77,7 @@ private:
     std::mutex m_readLock; // the read position, between the feeder and seeks
     std::uint64_t m_dataSize = 0;
     std::uint64_t m_readPosition = 0;
+    unsigned m_seeks = 0; // seeks so far: a refused piece is not read again after one
     std::uint32_t m_pieceSize = 0;
     std::uint64_t m_pieceCount = 0;
     std::uint32_t m_durationMs = 0;
@@ -85,10 +86,6 @@ private:
     bool m_endReported = false;
 
     void* m_feeder = nullptr;
-    // Set by the feeder when the output failed and it ended; its thread id
-    // lets a play called from its own end handler leave it be.
-    std::atomic<bool> m_feederFailed{false};
-    std::thread::id m_feederThread;
     DataHandler m_dataHandler = nullptr;
     void* m_dataUser = nullptr;
     EndHandler m_endHandler = nullptr;
