@@ -13,6 +13,7 @@
 #include "media-viewer/CPlayVideoWidget.h"
 
 #include "CNomalMessage.h"
+#include "data-set-browsing/BrowsingToast.h"
 #include "CScrollArea.h"
 
 using Lumafold::CScrollArea;
@@ -334,6 +335,13 @@ TEST_F(PicturePage, ARefusedDownloadIsShownAndTheEmptiedPageTakesNoLateResult)
     QTest::qWait(50);
     EXPECT_EQ(0, page->storedCount());
     EXPECT_EQ(0, countThumbnails(*page->flow(), &singleviewpart::isOccupied));
+
+    // Further messages replace it instead of piling up hidden ones.
+    showBrowsingToast(page, page, QStringLiteral("again"), 1);
+    showBrowsingToast(page, page, QStringLiteral("once more"), 0);
+    const auto messages = page->findChildren<Lumafold::CNomalMessage *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(1, messages.size());
+    EXPECT_EQ(QStringLiteral("once more"), messages.front()->msgText());
 }
 
 TEST_F(PicturePage, AClickedPictureOpensInTheLargeViewerAndMarkingThereComesBackToThePage)
