@@ -5,12 +5,12 @@
 #include "hub/widgets/CTipsBtn.h"
 
 #include "CLineEdit.h"
+#include "hub/ClientConstants.h"
 
 #include <QHBoxLayout>
 #include <QRegExpValidator>
 #include <QSpacerItem>
 
-const char *const ObjcetCheckUpItem::kNoTargetName = "无目标";
 
 ObjcetCheckUpItem::ObjcetCheckUpItem(QWidget *parent)
     : QFrame(parent)
@@ -106,7 +106,7 @@ void ObjcetCheckUpItem::setNoTargetItem()
         m_delBtn->setIconSize(QSize(24, 24));
     }
     if (m_tagNameEdit) {
-        m_tagNameEdit->setText(QString::fromUtf8(kNoTargetName));
+        m_tagNameEdit->setText(QString::fromUtf8(kNoTarget));
         m_tagNameEdit->setEnabled(false);
     }
     if (m_saveBtn)

@@ -31,8 +31,6 @@ public:
     CTipsBtn *saveButton() const { return m_saveBtn; }
     CTipsBtn *deleteButton() const { return m_delBtn; }
 
-    static const char *const kNoTargetName;
-
 signals:
     void sigDelBtnClicked();
     void sigSaveBtnClicked();

@@ -4,6 +4,7 @@
 #include "data-set-management/DataSetResources.h"
 #include "data-set-management/UploadRequirements.h"
 
+#include "data-set-creation/CreationForm.h"
 #include "data-set-management/UploadPicProgressView.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
@@ -42,9 +43,6 @@
 
 namespace {
 
-// Codes the platform gives for an account that is not verified yet.
-const int kUnverifiedFirst = 20166;
-const int kUnverifiedLast = 20169;
 const int kComboIdRole = Qt::UserRole + 1;
 const int kFourOperationsWidth = 240;
 
@@ -198,13 +196,11 @@ void CDateSetMangerTableView::initTable()
 
     // The cells' own looks live in the table's one style sheet: a style sheet
     // per cell widget would be parsed again for every row of every page.
-    // The table's own rule comes last: the parser drops whatever follows the
-    // stray semicolon after it.
     m_tableView->setStyleSheet(QStringLiteral(
         "Lumafold--CLinkButton{text-align:left;}"
         "Lumafold--CBaseComboBox#pMarkTypeCombox{margin-top:10px;margin-bottom:10px;border:none;"
         "background-color:transparent;}"
-        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;};"));
+        "Lumafold--CTableView#m_DateSetTableView::item{height: 60px;}"));
     m_createButton->SetNormalIcon(QStringLiteral(":/picture/Resources/picture/add_normal.png"));
     m_createButton->SetHoverIcon(QStringLiteral(":/picture/Resources/picture/add_hover.png"));
     m_createButton->SetPressedIcon(QStringLiteral(":/picture/Resources/picture/add_pressed.png"));
@@ -668,6 +664,16 @@ void CDateSetMangerTableView::slotsshowCheckSetView()
     showSetInfo();
 }
 
+void CDateSetMangerTableView::forEachListed(long id, const std::function<void(_DataSetVerInfo_ &)> &change)
+{
+    for (std::vector<_DataSetVerInfo_> *list : {&m_fullList, &m_shownList}) {
+        for (_DataSetVerInfo_ &set : *list) {
+            if (set.dataSetID == id)
+                change(set);
+        }
+    }
+}
+
 bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess,
                                                  bool finished)
 {
@@ -693,6 +699,7 @@ bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int faile
         const int n = count->data(FileCountRole).toInt() + 1;
         count->setData(n, FileCountRole);
         count->setData(QString::number(n), Qt::DisplayRole);
+        forEachListed(id, [n](_DataSetVerInfo_ &set) { set.fileNum = n; });
     }
     return updated;
 }
@@ -771,7 +778,7 @@ void CDateSetMangerTableView::slotCreateModelViewClicked()
             static_cast<_DataSetNature_>(center->getDataSetNature()), record, code, error);
         if (ok) {
             showSetInfo();
-        } else if (code >= kUnverifiedFirst && code <= kUnverifiedLast) {
+        } else if (unverifiedCode(code)) {
             ShowMessageTip::instance()->showUnverifiedUserTip(code, QString::fromStdString(error));
         } else {
             showErrInfo(QString::fromStdString(error));
@@ -805,10 +812,7 @@ void CDateSetMangerTableView::slotTableRenameClicked(QModelIndex index, Lumafold
         // The shown list is what paging and search redraw from: it takes the
         // new name too, so that the next page switch does not bring the old
         // one back.
-        for (_DataSetVerInfo_ &set : m_shownList) {
-            if (set.dataSetID == id)
-                set.dataName = newName.toStdString();
-        }
+        forEachListed(id, [&newName](_DataSetVerInfo_ &set) { set.dataName = newName.toStdString(); });
         m_fullList.clear();
         const int type = center->getDataSetType();
         const int bird = center->getDataSetBirdType();
@@ -1000,10 +1004,14 @@ void CDateSetMangerTableView::slotsChangeCurMarkType(int Index)
     if (center->getDataSetByID(id, record)) {
         if (wanted == record.taggingMode)
             return;
-        if (!center->ModifyDateSetMarkTypeAPI(id, wanted == MARKTYPE_QUAD ? MARKTYPE_QUAD : MARKTYPE_RECT)) {
+        const MARKTYPE mode = wanted == MARKTYPE_QUAD ? MARKTYPE_QUAD : MARKTYPE_RECT;
+        if (!center->ModifyDateSetMarkTypeAPI(id, mode)) {
             showErrInfo(QString::fromUtf8(
                 "修改标注方式失败,只有当数据集下没有已标注和待确认图片时才能修改标注方式"));
             combo->setCurrentIndex(i != 0 ? 0 : 1);
+        } else {
+            // The lists the pages are drawn from take the new mode too.
+            forEachListed(id, [mode](_DataSetVerInfo_ &set) { set.taggingMode = mode; });
         }
     }
     m_tableView->update();

@@ -127,6 +127,9 @@ private:
     void placeHintBar();
     void initHeader();
     void appendRowCells();
+    // Applies `change` to the data set `id` in the full and the shown list,
+    // which later pages and searches are drawn from.
+    void forEachListed(long id, const std::function<void(_DataSetVerInfo_ &)> &change);
     void fillRow(int row, const _DataSetVerInfo_ &set);
     void configOperatorCell(class CTableOperatorIndexWidget *cell);
     void showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list);

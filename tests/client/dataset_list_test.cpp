@@ -274,6 +274,31 @@ TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachI
     EXPECT_EQ(1, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
 }
 
+TEST_F(DataSetList, AModeChangeAndUploadedFilesOutliveAPageSwitch)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 5));
+    open(APPLICATION_DETECTION);
+    QStandardItemModel *model = list()->model();
+    const int id = model->index(0, 0).data(CDateSetMangerTableView::DataSetIdRole).toInt();
+    auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(
+        list()->tableView()->indexWidget(model->index(0, CDateSetMangerTableView::ColMarkType)));
+    ASSERT_NE(nullptr, combo);
+    combo->setCurrentIndex(1);
+    emit CDataCenter::instance()->getCore()->uploadPicProcess(id, 1, 0, 3, true, false);
+    ASSERT_EQ(QStringLiteral("6"), model->item(0, CDateSetMangerTableView::ColFileCount)->text());
+
+    emit list()->pagingCtrl()->currentChange(1, 0);
+    emit list()->pagingCtrl()->currentChange(0, 1);
+    ASSERT_EQ(id, model->index(0, 0).data(CDateSetMangerTableView::DataSetIdRole).toInt());
+    combo = qobject_cast<Lumafold::CBaseComboBox *>(
+        list()->tableView()->indexWidget(model->index(0, CDateSetMangerTableView::ColMarkType)));
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ(1, combo->currentIndex());
+    EXPECT_EQ(QStringLiteral("6"), model->item(0, CDateSetMangerTableView::ColFileCount)->text());
+}
+
 TEST_F(DataSetList, TheMarkTypeChoiceIsDrawnWithoutFrameOrBackgroundInItsRow)
 {
     addDataSet("rect", DATASET_DETECTION);
