@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class CAIPagingCtrl;
 class QString;
@@ -72,6 +73,19 @@ bool tagRequest(const QMap<QString, QString> &table, const QString &key, int dat
 // Offers the tag names in the search line, each with its id in `table`.
 void fillSearchLine(Lumafold::CSearchLine *line, QMap<QString, QString> &table, const QStringList &names,
                     const QStringList &ids);
+
+// The same for the names of `tags`, records with a tagName and a tagID.
+template <typename Tags>
+void fillSearchLineWithTags(Lumafold::CSearchLine *line, QMap<QString, QString> &table, const Tags &tags)
+{
+    QStringList names;
+    QStringList ids;
+    for (const auto &tag : tags) {
+        names << QString::fromStdString(tag.tagName);
+        ids << QString::fromStdString(tag.tagID);
+    }
+    fillSearchLine(line, table, names, ids);
+}
 
 // Empties the search line without reporting the change.
 void clearSearchText(Lumafold::CSearchLine *line);

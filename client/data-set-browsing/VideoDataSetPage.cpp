@@ -424,13 +424,7 @@ void VideoDataSetPage::GetCurretSetTagInfo(DataSetVerInfo record)
 
 void VideoDataSetPage::saveSearchString(std::vector<BasicTag> tags)
 {
-    QStringList names;
-    QStringList ids;
-    for (const BasicTag &tag : tags) {
-        names << QString::fromStdString(tag.tagName);
-        ids << QString::fromStdString(tag.tagID);
-    }
-    BrowsingPaging::fillSearchLine(m_searchLine, m_searchTable, names, ids);
+    BrowsingPaging::fillSearchLineWithTags(m_searchLine, m_searchTable, tags);
 }
 
 bool VideoDataSetPage::setModelTypeByModelKey(const QMap<QString, QString> &table, const QString &key,

@@ -1008,29 +1008,12 @@ void viewDataSetPgae::GetCurretSetTagInfo(DataSetVerInfo record)
 
 void viewDataSetPgae::saveSearchString(std::vector<_BlendOfBlendTag_> tags)
 {
-    QStringList names;
-    QStringList ids;
-    for (const _BlendOfBlendTag_ &tag : tags) {
-        names << QString::fromStdString(tag.tagName);
-        ids << QString::fromStdString(tag.tagID);
-    }
-    saveSearchNames(names, ids);
+    BrowsingPaging::fillSearchLineWithTags(m_searchLine, m_searchTable, tags);
 }
 
 void viewDataSetPgae::saveSearchString(std::vector<BasicTag> tags)
 {
-    QStringList names;
-    QStringList ids;
-    for (const BasicTag &tag : tags) {
-        names << QString::fromStdString(tag.tagName);
-        ids << QString::fromStdString(tag.tagID);
-    }
-    saveSearchNames(names, ids);
-}
-
-void viewDataSetPgae::saveSearchNames(const QStringList &names, const QStringList &ids)
-{
-    BrowsingPaging::fillSearchLine(m_searchLine, m_searchTable, names, ids);
+    BrowsingPaging::fillSearchLineWithTags(m_searchLine, m_searchTable, tags);
 }
 
 bool viewDataSetPgae::setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key,

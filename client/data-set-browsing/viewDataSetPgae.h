@@ -163,7 +163,6 @@ private:
     void setMarkFileMode(bool download);
     void resetMultiSelectBar();
     void clearSelection();
-    void saveSearchNames(const QStringList &names, const QStringList &ids);
     bool setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key, DownloadPicParam &request);
     void updateViewState(DownloadPicParam &request);
     void clearSearch();
