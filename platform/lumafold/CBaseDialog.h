@@ -28,9 +28,11 @@ public:
     // The content widget: it has no layout of its own, so callers may place
     // children at fixed positions or install their own layout.
     QWidget *GetSetUpUiWidget() const { return m_setUpUiWidget; }
-    // Makes w fill the content widget from now on (also after every resize).
-    // A content window set earlier is hidden, not deleted: it stays a child
-    // of the content widget and is freed with the dialog.
+    // Makes w fill the content widget from now on, through a layout that
+    // this call puts on the content widget: w's size hint and minimum size
+    // count for the dialog's. A content window set earlier is hidden, not
+    // deleted: it stays a child of the content widget and is freed with the
+    // dialog.
     void SetContentWnd(QWidget *w);
     QWidget *contentWnd() const { return m_contentWnd; }
 

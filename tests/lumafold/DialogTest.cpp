@@ -182,6 +182,23 @@ TEST(BaseDialog, ContentWindowFillsTheContentAreaAndAnEarlierOneIsKeptHidden)
     EXPECT_FALSE(first->isVisible());
 }
 
+TEST(BaseDialog, ContentWindowSizeReachesTheDialog)
+{
+    // A dialog that sizes itself (adjustSize, a pop-over without a fixed
+    // size) keeps the whole content window.
+    CDialogWithBottom dialog;
+    auto *content = new QWidget;
+    content->setMinimumSize(520, 240);
+    dialog.SetContentWnd(content);
+    dialog.adjustSize();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_GE(content->width(), 520);
+    EXPECT_GE(content->height(), 240);
+    EXPECT_EQ(content->geometry(), dialog.GetSetUpUiWidget()->rect());
+    EXPECT_GE(dialog.height(), 240 + dialog.GetConfirmBtn()->parentWidget()->height());
+}
+
 TEST(BaseDialog, DialogsSurviveBeingClosed)
 {
     QPointer<CModalTipDialog> dialog(new CModalTipDialog);
