@@ -1,5 +1,7 @@
 #include "data-set-browsing/viewDataSetPgae.h"
 
+#include "data-set-browsing/BrowsingResources.h"
+
 #include "hub/ClientConstants.h"
 
 #include "data-set-browsing/BrowsingActions.h"
@@ -77,6 +79,7 @@ CIconTextPushButton *actionButton(const QString &name, const QString &text, QWid
 viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     : QWidget(parent)
 {
+    initBrowsingResources();
     setObjectName(QStringLiteral("viewDataSetPgae"));
     setWindowTitle(QStringLiteral("viewDataSetPgae"));
     resize(1285, 492);
