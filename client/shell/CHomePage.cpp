@@ -347,7 +347,7 @@ void CHomePage::switchToParticularWidget(int Index)
                   "CHomePage::switchToParticularWidget", __LINE__, Index);
         return;
     }
-    if ((Index == 8 || Index == 9) && m_maskWidget && m_maskWidget->isVisible())
+    if ((Index == 8 || Index == 9) && m_maskWidget && !m_maskWidget->isHidden())
         m_maskWidget->hide();
     CDataCenter::instance()->setApplicationType(kApplicationTypeOf[Index]);
     showWorkLook(WorkspacePage);
