@@ -258,6 +258,9 @@ signals:
     void signalVideoOver();
     void AutoMarkProcessSignal(SmartMarkProcess process);
     void MarkFilePathSignal(QString path);
+    // The annotation tool's process ended, with or without an annotation
+    // file (after MarkFilePathSignal when there is one).
+    void MarquellFinishedSignal();
 
 public slots:
     void SlotUploadPicProcess(int lDataSetID, int iSuccess, int iFailed, int iSum, bool bUploadSuccess);
