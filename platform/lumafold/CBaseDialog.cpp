@@ -6,6 +6,9 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace Lumafold {
@@ -114,6 +117,15 @@ CShadowWidget *CBaseDialog::GetShadowWidget() const
     if (!m_shadowWidget)
         m_shadowWidget = new CShadowWidget(const_cast<CBaseDialog *>(this));
     return m_shadowWidget;
+}
+
+void CBaseDialog::paintEvent(QPaintEvent *event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QDialog::paintEvent(event);
 }
 
 bool CBaseDialog::eventFilter(QObject *watched, QEvent *event)

@@ -50,6 +50,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Draws the background the style gives the dialog: with a translucent
+    // window the system draws none, and the content would stand on nothing.
+    void paintEvent(QPaintEvent *event) override;
     QVBoxLayout *mainLayout() const { return m_mainLayout; }
     QWidget *titleBar() const { return m_titleBar; }
 

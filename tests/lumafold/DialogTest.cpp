@@ -199,6 +199,21 @@ TEST(BaseDialog, ContentWindowSizeReachesTheDialog)
     EXPECT_GE(dialog.height(), 240 + dialog.GetConfirmBtn()->parentWidget()->height());
 }
 
+TEST(BaseDialog, ATranslucentDialogStillDrawsItsStyledBackground)
+{
+    // Dialogs with a shadow are translucent windows, for which the system
+    // draws no background: the content must not stand on nothing.
+    Lumafold::CBaseDialog dialog;
+    dialog.setAttribute(Qt::WA_TranslucentBackground);
+    dialog.setStyleSheet(QStringLiteral("Lumafold--CBaseDialog{background:#00FF00;}"));
+    dialog.HideTitle();
+    dialog.resize(200, 120);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage image = dialog.grab().toImage();
+    EXPECT_EQ(image.pixelColor(100, 60), QColor(0, 255, 0));
+}
+
 TEST(BaseDialog, DialogsSurviveBeingClosed)
 {
     QPointer<CModalTipDialog> dialog(new CModalTipDialog);

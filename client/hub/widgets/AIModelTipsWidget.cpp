@@ -5,6 +5,7 @@
 #include "CShadowWidget.h"
 #include "LumafoldGlobal.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -37,6 +38,9 @@ AIModelTipsWidget::AIModelTipsWidget(QWidget *parent)
     m_titleLabel = new Lumafold::CLabel(m_contentFrame);
     m_titleLabel->setObjectName(QStringLiteral("m_modalTipDialogContentTitle"));
     m_titleLabel->setWordWrap(true);
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    m_titleLabel->setFont(bold);
     m_textLabel = new Lumafold::CLabel(m_contentFrame);
     m_textLabel->setObjectName(QStringLiteral("m_modalTipDialogContentText"));
     m_textLabel->setWordWrap(true);
