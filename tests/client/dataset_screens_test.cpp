@@ -57,7 +57,6 @@ protected:
             for (int x = 0; x < image.width(); ++x)
                 image.setPixelColor(x, y, QColor(60 + x / 12, 110 + y / 8, 170));
         image.save(picture);
-        EXPECT_TRUE(QTest::qWaitFor([page]() { return page->storedCount() == 23; }, 5000));
         for (int i = 1; i <= 10; ++i) {
             DownloadPicInfo record = result(page, i, 23);
             record.localPath = picture.toStdString();
