@@ -209,9 +209,11 @@ TEST(MarquellScreens, NoticeBoxBesideADockWithAFlowLayout)
     for (const QString &tag : {QStringLiteral("遮挡"), QStringLiteral("截断"), QStringLiteral("模糊")})
         pageLayout->addWidget(new QCheckBox(tag));
     pageLayout->addStretch();
+    page->setMinimumWidth(320);
     window.addDockWidget(Qt::RightDockWidgetArea, new DockWndEx(&window, page, QStringLiteral("标定框属性")));
-    window.addDockWidget(Qt::LeftDockWidgetArea,
-                         new DockWndEx(&window, new QLabel(QStringLiteral("  暂无任务")), QStringLiteral("任务列表")));
+    auto *tasks = new QLabel(QStringLiteral("  暂无任务"));
+    tasks->setMinimumWidth(220);
+    window.addDockWidget(Qt::LeftDockWidgetArea, new DockWndEx(&window, tasks, QStringLiteral("任务列表")));
     window.resize(1400, 860);
     window.move(260, 110);
     window.show();
