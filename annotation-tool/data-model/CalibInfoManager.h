@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -173,6 +174,11 @@ private:
     Brannock::clsCalibInfo *OpenRecordLocked(const QString &key) const;
     static bool ModifyTargetIDInFrame(Brannock::clsFrameInfo &frameInfo, int oldID, int newID,
                                       TargetIDChangeMap &changes);
+    // Takes the lock and runs `edit` on the first channel with the ID of the
+    // open path: false when the path is not open, true otherwise (also when
+    // there is no such channel, and `edit` does not run).
+    bool EditFirstChannel(const QString &mediaPath, int channelID,
+                          const std::function<void(Brannock::clsVideoChannel &)> &edit);
 
     mutable std::mutex m_mutex;
     QMap<QString, CalibInfoPtr> m_openFiles;

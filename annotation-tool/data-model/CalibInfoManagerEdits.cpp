@@ -95,23 +95,29 @@ bool forEachFrameOnSide(clsCalibInfo &calibInfo, int channelID, const QString &c
 
 // ---- ID changes ------------------------------------------------------------
 
+bool CalibInfoManager::EditFirstChannel(const QString &mediaPath, int channelID,
+                                        const std::function<void(clsVideoChannel &)> &edit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    clsCalibInfo *calibInfo = OpenRecordLocked(NormalisePath(mediaPath));
+    if (!calibInfo)
+        return false;
+    if (clsVideoChannel *channel = FirstChannel(*calibInfo, channelID))
+        edit(*channel);
+    return true;
+}
+
 bool CalibInfoManager::ModifyTargetID(QString mediaPath, int channelID, QString firstFrame, int oldID, int newID,
                                       TargetIDChangeMap &changes)
 {
     if (oldID <= 0 || newID <= 0)
         return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    clsCalibInfo *calibInfo = OpenRecordLocked(NormalisePath(mediaPath));
-    if (!calibInfo)
-        return false;
-    clsVideoChannel *channel = FirstChannel(*calibInfo, channelID);
-    if (!channel)
-        return true;
-    for (auto &entry : channel->VideoInfo.mapFrameInfos) {
-        if (fromFirstFrameOn(*channel, entry.second, firstFrame))
-            ModifyTargetIDInFrame(entry.second, oldID, newID, changes);
-    }
-    return true;
+    return EditFirstChannel(mediaPath, channelID, [&](clsVideoChannel &channel) {
+        for (auto &entry : channel.VideoInfo.mapFrameInfos) {
+            if (fromFirstFrameOn(channel, entry.second, firstFrame))
+                ModifyTargetIDInFrame(entry.second, oldID, newID, changes);
+        }
+    });
 }
 
 bool CalibInfoManager::ModifyTargetIDInFrame(clsFrameInfo &frameInfo, int oldID, int newID,
@@ -148,32 +154,26 @@ bool CalibInfoManager::ReplayTargetIDChanges(QString mediaPath, int channelID, c
 {
     if (!pChanges)
         return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    clsCalibInfo *calibInfo = OpenRecordLocked(NormalisePath(mediaPath));
-    if (!calibInfo)
-        return false;
-    clsVideoChannel *channel = FirstChannel(*calibInfo, channelID);
-    if (!channel)
-        return true;
-    forEachMappedFrame(*channel, *pChanges, [backwards](clsFrameInfo &frame, const QList<QPair<int, int>> &pairs) {
-        // Every moved target leaves before any is put back, so a swap comes
-        // out right in both directions.
-        std::vector<clsTarget> moved;
-        for (const auto &pair : pairs) {
-            const int from = backwards ? pair.second : pair.first;
-            const int to = backwards ? pair.first : pair.second;
-            const auto found = frame.mapTargets.find(from);
-            if (found == frame.mapTargets.end())
-                continue;
-            clsTarget copy = found->second;
-            copy.TargetID = to;
-            frame.mapTargets.erase(found);
-            moved.push_back(std::move(copy));
-        }
-        for (clsTarget &target : moved)
-            frame.mapTargets.emplace(target.TargetID, std::move(target));
+    return EditFirstChannel(mediaPath, channelID, [&](clsVideoChannel &channel) {
+        forEachMappedFrame(channel, *pChanges, [backwards](clsFrameInfo &frame, const QList<QPair<int, int>> &pairs) {
+            // Every moved target leaves before any is put back, so a swap
+            // comes out right in both directions.
+            std::vector<clsTarget> moved;
+            for (const auto &pair : pairs) {
+                const int from = backwards ? pair.second : pair.first;
+                const int to = backwards ? pair.first : pair.second;
+                const auto found = frame.mapTargets.find(from);
+                if (found == frame.mapTargets.end())
+                    continue;
+                clsTarget copy = found->second;
+                copy.TargetID = to;
+                frame.mapTargets.erase(found);
+                moved.push_back(std::move(copy));
+            }
+            for (clsTarget &target : moved)
+                frame.mapTargets.emplace(target.TargetID, std::move(target));
+        });
     });
-    return true;
 }
 
 // ---- Frame-target maps -------------------------------------------------------
@@ -182,12 +182,8 @@ bool CalibInfoManager::ApplyTargetsToFrames(QString mediaPath, int channelID, co
 {
     if (!pTargets)
         return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    clsCalibInfo *calibInfo = OpenRecordLocked(NormalisePath(mediaPath));
-    if (!calibInfo)
-        return false;
-    if (clsVideoChannel *channel = FirstChannel(*calibInfo, channelID)) {
-        forEachMappedFrame(*channel, *pTargets, [](clsFrameInfo &frame, const clsTarget &target) {
+    return EditFirstChannel(mediaPath, channelID, [&](clsVideoChannel &channel) {
+        forEachMappedFrame(channel, *pTargets, [](clsFrameInfo &frame, const clsTarget &target) {
             const auto found = frame.mapTargets.find(target.TargetID);
             if (found == frame.mapTargets.end())
                 return;
@@ -196,40 +192,29 @@ bool CalibInfoManager::ApplyTargetsToFrames(QString mediaPath, int channelID, co
             else
                 found->second = target;
         });
-    }
-    return true;
+    });
 }
 
 bool CalibInfoManager::AddTargetsToFrames(QString mediaPath, int channelID, const FrameTargetMap *pTargets)
 {
     if (!pTargets)
         return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    clsCalibInfo *calibInfo = OpenRecordLocked(NormalisePath(mediaPath));
-    if (!calibInfo)
-        return false;
-    if (clsVideoChannel *channel = FirstChannel(*calibInfo, channelID)) {
-        forEachMappedFrame(*channel, *pTargets, [](clsFrameInfo &frame, const clsTarget &target) {
+    return EditFirstChannel(mediaPath, channelID, [&](clsVideoChannel &channel) {
+        forEachMappedFrame(channel, *pTargets, [](clsFrameInfo &frame, const clsTarget &target) {
             frame.mapTargets.emplace(target.TargetID, target); // never replaces
         });
-    }
-    return true;
+    });
 }
 
 bool CalibInfoManager::RemoveTargetsFromFrames(QString mediaPath, int channelID, const FrameTargetMap *pTargets)
 {
     if (!pTargets)
         return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    clsCalibInfo *calibInfo = OpenRecordLocked(NormalisePath(mediaPath));
-    if (!calibInfo)
-        return false;
-    if (clsVideoChannel *channel = FirstChannel(*calibInfo, channelID)) {
-        forEachMappedFrame(*channel, *pTargets, [](clsFrameInfo &frame, const clsTarget &target) {
+    return EditFirstChannel(mediaPath, channelID, [&](clsVideoChannel &channel) {
+        forEachMappedFrame(channel, *pTargets, [](clsFrameInfo &frame, const clsTarget &target) {
             frame.mapTargets.erase(target.TargetID);
         });
-    }
-    return true;
+    });
 }
 
 // ---- Changes carried into other frames -----------------------------------------

@@ -8,20 +8,6 @@ using namespace MarquellTest;
 
 namespace {
 
-// A record with one channel of the given kind holding the frames.
-QString addChannelRecord(StoreFixture &f, const QString &name, int mediaType,
-                         std::initializer_list<clsFrameInfo> frames)
-{
-    const QString media = f.path(name);
-    auto record = std::make_shared<clsCalibInfo>();
-    clsVideoChannel made = channel(-1, mediaType, media);
-    for (const clsFrameInfo &one : frames)
-        addFrame(made, one);
-    record->VideoChannels = {made};
-    EXPECT_TRUE(f.store.AddCalibInfo(media, record));
-    return media;
-}
-
 // Video frames 10 to 20 with target 3, and target 5 in frame 15 only.
 QString addSwapVideo(StoreFixture &f)
 {
@@ -95,7 +81,7 @@ QString addCarryVideo(StoreFixture &f)
     clsFrameEvent empty;
     empty.FrameEventID = 3;
     thirty.mapFrameEvents = {{1, both}, {2, alone}, {3, empty}};
-    return addChannelRecord(f, QStringLiteral("carry.mp4"), kMediaVideo,
+    return f.addRecord(QStringLiteral("carry.mp4"), kMediaVideo,
                             {frame("10", {colouredTarget(4, "红")}), frame("20"), thirty});
 }
 
@@ -154,7 +140,7 @@ const StoreCase kEditCases[] = {
      }},
     {"ModifyTargetIdOnPicturesAndFolders",
      [](StoreFixture &f) {
-         const QString picture = addChannelRecord(f, QStringLiteral("p.jpg"), kMediaPicture,
+         const QString picture = f.addRecord(QStringLiteral("p.jpg"), kMediaPicture,
                                                   {frame("p.jpg", {target(2)})});
          TargetIDChangeMap changes;
          EXPECT_TRUE(f.store.ModifyTargetID(picture, -1, QStringLiteral("zzz"), 2, 6, changes));
@@ -243,8 +229,8 @@ const StoreCase kEditCases[] = {
      }},
     {"ApplyTagFollowsTheChosenDirections",
      [](StoreFixture &f) {
-         const QString media = addChannelRecord(
-             f, QStringLiteral("tag.mp4"), kMediaVideo,
+         const QString media = f.addRecord(
+             QStringLiteral("tag.mp4"), kMediaVideo,
              {frame("10", {colouredTarget(4, "红")}), frame("20", {colouredTarget(4, "红")}),
               frame("30", {colouredTarget(4, "红")}), frame("40", {target(4)})});
          const clsTarget changed = colouredTarget(4, "蓝");
@@ -276,7 +262,7 @@ const StoreCase kEditCases[] = {
      }},
     {"FolderFramesAfterTheCurrentPictureAreLater",
      [](StoreFixture &f) {
-         const QString media = addChannelRecord(f, QStringLiteral("abc"), kMediaPictureFolder,
+         const QString media = f.addRecord(QStringLiteral("abc"), kMediaPictureFolder,
                                                 {frame("a.jpg", {target(1)}), frame("b.jpg"), frame("c.jpg")});
          const clsTarget carried = target(1, "Car");
          FrameTargetMap before;
@@ -286,7 +272,7 @@ const StoreCase kEditCases[] = {
      }},
     {"SinglePicturesHaveNoOtherFrames",
      [](StoreFixture &f) {
-         const QString media = addChannelRecord(f, QStringLiteral("one.jpg"), kMediaPicture,
+         const QString media = f.addRecord(QStringLiteral("one.jpg"), kMediaPicture,
                                                 {frame("one.jpg", {target(1)})});
          const clsTarget t = target(1, "Car");
          const QPair<QString, QString> tag(QStringLiteral("g"), QStringLiteral("t"));

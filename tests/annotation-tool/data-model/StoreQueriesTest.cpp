@@ -12,15 +12,8 @@ namespace {
 // target 3.
 QString addCountVideo(StoreFixture &f, int mediaType = kMediaVideo)
 {
-    const QString media = f.path(QStringLiteral("count.mp4"));
-    auto record = std::make_shared<clsCalibInfo>();
-    clsVideoChannel video = channel(-1, mediaType, media);
-    addFrame(video, frame("5", {target(3)}));
-    addFrame(video, frame("12", {target(1)}));
-    addFrame(video, frame("30", {target(3)}));
-    record->VideoChannels = {video};
-    EXPECT_TRUE(f.store.AddCalibInfo(media, record));
-    return media;
+    return f.addRecord(QStringLiteral("count.mp4"), mediaType,
+                       {frame("5", {target(3)}), frame("12", {target(1)}), frame("30", {target(3)})});
 }
 
 const StoreCase kQueryCases[] = {

@@ -7,19 +7,6 @@ using namespace MarquellTest;
 
 namespace {
 
-QString addStatisticsRecord(StoreFixture &f, const QString &name, int mediaType,
-                            std::initializer_list<clsFrameInfo> frames)
-{
-    const QString media = f.path(name);
-    auto record = std::make_shared<clsCalibInfo>();
-    clsVideoChannel made = channel(-1, mediaType, media);
-    for (const clsFrameInfo &one : frames)
-        addFrame(made, one);
-    record->VideoChannels = {made};
-    EXPECT_TRUE(f.store.AddCalibInfo(media, record));
-    return media;
-}
-
 const StoreCase kStatisticsCases[] = {
     {"VideoDefaultsAndCountsEveryFrameRecord",
      [](StoreFixture &f) {
@@ -87,14 +74,14 @@ const StoreCase kStatisticsCases[] = {
      }},
     {"PicturesHaveNoDefaultRangesAndOtherKindsAreRefused",
      [](StoreFixture &f) {
-         const QString picture = addStatisticsRecord(f, QStringLiteral("p.jpg"), kMediaPicture,
+         const QString picture = f.addRecord(QStringLiteral("p.jpg"), kMediaPicture,
                                                      {frame("p.jpg", {target(1, "Car")})});
          StatisticsResult result;
          EXPECT_FALSE(f.store.GetStatisticsRange(picture, result));
          result.IDEnd = 5;
          EXPECT_TRUE(f.store.GetFileStatistics(picture, result));
          EXPECT_EQ(1, result.TargetCount);
-         const QString odd = addStatisticsRecord(f, QStringLiteral("odd"), 7, {frame("1")});
+         const QString odd = f.addRecord(QStringLiteral("odd"), 7, {frame("1")});
          StatisticsResult refused;
          EXPECT_FALSE(f.store.GetStatisticsRange(odd, refused));
          EXPECT_FALSE(f.store.GetFileStatistics(odd, refused));
@@ -102,7 +89,7 @@ const StoreCase kStatisticsCases[] = {
      }},
     {"TargetsWithoutClassAndRepeatedIds",
      [](StoreFixture &f) {
-         const QString media = addStatisticsRecord(f, QStringLiteral("r.mp4"), kMediaVideo, {});
+         const QString media = f.addRecord(QStringLiteral("r.mp4"), kMediaVideo, {});
          for (int n = 1; n <= 10; ++n)
              ASSERT_TRUE(f.store.SetFrameInfo(media, -1, frame(std::to_string(n), {target(9), target(2, "Car")})));
          ASSERT_TRUE(f.store.SetFrameInfo(media, -1, frame("11", {target(2, "Car"), target(3, "Car")})));
@@ -122,7 +109,7 @@ const StoreCase kStatisticsCases[] = {
     {"SeveralFilesCountAFrameTextAndAnIdOnce",
      [](StoreFixture &f) {
          ASSERT_TRUE(f.loadBoth());
-         const QString second = addStatisticsRecord(f, QStringLiteral("second.mp4"), kMediaVideo,
+         const QString second = f.addRecord(QStringLiteral("second.mp4"), kMediaVideo,
                                                     {frame("5", {target(1, "Car")})});
          StatisticsResult result;
          EXPECT_TRUE(f.store.GetFilesStatistics({f.videoPath, f.folderPath, second, f.path(QStringLiteral("shut.mp4"))},

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -111,8 +112,25 @@ TEST(DockWndEx, HoldsItsContentAndCannotBeClosed)
     EXPECT_EQ(nullptr, dock->findChild<QWidget *>(QStringLiteral("widget")));
 }
 
+// The box is made once per process; every test that may make it first
+// points the program folder at the build's Marquell/, where its pictures are.
+TEST(NonModalMessageBox, ItsPicturesComeFromTheProgramFolder)
+{
+    ScopedRunEnvironment environment(QStringLiteral(MARQUELL_PROGRAM_FOLDER));
+    ASSERT_TRUE(NonModalMessageBox::Init());
+    const QString close = QStringLiteral(MARQUELL_PROGRAM_FOLDER "/ui/close.png");
+    EXPECT_TRUE(QFile::exists(close));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(MARQUELL_PROGRAM_FOLDER "/ui/close_hover.png")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(MARQUELL_PROGRAM_FOLDER "/ui/close_pressed.png")));
+    bool found = false;
+    for (QPushButton *button : NonModalMessageBox::Instance()->findChildren<QPushButton *>())
+        found = found || button->styleSheet().contains(QStringLiteral("url(\"%1\")").arg(close));
+    EXPECT_TRUE(found);
+}
+
 TEST(NonModalMessageBox, MessagesFromAWorkerThreadShowInOneOpenBox)
 {
+    ScopedRunEnvironment environment(QStringLiteral(MARQUELL_PROGRAM_FOLDER));
     ASSERT_TRUE(NonModalMessageBox::Init());
     NonModalMessageBox *box = NonModalMessageBox::Instance();
     std::thread worker([] {
@@ -150,6 +168,7 @@ TEST(NonModalMessageBox, MessagesFromAWorkerThreadShowInOneOpenBox)
 
 TEST(NonModalMessageBox, EscapeHidesTheBoxAndForgetsItsMessages)
 {
+    ScopedRunEnvironment environment(QStringLiteral(MARQUELL_PROGRAM_FOLDER));
     ASSERT_TRUE(NonModalMessageBox::Init());
     NonModalMessageBox *box = NonModalMessageBox::Instance();
     NonModalMessageBox::ShowMessage(QStringLiteral("旧的"));

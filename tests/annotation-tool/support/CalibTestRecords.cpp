@@ -163,3 +163,15 @@ clsCalibInfo StoreFixture::stored(const QString &mediaPath)
     EXPECT_TRUE(store.GetCalibInfo(mediaPath, &copy)) << mediaPath.toStdString();
     return copy;
 }
+
+QString StoreFixture::addRecord(const QString &name, int mediaType, std::initializer_list<clsFrameInfo> frames)
+{
+    const QString media = path(name);
+    auto record = std::make_shared<clsCalibInfo>();
+    clsVideoChannel made = MarquellTest::channel(-1, mediaType, media);
+    for (const clsFrameInfo &one : frames)
+        MarquellTest::addFrame(made, one);
+    record->VideoChannels = {made};
+    EXPECT_TRUE(store.AddCalibInfo(media, record));
+    return media;
+}

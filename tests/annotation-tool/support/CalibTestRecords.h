@@ -55,6 +55,9 @@ struct StoreFixture : ::testing::Test
     void SetUp() override;
 
     bool loadBoth() { return store.LoadCalibInfo(videoPath) && store.LoadCalibInfo(folderPath); }
+    // Opens a record of one channel (ID -1) of the given kind holding the
+    // frames, under path(name); the media path.
+    QString addRecord(const QString &name, int mediaType, std::initializer_list<Brannock::clsFrameInfo> frames);
     Brannock::clsCalibInfo stored(const QString &mediaPath);
     QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
 
