@@ -73,7 +73,6 @@ QDateTime at(int year, int month, int day, int hour, int minute, int second, int
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms));
 }
 
-} // namespace
 
 TEST_F(LogWriter, EachMessageTypeLandsInItsOwnFile)
 {
@@ -142,3 +141,5 @@ TEST_F(LogWriter, AFatalMessageRaisedWhileTheLogIsHeldIsStillWritten)
     EXPECT_EQ(QByteArray("2031-08-09 10:00:00:000 [Fatal]\t- fatal raised by the clock \r\n\n"),
               fileBytes(logFile("20310809", "fatal.log")));
 }
+
+} // namespace

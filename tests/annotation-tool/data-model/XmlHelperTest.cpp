@@ -47,7 +47,6 @@ const QByteArray kAlgorithmEvent = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Second><Events>never seen</Events></Second>
 )";
 
-} // namespace
 
 TEST_F(XmlHelperFiles, ElementsComeLevelByLevelInDocumentOrder)
 {
@@ -117,3 +116,5 @@ TEST_F(XmlHelperFiles, ALaterLoadReplacesTheDocumentAndRecordsKeepTheirValues)
     EXPECT_EQ(QStringLiteral("one"), first[0].strText);
     EXPECT_EQ(QStringLiteral("1"), first[0].mapAttributes.value(QStringLiteral("x")));
 }
+
+} // namespace

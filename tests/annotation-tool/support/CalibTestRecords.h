@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace MarquellTest {
@@ -78,6 +79,12 @@ struct StoreCase
     const char *name;
     std::function<void(StoreFixture &)> run;
 };
+
+// Shown in place of the case's bytes in test listings.
+inline void PrintTo(const StoreCase &storeCase, std::ostream *out)
+{
+    *out << storeCase.name;
+}
 
 inline std::string storeCaseName(const ::testing::TestParamInfo<StoreCase> &info)
 {
