@@ -77,6 +77,14 @@ protected:
             node("L0", "无目标"), node("L1", "D1", {node("L2", "F1", {node("L3", "S1")})})};
         return id;
     }
+    // The mixed set in a tree, as the mixed page shows it.
+    void showMixedSet(CMixedAddDataSetTreeWidget &tree)
+    {
+        const int id = mixedSet();
+        open(APPLICATION_BLEND);
+        _DataSetVerInfo_ set = record(id);
+        ASSERT_TRUE(tree.showTreeViewInfo(set));
+    }
     _DataSetVerInfo_ record(int id)
     {
         _DataSetVerInfo_ set;
@@ -208,11 +216,8 @@ TEST_F(MixedCreation, ChildLimitsDisableAddingAndTheRuleCheckFollowsTheTree)
 
 TEST_F(MixedCreation, DeleteConfirmationDeletesTheNodeChosenWhenItOpened)
 {
-    const int id = mixedSet();
-    open(APPLICATION_BLEND);
     CMixedAddDataSetTreeWidget tree;
-    _DataSetVerInfo_ set = record(id);
-    ASSERT_TRUE(tree.showTreeViewInfo(set));
+    ASSERT_NO_FATAL_FAILURE(showMixedSet(tree));
     tree.TreeViewClicked(at(tree, {0, 0, 0}));
     tree.DeleteBtnClicked();
     ASSERT_NE(nullptr, tree.deleteDialog());
@@ -226,11 +231,8 @@ TEST_F(MixedCreation, DeleteConfirmationDeletesTheNodeChosenWhenItOpened)
 
 TEST_F(MixedCreation, AfterADeleteNoNodeIsCurrentAndASecondDeleteSendsNothing)
 {
-    const int id = mixedSet();
-    open(APPLICATION_BLEND);
     CMixedAddDataSetTreeWidget tree;
-    _DataSetVerInfo_ set = record(id);
-    ASSERT_TRUE(tree.showTreeViewInfo(set));
+    ASSERT_NO_FATAL_FAILURE(showMixedSet(tree));
     tree.TreeViewClicked(at(tree, {0, 0}));
     tree.DeleteBtnClicked();
     ASSERT_NE(nullptr, tree.deleteDialog());
