@@ -286,6 +286,18 @@ TEST_F(HomeWindow, SettingsWriteTheCloseOptionOnConfirmAndNothingOnCancel)
     }
 }
 
+TEST(SettingsDialog, TheOptionShowsItsWholeText)
+{
+    // The client's own fonts, as the dialog shows at run time.
+    clienttest::ScopedBaseStyle style;
+    CConfigurationDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Lumafold::CCheckBox *box = dialog.optionBox();
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_LE(box->geometry().right(), dialog.width());
+}
+
 TEST_F(HomeWindow, ASaveThatDoesNotReadBackIsReportedAsAFailure)
 {
     ASSERT_NO_FATAL_FAILURE(startAndLogin());
