@@ -7,15 +7,24 @@
 #include "ClientTestSupport.h"
 
 #include "QtWait.h"
+#include "data-set-creation/InsertFilePopDialog.h"
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/ShowMessageTip.h"
+#include "hub/widgets/AddWidget.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "media-viewer/CPictureOptWidget.h"
 #include "media-viewer/CPlayVideoWidget.h"
 #include "media-viewer/CShowPictureWidget.h"
 #include "shell/CClientStartup.h"
+#include "shell/CConfigurationDlg.h"
+#include "shell/primaryLockPopDialog.h"
+
+#include "CDialogWithBottom.h"
+#include "CModalTipDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
@@ -103,4 +112,53 @@ TEST_F(DataSetScreens, PicturePageRequirementDialogViewerAndFileChooser)
     chooser.resize(900, 560);
     chooser.show();
     shoot(QStringLiteral("file-chooser.png"));
+}
+
+TEST_F(DataSetScreens, DialogsOnTheDialogBase)
+{
+    // Every kind of dialog the client builds on the library's dialog base,
+    // each grabbed alone: nothing of its content may be cut.
+    viewDataSetPgae *page = openPictures();
+    auto keep = [&](QWidget *dialog, const QString &name) {
+        dialog->show();
+        QTest::qWait(300);
+        dialog->grab().save(m_out + QStringLiteral("/dialog-") + name + QStringLiteral(".png"));
+        delete dialog;
+    };
+
+    auto *started = new Lumafold::CModalTipDialog(page);
+    started->setDialogModel(0);
+    started->setContentTitle(QStringLiteral("已开始上传"));
+    started->setContentText(QStringLiteral("若离开当前页，仍会继续后台上传，上传完成后请至第三步训练模型"));
+    keep(started, QStringLiteral("upload-started"));
+
+    auto *confirm = new Lumafold::CModalTipDialog(page);
+    confirm->setDialogModel(3);
+    confirm->setContentTitle(QStringLiteral("确定删除该数据集吗？"));
+    confirm->setContentText(QStringLiteral("删除后标签与图片都会被删除"));
+    confirm->SetConfirmBtnVisible(true);
+    keep(confirm, QStringLiteral("delete-confirmation"));
+
+    auto *naming = new Lumafold::CDialogWithBottom(page);
+    naming->SetCloseBtnVisible(true);
+    naming->SetTitle(QStringLiteral("添加检测标签"));
+    naming->SetConfirmBtnText(QStringLiteral("确定"));
+    naming->SetCancelBtnText(QStringLiteral("取消"));
+    naming->setFixedSize(480, 280);
+    auto *entry = new AddWidget(naming->GetSetUpUiWidget());
+    entry->setFixedSize(480, 187);
+    entry->setNameLimit32();
+    naming->SetContentWnd(entry);
+    keep(naming, QStringLiteral("tag-name"));
+
+    keep(new CConfigurationDlg(page), QStringLiteral("settings"));
+    keep(new InsertFilePopDialog(page), QStringLiteral("insert-file"));
+    keep(new primaryLockPopDialog(page), QStringLiteral("lock"));
+
+    ShowMessageTip::instance()->showBlendHintTip(page);
+    if (QPointer<QWidget> hint = ShowMessageTip::instance()->hintDialog())
+        keep(hint, QStringLiteral("blend-hint"));
+    ShowMessageTip::instance()->showNewUserGuideTip(page);
+    if (QPointer<QWidget> guide = ShowMessageTip::instance()->guideDialog())
+        keep(guide, QStringLiteral("new-user-guide"));
 }
