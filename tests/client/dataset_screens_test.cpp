@@ -155,9 +155,16 @@ TEST_F(DataSetScreens, DialogsOnTheDialogBase)
     keep(new InsertFilePopDialog(page), QStringLiteral("insert-file"));
     keep(new primaryLockPopDialog(page), QStringLiteral("lock"));
 
+    // The hints show only in their own workspaces.
+    CDataCenter::instance()->setApplicationType(APPLICATION_BLEND);
     ShowMessageTip::instance()->showBlendHintTip(page);
     if (QPointer<QWidget> hint = ShowMessageTip::instance()->hintDialog())
         keep(hint, QStringLiteral("blend-hint"));
+    CDataCenter::instance()->setApplicationType(APPLICATION_OCR);
+    ShowMessageTip::instance()->showOCRHintTip(page);
+    if (QPointer<QWidget> hint = ShowMessageTip::instance()->hintDialog())
+        keep(hint, QStringLiteral("ocr-hint"));
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
     ShowMessageTip::instance()->showNewUserGuideTip(page);
     if (QPointer<QWidget> guide = ShowMessageTip::instance()->guideDialog())
         keep(guide, QStringLiteral("new-user-guide"));

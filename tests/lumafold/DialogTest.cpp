@@ -3,6 +3,7 @@
 #include "CModalTipDialog.h"
 #include "CPopoverDialog.h"
 #include "CShadowWidget.h"
+#include "LumafoldGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,45 @@ TEST(BaseDialog, ATranslucentDialogStillDrawsItsStyledBackground)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QImage image = dialog.grab().toImage();
     EXPECT_EQ(image.pixelColor(100, 60), QColor(0, 255, 0));
+}
+
+TEST(BaseDialog, TheBottomBarIsSeparatedByOneLightLine)
+{
+    // Under the library's own style: one thin light line between the
+    // content and the buttons, none dark, and none once the line is hidden.
+    QString sheet;
+    ASSERT_TRUE(Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), sheet, false));
+    CDialogWithBottom dialog;
+    dialog.setStyleSheet(sheet);
+    dialog.HideTitle();
+    dialog.setFixedSize(480, 280);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *bar = dialog.GetConfirmBtn()->parentWidget();
+    const int x = 10;  // left of the buttons
+    const auto linesAbove = [&](bool &dark) {
+        const QImage image = dialog.grab().toImage();
+        int lines = 0;
+        dark = false;
+        // From the content area's lower part down to the buttons' top.
+        for (int y = bar->y() - 8; y < dialog.GetConfirmBtn()->mapTo(&dialog, QPoint(0, 0)).y(); ++y) {
+            const int grey = qGray(image.pixel(x, y));
+            lines += grey < 250 ? 1 : 0;
+            dark = dark || grey < 160;
+        }
+        return lines;
+    };
+    bool dark = false;
+    EXPECT_EQ(1, linesAbove(dark));
+    EXPECT_FALSE(dark);
+    dialog.SetLineVisible(false);
+    QApplication::processEvents();
+    EXPECT_EQ(0, linesAbove(dark));
+    // A borderless bar, as some hints ask for, hides it too.
+    dialog.SetLineVisible(true);
+    bar->setStyleSheet(QStringLiteral("border:none"));
+    QApplication::processEvents();
+    EXPECT_EQ(0, linesAbove(dark));
 }
 
 TEST(BaseDialog, DialogsSurviveBeingClosed)
