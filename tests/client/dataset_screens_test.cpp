@@ -17,12 +17,15 @@
 #include "media-viewer/CShowPictureWidget.h"
 #include "shell/CClientStartup.h"
 #include "shell/CConfigurationDlg.h"
+#include "shell/ShellResources.h"
 #include "shell/primaryLockPopDialog.h"
 
 #include "CDialogWithBottom.h"
 #include "CModalTipDialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPointer>
 #include <QGuiApplication>
@@ -42,6 +45,11 @@ protected:
         if (m_out.isEmpty())
             GTEST_SKIP() << "TALVERO_SHOTS names no folder";
         QDir().mkpath(m_out);
+        // The client's own rules after the library's, as at run time.
+        initShellResources();
+        QFile own(QStringLiteral(":/qss/Resources/qss/TalveroCS.qss"));
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(qApp->styleSheet() + QString::fromUtf8(own.readAll()));
         PicturePage::SetUp();
     }
 
