@@ -125,12 +125,36 @@ function(talvero_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${A_LIBS})
+  # The test code itself is built with -O1: it runs once per case, and GCC
+  # takes about a third less time on the large test sources than with -O2.
+  # The code under test keeps the build type's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   talvero_pch(${name} GTEST)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT})
+  _talvero_add_suites(${name} ${A_TIMEOUT})
+endfunction()
+
+# One ctest entry per GoogleTest suite of <target>, listed when ctest starts
+# (and again whenever the program was rebuilt), by TalveroTestSuites.cmake.
+set(TALVERO_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TalveroTestSuites.cmake")
+function(_talvero_add_suites target case_timeout)
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  set(program "$<TARGET_FILE:${target}>")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[${program}]==])
+  if(NOT EXISTS [==[${tests_file}]==]
+     OR [==[${program}]==] IS_NEWER_THAN [==[${tests_file}]==]
+     OR [==[${TALVERO_SUITES_SCRIPT}]==] IS_NEWER_THAN [==[${tests_file}]==])
+    include([==[${TALVERO_SUITES_SCRIPT}]==])
+    talvero_write_suites([==[${program}]==] [==[${tests_file}]==] ${case_timeout} [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  endif()
+  include([==[${tests_file}]==])
+else()
+  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
