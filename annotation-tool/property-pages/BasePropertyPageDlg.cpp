@@ -263,6 +263,8 @@ bool BasePropertyPageDlg::BuildPage(const QString &key, const PropertyPageInfo &
         auto *tabLayout = new QVBoxLayout(tabPage);
         tabLayout->addWidget(pageWidget.release());
         tabLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+        // Spare height goes below the groups, not into their rows.
+        tabLayout->setStretch(1, 1);
         tabPage->setProperty(kName, name);
         m_ui->tabWidget->addTab(tabPage, attr(page, "Descript"));
     }
@@ -290,10 +292,13 @@ bool BasePropertyPageDlg::BuildTagRow(const QString &key, const TagInfo &tag, in
     // Row widgets belong to their group box from the start, so that a row
     // that cannot be finished goes with its box.
     auto *label = new QLabel(box);
-    labelColumn->addWidget(label);
+    labelColumn->addWidget(label, 0, Qt::AlignLeft | Qt::AlignTop);
     labelColumn->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
     row->addLayout(labelColumn);
-    label->setMaximumWidth(qMax(kMinLabelWidth, QFontMetrics(QApplication::font()).horizontalAdvance(descript)));
+    // Labels of one width keep the controls of a group in one column.
+    const int labelWidth = qMax(kMinLabelWidth, QFontMetrics(QApplication::font()).horizontalAdvance(descript));
+    label->setMaximumWidth(labelWidth);
+    label->setMinimumWidth(labelWidth);
     label->setText(descript);
 
     m_tagDisplays.insert(tagName, display);
@@ -404,7 +409,7 @@ bool BasePropertyPageDlg::BuildTagRow(const QString &key, const TagInfo &tag, in
             return fail("a text tag needs a value for its first text");
         auto *edit = new QTextEdit(box);
         edit->setFixedHeight(kTextEditHeight);
-        row->addWidget(edit);
+        row->addWidget(edit, 1);
         describe(edit);
         enter(edit);
         entry.control = edit;
@@ -418,7 +423,7 @@ bool BasePropertyPageDlg::BuildTagRow(const QString &key, const TagInfo &tag, in
     }
 
     if (kind != kMultiLineText)
-        row->addLayout(flow.release());
+        row->addLayout(flow.release(), 1);
     boxLayout->addLayout(row.release());
     group.tags.append(entry);
     return true;

@@ -1,0 +1,97 @@
+// The settings dialog's hot-key tab and the property panel as a user sees
+// them, grabbed from the screen. Run only with TALVERO_GRAB set to the
+// picture to write, or to a folder for named pictures (under Xvfb,
+// QT_QPA_PLATFORM=xcb).
+
+#include "ConfigFolder.h"
+#include "DockWndEx.h"
+#include "SettingsStore.h"
+#include "SettingsWnd.h"
+#include "TargetPropertyPageDlg.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace settings_screens_test {
+
+QString grabTarget(const char *name)
+{
+    const QString out = qEnvironmentVariable("TALVERO_GRAB");
+    if (out.isEmpty() || !QFileInfo(out).isDir())
+        return out;
+    return out + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
+bool grabScreen(const QString &out)
+{
+    QTest::qWait(400);
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(out);
+}
+
+TEST(MarquellScreens, SettingsHotKeyTab)
+{
+    const QString out = grabTarget("settings-hotkeys.png");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set TALVERO_GRAB to the picture to write";
+    ConfigFolder folder;
+    ASSERT_TRUE(LoadSettingValues());
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Marquell"));
+    auto *canvas = new QLabel(QStringLiteral("画面"));
+    canvas->setAlignment(Qt::AlignCenter);
+    canvas->setStyleSheet(QStringLiteral("background:#2b2b2b;color:#888888;font-size:28px;"));
+    window.setCentralWidget(canvas);
+    // No window manager maximises under Xvfb: the window takes the screen.
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    SettingsWnd dialog(&window);
+    dialog.ShowSettingsWnd();
+    dialog.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    dialog.move(window.geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(grabScreen(out)) << out.toStdString();
+}
+
+TEST(MarquellScreens, PropertyPanelOfMixedThreeLevels)
+{
+    const QString out = grabTarget("property-panel-mixed-three-levels.png");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set TALVERO_GRAB to the picture to write";
+    ConfigFolder folder;
+    folder.CopyFrom(QStringLiteral(TALVERO_SOURCE_DIR "/tests/core/data/marquell/mixed-three-levels"));
+    ASSERT_TRUE(LoadSettingValues());
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Marquell"));
+    auto *canvas = new QLabel(QStringLiteral("画面"));
+    canvas->setAlignment(Qt::AlignCenter);
+    canvas->setStyleSheet(QStringLiteral("background:#2b2b2b;color:#888888;font-size:28px;"));
+    window.setCentralWidget(canvas);
+    auto *page = new TargetPropertyPageDlg;
+    ASSERT_TRUE(page->Init(folder.AlgorithmFile(), 1));
+    TargetPropertyPageDlg::SetPropertyPageInstance(page);
+    window.addDockWidget(Qt::RightDockWidgetArea, new DockWndEx(&window, page, QStringLiteral("标定框属性")));
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The user has chosen the kind "车" and its colour.
+    for (QRadioButton *button : page->findChildren<QRadioButton *>()) {
+        if (button->text() == QStringLiteral("车") || button->text() == QStringLiteral("蓝"))
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+    }
+    EXPECT_TRUE(grabScreen(out)) << out.toStdString();
+    TargetPropertyPageDlg::SetPropertyPageInstance(nullptr);
+}
+
+} // namespace settings_screens_test
