@@ -6,9 +6,9 @@
 
 namespace {
 
-const QString kName = QStringLiteral("Name");
-const QString kDescript = QStringLiteral("Descript");
-const QString kValue = QStringLiteral("Value");
+const QString kNameAttribute = QStringLiteral("Name");
+const QString kDescriptAttribute = QStringLiteral("Descript");
+const QString kValueAttribute = QStringLiteral("Value");
 
 XmlElementRecord detached(XmlElementRecord element)
 {
@@ -67,7 +67,7 @@ bool LoadPropertyPageFile(PropertyPageMap &pageMap, const QString &filePath)
         }
         page.groups.append(group);
     }
-    pageMap.insert(AttributeOf(page, kName, QStringLiteral("None")), page);
+    pageMap.insert(AttributeOf(page, kNameAttribute, QStringLiteral("None")), page);
     return true;
 }
 
@@ -80,7 +80,7 @@ QMap<QString, QString> GetPageDescripts(const PropertyPageMap &pageMap)
 {
     QMap<QString, QString> descripts;
     for (auto page = pageMap.constBegin(); page != pageMap.constEnd(); ++page)
-        descripts.insert(page.key(), AttributeOf(page.value(), kDescript));
+        descripts.insert(page.key(), AttributeOf(page.value(), kDescriptAttribute));
     return descripts;
 }
 
@@ -88,13 +88,13 @@ int FindCtrlType(const PropertyPageMap &pageMap, const QString &pageName, const 
                  const QString &tagName)
 {
     for (const PropertyPageInfo &page : pageMap) {
-        if (AttributeOf(page, kName) != pageName)
+        if (AttributeOf(page, kNameAttribute) != pageName)
             continue;
         for (const TagGroupInfo &group : page.groups) {
-            if (AttributeOf(group, kName) != groupName)
+            if (AttributeOf(group, kNameAttribute) != groupName)
                 continue;
             for (const TagInfo &tag : group.tags) {
-                if (AttributeOf(tag, kName) == tagName)
+                if (AttributeOf(tag, kNameAttribute) == tagName)
                     return AttributeOf(tag, QStringLiteral("CtrlType")).toInt(nullptr, 10);
             }
         }
@@ -108,32 +108,32 @@ bool FillDefaultPropertyPage(const PropertyPageMap &pageMap, const QString &page
     if (pageMap.isEmpty())
         return false;
     for (const PropertyPageInfo &info : pageMap) {
-        if (AttributeOf(info, kName) != pageName)
+        if (AttributeOf(info, kNameAttribute) != pageName)
             continue;
-        page.PropertyPageName = local(AttributeOf(info, kName));
-        page.PropertyPageDescript = local(AttributeOf(info, kDescript));
+        page.PropertyPageName = local(AttributeOf(info, kNameAttribute));
+        page.PropertyPageDescript = local(AttributeOf(info, kDescriptAttribute));
         page.IsDisplay = local(AttributeOf(info, QStringLiteral("Display")));
         page.TagGroups.clear();
         for (const TagGroupInfo &groupInfo : info.groups) {
             Brannock::clsTagGroup group;
-            group.TagGroupName = local(AttributeOf(groupInfo, kName));
-            group.TagGroupDescript = local(AttributeOf(groupInfo, kDescript));
+            group.TagGroupName = local(AttributeOf(groupInfo, kNameAttribute));
+            group.TagGroupDescript = local(AttributeOf(groupInfo, kDescriptAttribute));
             // Labels show the values of tags whose display flag is set.
             group.TagGroupExtra = local(AttributeOf(groupInfo, QStringLiteral("Subtype"), QStringLiteral("0")));
             for (const TagInfo &tagInfo : groupInfo.tags) {
                 Brannock::clsTag tag;
-                tag.TagName = local(AttributeOf(tagInfo, kName));
-                tag.TagDescript = local(AttributeOf(tagInfo, kDescript));
+                tag.TagName = local(AttributeOf(tagInfo, kNameAttribute));
+                tag.TagDescript = local(AttributeOf(tagInfo, kDescriptAttribute));
                 tag.TagExtra = local(AttributeOf(tagInfo, QStringLiteral("Display"), QStringLiteral("0")));
                 const auto defaultValue = tagInfo.mapAttributes.constFind(QStringLiteral("Default"));
                 if (defaultValue != tagInfo.mapAttributes.constEnd()) {
                     for (const XmlElementRecord &value : tagInfo.values) {
-                        if (AttributeOf(value, kValue) != *defaultValue)
+                        if (AttributeOf(value, kValueAttribute) != *defaultValue)
                             continue;
                         Brannock::clsSubTag subTag;
-                        subTag.SubTagName = local(AttributeOf(value, kName));
-                        subTag.SubTagDescript = local(AttributeOf(value, kDescript));
-                        subTag.SubTagValue = local(AttributeOf(value, kValue));
+                        subTag.SubTagName = local(AttributeOf(value, kNameAttribute));
+                        subTag.SubTagDescript = local(AttributeOf(value, kDescriptAttribute));
+                        subTag.SubTagValue = local(AttributeOf(value, kValueAttribute));
                         tag.SubTags.push_back(subTag);
                         break;
                     }
