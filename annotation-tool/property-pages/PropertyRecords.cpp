@@ -30,14 +30,19 @@ QString AttributeOf(const XmlElementRecord &element, const QString &name, const 
     return element.mapAttributes.value(name, fallback);
 }
 
-bool LoadPropertyPageFile(PropertyPageMap &pageMap, const QString &filePath)
+bool LoadConfigurationFile(XmlHelper &xml, const QString &filePath)
 {
-    XmlHelper xml;
     if (!xml.LoadFile(filePath))
         return false;
     QList<XmlElementRecord> versions;
     xml.FindElements(QStringLiteral("FormatVersion"), versions);
-    if (versions.isEmpty() || versions.first().strText != QLatin1String("1.0"))
+    return !versions.isEmpty() && versions.first().strText == QLatin1String("1.0");
+}
+
+bool LoadPropertyPageFile(PropertyPageMap &pageMap, const QString &filePath)
+{
+    XmlHelper xml;
+    if (!LoadConfigurationFile(xml, filePath))
         return false;
     QList<XmlElementRecord> pages;
     xml.FindElements(QStringLiteral("PropertyPage"), pages);

@@ -35,6 +35,11 @@ using PropertyPageMap = QMap<QString, PropertyPageInfo>;
 // An attribute's value, `fallback` when the element lacks it.
 QString AttributeOf(const XmlElementRecord &element, const QString &name, const QString &fallback = QString());
 
+// Loads one of the tool's configuration files into a fresh helper: false for
+// an unreadable or malformed file, or when its first "FormatVersion" (found
+// breadth first) does not hold exactly "1.0".
+bool LoadConfigurationFile(XmlHelper &xml, const QString &filePath);
+
 // Reads one property page file into the map (replacing a page of the same
 // key). False, the map unchanged, for an unreadable or malformed file, a first
 // "FormatVersion" other than exactly "1.0", or no "PropertyPage" element.

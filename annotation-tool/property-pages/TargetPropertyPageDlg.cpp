@@ -64,11 +64,7 @@ bool TargetPropertyPageDlg::LoadDescription(QString path, int algorithm)
     QList<XmlElementRecord> algorithms;
     {
         XmlHelper xml;
-        if (!xml.LoadFile(path))
-            return false;
-        QList<XmlElementRecord> versions;
-        xml.FindElements(QStringLiteral("FormatVersion"), versions);
-        if (versions.isEmpty() || versions.first().strText != QLatin1String("1.0"))
+        if (!LoadConfigurationFile(xml, path))
             return false;
         xml.FindElements(QStringLiteral("Algorithm"), algorithms);
         const XmlElementRecord *chosen = nullptr;

@@ -257,19 +257,21 @@ void SettingsWnd::On_HotKeySaveBtnClicked()
 
 bool SettingsWnd::On_ResetHotKey()
 {
-    if (!m_bConnected)
-        return false;
-    ResetHotKeyValues(&m_stSettingValues.stHotKey);
-    SetHotKeysToUI(m_stSettingValues.stHotKey);
-    On_HotKeySaveBtnClicked();
-    return true;
+    return RefillHotKeys(&ResetHotKeyValues);
 }
 
 bool SettingsWnd::On_ClearHotKey()
 {
+    return RefillHotKeys(&ClearHotKeyValues);
+}
+
+bool SettingsWnd::RefillHotKeys(bool (*fill)(clsHotKeyValues *))
+{
+    // A dialog whose fields are not all connected would store keys it
+    // cannot check.
     if (!m_bConnected)
         return false;
-    ClearHotKeyValues(&m_stSettingValues.stHotKey);
+    fill(&m_stSettingValues.stHotKey);
     SetHotKeysToUI(m_stSettingValues.stHotKey);
     On_HotKeySaveBtnClicked();
     return true;

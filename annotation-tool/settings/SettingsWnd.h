@@ -52,6 +52,9 @@ private:
     void BuildEntityRows();
     bool MakeConnections();
     void HideUnofferedControls();
+    // Puts the store's default (or empty) hot keys into the own copy and the
+    // fields, then stores the fields.
+    bool RefillHotKeys(bool (*fill)(clsHotKeyValues *));
 
     QScopedPointer<Ui::SettingsWnd> m_ui;
     clsAllSettingValues m_stSettingValues;

@@ -5,13 +5,13 @@
 
 #include "ConfigFolder.h"
 #include "DockWndEx.h"
+#include "ScreenWindow.h"
 #include "SettingsStore.h"
 #include "SettingsWnd.h"
 #include "TargetPropertyPageDlg.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QScreen>
@@ -30,6 +30,14 @@ QString grabTarget(const char *name)
     return out + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
+// No window manager maximises under Xvfb: the window takes the screen.
+bool showFullScreenWindow(QMainWindow &window)
+{
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 bool grabScreen(const QString &out)
 {
     QTest::qWait(400);
@@ -44,15 +52,8 @@ TEST(MarquellScreens, SettingsHotKeyTab)
     ConfigFolder folder;
     ASSERT_TRUE(LoadSettingValues());
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Marquell"));
-    auto *canvas = new QLabel(QStringLiteral("画面"));
-    canvas->setAlignment(Qt::AlignCenter);
-    canvas->setStyleSheet(QStringLiteral("background:#2b2b2b;color:#888888;font-size:28px;"));
-    window.setCentralWidget(canvas);
-    // No window manager maximises under Xvfb: the window takes the screen.
-    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SetUpScreenWindow(window);
+    ASSERT_TRUE(showFullScreenWindow(window));
 
     SettingsWnd dialog(&window);
     dialog.ShowSettingsWnd();
@@ -73,18 +74,12 @@ TEST(MarquellScreens, PropertyPanelOfMixedThreeLevels)
     ASSERT_TRUE(LoadSettingValues());
 
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Marquell"));
-    auto *canvas = new QLabel(QStringLiteral("画面"));
-    canvas->setAlignment(Qt::AlignCenter);
-    canvas->setStyleSheet(QStringLiteral("background:#2b2b2b;color:#888888;font-size:28px;"));
-    window.setCentralWidget(canvas);
+    SetUpScreenWindow(window);
     auto *page = new TargetPropertyPageDlg;
     ASSERT_TRUE(page->Init(folder.AlgorithmFile(), 1));
     TargetPropertyPageDlg::SetPropertyPageInstance(page);
     window.addDockWidget(Qt::RightDockWidgetArea, new DockWndEx(&window, page, QStringLiteral("标定框属性")));
-    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(showFullScreenWindow(window));
     // The user has chosen the kind "车" and its colour.
     for (QRadioButton *button : page->findChildren<QRadioButton *>()) {
         if (button->text() == QStringLiteral("车") || button->text() == QStringLiteral("蓝"))
