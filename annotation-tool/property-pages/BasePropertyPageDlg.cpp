@@ -39,6 +39,9 @@ const int kMinFontPointSize = 10;
 const int kMaxFontPointSize = 20;
 const int kMinLabelWidth = 80;
 const int kTextEditHeight = 64;
+const int kMinComboContents = 8;
+// 18 characters and room for the frame and cursor.
+const int kIdentityNumberShownChars = 21;
 
 enum CtrlKind {
     kExclusiveChoice = 0,
@@ -365,6 +368,9 @@ bool BasePropertyPageDlg::BuildTagRow(const QString &key, const TagInfo &tag, in
         combo->setEditable(true);
         combo->setFocusPolicy(Qt::ClickFocus);
         combo->setMaxVisibleItems(30);
+        // Wide enough to type into, wider for long items.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumContentsLength(kMinComboContents);
         describe(combo);
         enter(combo);
         entry.control = combo;
@@ -395,6 +401,10 @@ bool BasePropertyPageDlg::BuildTagRow(const QString &key, const TagInfo &tag, in
         auto *edit = new QLineEdit(box);
         if (QRegExpValidator *validator = validatorFor(kind, edit))
             edit->setValidator(validator);
+        if (kind == kIdentityNumber) {
+            // All 18 characters of an identity number stay in sight.
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(kIdentityNumberShownChars, QLatin1Char('0'))));
+        }
         flow->addWidget(edit);
         describe(edit);
         enter(edit);

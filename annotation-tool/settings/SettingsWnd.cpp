@@ -86,6 +86,11 @@ void SettingsWnd::HideUnofferedControls()
     };
     for (QWidget *widget : hidden)
         widget->hide();
+    // With the left columns of the interface options gone, the save interval
+    // stands at the left and the spare width goes behind it.
+    m_ui->horizontalSpacer_UI->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_ui->gridLayout_7->setColumnStretch(5, 1);
+    m_ui->gridLayout_7->invalidate();
 }
 
 void SettingsWnd::BuildEntityRows()

@@ -4,6 +4,7 @@
 // QT_QPA_PLATFORM=xcb).
 
 #include "ConfigFolder.h"
+#include "PropertyPageFixtures.h"
 #include "DockWndEx.h"
 #include "ScreenWindow.h"
 #include "SettingsStore.h"
@@ -44,6 +45,8 @@ bool grabScreen(const QString &out)
     return QGuiApplication::primaryScreen()->grabWindow(0).save(out);
 }
 
+// Both tabs of the settings dialog over the main window: the options the
+// user opens it on, then the hot keys.
 TEST(MarquellScreens, SettingsHotKeyTab)
 {
     const QString out = grabTarget("settings-hotkeys.png");
@@ -57,10 +60,14 @@ TEST(MarquellScreens, SettingsHotKeyTab)
 
     SettingsWnd dialog(&window);
     dialog.ShowSettingsWnd();
-    dialog.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
     dialog.move(window.geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QString options = grabTarget("settings-options.png");
+    if (options != out) {
+        EXPECT_TRUE(grabScreen(options)) << options.toStdString();
+    }
+    dialog.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
     EXPECT_TRUE(grabScreen(out)) << out.toStdString();
 }
 
@@ -87,6 +94,30 @@ TEST(MarquellScreens, PropertyPanelOfMixedThreeLevels)
     }
     EXPECT_TRUE(grabScreen(out)) << out.toStdString();
     TargetPropertyPageDlg::SetPropertyPageInstance(nullptr);
+}
+
+// A panel with every control kind: the "General" and "Frame" groups above
+// the kind buttons, the kind "车" chosen.
+TEST(MarquellScreens, PropertyPanelOfEveryControlKind)
+{
+    const QString out = grabTarget("property-panel-every-kind.png");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set TALVERO_GRAB to the picture to write";
+    ConfigFolder folder;
+    PropertyPageFixtures::WriteAllKinds(folder);
+    ASSERT_TRUE(LoadSettingValues());
+
+    QMainWindow window;
+    SetUpScreenWindow(window);
+    auto *page = new TargetPropertyPageDlg;
+    ASSERT_TRUE(page->Init(folder.AlgorithmFile(), 1));
+    window.addDockWidget(Qt::RightDockWidgetArea, new DockWndEx(&window, page, QStringLiteral("标定框属性")));
+    ASSERT_TRUE(showFullScreenWindow(window));
+    for (QRadioButton *button : page->findChildren<QRadioButton *>()) {
+        if (button->text() == QStringLiteral("车"))
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+    }
+    EXPECT_TRUE(grabScreen(out)) << out.toStdString();
 }
 
 } // namespace settings_screens_test
