@@ -9,6 +9,7 @@
 #include "FakeObjectStorage.h"
 #include "FakeState.h"
 #include "QtWait.h"
+#include "QueuedSignalSpy.h"
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
 #include "upload/UploadPicThread.h"
@@ -20,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSignalSpy>
 
 #include <algorithm>
 #include <set>
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(m_storage.start());
         m_core->Init();
         m_manager->setUploadThreadsHeld(false);
-        m_finish = std::make_unique<QSignalSpy>(m_progress, &UploadPicProcessMgr::uploadFinish);
+        m_finish = std::make_unique<QueuedSignalSpy>(m_progress, &UploadPicProcessMgr::uploadFinish);
     }
 
     void TearDown() override
@@ -147,7 +147,8 @@ protected:
     FakeObjectStorage m_storage{m_fake};
     UploadPicMgr* m_manager = UploadPicMgr::getInstance();
     UploadPicProcessMgr* m_progress = UploadPicProcessMgr::getInstance();
-    std::unique_ptr<QSignalSpy> m_finish;
+    // The pictures' threads report the end.
+    std::unique_ptr<QueuedSignalSpy> m_finish;
 };
 
 TEST_F(UploadSendTest, AMarkFileOfThreePicturesStoresTwoAndPostsTheirBoxes)
