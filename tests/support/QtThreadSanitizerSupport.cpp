@@ -13,7 +13,9 @@
 // itself stays unseen: calls that come from Qt's own libraries are passed on
 // untouched, and the tests' suppression file covers Qt's own memory work.
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QMutex>
 #include <QRunnable>
 #include <QThread>
@@ -305,6 +307,26 @@ bool QObject::event(QEvent* event)
     if (event->type() == QEvent::MetaCall)
         __tsan_acquire(&QtTsan::queuedCalls);
     return own(this, event);
+}
+
+// Slot calls for receivers of Qt's own classes (a plain QObject as the
+// context of a lambda) go through Qt's QObject::event, which the function
+// above never sees. A thread that processes its events from our code (the
+// tests' waits) takes every emission before that as ordered.
+void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    static const auto own = QtTsan::qtOwn<void (*)(QEventLoop::ProcessEventsFlags)>(
+        "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE");
+    __tsan_acquire(&QtTsan::queuedCalls);
+    own(flags);
+}
+
+void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags, int maxtime)
+{
+    static const auto own = QtTsan::qtOwn<void (*)(QEventLoop::ProcessEventsFlags, int)>(
+        "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi");
+    __tsan_acquire(&QtTsan::queuedCalls);
+    own(flags, maxtime);
 }
 
 // Qt wakes a thread sleeping in its GLib event loop for a posted event, after

@@ -98,7 +98,7 @@ protected:
     // The finish signal of the data set: (failed, total).
     std::vector<int> waitFinish(int dataSetId)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 30000 * kTalveroTimeScale));
         if (m_finish->isEmpty())
             return {};
         const QList<QVariant> args = m_finish->takeFirst();
@@ -278,7 +278,7 @@ TEST_F(UploadSendTest, BatchUploadUploadsEveryFolderAndFinitWaitsForIt)
                         markfile::pictures({{"p.jpg", {markfile::box(1, 1, rect(0.1f, 0.1f, 0.5f, 0.5f), {"car"})}}}));
     }
     m_core->BatchUploadMarkFile(set, folder() + "batch");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_fake.countTo(kMarkRoute) >= 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_fake.countTo(kMarkRoute) >= 2; }, 30000 * kTalveroTimeScale));
     EXPECT_EQ(m_storage.uploads().size(), 2u);
     m_core->Finit();
 }
