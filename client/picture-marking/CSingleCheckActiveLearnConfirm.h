@@ -1,0 +1,102 @@
+#pragma once
+
+#include "hub/CWorkThread.h"
+
+#include "CoreEnums.h"
+#include "DataSetDefine.h"
+#include "PictureDefine.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class CActiveLearnMarkWidget;
+class DownloadedPictureList;
+class QLabel;
+
+namespace Lumafold {
+class CModalTipDialog;
+class CPushButton;
+class CSwitchControl;
+}
+namespace ShareWidget {
+class PCFilePreviewWidget;
+}
+
+// The to-confirm list of auto-marked pictures of a detection or mixed data
+// set: a switch that shows or hides the auto-made boxes, "结束标注" and
+// "一键确认", the strip of the pictures waiting for confirmation, and the
+// picture marking page (host mode 2). Each save on the page confirms its
+// picture; when none waits any more (or marking was ended or everything
+// confirmed) the list tells the data set workspace to leave.
+//
+// GUI thread only, apart from its worker (see DownloadedPictureList).
+class CSingleCheckActiveLearnConfirm : public QWidget, public CWorkThread
+{
+    Q_OBJECT
+
+public:
+    explicit CSingleCheckActiveLearnConfirm(QWidget *parent = nullptr);
+    ~CSingleCheckActiveLearnConfirm() override;
+
+    // Opens the pictures of the data set in the PicState filter (the
+    // workspace passes 7, waiting for confirmation); true when the download
+    // started.
+    bool showSetInfo(int setID, int picState);
+    void stopWork() override;
+
+    // ---- For the workspace and tests ----
+    CActiveLearnMarkWidget *markPage() const { return m_markPage; }
+    ShareWidget::PCFilePreviewWidget *strip() const { return m_strip; }
+    Lumafold::CSwitchControl *preMarkSwitch() const { return m_switch; }
+    DownloadedPictureList *pictureList() const { return m_pictures; }
+    Lumafold::CModalTipDialog *finishPrompt() const;
+    Lumafold::CModalTipDialog *confirmAllPrompt() const;
+    const _DataSetVerInfo_ &dataSet() const { return m_dataSet; }
+    int currentIndex() const { return m_currentIndex; }
+
+signals:
+    void SignalFinishMark(int setID, QString setName);
+    void SignalConfirmAllMark(int setID, QString setName);
+    void SignalLoadCurPic(int iPreIndex, int iNextIndex);
+
+public slots:
+    void SlotFinishMark();
+    void SlotConfirmAllMark();
+    void SlotMarkPictureSuccess(int ioffset = 1);
+    void SlotCutPrePicture();
+    void SlotCutNextPicture();
+    void SlotChangeMarkType(MARKTYPE enMarkType);
+    void SlotSelectPicture(int preIndex, int curindex);
+    void SlotDownloadPicRes(DownloadPicInfo stDownloadPicInfo);
+    void SlotSwitchCtrlChange(bool bCheck);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildForm();
+    void connectSignals();
+    // The prompt of "结束标注" or "一键确认"; its confirmation runs the action.
+    void askAndApply(QPointer<Lumafold::CModalTipDialog> &member, const char *text,
+                     void (CSingleCheckActiveLearnConfirm::*action)());
+    void finishMarking();
+    void confirmAllMarks();
+    void applyToAllResults(OptMarkResult operation);
+    void leaveWhenConfirmed();
+
+    QLabel *m_switchLabel = nullptr;
+    Lumafold::CSwitchControl *m_switch = nullptr;
+    Lumafold::CPushButton *m_finishButton = nullptr;
+    Lumafold::CPushButton *m_confirmAllButton = nullptr;
+    ShareWidget::PCFilePreviewWidget *m_strip = nullptr;
+    CActiveLearnMarkWidget *m_markPage = nullptr;
+    DownloadedPictureList *m_pictures = nullptr;
+    QPointer<Lumafold::CModalTipDialog> m_finishPrompt;
+    QPointer<Lumafold::CModalTipDialog> m_confirmAllPrompt;
+
+    _DataSetVerInfo_ m_dataSet;
+    int m_pictureState = 0;
+    int m_currentIndex = -1;
+};
