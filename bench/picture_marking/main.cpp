@@ -1,6 +1,7 @@
 // The picture marking page on the offscreen platform, in a window of
 // 1920 x 1080, with 200 picture records of 4000 x 3000 (ten JPEG files taken
-// in turn) that carry 50 tagged boxes each. Reports, as medians:
+// in turn) that carry 50 tagged boxes each; each step starts once the page
+// has settled from the one before, as a user's would. Reports, as medians:
 //   - step: showing the next record on the page (decode at the fitted size,
 //     the marks on the pane, the side bar refilled) and painting the page,
 //     against reading the same file with QImageReader at the fitted size in
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +90,23 @@ double worst(const std::vector<double> &values)
     return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
 
+// CPU time of the whole process in ms (all its threads): on a loaded
+// machine the wall time also counts the waits for a core, this does not.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The same for the calling thread.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 QString machineLoad()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -133,6 +152,8 @@ int main(int argc, char **argv)
                 fitted.height());
 
     std::vector<double> stepMs;
+    std::vector<double> stepCpuMs;
+    std::vector<double> decodeCpuMs;
     std::vector<double> showMs;
     std::vector<double> decodeMs;
     std::vector<double> paintMs;
@@ -151,22 +172,32 @@ int main(int argc, char **argv)
 
         QElapsedTimer timer;
         timer.start();
+        double cpu = threadCpuMs();
         page.setPictureInfo(record);
         showMs.push_back(timer.nsecsElapsed() / 1e6);
         page.render(&target);
         stepMs.push_back(timer.nsecsElapsed() / 1e6);
+        stepCpuMs.push_back(threadCpuMs() - cpu);
+        // The pane's full-detail copy decodes in the background meanwhile.
+        pane->pictureWidget()->waitForDetail();
 
         timer.restart();
+        cpu = threadCpuMs();
         QImageReader reader(file);
         reader.setScaledSize(fitted);
         const QImage plain = reader.read();
         decodeMs.push_back(timer.nsecsElapsed() / 1e6);
+        decodeCpuMs.push_back(threadCpuMs() - cpu);
         if (plain.isNull())
             std::printf("cannot decode %s\n", qPrintable(file));
 
         timer.restart();
         pane->render(&paneTarget);
         paintMs.push_back(timer.nsecsElapsed() / 1e6);
+
+        // A user's next step comes after the page has settled: the pane's
+        // full-detail copy decoded, deferred layouts and deletions done.
+        pane->pictureWidget()->waitForDetail();
         QCoreApplication::processEvents();
     }
     std::printf("side bar groups on the last picture: %d\n", int(page.sideBar()->groups().size()));
@@ -174,7 +205,7 @@ int main(int argc, char **argv)
     // The OCR cut of a slanted region covering a line of text, once the
     // pane's own decoding has ended. The page loads the cut's engine in the
     // background when an OCR data set opens; here it is loaded first.
-    pane->pictureWidget()->waitForDetail();
+    QThreadPool::globalInstance()->waitForDone();
     QElapsedTimer loadTimer;
     loadTimer.start();
     const bool engine = ocrcut::loadEngine();
@@ -182,12 +213,15 @@ int main(int argc, char **argv)
     const ocrcut::Point region[4] = {{0.14f, 0.36f}, {0.86f, 0.33f}, {0.87f, 0.58f}, {0.15f, 0.61f}};
     const int grey[3] = {245, 245, 245};
     std::vector<double> cutMs;
+    std::vector<double> cutCpuMs;
     ocrcut::Result cut;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer cutTimer;
         cutTimer.start();
+        const double cpu = processCpuMs();
         cut = ocrcut::cutTextRegion(files[i % kFiles].toStdString(), region, dir.path().toStdString(), grey);
         cutMs.push_back(cutTimer.nsecsElapsed() / 1e6);
+        cutCpuMs.push_back(processCpuMs() - cpu);
     }
 
     const double step = median(stepMs);
@@ -196,11 +230,15 @@ int main(int argc, char **argv)
                 "%.1f ms; ratio %.2f (aim <= 1.5)\n",
                 step, worst(stepMs), steps, decode, decode > 0 ? step / decode : 0.0);
     std::printf("       of which showing the record (decode, marks, side bar) median %.1f ms\n", median(showMs));
+    std::printf("       GUI-thread CPU median %.1f ms a step, %.1f ms a plain decode; ratio %.2f\n",
+                median(stepCpuMs), median(decodeCpuMs),
+                median(decodeCpuMs) > 0 ? median(stepCpuMs) / median(decodeCpuMs) : 0.0);
     std::printf("paint  median %.2f ms, worst %.2f ms (aim < 16 ms)\n", median(paintMs), worst(paintMs));
     std::printf("cut    median %.1f ms, worst %.1f ms over %zu cuts, %s (aim < 300 ms); loading the engine %s "
                 "took %.1f ms\n",
                 median(cutMs), worst(cutMs), cutMs.size(), cut.ok() ? "four pictures" : "FAILED",
                 engine ? "once" : "FAILED", loadMs);
+    std::printf("       CPU of all threads median %.1f ms a cut\n", median(cutCpuMs));
     std::printf("load average after: %s\n", qPrintable(machineLoad()));
     return cut.ok() ? 0 : 1;
 }

@@ -176,32 +176,46 @@ void deleteBlackArea(const QImage &unrotated, QImage &rotated, double angle, con
 }
 
 // The picture turned clockwise by the angle on a canvas that holds all of
-// it, as QTransform().rotate(angle) turns it (nearest pixel); the corners
-// the picture does not cover are black.
+// it, as QTransform().rotate(angle) turns it, taking the nearest pixel; the
+// corners the picture does not cover are black. Right angles are exact.
 QImage rotatedPicture(const QImage &source, double angle)
 {
-    QImage copy = source;
-    const cv::Mat from = pixelsOf(copy);
-    cv::Mat to;
-    if (angle == 90.0) {
-        cv::rotate(from, to, cv::ROTATE_90_CLOCKWISE);
-    } else if (angle == -90.0) {
-        cv::rotate(from, to, cv::ROTATE_90_COUNTERCLOCKWISE);
-    } else if (angle == 180.0 || angle == -180.0) {
-        cv::rotate(from, to, cv::ROTATE_180);
-    } else {
-        const QRect canvas = QTransform().rotate(angle).mapRect(source.rect());
-        const cv::Point2f centre((source.width() - 1) / 2.0f, (source.height() - 1) / 2.0f);
-        // OpenCV turns counter-clockwise for positive angles.
-        cv::Mat matrix = cv::getRotationMatrix2D(centre, -angle, 1.0);
-        matrix.at<double>(0, 2) += (canvas.width() - source.width()) / 2.0;
-        matrix.at<double>(1, 2) += (canvas.height() - source.height()) / 2.0;
-        cv::warpAffine(from, to, matrix, cv::Size(canvas.width(), canvas.height()), cv::INTER_NEAREST,
-                       cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 255));
+    if (angle == 90.0 || angle == -90.0 || angle == 180.0 || angle == -180.0) {
+        QImage copy = source;
+        const cv::Mat from = pixelsOf(copy);
+        cv::Mat to;
+        cv::rotate(from, to, angle == 90.0 ? cv::ROTATE_90_CLOCKWISE
+                                           : angle == -90.0 ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_180);
+        QImage result(to.cols, to.rows, QImage::Format_RGB32);
+        cv::Mat target = pixelsOf(result);
+        to.copyTo(target);
+        return result;
     }
-    QImage result(to.cols, to.rows, QImage::Format_RGB32);
-    cv::Mat target = pixelsOf(result);
-    to.copyTo(target);
+    const QTransform turn = QTransform().rotate(angle);
+    const QRect canvas = turn.mapRect(source.rect());
+    QImage result(canvas.size(), QImage::Format_RGB32);
+    result.fill(Qt::black);
+    // Each target pixel's centre, mapped back into the source, in 16.16
+    // fixed point stepping along the row.
+    const QTransform back = (turn * QTransform::fromTranslate(-canvas.x(), -canvas.y())).inverted();
+    const qint64 stepX = qRound64(back.m11() * 65536.0);
+    const qint64 stepY = qRound64(back.m12() * 65536.0);
+    const qint64 width = source.width();
+    const qint64 height = source.height();
+    for (int y = 0; y < result.height(); ++y) {
+        const QPointF start = back.map(QPointF(0.5, y + 0.5));
+        qint64 fx = qRound64(start.x() * 65536.0);
+        qint64 fy = qRound64(start.y() * 65536.0);
+        auto *line = reinterpret_cast<quint32 *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x, fx += stepX, fy += stepY) {
+            if (fx < 0 || fy < 0)
+                continue;
+            const qint64 sx = fx >> 16;
+            const qint64 sy = fy >> 16;
+            if (sx < width && sy < height)
+                line[x] = reinterpret_cast<const quint32 *>(source.constScanLine(int(sy)))[sx];
+        }
+    }
     return result;
 }
 
