@@ -1086,36 +1086,30 @@ void CActiveLearnMarkWidget::onUpdateTagOrder(DataSetTagInfo &stOrgTag, DataSetT
     marktags::mergeTagOrder(m_dataSet.dataSetType, stOrgTag, stDestTag);
 }
 
-void CActiveLearnMarkWidget::SlotSelectRect()
+void CActiveLearnMarkWidget::switchMarkShape(MARKTYPE shape)
 {
-    if (m_dataSet.taggingMode == MARKTYPE_RECT)
+    if (m_dataSet.taggingMode == shape)
         return;
-    if (!CDataCenter::instance()->ModifyDateSetMarkTypeAPI(m_dataSet.dataSetID, MARKTYPE_RECT)) {
+    if (!CDataCenter::instance()->ModifyDateSetMarkTypeAPI(m_dataSet.dataSetID, shape)) {
         showErrorTip(QString::fromUtf8("修改标注方式失败，只有当数据集下没有已标注和待确认图片时，才能修改标注方式"));
         return;
     }
-    m_dataSet.taggingMode = MARKTYPE_RECT;
-    pane()->setMarkType(MARKTYPE_RECT);
+    m_dataSet.taggingMode = shape;
+    pane()->setMarkType(shape);
     clearMarks();
     pane()->setToolType(m_currentTool);
     setToolState(m_currentTool);
-    emit signalChangeMarkType(MARKTYPE_RECT);
+    emit signalChangeMarkType(shape);
+}
+
+void CActiveLearnMarkWidget::SlotSelectRect()
+{
+    switchMarkShape(MARKTYPE_RECT);
 }
 
 void CActiveLearnMarkWidget::SlotSelectQuadrilateral()
 {
-    if (m_dataSet.taggingMode == MARKTYPE_QUAD)
-        return;
-    if (!CDataCenter::instance()->ModifyDateSetMarkTypeAPI(m_dataSet.dataSetID, MARKTYPE_QUAD)) {
-        showErrorTip(QString::fromUtf8("修改标注方式失败，只有当数据集下没有已标注和待确认图片时，才能修改标注方式"));
-        return;
-    }
-    m_dataSet.taggingMode = MARKTYPE_QUAD;
-    pane()->setMarkType(MARKTYPE_QUAD);
-    clearMarks();
-    pane()->setToolType(m_currentTool);
-    setToolState(m_currentTool);
-    emit signalChangeMarkType(MARKTYPE_QUAD);
+    switchMarkShape(MARKTYPE_QUAD);
 }
 
 void CActiveLearnMarkWidget::SlotShowTextChange(int iState)
@@ -1374,53 +1368,42 @@ void CActiveLearnMarkWidget::slotShowCheckHintTips()
     m_hintDialog->show();
 }
 
-void CActiveLearnMarkWidget::endTourEarly()
+void CActiveLearnMarkWidget::runTourStep(QWidget *anchor, int step, void (CActiveLearnMarkWidget::*handOn)(bool),
+                                         bool IsCheckable)
 {
-    m_ui->NewFunctionIntroduce->show();
+    // A hidden anchor skips the step: the next one follows at once.
+    if (anchor->isHidden()) {
+        emit(this->*handOn)(IsCheckable);
+        return;
+    }
+    const markguides::TourPopover tour =
+        markguides::createTourPopover(anchor, static_cast<markguides::TourStep>(step));
+    const std::unique_ptr<Lumafold::CPopoverDialog> owner(tour.dialog);
+    connect(tour.nextButton, &QPushButton::clicked, this, [this, tour, handOn, IsCheckable]() {
+        tour.movie->stop();
+        emit(this->*handOn)(IsCheckable);
+        tour.dialog->accept();
+    });
+    connect(tour.endButton, &QPushButton::clicked, this, [this, tour]() {
+        tour.movie->stop();
+        m_ui->NewFunctionIntroduce->show();
+        tour.dialog->reject();
+    });
+    tour.dialog->exec();
 }
 
 void CActiveLearnMarkWidget::onShowMarkToolUserGuide(bool IsCheckable)
 {
     QWidget *anchor = m_dataSet.dataSetType == DATASET_OCR ? static_cast<QWidget *>(m_ui->MarkBtn)
                                                            : static_cast<QWidget *>(m_ui->ChangeMarkTypeBtn);
-    if (anchor->isHidden()) {
-        emit ShowMarkToolUserGuide(IsCheckable);
-        return;
-    }
-    const markguides::TourPopover tour = markguides::createTourPopover(anchor, markguides::TourStep::MarkTool);
-    const std::unique_ptr<Lumafold::CPopoverDialog> owner(tour.dialog);
-    connect(tour.nextButton, &QPushButton::clicked, this, [this, tour, IsCheckable]() {
-        tour.movie->stop();
-        emit ShowMarkToolUserGuide(IsCheckable);
-        tour.dialog->accept();
-    });
-    connect(tour.endButton, &QPushButton::clicked, this, [this, tour]() {
-        tour.movie->stop();
-        endTourEarly();
-        tour.dialog->reject();
-    });
-    tour.dialog->exec();
+    runTourStep(anchor, static_cast<int>(markguides::TourStep::MarkTool), &CActiveLearnMarkWidget::ShowMarkToolUserGuide,
+                IsCheckable);
 }
 
 void CActiveLearnMarkWidget::onShowChooseToolUserGuide(bool IsCheckable)
 {
-    if (m_ui->MoveBtn->isHidden()) {
-        emit ShortCurtsGuidance(IsCheckable);
-        return;
-    }
-    const markguides::TourPopover tour = markguides::createTourPopover(m_ui->MoveBtn, markguides::TourStep::SelectTool);
-    const std::unique_ptr<Lumafold::CPopoverDialog> owner(tour.dialog);
-    connect(tour.nextButton, &QPushButton::clicked, this, [this, tour, IsCheckable]() {
-        tour.movie->stop();
-        emit ShortCurtsGuidance(IsCheckable);
-        tour.dialog->accept();
-    });
-    connect(tour.endButton, &QPushButton::clicked, this, [this, tour]() {
-        tour.movie->stop();
-        endTourEarly();
-        tour.dialog->reject();
-    });
-    tour.dialog->exec();
+    runTourStep(m_ui->MoveBtn, static_cast<int>(markguides::TourStep::SelectTool),
+                &CActiveLearnMarkWidget::ShortCurtsGuidance, IsCheckable);
 }
 
 void CActiveLearnMarkWidget::onShortCurtsGuidance(bool IsCheckable)

@@ -228,8 +228,11 @@ private:
     void giveUpKeyboard();
     void sendModifierState(Qt::KeyboardModifiers modifiers);
 
-    // The tour.
-    void endTourEarly();
+    // The mark shape of the data set, if the platform lets it change.
+    void switchMarkShape(MARKTYPE shape);
+    // Step 1 or 2 of the tour (a markguides::TourStep) at the anchor; its
+    // "查看下一个功能" hands on through handOn.
+    void runTourStep(QWidget *anchor, int step, void (CActiveLearnMarkWidget::*handOn)(bool), bool IsCheckable);
 
     QScopedPointer<Ui::CActiveLearnMarkWidget> m_ui;
     int m_hostMode = 1;

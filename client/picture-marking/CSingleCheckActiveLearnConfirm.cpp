@@ -7,7 +7,6 @@
 #include "hub/widgets/PCFilePreviewWidget.h"
 #include "picture-marking/CActiveLearnMarkWidget.h"
 #include "picture-marking/MarkingTexts.h"
-#include "picture-marking/PictureMarkingResources.h"
 
 #include "CModalTipDialog.h"
 #include "CPushButton.h"
@@ -18,26 +17,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 CSingleCheckActiveLearnConfirm::CSingleCheckActiveLearnConfirm(QWidget *parent)
-    : QWidget(parent)
+    : CMarkingPictureList(parent)
 {
-    initPictureMarkingResources();
+    createParts(2, false);
     buildForm();
-    m_markPage->setHostMode(2);
-    m_markPage->setTagEditable(true);
-    m_pictures = new DownloadedPictureList(this);
-    m_pictures->attachStrip(m_strip);
     connectSignals();
-    CDataCenter::instance()->addWorkThread(this);
+    connectParts();
 }
 
-CSingleCheckActiveLearnConfirm::~CSingleCheckActiveLearnConfirm()
-{
-    m_pictures->stopAndWait();
-}
+CSingleCheckActiveLearnConfirm::~CSingleCheckActiveLearnConfirm() = default;
 
 void CSingleCheckActiveLearnConfirm::buildForm()
 {
@@ -85,20 +76,11 @@ void CSingleCheckActiveLearnConfirm::buildForm()
     auto *body = new QVBoxLayout;
     body->setObjectName(QStringLiteral("verticalLayout_3"));
     body->setSpacing(13);
-    m_strip = new ShareWidget::PCFilePreviewWidget(this);
-    m_strip->setObjectName(QStringLiteral("PicFileWidget"));
-    m_strip->setFixedHeight(76);
-    m_strip->setItemLayout(128, 72, 8);
-    m_strip->setLoadingPixmap(QPixmap(QString::fromLatin1(DownloadedPictureList::kLoadingPicture)));
-    m_strip->setFailedPixmap(QPixmap(QString::fromLatin1(DownloadedPictureList::kFailedPicture)), QString());
-    m_strip->setShowStateBadges(true);
     body->addWidget(m_strip);
     auto *marking = new QHBoxLayout;
     marking->setObjectName(QStringLiteral("horizontalLayout_2"));
     marking->setSpacing(0);
     marking->setContentsMargins(0, 0, 0, 0);
-    m_markPage = new CActiveLearnMarkWidget(this);
-    m_markPage->setObjectName(QStringLiteral("MarkWidget"));
     marking->addWidget(m_markPage, 1);
     body->addLayout(marking, 1);
     page->addLayout(body, 1);
@@ -106,28 +88,11 @@ void CSingleCheckActiveLearnConfirm::buildForm()
 
 void CSingleCheckActiveLearnConfirm::connectSignals()
 {
-    if (TalveroCore *core = CDataCenter::instance()->getCore())
-        connect(core, &TalveroCore::downloadPicRes, this, &CSingleCheckActiveLearnConfirm::SlotDownloadPicRes,
-                Qt::QueuedConnection);
-    connect(m_strip, &ShareWidget::PCFilePreviewWidget::signalCurPageChanged, this,
-            &CSingleCheckActiveLearnConfirm::SlotSelectPicture);
-    connect(m_markPage, &CActiveLearnMarkWidget::signalCatPrePic, this,
-            &CSingleCheckActiveLearnConfirm::SlotCutPrePicture);
-    connect(m_markPage, &CActiveLearnMarkWidget::signalCatNextPic, this,
-            &CSingleCheckActiveLearnConfirm::SlotCutNextPicture);
     connect(m_markPage, &CActiveLearnMarkWidget::signalSaveMarkSuccess, this,
             &CSingleCheckActiveLearnConfirm::SlotMarkPictureSuccess);
-    connect(m_markPage, &CActiveLearnMarkWidget::signalChangeMarkType, this,
-            &CSingleCheckActiveLearnConfirm::SlotChangeMarkType);
     connect(m_switch, &Lumafold::CSwitchControl::toggled, this, &CSingleCheckActiveLearnConfirm::SlotSwitchCtrlChange);
     connect(m_finishButton, &QPushButton::clicked, this, &CSingleCheckActiveLearnConfirm::SlotFinishMark);
     connect(m_confirmAllButton, &QPushButton::clicked, this, &CSingleCheckActiveLearnConfirm::SlotConfirmAllMark);
-    connect(this, &CSingleCheckActiveLearnConfirm::SignalLoadCurPic, this,
-            &CSingleCheckActiveLearnConfirm::SlotSelectPicture, Qt::QueuedConnection);
-    connect(m_pictures, &DownloadedPictureList::openingPictureArrived, this, [this](int position) {
-        m_currentIndex = -1;
-        emit SignalLoadCurPic(-1, position);
-    });
 }
 
 Lumafold::CModalTipDialog *CSingleCheckActiveLearnConfirm::finishPrompt() const
@@ -182,64 +147,7 @@ bool CSingleCheckActiveLearnConfirm::showSetInfo(int setID, int picState)
     return true;
 }
 
-// ---- Worker ---------------------------------------------------------------------------
-
-void CSingleCheckActiveLearnConfirm::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_pictures->startWorker();
-}
-
-void CSingleCheckActiveLearnConfirm::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_pictures->stopWorker();
-}
-
-void CSingleCheckActiveLearnConfirm::stopWork()
-{
-    m_pictures->stopAndWait();
-}
-
-void CSingleCheckActiveLearnConfirm::SlotDownloadPicRes(DownloadPicInfo stDownloadPicInfo)
-{
-    m_pictures->offer(stDownloadPicInfo);
-}
-
-// ---- Selecting, stepping, confirming ---------------------------------------------------------
-
-void CSingleCheckActiveLearnConfirm::SlotSelectPicture(int preIndex, int curindex)
-{
-    if (preIndex != -1 && m_markPage->isMarkChanged()) {
-        m_strip->setCurrentItem(m_currentIndex);
-        m_markPage->saveAndStep(curindex > preIndex ? 1 : -1);
-        return;
-    }
-    const int row = curindex - 1;
-    if (row == m_currentIndex || row < 0 || row >= m_pictures->total())
-        return;
-    m_currentIndex = row;
-    _DownloadPicInfo_ picture = m_pictures->pictureAt(curindex);
-    m_markPage->setPictureInfo(picture);
-    m_strip->setCurrentItem(m_currentIndex);
-}
-
-void CSingleCheckActiveLearnConfirm::SlotCutPrePicture()
-{
-    if (m_currentIndex > 0)
-        SlotSelectPicture(m_currentIndex + 1, m_currentIndex);
-}
-
-void CSingleCheckActiveLearnConfirm::SlotCutNextPicture()
-{
-    if (m_currentIndex < m_pictures->total() - 1)
-        SlotSelectPicture(m_currentIndex + 1, m_currentIndex + 2);
-}
-
-void CSingleCheckActiveLearnConfirm::SlotChangeMarkType(MARKTYPE enMarkType)
-{
-    m_dataSet.taggingMode = enMarkType;
-}
+// ---- Confirming ----------------------------------------------------------------------
 
 void CSingleCheckActiveLearnConfirm::SlotSwitchCtrlChange(bool bCheck)
 {
@@ -249,14 +157,7 @@ void CSingleCheckActiveLearnConfirm::SlotSwitchCtrlChange(bool bCheck)
 
 void CSingleCheckActiveLearnConfirm::SlotMarkPictureSuccess(int ioffset)
 {
-    _DownloadPicInfo_ saved;
-    QString error;
-    m_markPage->getMarkInfo(saved, error, false);
-    m_pictures->updateMarks(m_currentIndex + 1, saved.marks);
-    if (ioffset < 0)
-        SlotCutPrePicture();
-    else
-        SlotCutNextPicture();
+    keepSavedMarksAndStep(ioffset);
     _DataSetPicInfo_ counts;
     // A count that could not be read is no reason to leave the confirmation.
     if (!CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSet.dataSetID, counts)) {

@@ -1,26 +1,16 @@
 #pragma once
 
-#include "hub/CWorkThread.h"
-
-#include "CoreEnums.h"
-#include "DataSetDefine.h"
-#include "PictureDefine.h"
+#include "picture-marking/CMarkingPictureList.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
-class CActiveLearnMarkWidget;
-class DownloadedPictureList;
 class QLabel;
 
 namespace Lumafold {
 class CModalTipDialog;
 class CPushButton;
 class CSwitchControl;
-}
-namespace ShareWidget {
-class PCFilePreviewWidget;
 }
 
 // The to-confirm list of auto-marked pictures of a detection or mixed data
@@ -31,7 +21,7 @@ class PCFilePreviewWidget;
 // confirmed) the list tells the data set workspace to leave.
 //
 // GUI thread only, apart from its worker (see DownloadedPictureList).
-class CSingleCheckActiveLearnConfirm : public QWidget, public CWorkThread
+class CSingleCheckActiveLearnConfirm : public CMarkingPictureList
 {
     Q_OBJECT
 
@@ -43,37 +33,21 @@ public:
     // workspace passes 7, waiting for confirmation); true when the download
     // started.
     bool showSetInfo(int setID, int picState);
-    void stopWork() override;
 
     // ---- For the workspace and tests ----
-    CActiveLearnMarkWidget *markPage() const { return m_markPage; }
-    ShareWidget::PCFilePreviewWidget *strip() const { return m_strip; }
     Lumafold::CSwitchControl *preMarkSwitch() const { return m_switch; }
-    DownloadedPictureList *pictureList() const { return m_pictures; }
     Lumafold::CModalTipDialog *finishPrompt() const;
     Lumafold::CModalTipDialog *confirmAllPrompt() const;
-    const _DataSetVerInfo_ &dataSet() const { return m_dataSet; }
-    int currentIndex() const { return m_currentIndex; }
 
 signals:
     void SignalFinishMark(int setID, QString setName);
     void SignalConfirmAllMark(int setID, QString setName);
-    void SignalLoadCurPic(int iPreIndex, int iNextIndex);
 
 public slots:
     void SlotFinishMark();
     void SlotConfirmAllMark();
     void SlotMarkPictureSuccess(int ioffset = 1);
-    void SlotCutPrePicture();
-    void SlotCutNextPicture();
-    void SlotChangeMarkType(MARKTYPE enMarkType);
-    void SlotSelectPicture(int preIndex, int curindex);
-    void SlotDownloadPicRes(DownloadPicInfo stDownloadPicInfo);
     void SlotSwitchCtrlChange(bool bCheck);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildForm();
@@ -90,13 +64,6 @@ private:
     Lumafold::CSwitchControl *m_switch = nullptr;
     Lumafold::CPushButton *m_finishButton = nullptr;
     Lumafold::CPushButton *m_confirmAllButton = nullptr;
-    ShareWidget::PCFilePreviewWidget *m_strip = nullptr;
-    CActiveLearnMarkWidget *m_markPage = nullptr;
-    DownloadedPictureList *m_pictures = nullptr;
     QPointer<Lumafold::CModalTipDialog> m_finishPrompt;
     QPointer<Lumafold::CModalTipDialog> m_confirmAllPrompt;
-
-    _DataSetVerInfo_ m_dataSet;
-    int m_pictureState = 0;
-    int m_currentIndex = -1;
 };

@@ -8,14 +8,12 @@
 #include "hub/widgets/PCFilePreviewWidget.h"
 #include "picture-marking/CActiveLearnMarkWidget.h"
 #include "picture-marking/MarkingTexts.h"
-#include "picture-marking/PictureMarkingResources.h"
 
 #include "CPushButton.h"
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
 
 #include <QHBoxLayout>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,22 +48,15 @@ int filterButtonOfState(int application, int picState)
 }  // namespace
 
 CSingleCheckMarkPictureWidget::CSingleCheckMarkPictureWidget(QWidget *parent)
-    : QWidget(parent)
+    : CMarkingPictureList(parent)
 {
-    initPictureMarkingResources();
+    createParts(1, true);
     buildForm();
-    m_markPage->setHostMode(1);
-    m_markPage->setTagEditable(true);
-    m_pictures = new DownloadedPictureList(this);
-    m_pictures->attachStrip(m_strip);
     connectSignals();
-    CDataCenter::instance()->addWorkThread(this);
+    connectParts();
 }
 
-CSingleCheckMarkPictureWidget::~CSingleCheckMarkPictureWidget()
-{
-    m_pictures->stopAndWait();
-}
+CSingleCheckMarkPictureWidget::~CSingleCheckMarkPictureWidget() = default;
 
 void CSingleCheckMarkPictureWidget::buildForm()
 {
@@ -104,21 +95,12 @@ void CSingleCheckMarkPictureWidget::buildForm()
     m_activeLearnButton = makeButton("ActiveLearnBtn", "智能标注", "common_auto_tag.svg");
     page->addLayout(top);
 
-    m_strip = new ShareWidget::PCFilePreviewWidget(this);
-    m_strip->setObjectName(QStringLiteral("PicFileWidget"));
-    m_strip->setFixedHeight(76);
-    m_strip->setItemLayout(128, 72, 8);
-    m_strip->setLoadingPixmap(QPixmap(QString::fromLatin1(DownloadedPictureList::kLoadingPicture)));
-    m_strip->setFailedPixmap(QPixmap(QString::fromLatin1(DownloadedPictureList::kFailedPicture)), QString::fromLatin1(DownloadedPictureList::kFailedPicture));
-    m_strip->setShowStateBadges(true);
     page->addWidget(m_strip);
 
     auto *marking = new QHBoxLayout;
     marking->setObjectName(QStringLiteral("horizontalLayout"));
     marking->setSpacing(13);
     marking->setContentsMargins(0, 3, 0, 0);
-    m_markPage = new CActiveLearnMarkWidget(this);
-    m_markPage->setObjectName(QStringLiteral("MarkWidget"));
     marking->addWidget(m_markPage, 1);
     page->addLayout(marking, 1);
 
@@ -129,22 +111,11 @@ void CSingleCheckMarkPictureWidget::buildForm()
 
 void CSingleCheckMarkPictureWidget::connectSignals()
 {
-    if (TalveroCore *core = CDataCenter::instance()->getCore())
-        connect(core, &TalveroCore::downloadPicRes, this, &CSingleCheckMarkPictureWidget::SlotDownloadPicRes,
-                Qt::QueuedConnection);
-    connect(m_strip, &ShareWidget::PCFilePreviewWidget::signalCurPageChanged, this,
-            &CSingleCheckMarkPictureWidget::SlotSelectPicture);
     connect(m_strip, &ShareWidget::PCFilePreviewWidget::ItemviewRangeChanged, this,
             &CSingleCheckMarkPictureWidget::onDownLoadPicFromParIndex);
     connect(m_activeLearnButton, &QPushButton::clicked, this, &CSingleCheckMarkPictureWidget::SlotClickActiveMark);
-    connect(m_markPage, &CActiveLearnMarkWidget::signalCatPrePic, this,
-            &CSingleCheckMarkPictureWidget::SlotCutPrePicture);
-    connect(m_markPage, &CActiveLearnMarkWidget::signalCatNextPic, this,
-            &CSingleCheckMarkPictureWidget::SlotCutNextPicture);
     connect(m_markPage, &CActiveLearnMarkWidget::signalSaveMarkSuccess, this,
             &CSingleCheckMarkPictureWidget::SlotMarkPictureSuccess);
-    connect(m_markPage, &CActiveLearnMarkWidget::signalChangeMarkType, this,
-            &CSingleCheckMarkPictureWidget::SlotChangeMarkType);
     connect(m_markPage, &CActiveLearnMarkWidget::SignalSkipActiveMark, this,
             &CSingleCheckMarkPictureWidget::SignalSkipActiveMark);
     connect(m_markPage, &CActiveLearnMarkWidget::signalDeleteStateChange, this,
@@ -154,19 +125,11 @@ void CSingleCheckMarkPictureWidget::connectSignals()
     connect(m_tagManagerButton, &QPushButton::clicked, m_markPage, &CActiveLearnMarkWidget::onShowPopTagMangerWidget);
     connect(m_filters, &CAIRadioGroup::buttonClicked, this, &CSingleCheckMarkPictureWidget::onFilterButtonClicked,
             Qt::QueuedConnection);
-    connect(this, &CSingleCheckMarkPictureWidget::SignalLoadCurPic, this,
-            &CSingleCheckMarkPictureWidget::SlotSelectPicture, Qt::QueuedConnection);
     connect(this, &CSingleCheckMarkPictureWidget::signshowTips, this, &CSingleCheckMarkPictureWidget::onPopMarkTipshow,
             Qt::QueuedConnection);
     connect(ShowMessageTip::instance(), &ShowMessageTip::NextMarkGuideStep, m_markPage,
             &CActiveLearnMarkWidget::onShowMarkToolUserGuide,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-    // The worker's steps are done; the picture to open comes through the
-    // queued selection like a click.
-    connect(m_pictures, &DownloadedPictureList::openingPictureArrived, this, [this](int position) {
-        m_currentIndex = -1;
-        emit SignalLoadCurPic(-1, position);
-    });
 }
 
 // ---- Opening -------------------------------------------------------------------------
@@ -264,77 +227,12 @@ void CSingleCheckMarkPictureWidget::switchFilter(int setID, int picState)
     showSetInfo(setID, picState);
 }
 
-// ---- Worker ---------------------------------------------------------------------------
-
-void CSingleCheckMarkPictureWidget::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_pictures->startWorker();
-}
-
-void CSingleCheckMarkPictureWidget::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_pictures->stopWorker();
-}
-
-void CSingleCheckMarkPictureWidget::stopWork()
-{
-    m_pictures->stopAndWait();
-}
-
-void CSingleCheckMarkPictureWidget::SlotDownloadPicRes(DownloadPicInfo stDownloadPicInfo)
-{
-    m_pictures->offer(stDownloadPicInfo);
-}
-
-// ---- Selecting and stepping ------------------------------------------------------------
-
-void CSingleCheckMarkPictureWidget::SlotSelectPicture(int preIndex, int curindex)
-{
-    if (preIndex != -1 && m_markPage->isMarkChanged()) {
-        // Saved first; the page's success moves one picture that way.
-        m_strip->setCurrentItem(m_currentIndex);
-        m_markPage->saveAndStep(curindex > preIndex ? 1 : -1);
-        return;
-    }
-    const int row = curindex - 1;
-    if (row == m_currentIndex || row < 0 || row >= m_pictures->total())
-        return;
-    m_currentIndex = row;
-    _DownloadPicInfo_ picture = m_pictures->pictureAt(curindex);
-    m_markPage->setPictureInfo(picture);
-    m_strip->setCurrentItem(m_currentIndex);
-}
-
-void CSingleCheckMarkPictureWidget::SlotCutPrePicture()
-{
-    if (m_currentIndex > 0)
-        SlotSelectPicture(m_currentIndex + 1, m_currentIndex);
-}
-
-void CSingleCheckMarkPictureWidget::SlotCutNextPicture()
-{
-    if (m_currentIndex < m_pictures->total() - 1)
-        SlotSelectPicture(m_currentIndex + 1, m_currentIndex + 2);
-}
+// ---- Saving and stepping -----------------------------------------------------------
 
 void CSingleCheckMarkPictureWidget::SlotMarkPictureSuccess(int ioffset)
 {
-    _DownloadPicInfo_ saved;
-    QString error;
-    m_markPage->getMarkInfo(saved, error, false);
-    m_pictures->updateMarks(m_currentIndex + 1, saved.marks);
-    if (ioffset < 0)
-        SlotCutPrePicture();
-    else
-        SlotCutNextPicture();
+    keepSavedMarksAndStep(ioffset);
     updateMarkNUmber();
-}
-
-void CSingleCheckMarkPictureWidget::SlotChangeMarkType(MARKTYPE enMarkType)
-{
-    m_dataSet.taggingMode = enMarkType;
 }
 
 void CSingleCheckMarkPictureWidget::SlotClickActiveMark()

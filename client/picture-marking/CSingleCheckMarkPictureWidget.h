@@ -1,27 +1,16 @@
 #pragma once
 
-#include "hub/CWorkThread.h"
-
-#include "CoreEnums.h"
-#include "DataSetDefine.h"
-#include "PictureDefine.h"
+#include "picture-marking/CMarkingPictureList.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <string>
 
-class CActiveLearnMarkWidget;
 class CAIRadioGroup;
-class DownloadedPictureList;
 
 namespace Lumafold {
 class CPushButton;
-}
-namespace ShareWidget {
-class PCFilePreviewWidget;
 }
 
 // The marking screen of a detection, mixed or OCR data set: filter buttons
@@ -34,7 +23,7 @@ class PCFilePreviewWidget;
 // The data set workspace opens it with showSetInfo after resetList, and
 // reacts to SignalSkipActiveMark. GUI thread only, apart from its worker
 // (see DownloadedPictureList).
-class CSingleCheckMarkPictureWidget : public QWidget, public CWorkThread
+class CSingleCheckMarkPictureWidget : public CMarkingPictureList
 {
     Q_OBJECT
 
@@ -50,30 +39,16 @@ public:
     bool showSetInfo(int setID, int position, int endIndex, int picState);
     void resetList();
     void reloadCurrentFilter();
-    void stopWork() override;
 
-    // ---- For the workspace and tests ----
-    CActiveLearnMarkWidget *markPage() const { return m_markPage; }
-    ShareWidget::PCFilePreviewWidget *strip() const { return m_strip; }
     CAIRadioGroup *filters() const { return m_filters; }
-    DownloadedPictureList *pictureList() const { return m_pictures; }
-    const _DataSetVerInfo_ &dataSet() const { return m_dataSet; }
-    int pictureState() const { return m_pictureState; }
-    int currentIndex() const { return m_currentIndex; }
 
 signals:
     void signshowTips(int currentSelectType);
     void SignalSkipActiveMark(int setID);
-    void SignalLoadCurPic(int preIndex, int curindex);
 
 public slots:
     void SlotClickActiveMark();
     void SlotMarkPictureSuccess(int ioffset = 1);
-    void SlotCutPrePicture();
-    void SlotCutNextPicture();
-    void SlotChangeMarkType(MARKTYPE enMarkType);
-    void SlotSelectPicture(int preIndex, int curindex);
-    void SlotDownloadPicRes(DownloadPicInfo stDownloadPicInfo);
     void SlotShowAllPicture();
     void SlotShowMarkPicture();
     void SlotShowNoTargetPicture();
@@ -87,10 +62,6 @@ public slots:
     bool updateMarkNUmber();
     void onFilterButtonClicked(int id);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
     void buildForm();
     void connectSignals();
@@ -103,12 +74,5 @@ private:
     CAIRadioGroup *m_filters = nullptr;
     Lumafold::CPushButton *m_tagManagerButton = nullptr;
     Lumafold::CPushButton *m_activeLearnButton = nullptr;
-    ShareWidget::PCFilePreviewWidget *m_strip = nullptr;
-    CActiveLearnMarkWidget *m_markPage = nullptr;
-    DownloadedPictureList *m_pictures = nullptr;
-
-    _DataSetVerInfo_ m_dataSet;
-    int m_pictureState = 0;
-    int m_currentIndex = -1;
     bool m_hintShown = false;
 };
