@@ -1,6 +1,7 @@
 #include "tags/BlendGroupFilterFrame.h"
 
 #include "hub/ClientConstants.h"
+#include "tags/TagChipConstants.h"
 #include "tags/TagLimitLine.h"
 #include "tags/AIBlendTips.h"
 #include "tags/AICloseTagScrollFrame.h"
@@ -21,9 +22,6 @@
 using namespace AIBlendTips;
 
 namespace {
-
-const QString kHighlightColour = QStringLiteral("#3569F4");
-const Qt::ConnectionType kChipConnection = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
 
 // The widget of a row: its level's frame role holds a valid, non-null
 // pointer and its level's id role is valid.
