@@ -455,6 +455,76 @@ _PicMark_ mixedMark(float x1, float y1, float x2, float y2, const char *tag, con
     return mark;
 }
 
+// Hands `count` copies of `scene` to `list`, the first with `marks`, and
+// waits until the strip holds them.
+void deliverScene(DownloadedPictureList *list, int count, const std::string &scene, int width, int height,
+                  const std::vector<_PicMark_> &marks)
+{
+    for (int position = 1; position <= count; ++position) {
+        _DownloadPicInfo_ record;
+        record.PicID = position;
+        record.total = count;
+        record.dataSetID = list->dataSetId();
+        record.taskId = list->taskId();
+        record.fileID = "G" + std::to_string(position);
+        record.localPath = scene;
+        record.width = width;
+        record.height = height;
+        record.marks = position == 1 ? marks : std::vector<_PicMark_>();
+        emit CDataCenter::instance()->getCore()->downloadPicRes(record);
+    }
+    TALVERO_WAIT_TRUE(list->contains(count), 10000);
+}
+
+// The one-time hints of a first opening stand apart; the shots show the page.
+void grabWithoutHints(QWidget *widget, const QByteArray &out)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QDialog") && top->isVisible())
+            top->hide();
+    }
+    QTest::qWait(800);
+    widget->grab().save(QString::fromUtf8(out));
+}
+
+// A receipt with printed lines, for the OCR shot.
+QString receiptPicture(const QString &path)
+{
+    QImage image(1200, 900, QImage::Format_RGB32);
+    image.fill(QColor(214, 206, 190));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(250, 250, 246));
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(300, 80, 600, 740);
+    painter.setPen(QColor(40, 40, 40));
+    QFont font = painter.font();
+    font.setPixelSize(44);
+    painter.setFont(font);
+    painter.drawText(QRect(300, 120, 600, 80), Qt::AlignCenter, QString::fromUtf8("购物小票"));
+    font.setPixelSize(32);
+    painter.setFont(font);
+    painter.drawText(QRect(340, 260, 520, 60), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("苹果  2.5kg  ¥18.00"));
+    painter.drawText(QRect(340, 340, 520, 60), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("牛奶  2盒  ¥11.80"));
+    painter.drawText(QRect(340, 560, 520, 60), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("合计  ¥29.80"));
+    painter.end();
+    image.save(path, "JPG", 92);
+    return path;
+}
+
+_PicMark_ ocrMark(float x1, float y1, float x2, float y2, const char *text)
+{
+    _PicMark_ mark;
+    mark.shape = MARKTYPE_QUAD;
+    const _MarkPoint_ corners[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    for (int i = 0; i < 4; ++i)
+        mark.quad.corners[i] = corners[i];
+    mark.quad.cornerCount = 4;
+    mark.quad.markLabel.labelName = text;
+    mark.markLabel = mark.quad.markLabel;
+    return mark;
+}
+
 }  // namespace
 
 TEST_F(MarkingLists, ScreenGrab)
@@ -476,26 +546,52 @@ TEST_F(MarkingLists, ScreenGrab)
         mixedMark(0.63f, 0.63f, 0.88f, 0.83f, "车辆", "V", {{"车型", "t", "轿车", "t1"}, {"颜色", "c", "蓝色", "c2"}}),
         mixedMark(0.47f, 0.43f, 0.53f, 0.79f, "行人", "P", {{"上衣颜色", "u", "绿色", "u1"}, {"性别", "s", "男", "s1"}}),
         mixedMark(0.02f, 0.17f, 0.16f, 0.51f, "建筑", "B", {})};
-    for (int position = 1; position <= 12; ++position) {
-        _DownloadPicInfo_ record;
-        record.PicID = position;
-        record.total = 12;
-        record.dataSetID = id;
-        record.taskId = list->pictureList()->taskId();
-        record.fileID = "G" + std::to_string(position);
-        record.localPath = scene;
-        record.width = 1600;
-        record.height = 1000;
-        record.marks = position == 1 ? marks : std::vector<_PicMark_>();
-        emit CDataCenter::instance()->getCore()->downloadPicRes(record);
-    }
-    TALVERO_WAIT_TRUE(list->pictureList()->contains(12), 10000);
+    deliverScene(list->pictureList(), 12, scene, 1600, 1000, marks);
     TALVERO_WAIT_EQ(list->currentIndex(), 0, 5000);
-    // The one-time hints of a first opening stand apart; the shot shows the page.
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->inherits("QDialog") && top->isVisible())
-            top->hide();
-    }
-    QTest::qWait(800);
-    m_workspace->grab().save(QString::fromUtf8(out));
+    grabWithoutHints(m_workspace.get(), out);
+}
+
+TEST_F(MarkingLists, ScreenGrabOcr)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    clienttest::ScopedBaseStyle style;
+    const int id = addDataSet("小票文字识别", DATASET_OCR, BIRD_TYPE_NONE);
+    for (int i = 0; i < 8; ++i)
+        addStateFile(id, i < 3 ? 3 : 2, i < 3);
+    openWorkspace(APPLICATION_OCR, id);
+    m_workspace->resize(1920, 1080);
+    m_workspace->skipToObjectCheckPicMarkWidget(id);
+    CSingleCheckMarkPictureWidget *list = pictureList();
+    const std::string scene = receiptPicture(m_dir.filePath(QStringLiteral("receipt.jpg"))).toStdString();
+    const std::vector<_PicMark_> marks{ocrMark(0.38f, 0.14f, 0.62f, 0.22f, "购物小票"),
+                                       ocrMark(0.28f, 0.29f, 0.70f, 0.35f, "苹果  2.5kg  ¥18.00"),
+                                       ocrMark(0.28f, 0.38f, 0.66f, 0.44f, "牛奶  2盒  ¥11.80")};
+    deliverScene(list->pictureList(), 8, scene, 1200, 900, marks);
+    TALVERO_WAIT_EQ(list->currentIndex(), 0, 5000);
+    grabWithoutHints(m_workspace.get(), out);
+}
+
+TEST_F(MarkingLists, ScreenGrabConfirm)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    clienttest::ScopedBaseStyle style;
+    const int id = addDataSet("路口车辆检测", DATASET_DETECTION);
+    for (int i = 0; i < 6; ++i)
+        addStateFile(id, 7);
+    setSmartMarkKind(id, SMART_MARK_ACTIVE_LEARN);
+    openWorkspace(APPLICATION_DETECTION, id);
+    m_workspace->resize(1920, 1080);
+    m_workspace->slotsSkipToConfirmMarkedPictureWidget(id);
+    CSingleCheckActiveLearnConfirm *list = confirmList();
+    const std::string scene = streetPicture(m_dir.filePath(QStringLiteral("street.jpg"))).toStdString();
+    const std::vector<_PicMark_> marks{mixedMark(0.105f, 0.59f, 0.38f, 0.80f, "车辆", "T1", {}),
+                                       mixedMark(0.63f, 0.63f, 0.88f, 0.83f, "车辆", "T1", {}),
+                                       mixedMark(0.47f, 0.43f, 0.53f, 0.79f, "行人", "T2", {})};
+    deliverScene(list->pictureList(), 6, scene, 1600, 1000, marks);
+    TALVERO_WAIT_EQ(list->currentIndex(), 0, 5000);
+    grabWithoutHints(m_workspace.get(), out);
 }
