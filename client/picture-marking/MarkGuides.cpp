@@ -208,6 +208,9 @@ Lumafold::CBaseDialog *createShortcutDialog(QWidget *parent, const QMap<QString,
 
     auto *scroll = new Lumafold::CScrollArea(area);
     scroll->setGeometry(0, 110, 460, 410);
+    // The list is as wide as the area; the right margin of its rows makes
+    // room for the vertical bar, so a horizontal bar would scroll nothing.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("shortcutList"));
     list->setStyleSheet(QStringLiteral("background-color:transparent;"));

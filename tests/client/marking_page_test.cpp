@@ -15,6 +15,7 @@
 #include "mark-editing/CActiveLearnMarkOverly.h"
 #include "mark-editing/CActiveLearnPictureWidget.h"
 #include "picture-marking/CActiveLearnMarkWidget.h"
+#include "tags/BlendMarkTagPopWidget.h"
 #include "tags/singleTagPopWidget.h"
 
 #include "CBaseDialog.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -32,6 +34,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -543,6 +546,86 @@ TEST_F(MarkingPage, EndingTheTourStoresTheChoiceAndHiddenAnchorsSkipSteps)
     QFile popups(path(QStringLiteral("local/PopupConfig.json")));
     ASSERT_TRUE(popups.open(QIODevice::ReadOnly));
     EXPECT_TRUE(popups.readAll().contains("newuser_guid_tip"));
+}
+
+// ---- Screens ----------------------------------------------------------------------------------------
+
+// With TALVERO_GRAB set to a picture path (under Xvfb, QT_QPA_PLATFORM=xcb),
+// writes the page with each of its dialogs beside it, one file per dialog,
+// named by a suffix to the path.
+TEST_F(MarkingPage, ScreenGrabDialogs)
+{
+    const QString out = qEnvironmentVariable("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    clienttest::ScopedBaseStyle style;
+    const QString base = out.endsWith(QLatin1String(".png")) ? out.left(out.size() - 4) : out;
+    auto shoot = [&](const char *name) {
+        QTest::qWait(600);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(base + QLatin1Char('-') + QLatin1String(name) +
+                                                              QStringLiteral(".png"));
+    };
+    m_page->setGeometry(0, 0, 1920, 1080);
+    open(APPLICATION_DETECTION, m_detectionRect, {taggedRect(0.1f, 0.2f, 0.5f, 0.6f)});
+
+    click(px(0.55f, 0.3f));
+    click(px(0.85f, 0.8f));
+    ASSERT_TRUE(m_page->detectionDialog());
+    shoot("detection-chooser");
+    emit m_page->detectionDialog()->findChild<singleTagPopWidget *>()->CloseBtnClicked();
+
+    m_page->onShowPopTagMangerWidget();
+    shoot("tag-manager");
+    m_page->detectionDialog()->hide();
+
+    m_page->slotShowCheckHintTips();
+    shoot("hint");
+    if (m_page->hintDialog())
+        m_page->hintDialog()->hide();
+
+    // Tour step 1 points at the mark tool; "结束介绍" ends the tour there.
+    whenModalShows<QDialog>([&](QDialog *popover) {
+        shoot("tour-mark-tool");
+        popover->reject();
+    });
+    // The client runs in its program folder, which holds LOGINVIDEO/ as the source does.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(TALVERO_SOURCE_DIR "/client"));
+    m_page->onShowMarkToolUserGuide(true);
+    QDir::setCurrent(workingFolder);
+
+    // The shortcut file as the program folder holds it once installed.
+    QFile::remove(path(QStringLiteral("Shortcut.json")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/client/Shortcut.json"), path(QStringLiteral("Shortcut.json"))));
+    m_page->onShortCurtsGuidance(false);
+    shoot("shortcuts");
+    m_page->detectionDialog()->hide();
+
+    whenModalShows<Lumafold::CModalTipDialog>([&](Lumafold::CModalTipDialog *dialog) {
+        shoot("empty-picture");
+        dialog->reject();
+    });
+    open(APPLICATION_DETECTION, m_detectionRect);
+    m_page->SlotClickSave(0);
+
+    open(APPLICATION_BLEND, m_mixedTree, {taggedRect(0.1f, 0.2f, 0.5f, 0.6f)});
+    click(px(0.55f, 0.3f));
+    click(px(0.85f, 0.8f));
+    ASSERT_TRUE(m_page->blendDialog());
+    shoot("mixed-chooser");
+    emit m_page->blendDialog()->findChild<BlendMarkTagPopWidget *>()->closeDialog();
+
+    open(APPLICATION_OCR, m_ocr);
+    whenModalShows<Lumafold::CDialogWithBottom>([&](Lumafold::CDialogWithBottom *dialog) {
+        if (auto *entry = dialog->findChild<QLineEdit *>())
+            entry->setText(utf8("营业时间"));
+        shoot("ocr-text");
+        dialog->reject();
+    });
+    for (const QPointF &corner : {QPointF(0.1, 0.2), QPointF(0.8, 0.2), QPointF(0.8, 0.5), QPointF(0.1, 0.5)})
+        click(px(corner.x(), corner.y()));
+    clienttest::settle();
+    EXPECT_TRUE(m_page->ocrDialog());
 }
 
 }  // namespace
