@@ -1,7 +1,6 @@
 #include "tags/TagChooserBase.h"
 
 #include "hub/ClientConstants.h"
-#include "tags/TagChipConstants.h"
 #include "tags/ChildTagFrame.h"
 #include "tags/TagPopDefaultWidget.h"
 #include "tags/TagResources.h"
@@ -33,6 +32,9 @@
 #include <cstdio>
 
 namespace {
+
+const QString kHighlightColour = QStringLiteral("#3569F4");
+const Qt::ConnectionType kChipConnection = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
 
 void setFixed(QWidget *widget, int width, int height)
 {
