@@ -16,8 +16,6 @@
 #include "data-set-creation/CMixedModelAddTipsPrimaryContent.h"
 #include "data-set-creation/CObjectCheckUpFileWidget.h"
 #include "data-set-creation/CPrimaryShowContent.h"
-#include "standins/CSingleCheckActiveLearnConfirm.h"
-#include "standins/CSingleCheckMarkPictureWidget.h"
 #include "standins/ContrastPicMarkedWidget.h"
 #include "data-set-management/ImageSceneGather.h"
 #include "standins/InitAutoMarkWidget.h"
@@ -25,6 +23,8 @@
 #include "data-set-creation/ManualMarkWidget.h"
 #include "standins/MutiPicMarkWidget.h"
 #include "data-set-creation/OCRControlWidget.h"
+#include "picture-marking/CSingleCheckActiveLearnConfirm.h"
+#include "picture-marking/CSingleCheckMarkPictureWidget.h"
 #include "data-set-browsing/ShowContrastPicPage.h"
 #include "data-set-browsing/VideoDataSetPage.h"
 #include "standins/VideoMarkedWidget.h"
@@ -338,7 +338,7 @@ void CPrimaryWidget::resetDataSetPages()
     m_videoMark->resetVideoList();
     m_multiLabelMark->resetPictureList();
     m_scenePictures->clearTipsView();
-    m_pictureMark->resetPictureList();
+    m_pictureMark->resetList();
 }
 
 void CPrimaryWidget::slotSelectedTypeChanged()
@@ -368,7 +368,7 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
         cutToLevel(2);
         const int page = m_history.value(1, PageDataSetList);
         m_stack->setCurrentIndex(page);
-        m_pictureMark->resetPictureList();
+        m_pictureMark->resetList();
         switch (page) {
         case PagePictures:
             m_pictures->clearTipsView();
@@ -404,8 +404,8 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
         const int page = m_history.value(2, PageDataSetList);
         m_stack->setCurrentIndex(page);
         if (page == PagePictureMark) {
-            m_pictureMark->resetPictureList();
-            m_pictureMark->refreshSetInfo();
+            m_pictureMark->resetList();
+            m_pictureMark->reloadCurrentFilter();
         }
     }
 }
@@ -637,7 +637,7 @@ void CPrimaryWidget::skipToObjectCheckPicMarkWidget(int DatasetID)
     if (!pushPageIndex(PagePictureMark))
         return;
     m_crumb->addCrumb(QString::fromUtf8("标注图片"));
-    m_pictureMark->resetPictureList();
+    m_pictureMark->resetList();
     m_stack->setCurrentIndex(PagePictureMark);
     m_pictureMark->showSetInfo(DatasetID, 0);
     showTitleFrame(true);
@@ -663,7 +663,7 @@ void CPrimaryWidget::onSkipParIndexMarkWidget(int lDataSetID, int picIndex, int 
         if (!pushPageIndex(PagePictureMark))
             return;
         m_crumb->addCrumb(QString::fromUtf8("标注图片"));
-        m_pictureMark->resetPictureList();
+        m_pictureMark->resetList();
         m_stack->setCurrentIndex(PagePictureMark);
         m_pictureMark->showSetInfo(lDataSetID, picIndex, -1, state);
         break;

@@ -151,6 +151,23 @@ TEST(AILabelTest, ReElidesOnResizeOnlyWithTheFlag)
     }
 }
 
+TEST(AILabelTest, ReElidesWhenAStyleSheetMakesTheFontSmaller)
+{
+    const QString text = QStringLiteral("WWWWWWWWWW");
+    AILabel label;
+    QFont large = label.font();
+    large.setPixelSize(30);
+    label.setFont(large);
+    label.setShowToolTip(true);
+    label.resize(QFontMetrics(large).boundingRect(text).width() / 2, 20);
+    label.elideText(text);
+    ASSERT_NE(label.text(), text);
+    label.setStyleSheet(QStringLiteral("font-size: 8px;"));
+    label.ensurePolished();
+    EXPECT_EQ(label.text(), text);
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
 TEST(AILabelTest, SignalsOnlyWhileEnabled)
 {
     AILabel label;
