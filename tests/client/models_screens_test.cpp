@@ -1,0 +1,93 @@
+// Screens of the model pages for a look by eye: TALVERO_GRAB=FOLDER writes
+// model-list.png, model-report.png and publish-detail.png (1920 x 1080, the
+// report window at its own 620 x 802) with the client's base style.
+#include "ModelsFixture.h"
+
+#include "FakeContent.h"
+#include "hub/widgets/AICrumb.h"
+#include "models/CIssueModelDetail.h"
+#include "models/CModelExportAndPublish.h"
+#include "models/CModelManger.h"
+#include "models/CModelTableView.h"
+#include "models/COrliskVideoWidget.h"
+
+#include <QDir>
+#include <QStackedWidget>
+
+#include <mutex>
+
+namespace {
+
+using clienttest::settle;
+
+class ModelScreens : public ModelsFixture
+{
+protected:
+    void grab(QWidget *widget, const QString &name)
+    {
+        widget->show();
+        for (int i = 0; i < 5; ++i)
+            settle();
+        EXPECT_TRUE(widget->grab().save(QDir(m_out).filePath(name)));
+    }
+    QString m_out = QString::fromLocal8Bit(qgetenv("TALVERO_GRAB"));
+};
+
+TEST_F(ModelScreens, GrabTheListAReportAndThePublishDetail)
+{
+    if (m_out.isEmpty())
+        GTEST_SKIP();
+    const clienttest::ScopedBaseStyle baseStyle;
+    ASSERT_TRUE(baseStyle.ok());
+    const char *names[] = {"安全帽检测", "车辆识别", "工地烟火", "仓库货架盘点", "人员越界", "叉车检测",
+                           "港口集装箱", "电动车入梯", "垃圾满溢", "口罩佩戴", "车牌定位", "反光衣检测"};
+    int published = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        int index = 0;
+        for (const char *name : names) {
+            FakeModel &model = m_fake.state().records.addModel(MODEL_DETECTION, name, index % 4 == 3 ? 0 : 1 + index % 3);
+            model.authorizedType = index % 3 == 0 ? 2 : 1;
+            if (index == 0 && !model.versions.empty())
+                published = model.id;
+            ++index;
+        }
+        FakeModel *first = m_fake.state().records.findModel(published);
+        first->versions[0].releaseStatus = 1;
+        first->versions[0].report = R"({"evl_report":"模型整体表现良好，安全帽的召回率较高。","mAP":0.9347})";
+        FakeContent::of(m_fake.state()).releaseUrls[first->versions[0].id] = "x";
+    }
+    refresh(MODEL_DETECTION);
+
+    CModelManger area;
+    area.resize(1920, 1080);
+    area.slotSelectedTypeChanged();
+    grab(&area, QStringLiteral("model-list.png"));
+
+    COrliskVideoWidget report;
+    _ModelVerInfo_ version;
+    version.modelType = MODEL_DETECTION;
+    version.modelName = "安全帽检测";
+    version.version = "V3";
+    _VideoModelEvaluateResult_ figures;
+    figures.evlReport = "模型整体表现良好：安全帽与反光衣的检测准确率均超过九成，夜间场景的召回率略低，建议补充夜间样本后再训练。";
+    const char *labels[] = {"安全帽", "反光衣", "人员", "未戴安全帽"};
+    for (int i = 0; i < 4; ++i) {
+        _EvaluateItem_ item;
+        item.label = labels[i];
+        item.score = 0.95 - i * 0.07;
+        item.precision = 0.93 - i * 0.05;
+        item.recall = 0.9 - i * 0.06;
+        figures.labelResults.push_back(item);
+    }
+    report.setFixedSize(620, 802);
+    report.showReport(version, figures);
+    grab(&report, QStringLiteral("model-report.png"));
+
+    CModelExportAndPublish publish;
+    publish.resize(1920, 1080);
+    publish.slotsChangeToIssueDetailWidget(published, versionIds(published)[0]);
+    grab(&publish, QStringLiteral("publish-detail.png"));
+}
+
+}  // namespace
