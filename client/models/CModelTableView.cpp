@@ -229,7 +229,7 @@ void CModelTableView::slotcurrentpageChange(int cur, int pre)
     showModelPage(cur * size, std::min((cur + 1) * size, count), m_shownModels);
 }
 
-void CModelTableView::saveSearchString(std::vector<_ModelInfo_> vDateSetList, QStringList &stringlist)
+void CModelTableView::saveSearchString(const std::vector<_ModelInfo_> &vDateSetList, QStringList &stringlist)
 {
     for (const _ModelInfo_ &model : vDateSetList)
         stringlist.append(QString::fromStdString(model.modelName));
@@ -239,7 +239,7 @@ void CModelTableView::saveSearchString(std::vector<_ModelInfo_> vDateSetList, QS
         m_searchLine->addItem(text);
 }
 
-bool CModelTableView::setModelTypeByModelKey(std::vector<_ModelInfo_> vModelVerList,
+bool CModelTableView::setModelTypeByModelKey(const std::vector<_ModelInfo_> &vModelVerList,
                                              std::vector<_ModelInfo_> &proxymodelTypeList, QString ModelKey)
 {
     // The key is a case-sensitive pattern matched anywhere in the name; a

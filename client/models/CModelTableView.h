@@ -67,8 +67,8 @@ public slots:
     void onSearch(const QString &fliterKey);
     void onSearch(int Index);
     void searchTextChanged(const QString &text);
-    void saveSearchString(std::vector<_ModelInfo_> vDateSetList, QStringList &stringlist);
-    bool setModelTypeByModelKey(std::vector<_ModelInfo_> vModelVerList, std::vector<_ModelInfo_> &proxymodelTypeList,
+    void saveSearchString(const std::vector<_ModelInfo_> &vDateSetList, QStringList &stringlist);
+    bool setModelTypeByModelKey(const std::vector<_ModelInfo_> &vModelVerList, std::vector<_ModelInfo_> &proxymodelTypeList,
                                 QString ModelKey);
     void ClearSearch();
     void InitCreateModelPopWidget();
