@@ -1,5 +1,6 @@
 #include "AIExportModelAuth.h"
 
+#include "ModelResources.h"
 #include "ModelChoice.h"
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
@@ -42,6 +43,7 @@ const char *const kTemplateLines[] = {"设备序列号\t\n", "01234564566\t\n", 
 AIExportModelAuth::AIExportModelAuth(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     buildForm();
     initPage();
     m_chooseSaveFile = [](QWidget *parent, const QString &caption, const QString &start, const QString &filter) {

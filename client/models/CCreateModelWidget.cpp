@@ -1,5 +1,6 @@
 #include "CCreateModelWidget.h"
 
+#include "ModelResources.h"
 #include "ModelFormParts.h"
 #include "data-set-creation/CreationForm.h"
 #include "hub/CDataCenter.h"
@@ -53,6 +54,7 @@ QVBoxLayout *fieldColumn()
 CCreateModelWidget::CCreateModelWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     buildForm();
     setStyleSheet(QStringLiteral("QLabel#m_DataGetSlogan{font-family:Microsoft YaHei UI;font-size:12px;color:#FE5332;}"));
 

@@ -1,5 +1,6 @@
 #include "CExportModelWaitDlg.h"
 
+#include "ModelResources.h"
 #include "hub/CDataCenter.h"
 
 #include "CNomalMessage.h"
@@ -18,6 +19,7 @@
 CExportModelWaitDlg::CExportModelWaitDlg(QWidget *parent)
     : QDialog(parent)
 {
+    initModelResources();
     buildForm();
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -1,5 +1,6 @@
 #include "CIssueModelDetail.h"
 
+#include "ModelResources.h"
 #include "ModelTexts.h"
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
@@ -15,6 +16,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,7 @@ QRect scaledToPage(const QSize &page, int x, int y, int width, int height, int t
 CIssueModelDetail::CIssueModelDetail(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     setObjectName(QStringLiteral("CIssueModelDetail"));
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -165,7 +169,8 @@ void CIssueModelDetail::layoutPage()
     }
     const QRect buttons = scaledToPage(page, 20, 260, 0, 0, top);
     m_copyButton->setGeometry(buttons.x(), buttons.y(), 124, 32);
-    m_cancelButton->setGeometry(buttons.x() + 160, buttons.y(), 96, 32);
+    // 96 px unless the text needs more: a cut "取消模型发布" would say nothing.
+    m_cancelButton->setGeometry(buttons.x() + 160, buttons.y(), std::max(96, m_cancelButton->sizeHint().width()), 32);
 }
 
 Lumafold::CModalTipDialog *CIssueModelDetail::openDialog(int mode)

@@ -7,6 +7,7 @@
 #include "CFancyTabWidget.h"
 
 #include <QGridLayout>
+#include <QPushButton>
 #include <QStackedWidget>
 
 CModelExportAndPublish::CModelExportAndPublish(QWidget *parent)
@@ -48,6 +49,8 @@ void CModelExportAndPublish::initTabs()
     m_tabs->setTabHeight(40);
     m_tabs->setTabWidth(104);
     m_tabs->setStyleSheet(QStringLiteral("Lumafold--CFancyTabWidget QTabBar{font-size:14px;}"));
+    // The two tabs are fixed: no tab is added here.
+    m_tabs->addButton()->hide();
     m_stack->setCurrentIndex(TabsPage);
     m_exportPage = new CModelExport(nullptr);
     m_tabs->addTab(m_exportPage, QString::fromUtf8("导出模型"));

@@ -1,5 +1,6 @@
 #include "CModelManger.h"
 
+#include "ModelResources.h"
 #include "CCreateModelWidget.h"
 #include "CIssueModelDetail.h"
 #include "CModelTableView.h"
@@ -19,6 +20,7 @@
 CModelManger::CModelManger(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     buildForm();
     initPage();
 }

@@ -1,5 +1,6 @@
 #include "CModelTableView.h"
 
+#include "ModelResources.h"
 #include "CCreateModelWidget.h"
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
@@ -33,6 +34,7 @@ const char *const kModelHeaders[CModelTableView::ColumnCount] = {"模型名称",
 CModelTableView::CModelTableView(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     buildForm();
     initPage();
 }
@@ -109,7 +111,8 @@ void CModelTableView::initPage()
         "background-color:transparent;}"));
     // The cells' look lives in the table's one style sheet, parsed once
     // instead of once per cell of every page.
-    m_tableView->setStyleSheet(QStringLiteral("Lumafold--CLinkButton{text-align:left;}"));
+    m_tableView->setStyleSheet(QStringLiteral("Lumafold--CLinkButton{text-align:left;}"
+                                              "Lumafold--CTableView#m_ModelTableView::item{height: 48px;}"));
     m_tableView->setDefaultText(QString::fromUtf8("暂无数据"));
 }
 

@@ -1,5 +1,6 @@
 #include "COrliskVideoModelWidget.h"
 
+#include "ModelResources.h"
 #include "ModelTexts.h"
 
 #include "CHeaderView.h"
@@ -46,6 +47,7 @@ QStandardItem *tippedItem(const QString &text)
 COrliskVideoModelWidget::COrliskVideoModelWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     buildForm();
     initPage();
 }
@@ -189,7 +191,13 @@ void COrliskVideoModelWidget::initPage()
     for (Lumafold::CTableView *view : {m_labelView, m_classView}) {
         view->showGridLine(true);
         view->setAlternatingRowColors(false);
+        // Rows as high as the table's height rule counts them, the grid
+        // line included; the columns fill the width the page gives.
+        view->setStyleSheet(QStringLiteral("Lumafold--CTableView::item{height: %1px;}").arg(kRowHeight - 1));
+        view->header()->setFixedHeight(kRowHeight);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+    m_labelView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_partChoice->addItem(QString::fromUtf8("物体检测"));
     m_partChoice->addItem(QString::fromUtf8("图像分类"));
     m_partChoice->setCheckedItem(0);
@@ -388,6 +396,9 @@ void COrliskVideoModelWidget::fillAttributeTable(const std::vector<_EvaluateItem
     table->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     table->header()->hide();
     table->setFixedHeight(kAttributeRowHeight * static_cast<int>(attributes.size()));
+    table->setStyleSheet(QStringLiteral("Lumafold--CTableView::item{height: %1px;}").arg(kAttributeRowHeight - 1));
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const _EvaluateItem_ &attribute : attributes)
         model->appendRow({tippedItem(QString::fromStdString(attribute.label)),
                           tippedItem(modeltexts::percentText(attribute.precision))});

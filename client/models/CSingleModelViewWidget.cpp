@@ -1,5 +1,6 @@
 #include "CSingleModelViewWidget.h"
 
+#include "ModelResources.h"
 #include "COrliskVideoWidget.h"
 #include "hub/AISignalStation.h"
 #include "ModelFormParts.h"
@@ -50,6 +51,7 @@ const char kFailedTip[] =
 CSingleModelViewWidget::CSingleModelViewWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     buildForm();
     initTableHeader();
     initPage();
@@ -125,7 +127,8 @@ void CSingleModelViewWidget::initPage()
     m_applicationTypes = new CApplicationTypeModel(this);
     m_pagingCtrl->showSubControl(Lumafold::CGoPagingCtrl::TotalControl | Lumafold::CGoPagingCtrl::PageSizeControl
                                  | Lumafold::CGoPagingCtrl::GoToControl);
-    m_tableView->setStyleSheet(QStringLiteral("Lumafold--CLinkButton{text-align:left;}"));
+    m_tableView->setStyleSheet(QStringLiteral("Lumafold--CLinkButton{text-align:left;}"
+                                              "Lumafold--CTableView#singleTableView::item{height: 48px;}"));
     connect(m_categoryGroup, &CAIRadioGroup::buttonClicked, this, &CSingleModelViewWidget::slotsTitleFrameClicked);
     connect(m_pagingCtrl, &Lumafold::CGoPagingCtrl::pageNumberChange, this,
             &CSingleModelViewWidget::slotpageNumberChange);

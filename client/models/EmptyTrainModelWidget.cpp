@@ -1,5 +1,6 @@
 #include "EmptyTrainModelWidget.h"
 
+#include "ModelResources.h"
 #include "ModelFormParts.h"
 
 #include "CPrimaryButton.h"
@@ -10,6 +11,7 @@
 EmptyTrainModelWidget::EmptyTrainModelWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initModelResources();
     setObjectName(QStringLiteral("EmptyTrainModelWidget"));
     resize(911, 589);
     setAttribute(Qt::WA_StyledBackground);

@@ -1,17 +1,25 @@
 // Screens of the model pages for a look by eye: TALVERO_GRAB=FOLDER writes
 // model-list.png, model-report.png and publish-detail.png (1920 x 1080, the
-// report window at its own 620 x 802) with the client's base style.
+// report window at its own 620 x 802) with the client's style, and the
+// versions page, the create pop-up, the export tab and the authorization
+// page beside them.
 #include "ModelsFixture.h"
 
 #include "FakeContent.h"
 #include "hub/widgets/AICrumb.h"
+#include "models/AIExportModelAuth.h"
 #include "models/CIssueModelDetail.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
 #include "models/CModelTableView.h"
 #include "models/COrliskVideoWidget.h"
+#include "models/ModelResources.h"
+
+#include <QApplication>
+#include "CDialogWithBottom.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStackedWidget>
 
 #include <mutex>
@@ -39,6 +47,11 @@ TEST_F(ModelScreens, GrabTheListAReportAndThePublishDetail)
         GTEST_SKIP();
     const clienttest::ScopedBaseStyle baseStyle;
     ASSERT_TRUE(baseStyle.ok());
+    // The shell's own sheet on top, as the client starts with it.
+    initModelResources();
+    QFile shellSheet(QStringLiteral(":/qss/Resources/qss/TalveroCS.qss"));
+    ASSERT_TRUE(shellSheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(qApp->styleSheet() + QString::fromUtf8(shellSheet.readAll()));
     const char *names[] = {"安全帽检测", "车辆识别", "工地烟火", "仓库货架盘点", "人员越界", "叉车检测",
                            "港口集装箱", "电动车入梯", "垃圾满溢", "口罩佩戴", "车牌定位", "反光衣检测"};
     int published = 0;
@@ -46,7 +59,7 @@ TEST_F(ModelScreens, GrabTheListAReportAndThePublishDetail)
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
         int index = 0;
         for (const char *name : names) {
-            FakeModel &model = m_fake.state().records.addModel(MODEL_DETECTION, name, index % 4 == 3 ? 0 : 1 + index % 3);
+            FakeModel &model = m_fake.state().records.addModel(MODEL_DETECTION, name, index == 0 ? 3 : (index % 4 == 3 ? 0 : 1 + index % 3));
             model.authorizedType = index % 3 == 0 ? 2 : 1;
             if (index == 0 && !model.versions.empty())
                 published = model.id;
@@ -54,12 +67,19 @@ TEST_F(ModelScreens, GrabTheListAReportAndThePublishDetail)
         }
         FakeModel *first = m_fake.state().records.findModel(published);
         first->versions[0].releaseStatus = 1;
+        if (first->versions.size() > 1)
+            first->versions[1].platform = 2;
         first->versions[0].report = R"({"evl_report":"模型整体表现良好，安全帽的召回率较高。","mAP":0.9347})";
         FakeContent::of(m_fake.state()).releaseUrls[first->versions[0].id] = "x";
     }
     refresh(MODEL_DETECTION);
 
+    // The workspace shows its areas on white.
     CModelManger area;
+    area.setAutoFillBackground(true);
+    QPalette white = area.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    area.setPalette(white);
     area.resize(1920, 1080);
     area.slotSelectedTypeChanged();
     grab(&area, QStringLiteral("model-list.png"));
@@ -84,7 +104,29 @@ TEST_F(ModelScreens, GrabTheListAReportAndThePublishDetail)
     report.showReport(version, figures);
     grab(&report, QStringLiteral("model-report.png"));
 
+    // Beyond the three asked for: the versions of a model, the create
+    // pop-up, the export tab and the authorization page.
+    emit area.modelList()->signalModelViewed(MODEL_DETECTION, published, QString::fromUtf8("安全帽检测"));
+    grab(&area, QStringLiteral("model-versions.png"));
+    area.modelList()->slotCreateModelViewClicked();
+    grab(area.modelList()->createDialog(), QStringLiteral("model-create.png"));
+    area.modelList()->createDialog()->hide();
+
+    CModelExportAndPublish exportTab;
+    exportTab.setAutoFillBackground(true);
+    exportTab.setPalette(white);
+    exportTab.resize(1920, 1080);
+    exportTab.slotSelectedTypeChanged();
+    grab(&exportTab, QStringLiteral("model-export.png"));
+
+    AIExportModelAuth authorization;
+    authorization.resize(1920, 1080);
+    authorization.slotReadData();
+    grab(&authorization, QStringLiteral("model-authorization.png"));
+
     CModelExportAndPublish publish;
+    publish.setAutoFillBackground(true);
+    publish.setPalette(white);
     publish.resize(1920, 1080);
     publish.slotsChangeToIssueDetailWidget(published, versionIds(published)[0]);
     grab(&publish, QStringLiteral("publish-detail.png"));
