@@ -11,6 +11,7 @@
 #include "models/COrliskVideoModelWidget.h"
 #include "models/COrliskVideoWidget.h"
 #include "models/CSingleModelViewWidget.h"
+#include "training/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"
 #include "CBaseDialog.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -145,6 +147,12 @@ TEST_F(ModelVersions, CategoriesFollowTheApplicationTypesOfTheVersions)
     EXPECT_TRUE(m_page->tableView()->isColumnHidden(CSingleModelViewWidget::ColPublished));
     const QStandardItem *training = m_page->model()->item(2, CSingleModelViewWidget::ColState);
     EXPECT_EQ(utf8("训练中"), training->data(Lumafold::StatusTextRole).toString());
+
+    // Without the application-type file no category is offered.
+    ASSERT_TRUE(QFile::remove(QString::fromLatin1(CApplicationTypeModel::kConfigFile)));
+    ASSERT_TRUE(open(id));
+    EXPECT_TRUE(m_page->categoryGroup()->buttonGroup()->buttons().isEmpty());
+    EXPECT_EQ(-1, m_page->categoryGroup()->checkedId());
 }
 
 TEST_F(ModelVersions, OneTypeGivesNoAllEntryAndThePublishedIconOpensTheDetail)
