@@ -110,9 +110,12 @@ CCatModelDetailTips::CCatModelDetailTips(QWidget *parent)
     setObjectName(QStringLiteral("CCatModelDetailTips"));
     setWindowTitle(QStringLiteral("CCatModelDetailTips"));
     resize(296, 344);
+    // The popover gives the tip 280 px and 30 more for each further line;
+    // the eight rows (up to 23 px a line in the client's 15 px font) must
+    // fit in that, the evaluation text's last line included.
     auto *column = new QVBoxLayout(this);
-    column->setSpacing(16);
-    column->setContentsMargins(0, 24, 0, 0);
+    column->setSpacing(10);
+    column->setContentsMargins(0, 12, 0, 0);
     for (int row = 0; row < RowCount; ++row) {
         auto *line = new QHBoxLayout;
         line->setSpacing(12);

@@ -1,13 +1,15 @@
 // Screens of the model pages for a look by eye: TALVERO_GRAB=FOLDER writes
 // model-list.png, model-report.png and publish-detail.png (1920 x 1080, the
 // report window at its own 620 x 802) with the client's style, and the
-// versions page, the create pop-up, the export tab and the authorization
-// page beside them.
+// versions page, the create pop-up, the export tab, the authorization page
+// and the detail tip in its popover beside them.
 #include "ModelsFixture.h"
 
 #include "FakeContent.h"
 #include "hub/widgets/AICrumb.h"
 #include "models/AIExportModelAuth.h"
+#include "models/CCatModelDetailPopover.h"
+#include "models/CCatModelDetailTips.h"
 #include "models/CIssueModelDetail.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
@@ -130,6 +132,39 @@ TEST_F(ModelScreens, GrabTheListAReportAndThePublishDetail)
     publish.resize(1920, 1080);
     publish.slotsChangeToIssueDetailWidget(published, versionIds(published)[0]);
     grab(&publish, QStringLiteral("publish-detail.png"));
+
+    // The detail tip in its popover, as the checking screen shows it: an
+    // evaluation of one line and one of two.
+    const struct
+    {
+        const char *file;
+        const char *report;
+    } tips[] = {{"model-tip.png", R"({"evl_report":"模型整体表现良好。","mAP":0.9347})"},
+                {"model-tip-long.png", R"({"evl_report":"模型整体表现良好，夜间场景召回率略低。","mAP":0.9347})"}};
+    for (const auto &shot : tips) {
+        QWidget screen;
+        screen.setAutoFillBackground(true);
+        screen.setPalette(white);
+        auto *popover = new CCatModelDetailPopover(&screen);
+        popover->setArrowDirection(CCatModelDetailPopover::ArrowTop);
+        popover->setArrowOffset(40);
+        popover->setArrowSize(10, 10);
+        auto *tip = new CCatModelDetailTips(popover->contentWidget());
+        popover->setContentWidget(tip);
+        _ModelVerInfo_ shown = version;
+        shown.platform = 2;
+        shown.algVersion = 1;
+        shown.dataSetName = "安全帽数据集";
+        shown.imgCount = 1280;
+        shown.trainState = TRAIN_STATE_FINISHED;
+        shown.reportData = shot.report;
+        int extraLines = 0;
+        tip->setModelInfo(shown, extraLines);
+        // The checking screen's height rule: 30 px for each further line.
+        popover->setGeometry(30, 30, 360, 360 + 30 * extraLines);
+        screen.resize(420, 420 + 30 * extraLines);
+        grab(&screen, QString::fromLatin1(shot.file));
+    }
 }
 
 }  // namespace

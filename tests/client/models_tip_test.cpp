@@ -7,6 +7,7 @@
 #include "models/CCatModelDetailTips.h"
 #include "training/CApplicationTypeModel.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -203,6 +204,47 @@ TEST(ModelPopover, ANewContentReplacesTheOldAndNullOrTheSameIsIgnored)
     popover.setContentWidget(second);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(second, popover.hostedWidget());
+}
+
+// The checking screen's popover is 360 px high and 30 px more for each line
+// the tip reports beyond one per wrapped value: every row, the last line of
+// the evaluation text included, lies inside it.
+TEST(ModelPopover, TheTipFitsTheHeightItsCallerGivesIt)
+{
+    const struct
+    {
+        const char *name;
+        const char *modelName;
+        const char *evaluation;
+    } cases[] = {{"one line", "安全帽检测", "模型整体表现良好。"},
+                 {"two lines", "安全帽检测", "模型整体表现良好，夜间场景召回率略低。"},
+                 {"three lines", "安全帽检测", "模型整体表现良好，夜间场景召回率略低，建议补充夜间样本后再训练一次。"},
+                 {"long name", "港口集装箱安全帽与反光衣联合检测", "模型整体表现良好。"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget screen;
+        auto *popover = new CCatModelDetailPopover(&screen);
+        auto *tip = new CCatModelDetailTips(popover->contentWidget());
+        popover->setContentWidget(tip);
+        _ModelVerInfo_ version = finishedVersion(std::string(R"({"mAP":0.9,"evl_report":")") + c.evaluation + "\"}",
+                                                 MODEL_DETECTION);
+        version.modelName = c.modelName;
+        int extra = 0;
+        tip->setModelInfo(version, extra);
+        popover->setGeometry(0, 0, 360, 360 + 30 * extra);
+        screen.resize(400, 400 + 30 * extra);
+        screen.show();
+        QApplication::processEvents();
+        const int room = popover->contentWidget()->height();
+        for (int row = 0; row < CCatModelDetailTips::RowCount; ++row) {
+            SCOPED_TRACE(row);
+            const QLabel *value = tip->value(static_cast<CCatModelDetailTips::Row>(row));
+            const int needed = value->wordWrap() ? value->heightForWidth(value->width())
+                                                 : value->fontMetrics().height();
+            EXPECT_GE(value->height(), needed);
+            EXPECT_LE(value->mapTo(popover->contentWidget(), QPoint(0, value->height())).y(), room);
+        }
+    }
 }
 
 class ApplicationTypes : public ::testing::Test
