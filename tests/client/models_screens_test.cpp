@@ -106,6 +106,44 @@ TEST_F(ModelScreens, GrabTheListAReportAndThePublishDetail)
     report.showReport(version, figures);
     grab(&report, QStringLiteral("model-report.png"));
 
+    // The kinds with other parts: OCR figures, a mixed model's two parts
+    // and a multi-label model's classes with their attributes.
+    _VideoModelEvaluateResult_ others = figures;
+    others.score1 = 0.912;
+    others.score2 = 0.873;
+    others.score3 = 0.95;
+    others.score4 = 0.886;
+    others.clsEvlReport = "分类部分：安全帽颜色的识别准确率较高。";
+    for (int i = 0; i < 3; ++i) {
+        _EvaluateClass_ group;
+        group.label = labels[i];
+        group.precision = 0.9 - i * 0.05;
+        for (int j = 0; j < 2; ++j) {
+            _EvaluateItem_ attribute;
+            attribute.label = j == 0 ? "红色" : "蓝色";
+            attribute.score = 0.88 - j * 0.04;
+            attribute.precision = 0.9 - j * 0.03;
+            attribute.recall = 0.86 - j * 0.02;
+            group.attributes.push_back(attribute);
+        }
+        others.classResults.push_back(group);
+    }
+    const struct
+    {
+        MODEL_TYPE kind;
+        const char *file;
+    } kinds[] = {{MODEL_OCR, "model-report-ocr.png"},
+                 {MODEL_BLEND, "model-report-mixed.png"},
+                 {MODEL_MULTI_CLASSIFY, "model-report-multi.png"}};
+    for (const auto &kind : kinds) {
+        COrliskVideoWidget window;
+        window.setFixedSize(620, 802);
+        _ModelVerInfo_ shown = version;
+        shown.modelType = kind.kind;
+        window.showReport(shown, others);
+        grab(&window, QString::fromLatin1(kind.file));
+    }
+
     // Beyond the three asked for: the versions of a model, the create
     // pop-up, the export tab and the authorization page.
     emit area.modelList()->signalModelViewed(MODEL_DETECTION, published, QString::fromUtf8("安全帽检测"));
