@@ -19,7 +19,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
 #include "standins/AIEDSCS.h"
-#include "standins/AIExportModelAuth.h"
+#include "models/AIExportModelAuth.h"
 
 #include "CDropDownPushButton.h"
 #include "CIconDefaultPushButton.h"

@@ -15,11 +15,13 @@
 #include "shell/ClassfyMaskCard.h"
 #include "shell/FirstClassfyMaskWidget.h"
 #include "shell/TalveroCS.h"
-#include "standins/CModelManger.h"
+#include "models/CModelExportAndPublish.h"
+#include "models/CModelManger.h"
 #include "standins/StandInPage.h"
 #include "training/TypeFlowLayoutWidget.h"
 
 #include "CCheckBox.h"
+#include "CFancyTabWidget.h"
 #include "CIconPushButton.h"
 #include "CLabel.h"
 #include "CMenu.h"
@@ -228,6 +230,19 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
             auto *dataSets = qobject_cast<CPrimaryWidget *>(workspace->areaStack()->currentWidget());
             ASSERT_TRUE(dataSets);
             EXPECT_EQ(QString::fromUtf8(areas[area]), dataSets->crumb()->crumbTexts().value(0));
+            continue;
+        }
+        if (area == AREA_MODEL_MANAGER) {
+            // The model area names itself in its breadcrumb, hidden over the list.
+            auto *models = qobject_cast<CModelManger *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(models);
+            EXPECT_EQ(QString::fromUtf8(areas[area]), models->crumb()->crumbTexts().value(0));
+            continue;
+        }
+        if (area == AREA_PUBLISH) {
+            auto *publish = qobject_cast<CModelExportAndPublish *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(publish);
+            EXPECT_EQ(0, publish->tabs()->currentIndex());
             continue;
         }
         auto *page = qobject_cast<StandInPage *>(workspace->areaStack()->currentWidget());
