@@ -189,6 +189,9 @@ Lumafold::CTableView *CChechSetResultWidget::createSecondLevelTable(const std::v
     table->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     table->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     table->header()->hide();
+    // Its height holds every row: it never scrolls on its own.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const LabelEvaluation &label : labels) {
         model->appendRow(
             {reportCell(QString::fromStdString(label.name)), reportCell(CheckSetReportText::percentText(label.precision))});

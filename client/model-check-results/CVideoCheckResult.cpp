@@ -108,6 +108,9 @@ void CVideoCheckResult::initPage()
     m_ui->CheckResultView->setStyleSheet(QStringLiteral(
         "Lumafold--CTableView#CheckResultView\nLumafold--CHeaderView\n{\nbackground-color: rgb(250, 250, 250);\n}\n"));
     m_ui->CheckResultView->showGridLine(true);
+    // The fixed columns fit without a horizontal scroll bar.
+    m_ui->CheckResultView->setMinimumWidth(m_ui->CheckResultView->minimumWidth()
+                                           + 2 * m_ui->CheckResultView->frameWidth());
     m_ui->CheckResultView->setModel(m_resultModel);
 
     m_ui->label->setText(tr("校验结果"));

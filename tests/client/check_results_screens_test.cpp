@@ -15,9 +15,12 @@
 
 #include "CFancyTabWidget.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,12 +55,18 @@ protected:
         ASSERT_TRUE(m_style.ok());
     }
 
+    // On a real display the screen is taken, so that the video the player
+    // draws into its own window shows too.
     void grab(QWidget *page, const char *name)
     {
+        page->move(0, 0);
         page->resize(1920, 1080);
         page->show();
-        QTest::qWait(500);
-        page->grab().save(m_out + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png"));
+        QTest::qWait(1500);
+        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
+                                 ? QGuiApplication::primaryScreen()->grabWindow(page->winId())
+                                 : page->grab();
+        shot.save(m_out + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
     QString m_out;
@@ -106,6 +115,12 @@ TEST_F(CheckResultScreens, VideoPageWithResults)
     for (int i = 0; i < 6; ++i) {
         CheckVideoInfo video;
         video.videoPath = m_dir.filePath(QStringLiteral("路口_%1.mp4").arg(i + 1));
+        if (i == 0) {
+            ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                        {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
+                                         "-t", "10", "-pix_fmt", "yuv420p", video.videoPath}),
+                      0);
+        }
         video.coverPath = picture(m_dir, QStringLiteral("cover_%1.jpg").arg(i), QColor(90 + i * 20, 130, 160), QRect());
         video.frameRate = 25;
         videos.push_back(video);
