@@ -8,9 +8,19 @@
 #include "CSearchLine.h"
 #include "CTableView.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QRegExp>
 #include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace {
+
+// Room left and right of a header caption.
+constexpr int kHeaderPadding = 12;
+
+} // namespace
 
 CSelectCheckSetLayout::CSelectCheckSetLayout(QWidget *parent)
     : QWidget(parent)
@@ -56,8 +66,12 @@ void CSelectCheckSetLayout::resetTable()
     m_model->setHeaderData(0, Qt::Horizontal, tr("校验集名称"), Qt::EditRole);
     m_model->setHeaderData(1, Qt::Horizontal, tr("已标注图片/图片"), Qt::EditRole);
     QHeaderView *header = m_ui->m_DateSetTableView->header();
+    // The counts column is 80 pixels wide unless its caption needs more in
+    // the font the style gives the header.
+    header->ensurePolished();
+    const int captionWidth = header->fontMetrics().horizontalAdvance(tr("已标注图片/图片")) + 2 * kHeaderPadding;
     m_ui->m_DateSetTableView->setColumnWidth(0, 170);
-    m_ui->m_DateSetTableView->setColumnWidth(1, 80);
+    m_ui->m_DateSetTableView->setColumnWidth(1, std::max(80, captionWidth));
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
 }

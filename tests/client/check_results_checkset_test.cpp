@@ -414,3 +414,26 @@ TEST_F(CheckSetPage, ChangeChecksTheSameVersionAgainstTheChosenSet)
     EXPECT_EQ(check.field("dataSetId"), std::to_string(second));
     EXPECT_EQ(check.field("id"), std::to_string(version.versionID));
 }
+
+TEST_F(CheckSets, ScreenGrabOfTheDialog)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    const clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    std::vector<int> states(30, FILE_MARKED);
+    states.insert(states.end(), 8, FILE_UNMARKED);
+    addCheckSet(DATASET_DETECTION, "路口车辆校验集", MARKTYPE_RECT, 38, states);
+    addCheckSet(DATASET_DETECTION, "夜间行人校验集（补充）", MARKTYPE_RECT, 12, {FILE_MARKED, FILE_NO_TARGET});
+    addCheckSet(DATASET_DETECTION, "a very long check set name that does not fit the column", MARKTYPE_RECT, 0);
+    QWidget host;
+    host.resize(1920, 1080);
+    host.show();
+    const CheckSetDialog parts = CheckSetDialog::build(&host, MARKTYPE_RECT);
+    parts.dialog->show();
+    clickRow(parts.chooser, 1);
+    QTest::qWait(300);
+    parts.dialog->grab().save(QString::fromUtf8(out + "-check-set-dialog.png"));
+}
