@@ -17,7 +17,7 @@
 
 namespace {
 
-QHBoxLayout *centredRow(QWidget *middle)
+QHBoxLayout *uploadFrameRow(QWidget *middle)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -55,10 +55,10 @@ CUploadPicture::CUploadPicture(QWidget *parent)
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
     column->addItem(new QSpacerItem(39, 19, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    QHBoxLayout *pictureRow = centredRow(m_image);
+    QHBoxLayout *pictureRow = uploadFrameRow(m_image);
     pictureRow->setObjectName(QStringLiteral("horizontalLayout"));
     column->addLayout(pictureRow);
-    QHBoxLayout *textRow = centredRow(m_text);
+    QHBoxLayout *textRow = uploadFrameRow(m_text);
     textRow->setObjectName(QStringLiteral("horizontalLayout_2"));
     column->addLayout(textRow);
     column->addItem(new QSpacerItem(39, 19, QSizePolicy::Minimum, QSizePolicy::Expanding));

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kDefaultFrameRate = 25;
-
 std::string lowerAscii(std::string text)
 {
     for (char &c : text) {
@@ -165,7 +163,7 @@ void CVideoCheckResult::setVideoList(_ModelVerInfo_ &modelVer, std::vector<Check
     strip->clear();
     strip->setItemCount(static_cast<int>(m_videoItems.size()));
     for (const CheckVideoInfo &video : m_videoItems) {
-        m_frameRates.push_back(video.frameRate == 0 ? kDefaultFrameRate : video.frameRate);
+        m_frameRates.push_back(video.frameRate == 0 ? CheckVideoEncoding::kDefaultFrameRate : video.frameRate);
         m_coverPaths.push_back(video.coverPath);
         strip->addFile(video.coverPath);
     }
@@ -188,13 +186,13 @@ void CVideoCheckResult::applyResult(const std::string &videoPath)
         return;
     std::vector<VideoCheckRow> rows;
     if (CDataCenter::instance()->getApplicationType() == APPLICATION_VIDEO_BEHAVIOR) {
-        int frameRate = kDefaultFrameRate;
+        int frameRate = CheckVideoEncoding::kDefaultFrameRate;
         const auto listed = std::find(m_videoPaths.begin(), m_videoPaths.end(), videoPath);
         const size_t index = static_cast<size_t>(listed - m_videoPaths.begin());
         if (listed != m_videoPaths.end() && index < m_frameRates.size())
             frameRate = m_frameRates[index];
         if (frameRate < 1)
-            frameRate = kDefaultFrameRate;
+            frameRate = CheckVideoEncoding::kDefaultFrameRate;
         VideoCheckRows::parseBehaviourResult(texts->second, frameRate, &rows);
     } else {
         VideoCheckRows::parseClassifyResult(texts->second, &rows);
@@ -360,7 +358,7 @@ void CVideoCheckResult::SlotCheckVideo()
         job.cover = nextCoverPath(programFolder, &counter).toStdString();
         job.generation = m_generation;
         m_videoPaths.push_back(path);
-        m_frameRates.push_back(kDefaultFrameRate);
+        m_frameRates.push_back(CheckVideoEncoding::kDefaultFrameRate);
         m_coverPaths.push_back(QString::fromStdString(job.cover));
         // The cover appears once its video is re-encoded.
         m_ui->videoFileWidget->appendFile(QString::fromStdString(job.cover));

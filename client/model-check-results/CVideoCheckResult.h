@@ -99,7 +99,7 @@ private:
     struct EncodingOutcome
     {
         bool coverCopied = false;
-        int frameRate = 25;
+        int frameRate = CheckVideoEncoding::kDefaultFrameRate;
     };
 
     void initPage();

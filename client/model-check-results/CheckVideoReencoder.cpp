@@ -15,9 +15,8 @@
 
 namespace {
 
-const char kCoreModule[] = "TalveroCore";
+const char kCheckVideoCoreModule[] = "TalveroCore";
 const char *const kSideFileEndings[] = {"-jpeg.jpeg", "-total.txt", "-index.txt"};
-constexpr int kDefaultFrameRate = 25;
 constexpr qint64 kTotalsSizeLimit = 4096;
 
 // The tool's output and its side files.
@@ -61,7 +60,7 @@ std::string toLocalEncoding(std::string text)
 
 int frameRateOfTotals(const std::string &totals)
 {
-    int frameRate = kDefaultFrameRate;
+    int frameRate = CheckVideoEncoding::kDefaultFrameRate;
     std::string rest = totals;
     for (int count = 1; !rest.empty(); ++count) {
         const int number = std::atoi(rest.c_str());
@@ -115,13 +114,13 @@ bool getVideoPrama(const CheckVideoEncoding &settings, const std::string &source
             break;
     }
     if (!QFileInfo::exists(output)) {
-        TARNET_LOG(TARNET_ERROR, kCoreModule, "视频加密失败");
+        TARNET_LOG(TARNET_ERROR, kCheckVideoCoreModule, "视频加密失败");
         return false;
     }
-    TARNET_LOG(TARNET_ERROR, kCoreModule, "视频加密成功");
+    TARNET_LOG(TARNET_ERROR, kCheckVideoCoreModule, "视频加密成功");
     const bool copied = QFile::copy(output + QStringLiteral("-jpeg.jpeg"), coverPath);
 
-    *frameRate = kDefaultFrameRate;
+    *frameRate = CheckVideoEncoding::kDefaultFrameRate;
     QFile totals(output + QStringLiteral("-total.txt"));
     if (!totals.open(QIODevice::ReadOnly | QIODevice::Text)) {
         TARNET_LOG(TARNET_ERROR, kModule, "打开视频-total.txt文件失败");

@@ -17,6 +17,7 @@
 struct CheckVideoEncoding
 {
     static constexpr int kAttempts = 3;
+    static constexpr int kDefaultFrameRate = 25;  // when the tool reports none
     static constexpr int kDefaultTimeoutMs = 120000;
 
     QString programFolder;   // ends with "/"

@@ -37,7 +37,7 @@ namespace {
 using clienttest::utf8;
 
 const char kStatisticRoute[] = "/algorithms/datasets/label-status/statistic";
-const char kCheckRoute[] = "/algorithms/models/verify";
+const char kCheckSetCheckRoute[] = "/algorithms/models/verify";
 
 QStringList columnTexts(const QStandardItemModel *model, int column)
 {
@@ -278,8 +278,8 @@ TEST_F(CheckSetPage, SubmitsTheVersionAndShowsTheKindsEmptyTable)
         EXPECT_EQ(headerTexts(m_page.tableModel()), row.headers);
         EXPECT_EQ(m_page.tableModel()->rowCount(), 0);
         EXPECT_TRUE(m_page.findChild<QWidget *>("widget_3")->isHidden());
-        TALVERO_WAIT_TRUE(m_fake.countTo(kCheckRoute) >= 1, 5000);
-        const FakeRequest check = m_fake.requestsTo(kCheckRoute).front();
+        TALVERO_WAIT_TRUE(m_fake.countTo(kCheckSetCheckRoute) >= 1, 5000);
+        const FakeRequest check = m_fake.requestsTo(kCheckSetCheckRoute).front();
         EXPECT_EQ(check.field("dataSetId"), std::to_string(checkSet));
         EXPECT_EQ(check.field("id"), std::to_string(version.versionID));
     }
@@ -289,14 +289,14 @@ TEST_F(CheckSetPage, ACheckSetTheCoreHasNotListedIsOnlyLogged)
 {
     const int checkSet = listedCheckSet(APPLICATION_SINGLE_CLASSIFY, DATASET_SINGLE_CLASSIFY, "known");
     m_page.setCheckPrama(addVersion(MODEL_SINGLE_CLASSIFY), checkSet);
-    TALVERO_WAIT_TRUE(m_fake.countTo(kCheckRoute) == 1, 5000);
+    TALVERO_WAIT_TRUE(m_fake.countTo(kCheckSetCheckRoute) == 1, 5000);
     QSignalSpy started(&m_page, &CChechSetResultWidget::signalStartModelCheck);
     m_fake.clearRequests();
     m_page.setCheckPrama(addVersion(MODEL_SINGLE_CLASSIFY), 987654);
     EXPECT_EQ(started.count(), 0);
     EXPECT_EQ(text("label_11"), QStringLiteral("known"));
     QTest::qWait(200);
-    EXPECT_EQ(m_fake.countTo(kCheckRoute), 0);
+    EXPECT_EQ(m_fake.countTo(kCheckSetCheckRoute), 0);
     TALVERO_WAIT_TRUE(m_log->contains("getDataSetByID failed: 987654"), 2000);
 }
 
@@ -381,7 +381,7 @@ TEST_F(CheckSetPage, ChangeChecksTheSameVersionAgainstTheChosenSet)
     const int second = listedCheckSet(APPLICATION_DETECTION, DATASET_DETECTION, "second");
     const _ModelVerInfo_ version = addVersion(MODEL_DETECTION);
     m_page.setCheckPrama(version, first);
-    TALVERO_WAIT_TRUE(m_fake.countTo(kCheckRoute) >= 1, 5000);
+    TALVERO_WAIT_TRUE(m_fake.countTo(kCheckSetCheckRoute) >= 1, 5000);
     m_fake.clearRequests();
 
     // Cancelling the dialog changes nothing.
@@ -409,8 +409,8 @@ TEST_F(CheckSetPage, ChangeChecksTheSameVersionAgainstTheChosenSet)
     });
     m_page.findChild<QPushButton *>("pushButton_5")->click();
     EXPECT_EQ(text("label_11"), QStringLiteral("second"));
-    TALVERO_WAIT_TRUE(m_fake.countTo(kCheckRoute) >= 1, 5000);
-    const FakeRequest check = m_fake.requestsTo(kCheckRoute).front();
+    TALVERO_WAIT_TRUE(m_fake.countTo(kCheckSetCheckRoute) >= 1, 5000);
+    const FakeRequest check = m_fake.requestsTo(kCheckSetCheckRoute).front();
     EXPECT_EQ(check.field("dataSetId"), std::to_string(second));
     EXPECT_EQ(check.field("id"), std::to_string(version.versionID));
 }

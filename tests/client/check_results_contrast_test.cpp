@@ -40,7 +40,7 @@ namespace {
 using clienttest::settle;
 using clienttest::utf8;
 
-const char kCheckRoute[] = "/algorithms/models/verify";
+const char kPairCheckRoute[] = "/algorithms/models/verify";
 
 // A comparison result with one region per confidence; coordinates as texts.
 QJsonObject comparisonData(std::initializer_list<QJsonValue> confidences)
@@ -294,7 +294,7 @@ protected:
     // The check answers every pair with a region of this confidence.
     void answerPairs(int confidence, int delayMs = 0)
     {
-        m_fake.script(kCheckRoute, FakeReply::ok(comparisonData({confidence})), 1000, delayMs);
+        m_fake.script(kPairCheckRoute, FakeReply::ok(comparisonData({confidence})), 1000, delayMs);
     }
 
     QStringList pictures(const QString &prefix, int count)
@@ -332,14 +332,14 @@ TEST_F(ContrastScenes, PairsGoToTheCoreOnceWhenTheSecondSideIsSet)
         else
             page->SlotDropPGPicture(foregrounds);
         QTest::qWait(300);
-        EXPECT_EQ(m_fake.countTo(kCheckRoute), 0);
+        EXPECT_EQ(m_fake.countTo(kPairCheckRoute), 0);
         if (backgroundFirst)
             page->SlotDropPGPicture(foregrounds);
         else
             page->SlotUploadBGPicture();
         TALVERO_WAIT_EQ(m_results.size(), size_t(2), 15000);
         QTest::qWait(200);
-        EXPECT_EQ(m_fake.countTo(kCheckRoute), 2);
+        EXPECT_EQ(m_fake.countTo(kPairCheckRoute), 2);
         for (const QString &foreground : foregrounds)
             EXPECT_EQ(regionTexts(page->results().at(foreground.toStdString())), std::vector<std::string>{"置信度95.5%"});
         EXPECT_EQ(shownTexts(page), std::vector<std::string>{"置信度95.5%"});
@@ -356,7 +356,7 @@ TEST_F(ContrastScenes, ForegroundsAddedBeforeABackgroundWaitForIt)
     page->findChild<QPushButton *>("uploadPGBtn")->click();
     ASSERT_EQ(page->foregroundPaths().size(), size_t(3));
     QTest::qWait(300);
-    EXPECT_EQ(m_fake.countTo(kCheckRoute), 0);
+    EXPECT_EQ(m_fake.countTo(kPairCheckRoute), 0);
 
     answer = QStringList{writePicture(QStringLiteral("bg.png"))};
     page->SlotUploadBGPicture();

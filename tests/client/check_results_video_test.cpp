@@ -64,7 +64,7 @@ std::vector<std::string> names(const std::vector<VideoCheckRow> &rows)
     return texts;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -72,7 +72,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
@@ -82,7 +82,7 @@ QByteArray readFile(const QString &path)
 // with $5 the output path.
 void writeKolvex(const QString &program, const QString &logFile, const QByteArray &body)
 {
-    writeFile(program, "#!/bin/sh\necho \"$4\" >> '" + logFile.toUtf8() + "'\n" + body);
+    writeBytes(program, "#!/bin/sh\necho \"$4\" >> '" + logFile.toUtf8() + "'\n" + body);
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -177,7 +177,7 @@ protected:
         m_cover = m_dir.filePath(QStringLiteral("picDecode/cover_0.jpeg")).toStdString();
     }
 
-    int runs() const { return readFile(m_dir.filePath(QStringLiteral("runs.txt"))).count('\n'); }
+    int runs() const { return readBytes(m_dir.filePath(QStringLiteral("runs.txt"))).count('\n'); }
     QString output() const { return m_settings.outputPath(); }
 
     QTemporaryDir m_dir;
@@ -209,10 +209,10 @@ TEST_F(VideoReencoding, TheToolRunsUntilItsOutputAppearsAtMostThreeTimes)
         QFile::remove(m_dir.filePath(QStringLiteral("runs.txt")));
         writeKolvex(m_settings.kolvexProgram, m_dir.filePath(QStringLiteral("runs.txt")), row.body);
         // Files an earlier video left must not pass for this one's.
-        writeFile(output(), "old");
-        writeFile(output() + QStringLiteral("-total.txt"), "1 2 3 4 5 60\n");
-        writeFile(output() + QStringLiteral("-jpeg.jpeg"), "old cover");
-        writeFile(QString::fromStdString(m_cover), "stale cover");
+        writeBytes(output(), "old");
+        writeBytes(output() + QStringLiteral("-total.txt"), "1 2 3 4 5 60\n");
+        writeBytes(output() + QStringLiteral("-jpeg.jpeg"), "old cover");
+        writeBytes(QString::fromStdString(m_cover), "stale cover");
         m_settings.timeoutMs = row.timeoutMs;
         int frameRate = 77;
         QElapsedTimer clock;
@@ -221,7 +221,7 @@ TEST_F(VideoReencoding, TheToolRunsUntilItsOutputAppearsAtMostThreeTimes)
         EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_EQ(runs(), row.runs);
         EXPECT_EQ(frameRate, row.frameRate);
-        EXPECT_EQ(readFile(QString::fromStdString(m_cover)),
+        EXPECT_EQ(readBytes(QString::fromStdString(m_cover)),
                   row.copied ? "cover of " + QByteArray::fromStdString(m_source) : QByteArray("<none>"));
     }
 }
@@ -265,7 +265,7 @@ TEST_F(VideoReencoding, TheKeyIsASettingThatNoLogLineHolds)
         int frameRate = 0;
         EXPECT_TRUE(CheckVideoReencoder::getVideoPrama(settings, m_source, core.path(QStringLiteral("c.jpeg")).toStdString(),
                                                        &frameRate));
-        EXPECT_EQ(readFile(keyFile), QByteArray::fromStdString(row.key + "\n"));
+        EXPECT_EQ(readBytes(keyFile), QByteArray::fromStdString(row.key + "\n"));
         TALVERO_WAIT_TRUE(log.contains("视频加密成功"), 2000);
         EXPECT_TRUE(log.contains("视频加密命令"));
         EXPECT_FALSE(log.contains(row.key)) << log.joined();
@@ -312,7 +312,7 @@ protected:
     QString chosenFile(const QString &name, qint64 size = 16)
     {
         const QString file = m_dir.filePath(name);
-        writeFile(file, QByteArray());
+        writeBytes(file, QByteArray());
         QFile resized(file);
         EXPECT_TRUE(resized.resize(size));
         return file;
@@ -457,7 +457,7 @@ TEST_F(VideoResultPage, AddedVideosAreReencodedOneAfterAnotherForTheirCovers)
     std::vector<CheckVideoInfo> listed = videos(2);
     listed[1].coverPath = m_dir.filePath(QStringLiteral("picDecode/cover_2.jpeg"));
     list(listed);
-    writeFile(m_dir.filePath(QStringLiteral("picDecode/cover_3.jpeg")), "stale");
+    writeBytes(m_dir.filePath(QStringLiteral("picDecode/cover_3.jpeg")), "stale");
     m_chosen = QStringList{chosenFile("Dir/Clip.MP4"), chosenFile("b.mp4")};
     QSignalSpy done(m_page.get(), &CVideoCheckResult::signalVideosReencoded);
     uploadButton()->click();
@@ -472,10 +472,10 @@ TEST_F(VideoResultPage, AddedVideosAreReencodedOneAfterAnotherForTheirCovers)
                               m_dir.filePath(QStringLiteral("picDecode/cover_4.jpeg"))};
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(m_page->coverPaths()[static_cast<size_t>(2 + i)], covers[i]);
-        EXPECT_EQ(readFile(covers[i]), "cover of " + m_chosen[i].toUtf8());
+        EXPECT_EQ(readBytes(covers[i]), "cover of " + m_chosen[i].toUtf8());
     }
     // One run at a time, in the order added.
-    EXPECT_EQ(readFile(runs), (m_chosen[0] + "\nend " + m_chosen[0] + "\n" + m_chosen[1] + "\nend " + m_chosen[1] + "\n").toUtf8());
+    EXPECT_EQ(readBytes(runs), (m_chosen[0] + "\nend " + m_chosen[0] + "\n" + m_chosen[1] + "\nend " + m_chosen[1] + "\n").toUtf8());
     EXPECT_EQ(m_page->findChild<ShareWidget::PCFilePreviewWidget *>("videoFileWidget")->rowCount(), 4);
 }
 
@@ -507,7 +507,7 @@ TEST_F(VideoResultPage, ClosingThePageStopsAHungReencoding)
     clock.start();
     m_page.reset();
     EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_EQ(readFile(m_dir.filePath(QStringLiteral("runs.txt"))).count('\n'), 1);
+    EXPECT_EQ(readBytes(m_dir.filePath(QStringLiteral("runs.txt"))).count('\n'), 1);
 }
 
 TEST_F(VideoResultPage, ClearingAsksAndThenSendsTheUserBack)
