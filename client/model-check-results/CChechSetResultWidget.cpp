@@ -23,11 +23,16 @@
 
 namespace {
 
+// Rows of both levels are as high as a nested table gives each of its
+// labels, so that a nested table shows its rows without a gap below them.
+constexpr int kReportRowHeight = 36;
+
 QStandardItem *reportCell(const QString &text)
 {
     auto *item = new QStandardItem;
     item->setData(text, Qt::DisplayRole);
     item->setData(text, Qt::ToolTipRole);
+    item->setData(QSize(0, kReportRowHeight), Qt::SizeHintRole);
     return item;
 }
 
@@ -48,6 +53,9 @@ void CChechSetResultWidget::initPage()
 {
     m_ui->ExportBtn->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/exportAuth.svg")));
     m_ui->ExportBtn->setIconSize(QSize(24, 24));
+    // The title bar leaves the button its fixed 24 pixels; the style's
+    // taller button minimum would push it over the bar's lower edge.
+    m_ui->ExportBtn->setStyleSheet(QStringLiteral("Lumafold--CIconTextPushButton{min-height:0px;}"));
     m_ui->pushButton_5->setMode(1);
     m_ui->pushButton_5->setStyleSheet(
         QStringLiteral("Lumafold--CLinkButton{font-family: \"Microsoft YaHei UI\";font-size: 14px;line-height: 20px;"
@@ -183,7 +191,7 @@ Lumafold::CTableView *CChechSetResultWidget::createSecondLevelTable(const std::v
     model->setHeaderData(0, Qt::Horizontal, tr("分类标签"), Qt::EditRole);
     model->setHeaderData(1, Qt::Horizontal, tr("平均分类准确率"), Qt::EditRole);
     table->setModel(model);
-    table->setFixedHeight(36 * static_cast<int>(labels.size()));
+    table->setFixedHeight(kReportRowHeight * static_cast<int>(labels.size()));
     table->setColumnWidth(0, 401);
     table->setColumnWidth(1, 265);
     table->header()->setSectionResizeMode(0, QHeaderView::Fixed);
