@@ -22,6 +22,10 @@ CImageContrastCheckResult::~CImageContrastCheckResult() = default;
 void CImageContrastCheckResult::initSceneNames()
 {
     m_numerals = QStringList{tr("一"), tr("二"), tr("三"), tr("四"), tr("五"), tr("六")};
+    // The scene tabs close with the suite's own close mark.
+    m_ui->tabBar->setStyleSheet(
+        QStringLiteral("QTabBar::close-button{image:url(:/GuiPublic/Common/common_close.svg);}"
+                       "QTabBar::close-button:hover{image:url(:/GuiPublic/Common/common_close_hover.svg);}"));
     connect(m_ui->tabBar, &Lumafold::CFancyTabWidget::addedItem, this, &CImageContrastCheckResult::SlotAddTab);
     connect(m_ui->tabBar, &Lumafold::CFancyTabWidget::tabCloseRequested, this,
             &CImageContrastCheckResult::SlotCloseTab);
