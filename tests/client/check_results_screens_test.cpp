@@ -14,6 +14,7 @@
 #include "transport/CPublicData.h"
 
 #include "CFancyTabWidget.h"
+#include "VidoraWidgetSink.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -109,6 +110,8 @@ TEST_F(CheckResultScreens, ComparisonSceneWithRegions)
 TEST_F(CheckResultScreens, VideoPageWithResults)
 {
     CDataCenter::instance()->setApplicationType(APPLICATION_VIDEO_BEHAVIOR);
+    // The player's frames reach the page as they do in the program.
+    VidoraWidgetSink::install();
     const ScopedProgramFolder folder(m_dir.path());
     CVideoCheckResult page;
     std::vector<CheckVideoInfo> videos;
