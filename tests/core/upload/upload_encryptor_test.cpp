@@ -3,6 +3,7 @@
 #include "common/CCryptoText.h"
 #include "upload/COutsideProgram.h"
 #include "upload/UploadPicThread.h"
+#include "ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
 
 void writeAll(const QString& path, const std::string& bytes)
 {
@@ -88,7 +83,7 @@ TEST(OutsideProgram, RunsWithItsArgumentsAloneAndBoundsTheWait)
         EXPECT_LT(clock.elapsed(), 10000);
     }
     ::close(held);
-    EXPECT_EQ(readAll(listing), "[a b]\n[\"q\" 'r']\n[]\n[图片 $HOME;*]\n");
+    EXPECT_EQ(readFileBytes(listing), "[a b]\n[\"q\" 'r']\n[]\n[图片 $HOME;*]\n");
 }
 
 // A set stop flag ends the wait long before the time-out and kills the
@@ -139,7 +134,7 @@ TEST(PictureEncryptor, WritesTheDataUrlEncipheredInLinesOf72)
         QFile::remove(destination);
         ASSERT_TRUE(UploadPicThread::encryptFile(source, destination, key));
 
-        const std::string text = readAll(destination);
+        const std::string text = readFileBytes(destination);
         ASSERT_FALSE(text.empty());
         ASSERT_EQ(text.back(), '\n');
         std::size_t start = 0;
