@@ -173,6 +173,7 @@ void CEDSPrimaryWidget::initPage()
     connect(m_listPage, &CEDSDataSetTableView::signalsingleSetViewed, this, &CEDSPrimaryWidget::slotsingleSetViewed);
     connect(m_listPage, &CEDSDataSetTableView::signalSkipToUploadFailedPicture, this,
             &CEDSPrimaryWidget::slotSkipshowUpLoadFailedPicture);
+    connect(m_listPage, &CEDSDataSetTableView::signalListEmptied, this, &CEDSPrimaryWidget::slotListEmptied);
     connect(m_crumb, &AICrumb::sig_nodeSelected, this, &CEDSPrimaryWidget::slotsCrumbNodeClicked);
     connect(m_createPage, &CEDSDataSetCreate::signalCancelBtnClicked, this, &CEDSPrimaryWidget::slotsCancelBtnClicked);
     connect(m_createPage, &CEDSDataSetCreate::signalCreateSuccess, this, &CEDSPrimaryWidget::slotGoToViewDataSet);
@@ -361,4 +362,13 @@ void CEDSPrimaryWidget::slotSkipshowUpLoadFailedPicture(int setID)
 void CEDSPrimaryWidget::slotGoToViewDataSet()
 {
     firstLevelReturn();
+}
+
+void CEDSPrimaryWidget::slotListEmptied()
+{
+    // The kind's last data set was deleted: the first level is the empty page.
+    keepCrumbs(1);
+    m_pageHistory = {NoDataSetPage};
+    showPage(NoDataSetPage);
+    showFirstLevelLook(true);
 }

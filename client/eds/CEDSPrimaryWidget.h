@@ -64,6 +64,7 @@ private slots:
     void slotGoToViewDataSet();
     void slotSkipshowUpLoadFailedPicture(int setID);
     void goBack();
+    void slotListEmptied();
 
 private:
     void buildForm();
