@@ -1,5 +1,7 @@
 #include "eds/AIEDSCS.h"
 
+#include "eds/EdsResources.h"
+
 #include "eds/CEDSIntroductionDlg.h"
 #include "eds/CEDSNavigationBar.h"
 #include "eds/CEDSPrimaryWidget.h"
@@ -43,6 +45,7 @@ const int kKindCount = 5;
 AIEDSCS::AIEDSCS(QWidget *parent)
     : QWidget(parent)
 {
+    initEdsResources();
     buildForm();
     m_introduceShown = false;
     m_introduceDlg = nullptr;

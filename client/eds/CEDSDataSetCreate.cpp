@@ -1,5 +1,7 @@
 #include "eds/CEDSDataSetCreate.h"
 
+#include "eds/EdsResources.h"
+
 #include "data-set-creation/CreationForm.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -117,6 +119,7 @@ bool copyOver(const QString &source, const QString &target, QString &error)
 CEDSDataSetCreate::CEDSDataSetCreate(QWidget *parent)
     : QWidget(parent)
 {
+    initEdsResources();
     buildForm();
     initPage();
     initUploadView();

@@ -1,5 +1,7 @@
 #include "eds/CEDSDataSetTableView.h"
 
+#include "eds/EdsResources.h"
+
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/UploadPicProgressView.h"
 #include "hub/CDataCenter.h"
@@ -43,6 +45,7 @@ const QList<int> &listPageSizes()
 CEDSDataSetTableView::CEDSDataSetTableView(QWidget *parent)
     : QWidget(parent)
 {
+    initEdsResources();
     buildForm();
     initTable();
     qRegisterMetaType<UploadPicProcess>("UploadPicProcess");

@@ -1,5 +1,7 @@
 #include "eds/CEDSIntroductionDlg.h"
 
+#include "eds/EdsResources.h"
+
 #include "CIconPushButton.h"
 #include "CShadowWidget.h"
 
@@ -11,6 +13,7 @@
 CEDSIntroductionDlg::CEDSIntroductionDlg(QWidget *parent)
     : QDialog(parent)
 {
+    initEdsResources();
     setObjectName(QStringLiteral("CEDSIntroductionDlg"));
     resize(560, 348);
     setWindowTitle(QStringLiteral("CEDSIntroductionDlg"));

@@ -1,5 +1,7 @@
 #include "eds/EDSNODataSetWidget.h"
 
+#include "eds/EdsResources.h"
+
 #include "CPrimaryButton.h"
 
 #include <QGridLayout>
@@ -11,6 +13,7 @@
 EDSNODataSetWidget::EDSNODataSetWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initEdsResources();
     setObjectName(QStringLiteral("EDSNODataSetWidget"));
     resize(783, 493);
     setAttribute(Qt::WA_StyledBackground);

@@ -1,5 +1,7 @@
 #include "eds/EDSViewDataSetPgae.h"
 
+#include "eds/EdsResources.h"
+
 #include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/BrowsingToast.h"
@@ -32,6 +34,7 @@ const int kUnmarkedState = 2;
 EDSViewDataSetPgae::EDSViewDataSetPgae(QWidget *parent)
     : QWidget(parent)
 {
+    initEdsResources();
     buildForm();
     initPage();
 }

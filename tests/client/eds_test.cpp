@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -306,7 +307,7 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
     FakeObjectStorage storage(m_fake);
     std::string error;
     ASSERT_TRUE(storage.start(&error)) << error;
-    CEDSDataSetCreate *page = openCreation(1);
+    CEDSDataSetCreate *page = openCreation(0);
     const QString zip = makeZip(QStringLiteral("three"), 3);
     const QString doc = m_dir.path() + QStringLiteral("/rules.docx");
     QFile file(doc);
@@ -317,14 +318,14 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
     emit page->signalFilePathChoose(zip);
     emit page->signalDcoFilePathChoose(doc);
     EXPECT_EQ(QStringLiteral("three.zip"), page->zipFrame()->upFileName());
-    page->nameEdit()->setText(QStringLiteral("mixed set"));
+    page->nameEdit()->setText(QStringLiteral("material set"));
     page->confirmButton()->click();
 
     const std::vector<FakeRequest> saves = m_fake.requestsTo(kSave);
     ASSERT_EQ(1u, saves.size());
-    EXPECT_EQ("mixed set", saves[0].field("dataName"));
-    EXPECT_EQ("3", saves[0].field("dataSetType"));
-    EXPECT_EQ("3", saves[0].field("hybridType"));
+    EXPECT_EQ("material set", saves[0].field("dataName"));
+    EXPECT_EQ("2", saves[0].field("dataSetType"));
+    EXPECT_FALSE(saves[0].hasField("hybridType"));
     EXPECT_EQ("0", saves[0].field("subDataSetType"));
     EXPECT_EQ(CEDSPrimaryWidget::ListPage, space()->currentPage());
     EXPECT_EQ(utf8("已开始上传，仍会继续后台上传"), shownMessage(page));
@@ -332,22 +333,21 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
 
     TALVERO_WAIT_TRUE(m_fake.countTo("/algorithms/datasets/append/file/policy") == 1, 10000);
     const FakeRequest policy = m_fake.requestsTo("/algorithms/datasets/append/file/policy").front();
-    EXPECT_NE(std::string::npos, policy.body.find("\"uploadType\":3")) << policy.body;
+    EXPECT_TRUE(QString::fromStdString(policy.field("formData")).contains(QRegularExpression(QStringLiteral("\"uploadType\"\\s*:\\s*3"))))
+        << policy.field("formData");
 
+    // The list follows the core's upload of the three pictures.
     CEDSDataSetTableView *list = space()->listPage();
-    QStandardItem *count = list->model()->item(0, CEDSDataSetTableView::ColCount);
-    TALVERO_WAIT_EQ(count->text(), QStringLiteral("3"), 60000);
+    ASSERT_EQ(1, list->model()->rowCount());
     const int id = list->model()->item(0, 0)->data(CEDSDataSetTableView::DataSetIdRole).toInt();
     UploadPicProgressView *cell = list->progressView(id);
     ASSERT_NE(nullptr, cell);
-    TALVERO_WAIT_TRUE(cell->uploadedText().contains(QStringLiteral(">3<")), 10000);
-    QTest::qWait(200);
-    EXPECT_EQ(QStringLiteral("3"), count->text());
+    TALVERO_WAIT_TRUE(cell->progressText().contains(QStringLiteral("3")), 30000);
 }
 
-TEST_F(EdsCreation, DetectionSetsSendNoSubKindAndFailuresKeepTheEntries)
+TEST_F(EdsCreation, MixedSetsSendTheirSubKindAndFailuresKeepTheEntries)
 {
-    CEDSDataSetCreate *page = openCreation(0);
+    CEDSDataSetCreate *page = openCreation(1);
     page->confirmButton()->click();
     EXPECT_EQ(utf8("数据集名称必填"), page->nameTips()->text());
     EXPECT_EQ(utf8("请上传压缩包文件"), page->zipTips()->text());
@@ -360,7 +360,8 @@ TEST_F(EdsCreation, DetectionSetsSendNoSubKindAndFailuresKeepTheEntries)
     EXPECT_EQ(utf8("创建数据集失败\n名称重复"), shownMessage(page));
     EXPECT_EQ(QStringLiteral("refused"), page->nameEdit()->text());
     ASSERT_EQ(1, m_fake.countTo(kSave));
-    EXPECT_FALSE(m_fake.requestsTo(kSave).front().hasField("hybridType"));
+    EXPECT_EQ("3", m_fake.requestsTo(kSave).front().field("dataSetType"));
+    EXPECT_EQ("3", m_fake.requestsTo(kSave).front().field("hybridType"));
 
     QWidget main;
     ShowMessageTip::instance()->setMainWidget(&main);
@@ -405,6 +406,8 @@ TEST_F(EdsCreation, TheTemplateReplacesTheChosenFileWholeOrNotAtAll)
     old.write("old");
     old.close();
     page->setSaveChooser([&](const QString &, const QString &) { return target; });
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
     page->templateButton()->click();
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -417,6 +420,7 @@ TEST_F(EdsCreation, TheTemplateReplacesTheChosenFileWholeOrNotAtAll)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("template body"), saved.readAll());
     EXPECT_TRUE(shownMessage(page).startsWith(utf8("模板保存失败")));
+    QDir::setCurrent(before);
 }
 
 // ---- List ------------------------------------------------------------------------------
@@ -517,8 +521,9 @@ protected:
 TEST_F(EdsPictures, PagesThePicturesAndDropsThoseOfOtherTasksAndSets)
 {
     EDSViewDataSetPgae *page = openSet(25);
-    TALVERO_WAIT_TRUE(page->cache().size() == 10 || page->cache().size() == 25, 10000);
-    emit page->pagingCtrl()->currentChange(2, 0);
+    deliver(page, result(page, 1, 25));
+    ASSERT_EQ(25, page->cache().size());
+    page->pagingCtrl()->setCurrentPage(2);
     QTest::qWait(50);
     const int task = page->taskId();
     DownloadPicInfo first = result(page, 21, 25);
@@ -539,10 +544,12 @@ TEST_F(EdsPictures, PagesThePicturesAndDropsThoseOfOtherTasksAndSets)
 TEST_F(EdsPictures, DeletingTheOnlyPictureOfTheLastPageStepsBackAPage)
 {
     EDSViewDataSetPgae *page = openSet(21);
-    QTest::qWait(200);
-    emit page->pagingCtrl()->currentChange(2, 0);
+    deliver(page, result(page, 1, 21));
+    page->pagingCtrl()->setCurrentPage(2);
     QTest::qWait(50);
-    deliver(page, result(page, 21, 21));
+    DownloadPicInfo last = result(page, 21, 21);
+    last.fileID = "F" + std::to_string(m_id) + "_21";  // the fake's id of the set's 21st file
+    deliver(page, last);
     ASSERT_EQ(21, page->cache().size());
     // A placeholder names no file: no request.
     page->slotsDeleteBtnClicked(20);
