@@ -95,7 +95,7 @@ void CEDSPrimaryWidget::buildForm()
     m_crumb->setFixedHeight(24);
     m_crumb->setFrameShape(QFrame::StyledPanel);
     m_crumb->setFrameShadow(QFrame::Raised);
-    titleRow->addWidget(m_crumb, 0, 1);
+    titleRow->addWidget(m_crumb, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
     auto *labels = new QGridLayout;
     labels->setObjectName(QStringLiteral("gridLayout_2"));
     labels->setSpacing(6);
@@ -111,6 +111,8 @@ void CEDSPrimaryWidget::buildForm()
     m_concreteInfo->setMaximumHeight(20);
     labels->addWidget(m_concreteInfo, 2, 0);
     titleRow->addLayout(labels, 0, 2);
+    // The labels take the width; in the deeper look the crumb keeps to the left.
+    titleRow->setColumnStretch(2, 1);
     header->addLayout(titleRow, 0, 0);
     header->addItem(new QSpacerItem(20, 5, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
     m_line = new QFrame(this);

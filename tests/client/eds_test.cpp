@@ -319,6 +319,9 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
     emit page->signalDcoFilePathChoose(doc);
     EXPECT_EQ(QStringLiteral("three.zip"), page->zipFrame()->upFileName());
     page->nameEdit()->setText(QStringLiteral("material set"));
+    const QString shots = QString::fromLocal8Bit(qgetenv("TALVERO_GRAB"));
+    if (!shots.isEmpty())
+        window()->grab().save(shots + QStringLiteral("/eds-create.png"));
     page->confirmButton()->click();
 
     const std::vector<FakeRequest> saves = m_fake.requestsTo(kSave);
@@ -343,6 +346,13 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
     UploadPicProgressView *cell = list->progressView(id);
     ASSERT_NE(nullptr, cell);
     TALVERO_WAIT_TRUE(cell->progressText().contains(QStringLiteral("3")), 30000);
+    if (!shots.isEmpty()) {
+        QTest::qWait(1500);
+        window()->grab().save(shots + QStringLiteral("/eds-list.png"));
+        space()->slotsingleSetViewed(id, QString(), QStringLiteral("material set"));
+        QTest::qWait(3000);
+        window()->grab().save(shots + QStringLiteral("/eds-pictures.png"));
+    }
 }
 
 TEST_F(EdsCreation, MixedSetsSendTheirSubKindAndFailuresKeepTheEntries)
