@@ -18,7 +18,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
-#include "standins/AIEDSCS.h"
+#include "eds/AIEDSCS.h"
 #include "models/AIExportModelAuth.h"
 
 #include "CDropDownPushButton.h"
