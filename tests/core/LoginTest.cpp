@@ -377,7 +377,7 @@ TEST_F(LoginTest, ExpirySeenByManyThreadsAtOnceStartsOneLogin)
     m_fake.expireTokens();
     // All ten requests are under way together: each waits long enough for
     // the slowest thread to start.
-    m_fake.delay(kProtected, 100 * kTalveroTimeScale, 10);
+    m_fake.delay(kProtected, 300 * kTalveroTimeScale, 10);
     std::vector<std::thread> threads;
     std::atomic<int> refused{0};
     std::atomic<int> started{0};
