@@ -21,7 +21,7 @@
 
 namespace {
 
-const int kGrey[3] = {245, 245, 245};
+const int kGreyBackground[3] = {245, 245, 245};
 
 class OcrCut : public ::testing::Test
 {
@@ -46,7 +46,7 @@ protected:
         int i = 0;
         for (const ocrcut::Point &corner : corners)
             quad[i++] = corner;
-        return ocrcut::cutTextRegion(file, quad, m_dir.path().toStdString(), kGrey);
+        return ocrcut::cutTextRegion(file, quad, m_dir.path().toStdString(), kGreyBackground);
     }
 
     QTemporaryDir m_dir;
@@ -146,7 +146,7 @@ TEST_F(OcrCut, PicturesAndBoxesItCannotCutFailWithoutPictures)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         ocrcut::Point quad[4] = {row.quad[0], row.quad[1], row.quad[2], row.quad[3]};
-        const ocrcut::Result result = ocrcut::cutTextRegion(row.file, quad, row.folder, kGrey);
+        const ocrcut::Result result = ocrcut::cutTextRegion(row.file, quad, row.folder, kGreyBackground);
         EXPECT_EQ(row.status, result.status);
         EXPECT_TRUE(result.pictures.empty());
     }
