@@ -9,6 +9,7 @@
 //  3. peer: a plain QTableView whose QStandardItemModel is refilled with the
 //     same 40 rows of text (no operation cells), N times.
 // Aim: under 50 ms each for 1 and 2. --grab FILE saves the list (1920 x 1080).
+#include "../BenchOptions.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "models/CModelTableView.h"
@@ -65,14 +66,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int runs = 40;
-    QString grab;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--grab") == 0)
-            grab = QString::fromLocal8Bit(argv[i + 1]);
-    }
+    const BenchOptions options = readBenchOptions(argc, argv, 40);
+    const int runs = options.runs;
+    const QString &grab = options.grab;
 
     QTemporaryDir folder;
     CPublicData::getInstance()->setModulePath(folder.path().toStdString() + "/");
