@@ -8,7 +8,7 @@
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
 #include "data-set-management/CPrimaryWidget.h"
-#include "standins/CTrainModelMainPage.h"
+#include "training/CTrainModelMainPage.h"
 
 #include "CIconPushButton.h"
 #include "CLabel.h"

@@ -23,7 +23,7 @@ bool readCount(const QJsonObject& node, const char* key, int& count)
     return true;
 }
 
-// Name, id, creation time and count of one node. Leaves of the three-level
+// Name, id, creation time, picture and marked-picture counts of one node. Leaves of the three-level
 // tree carry their picture count as "imgNum" first.
 void readNode(const QJsonObject& node, _BasicTag_& tag, bool imageCountFirst = false)
 {
@@ -34,6 +34,8 @@ void readNode(const QJsonObject& node, _BasicTag_& tag, bool imageCountFirst = f
     const char* second = imageCountFirst ? "fileNum" : "imgNum";
     if (!readCount(node, first, tag.fileNum))
         readCount(node, second, tag.fileNum);
+    // The training checks count marked pictures of every kind of tag.
+    readCount(node, "labelImgNum", tag.labelImgNum);
 }
 
 bool childArray(const QJsonObject& node, QJsonArray& children)

@@ -87,7 +87,8 @@ TEST(EndpointParsers, SceneSetCountsOnlyForImageComparison)
         int fg, bg, labelled, unlabelled;
     } rows[] = {
         {R"({"fgImgNum":10,"bgImgNum":2,"labelImgNum":4})", DATASET_IMAGE_CONTRAST, 10, 2, 4, 6},
-        {R"({"fgImgNum":10,"bgImgNum":2,"labelImgNum":4})", DATASET_DETECTION, 0, 0, 0, 0},
+        // Marked pictures count for every kind; the scene-set counts only for image comparison.
+        {R"({"fgImgNum":10,"bgImgNum":2,"labelImgNum":4})", DATASET_DETECTION, 0, 0, 4, 0},
         {R"({"labelImgNum":4})", DATASET_IMAGE_CONTRAST, 0, 0, 4, -4},
         {R"({"fgImgNum":10})", DATASET_IMAGE_CONTRAST, 10, 0, 0, 0},
     };

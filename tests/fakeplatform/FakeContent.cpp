@@ -74,6 +74,9 @@ QJsonObject fakeNodeJson(const FakeTagNode& node)
     object.insert(QStringLiteral("id"), QString::fromStdString(node.id));
     object.insert(QStringLiteral("createTime"), QString::fromStdString(node.createTime));
     object.insert(QStringLiteral("fileNum"), node.fileNum);
+    object.insert(QStringLiteral("labelImgNum"), node.labelImgNum);
+    object.insert(QStringLiteral("fgImgNum"), node.fgImgNum);
+    object.insert(QStringLiteral("bgImgNum"), node.bgImgNum);
     if (!node.children.empty()) {
         QJsonArray children;
         for (const FakeTagNode& child : node.children)

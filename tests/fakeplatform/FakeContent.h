@@ -16,6 +16,9 @@ struct FakeTagNode
     std::string name;
     std::string createTime;
     int fileNum = 0;
+    int labelImgNum = 0;  // marked pictures carrying the tag
+    int fgImgNum = 0;     // image comparison: foreground pictures of the scene set
+    int bgImgNum = 0;     // image comparison: background pictures of the scene set
     std::vector<FakeTagNode> children;
 };
 

@@ -38,6 +38,10 @@ QJsonObject versionJson(const FakeModelVersion& version, const FakeContent& cont
     object.insert(QStringLiteral("taskId"), qs(version.taskId));
     object.insert(QStringLiteral("trainModelStatus"), version.trainModelStatus);
     object.insert(QStringLiteral("createTime"), qs(version.createTime));
+    if (!version.trainingTime.empty())
+        object.insert(QStringLiteral("trainingTime"), qs(version.trainingTime));
+    if (!version.trainResult.empty())
+        object.insert(QStringLiteral("trainResult"), qs(version.trainResult));
     object.insert(QStringLiteral("version"), qs(version.version));
     object.insert(QStringLiteral("dataSetId"), version.dataSetId);
     object.insert(QStringLiteral("dataSetName"), qs(version.dataSetName));

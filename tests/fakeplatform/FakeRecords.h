@@ -12,6 +12,8 @@ struct FakeModelVersion
     std::string version;
     int trainModelStatus = 0;
     std::string createTime;
+    std::string trainingTime;  // completion time, expected while training
+    std::string trainResult;   // "code=reason" of a failed training; empty: none
     int dataSetId = -1;
     std::string dataSetName;
     // Text of the evaluation report ("/algorithms/model/report" hands it out

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ModelDefine.h"
+
+#include <QModelIndex>
+#include <QScopedPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class CApplicationTypeModel;
+class QStandardItemModel;
+
+namespace Lumafold {
+class CPartAlertMsg;
+}
+
+namespace Ui {
+class CTrainModelTableView;
+}
+
+// The trainings of the current model kind: one row per model version with
+// its task, target, data set, times, version and state. The user filters by
+// model name, target and state, pages, refreshes from the platform, stops a
+// running training, copies a task id and opens a training's data set. All
+// rows come from the core's cache; only "刷新" and a stop ask the platform.
+class CTrainModelTableView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColumnModelName = 0,
+        ColumnTaskId,
+        ColumnApplyType,
+        ColumnDataSet,
+        ColumnPictures,
+        ColumnStartTime,
+        ColumnEndTime,
+        ColumnVersion,
+        ColumnState,
+        ColumnOperation,
+        ColumnCount
+    };
+    static constexpr int VersionIdRole = Qt::UserRole + 1001;  // on the operation cell
+    static constexpr int ModelIdRole = Qt::UserRole + 1002;
+
+    explicit CTrainModelTableView(QWidget *parent = nullptr);
+    ~CTrainModelTableView() override;
+
+    // (Re)loads the current kind's records and resets the filters; false
+    // when the kind has no model.
+    bool showModelItemInfo();
+    // The target's name of a version; empty (and logged) without one.
+    QString getcurrentModelType(const _ModelVerInfo_ &version);
+
+    QStandardItemModel *itemModel() const { return m_itemModel; }
+    Lumafold::CPartAlertMsg *hintBar() const { return m_hintBar; }
+    const std::vector<_ModelVerInfo_> &shownVersions() const { return m_shownVersions; }
+
+    // The failure tip shown when the platform gives no reason.
+    static QString defaultFailureTip();
+
+public slots:
+    void onSearch();
+    void Reset();
+    QString getcurrentTrainState(MODELVER_TRAIN_STATE Trainstate);
+    void slotpageNumberChange(int number);
+    void slotcurrentpageChange(int cur, int pre);
+    void updateTableview();
+
+signals:
+    void signalMouseButtonPress();
+    void signalTableIndexButtonClicked(int operatorIndex, QModelIndex modelIndex);
+    void signalStopTrainItems(QModelIndex modelIndex);
+    void signlShowParticularSet(int iSetID, QString setName);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex);
+    void slotsStopItemModelTrain(QModelIndex modelIndex);
+    void slotTreeMenu(QPoint pos);
+    void copyTableContents(QString qstrContents);
+
+private:
+    void initPage();
+    void initTableHeader();
+    void fillTypeFilter();
+    void fillSearchAdvice();
+    void showPage(int start, int end, const std::vector<_ModelVerInfo_> &versions);
+    void fillRow(const _ModelVerInfo_ &version);
+    void showFirstPage();
+
+    QScopedPointer<Ui::CTrainModelTableView> m_ui;
+    QStandardItemModel *m_itemModel = nullptr;
+    std::vector<_ModelInfo_> m_models;
+    std::vector<_ModelVerInfo_> m_loadedVersions;
+    std::vector<_ModelVerInfo_> m_shownVersions;
+    QSet<QString> m_modelNames;
+    Lumafold::CPartAlertMsg *m_hintBar = nullptr;
+    CApplicationTypeModel *m_typeModel = nullptr;
+};

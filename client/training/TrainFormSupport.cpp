@@ -1,0 +1,76 @@
+#include "training/TrainFormSupport.h"
+
+#include "training/CApplicationTypeWidgets.h"
+
+#include "CModalTipDialog.h"
+#include "CSearchComboBox.h"
+
+#include <QLabel>
+
+namespace trainform {
+
+QString startedText()
+{
+    return QStringLiteral("请至第4步对模型进行校验或者第5步发布/导出模型");
+}
+
+void setUpSearchCombo(Lumafold::CSearchComboBox *combo)
+{
+    combo->setEditable(true);
+    combo->setPlaceholder(QStringLiteral("请进行搜索"));
+    combo->setClearEnable(true);
+    combo->setListViewExpand(true, 320);
+    combo->setListViewExpand(false, 480);
+}
+
+int namedRow(const QComboBox *combo)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return -1;
+    const int current = combo->currentIndex();
+    if (current >= 0 && combo->itemText(current) == text)
+        return current;
+    return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+bool checkChoices(const QComboBox *models, CApplicationTypeWidgets *types, const QComboBox *dataSets,
+                  QLabel *modelTip, QLabel *typeTip, QLabel *dataSetTip)
+{
+    const bool model = !models->currentText().isEmpty();
+    modelTip->setText(model ? QString() : QStringLiteral("请选择模型"));
+    const bool type = types->IsLocalApplyChecked();
+    typeTip->setText(type ? QString() : QStringLiteral("请选择应用类型"));
+    const bool dataSet = !dataSets->currentText().isEmpty();
+    dataSetTip->setText(dataSet ? QString() : QStringLiteral("请选择数据集"));
+    return model && type && dataSet;
+}
+
+namespace {
+
+void showTrainNotice(QWidget *form, int model, const QString &title, const QString &text)
+{
+    auto *dialog = new Lumafold::CModalTipDialog(form);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setModal(false);
+    dialog->setDialogModel(model);
+    if (!title.isEmpty())
+        dialog->setContentTitle(title);
+    dialog->setContentText(QStringLiteral("%1").arg(text));
+    dialog->show();
+}
+
+}  // namespace
+
+void showStartedNotice(QWidget *form, const QString &text)
+{
+    showTrainNotice(form, 0, QStringLiteral("已开始训练"), text);
+}
+
+void showTrainError(QWidget *form, const std::string &error)
+{
+    showTrainNotice(form, 1, QString(), QString::fromStdString(error));
+}
+
+}  // namespace trainform

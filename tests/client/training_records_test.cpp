@@ -1,0 +1,271 @@
+// The training records of a model kind (paging, states, filters, refresh,
+// stop, data set links) and the training page's states around them.
+#include "TrainingFixture.h"
+#include "ClientTestSupport.h"
+#include "QtWait.h"
+
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/AICrumb.h"
+#include "hub/widgets/CTableOperatorIndexWidget.h"
+#include "shell/TalveroCS.h"
+#include "training/CCreateTrainModelMainPage.h"
+#include "training/CMixedCreateTrainModelChildPage.h"
+#include "training/CTrainModelMainPage.h"
+#include "training/CTrainModelTableView.h"
+#include "training/NOModelTrainWidget.h"
+
+#include "CFreezeParentTableView.h"
+#include "CGoPagingCtrl.h"
+#include "CItemDataRole.h"
+#include "CLinkButton.h"
+#include "CModalTipDialog.h"
+#include "FakeReply.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+
+#include <mutex>
+
+namespace {
+
+using clienttest::settle;
+using clienttest::utf8;
+
+class TrainingRecords : public TrainingFixture
+{
+protected:
+    CTrainModelTableView *records(int applicationType = APPLICATION_DETECTION)
+    {
+        CTrainModelMainPage *training = page(applicationType);
+        training->slotSelectedTypeChanged();
+        return training->recordsPage();
+    }
+    static QVariant cell(CTrainModelTableView *table, int row, int column, int role = Qt::DisplayRole)
+    {
+        return table->itemModel()->index(row, column).data(role);
+    }
+    static QStringList column(CTrainModelTableView *table, int column, int role = Qt::DisplayRole)
+    {
+        QStringList texts;
+        for (int row = 0; row < table->itemModel()->rowCount(); ++row)
+            texts << cell(table, row, column, role).toString();
+        return texts;
+    }
+};
+
+TEST_F(TrainingRecords, PagesThroughTwentyFiveVersionsAndHidesUnnamedTargets)
+{
+    addModel(MODEL_DETECTION, "分页", 26, [](FakeModel &model) {
+        model.versions[3].platform = 200;  // a deployment record, never listed
+    });
+    CTrainModelTableView *table = records();
+    ASSERT_EQ(25u, table->shownVersions().size());
+    EXPECT_EQ(10, table->itemModel()->rowCount());
+    EXPECT_EQ(25, named<Lumafold::CGoPagingCtrl>(table, "pagectrl")->total());
+    named<Lumafold::CGoPagingCtrl>(table, "pagectrl")->setCurrrentPage(2);
+    ASSERT_EQ(5, table->itemModel()->rowCount());
+    QStringList lastFive;
+    for (size_t i = 20; i < 25; ++i)
+        lastFive << QString::fromStdString(table->shownVersions()[i].version);
+    EXPECT_EQ(lastFive, column(table, CTrainModelTableView::ColumnVersion));
+    EXPECT_FALSE(column(table, CTrainModelTableView::ColumnVersion).contains(QStringLiteral("V23")));
+    // A new page size goes back to the first page.
+    table->slotpageNumberChange(20);
+    EXPECT_EQ(10, table->itemModel()->rowCount());
+    EXPECT_EQ(utf8("训练完成后，可在 模型管理 中查看"), table->hintBar()->msgText());
+}
+
+TEST_F(TrainingRecords, StatesTimesAndTheFailureTip)
+{
+    struct Row
+    {
+        int status;
+        const char *reason;
+        const char *endText;  // role 362 of column 6; null: no text
+        const char *state;
+        bool stopButton;
+    } rows[] = {
+        {1, "", "预计2026-03-01 10:00:00", "训练中", true},
+        {0, "", "初始化中", "初始化中", true},
+        {3, "", nullptr, "停止", false},
+        {13, "", "2026-03-01 10:00:00", "成功", false},
+        {-1, "", nullptr, "失败", false},
+        {4, "E1=显存不足", nullptr, "失败", false},
+    };
+    const int count = static_cast<int>(sizeof rows / sizeof rows[0]);
+    addModel(MODEL_DETECTION, "状态", count, [&](FakeModel &model) {
+        for (int i = 0; i < count; ++i) {
+            model.versions[static_cast<size_t>(i)].trainModelStatus = rows[i].status;
+            model.versions[static_cast<size_t>(i)].trainingTime = "2026-03-01 10:00:00";
+            model.versions[static_cast<size_t>(i)].trainResult = rows[i].reason;
+        }
+        model.versions[1].taskId.clear();
+    });
+    CTrainModelTableView *table = records();
+    ASSERT_EQ(count, table->itemModel()->rowCount());
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        // Listed newest first, as created.
+        const Row &row = rows[i];
+        const QVariant end = cell(table, i, CTrainModelTableView::ColumnEndTime, Lumafold::StatusTextRole);
+        if (row.endText)
+            EXPECT_EQ(utf8(row.endText), end.toString());
+        else
+            EXPECT_TRUE(cell(table, i, CTrainModelTableView::ColumnEndTime, Lumafold::NoTextRole).toBool());
+        EXPECT_EQ(utf8(row.state), cell(table, i, CTrainModelTableView::ColumnState, Lumafold::StatusTextRole).toString());
+        auto *operations = qobject_cast<CTableOperatorIndexWidget *>(named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(
+            table->itemModel()->index(i, CTrainModelTableView::ColumnOperation)));
+        ASSERT_NE(nullptr, operations);
+        EXPECT_EQ(row.stopButton, operations->getTrainStopBtn()->isVisibleTo(operations));
+    }
+    EXPECT_EQ(CTrainModelTableView::defaultFailureTip(),
+              cell(table, 4, CTrainModelTableView::ColumnState, Lumafold::IconTipRole).toString());
+    EXPECT_EQ(2, CTrainModelTableView::defaultFailureTip().split(QLatin1Char('\n')).size());
+    EXPECT_EQ(utf8("显存不足"), cell(table, 5, CTrainModelTableView::ColumnState, Lumafold::IconTipRole).toString());
+    EXPECT_TRUE(cell(table, 5, CTrainModelTableView::ColumnState, Lumafold::IconShownRole).toBool());
+    // A version without task id waits in its cell.
+    EXPECT_NE(nullptr, named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(
+                           table->itemModel()->index(1, CTrainModelTableView::ColumnTaskId)));
+
+    // The state filter: exact texts, initialising only under "不限".
+    named<QComboBox>(table, "TrainTypeComBox")->setCurrentText(utf8("失败"));
+    table->onSearch();
+    EXPECT_EQ(2, table->itemModel()->rowCount());
+    named<QComboBox>(table, "TrainTypeComBox")->setCurrentText(utf8("不限"));
+    named<QLineEdit>(table, "searchlineEdit")->setText(utf8("状"));  // part of the name finds nothing
+    table->onSearch();
+    EXPECT_EQ(0, table->itemModel()->rowCount());
+    EXPECT_EQ(CTrainModelTableView::ColumnCount, table->itemModel()->columnCount());
+    table->Reset();
+    EXPECT_EQ(count, table->itemModel()->rowCount());
+    EXPECT_TRUE(named<QLineEdit>(table, "searchlineEdit")->text().isEmpty());
+}
+
+TEST_F(TrainingRecords, StopSendsTheRequestThenRefreshesOrShowsTheRefusal)
+{
+    const int modelId = addModel(MODEL_DETECTION, "终止", 2, [](FakeModel &model) {
+        model.versions[0].trainModelStatus = 1;
+    });
+    const int versionId = [&] {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        return m_fake.state().records.findModel(modelId)->versions[0].id;
+    }();
+    CTrainModelTableView *table = records();
+    const QModelIndex operation = table->itemModel()->index(0, CTrainModelTableView::ColumnOperation);
+    EXPECT_EQ(versionId, operation.data(CTrainModelTableView::VersionIdRole).toInt());
+
+    // The platform refuses first.
+    m_fake.script("/algorithms/model/train/stop", FakeReply::envelope("500", "任务已结束"));
+    emit table->signalStopTrainItems(operation);
+    QStringList notices = shownNotices(table);
+    ASSERT_EQ(1, notices.size());
+    EXPECT_EQ(utf8("|终止模型训练失败\n任务已结束"), notices.first());
+    EXPECT_EQ(utf8("训练中"), cell(table, 0, CTrainModelTableView::ColumnState, Lumafold::StatusTextRole).toString());
+
+    // Confirmed through the dialog of the row's "终止训练".
+    auto *operations = qobject_cast<CTableOperatorIndexWidget *>(named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(operation));
+    ASSERT_NE(nullptr, operations);
+    operations->getTrainStopBtn()->click();
+    Lumafold::CModalTipDialog *confirm = nullptr;
+    for (Lumafold::CModalTipDialog *dialog : table->findChildren<Lumafold::CModalTipDialog *>()) {
+        if (dialog->isVisible() && dialog->contentTitle() == utf8("终止训练"))
+            confirm = dialog;
+    }
+    ASSERT_NE(nullptr, confirm);
+    EXPECT_EQ(utf8("终止后无法重新开始训练，确认终止训练吗？"), confirm->contentText());
+    const size_t listsBefore = m_fake.requestsTo("/algorithms/model/record/list").size();
+    confirm->GetConfirmBtn()->click();
+    EXPECT_EQ(2u, m_fake.requestsTo("/algorithms/model/train/stop").size());
+    EXPECT_GT(m_fake.requestsTo("/algorithms/model/record/list").size(), listsBefore);  // refreshed
+    EXPECT_EQ(utf8("停止"), cell(table, 0, CTrainModelTableView::ColumnState, Lumafold::StatusTextRole).toString());
+}
+
+TEST_F(TrainingRecords, DataSetLinkOpensThatSet)
+{
+    const int setId = addDataSet("训练集", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 123);
+    addModel(MODEL_DETECTION, "链接", 2, [setId](FakeModel &model) { model.versions[0].dataSetId = setId; });
+    std::vector<_DataSetVerInfo_> sets;
+    CDataCenter::instance()->getDataSetList(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, sets, DATASET_NATURE_TRAIN);
+    CTrainModelTableView *table = records();
+    EXPECT_EQ(QStringLiteral("123"), cell(table, 0, CTrainModelTableView::ColumnPictures).toString());
+    EXPECT_EQ(QStringLiteral("--"), cell(table, 1, CTrainModelTableView::ColumnDataSet).toString());
+    auto *link = qobject_cast<Lumafold::CLinkButton *>(named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(
+        table->itemModel()->index(0, CTrainModelTableView::ColumnDataSet)));
+    ASSERT_NE(nullptr, link);
+    QSignalSpy opened(AISignalStation::instance(), &AISignalStation::showParticularset);
+    link->click();
+    EXPECT_EQ(0, opened.count());  // queued
+    settle();
+    ASSERT_EQ(1, opened.count());
+    EXPECT_EQ(setId, opened.first().at(0).toInt());
+    EXPECT_EQ(utf8("训练集"), opened.first().at(1).toString());
+}
+
+// ---- The training page ------------------------------------------------------------
+
+TEST_F(TrainingRecords, PageStatesAcrossEntriesAndReturns)
+{
+    CTrainModelMainPage *training = page(APPLICATION_DETECTION);
+    // No model: the no-model state, one crumb node, no title bar.
+    training->slotSelectedTypeChanged();
+    EXPECT_EQ(CTrainModelMainPage::NoModelPage, training->currentPage());
+    EXPECT_EQ(1, training->crumb()->count());
+    EXPECT_TRUE(training->pageHistory().isEmpty());
+    QSignalSpy createModel(training, &CTrainModelMainPage::SwitchToModelCreateWidget);
+    training->noModelPage()->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+    EXPECT_EQ(1, createModel.count());
+
+    // Models without trainings: the records, empty.
+    addModel(MODEL_DETECTION, "空");
+    training->slotSelectedTypeChanged();
+    EXPECT_EQ(CTrainModelMainPage::RecordsPage, training->currentPage());
+    EXPECT_EQ(0, training->recordsPage()->itemModel()->rowCount());
+    EXPECT_TRUE(training->titleBar()->isHidden());
+
+    named<QPushButton>(training->recordsPage(), "m_addTrainBtn")->click();
+    EXPECT_EQ(CTrainModelMainPage::CreatePage, training->currentPage());
+    EXPECT_EQ(2, training->crumb()->count());
+    EXPECT_FALSE(training->titleBar()->isHidden());
+    training->slotsSkipToCreateModelMainPage();  // a second request changes nothing
+    EXPECT_EQ(2, training->crumb()->count());
+    EXPECT_EQ(QList<int>({0, 1}), training->pageHistory());
+
+    // The return button goes back and resets the forms.
+    named<QPushButton>(training->createPage(), "BeginTrainBtn")->setEnabled(false);
+    static_cast<QPushButton *>(training->returnButton())->click();
+    EXPECT_EQ(CTrainModelMainPage::RecordsPage, training->currentPage());
+    EXPECT_EQ(1, training->crumb()->count());
+    EXPECT_TRUE(training->titleBar()->isHidden());
+    EXPECT_TRUE(named<QPushButton>(training->createPage(), "BeginTrainBtn")->isEnabled());
+    static_cast<QPushButton *>(training->returnButton())->click();  // one entry: nothing
+    EXPECT_EQ(QList<int>({0}), training->pageHistory());
+
+    // Left on the create page, a kind without models shows the no-model
+    // state without the title bar.
+    training->slotsSkipToCreateModelMainPage();
+    page(APPLICATION_OCR)->slotSelectedTypeChanged();
+    EXPECT_EQ(CTrainModelMainPage::NoModelPage, training->currentPage());
+    EXPECT_TRUE(training->titleBar()->isHidden());
+    EXPECT_TRUE(training->returnButton()->isHidden());
+    EXPECT_EQ(1, training->crumb()->count());
+}
+
+TEST_F(TrainingRecords, TheModelAreasRequestEndsOnTheCreatePageWithTwoCrumbs)
+{
+    addModel(MODEL_DETECTION, "模型");
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    TalveroCS workspace(nullptr);
+    workspace.slotsSkipToTrainModelView();
+    CTrainModelMainPage *training = workspace.trainingPage();
+    ASSERT_NE(nullptr, training);
+    EXPECT_EQ(CTrainModelMainPage::CreatePage, training->currentPage());
+    EXPECT_EQ(2, training->crumb()->count());
+    EXPECT_EQ(training, workspace.areaStack()->currentWidget());
+}
+
+}  // namespace
