@@ -161,7 +161,8 @@ void CApplicationTypeViewPort::initVersionTips(int platformValue)
     m_tipsUi->label_2->setText(texts.at(0));
     m_tipsUi->label_3->setText(texts.at(1));
     m_popover->setContentWidget(content);
-    m_popover->resize(450, 180);
+    // Tall enough for the title and both tips wrapped over two or three lines.
+    m_popover->resize(450, 220);
 }
 
 void CApplicationTypeViewPort::showTips()
