@@ -284,7 +284,28 @@ void CTrainModelTableView::updateTableview()
     m_ui->updateBtn->setEnabled(true);
 }
 
+QPixmap CTrainModelTableView::failureIcon()
+{
+    // Drawn once per pixel ratio: a page may hold many failed trainings.
+    const qreal ratio = devicePixelRatioF();
+    if (m_failureIcon.isNull() || !qFuzzyCompare(m_failureIcon.devicePixelRatio(), ratio)) {
+        const QString icon = QStringLiteral(":/picture/Resources/picture/common_info.svg");
+        const QByteArray svg = Lumafold::TransSvgimgColor(icon, Lumafold::TransStyleSheetMark(QStringLiteral("neutral"), false),
+                                                          Lumafold::TransStyleSheetMark(QStringLiteral("danger"), false));
+        m_failureIcon = Lumafold::GetSvgImageByDPR(svg, QSize(24, 24), ratio);
+    }
+    return m_failureIcon;
+}
+
 void CTrainModelTableView::showPage(int start, int end, const std::vector<_ModelVerInfo_> &versions)
+{
+    // One layout and paint for the whole page, not one per cell widget.
+    m_ui->m_ModelTableView->setUpdatesEnabled(false);
+    showRows(start, end, versions);
+    m_ui->m_ModelTableView->setUpdatesEnabled(true);
+}
+
+void CTrainModelTableView::showRows(int start, int end, const std::vector<_ModelVerInfo_> &versions)
 {
     initTableHeader();
     const int count = static_cast<int>(versions.size());
@@ -337,10 +358,7 @@ void CTrainModelTableView::fillRow(const _ModelVerInfo_ &version)
     if (version.trainState == TRAIN_STATE_FAILED) {
         stateItem->setData(QStringLiteral("失败"), Lumafold::StatusTextRole);
         stateItem->setData(Lumafold::TransStyleSheetMark(QStringLiteral("danger"), false), Lumafold::StatusColorRole);
-        const QString icon = QStringLiteral(":/picture/Resources/picture/common_info.svg");
-        const QByteArray svg = Lumafold::TransSvgimgColor(icon, Lumafold::TransStyleSheetMark(QStringLiteral("neutral"), false),
-                                                          Lumafold::TransStyleSheetMark(QStringLiteral("danger"), false));
-        stateItem->setData(Lumafold::GetSvgImageByDPR(svg, QSize(24, 24), devicePixelRatioF()), Lumafold::IconPixmapRole);
+        stateItem->setData(failureIcon(), Lumafold::IconPixmapRole);
         stateItem->setData(true, Lumafold::IconShownRole);
         stateItem->setData(2, Lumafold::IconPlacementRole);
         const QString reason = QString::fromStdString(version.trainResult);

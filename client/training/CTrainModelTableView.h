@@ -3,6 +3,7 @@
 #include "ModelDefine.h"
 
 #include <QModelIndex>
+#include <QPixmap>
 #include <QScopedPointer>
 #include <QSet>
 #include <QString>
@@ -92,7 +93,9 @@ private:
     void fillTypeFilter();
     void fillSearchAdvice();
     void showPage(int start, int end, const std::vector<_ModelVerInfo_> &versions);
+    void showRows(int start, int end, const std::vector<_ModelVerInfo_> &versions);
     void fillRow(const _ModelVerInfo_ &version);
+    QPixmap failureIcon();
     void showFirstPage();
 
     QScopedPointer<Ui::CTrainModelTableView> m_ui;
@@ -103,4 +106,5 @@ private:
     QSet<QString> m_modelNames;
     Lumafold::CPartAlertMsg *m_hintBar = nullptr;
     CApplicationTypeModel *m_typeModel = nullptr;
+    QPixmap m_failureIcon;
 };
