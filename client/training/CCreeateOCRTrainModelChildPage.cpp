@@ -41,20 +41,10 @@ bool CCreeateOCRTrainModelChildPage::showOrdinaryWidget()
     emit updateCurrentSelectApplicationType(center->getApplicationType());
     m_dataSets.clear();
     m_models.clear();
-    std::vector<_ModelInfo_> models;
     std::vector<_DataSetVerInfo_> dataSets;
-    center->getModelList(center->getModelType(), models);
-    center->getDataSetList(center->getDataSetType(), center->getDataSetBirdType(), dataSets, DATASET_NATURE_TRAIN);
-    m_ui->ModelcomboBox->clear();
-    m_ui->VersionComBox->clear();
-    if (!models.empty()) {
-        m_models = models;
-        for (const _ModelInfo_ &model : m_models)
-            m_ui->ModelcomboBox->addItem(QString::fromStdString(model.modelName));
-        m_ui->ModelcomboBox->setCurrentIndex(0);
-    } else {
+    // Without a model the data sets are listed all the same.
+    if (!trainform::loadChoices(m_ui->ModelcomboBox, m_ui->VersionComBox, m_models, dataSets))
         TARNET_LOG(TARNET_ERROR, kModule, "can not get current modellist");
-    }
     if (!dataSets.empty()) {
         m_ui->m_WithoutModelSetFrame->hide();
         m_ui->VersionComBox->show();

@@ -60,23 +60,12 @@ bool CMixedCreateTrainModelChildPage::showOrdinaryWidget()
     emit updateCurrentSelectApplicationType(center->getApplicationType());
     m_dataSets.clear();
     m_models.clear();
-    const MODEL_TYPE modelType = center->getModelType();
     const DATASET_TYPE setType = center->getDataSetType();
-    const DATASET_BIRD_TYPE birdType = center->getDataSetBirdType();
-    std::vector<_ModelInfo_> models;
     std::vector<_DataSetVerInfo_> dataSets;
-    center->getModelList(modelType, models);
-    center->getDataSetList(setType, birdType, dataSets, DATASET_NATURE_TRAIN);
-    m_ui->ModelcomboBox->clear();
-    m_ui->VersionComBox->clear();
-    if (models.empty()) {
+    if (!trainform::loadChoices(m_ui->ModelcomboBox, m_ui->VersionComBox, m_models, dataSets)) {
         TARNET_LOG(TARNET_ERROR, kModule, "can not get current modellist");
         return false;
     }
-    m_models = models;
-    for (const _ModelInfo_ &model : m_models)
-        m_ui->ModelcomboBox->addItem(QString::fromStdString(model.modelName));
-    m_ui->ModelcomboBox->setCurrentIndex(0);
 
     if (!dataSets.empty()) {
         m_ui->m_WithoutModelSetFrame->hide();

@@ -95,20 +95,11 @@ bool CreateCPTrainModelChildPage::showOrdinaryWidget()
     m_models.clear();
     clearSearchLine();
     initTableHeader();
-    std::vector<_ModelInfo_> models;
     std::vector<_DataSetVerInfo_> dataSets;
-    center->getModelList(center->getModelType(), models);
-    center->getDataSetList(center->getDataSetType(), center->getDataSetBirdType(), dataSets, DATASET_NATURE_TRAIN);
-    m_ui->ModelcomboBox->clear();
-    m_ui->VersionComBox->clear();
-    if (models.empty()) {
+    if (!trainform::loadChoices(m_ui->ModelcomboBox, m_ui->VersionComBox, m_models, dataSets)) {
         TARNET_LOG(TARNET_ERROR, kModule, "can not get current modellist");
         return false;
     }
-    m_models = models;
-    for (const _ModelInfo_ &model : m_models)
-        m_ui->ModelcomboBox->addItem(QString::fromStdString(model.modelName));
-    m_ui->ModelcomboBox->setCurrentIndex(0);
     if (!dataSets.empty()) {
         m_ui->m_WithoutModelSetFrame->hide();
         m_ui->VersionComBox->show();

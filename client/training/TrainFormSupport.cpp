@@ -1,5 +1,6 @@
 #include "training/TrainFormSupport.h"
 
+#include "hub/CDataCenter.h"
 #include "training/CApplicationTypeWidgets.h"
 
 #include "CModalTipDialog.h"
@@ -32,6 +33,24 @@ int namedRow(const QComboBox *combo)
     if (current >= 0 && combo->itemText(current) == text)
         return current;
     return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+bool loadChoices(QComboBox *modelCombo, QComboBox *dataSetCombo, std::vector<_ModelInfo_> &models,
+                 std::vector<_DataSetVerInfo_> &dataSets)
+{
+    CDataCenter *center = CDataCenter::instance();
+    std::vector<_ModelInfo_> fetched;
+    dataSets.clear();
+    center->getModelList(center->getModelType(), fetched);
+    center->getDataSetList(center->getDataSetType(), center->getDataSetBirdType(), dataSets, DATASET_NATURE_TRAIN);
+    modelCombo->clear();
+    dataSetCombo->clear();
+    models = fetched;
+    for (const _ModelInfo_ &model : models)
+        modelCombo->addItem(QString::fromStdString(model.modelName));
+    if (!models.empty())
+        modelCombo->setCurrentIndex(0);
+    return !models.empty();
 }
 
 bool checkChoices(const QComboBox *models, CApplicationTypeWidgets *types, const QComboBox *dataSets,

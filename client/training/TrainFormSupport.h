@@ -4,6 +4,9 @@
 // the lookup of the entry a combo names, and how a training's outcome is
 // reported.
 
+#include "DataSetDefine.h"
+#include "ModelDefine.h"
+
 #include <QString>
 
 #include <string>
@@ -41,6 +44,12 @@ bool namedRecord(const QComboBox *combo, const std::vector<Record> &records, Rec
     record = records[static_cast<size_t>(row)];
     return true;
 }
+
+// A refresh's lists: the current kind's models and training data sets are
+// fetched, both combos emptied, and the models listed with the first chosen.
+// The data sets come back for the form to list; false without a model.
+bool loadChoices(QComboBox *modelCombo, QComboBox *dataSetCombo, std::vector<_ModelInfo_> &models,
+                 std::vector<_DataSetVerInfo_> &dataSets);
 
 // The three checks of a start, all run so every hint is brought up to date:
 // a model, a target (with its version) and a data set chosen.
