@@ -120,11 +120,7 @@ bool CreateCPTrainModelChildPage::showOrdinaryWidget()
 
 void CreateCPTrainModelChildPage::onVersionCurrentTextChanged(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    int row = m_ui->VersionComBox->currentIndex();
-    if (row < 0 || m_ui->VersionComBox->itemText(row) != text)
-        row = m_ui->VersionComBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int row = trainform::rowNamed(m_ui->VersionComBox, text);
     if (row < 0 || row >= static_cast<int>(m_dataSets.size()))
         return;
     _DataSetTagInfo_ tags;

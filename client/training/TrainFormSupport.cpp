@@ -26,7 +26,11 @@ void setUpSearchCombo(Lumafold::CSearchComboBox *combo)
 
 int namedRow(const QComboBox *combo)
 {
-    const QString text = combo->currentText();
+    return rowNamed(combo, combo->currentText());
+}
+
+int rowNamed(const QComboBox *combo, const QString &text)
+{
     if (text.isEmpty())
         return -1;
     const int current = combo->currentIndex();

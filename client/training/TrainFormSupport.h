@@ -33,6 +33,8 @@ void setUpSearchCombo(Lumafold::CSearchComboBox *combo);
 // is the combo's text, else the first row with exactly that text; -1 for an
 // empty text or one that names no entry.
 int namedRow(const QComboBox *combo);
+// The same for a given text.
+int rowNamed(const QComboBox *combo, const QString &text);
 
 // The record of the entry the combo names (rows and records in one order).
 template <typename Record>
