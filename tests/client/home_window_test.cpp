@@ -15,6 +15,7 @@
 #include "shell/ClassfyMaskCard.h"
 #include "shell/FirstClassfyMaskWidget.h"
 #include "shell/TalveroCS.h"
+#include "training/CTrainModelMainPage.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
 #include "standins/StandInPage.h"
@@ -237,6 +238,13 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
             auto *models = qobject_cast<CModelManger *>(workspace->areaStack()->currentWidget());
             ASSERT_TRUE(models);
             EXPECT_EQ(QString::fromUtf8(areas[area]), models->crumb()->crumbTexts().value(0));
+            continue;
+        }
+        if (area == AREA_TRAINING) {
+            // The training area names itself in its breadcrumb.
+            auto *training = qobject_cast<CTrainModelMainPage *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(training);
+            EXPECT_EQ(QString::fromUtf8(areas[area]), training->crumb()->crumbTexts().value(0));
             continue;
         }
         if (area == AREA_PUBLISH) {
