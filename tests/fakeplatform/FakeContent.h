@@ -16,10 +16,11 @@ struct FakeTagNode
     std::string name;
     std::string createTime;
     int fileNum = 0;
+    std::vector<FakeTagNode> children;
+    // After the children, so that {id, name, time, count, children} still reads.
     int labelImgNum = 0;  // marked pictures carrying the tag
     int fgImgNum = 0;     // image comparison: foreground pictures of the scene set
     int bgImgNum = 0;     // image comparison: background pictures of the scene set
-    std::vector<FakeTagNode> children;
 };
 
 // One stored file (picture or video) of a fake data set.
