@@ -273,8 +273,13 @@ bool CDataCenter::getModelVerByID(int modelId, int versionId, _ModelVerInfo_ &ve
 
 void CDataCenter::getModelVerSortByCreateTime(MODEL_TYPE kind, std::vector<_ModelVerInfo_> &versions)
 {
-    if (m_core)
-        m_core->getModelVerSortByCreateTime(kind, versions);
+    if (!m_core)
+        return;
+    m_core->getModelVerSortByCreateTime(kind, versions);
+    // Code 200 marks a deployment record, not a training.
+    versions.erase(std::remove_if(versions.begin(), versions.end(),
+                                  [](const _ModelVerInfo_ &version) { return version.platform == 200; }),
+                   versions.end());
 }
 
 bool CDataCenter::CreatModel(std::string name, MODEL_TYPE kind, std::string phone, std::string description, bool authorised, int &code, std::string &err)

@@ -5,6 +5,7 @@
 #include "training/CCreeateOCRTrainModelChildPage.h"
 #include "training/CMixedCreateTrainModelChildPage.h"
 #include "training/CreateCPTrainModelChildPage.h"
+#include "training/TrainingResources.h"
 #include "ui_CCreateTrainModelMainPage.h"
 
 #include "Tarnet.h"
@@ -13,6 +14,7 @@ CCreateTrainModelMainPage::CCreateTrainModelMainPage(QWidget *parent)
     : QWidget(parent)
     , m_ui(new Ui::CCreateTrainModelMainPage)
 {
+    initTrainingResources();
     m_ui->setupUi(this);
     m_MixedTrainModelChildPage = new CMixedCreateTrainModelChildPage(nullptr);
     m_MixedTrainModelChildPage->setObjectName(QStringLiteral("m_MixedTrainModelChildPage"));

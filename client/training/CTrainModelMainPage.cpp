@@ -4,12 +4,14 @@
 #include "training/CCreateTrainModelMainPage.h"
 #include "training/CTrainModelTableView.h"
 #include "training/NOModelTrainWidget.h"
+#include "training/TrainingResources.h"
 #include "ui_CTrainModelMainPage.h"
 
 CTrainModelMainPage::CTrainModelMainPage(QWidget *parent)
     : QWidget(parent)
     , m_ui(new Ui::CTrainModelMainPage)
 {
+    initTrainingResources();
     m_ui->setupUi(this);
     m_records = new CTrainModelTableView(nullptr);
     m_records->setObjectName(QStringLiteral("m_CTrainModelTableView"));

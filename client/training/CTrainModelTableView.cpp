@@ -5,6 +5,7 @@
 #include "hub/ClientConstants.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "training/CApplicationTypeModel.h"
+#include "training/TrainingResources.h"
 #include "ui_CTrainModelTableView.h"
 
 #include "CCheckMenu.h"
@@ -42,6 +43,7 @@ CTrainModelTableView::CTrainModelTableView(QWidget *parent)
     : QWidget(parent)
     , m_ui(new Ui::CTrainModelTableView)
 {
+    initTrainingResources();
     m_ui->setupUi(this);
     initPage();
     initTableHeader();

@@ -12,6 +12,7 @@
 #include "media-viewer/MediaViewerResources.h"
 #include "shell/ShellResources.h"
 #include "tags/TagResources.h"
+#include "training/TrainingResources.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -78,6 +79,7 @@ TEST(ClientResources, EveryPathTheClientNamesLoads)
     initMediaViewerResources();
     initShellResources();
     initTagResources();
+    initTrainingResources();
     // The library's pictures come from the program folder's rcc file.
     clienttest::ScopedBaseStyle style;
     ASSERT_TRUE(style.ok());

@@ -80,6 +80,17 @@ TEST_F(TrainingRecords, PagesThroughTwentyFiveVersionsAndHidesUnnamedTargets)
     EXPECT_EQ(utf8("训练完成后，可在 模型管理 中查看"), table->hintBar()->msgText());
 }
 
+TEST_F(TrainingRecords, TheDataCentreLeavesDeploymentRecordsOut)
+{
+    addModel(MODEL_DETECTION, "部署", 3, [](FakeModel &model) { model.versions[1].platform = 200; });
+    std::vector<_ModelVerInfo_> versions;
+    CDataCenter::instance()->getModelVerSortByCreateTime(MODEL_DETECTION, versions);
+    ASSERT_EQ(2u, versions.size());
+    for (const _ModelVerInfo_ &version : versions)
+        EXPECT_NE(200, version.platform);
+    EXPECT_GT(versions[0].createTime, versions[1].createTime);  // newest first
+}
+
 TEST_F(TrainingRecords, StatesTimesAndTheFailureTip)
 {
     struct Row
