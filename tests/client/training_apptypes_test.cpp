@@ -165,7 +165,9 @@ protected:
         write(document(section("单检测",
                                "<G Describe=\"云服务\" PlatformValue=\"1\"><T Describe=\"云服务\" PlatformValue=\"1\" "
                                "VersionValue=\"1\"/></G>"
-                               + kApplyTypeDetectionBody)
+                               + kApplyTypeDetectionBody
+                               + "<G Describe=\"其他\"><T Describe=\"both\" PlatformValue=\"9\" chlidType=\"c\" "
+                                 "parType=\"p\"/></G>")
                        + section("图像文字识别", "<G Describe=\"IPC\"><T Describe=\"IPC-R6\" PlatformValue=\"05\">"
                                                  "<V Describe=\"V1\" VersionValue=\"1\"/></T>"
                                                  "<T Describe=\"IPC-R6b\" PlatformValue=\"5\">"
@@ -222,7 +224,7 @@ TEST_F(ApplyTypeChooser, BuildsGroupAndTargetRowsAfterTheEventLoop)
         texts << row->text();
     // The comment gives a row without text; "chlidType" alone keeps its row.
     EXPECT_EQ(QStringList({utf8("云服务"), utf8("云服务"), utf8("NVR"), utf8("NVR-W8"), QStringLiteral(""),
-                           utf8("NVR-R2"), QStringLiteral("half")})
+                           utf8("NVR-R2"), QStringLiteral("half"), utf8("其他")})
                   .join(QLatin1Char('|')),
               texts.join(QLatin1Char('|')));
     CApplicationTypeViewPort *r2 = row("NVR-R2");
@@ -237,7 +239,9 @@ TEST_F(ApplyTypeChooser, BuildsGroupAndTargetRowsAfterTheEventLoop)
     // Loading the same kind again gives the same rows once, all unticked.
     tick(r2, true);
     load(1);
-    EXPECT_EQ(7, m_chooser->rows().size());
+    EXPECT_EQ(8, m_chooser->rows().size());
+    // A group whose targets all belong elsewhere shows but is not recorded.
+    EXPECT_FALSE(m_chooser->records().contains(row("其他")));
     for (CApplicationTypeViewPort *row : m_chooser->rows())
         EXPECT_EQ(Qt::Unchecked, row->checkState());
 }
