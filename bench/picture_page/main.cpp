@@ -97,6 +97,18 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// A result that only sizes the list (as a download's first one does): it
+// names no picture of the list yet.
+DownloadPicInfo listSizing(int dataSetId, int taskId, int total)
+{
+    DownloadPicInfo sizing;
+    sizing.dataSetID = dataSetId;
+    sizing.taskId = taskId;
+    sizing.total = total;
+    sizing.PicID = total + 1;
+    return sizing;
+}
+
 struct PageFigures
 {
     std::vector<double> placeholders, complete, alone;
@@ -133,11 +145,7 @@ void measurePageChanges(Page &page, TalveroCore *core, int dataSetId, int total,
         // The page asks the core for the new page: its first result
         // sizes the list and places the page's placeholders.
         waitUntil([&]() { return page.taskId() != before; }, &figures.stall);
-        DownloadPicInfo first;
-        first.dataSetID = dataSetId;
-        first.taskId = page.taskId();
-        first.total = total;
-        first.PicID = total + 1;  // no picture of the list yet
+        DownloadPicInfo first = listSizing(dataSetId, page.taskId(), total);
         emit core->downloadPicRes(first);
         waitUntil([&]() { return count(*flow, &singleviewpart::isOccupied) == kPage; }, &figures.stall);
         figures.placeholders.push_back(change.nsecsElapsed() / 1e6);
@@ -208,18 +216,14 @@ int main(int argc, char **argv)
         page.pagingCtrl()->setPageSizeIndex(3);
         page.showPicInfo(set.dataSetID, QString(), QString(), QString(), 0);
         // The list's size comes with the first result of a download.
-        DownloadPicInfo sizing;
-        sizing.dataSetID = set.dataSetID;
-        sizing.taskId = page.taskId();
-        sizing.total = kTotal;
-        sizing.PicID = kTotal + 1;
+        DownloadPicInfo sizing = listSizing(set.dataSetID, page.taskId(), kTotal);
         emit core->downloadPicRes(sizing);
         waitUntil([&]() { return page.storedCount() == kTotal; }, nullptr);
         measurePageChanges(page, core, set.dataSetID, kTotal, files, runs, browsing);
     }
 
     PageFigures material;
-    std::vector<double> firstResult;
+    std::vector<double> firstResult, firstListed;
     double firstStall = 0;
     {
         EDSViewDataSetPgae page;
@@ -243,23 +247,24 @@ int main(int argc, char **argv)
             QElapsedTimer handling;
             handling.start();
             emit core->downloadPicRes(first);
+            double listed = -1;
             waitUntil(
                 [&]() {
-                    return page.cache().size() == kLargeSet && page.pagingCtrl()->totalCount() == kLargeSet &&
-                           count(*flow, &singleviewpart::isOccupied) == shown;
+                    if (page.cache().size() != kLargeSet || page.pagingCtrl()->totalCount() != kLargeSet)
+                        return false;
+                    if (listed < 0)
+                        listed = handling.nsecsElapsed() / 1e6;
+                    return count(*flow, &singleviewpart::isOccupied) == shown;
                 },
                 &firstStall);
             firstResult.push_back(handling.nsecsElapsed() / 1e6);
+            firstListed.push_back(listed);
         }
         // Forty a page, as for the data set pages: the page lists again.
         const int before = page.taskId();
         page.pagingCtrl()->setPageSizeIndex(3);
         waitUntil([&]() { return page.taskId() != before; }, nullptr);
-        DownloadPicInfo sizing;
-        sizing.dataSetID = large.dataSetID;
-        sizing.taskId = page.taskId();
-        sizing.total = kLargeSet;
-        sizing.PicID = kLargeSet + 1;
+        DownloadPicInfo sizing = listSizing(large.dataSetID, page.taskId(), kLargeSet);
         emit core->downloadPicRes(sizing);
         waitUntil([&]() { return count(*flow, &singleviewpart::isOccupied) == kPage; }, nullptr);
         measurePageChanges(page, core, large.dataSetID, kLargeSet, files, runs, material);
@@ -268,6 +273,7 @@ int main(int argc, char **argv)
     printPageFigures("viewDataSetPgae (80 pictures)", browsing);
     printPageFigures("EDSViewDataSetPgae (10,000 pictures)", material);
     std::printf("  first result to page shown           median %.1f ms (aim < 50)\n", median(firstResult));
+    std::printf("    of which placeholders and paging bar median %.1f ms\n", median(firstListed));
     std::printf("  longest GUI-thread stall meanwhile   %.1f ms\n", firstStall);
     CDataCenter::instance()->finitCore();
     return 0;
