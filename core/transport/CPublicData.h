@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CCachedList.h"
+#include "CCachedKinds.h"
 #include "DataSetDefine.h"
 #include "LoginDefine.h"
 #include "ModelDefine.h"
@@ -231,10 +231,10 @@ private:
     std::mutex m_mutex;
 
     // ---- Platform list caches state ---------------------------------------------
-    std::vector<int> m_modelTypes;
-    std::vector<int> m_dataSetTypes;
-    using ModelList = CCachedList<_ModelInfo_, &_ModelInfo_::modelID>;
-    using DataSetList = CCachedList<_DataSetVerInfo_, &_DataSetVerInfo_::dataSetID>;
+    using ModelKinds = CCachedKinds<_ModelInfo_, &_ModelInfo_::modelID>;
+    using DataSetKinds = CCachedKinds<_DataSetVerInfo_, &_DataSetVerInfo_::dataSetID>;
+    using ModelList = ModelKinds::List;
+    using DataSetList = DataSetKinds::List;
     // Caller holds m_mutex.
     _ModelInfo_* findModelLocked(int modelId);
     _ModelVerInfo_* findModelVerLocked(int modelId, int versionId);
@@ -245,6 +245,6 @@ private:
     template <typename Change>
     void changeDataSet(int dataSetId, Change change);
 
-    std::map<int, ModelList> m_modelCache;
-    std::map<int, DataSetList> m_dataSetCache;
+    ModelKinds m_modelCache;
+    DataSetKinds m_dataSetCache;
 };
