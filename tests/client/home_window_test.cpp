@@ -3,6 +3,8 @@
 #include "home_fixture.h"
 
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
 #include "hub/widgets/AICrumb.h"
 
 #include "QtWait.h"
@@ -15,6 +17,8 @@
 #include "shell/ClassfyMaskCard.h"
 #include "shell/FirstClassfyMaskWidget.h"
 #include "shell/TalveroCS.h"
+#include "standins/AIEDSCS.h"
+#include "standins/AIExportModelAuth.h"
 #include "standins/CModelManger.h"
 #include "standins/StandInPage.h"
 #include "training/TypeFlowLayoutWidget.h"
@@ -239,6 +243,54 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
     TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
     EXPECT_EQ(static_cast<QWidget *>(workspace->modelManagerPage()), workspace->areaStack()->currentWidget());
     EXPECT_EQ(AREA_MODEL_MANAGER, workspace->navigationBar()->getIndexSelected());
+}
+
+// The login builds only what the home cards need: the pages of the workspace's
+// areas, the enterprise data service and the authorization export are built
+// when first opened, whole and with the connections they had when the login
+// built them all: each still gets the signal that opens it.
+TEST_F(HomeWindow, PagesAreBuiltWhenFirstOpenedAndStillReceiveTheirSignals)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    TalveroCS *workspace = home()->workspace();
+    for (int area = AREA_MODEL_MANAGER; area <= AREA_PUBLISH; ++area)
+        EXPECT_FALSE(workspace->isAreaBuilt(area)) << area;
+    EXPECT_EQ(0, workspace->areaStack()->count());
+    EXPECT_EQ(5, stack()->count());
+
+    home()->switchToParticularWidget(5);
+    ASSERT_TRUE(workspace->isAreaBuilt(AREA_MODEL_MANAGER));
+    EXPECT_FALSE(workspace->isAreaBuilt(AREA_DATA_SET));
+    auto *models = qobject_cast<StandInPage *>(workspace->areaStack()->currentWidget());
+    ASSERT_TRUE(models);
+    EXPECT_EQ(QString::fromUtf8("模型列表，应用类型 %1").arg(APPLICATION_OCR), models->viewText());
+
+    // A data set shown through the hub before its area was ever built: a
+    // single-label one opens on its tag list.
+    home()->SwitchToOridinaryPage();
+    home()->switchToParticularWidget(9);
+    emit AISignalStation::instance()->showParticularset(77, QStringLiteral("never built before"));
+    TALVERO_WAIT_TRUE(workspace->isAreaBuilt(AREA_DATA_SET)
+                          && workspace->areaStack()->currentWidget() == workspace->dataSetPage(),
+                      3000);
+    TALVERO_WAIT_EQ(workspace->dataSetPage()->crumb()->crumbTexts().value(1), QStringLiteral("never built before"),
+                    3000);
+    EXPECT_EQ(AREA_DATA_SET, workspace->navigationBar()->getIndexSelected());
+
+    // The user menu's "企业数据服务" and the "导出模型授权" button.
+    emit home()->signalswitchToEDSUI();
+    auto *eds = qobject_cast<StandInPage *>(stack()->currentWidget());
+    ASSERT_TRUE(eds);
+    EXPECT_EQ(static_cast<QWidget *>(home()->edsPage()), stack()->widget(CHomePage::EdsPage));
+    EXPECT_EQ(QStringLiteral("EDS_page"), eds->objectName());
+    EXPECT_EQ(QString::fromUtf8("区域 0"), eds->viewText());
+    QTest::mouseClick(eds->findChild<QPushButton *>(QStringLiteral("returnbtn")), Qt::LeftButton);
+    TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+    QTest::mouseClick(homeChild<QPushButton>("exportModel_qpb"), Qt::LeftButton);
+    EXPECT_EQ(static_cast<QWidget *>(home()->exportAuthPage()), stack()->currentWidget());
+    EXPECT_EQ(CHomePage::ExportAuthPage, stack()->currentIndex());
+    EXPECT_TRUE(home()->exportAuthPage()->viewText().startsWith(QString::fromUtf8("可导出授权的模型")));
+    EXPECT_EQ(5, stack()->count());
 }
 
 // "确认" writes the option as the box says and the close paths follow it at
