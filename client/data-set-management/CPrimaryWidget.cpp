@@ -126,7 +126,9 @@ void CPrimaryWidget::buildForm()
 template <typename T>
 T *CPrimaryWidget::placePage(int page, const char *name)
 {
-    auto *built = new T(nullptr);
+    // Made inside the stack, so that its widgets take their style once, as
+    // they are made, rather than again when the page moves into the stack.
+    auto *built = new T(m_stack);
     built->setObjectName(QLatin1String(name));
     QWidget *standIn = m_stack->widget(page);
     const bool wasCurrent = m_stack->currentIndex() == page;

@@ -138,13 +138,14 @@ void CHomePage::slotLoginSuccess()
 // The home cards are shown at once and the workspace holds only its frame
 // until a card opens it; the enterprise data service and the model
 // authorization export are built when first opened (a stand-in of the same
-// name holds their place in the stack until then).
+// name holds their place in the stack until then). Pages are made inside the
+// stack, so that their widgets take their style once, as they are made.
 void CHomePage::createPages()
 {
-    m_selectPage = new CSelectedPage(nullptr);
+    m_selectPage = new CSelectedPage(ui->stackedWidget);
     m_selectPage->setObjectName(QStringLiteral("selectPage"));
     m_selectPage->setStyleSheet(QStringLiteral("#selectPage\n{\nbackground-color: #E9ECF5;\n}"));
-    m_workspace = new TalveroCS(nullptr);
+    m_workspace = new TalveroCS(ui->stackedWidget);
     m_workspace->setObjectName(QStringLiteral("page"));
     m_workspace->setStyleSheet(QStringLiteral("#page\n{\n\tbackground-color: rgb(255, 255, 255);\n}"));
     m_blankPage = new QWidget(nullptr);
@@ -177,7 +178,7 @@ AIEDSCS *CHomePage::edsPage()
 {
     if (m_edsPage || !ui)
         return m_edsPage;
-    m_edsPage = new AIEDSCS(nullptr);
+    m_edsPage = new AIEDSCS(ui->stackedWidget);
     m_edsPage->setObjectName(QStringLiteral("EDS_page"));
     m_edsPage->setStyleSheet(QStringLiteral("#EDS_page\n{\n\tbackground-color: rgb(255, 255, 255);\n}\n"));
     replacePlaceholder(EdsPage, m_edsPage);
@@ -191,7 +192,7 @@ AIExportModelAuth *CHomePage::exportAuthPage()
 {
     if (m_exportAuthPage || !ui)
         return m_exportAuthPage;
-    m_exportAuthPage = new AIExportModelAuth(nullptr);
+    m_exportAuthPage = new AIExportModelAuth(ui->stackedWidget);
     m_exportAuthPage->setObjectName(QStringLiteral("exportModelAuth_page"));
     m_exportAuthPage->setStyleSheet(
         QStringLiteral("#exportModelAuth_page\n{\n\tbackground-color: rgb(255, 255, 255);\n}\n"));

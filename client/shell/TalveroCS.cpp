@@ -253,39 +253,41 @@ bool TalveroCS::isAreaBuilt(int area) const
     return builtPage(area) != nullptr;
 }
 
-// Each area's page with the connections the workspace makes to it.
+// Each area's page with the connections the workspace makes to it. A page is
+// made inside the stack, so that its widgets take their style once, as they
+// are made.
 QWidget *TalveroCS::ensureArea(int area)
 {
     if (QWidget *page = builtPage(area))
         return page;
     switch (area) {
     case AREA_MODEL_MANAGER:
-        m_modelManger = new CModelManger(nullptr);
+        m_modelManger = new CModelManger(m_stack);
         m_stack->addWidget(m_modelManger);
         connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
         connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
         connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
         break;
     case AREA_PUBLISH:
-        m_exportPublish = new CModelExportAndPublish(nullptr);
+        m_exportPublish = new CModelExportAndPublish(m_stack);
         m_stack->addWidget(m_exportPublish);
         connect(this, &TalveroCS::switchToModelPublishWidget, m_exportPublish,
                 &CModelExportAndPublish::slotSelectedTypeChanged);
         break;
     case AREA_CHECK:
-        m_checkModel = new CCheckModel(nullptr);
+        m_checkModel = new CCheckModel(m_stack);
         m_stack->addWidget(m_checkModel);
         connect(this, &TalveroCS::switchToCheckModelWidget, m_checkModel, &CCheckModel::slotSelectedTypeChanged);
         connect(m_checkModel, &CCheckModel::skipToModelCreateWidget, this,
                 &TalveroCS::slotsCheckModelSKipToModelCreateWidget);
         break;
     case AREA_DATA_SET:
-        m_primaryWidget = new CPrimaryWidget(nullptr);
+        m_primaryWidget = new CPrimaryWidget(m_stack);
         m_stack->addWidget(m_primaryWidget);
         connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
         break;
     case AREA_TRAINING:
-        m_trainPage = new CTrainModelMainPage(nullptr);
+        m_trainPage = new CTrainModelMainPage(m_stack);
         m_stack->addWidget(m_trainPage);
         connect(this, &TalveroCS::switchToTrainModelWidget, m_trainPage, &CTrainModelMainPage::slotSelectedTypeChanged);
         connect(m_trainPage, &CTrainModelMainPage::skipToCreateSetTipsView, this,
