@@ -6,6 +6,7 @@
 // resident size is its own. Usage: annotation_io [folder] [targets]
 
 #include "CalibInfoFile.h"
+#include "LargeCalibTree.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -13,13 +14,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -35,55 +34,6 @@ namespace {
 // Where the results go: the original standard output. The library's own
 // progress lines, which would drown the table, go to /dev/null.
 std::FILE *g_results = stdout;
-
-clsCalibInfo largeTree(int targetCount)
-{
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> coordinate(0.0f, 1.0f);
-    clsCalibInfo calib;
-    calib.FormatVersion = "1.0";
-    clsVideoChannel channel;
-    channel.VideoChannelID = 0;
-    channel.MediaInfo.MediaType = kMediaVideo;
-    channel.MediaInfo.FilePath = "/data/videos/bench.mp4";
-    channel.MediaInfo.FrameWidth = 1920;
-    channel.MediaInfo.FrameHeight = 1080;
-    constexpr int targetsPerFrame = 10;
-    for (int f = 0; f * targetsPerFrame < targetCount; ++f) {
-        clsFrameInfo frame;
-        frame.FrameNum = std::to_string(f * 5);
-        frame.TimeStamp = f * 200;
-        for (int t = 0; t < targetsPerFrame && f * targetsPerFrame + t < targetCount; ++t) {
-            clsTarget target;
-            target.TargetID = t + 1;
-            target.TargetType = 1;
-            // Points on a grid of 1/512 of the frame, as a tool snapping to
-            // pixels of a 512-wide preview would store them.
-            for (int v = 0; v < 4; ++v)
-                target.Vertex.push_back({std::round(coordinate(random) * 512) / 512,
-                                         std::round(coordinate(random) * 512) / 512});
-            if (t == 0) {
-                // One target a frame carries a filled-in form.
-                clsPropertyPage page;
-                page.PropertyPageName = "vehicle";
-                page.PropertyPageDescript = "car";
-                page.IsDisplay = "1";
-                clsTagGroup group;
-                group.TagGroupName = "colour";
-                clsTag tag;
-                tag.TagName = "body";
-                tag.SubTags.push_back({"red", "red body", "1"});
-                group.Tags.push_back(tag);
-                page.TagGroups.push_back(group);
-                target.PropertyPages.push_back(page);
-            }
-            frame.mapTargets[target.TargetID] = target;
-        }
-        channel.VideoInfo.mapFrameInfos[clsFrameKey(frame.FrameNum, kMediaVideo)] = frame;
-    }
-    calib.VideoChannels.push_back(channel);
-    return calib;
-}
 
 std::string readFile(const std::string &path)
 {
@@ -146,7 +96,7 @@ int main(int argc, char **argv)
     }
 
     {
-        const clsCalibInfo tree = largeTree(targets);
+        const clsCalibInfo tree = largeCalibTree((targets + 9) / 10, 10, targets);
         if (!WriteCalibInfoToLocal(libraryFile.c_str(), &tree, 0)) {
             std::fprintf(stderr, "cannot write %s\n", libraryFile.c_str());
             return 1;
@@ -172,7 +122,7 @@ int main(int argc, char **argv)
         // The tree is built before the child starts, so both write
         // measurements include holding the records (the library's) or the
         // document (bare rapidjson) in memory.
-        const clsCalibInfo tree = largeTree(targets);
+        const clsCalibInfo tree = largeCalibTree((targets + 9) / 10, 10, targets);
         measure("library write (WriteCalibInfoToLocal)", rounds, [&] {
             return WriteCalibInfoToLocal(libraryFile.c_str(), &tree, 0);
         }, fileBytes);

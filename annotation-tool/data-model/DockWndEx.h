@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QScopedPointer>
+
+namespace Ui {
+class DockWndEx;
+}
+
+// The dock window of the tool's side panels: it can be moved to another dock
+// area or floated, never closed, and holds one content widget.
+class DockWndEx : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    DockWndEx(QWidget *parentWindow, QWidget *content, const QString &title);
+    ~DockWndEx() override;
+
+private:
+    QScopedPointer<Ui::DockWndEx> m_ui;
+    QWidget *m_parentWindow = nullptr;
+    QWidget *m_content = nullptr;
+};

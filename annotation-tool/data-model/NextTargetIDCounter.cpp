@@ -1,0 +1,3 @@
+#include "NextTargetIDCounter.h"
+
+std::atomic<int> NextTargetIDCounter{1};

@@ -1,0 +1,110 @@
+#include "XmlHelper.h"
+
+#include <QFile>
+
+#include <tinyxml.h>
+
+#include <deque>
+
+namespace {
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// Element names compare as the Latin-1 bytes of the wanted name.
+bool hasName(const TiXmlElement *element, const QByteArray &name)
+{
+    const char *value = element->Value();
+    return value && name == value;
+}
+
+// Visits `first` and every element below it breadth first: each level in
+// document order before the next.
+template <class Visit>
+void walkBreadthFirst(TiXmlElement *first, Visit visit)
+{
+    std::deque<TiXmlElement *> queue;
+    if (first)
+        queue.push_back(first);
+    while (!queue.empty()) {
+        TiXmlElement *element = queue.front();
+        queue.pop_front();
+        visit(element);
+        for (TiXmlElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            queue.push_back(child);
+    }
+}
+
+} // namespace
+
+XmlHelper::XmlHelper() = default;
+
+XmlHelper::~XmlHelper()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_document.reset();
+}
+
+bool XmlHelper::LoadFile(QString filePath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_document = std::make_unique<TiXmlDocument>();
+    return m_document->LoadFile(QFile::encodeName(filePath).constData(), TIXML_ENCODING_UTF8);
+}
+
+void XmlHelper::FindElements(QString name, QList<XmlElementRecord> &elements)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_document)
+        return;
+    const QByteArray wanted = name.toLatin1();
+    walkBreadthFirst(m_document->FirstChildElement(), [&](TiXmlElement *element) {
+        if (hasName(element, wanted))
+            elements.append(MakeElementRecord(element));
+    });
+}
+
+void XmlHelper::GetChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_document)
+        return;
+    for (TiXmlElement *match : FindMatchingElements(record)) {
+        for (TiXmlElement *child = match->FirstChildElement(); child; child = child->NextSiblingElement())
+            elements.append(MakeElementRecord(child));
+    }
+}
+
+XmlElementRecord XmlHelper::MakeElementRecord(TiXmlElement *element)
+{
+    XmlElementRecord record;
+    record.pElement = element;
+    record.strName = fromUtf8(element->Value());
+    const TiXmlNode *first = element->FirstChild();
+    if (first && first->ToText())
+        record.strText = fromUtf8(first->Value());
+    for (const TiXmlAttribute *attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        record.mapAttributes.insert(fromUtf8(attribute->Name()), fromUtf8(attribute->Value()));
+    return record;
+}
+
+QList<TiXmlElement *> XmlHelper::FindMatchingElements(const XmlElementRecord &record)
+{
+    QList<TiXmlElement *> matches;
+    if (!record.pElement)
+        return matches;
+    const QByteArray wanted = record.strName.toLatin1();
+    walkBreadthFirst(record.pElement, [&](TiXmlElement *element) {
+        if (!hasName(element, wanted))
+            return;
+        for (const TiXmlAttribute *attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
+            const auto found = record.mapAttributes.constFind(fromUtf8(attribute->Name()));
+            if (found == record.mapAttributes.constEnd() || *found != fromUtf8(attribute->Value()))
+                return;
+        }
+        matches.append(element);
+    });
+    return matches;
+}

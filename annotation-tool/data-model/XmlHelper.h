@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+// One element as XmlHelper hands it out. `pElement` points into the helper's
+// document and is valid only until the helper loads another file or is
+// destroyed; the other fields are plain values.
+struct XmlElementRecord
+{
+    QString strName;
+    QString strText; // the first child's text when that child is a text node
+    QMap<QString, QString> mapAttributes;
+    TiXmlElement *pElement = nullptr;
+};
+
+// Reads one of the tool's XML configuration files (UTF-8) and finds its
+// elements by name, breadth first. Every operation holds the helper's lock.
+class XmlHelper
+{
+public:
+    XmlHelper();
+    ~XmlHelper();
+    XmlHelper(const XmlHelper &) = delete;
+    XmlHelper &operator=(const XmlHelper &) = delete;
+
+    // Replaces the document by the file's; false when the file cannot be
+    // opened or parsed.
+    bool LoadFile(QString filePath);
+
+    // Appends every element named exactly `name` (letter case included),
+    // level by level from the root element down, in document order within a
+    // level.
+    void FindElements(QString name, QList<XmlElementRecord> &elements);
+
+    // Appends the child elements of the record's element, and of every
+    // element below it with the same name whose attributes all appear in the
+    // record with equal values.
+    void GetChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements);
+
+private:
+    static XmlElementRecord MakeElementRecord(TiXmlElement *element);
+    static QList<TiXmlElement *> FindMatchingElements(const XmlElementRecord &record);
+
+    std::mutex m_mutex;
+    std::unique_ptr<TiXmlDocument> m_document;
+};

@@ -1,0 +1,120 @@
+// Reading the tool's XML configuration files.
+
+#include "XmlHelper.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class XmlHelperFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString write(const char *name, const QByteArray &content)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    static QStringList namesAndTexts(const QList<XmlElementRecord> &records)
+    {
+        QStringList out;
+        for (const XmlElementRecord &record : records)
+            out.append(record.strName + QLatin1Char(':') + record.strText);
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const QByteArray kAlgorithmEvent = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- the tool's algorithms -->
+<AlgorithmEvent>
+ <FormatVersion>1.0</FormatVersion>
+ <Events>first</Events>
+ <Algorithm Name="标定" Descript="d" Value="1">
+  <Tags><TagFilePath>ProperyConfig/General_Tag.xml</TagFilePath><TagFilePath>ProperyConfig/car.xml</TagFilePath></Tags>
+  <Events><!-- none yet -->after a comment<E Descript="越线" Value="3"/></Events>
+ </Algorithm>
+ <Events><Inner>child first</Inner>tail</Events>
+ <events>lower case</events>
+</AlgorithmEvent>
+<Second><Events>never seen</Events></Second>
+)";
+
+
+TEST_F(XmlHelperFiles, ElementsComeLevelByLevelInDocumentOrder)
+{
+    XmlHelper helper;
+    ASSERT_TRUE(helper.LoadFile(write("AlgorithmEvent.xml", kAlgorithmEvent)));
+    QList<XmlElementRecord> events;
+    helper.FindElements(QStringLiteral("Events"), events);
+    // Depth 1 first (two of them, in order), then depth 2; never the lower
+    // case one nor one outside the root element. The text is only that of a
+    // first child that is text.
+    EXPECT_EQ((QStringList{QStringLiteral("Events:first"), QStringLiteral("Events:"), QStringLiteral("Events:")}),
+              namesAndTexts(events));
+    QList<XmlElementRecord> roots;
+    helper.FindElements(QStringLiteral("AlgorithmEvent"), roots);
+    ASSERT_EQ(1, roots.size());
+    helper.FindElements(QStringLiteral("algorithmevent"), roots);
+    EXPECT_EQ(1, roots.size());
+    QList<XmlElementRecord> algorithms;
+    helper.FindElements(QStringLiteral("Algorithm"), algorithms);
+    ASSERT_EQ(1, algorithms.size());
+    EXPECT_EQ(QStringLiteral("标定"), algorithms[0].mapAttributes.value(QStringLiteral("Name")));
+    EXPECT_EQ(3, algorithms[0].mapAttributes.size());
+}
+
+TEST_F(XmlHelperFiles, ChildrenOfTheRecordAndOfMatchingDescendants)
+{
+    XmlHelper helper;
+    ASSERT_TRUE(helper.LoadFile(write("pages.xml", R"(<Root>
+ <Page Name="car" Kind="a"><Tag>1</Tag>
+  <Page Name="car" Kind="a"><Tag>2</Tag></Page>
+  <Page Name="car" Kind="b"><Tag>x</Tag></Page>
+  <Page Name="car"><Tag>3</Tag></Page>
+ </Page>
+</Root>)")));
+    QList<XmlElementRecord> pages;
+    helper.FindElements(QStringLiteral("Page"), pages);
+    ASSERT_EQ(4, pages.size());
+    QList<XmlElementRecord> children;
+    helper.GetChildElements(pages[0], children);
+    EXPECT_EQ((QStringList{QStringLiteral("Tag:1"), QStringLiteral("Page:"), QStringLiteral("Page:"), QStringLiteral("Page:"),
+                           QStringLiteral("Tag:2"), QStringLiteral("Tag:3")}),
+              namesAndTexts(children));
+}
+
+TEST_F(XmlHelperFiles, BadFilesGiveFalseAndQueriesFindNothingWithoutADocument)
+{
+    XmlHelper helper;
+    QList<XmlElementRecord> found;
+    helper.FindElements(QStringLiteral("Events"), found);
+    EXPECT_TRUE(found.isEmpty());
+    EXPECT_FALSE(helper.LoadFile(write("broken.xml", "<Root><Open></Root>")));
+    EXPECT_FALSE(helper.LoadFile(write("truncated.xml", kAlgorithmEvent.left(kAlgorithmEvent.size() / 2))));
+    EXPECT_FALSE(helper.LoadFile(m_dir.filePath(QStringLiteral("missing.xml"))));
+}
+
+TEST_F(XmlHelperFiles, ALaterLoadReplacesTheDocumentAndRecordsKeepTheirValues)
+{
+    XmlHelper helper;
+    ASSERT_TRUE(helper.LoadFile(write("one.xml", "<A><B x=\"1\">one</B></A>")));
+    QList<XmlElementRecord> first;
+    helper.FindElements(QStringLiteral("B"), first);
+    ASSERT_TRUE(helper.LoadFile(write("two.xml", "<A><C>two</C></A>")));
+    QList<XmlElementRecord> second;
+    helper.FindElements(QStringLiteral("B"), second);
+    EXPECT_TRUE(second.isEmpty());
+    ASSERT_EQ(1, first.size());
+    EXPECT_EQ(QStringLiteral("one"), first[0].strText);
+    EXPECT_EQ(QStringLiteral("1"), first[0].mapAttributes.value(QStringLiteral("x")));
+}
+
+} // namespace
