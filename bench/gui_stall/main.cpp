@@ -215,34 +215,8 @@ void runFor(int ms)
 
 void fillFake(FakePlatform &fake)
 {
-    const int kinds[] = {1, 2, 3, 4, 11, 12, 10, 0};
     std::lock_guard<std::mutex> lock(fake.state().mutex);
-    FakeRecords &records = fake.state().records;
-    for (int m = 0; m < 500; ++m) {
-        FakeModel model;
-        model.id = records.newId();
-        model.modelType = kinds[m % 8];
-        model.name = "model-" + std::to_string(m);
-        model.createTime = records.newCreateTime();
-        for (int v = 0; v < 5; ++v) {
-            FakeModelVersion version;
-            version.id = records.newId();
-            version.version = "V" + std::to_string(v + 1);
-            version.trainModelStatus = 8;
-            version.createTime = records.newCreateTime();
-            model.versions.push_back(version);
-        }
-        records.models.push_back(model);
-    }
-    for (int d = 0; d < 2000; ++d) {
-        FakeDataSet set;
-        set.id = records.newId();
-        set.name = "data-set-" + std::to_string(d);
-        set.dataSetType = kinds[d % 8];
-        set.createTime = records.newCreateTime();
-        set.fileNum = 100;
-        records.dataSets.push_back(set);
-    }
+    fake.state().records.addLoginLoad(500, 5, 2000);
 }
 
 // A detection data set of the fake, newest of all; its id.
