@@ -26,7 +26,10 @@ class TALVEROCORE_EXPORT CPublicData
 public:
     static CPublicData* getInstance();
 
-    static constexpr int kDefaultRefreshConcurrency = 12;
+    // A login's refresh sends about one request per model (its version list);
+    // at a 40 ms round trip 32 at a time bring 500 models in well under a
+    // second, where 12 took about two.
+    static constexpr int kDefaultRefreshConcurrency = 32;
 
     // ---- Configuration -------------------------------------------------------
 
@@ -76,7 +79,7 @@ public:
     // absolute or relative to the program folder); empty when not set.
     std::string getCaFile();
     // How many requests of one cache refresh run at once ("RefreshConcurrency"
-    // in "VAVare.dll", 12 when absent; 1 sends them one after another).
+    // in "VAVare.dll", 32 when absent; 1 sends them one after another).
     int getRefreshConcurrency();
 
     void readClientConfig(_ClientConfigPrama_* config);
