@@ -293,6 +293,26 @@ TEST_F(HomeWindow, PagesAreBuiltWhenFirstOpenedAndStillReceiveTheirSignals)
     EXPECT_EQ(5, stack()->count());
 }
 
+// The home window after a login, and the data set area of a workspace built
+// on its first opening, as the user sees them.
+TEST_F(HomeWindow, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->resize(1920, 1080);
+    QTest::qWait(200);
+    EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/home-after-login.png")));
+    home()->switchToParticularWidget(1);
+    TalveroCS *workspace = home()->workspace();
+    workspace->navigationBar()->setIndexSelected(AREA_DATA_SET);
+    workspace->switchArea(AREA_MODEL_MANAGER, AREA_DATA_SET);
+    ASSERT_TRUE(workspace->isAreaBuilt(AREA_DATA_SET));
+    QTest::qWait(500);
+    EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/data-set-area-first-open.png")));
+}
+
 // "确认" writes the option as the box says and the close paths follow it at
 // once; "取消" writes nothing. The empty page stands behind the dialog.
 TEST_F(HomeWindow, SettingsWriteTheCloseOptionOnConfirmAndNothingOnCancel)
