@@ -49,6 +49,11 @@ XmlHelper::~XmlHelper()
 
 bool XmlHelper::LoadFile(QString filePath)
 {
+    // Texts stay as written: readers compare them exactly ("1.0 " is not a
+    // format version "1.0"). TinyXML keeps this switch process-wide; it is
+    // set once, before the first parse.
+    static const bool whiteSpaceKept = (TiXmlBase::SetCondenseWhiteSpace(false), true);
+    static_cast<void>(whiteSpaceKept);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_document = std::make_unique<TiXmlDocument>();
     return m_document->LoadFile(QFile::encodeName(filePath).constData(), TIXML_ENCODING_UTF8);

@@ -255,7 +255,9 @@ public:
 class clsAllGlobalConfig
 {
 public:
-    clsBasicConfig stBasicConfig;
+    // Qualified: code that also sees Brannock::clsBasicConfig through a
+    // using-directive (a unity build of the tool's tests) must not mistake it.
+    ::clsBasicConfig stBasicConfig;
     clsOtherConfig stOtherConfig;
 
     template <class Archive>
@@ -290,5 +292,5 @@ BOOST_CLASS_VERSION(clsCalibOptionValues, 22)
 BOOST_CLASS_VERSION(clsHotKeyValues, 22)
 BOOST_CLASS_VERSION(clsExtraSetValues, 22)
 BOOST_CLASS_VERSION(clsAllGlobalConfig, 22)
-BOOST_CLASS_VERSION(clsBasicConfig, 22)
+BOOST_CLASS_VERSION(::clsBasicConfig, 22)
 BOOST_CLASS_VERSION(clsOtherConfig, 22)

@@ -4,6 +4,7 @@
 #include "FlowLayout.h"
 #include "NonModalMessageBox.h"
 #include "ScopedRunEnvironment.h"
+#include "ScreenWindow.h"
 
 #include "QtWait.h"
 
@@ -209,11 +210,7 @@ TEST(MarquellScreens, NoticeBoxBesideADockWithAFlowLayout)
     ASSERT_TRUE(NonModalMessageBox::Init());
 
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Marquell"));
-    auto *canvas = new QLabel(QStringLiteral("画面"));
-    canvas->setAlignment(Qt::AlignCenter);
-    canvas->setStyleSheet(QStringLiteral("background:#2b2b2b;color:#888888;font-size:28px;"));
-    window.setCentralWidget(canvas);
+    SetUpScreenWindow(window);
 
     auto *page = new QWidget;
     auto *pageLayout = new QVBoxLayout(page);
