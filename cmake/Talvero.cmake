@@ -13,6 +13,59 @@ find_package(PkgConfig REQUIRED)
 
 set(TALVERO_TEST_BIN_DIR "${CMAKE_BINARY_DIR}/tests-bin")
 
+# ---- Build speed -------------------------------------------------------------
+# Unity builds (TALVERO_UNITY, on by default) merge a target's sources into
+# batches; the precompiled header cmake/TalveroPch.h spares each batch of a
+# larger target the standard and Qt headers. Both apply to every target made
+# by the helpers below, so a folder added later gets them without a line of
+# its own. docs/build-time.md has the figures.
+set(TALVERO_PCH_HEADER "${CMAKE_CURRENT_LIST_DIR}/TalveroPch.h")
+set(TALVERO_PCH_MIN_UNITS 3 CACHE STRING
+  "Smallest number of compiled units (unity batches or sources, and the moc unit) that gets a precompiled header")
+
+# talvero_pch(<target> [GTEST])
+# Gives <target> the suite's precompiled header if it compiles enough units
+# for the header to pay for itself; GTEST adds GoogleTest and GoogleMock. The
+# choice waits for the end of the calling CMakeLists.txt, so that sources and
+# properties set after the target was made (UNITY_BUILD, AUTOMOC) count.
+function(talvero_pch target)
+  cmake_parse_arguments(A "GTEST" "" "" ${ARGN})
+  if(TALVERO_PCH)
+    # A deferred call reads variables when it runs: put the values in now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _talvero_pch_apply [[${target}]] ${A_GTEST})")
+  endif()
+endfunction()
+
+function(_talvero_pch_apply target gtest)
+  get_target_property(sources ${target} SOURCES)
+  set(units 0)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.(cpp|cc|cxx)$")
+      math(EXPR units "${units} + 1")
+    endif()
+  endforeach()
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity AND units GREATER 0)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    if(batch GREATER 0)
+      math(EXPR units "(${units} + ${batch} - 1) / ${batch}")
+    else()
+      set(units 1)
+    endif()
+  endif()
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    math(EXPR units "${units} + 1")
+  endif()
+  if(units LESS TALVERO_PCH_MIN_UNITS)
+    return()
+  endif()
+  if(gtest)
+    target_compile_definitions(${target} PRIVATE TALVERO_PCH_GTEST)
+  endif()
+  target_precompile_headers(${target} PRIVATE "${TALVERO_PCH_HEADER}")
+endfunction()
+
 # talvero_library(<name> SHARED|STATIC SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #                 [PUBLIC_INCLUDES ...] [OUTPUT_SUBDIR dir])
 # Adds the target and its namespaced alias Talvero::<name>.
@@ -34,6 +87,7 @@ function(talvero_library name type)
       LIBRARY_OUTPUT_DIRECTORY "${TALVERO_BIN_DIR}/${A_OUTPUT_SUBDIR}"
       RUNTIME_OUTPUT_DIRECTORY "${TALVERO_BIN_DIR}/${A_OUTPUT_SUBDIR}")
   endif()
+  talvero_pch(${name})
 endfunction()
 
 # talvero_program(<name> SOURCES ... [LIBS ...] [OUTPUT_SUBDIR dir])
@@ -47,6 +101,7 @@ function(talvero_program name)
   if(A_OUTPUT_SUBDIR)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TALVERO_BIN_DIR}/${A_OUTPUT_SUBDIR}")
   endif()
+  talvero_pch(${name})
 endfunction()
 
 # talvero_test(<name> [GUI|CORE] SOURCES ... [LIBS ...] [TIMEOUT s])
@@ -70,11 +125,36 @@ function(talvero_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${A_LIBS})
+  # The test code itself is built with -O1: it runs once per case, and GCC
+  # takes about a third less time on the large test sources than with -O2.
+  # The code under test keeps the build type's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  talvero_pch(${name} GTEST)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT})
+  _talvero_add_suites(${name} ${A_TIMEOUT})
+endfunction()
+
+# One ctest entry per GoogleTest suite of <target>, listed when ctest starts
+# (and again whenever the program was rebuilt), by TalveroTestSuites.cmake.
+set(TALVERO_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TalveroTestSuites.cmake")
+function(_talvero_add_suites target case_timeout)
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  set(program "$<TARGET_FILE:${target}>")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[${program}]==])
+  if(NOT EXISTS [==[${tests_file}]==]
+     OR [==[${program}]==] IS_NEWER_THAN [==[${tests_file}]==]
+     OR [==[${TALVERO_SUITES_SCRIPT}]==] IS_NEWER_THAN [==[${tests_file}]==])
+    include([==[${TALVERO_SUITES_SCRIPT}]==])
+    talvero_write_suites([==[${program}]==] [==[${tests_file}]==] ${case_timeout} [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  endif()
+  include([==[${tests_file}]==])
+else()
+  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

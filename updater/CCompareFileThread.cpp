@@ -2,16 +2,11 @@
 
 #include "CUpdateFileUtil.h"
 #include "Tarnet.h"
+#include "UpdaterLogModule.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-const char kModule[] = "TalveroUpdate";
-
-} // namespace
 
 CCompareFileThread::CCompareFileThread(QObject* parent) : QThread(parent)
 {

@@ -4,6 +4,7 @@
 #include "CUpdateConfig.h"
 #include "Tarnet.h"
 #include "UpdateTypes.h"
+#include "UpdaterLogModule.h"
 
 #include <curl/curl.h>
 
@@ -14,8 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char kModule[] = "TalveroUpdate";
 
 struct EasyDeleter
 {

@@ -2,6 +2,7 @@
 
 #include "CUpdateConfig.h"
 #include "Tarnet.h"
+#include "UpdaterLogModule.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUpdate";
 const qint64 kChunk = 10240;
 
 } // namespace

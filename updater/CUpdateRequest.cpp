@@ -3,15 +3,10 @@
 #include "CHttp.h"
 #include "CUpdateConfig.h"
 #include "Tarnet.h"
+#include "UpdaterLogModule.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-
-namespace {
-
-const char kModule[] = "TalveroUpdate";
-
-} // namespace
 
 QString CUpdateRequest::url(Gateway gateway, const QString& path)
 {

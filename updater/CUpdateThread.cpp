@@ -5,6 +5,7 @@
 #include "CUpdateFileUtil.h"
 #include "CUpdateRequest.h"
 #include "Tarnet.h"
+#include "UpdaterLogModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUpdate";
 const qint64 kMinimumFreeMiB = 512;
 const int kDownloadAttempts = 5;
 const int kCopyAttempts = 5;

@@ -7,6 +7,7 @@
 #include "CUpdateThread.h"
 #include "CIniProfile.h"
 #include "Tarnet.h"
+#include "UpdaterLogModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUpdate";
 const int kAttempts = 5;
 
 QString dataText(const QJsonObject& reply, const char* key)

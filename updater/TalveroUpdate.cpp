@@ -6,6 +6,7 @@
 #include "TalveroUpdateForm.h"
 #include "Tarnet.h"
 #include "VelmoraUpdate.h"
+#include "UpdaterLogModule.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -25,12 +26,6 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QtConcurrent>
-
-namespace {
-
-const char kModule[] = "TalveroUpdate";
-
-} // namespace
 
 TalveroUpdate::TalveroUpdate(int startMode, QWidget* parent)
     : QWidget(parent)

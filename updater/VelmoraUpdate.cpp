@@ -7,6 +7,7 @@
 #include "CUpdateThread.h"
 #include "CUploadFileThread.h"
 #include "Tarnet.h"
+#include "UpdaterLogModule.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,7 +17,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroUpdate";
 const int kCalls = 5;
 
 } // namespace

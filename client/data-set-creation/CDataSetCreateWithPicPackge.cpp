@@ -44,7 +44,7 @@ struct KindTexts
     int hint;       // 0 zip only, 1 the video hint, 2 zip up to 5 GB
 };
 
-const KindTexts kKinds[] = {
+const KindTexts kPackageKinds[] = {
     {20, "图片压缩包", "图片上传说明", "进行模型训练前，要保证某个一级分类标签下，已标注图片数量 ≥40张。",
      "img_mix_classification_many.png", QSize(328, 243), false, 0},
     {21, "图片压缩包", "图片上传说明", "进行模型训练前，要保证某个一级分类标签下，已标注图片数量 ≥40张。",
@@ -242,7 +242,7 @@ void CDataSetCreateWithPicPackge::setDataSetKind(int kind)
     m_label4->setText(QString::fromUtf8("仅支持zip格式"));
     m_label3->setText(QString::fromUtf8("图片压缩包"));
     const KindTexts *texts = nullptr;
-    for (const KindTexts &entry : kKinds) {
+    for (const KindTexts &entry : kPackageKinds) {
         if (entry.kind == kind)
             texts = &entry;
     }

@@ -22,8 +22,8 @@ using namespace AIBlendTips;
 
 namespace {
 
-const QString kHighlightColour = QStringLiteral("#3569F4");
-const Qt::ConnectionType kChipConnection = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
+const QString kSearchHighlightColour = QStringLiteral("#3569F4");
+const Qt::ConnectionType kTagChipConnection = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
 
 // The widget of a row: its level's frame role holds a valid, non-null
 // pointer and its level's id role is valid.
@@ -253,7 +253,7 @@ void BlendGroupFilterFrame::createTagFrames()
         m_left.chips->addShowWidget(blendWidget, textOf(blend, BlendTipsIdRole));
         model->setData(blend, QVariant::fromValue(blendWidget), BlendTipsFrameRole);
         connect(blendWidget, &AIMultiLabelWidget::clicked, this, &BlendGroupFilterFrame::onSelectedBlendTags,
-                kChipConnection);
+                kTagChipConnection);
         for (int c = 0; c < model->rowCount(blend); ++c) {
             const QModelIndex classify = model->index(c, 0, blend);
             auto *classifyWidget = new AIMultiLabelWidget(m_middle.chips->showParent());
@@ -262,7 +262,7 @@ void BlendGroupFilterFrame::createTagFrames()
             model->setData(classify, QVariant::fromValue(classifyWidget), ClassifyTipsFrameRole);
             classifyWidget->hide();
             connect(classifyWidget, &AIMultiLabelWidget::clicked, this, &BlendGroupFilterFrame::onSelectClassiFyTags,
-                    kChipConnection);
+                    kTagChipConnection);
         }
     }
 }
@@ -281,9 +281,9 @@ void BlendGroupFilterFrame::createBasicLabels(const QModelIndex &classify)
         label->setRadioChecked(false);
         m_privateModel->setData(basic, QVariant::fromValue(label), BasicTipsFrameRole);
         connect(label, &MultipleTagsLabel::radioHotSpotClicked, this, &BlendGroupFilterFrame::onBasicTagSelected,
-                kChipConnection);
+                kTagChipConnection);
         connect(label, &MultipleTagsLabel::radioHotSpotClicked, this,
-                qOverload<>(&BlendGroupFilterFrame::onBasicTagClicked), kChipConnection);
+                qOverload<>(&BlendGroupFilterFrame::onBasicTagClicked), kTagChipConnection);
     }
 }
 
@@ -708,7 +708,7 @@ void BlendGroupFilterFrame::search(const QModelIndex &parent, int frameRole, int
             if (pattern.indexIn(chip->text()) >= 0) {
                 chip->show();
                 ++matches;
-                chip->setSearchHighlight(text, kHighlightColour);
+                chip->setSearchHighlight(text, kSearchHighlightColour);
             } else {
                 chip->hide();
             }

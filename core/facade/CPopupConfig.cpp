@@ -1,6 +1,7 @@
 #include "CPopupConfig.h"
 
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QSaveFile>
 
 namespace {
-
-const char *const kModule = "TalveroCore";
 
 // The array of the file, or an empty array when the file is missing, too
 // large or not a JSON array.

@@ -38,11 +38,6 @@ struct PageSpec
     std::vector<Choice> choices;
 };
 
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
 // Writes through a temporary file, so that the tool never reads half a file.
 bool writeFile(const QString &path, const std::function<void(QIODevice &)> &write)
 {
@@ -127,7 +122,7 @@ QStringList namesOf(const std::vector<_BasicTag_> &tags)
 {
     QStringList names;
     for (const _BasicTag_ &tag : tags)
-        names.append(qs(tag.tagName));
+        names.append(QString::fromStdString(tag.tagName));
     return names;
 }
 
@@ -182,7 +177,7 @@ ConfigMarquell::~ConfigMarquell()
 
 QString ConfigMarquell::toolFolder()
 {
-    return qs(CPublicData::getInstance()->getModulePath()) + QStringLiteral("Marquell");
+    return QString::fromStdString(CPublicData::getInstance()->getModulePath()) + QStringLiteral("Marquell");
 }
 
 bool ConfigMarquell::configTag(const _DataSetTagInfo_ &tags, MARKTYPE shape, std::string &error)
@@ -193,19 +188,20 @@ bool ConfigMarquell::configTag(const _DataSetTagInfo_ &tags, MARKTYPE shape, std
     if (tags.dataSetType == DATASET_DETECTION || tags.dataSetType == DATASET_SINGLE_CLASSIFY ||
         (tags.dataSetType == DATASET_BLEND && tags.hybridType == BIRD_TYPE_BLEND_DETECTION)) {
         for (const _BasicTag_ &tag : tags.basicTags)
-            pages.push_back({qs(tag.tagName), {}});
+            pages.push_back({QString::fromStdString(tag.tagName), {}});
     } else if (tags.dataSetType == DATASET_BLEND && tags.hybridType == BIRD_TYPE_BLEND) {
         for (const _BlendOfBlendTag_ &tag : tags.blendTags) {
-            PageSpec page{qs(tag.tagName), {}};
+            PageSpec page{QString::fromStdString(tag.tagName), {}};
             for (const _ClassifyOfBlendTag_ &subTag : tag.tags)
-                page.choices.push_back({qs(subTag.tagName), namesOf(subTag.items)});
+                page.choices.push_back({QString::fromStdString(subTag.tagName), namesOf(subTag.items)});
             pages.push_back(page);
         }
     } else if (tags.dataSetType == DATASET_BLEND && tags.hybridType == BIRD_TYPE_ONE_LEVEL) {
         for (const _ClassifyOfBlendTag_ &tag : tags.classifyTags) {
             if (tag.items.empty())
                 warning = "部分一级分类标签下缺少二级分类标签";
-            pages.push_back({qs(tag.tagName), {{qs(tag.tagName), namesOf(tag.items)}}});
+            const QString name = QString::fromStdString(tag.tagName);
+            pages.push_back({name, {{name, namesOf(tag.items)}}});
         }
     } else if (tags.dataSetType == DATASET_OCR) {
         ocr = true;

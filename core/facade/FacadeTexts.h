@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CoreLogModule.h"
+
 #include <QString>
 
 #include <string>
@@ -7,8 +9,8 @@
 // Texts and small helpers shared by the facade's sources.
 namespace FacadeTexts {
 
-// Module tag of the facade's log lines.
-inline const char *const kModule = "TalveroCore";
+// The tag name of a picture marked as holding no target.
+inline const char *const kNoTargetTag = "无目标";
 
 // Text of an operation whose work this build of the core does not do yet.
 inline const char *const kNotBuiltText = "功能尚未实现";

@@ -21,16 +21,14 @@ using namespace FacadeTexts;
 
 namespace {
 
-constexpr int kDataSetPageSize = 50;
-
 // Every page of one kind and nature, appended to `dataSets`; false when a
 // page could not be read (what came before it stays appended).
 bool readAllDataSetPages(DATASET_TYPE type, _DataSetNature_ nature, std::vector<_DataSetVerInfo_> &dataSets)
 {
     int pageCount = 1;
     for (int page = 1; page <= pageCount; ++page) {
-        if (CHttpClient::getInstance()->GetDataSetListAPI(type, page, kDataSetPageSize, nature, pageCount, dataSets) !=
-            0)
+        if (CHttpClient::getInstance()->GetDataSetListAPI(type, page, CHttpClient::kDataSetPageSize, nature,
+                                                          pageCount, dataSets) != 0)
             return false;
     }
     return true;

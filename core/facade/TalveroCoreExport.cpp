@@ -8,6 +8,7 @@
 #include "common/CCryptoText.h"
 #include "workers/DownloadModelMgr.h"
 #include "workers/ExporeDataMgr.h"
+#include "common/CoreLogModule.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -17,7 +18,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 constexpr int kExportPageSize = 50;
 constexpr int kExportListTries = 3;
 

@@ -20,8 +20,6 @@ using namespace FacadeTexts;
 
 namespace {
 
-const char *const kNoTargetTag = "无目标";
-
 int toPixels(float fraction, int size)
 {
     return int(std::lround(double(fraction) * size));

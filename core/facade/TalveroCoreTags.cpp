@@ -14,8 +14,6 @@ using namespace FacadeTexts;
 
 namespace {
 
-const char *const kNoTargetTag = "无目标";
-
 // Whether a kind reads the counted tag statistics when the caller asks for
 // the platform's current figures.
 bool readsStatistics(int kind)

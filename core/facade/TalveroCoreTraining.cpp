@@ -28,11 +28,6 @@ const int kMinVideos = 300;
 const size_t kMaxTrainLabels = 16;
 const int kMinOcrMarked = 10;
 
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
 QJsonArray algVersions(const std::vector<_ApplyTypeValue_> &applyTypes)
 {
     QJsonArray array;
@@ -148,7 +143,7 @@ int markedInTree(const std::vector<_BlendOfBlendTag_> &tags)
 void appendId(QJsonArray &ids, const _BasicTag_ &tag)
 {
     if (!tag.tagID.empty())
-        ids.append(qs(tag.tagID));
+        ids.append(QString::fromStdString(tag.tagID));
 }
 
 // The ids of the versions the cache holds for a model.

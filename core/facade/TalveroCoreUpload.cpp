@@ -9,6 +9,7 @@
 #include "CPublicData.h"
 #include "upload/CArchiveUnpacker.h"
 #include "upload/CMarkFileReader.h"
+#include "upload/ParseUploadPicTask.h"
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
 #include "upload/UploadPicThread.h"
@@ -80,8 +81,6 @@ PackageRoad packageRoadOf(int kind)
     }
 }
 
-const char kForeground[] = "前景图";
-const char kBackground[] = "背景图";
 // The folder parsers look this deep for a tag's files.
 const int kPackageDepth = 4;
 
@@ -135,9 +134,10 @@ bool checkPackage(PackageRoad road, int kind, const QString &folder, const QStri
         }
         for (const QString &scene : groups) {
             const QString base = folder + QLatin1Char('/') + scene + QLatin1Char('/');
-            if (!CArchiveUnpacker::containsFiles(base + QString::fromUtf8(kForeground), pictures, kPackageDepth - 2)
-                && !CArchiveUnpacker::containsFiles(base + QString::fromUtf8(kBackground), pictures,
-                                                    kPackageDepth - 2)) {
+            const QString foreground = base + QString::fromUtf8(ParseUploadPicTask::kForegroundFolder);
+            const QString background = base + QString::fromUtf8(ParseUploadPicTask::kBackgroundFolder);
+            if (!CArchiveUnpacker::containsFiles(foreground, pictures, kPackageDepth - 2)
+                && !CArchiveUnpacker::containsFiles(background, pictures, kPackageDepth - 2)) {
                 error = "压缩包下没有前景图或者背景图";
                 return false;
             }

@@ -3,14 +3,13 @@
 #include "replies/ReplyEnvelope.h"
 
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QJsonObject>
 
 #include <exception>
 
 namespace {
-
-const char kModule[] = "TalveroCore";
 
 // Created when the library loads, before any of its threads run; never destroyed.
 CParseJson* const g_parseJson = CParseJson::getInstance();

@@ -13,17 +13,11 @@
 
 namespace {
 
-std::string textOrEmpty(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? value.toString().toStdString() : std::string();
-}
-
 // A member read as text and converted; numbers and other texts give 0.
 float textToFloat(const QJsonObject& object, const char* key)
 {
     bool ok = false;
-    const float value = QString::fromStdString(textOrEmpty(object, key)).toFloat(&ok);
+    const float value = QString::fromStdString(ReplyEnvelope::textOrEmpty(object, key)).toFloat(&ok);
     return ok ? value : 0.0f;
 }
 
@@ -68,8 +62,8 @@ void CParseJson::parseCheckModelResult(QByteArray reply, int& code, QString& mes
         _CheckTarget_ target;
         if (element.contains(QStringLiteral("obj"))) {
             const QJsonObject obj = element.value(QStringLiteral("obj")).toObject();
-            target.confidence = ReplyEnvelope::decimal(QString::fromStdString(textOrEmpty(obj, "confidence")));
-            target.name = textOrEmpty(obj, "name");
+            target.confidence = ReplyEnvelope::decimal(QString::fromStdString(ReplyEnvelope::textOrEmpty(obj, "confidence")));
+            target.name = ReplyEnvelope::textOrEmpty(obj, "name");
             readCorners(obj.value(QStringLiteral("rect")).toObject(), target.points);
         }
         if (element.contains(QStringLiteral("properties"))) {
@@ -78,8 +72,8 @@ void CParseJson::parseCheckModelResult(QByteArray reply, int& code, QString& mes
                     propertyValue.toObject().value(QStringLiteral("classify")).toObject();
                 _TargetProperty_ property;
                 property.attrConf = anyToInt(classify.value(QStringLiteral("attrConf")));
-                property.typeName = textOrEmpty(classify, "typeName");
-                property.valueName = textOrEmpty(classify, "valueName");
+                property.typeName = ReplyEnvelope::textOrEmpty(classify, "typeName");
+                property.valueName = ReplyEnvelope::textOrEmpty(classify, "valueName");
                 target.properties.push_back(std::move(property));
             }
         }
@@ -146,9 +140,9 @@ void CParseJson::parseClientVerInfo(QByteArray reply, int& code, QString& messag
     if (latestValue.isObject()) {
         const QJsonObject latest = latestValue.toObject();
         _ClientVerInfo_ version;
-        version.version = textOrEmpty(latest, "Version");
-        version.updateTime = textOrEmpty(latest, "UpdateTime");
-        version.downloadAddr = textOrEmpty(latest, "DownloadClientAddr");
+        version.version = ReplyEnvelope::textOrEmpty(latest, "Version");
+        version.updateTime = ReplyEnvelope::textOrEmpty(latest, "UpdateTime");
+        version.downloadAddr = ReplyEnvelope::textOrEmpty(latest, "DownloadClientAddr");
         version.updateType = 0;
         for (const QJsonValue& note : latest.value(QStringLiteral("UpdateInfoList")).toArray()) {
             if (note.isString())
@@ -159,7 +153,7 @@ void CParseJson::parseClientVerInfo(QByteArray reply, int& code, QString& messag
     for (const QJsonValue& value : info.value(QStringLiteral("HistoricalVersion")).toArray()) {
         const QJsonObject earlier = value.toObject();
         _ClientVerInfo_ version;
-        version.version = textOrEmpty(earlier, "Version");
+        version.version = ReplyEnvelope::textOrEmpty(earlier, "Version");
         version.updateType = anyToInt(earlier.value(QStringLiteral("State"))) == 1 ? 1 : 2;
         versions.push_back(std::move(version));
     }

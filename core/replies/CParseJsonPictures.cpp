@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string textOrEmpty(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? value.toString().toStdString() : std::string();
-}
-
 // A rectangle coordinate in pixels: a number, or a text holding a decimal
 // number (blanks around it allowed), read as that number; a missing or null
 // member is 0. False for anything else (another text, a truth value, a list
@@ -158,10 +152,10 @@ bool hasItemIds(const _MarkLabelItem_& item)
 _MarkLabelItem_ readItem(const QJsonObject& element)
 {
     _MarkLabelItem_ item;
-    item.labelTagSetId = textOrEmpty(element, "labelTagSetId");
-    item.labelSetName = textOrEmpty(element, "labelSetName");
-    item.labelTagItemId = textOrEmpty(element, "labelTagItemId");
-    item.labelItemName = textOrEmpty(element, "labelItemName");
+    item.labelTagSetId = ReplyEnvelope::textOrEmpty(element, "labelTagSetId");
+    item.labelSetName = ReplyEnvelope::textOrEmpty(element, "labelSetName");
+    item.labelTagItemId = ReplyEnvelope::textOrEmpty(element, "labelTagItemId");
+    item.labelItemName = ReplyEnvelope::textOrEmpty(element, "labelItemName");
     return item;
 }
 
@@ -311,8 +305,8 @@ bool CParseJson::parsePicMarkList(QByteArray reply, int& code, QString& message,
         const QJsonObject element = elements.at(i).toObject();
         _PicMark_& mark = shaped[size_t(i)];
         if (kind == DATASET_BLEND || kind == DATASET_MULTI_CLASSIFY) {
-            mark.markLabel.labelTagId = textOrEmpty(element, "labelTagId");
-            mark.markLabel.labelName = textOrEmpty(element, "labelName");
+            mark.markLabel.labelTagId = ReplyEnvelope::textOrEmpty(element, "labelTagId");
+            mark.markLabel.labelName = ReplyEnvelope::textOrEmpty(element, "labelName");
             const _MarkLabelItem_ item = readItem(element);
             auto found = std::find_if(picture.marks.begin(), picture.marks.end(),
                                       [&](const _PicMark_& other) { return sameMark(other, mark); });
@@ -331,8 +325,8 @@ bool CParseJson::parsePicMarkList(QByteArray reply, int& code, QString& message,
             mark.quad.markLabel = mark.markLabel;
             picture.marks.push_back(std::move(mark));
         } else if (kind == DATASET_DETECTION) {
-            mark.markLabel.labelTagId = textOrEmpty(element, "labelTagId");
-            mark.markLabel.labelName = textOrEmpty(element, "labelName");
+            mark.markLabel.labelTagId = ReplyEnvelope::textOrEmpty(element, "labelTagId");
+            mark.markLabel.labelName = ReplyEnvelope::textOrEmpty(element, "labelName");
             mark.rect.markLabel = mark.markLabel;
             mark.quad.markLabel = mark.markLabel;
             picture.marks.push_back(std::move(mark));
@@ -354,7 +348,7 @@ void CParseJson::parseOCRMarkInfo(QByteArray reply, int& code, QString& message,
         const QJsonObject element = value.toObject();
         _PicMark_ mark;
         mark.shape = MARKTYPE_QUAD;
-        mark.markLabel.labelName = textOrEmpty(element, "label");
+        mark.markLabel.labelName = ReplyEnvelope::textOrEmpty(element, "label");
         for (const auto& corner : readCoordList(element.value(QStringLiteral("coord")))) {
             const _MarkPoint_ point = fraction(float(corner.first), float(corner.second), picture.width,
                                                picture.height);

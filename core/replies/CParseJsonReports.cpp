@@ -6,6 +6,7 @@
 #include "CPublicData.h"
 #include "Tarnet.h"
 #include "replies/ReplyEnvelope.h"
+#include "common/CoreLogModule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +18,6 @@
 
 namespace {
 
-const char* const kModule = "TalveroCore";
 // Numbered entries "attr_%d" / "class_%d" run from 1 and stay below this.
 const int kMaxNumberedEntries = 1024;
 

@@ -14,12 +14,6 @@ namespace {
 
 const char* const kChildren = "subTagDataStatisticRecords";
 
-std::string textOrEmpty(const QJsonObject& node, const char* key)
-{
-    const QJsonValue value = node.value(QLatin1String(key));
-    return value.isString() ? value.toString().toStdString() : std::string();
-}
-
 bool readCount(const QJsonObject& node, const char* key, int& count)
 {
     const QJsonValue value = node.value(QLatin1String(key));
@@ -33,9 +27,9 @@ bool readCount(const QJsonObject& node, const char* key, int& count)
 // tree carry their picture count as "imgNum" first.
 void readNode(const QJsonObject& node, _BasicTag_& tag, bool imageCountFirst = false)
 {
-    tag.tagName = textOrEmpty(node, "tagName");
-    tag.tagID = textOrEmpty(node, "id");
-    tag.createTime = textOrEmpty(node, "createTime");
+    tag.tagName = ReplyEnvelope::textOrEmpty(node, "tagName");
+    tag.tagID = ReplyEnvelope::textOrEmpty(node, "id");
+    tag.createTime = ReplyEnvelope::textOrEmpty(node, "createTime");
     const char* first = imageCountFirst ? "imgNum" : "fileNum";
     const char* second = imageCountFirst ? "fileNum" : "imgNum";
     if (!readCount(node, first, tag.fileNum))

@@ -79,6 +79,12 @@ void ReplyEnvelope::readNumberAsText(const QJsonObject& object, const char* key,
         out = QVariant(value.toDouble()).toString().toStdString();
 }
 
+std::string ReplyEnvelope::textOrEmpty(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString().toStdString() : std::string();
+}
+
 QJsonValue ReplyEnvelope::member(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key));

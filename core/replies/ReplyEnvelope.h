@@ -39,6 +39,8 @@ public:
     static void readIntFromText(const QJsonObject& object, const char* key, int& out);  // string, decimal
     // A number as the text QVariant gives for it as a double.
     static void readNumberAsText(const QJsonObject& object, const char* key, std::string& out);
+    // The member as text when it is a JSON string; empty otherwise.
+    static std::string textOrEmpty(const QJsonObject& object, const char* key);
 
     // The member `key` (undefined when absent).
     static QJsonValue member(const QJsonObject& object, const char* key);

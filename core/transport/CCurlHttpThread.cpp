@@ -2,8 +2,10 @@
 
 #include "CPublicData.h"
 #include "common/CCurlCaStore.h"
+#include "common/CurlList.h"
 
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <curl/curl.h>
 
@@ -11,16 +13,9 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
-
 struct EasyDeleter
 {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
-struct ListDeleter
-{
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
 } // namespace
@@ -89,7 +84,7 @@ int CCurlHttpThread::transfer(const std::string& url, const std::string& body, c
         }
         if (postBody.size() > kExpectLimit)
             headers = curl_slist_append(headers, "Expect:");
-        std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
+        CurlList headerList(headers);
 
         curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headerList.get());
         curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, postBody.c_str());

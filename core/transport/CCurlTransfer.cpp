@@ -1,6 +1,7 @@
 #include "CCurlTransfer.h"
 
 #include "common/CCurlCaStore.h"
+#include "common/CurlList.h"
 
 #include <curl/curl.h>
 
@@ -44,11 +45,6 @@ Session& session()
     thread_local Session current;
     return current;
 }
-
-struct ListDeleter
-{
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 size_t appendChunk(char* data, size_t size, size_t count, void* userData)
 {
@@ -169,7 +165,7 @@ CCurlTransfer::Outcome CCurlTransfer::perform(bool post, const std::string& url,
         list = curl_slist_append(list, (header.first + ": " + header.second).c_str());
     // Send the body at once; no round trip for "100 Continue".
     list = curl_slist_append(list, "Expect:");
-    std::unique_ptr<curl_slist, ListDeleter> headerList(list);
+    CurlList headerList(list);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
 
     if (post) {

@@ -16,6 +16,15 @@ inline QByteArray replyBytes(const std::string& reply)
     return QByteArray(reply.c_str());
 }
 
+// The outcome of a publication, resource assignment or marking start from
+// the reply code: 20038 is the platform's "resource occupied".
+inline ASSIGN_RESOURCE_RESULT assignResult(int code)
+{
+    if (code == 200)
+        return ASSIGN_RESOURCE_SUCCESS;
+    return code == 20038 ? ASSIGN_RESOURCE_OCCUPIED : ASSIGN_RESOURCE_FAILED;
+}
+
 // The reply step shared by the endpoints whose reply is the bare envelope:
 // reads "code" and "msg" and settles the result as CHttpClient::finishReply does.
 inline int envelopeResult(const std::string& reply, std::string* error, int* replyCode = nullptr)

@@ -5,6 +5,7 @@
 #include "replies/CParseJson.h"
 
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 constexpr int kDefaultTimeoutMs = 60000;
 
 // Created when the library loads, before any of its threads run; never destroyed.

@@ -175,6 +175,8 @@ public:
     int AddDataSetAPI(std::string dataName, DATASET_TYPE dataSetType, DATASET_BIRD_TYPE hybridType,
                       _DataSetNature_ nature, _DataSetVerInfo_& dataSet, int& replyCode, std::string& error);
     int DelDataSetAPI(int id, std::string& error);
+    // Rows asked per page where every page of the data set list is read.
+    static constexpr int kDataSetPageSize = 50;
     // One page, appended to `dataSets`.
     int GetDataSetListAPI(DATASET_TYPE dataSetType, int pageNo, int pageSize, _DataSetNature_ nature, int& pageCount,
                           std::vector<_DataSetVerInfo_>& dataSets);

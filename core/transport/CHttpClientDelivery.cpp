@@ -11,20 +11,6 @@
 
 #include <QJsonDocument>
 
-namespace {
-
-const int kResourceOccupied = 20038;
-
-// The publish or assignment outcome from the reply code.
-ASSIGN_RESOURCE_RESULT assignResult(int code)
-{
-    if (code == 200)
-        return ASSIGN_RESOURCE_SUCCESS;
-    return code == kResourceOccupied ? ASSIGN_RESOURCE_OCCUPIED : ASSIGN_RESOURCE_FAILED;
-}
-
-} // namespace
-
 int CHttpClient::GetModelDownloadInfoAPI(int versionId, QByteArray& packageData, std::string& modelUrl)
 {
     static const EndpointCall call{"CHttpClient::GetModelDownloadInfoAPI", "GetModelDownloadInfo", "获取模型包",

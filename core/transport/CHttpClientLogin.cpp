@@ -6,6 +6,7 @@
 #include "replies/CParseJson.h"
 
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,7 +18,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 const char kJson[] = "application/json";
 // The login chain's requests used to wait without limit; a silent server must
 // not freeze the login page.

@@ -5,12 +5,6 @@
 #include "CEndpointReply.h"
 #include "CParseJson.h"
 
-namespace {
-
-const int kResourceOccupied = 20038;
-
-} // namespace
-
 // The platform's answer is the start result; the return value only says
 // whether an answer came.
 int CHttpClient::StartAutoMarkAPI(const std::string& formData, ASSIGN_RESOURCE_RESULT& result, std::string& error)
@@ -24,12 +18,9 @@ int CHttpClient::StartAutoMarkAPI(const std::string& formData, ASSIGN_RESOURCE_R
     int code = 0;
     QString message;
     CParseJson::getInstance()->parseResultCode(replyBytes(reply), code, message);
-    if (code == 200) {
-        result = ASSIGN_RESOURCE_SUCCESS;
-        return 0;
-    }
-    result = code == kResourceOccupied ? ASSIGN_RESOURCE_OCCUPIED : ASSIGN_RESOURCE_FAILED;
-    error = message.toStdString();
+    result = assignResult(code);
+    if (result != ASSIGN_RESOURCE_SUCCESS)
+        error = message.toStdString();
     return 0;
 }
 

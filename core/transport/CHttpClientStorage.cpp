@@ -9,10 +9,10 @@
 #include "CPublicData.h"
 
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 const int kPolicyTimeoutMs = 20000;
 const int kVideoPolicyTimeoutMs = 60000;
 

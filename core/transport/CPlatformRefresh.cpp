@@ -22,8 +22,6 @@
 
 namespace {
 
-const int kDataSetPageSize = 50;
-
 template <typename T>
 void newestFirst(std::vector<T>& list)
 {
@@ -303,7 +301,7 @@ public:
                 schedulePages(scheduler, keys, key, int(n), kind.natures[n],
                               [client, type, nature](int pageNo, int& pageCount,
                                                      std::vector<_DataSetVerInfo_>& page) {
-                                  return client->GetDataSetListAPI(type, pageNo, kDataSetPageSize, nature,
+                                  return client->GetDataSetListAPI(type, pageNo, CHttpClient::kDataSetPageSize, nature,
                                                                    pageCount, page);
                               });
             }

@@ -5,6 +5,7 @@
 
 #include "CIniProfile.h"
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <mutex>
 #include <QString>
@@ -17,7 +18,6 @@ namespace {
 const char kSection[] = "CLIENTCONFIG";
 const char kConfigFile[] = "VAVare.dll";
 const char kUserFile[] = "local/VUzevir.dll";
-const char kModule[] = "TalveroCore";
 
 // Shipped values of the settings that the original built in; a deployment
 // overrides them in "VAVare.dll".

@@ -3,6 +3,7 @@
 #include "CPublicData.h"
 #include "Tarnet.h"
 #include "common/CCryptoText.h"
+#include "common/CoreLogModule.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,8 +15,6 @@
 #include <QTextCodec>
 
 namespace {
-
-const char kModule[] = "TalveroCore";
 
 bool parseJson(const QByteArray& bytes, QJsonDocument& document)
 {

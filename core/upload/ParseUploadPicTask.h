@@ -29,6 +29,11 @@ class TALVEROCORE_EXPORT ParseUploadPicTask : public QThread
     Q_OBJECT
 
 public:
+    // The folders of a scene set package that hold its foreground and its
+    // background pictures.
+    static constexpr char kForegroundFolder[] = "前景图";
+    static constexpr char kBackgroundFolder[] = "背景图";
+
     explicit ParseUploadPicTask(QObject* parent = nullptr);
     ~ParseUploadPicTask() override;
 

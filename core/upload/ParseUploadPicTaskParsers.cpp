@@ -23,8 +23,6 @@ namespace {
 
 const char kNoTarget[] = "无目标";
 const char kTextTag[] = "文字内容";
-const char kForeground[] = "前景图";
-const char kBackground[] = "背景图";
 
 // A number or a numeric text; 0 for anything else (and for non-finite values).
 float numberOf(const QJsonValue& value)
@@ -260,9 +258,9 @@ void ParseUploadPicTask::parseImageContrast()
         const QDir sceneDir(scenePath);
         for (const QString& roleName : subFolders(scenePath)) {
             int role = IMAGE_TYPE_NORMAL;
-            if (roleName == QString::fromUtf8(kForeground))
+            if (roleName == QString::fromUtf8(kForegroundFolder))
                 role = IMAGE_TYPE_FOREGROUND;
-            else if (roleName == QString::fromUtf8(kBackground))
+            else if (roleName == QString::fromUtf8(kBackgroundFolder))
                 role = IMAGE_TYPE_BACKGROUND;
             else
                 continue;

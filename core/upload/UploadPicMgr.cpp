@@ -5,12 +5,12 @@
 #include "Tarnet.h"
 #include "UploadPicProcessMgr.h"
 #include "UploadPicThread.h"
+#include "common/CoreLogModule.h"
 
 #include <thread>
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 const int kMaxUploadThreads = 10;
 const int kMaxTaskId = 10000;
 

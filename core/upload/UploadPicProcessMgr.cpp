@@ -4,12 +4,12 @@
 #include "CoreEnums.h"
 #include "Tarnet.h"
 #include "UploadPicMgr.h"
+#include "common/CoreLogModule.h"
 
 #include <algorithm>
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 const int kFirstReUploadTaskId = 10005;
 
 // Created when the library loads, before any of its threads run.

@@ -3,6 +3,7 @@
 #include "DownloadVideoStream.h"
 #include "Tarnet.h"
 #include "Vidora4.h"
+#include "common/CoreLogModule.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,8 +13,6 @@
 #include <mutex>
 
 namespace {
-
-const char kModule[] = "TalveroCore";
 
 // The probe's first-frame request, read by the probe callback on the
 // library's thread; written only under the probe mutex.

@@ -8,6 +8,7 @@
 #include "UploadDefine.h"
 #include "common/CCryptoText.h"
 #include "common/CPictureCheck.h"
+#include "common/CoreLogModule.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -26,7 +27,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 const char kLoadingText[] = "该模型正在加载中，请2分钟后再试";
 const char kAutoMarkingText[] = "正在自动标注中";
 const char kNetworkText[] = "请检查网络，稍后再试";

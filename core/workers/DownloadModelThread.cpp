@@ -6,6 +6,7 @@
 #include "DataSetDefine.h"
 #include "ModelDefine.h"
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 const char kDownloadFailed[] = "模型包下载失败";
 constexpr int kMaxNameBytes = 200;
 

@@ -3,15 +3,10 @@
 #include "CPublicData.h"
 #include "GetDowoloadPicThread.h"
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QMutexLocker>
 #include <QThreadPool>
-
-namespace {
-
-const char kModule[] = "TalveroCore";
-
-} // namespace
 
 DownloadPicMgr* DownloadPicMgr::getInstance()
 {

@@ -2,9 +2,11 @@
 
 #include "CCurlDownload.h"
 #include "CHttpClient.h"
+#include "JobLog.h"
 #include "Tarnet.h"
 #include "common/CCryptoText.h"
 #include "common/CPictureCheck.h"
+#include "common/CoreLogModule.h"
 
 #include <QFile>
 #include <QMetaType>
@@ -19,19 +21,6 @@
 #include <iterator>
 
 namespace {
-
-const char kModule[] = "TalveroCore";
-
-// "%p" of the current QThread object, the thread text of every job line.
-std::string threadText()
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", static_cast<void*>(QThread::currentThread()));
-    return text;
-}
-
-#define JOB_LOG(level, format, ...) \
-    TARNET_LOG(level, kModule, "[ThreadID:%s]:" format, threadText().c_str(), ##__VA_ARGS__)
 
 bool readWhole(const std::string& path, long long limit, std::string& bytes, bool& tooLarge)
 {

@@ -5,6 +5,7 @@
 #include "CVideoManager.h"
 #include "Tarnet.h"
 #include "Vidora4.h"
+#include "common/CoreLogModule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const char kModule[] = "TalveroCore";
 const char kFrameFolder[] = "VideoFramePic";
 
 } // namespace

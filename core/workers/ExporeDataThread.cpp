@@ -2,7 +2,9 @@
 
 #include "CCurlDownload.h"
 #include "DownloadPicThread.h"
+#include "JobLog.h"
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,18 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-const char kModule[] = "TalveroCore";
-
-std::string threadText()
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", static_cast<void*>(QThread::currentThread()));
-    return text;
-}
-
-#define JOB_LOG(level, format, ...) \
-    TARNET_LOG(level, kModule, "[ThreadID:%s]:" format, threadText().c_str(), ##__VA_ARGS__)
 
 // A name from the platform as one plain file name: no folder part, no
 // control characters, not "." or "..".

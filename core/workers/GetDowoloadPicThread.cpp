@@ -4,16 +4,11 @@
 #include "CPublicData.h"
 #include "DownloadPicThread.h"
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QThreadPool>
 
 #include <algorithm>
-
-namespace {
-
-const char kModule[] = "TalveroCore";
-
-} // namespace
 
 GetDowoloadPicThread::GetDowoloadPicThread(QThreadPool* pool, QObject* receiver, QObject* parent)
     : QThread(parent)

@@ -5,15 +5,10 @@
 #include "CPublicData.h"
 #include "DownloadModelThread.h"
 #include "Tarnet.h"
+#include "common/CoreLogModule.h"
 
 #include <QDir>
 #include <QFile>
-
-namespace {
-
-const char kModule[] = "TalveroCore";
-
-} // namespace
 
 ModelWarrantThread::ModelWarrantThread(QObject *parent)
     : QObject(parent)

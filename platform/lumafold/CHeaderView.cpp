@@ -8,7 +8,7 @@
 namespace Lumafold {
 
 namespace {
-constexpr int kButtonSize = 16;
+constexpr int kHeaderButtonSize = 16;
 constexpr int kRightMargin = 6;
 const QColor kIdleColour(0x99, 0x99, 0x99);
 const QColor kActiveColour(0x35, 0x69, 0xF4);
@@ -16,7 +16,7 @@ const QColor kActiveColour(0x35, 0x69, 0xF4);
 // A funnel, drawn here so that the header needs no picture file.
 QIcon filterIcon(const QColor &colour)
 {
-    QPixmap pixmap(kButtonSize * 2, kButtonSize * 2);
+    QPixmap pixmap(kHeaderButtonSize * 2, kHeaderButtonSize * 2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -55,8 +55,8 @@ void CHeaderView::SetFliterButton(int column)
     }
     auto *button = new QPushButton(viewport());
     button->setObjectName(QStringLiteral("m_pFilterBtn"));
-    button->setFixedSize(kButtonSize, kButtonSize);
-    button->setIconSize(QSize(kButtonSize, kButtonSize));
+    button->setFixedSize(kHeaderButtonSize, kHeaderButtonSize);
+    button->setIconSize(QSize(kHeaderButtonSize, kHeaderButtonSize));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
@@ -109,8 +109,8 @@ void CHeaderView::placeFilterButtons()
             continue;
         }
         const int sectionEnd = sectionViewportPosition(column) + sectionSize(column);
-        const int x = sectionEnd - kRightMargin - kButtonSize;
-        const int y = (viewport()->height() - kButtonSize) / 2;
+        const int x = sectionEnd - kRightMargin - kHeaderButtonSize;
+        const int y = (viewport()->height() - kHeaderButtonSize) / 2;
         button->move(x, y);
         button->show();
     }

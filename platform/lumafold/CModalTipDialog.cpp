@@ -12,7 +12,7 @@ namespace Lumafold {
 
 namespace {
 constexpr int kPictureSize = 32;
-constexpr int kTitleHeight = 32;
+constexpr int kModalTitleHeight = 32;
 
 QString pictureOfModel(int model)
 {
@@ -41,7 +41,7 @@ CModalTipDialog::CModalTipDialog(QWidget *parent)
     : CBaseDialogWithBottom(parent)
 {
     setObjectName(QStringLiteral("m_modalTipDialog"));
-    setTitleHeight(kTitleHeight);
+    setTitleHeight(kModalTitleHeight);
 
     m_contentFrame = new CFrame(GetSetUpUiWidget());
     m_contentFrame->setObjectName(QStringLiteral("m_modalTipDialogContentFrame"));

@@ -8,14 +8,14 @@
 namespace Lumafold {
 
 namespace {
-constexpr int kButtonSize = 32;
+constexpr int kPageButtonSize = 32;
 
 QPushButton *makeButton(QWidget *parent, const char *objectName, const char *iconPath)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(objectName));
     button->setIcon(QIcon(QLatin1String(iconPath)));
-    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setFixedSize(kPageButtonSize, kPageButtonSize);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     return button;

@@ -21,9 +21,9 @@ const char kModelPages[] = "/algorithms/model/list/page";
 const char kVersions[] = "/algorithms/model/record/list";
 const char kDataSetPages[] = "/algorithms/dataset/page";
 const char kDataSetList[] = "/algorithms/dataset/list";
-const char kLogin[] = "/user/login/web/login";
+const char kLoginPath[] = "/user/login/web/login";
 
-std::string describe(const _ModelVerInfo_& v)
+std::string describeRecord(const _ModelVerInfo_& v)
 {
     std::ostringstream out;
     out << "  version " << v.versionID << " model=" << v.modelID << " '" << v.modelName << "' type=" << v.modelType
@@ -38,18 +38,18 @@ std::string describe(const _ModelVerInfo_& v)
     return out.str();
 }
 
-std::string describe(const _ModelInfo_& m)
+std::string describeRecord(const _ModelInfo_& m)
 {
     std::ostringstream out;
     out << "model " << m.modelID << " '" << m.modelName << "' type=" << m.modelType << " phone=" << m.phone
         << " versions=" << m.versionNums << " desc='" << m.description << "' created=" << m.createTime
         << " authorized=" << m.authorized;
     for (const _ModelVerInfo_& version : m.versions)
-        out << "\n" << describe(version);
+        out << "\n" << describeRecord(version);
     return out.str();
 }
 
-std::string describe(const _DataSetVerInfo_& d)
+std::string describeRecord(const _DataSetVerInfo_& d)
 {
     std::ostringstream out;
     out << "data set " << d.dataSetID << " '" << d.dataName << "' created=" << d.createTime << " type=" << d.dataSetType
@@ -66,7 +66,7 @@ std::vector<std::string> lines(const std::vector<Record>& records)
 {
     std::vector<std::string> all;
     for (const Record& record : records)
-        all.push_back(describe(record));
+        all.push_back(describeRecord(record));
     return all;
 }
 
@@ -82,12 +82,12 @@ struct CacheContents
         for (size_t k = 0; k < models.size(); ++k) {
             all.push_back("model kind #" + std::to_string(k));
             for (const _ModelInfo_& model : models[k])
-                all.push_back(describe(model));
+                all.push_back(describeRecord(model));
         }
         for (size_t k = 0; k < dataSets.size(); ++k) {
             all.push_back("data set kind #" + std::to_string(k));
             for (const _DataSetVerInfo_& dataSet : dataSets[k])
-                all.push_back(describe(dataSet));
+                all.push_back(describeRecord(dataSet));
         }
         return all;
     }
@@ -279,9 +279,9 @@ TEST_F(ConcurrentRefresh, TokenExpiryMetBySeveralRequestsStartsOneLogin)
 {
     setBound(8);
     m_fake.expireTokens();
-    const int loginsBefore = m_fake.countTo(kLogin);
+    const int loginsBefore = m_fake.countTo(kLoginPath);
     m_client->refreshModelCache();
-    EXPECT_EQ(loginsBefore + 1, m_fake.countTo(kLogin));
+    EXPECT_EQ(loginsBefore + 1, m_fake.countTo(kLoginPath));
     // Every kind met the expiry on its first page: all of them keep their lists.
     const CacheContents after = contents();
     for (size_t k = 0; k < after.models.size(); ++k)

@@ -41,7 +41,7 @@ _BasicTag_ named(const std::string &name)
     return tag;
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readOrMissing(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -79,8 +79,8 @@ protected:
         ASSERT_FALSE(expected.isEmpty()) << golden.toStdString();
         EXPECT_EQ(filesBelow(toolFolder()), expected);
         for (const QString &file : expected) {
-            EXPECT_EQ(readAll(toolFolder() + QLatin1Char('/') + file).toStdString(),
-                      readAll(golden + QLatin1Char('/') + file).toStdString())
+            EXPECT_EQ(readOrMissing(toolFolder() + QLatin1Char('/') + file).toStdString(),
+                      readOrMissing(golden + QLatin1Char('/') + file).toStdString())
                 << file.toStdString();
         }
     }
@@ -148,7 +148,7 @@ TEST_F(FacadeMarquellTest, DetectionFilesMatchTheGoldenFilesAndEscapeNames)
     tags.hybridType = BIRD_TYPE_BLEND_DETECTION;
     tags.basicTags = {named("无目标")};
     ASSERT_TRUE(m_core->configTag(tags, MARKTYPE_QUAD, error));
-    EXPECT_EQ(readAll(toolFolder() + QStringLiteral("/shape_type.txt")), QByteArray("1"));
+    EXPECT_EQ(readOrMissing(toolFolder() + QStringLiteral("/shape_type.txt")), QByteArray("1"));
     EXPECT_FALSE(QFile::exists(toolFolder() + QStringLiteral("/Config/ProperyConfig/Tag_2.xml")));
 }
 
@@ -227,7 +227,7 @@ TEST_F(FacadeMarquellTest, ToolStartsInItsFolderAndReportsTheFolderItMarked)
     EXPECT_EQ(paths, QStringList{set + QStringLiteral("/Result/集合1.json")});
 
     const QJsonObject seen =
-        QJsonDocument::fromJson(readAll(toolFolder() + QStringLiteral("/fake_marquell_seen.json"))).object();
+        QJsonDocument::fromJson(readOrMissing(toolFolder() + QStringLiteral("/fake_marquell_seen.json"))).object();
     EXPECT_EQ(QDir(seen.value("workingFolder").toString()).canonicalPath(), QDir(toolFolder()).canonicalPath());
     EXPECT_EQ(seen.value("shape").toString(), QStringLiteral("0"));
     EXPECT_TRUE(seen.value("formatOk").toBool());

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const kNetworkText = "请检查网络，稍后再试";
+const char *const kNetworkFailureText = "请检查网络，稍后再试";
 
 class FacadeRecordsTest : public FacadeFixture
 {
@@ -135,7 +135,7 @@ TEST_F(FacadeRecordsTest, RefusedOrUnansweredModelChangesGiveTheirTexts)
     m_fake.script("/algorithms/model/save", FakeReply::drop());
     EXPECT_FALSE(m_core->CreatModel("other", MODEL_OCR, "", "", false, code, error));
     EXPECT_EQ(7, code) << "no reply, no code";
-    EXPECT_EQ(kNetworkText, error);
+    EXPECT_EQ(kNetworkFailureText, error);
 
     m_fake.script("/algorithms/model/delete", FakeReply::envelope("500", "模型使用中"));
     std::vector<_ModelInfo_> models;

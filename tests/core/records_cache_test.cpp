@@ -18,7 +18,7 @@ namespace {
 
 const int kAllTypes[] = {0, 1, 2, 3, 4, 5, 10, 11, 12};
 
-_ModelVerInfo_ makeVersion(const _ModelInfo_& model, int versionId)
+_ModelVerInfo_ makeModelVersion(const _ModelInfo_& model, int versionId)
 {
     _ModelVerInfo_ version;
     version.modelID = model.modelID;
@@ -35,7 +35,7 @@ _ModelInfo_ makeModel(int type, int id, const std::string& name, std::vector<int
     model.modelID = id;
     model.modelName = name;
     for (int versionId : versionIds)
-        model.versions.push_back(makeVersion(model, versionId));
+        model.versions.push_back(makeModelVersion(model, versionId));
     model.versionNums = static_cast<int>(model.versions.size());
     return model;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const int kAllTypes[] = {0, 1, 2, 3, 4, 10, 11, 12};
+const int kEndpointTypes[] = {0, 1, 2, 3, 4, 10, 11, 12};
 
 class RecordsEndpointTest : public CoreFixture
 {
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
-        for (int type : kAllTypes) {
+        for (int type : kEndpointTypes) {
             m_store->setModelList(type, {});
             m_store->setDataSetList(type, {});
         }
@@ -30,7 +30,7 @@ protected:
 
     void TearDown() override
     {
-        for (int type : kAllTypes) {
+        for (int type : kEndpointTypes) {
             m_store->setModelList(type, {});
             m_store->setDataSetList(type, {});
         }

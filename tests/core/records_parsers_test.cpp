@@ -14,7 +14,7 @@
 
 namespace {
 
-CParseJson* parser()
+CParseJson* recordParser()
 {
     return CParseJson::getInstance();
 }
@@ -74,14 +74,14 @@ TEST(RecordsEnvelope, CodeAndIdForms)
         int code = 0;
         QString message;
         int id = -7;
-        parser()->parseCreatedID(QByteArray(row.reply), code, message, id);
+        recordParser()->parseCreatedID(QByteArray(row.reply), code, message, id);
         EXPECT_EQ(row.createdCode, code);
         EXPECT_EQ(row.id, id);
         EXPECT_EQ(QString::fromUtf8(row.message), message);
 
         code = 0;
         message.clear();
-        parser()->parseResultCode(QByteArray(row.reply), code, message);
+        recordParser()->parseResultCode(QByteArray(row.reply), code, message);
         EXPECT_EQ(row.resultCode, code);
     }
 }
@@ -91,13 +91,13 @@ TEST(RecordsEnvelope, SmallIdAndCountReplies)
     int code = 0;
     QString message;
     std::string labelId = "keep";
-    parser()->parseCreatedLabelID(R"({"code":"200","data":{"id":12}})", code, message, labelId);
+    recordParser()->parseCreatedLabelID(R"({"code":"200","data":{"id":12}})", code, message, labelId);
     EXPECT_EQ("keep", labelId) << "a numeric label id is not taken";
-    parser()->parseCreatedLabelID(R"({"code":"200","data":{"id":"L-12"}})", code, message, labelId);
+    recordParser()->parseCreatedLabelID(R"({"code":"200","data":{"id":"L-12"}})", code, message, labelId);
     EXPECT_EQ("L-12", labelId);
 
     int count = -1;
-    parser()->parseLabelImgNum(R"({"code":"200","data":{"nums":41.6}})", code, message, count);
+    recordParser()->parseLabelImgNum(R"({"code":"200","data":{"nums":41.6}})", code, message, count);
     EXPECT_EQ(42, count);
 }
 
@@ -119,7 +119,7 @@ TEST(RecordsEnvelope, StatusParsers)
         int code = 0;
         QString message;
         int status = -9;
-        parser()->parseStatusList(QByteArray("{\"code\":\"200\",\"data\":") + row.data + "}", code, message, status);
+        recordParser()->parseStatusList(QByteArray("{\"code\":\"200\",\"data\":") + row.data + "}", code, message, status);
         EXPECT_EQ(row.expected, status);
     }
 
@@ -133,7 +133,7 @@ TEST(RecordsEnvelope, StatusParsers)
         int code = 0;
         QString message;
         int status = -9;
-        parser()->parseTransformStatus(QByteArray("{\"code\":\"200\",\"data\":") + row.data + "}", code, message,
+        recordParser()->parseTransformStatus(QByteArray("{\"code\":\"200\",\"data\":") + row.data + "}", code, message,
                                        status);
         EXPECT_EQ(row.expected, status);
     }
@@ -142,16 +142,16 @@ TEST(RecordsEnvelope, StatusParsers)
     QString message;
     int status = 0;
     std::string time;
-    parser()->parseTrainState(R"({"code":"200","data":{"result":[{"status":"8"}],"trainingTime":0}})", code, message,
+    recordParser()->parseTrainState(R"({"code":"200","data":{"result":[{"status":"8"}],"trainingTime":0}})", code, message,
                               status, time);
     EXPECT_EQ(8, status);
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).toLocalTime().toString("yyyy-MM-dd hh:mm:ss").toStdString(),
               time);
 
     std::string packageStatus = "keep";
-    parser()->parsePackageStatus(R"({"code":"200","data":{"packages":[]}})", code, message, packageStatus);
+    recordParser()->parsePackageStatus(R"({"code":"200","data":{"packages":[]}})", code, message, packageStatus);
     EXPECT_EQ("keep", packageStatus);
-    parser()->parsePackageStatus(R"({"code":"200","data":{"packages":[{"status":"done"}]}})", code, message,
+    recordParser()->parsePackageStatus(R"({"code":"200","data":{"packages":[{"status":"done"}]}})", code, message,
                                  packageStatus);
     EXPECT_EQ("done", packageStatus);
 }
@@ -176,7 +176,7 @@ TEST(RecordsModelList, PageCountForms)
         QString message;
         int pageCount = 1;
         std::vector<_ModelInfo_> models;
-        parser()->parseModelList(QByteArray("{\"code\":\"200\",\"data\":[],\"page\":") + row.page + "}", code,
+        recordParser()->parseModelList(QByteArray("{\"code\":\"200\",\"data\":[],\"page\":") + row.page + "}", code,
                                  message, MODEL_DETECTION, pageCount, models);
         EXPECT_EQ(row.expected, pageCount);
         EXPECT_EQ(200, code);
@@ -195,7 +195,7 @@ TEST(RecordsModelList, ElementsAreStampedWithTheKindAndAppended)
     QString message;
     int pageCount = 1;
     std::vector<_ModelInfo_> models(1);  // an earlier page
-    parser()->parseModelList(reply, code, message, MODEL_DETECTION, pageCount, models);
+    recordParser()->parseModelList(reply, code, message, MODEL_DETECTION, pageCount, models);
     ASSERT_EQ(4u, models.size());
     const _ModelInfo_& first = models[1];
     EXPECT_EQ(17, first.modelID);
@@ -234,7 +234,7 @@ TEST_F(RecordsParserTest, TrainingStateTable)
         model.modelType = MODEL_DETECTION;
         int code = 0;
         QString message;
-        parser()->parseModelVerList(QByteArray("{\"code\":\"200\",\"data\":[{\"id\":1,\"trainModelStatus\":") +
+        recordParser()->parseModelVerList(QByteArray("{\"code\":\"200\",\"data\":[{\"id\":1,\"trainModelStatus\":") +
                                         row.status + "}]}",
                                     code, message, model);
         ASSERT_EQ(1u, model.versions.size());
@@ -310,7 +310,7 @@ TEST_F(RecordsParserTest, VersionFieldRules)
         model.modelType = static_cast<MODEL_TYPE>(row.modelType);
         int code = 0;
         QString message;
-        parser()->parseModelVerList(QByteArray("{\"code\":\"200\",\"data\":[") + row.element + "]}", code, message,
+        recordParser()->parseModelVerList(QByteArray("{\"code\":\"200\",\"data\":[") + row.element + "]}", code, message,
                                     model);
         ASSERT_EQ(1u, model.versions.size());
         EXPECT_EQ(7, model.versions[0].modelID);
@@ -329,7 +329,7 @@ TEST_F(RecordsParserTest, VersionListIsEmptiedFirst)
         model.versionNums = 3;
         int code = 0;
         QString message;
-        parser()->parseModelVerList(QByteArray(reply), code, message, model);
+        recordParser()->parseModelVerList(QByteArray(reply), code, message, model);
         EXPECT_TRUE(model.versions.empty());
         EXPECT_EQ(3, model.versionNums) << "the count is the caller's business";
     }
@@ -366,7 +366,7 @@ TEST(RecordsDataSetList, ElementRules)
         QString message;
         int pageCount = 1;
         std::vector<_DataSetVerInfo_> dataSets;
-        parser()->parseDataSetList(QByteArray("{\"code\":\"200\",\"data\":[") + row.element + "]}", code, message,
+        recordParser()->parseDataSetList(QByteArray("{\"code\":\"200\",\"data\":[") + row.element + "]}", code, message,
                                    DATASET_BLEND, DATASET_NATURE_CHECK, pageCount, dataSets);
         ASSERT_EQ(1u, dataSets.size());
         EXPECT_EQ(row.fileNum, dataSets[0].fileNum);
@@ -385,10 +385,10 @@ TEST(RecordsDataSetList, PagesAppendAndPageCountTakesTextOrNumber)
     QString message;
     int pageCount = 1;
     std::vector<_DataSetVerInfo_> dataSets;
-    parser()->parseDataSetList(R"({"code":"200","page":{"page":"3"},"data":[{"id":1,"dataName":"a"}]})", code,
+    recordParser()->parseDataSetList(R"({"code":"200","page":{"page":"3"},"data":[{"id":1,"dataName":"a"}]})", code,
                                message, DATASET_DETECTION, DATASET_NATURE_TRAIN, pageCount, dataSets);
     EXPECT_EQ(3, pageCount);
-    parser()->parseDataSetList(R"({"code":"200","page":{"page":2},"data":[{"id":2,"dataName":"b"}]})", code,
+    recordParser()->parseDataSetList(R"({"code":"200","page":{"page":2},"data":[{"id":2,"dataName":"b"}]})", code,
                                message, DATASET_DETECTION, DATASET_NATURE_TRAIN, pageCount, dataSets);
     EXPECT_EQ(2, pageCount);
     ASSERT_EQ(2u, dataSets.size());
@@ -398,14 +398,14 @@ TEST(RecordsDataSetList, PagesAppendAndPageCountTakesTextOrNumber)
     // The label list takes the page count only as a number.
     std::vector<_BasicTag_> labels;
     pageCount = 1;
-    parser()->parseLabelList(R"({"code":"200","page":{"page":"3"},"data":[{"id":5,"labelName":"cat","imgNums":4}]})",
+    recordParser()->parseLabelList(R"({"code":"200","page":{"page":"3"},"data":[{"id":5,"labelName":"cat","imgNums":4}]})",
                              code, message, labels, 0, pageCount);
     EXPECT_EQ(1, pageCount);
     ASSERT_EQ(1u, labels.size());
     EXPECT_EQ("", labels[0].tagID) << "a numeric label id is not taken";
     EXPECT_EQ("cat", labels[0].tagName);
     EXPECT_EQ(4, labels[0].fileNum);
-    parser()->parseLabelList(R"({"code":"200","page":{"page":4},"data":[]})", code, message, labels, 0, pageCount);
+    recordParser()->parseLabelList(R"({"code":"200","page":{"page":4},"data":[]})", code, message, labels, 0, pageCount);
     EXPECT_EQ(4, pageCount);
 }
 
@@ -415,7 +415,7 @@ TEST(RecordsDataSetList, StatePageKeepsTheLastEntryPerId)
     QString message;
     int pageCount = 1;
     std::map<int, _DataSetState_> states;
-    parser()->parseDataSetPage(R"({"code":"200","page":{"page":2},"data":[
+    recordParser()->parseDataSetPage(R"({"code":"200","page":{"page":2},"data":[
         {"id":3,"dataSetStatus":1,"imgNums":5,"labelNums":2},
         {"id":3,"dataSetStatus":9,"imgNums":6},
         {"id":4},
@@ -436,7 +436,7 @@ TEST(RecordsDataSetList, TagItems)
     int code = 0;
     QString message;
     std::vector<_TagLabelItem_> items;
-    parser()->parseTagLabelList(R"({"code":"200","data":[{"id":"i1","labelName":"n","parent":"p","createTime":"t"},
+    recordParser()->parseTagLabelList(R"({"code":"200","data":[{"id":"i1","labelName":"n","parent":"p","createTime":"t"},
                                                         {"id":2,"labelName":"m"}]})",
                                 code, message, items);
     ASSERT_EQ(2u, items.size());
@@ -469,7 +469,7 @@ TEST(RecordsRelease, StatusAndAddress)
         QString message;
         int status = -9;
         std::string url = "keep";
-        parser()->parseReleaseResult(QByteArray("{\"code\":\"200\",\"data\":") + row.data + "}", code, message,
+        recordParser()->parseReleaseResult(QByteArray("{\"code\":\"200\",\"data\":") + row.data + "}", code, message,
                                      status, url);
         EXPECT_EQ(row.status, status);
         EXPECT_EQ(row.url, url);
@@ -479,14 +479,14 @@ TEST(RecordsRelease, StatusAndAddress)
     QString message;
     QString modelUrl = "keep";
     QJsonObject data{{"x", 1}};
-    parser()->parseModelDownloadUrl(R"({"code":"200","data":[1,2]})", code, message, modelUrl, data);
+    recordParser()->parseModelDownloadUrl(R"({"code":"200","data":[1,2]})", code, message, modelUrl, data);
     EXPECT_TRUE(data.isEmpty());
     EXPECT_EQ("keep", modelUrl);
-    parser()->parseModelDownloadUrl(R"({"code":"200","data":{"modelUrl":5}})", code, message, modelUrl, data);
+    recordParser()->parseModelDownloadUrl(R"({"code":"200","data":{"modelUrl":5}})", code, message, modelUrl, data);
     EXPECT_EQ("", modelUrl);
 
     std::vector<std::string> ids;
-    parser()->parseAlgorithmResources(
+    recordParser()->parseAlgorithmResources(
         R"({"code":"200","data":{"resource":{"algorithmResources":[{"algorithmID":"a"},{"x":1},{"algorithmID":2}]}}})",
         code, message, ids);
     EXPECT_EQ(std::vector<std::string>{"a"}, ids);

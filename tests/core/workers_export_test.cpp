@@ -13,6 +13,7 @@
 #include "workers/DownloadModelThread.h"
 #include "workers/ExporeDataMgr.h"
 #include "workers/ExporeDataThread.h"
+#include "ReadFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,17 +26,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace {
-
-std::string readAll(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class WorkersExport : public WorkersFixture
 {
@@ -65,14 +58,14 @@ TEST_F(WorkersExport, ExportWritesEveryPictureByIdAndTheEncipheredMarks)
     EXPECT_TRUE(m_results[0].first) << m_results[0].second.toStdString();
     EXPECT_EQ(m_results[0].second, QStringLiteral("导出数据成功"));
     for (const std::string& id : ids)
-        EXPECT_EQ(readAll(target(QString::fromStdString(id + ".png"))), pngBytes()) << id;
+        EXPECT_EQ(readFileBytes(target(QString::fromStdString(id + ".png"))), pngBytes()) << id;
     EXPECT_FALSE(ExporeDataMgr::getInstance()->isExporting());
 
     // "Result/1.json": Base64 of the marks enciphered with the mark-file key.
     std::string plain;
     std::string cipherError;
     ASSERT_TRUE(CCryptoText::aesEcbDecrypt(CPublicData::getInstance()->getMarkFileKey(),
-                                           CCryptoText::base64Decode(readAll(target("Result/1.json"))), plain,
+                                           CCryptoText::base64Decode(readFileBytes(target("Result/1.json"))), plain,
                                            cipherError))
         << cipherError;
     const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(plain)).object();
@@ -105,7 +98,7 @@ TEST_F(WorkersExport, OneBrokenPictureOfTwoHundredMakesTheExportAFailure)
     EXPECT_FALSE(m_results[0].first);
     EXPECT_EQ(m_results[0].second, QStringLiteral("导出数据失败，1张图片未能导出"));
     EXPECT_FALSE(QFile::exists(target("broken.jpg")));
-    EXPECT_EQ(readAll(target("G199.png")), pngBytes());
+    EXPECT_EQ(readFileBytes(target("G199.png")), pngBytes());
     EXPECT_FALSE(ExporeDataMgr::getInstance()->isExporting());
 }
 
@@ -159,7 +152,7 @@ TEST_F(WorkersExport, SinglePictureKeepsItsOwnNameInsideTheFolder)
             EXPECT_EQ(m_results[0], std::make_pair(false, QStringLiteral("下载图片失败"))) << c.name;
         } else {
             EXPECT_EQ(m_results[0], std::make_pair(true, QStringLiteral("下载图片成功"))) << c.name;
-            EXPECT_EQ(readAll(target(c.expected)), pngBytes()) << c.name;
+            EXPECT_EQ(readFileBytes(target(c.expected)), pngBytes()) << c.name;
         }
     }
     EXPECT_FALSE(QFile::exists(QDir(m_target.path()).filePath("../escape.png")));

@@ -10,6 +10,7 @@
 #include "common/CPictureCheck.h"
 #include "workers/DownloadPicMgr.h"
 #include "workers/DownloadPicThread.h"
+#include "ReadFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 
@@ -28,12 +28,6 @@ namespace {
 
 const char kPageRoute[] = "/algorithms/datasets/file/page-list/query";
 const char kOffsetRoute[] = "/algorithms/datasets/file/offset-list/query";
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> formValues(const std::vector<FakeRequest>& requests, const char* name)
 {
@@ -87,7 +81,7 @@ TEST_F(WorkersPicDownload, ListedPicturesArriveDecipheredByPageWithTheirPosition
     EXPECT_EQ(first.dataSetID, dataSet.dataSetID);
     // The file id names the local file; the extension is the name's, lowered.
     EXPECT_EQ(QFileInfo(QString::fromStdString(first.localPath)).fileName().toStdString(), first.fileID + ".png");
-    EXPECT_EQ(readAll(first.localPath), pngBytes());
+    EXPECT_EQ(readFileBytes(first.localPath), pngBytes());
     // Detection marks come from their own request, one per picture.
     EXPECT_EQ(m_fake.countTo("/algorithms/detection/tag/list"), 120);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::mutex& registryMutex()
+std::mutex& areaRegistryMutex()
 {
     static std::mutex m;
     return m;
@@ -20,13 +20,13 @@ std::vector<FakeAreaRegistry::Area>& areas()
 
 bool FakeAreaRegistry::add(const char* name, Registration registration)
 {
-    std::lock_guard<std::mutex> lock(registryMutex());
+    std::lock_guard<std::mutex> lock(areaRegistryMutex());
     areas().push_back(Area{name, registration});
     return true;
 }
 
 std::vector<FakeAreaRegistry::Area> FakeAreaRegistry::all()
 {
-    std::lock_guard<std::mutex> lock(registryMutex());
+    std::lock_guard<std::mutex> lock(areaRegistryMutex());
     return areas();
 }

@@ -3,6 +3,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
+#include "FakeRouteHelpers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,19 +11,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+using fakeroutes::intField;
+using fakeroutes::qs;
+
 namespace {
 
 const int kMixed = 3;
-
-QString qs(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
-int intField(const FakeRequest& request, const char* name)
-{
-    return std::atoi(request.field(name).c_str());
-}
 
 bool isVideoKind(int dataSetType)
 {

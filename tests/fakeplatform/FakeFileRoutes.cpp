@@ -15,7 +15,6 @@ using namespace fakeroutes;
 
 namespace {
 
-const FakeReply kNoDataSet = FakeReply::envelope("500", "数据集不存在");
 const FakeReply kNoFile = FakeReply::envelope("500", "文件不存在");
 const FakeReply kBadJson = FakeReply::envelope("500", "标注数据格式错误");
 

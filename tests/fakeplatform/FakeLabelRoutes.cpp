@@ -14,7 +14,6 @@ using namespace fakeroutes;
 
 namespace {
 
-const FakeReply kNoDataSet = FakeReply::envelope("500", "数据集不存在");
 const FakeReply kNoLabel = FakeReply::envelope("500", "标签不存在");
 
 FakeDataSetContent* contentOf(FakeState& state, int dataSetId)

@@ -2,10 +2,13 @@
 // login, captcha, open-platform token, AK/SK token, agreements and log-out.
 #include "FakeAreaRegistry.h"
 #include "FakePlatform.h"
+#include "FakeRouteHelpers.h"
 
 #include <openssl/evp.h>
 
 #include <QJsonObject>
+
+using fakeroutes::qs;
 
 namespace {
 
@@ -26,11 +29,6 @@ std::string digestHex(const EVP_MD* type, const std::string& data)
 std::string text(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toString().toStdString();
-}
-
-QString qs(const std::string& value)
-{
-    return QString::fromStdString(value);
 }
 
 // A tiny PNG header: enough for a caller that only passes the bytes on.

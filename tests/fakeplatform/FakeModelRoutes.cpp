@@ -3,6 +3,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
+#include "FakeRouteHelpers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,17 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+using fakeroutes::intField;
+using fakeroutes::qs;
+
 namespace {
-
-QString qs(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
-int intField(const FakeRequest& request, const char* name)
-{
-    return std::atoi(request.field(name).c_str());
-}
 
 QJsonObject modelJson(const FakeModel& model)
 {

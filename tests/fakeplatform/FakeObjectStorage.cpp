@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kHost[] = "127.0.0.1";
+const char kStorageHost[] = "127.0.0.1";
 const size_t kTextPartLimit = 64 * 1024;
 
 std::string envelopeText(const std::string& code, const std::string& msg, const QJsonValue& data = QJsonValue())
@@ -113,7 +113,7 @@ bool FakeObjectStorage::start(std::string* error)
     d.server->set_keep_alive_max_count(1);
     d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) { d.handle(request, response, reader); });
-    d.port = d.server->bind_to_any_port(kHost);
+    d.port = d.server->bind_to_any_port(kStorageHost);
     if (d.port <= 0)
         return fail("cannot bind the storage listener to 127.0.0.1");
     {
@@ -125,7 +125,7 @@ bool FakeObjectStorage::start(std::string* error)
     d.getServer->Get("/(.*)", [&d](const httplib::Request& request, httplib::Response& response) {
         d.serveObject(request, response);
     });
-    d.getPort = d.getServer->bind_to_any_port(kHost);
+    d.getPort = d.getServer->bind_to_any_port(kStorageHost);
     if (d.getPort <= 0)
         return fail("cannot bind the object listener to 127.0.0.1");
     d.thread = std::thread([&d] { d.server->listen_after_bind(); });
@@ -135,7 +135,7 @@ bool FakeObjectStorage::start(std::string* error)
     {
         std::lock_guard<std::mutex> lock(d.fake.state().mutex);
         FakeContent::of(d.fake.state()).storageHost = url();
-        FakeContent::of(d.fake.state()).objectHost = std::string(kHost) + ":" + std::to_string(d.getPort);
+        FakeContent::of(d.fake.state()).objectHost = std::string(kStorageHost) + ":" + std::to_string(d.getPort);
     }
     return true;
 }
@@ -193,7 +193,7 @@ bool FakeObjectStorage::putObject(const std::string& key, const std::string& byt
 
 std::string FakeObjectStorage::objectUrl() const
 {
-    return std::string("http://") + kHost + ":" + std::to_string(m_impl->getPort);
+    return std::string("http://") + kStorageHost + ":" + std::to_string(m_impl->getPort);
 }
 
 void FakeObjectStorage::setNotFoundPage(bool on)
@@ -263,7 +263,7 @@ void FakeObjectStorage::Impl::serveObject(const httplib::Request& request, httpl
 
 std::string FakeObjectStorage::url() const
 {
-    return std::string("https://") + kHost + ":" + std::to_string(m_impl->port);
+    return std::string("https://") + kStorageHost + ":" + std::to_string(m_impl->port);
 }
 
 std::vector<FakeObjectStorage::Upload> FakeObjectStorage::uploads() const

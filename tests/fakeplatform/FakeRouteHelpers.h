@@ -24,6 +24,9 @@ inline int intField(const FakeRequest& request, const char* name)
     return std::atoi(request.field(name).c_str());
 }
 
+// The platform's answer to a request about a data set it does not hold.
+inline const FakeReply kNoDataSet = FakeReply::envelope("500", "数据集不存在");
+
 // The platform's answer to a request that lacks a field it needs.
 inline FakeReply missingField()
 {

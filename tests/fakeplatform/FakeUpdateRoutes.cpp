@@ -19,13 +19,13 @@ using namespace fakeroutes;
 
 namespace {
 
-std::mutex& registryMutex()
+std::mutex& updateRegistryMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<FakeState*, std::unique_ptr<FakeUpdateContent>>& registry()
+std::map<FakeState*, std::unique_ptr<FakeUpdateContent>>& updateRegistry()
 {
     static std::map<FakeState*, std::unique_ptr<FakeUpdateContent>> contents;
     return contents;
@@ -138,8 +138,8 @@ void registerUpdateRoutes(FakePlatform& fake)
     using namespace std::placeholders;
     {
         // A new fake may take the place of an old one: start empty.
-        std::lock_guard<std::mutex> lock(registryMutex());
-        registry()[&fake.state()].reset(new FakeUpdateContent);
+        std::lock_guard<std::mutex> lock(updateRegistryMutex());
+        updateRegistry()[&fake.state()].reset(new FakeUpdateContent);
     }
     FakePlatform* self = &fake;
     const FakeGateway gw = FakeGateway::ClientService;
@@ -155,8 +155,8 @@ void registerUpdateRoutes(FakePlatform& fake)
 
 FakeUpdateContent& FakeUpdateContent::of(FakeState& state)
 {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    std::unique_ptr<FakeUpdateContent>& content = registry()[&state];
+    std::lock_guard<std::mutex> lock(updateRegistryMutex());
+    std::unique_ptr<FakeUpdateContent>& content = updateRegistry()[&state];
     if (!content)
         content.reset(new FakeUpdateContent);
     return *content;

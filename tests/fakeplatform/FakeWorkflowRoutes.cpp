@@ -16,7 +16,6 @@ using namespace fakeroutes;
 
 namespace {
 
-const FakeReply kNoDataSet = FakeReply::envelope("500", "数据集不存在");
 const FakeReply kNoVersion = FakeReply::envelope("500", "模型版本不存在");
 const FakeReply kOccupied = FakeReply::envelope("20038", "算力资源已被占用");
 // The code with which the platform reports a finished check job.

@@ -3,6 +3,7 @@
 
 #include "VideoStreamMaker.h"
 #include "Vidora4.h"
+#include "PollWait.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,6 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr int kFrames = 50;
-
-bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // Frames shown through the display callback with their wall times, and the
 // pictures the window sink got.

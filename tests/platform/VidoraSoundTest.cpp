@@ -3,6 +3,7 @@
 
 #include "TestMedia.h"
 #include "Vidora4.h"
+#include "PollWait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,6 @@ constexpr int kRate = 32000;
 constexpr double kClipSeconds = 2.0;
 
 void shown(long, char *, long, const VidoraFrameInfoEx *, const int32_t *, void *) {}
-
-bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 class VidoraSoundTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 #include "TestMedia.h"
 #include "VideoStreamMaker.h"
 #include "Vidora4.h"
+#include "PollWait.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 const std::string kKey = "0123456789abcdef";
 constexpr unsigned long kChunk = 204800;
-
-bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // What the callbacks of one port saw. A callback that runs while `closed` is
 // set ran after the call that should have ended it.
@@ -175,7 +165,7 @@ TEST_F(VidoraTest, DecodesEveryFrameOnceAsTightYv12WithVBeforeU)
     ASSERT_TRUE(Vidora4_OpenFile(port, odd.toUtf8().constData()));
     ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
     ASSERT_TRUE(Vidora4_Play(port, 0));
-    ASSERT_TRUE(waitFor([&] { return seen.decodedCount() == 7; }));
+    ASSERT_TRUE(waitUntil([&] { return seen.decodedCount() == 7; }));
     std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(Vidora4_CloseFile(port));
 
@@ -202,14 +192,14 @@ TEST_F(VidoraTest, ShowsEachFrameOnceAtItsTimeAndHoldsThemWhilePaused)
     ASSERT_TRUE(Vidora4_SetDisplayCallBackEx(port, &Seen::display, &seen));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Vidora4_Play(port, 0));
-    ASSERT_TRUE(waitFor([&] { return seen.shown.load() >= 10; }));
+    ASSERT_TRUE(waitUntil([&] { return seen.shown.load() >= 10; }));
     ASSERT_TRUE(Vidora4_Pause(port, 1));
     std::this_thread::sleep_for(100ms);
     const int held = seen.shown.load();
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(seen.shown.load(), held);
     ASSERT_TRUE(Vidora4_Pause(port, 0));
-    ASSERT_TRUE(waitFor([&] { return seen.shown.load() == 50; }));
+    ASSERT_TRUE(waitUntil([&] { return seen.shown.load() == 50; }));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(Vidora4_CloseFile(port));
@@ -242,7 +232,7 @@ TEST_F(VidoraTest, PlaysAnEncryptedStreamFromItsStartOrFromAKeyFrame)
         ASSERT_TRUE(Vidora4_GetPictureSize(port, &width, &height));
         EXPECT_EQ(width, 352);
         EXPECT_EQ(height, 288);
-        EXPECT_TRUE(waitFor([&] { return seen.decodedCount() >= c.atLeast; }));
+        EXPECT_TRUE(waitUntil([&] { return seen.decodedCount() >= c.atLeast; }));
         closeStream(port);
         // Cleared before the test takes the lock its callback takes: a
         // setter waits for a running callback.
@@ -332,7 +322,7 @@ TEST_F(VidoraTest, ConvertsACallbackPictureToAJpegFile)
     ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
     ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
     ASSERT_TRUE(Vidora4_Play(port, 0));
-    ASSERT_TRUE(waitFor([&] { return seen.decodedCount() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return seen.decodedCount() > 0; }));
     ASSERT_TRUE(Vidora4_CloseFile(port));
 
     std::vector<char> picture(seen.firstPicture.begin(), seen.firstPicture.end());

@@ -95,6 +95,11 @@ Brannock::clsPropertyPage page(const std::string& name)
     return result;
 }
 
+std::vector<Brannock::clsVertex> rect(float x1, float y1, float x2, float y2)
+{
+    return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+}
+
 Brannock::clsTarget box(int id, int type, std::vector<Brannock::clsVertex> vertices, std::vector<std::string> pages)
 {
     Brannock::clsTarget target;

@@ -39,6 +39,8 @@ protected:
 // Builders of annotation files written with the annotation file library.
 namespace markfile {
 
+// The four corners of a rectangle, clockwise from (x1, y1).
+std::vector<Brannock::clsVertex> rect(float x1, float y1, float x2, float y2);
 Brannock::clsTarget box(int id, int type, std::vector<Brannock::clsVertex> vertices,
                         std::vector<std::string> pages = {});
 Brannock::clsPropertyPage page(const std::string& name);

@@ -3,6 +3,7 @@
 #include "common/CCryptoText.h"
 #include "upload/COutsideProgram.h"
 #include "upload/UploadPicThread.h"
+#include "ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
 
 void writeAll(const QString& path, const std::string& bytes)
 {
@@ -84,7 +79,7 @@ TEST(OutsideProgram, RunsWithItsArgumentsAloneAndBoundsTheWait)
         EXPECT_LT(clock.elapsed(), 10000);
     }
     ::close(held);
-    EXPECT_EQ(readAll(listing), "[a b]\n[\"q\" 'r']\n[]\n[图片 $HOME;*]\n");
+    EXPECT_EQ(readFileBytes(listing), "[a b]\n[\"q\" 'r']\n[]\n[图片 $HOME;*]\n");
 }
 
 // The encryptor's file is the picture's data URL enciphered under the key,
@@ -118,7 +113,7 @@ TEST(PictureEncryptor, WritesTheDataUrlEncipheredInLinesOf72)
         QFile::remove(destination);
         ASSERT_TRUE(UploadPicThread::encryptFile(source, destination, key));
 
-        const std::string text = readAll(destination);
+        const std::string text = readFileBytes(destination);
         ASSERT_FALSE(text.empty());
         ASSERT_EQ(text.back(), '\n');
         std::size_t start = 0;

@@ -10,13 +10,9 @@
 
 using namespace uploadfixtures;
 using Brannock::clsVertex;
+using markfile::rect;
 
 namespace {
-
-std::vector<clsVertex> rect(float x1, float y1, float x2, float y2)
-{
-    return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-}
 
 Brannock::clsPropertyPage textPage(const std::vector<std::string>& values)
 {

@@ -12,6 +12,7 @@
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
 #include "upload/UploadPicThread.h"
+#include "ReadFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,25 +29,13 @@
 
 using namespace uploadfixtures;
 using Brannock::clsVertex;
+using markfile::rect;
 
 namespace {
 
 const char kPolicyRoute[] = "/algorithms/detection/img/policy/saas";
 const char kMarkRoute[] = "/algorithms/detection/tag/add";
 const char kDeleteRoute[] = "/algorithms/datasets/file/delete";
-
-std::vector<clsVertex> rect(float x1, float y1, float x2, float y2)
-{
-    return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-}
-
-std::string readAll(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::string();
-    return file.readAll().toStdString();
-}
 
 class UploadSendTest : public UploadParseFixture
 {
@@ -178,10 +167,10 @@ TEST_F(UploadSendTest, AMarkFileOfThreePicturesStoresTwoAndPostsTheirBoxes)
         stored = FakeContent::of(m_fake.state()).stored;
     }
     ASSERT_EQ(stored.size(), 2u);
-    std::set<std::string> originals{readAll(media("a.jpg")), readAll(media("c.jpg"))};
+    std::set<std::string> originals{readFileBytes(media("a.jpg")), readFileBytes(media("c.jpg"))};
     for (const FakeStoredObject& object : stored) {
         std::string plain, error;
-        ASSERT_TRUE(CCryptoText::aesEcbDecrypt("0123456789abcdef", CCryptoText::base64Decode(readAll(object.path)),
+        ASSERT_TRUE(CCryptoText::aesEcbDecrypt("0123456789abcdef", CCryptoText::base64Decode(readFileBytes(object.path)),
                                                plain, error))
             << error;
         const std::string prefix = "data:image/jpeg;base64,";
@@ -453,12 +442,12 @@ TEST_F(UploadSendTest, AMarkExplanationDocumentIsStoredEnciphered)
     }
     ASSERT_EQ(stored.size(), 1u);
     std::string plain, cipherError;
-    ASSERT_TRUE(CCryptoText::aesEcbDecrypt("0123456789abcdef", CCryptoText::base64Decode(readAll(stored[0].path)),
+    ASSERT_TRUE(CCryptoText::aesEcbDecrypt("0123456789abcdef", CCryptoText::base64Decode(readFileBytes(stored[0].path)),
                                            plain, cipherError))
         << cipherError;
     const std::size_t comma = plain.find(',');
     ASSERT_NE(comma, std::string::npos);
-    EXPECT_EQ(CCryptoText::base64Decode(plain.substr(comma + 1)), readAll(folder() + "doc/说明.docx"));
+    EXPECT_EQ(CCryptoText::base64Decode(plain.substr(comma + 1)), readFileBytes(folder() + "doc/说明.docx"));
     EXPECT_TRUE(encodeFolderEmpty());
 }
 
