@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QMutexLocker>
 
@@ -250,13 +251,15 @@ bool CUpdateThread::selectUpdateFiles()
         return false;
     const QString installed = CUpdateConfig::getInstance()->getClientVersion();
     QList<ClientFileInfo> selected;
+    QHash<QString, int> placeOfPath;
     for (const ClientFileInfo& file : fetched) {
         if (!compareVersion(file.version, installed))
             continue;
         // The server's list decides where files land and what the client runs
         // next: a path that leaves the client folder or a checksum that cannot
         // be one refuses the whole list.
-        if (CUpdateFileUtil::safeRelativePath(file.filePath).isEmpty()) {
+        const QString relative = CUpdateFileUtil::safeRelativePath(file.filePath);
+        if (relative.isEmpty()) {
             TARNET_LOG(TARNET_ERROR, kModule, "refused file path in the list: %s", file.filePath.toUtf8().constData());
             return false;
         }
@@ -270,7 +273,18 @@ bool CUpdateThread::selectUpdateFiles()
             TARNET_LOG(TARNET_ERROR, kModule, "refused file address in the list: %s", file.fileUrl.toUtf8().constData());
             return false;
         }
-        selected.append(file);
+        // A path listed twice is fetched and installed once, as its later
+        // entry says; installing it twice would also back up the bytes the
+        // first entry just installed instead of the client's own.
+        const auto same = placeOfPath.constFind(relative);
+        if (same != placeOfPath.constEnd()) {
+            TARNET_LOG(TARNET_ERROR, kModule, "file path listed again, the later entry counts: %s",
+                       file.filePath.toUtf8().constData());
+            selected[same.value()] = file;
+        } else {
+            placeOfPath.insert(relative, selected.size());
+            selected.append(file);
+        }
     }
     m_downloadList = selected;
     return true;

@@ -12,6 +12,7 @@
 // --grab FOLDER writes list.png, failed.png, scenes.png, tags.png and tree.png
 // of the pages (1920x1000, the tag pages 1920x1080), and under a display
 // quality-overview.png, quality-pictures.png and quality-targets.png.
+#include "../BenchOptions.h"
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
@@ -81,14 +82,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    int runs = 20;
-    QString grab;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--grab") == 0)
-            grab = QString::fromLocal8Bit(argv[i + 1]);
-    }
+    const BenchOptions options = readBenchOptions(argc, argv, 20);
+    const int runs = options.runs;
+    const QString &grab = options.grab;
 
     QTemporaryDir folder;
     FakePlatform fake;

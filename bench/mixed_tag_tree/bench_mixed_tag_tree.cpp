@@ -9,6 +9,7 @@
 //  2. scroll: the editor's tree fully expanded, scrolled from top to bottom a
 //     page at a time, each frame painted at once; the longest (aim < 16 ms).
 // --grab FOLDER writes the creation screens at 1920x1080.
+#include "../BenchOptions.h"
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
@@ -192,14 +193,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int runs = 5;
-    QString grab;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--grab") == 0)
-            grab = QString::fromLocal8Bit(argv[i + 1]);
-    }
+    const BenchOptions options = readBenchOptions(argc, argv, 5);
+    const int runs = options.runs;
+    const QString &grab = options.grab;
 
     QTemporaryDir folder;
     FakePlatform fake;

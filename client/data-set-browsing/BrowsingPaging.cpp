@@ -82,6 +82,10 @@ QList<DownloadPicInfo> pageRecords(const QMap<int, DownloadPicInfo> &store, int 
 
 void resetControl(CAIPagingCtrl *ctrl)
 {
+    // A reset, not the user's choice: the page's reload slots must not hear
+    // it, or each opening of a page would list its first page three times
+    // (twice for the refilled sizes, once for its own request).
+    const QSignalBlocker quiet(ctrl);
     ctrl->setPageSizes(0, pageSizes());
     ctrl->setPageSizeIndex(0);
     ctrl->setCurrentPage(0);

@@ -1,5 +1,7 @@
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 
+#include "data-set-browsing/BrowsingResources.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +25,7 @@ QHBoxLayout *centredRow(QLabel *label)
 EmptyReLoadPictureWidget::EmptyReLoadPictureWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initBrowsingResources();
     setObjectName(QStringLiteral("EmptyReLoadPictureWidget"));
     resize(787, 473);
     setWindowTitle(tr("EmptyReLoadPictureWidget"));

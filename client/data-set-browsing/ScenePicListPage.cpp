@@ -1,5 +1,7 @@
 #include "data-set-browsing/ScenePicListPage.h"
 
+#include "data-set-browsing/BrowsingResources.h"
+
 #include "hub/ClientConstants.h"
 
 #include "data-set-browsing/BrowsingActions.h"
@@ -19,6 +21,7 @@ ScenePicListPage::ScenePicListPage(bool foreground, QWidget *parent)
     : QWidget(parent)
     , m_foreground(foreground)
 {
+    initBrowsingResources();
     qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
 }
 

@@ -1,5 +1,7 @@
 #include "data-set-browsing/ThumbnailFlow.h"
 
+#include "data-set-browsing/BrowsingResources.h"
+
 #include "hub/ClientConstants.h"
 
 #include "hub/CDataCenter.h"
@@ -32,6 +34,7 @@ ThumbnailFlow::ThumbnailFlow(const QSize &pictureSize, QWidget *parent)
     : QWidget(parent)
     , m_pictureSize(pictureSize)
 {
+    initBrowsingResources();
     initWorker();
     CDataCenter::instance()->addWorkThread(this);
 }

@@ -1,5 +1,7 @@
 #include "data-set-browsing/VideoDataSetPage.h"
 
+#include "data-set-browsing/BrowsingResources.h"
+
 #include "hub/ClientConstants.h"
 
 #include "data-set-browsing/BrowsingActions.h"
@@ -37,6 +39,7 @@ enum VideoState { VideoStateAll = 0, VideoStateUnmarked = 2, VideoStateBehavior 
 VideoDataSetPage::VideoDataSetPage(QWidget *parent)
     : QWidget(parent)
 {
+    initBrowsingResources();
     setObjectName(QStringLiteral("VideoDataSetPage"));
     setWindowTitle(QStringLiteral("VideoDataSetPage"));
     resize(1076, 563);

@@ -1,5 +1,7 @@
 #include "data-set-browsing/singlevideopart.h"
 
+#include "data-set-browsing/BrowsingResources.h"
+
 #include "hub/ClientConstants.h"
 
 #include "data-set-browsing/ThumbnailFlow.h"
@@ -35,6 +37,7 @@ QTime durationTime(int milliseconds)
 singlevideopart::singlevideopart(QWidget *parent)
     : QWidget(parent)
 {
+    initBrowsingResources();
     setObjectName(QStringLiteral("singlevideopart"));
     setWindowTitle(QStringLiteral("singlevideopart"));
     auto *grid = new QGridLayout(this);

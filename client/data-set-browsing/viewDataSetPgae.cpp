@@ -1,5 +1,7 @@
 #include "data-set-browsing/viewDataSetPgae.h"
 
+#include "data-set-browsing/BrowsingResources.h"
+
 #include "hub/ClientConstants.h"
 
 #include "data-set-browsing/BrowsingActions.h"
@@ -77,6 +79,7 @@ CIconTextPushButton *actionButton(const QString &name, const QString &text, QWid
 viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     : QWidget(parent)
 {
+    initBrowsingResources();
     setObjectName(QStringLiteral("viewDataSetPgae"));
     setWindowTitle(QStringLiteral("viewDataSetPgae"));
     resize(1285, 492);
@@ -324,7 +327,9 @@ void viewDataSetPgae::prepareDownloadParam(DownloadPicParam &request, const Data
     changeMarkFileOperateBtn(m_markFileBtn);
     const int type = CDataCenter::instance()->getApplicationType();
     const bool byTag = type == 0 || type == 3;
-    m_setTipsBtn->setVisible(type == 1 ? m_setTipsBtn->isVisible() : !(type == 0 || type == 3 || type == 5));
+    // Detection sets keep the button as it is. Its own shown state, not
+    // isVisible(): the page is often not on screen yet when it opens a set.
+    m_setTipsBtn->setVisible(type == 1 ? !m_setTipsBtn->isHidden() : !(type == 0 || type == 3 || type == 5));
     m_markBtn->setVisible(type != 0);
     m_uploadBtn->setVisible(type <= 3 || type == 5);
     m_qualityBtn->setVisible(type == 1);
@@ -482,7 +487,7 @@ void viewDataSetPgae::ReloadPicView()
     if (!m_selection.isEmpty()) {
         m_selection.clear();
         for (viewMultiSelectFrame *bar : {m_multiBar, m_multiBarUpper})
-            if (bar->isVisible())
+            if (!bar->isHidden())
                 bar->setSelectAllState(0);
     }
 
@@ -517,7 +522,7 @@ void viewDataSetPgae::clearTipsView()
     resetMultiSelectBar();
     m_batchBtn->hide();
     for (viewMultiSelectFrame *bar : {m_multiBar, m_multiBarUpper})
-        if (bar->isVisible())
+        if (!bar->isHidden())
             bar->slotsDeleteFinshed();
     clearSearch();
     setMarkFileMode(false);

@@ -73,6 +73,10 @@ void viewMultiSelectFrame::initUi()
     m_deleteBtn->SetPressedIcon(QString::fromLatin1(kTrashHover));
     m_deleteBtn->SetDisabledIcon(QString::fromLatin1(kTrashNormal));
     m_deleteBtn->setIconSize(QSize(24, 24));
+    // The library pads an icon-and-text button by 8 and 12 px: at 96 and
+    // 64 px wide the last character of "批量删除" and "删除" was cut.
+    m_multiDeleteBtn->setStyleSheet(QStringLiteral("Lumafold--CIconTextPushButton{padding: 0 4px;}"));
+    m_deleteBtn->setStyleSheet(QStringLiteral("Lumafold--CIconTextPushButton{padding: 0 2px;}"));
 
     connect(m_multiDeleteBtn, &QPushButton::clicked, this, &viewMultiSelectFrame::slotsMultiDeleteBtnPressed);
     connect(m_completeBtn, &QPushButton::clicked, this, &viewMultiSelectFrame::slotsDeleteFinshed);

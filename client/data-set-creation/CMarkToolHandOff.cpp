@@ -1,6 +1,7 @@
 #include "CMarkToolHandOff.h"
 
 #include "hub/CDataCenter.h"
+#include "TalveroCore.h"
 #include "mark-editing/selectMarkTypeWidget.h"
 
 #include "CDialogWithBottom.h"
@@ -24,6 +25,12 @@ CMarkToolHandOff::CMarkToolHandOff(QWidget *page, Lumafold::CPathFrame *pathFram
     , m_pathFrame(pathFrame)
     , m_uploadError(uploadError)
 {
+    // The end of the run comes after its report (both queued in the order the
+    // core sent them): a run that left no file must not leave the page
+    // waiting, or the report of a later run that another page started would
+    // land here.
+    if (TalveroCore *core = CDataCenter::instance()->getCore())
+        connect(core, &TalveroCore::MarquellFinishedSignal, this, &CMarkToolHandOff::forget, Qt::QueuedConnection);
 }
 
 Lumafold::CNomalMessage *CMarkToolHandOff::lastToast() const

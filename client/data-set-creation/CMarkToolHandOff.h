@@ -24,7 +24,8 @@ class CPathFrame;
 //
 // A reported path is taken only by the page that started the tool, and only
 // while that page still works on the data set it started the tool for;
-// clearing the page forgets the request. Other pages keep their path fields.
+// clearing the page forgets the request, and so does the end of a run that
+// left no annotation file. Other pages keep their path fields.
 class CMarkToolHandOff : public QObject
 {
     Q_OBJECT

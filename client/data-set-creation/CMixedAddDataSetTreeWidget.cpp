@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -460,8 +461,15 @@ bool CMixedAddDataSetTreeWidget::deleteItem(QStandardItem *item)
     QStandardItem *parent = item->parent();
     const QModelIndex parentIndex = parent ? parent->index() : QModelIndex();
     m_model->removeRow(item->row(), parentIndex);
-    if (!m_current.isValid() && parentIndex.isValid())
-        m_current = parentIndex;
+    if (!m_current.isValid()) {
+        // The current node went with the deleted subtree. No other node may
+        // take its place: a node becomes current only when the user clicks
+        // it, or a second "删除" would delete the parent with all its tags.
+        // The view moves its own current index to a neighbour; undo that.
+        m_treeView->selectionModel()->clear();
+        m_editBtn->setEnabled(false);
+        m_deleteBtn->setEnabled(false);
+    }
     emit showSuccInfo();
     updateAddButtonState();
     return true;

@@ -63,6 +63,9 @@ BlendClafSetView::BlendClafSetView(QWidget *parent)
 {
     initDataSetResources();
     buildForm();
+    m_tags = PagedList<_ClassifyOfBlendTag_>(
+        m_pagingCtrl,
+        [this](int start, int end, const std::vector<_ClassifyOfBlendTag_> &rows) { showRows(start, end, rows); });
     initUi();
 }
 
@@ -166,11 +169,7 @@ bool BlendClafSetView::showParticularSetInfo(int DatasetID)
         return false;
     if ((kind != DATASET_MULTI_CLASSIFY && kind != DATASET_BLEND) || birdKind != BIRD_TYPE_ONE_LEVEL)
         return true;
-    m_tags = tags.classifyTags;
-    m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setNumber(static_cast<int>(m_tags.size()), CAIPagingCtrl::defaultPageSizes());
-    m_pagingCtrl->blockSignals(false);
-    showRows(0, m_pagingCtrl->currentPageNumber(), m_tags);
+    m_tags.setEntries(std::move(tags.classifyTags));
     return true;
 }
 
@@ -267,24 +266,13 @@ void BlendClafSetView::insertRow(QStandardItemModel *model, _BasicTag_ vTag, Lum
 void BlendClafSetView::slotpageNumberChange(int number)
 {
     Q_UNUSED(number);
-    if (m_tags.empty())
-        return;
-    m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setCurrrentPage(0);
-    m_pagingCtrl->blockSignals(false);
-    showRows(0, m_pagingCtrl->currentPageNumber(), m_tags);
+    m_tags.pageSizeChanged();
 }
 
 void BlendClafSetView::slotcurrentpageChange(int cur, int pre)
 {
     Q_UNUSED(pre);
-    if (m_tags.empty())
-        return;
-    const int size = m_pagingCtrl->currentPageNumber();
-    const int count = static_cast<int>(m_tags.size());
-    if (cur * size > count)
-        return;
-    showRows(cur * size, std::min((cur + 1) * size, count), m_tags);
+    m_tags.pageChanged(cur);
 }
 
 void BlendClafSetView::slotAddSetTipsBtnClicked()

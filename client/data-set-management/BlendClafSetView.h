@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSetDefine.h"
+#include "data-set-management/PagedList.h"
 
 #include <QModelIndex>
 #include <QString>
@@ -81,6 +82,6 @@ private:
     Lumafold::CGoPagingCtrl *m_pagingCtrl = nullptr;
     QStandardItemModel *m_model = nullptr;
     _DataSetVerInfo_ m_dataSet;
-    std::vector<_ClassifyOfBlendTag_> m_tags;
+    PagedList<_ClassifyOfBlendTag_> m_tags;
     int m_dataSetId = -1;
 };

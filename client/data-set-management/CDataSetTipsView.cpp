@@ -55,6 +55,8 @@ CDataSetTipsView::CDataSetTipsView(QWidget *parent)
 {
     initDataSetResources();
     buildForm();
+    m_tags = PagedList<_BasicTag_>(
+        m_pagingCtrl, [this](int start, int end, const std::vector<_BasicTag_> &rows) { showTagPage(start, end, rows); });
     initUi();
 }
 
@@ -171,11 +173,7 @@ bool CDataSetTipsView::showParticularSetInfo(int DataType, int DatasetID)
     center->getDataSetTag(m_dataSet, tags, true);
     if (!listsTags(kind, birdKind))
         return true;
-    m_tags = tags.basicTags;
-    m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_tags.size()), CAIPagingCtrl::defaultPageSizes());
-    m_pagingCtrl->blockSignals(false);
-    showTagPage(0, m_pagingCtrl->pageSize(), m_tags);
+    m_tags.setEntries(std::move(tags.basicTags));
     return true;
 }
 
@@ -225,22 +223,13 @@ void CDataSetTipsView::fillTagTable(const _BasicTag_ &tag)
 void CDataSetTipsView::slotpageNumberChange(int number)
 {
     Q_UNUSED(number);
-    if (m_tags.empty())
-        return;
-    m_pagingCtrl->setCurrentPageSilent(0);
-    showTagPage(0, m_pagingCtrl->pageSize(), m_tags);
+    m_tags.pageSizeChanged();
 }
 
 void CDataSetTipsView::slotcurrentpageChange(int cur, int pre)
 {
     Q_UNUSED(pre);
-    if (m_tags.empty())
-        return;
-    const int size = m_pagingCtrl->pageSize();
-    const int count = static_cast<int>(m_tags.size());
-    if (size * cur > count)
-        return;
-    showTagPage(size * cur, std::min(size * (cur + 1), count), m_tags);
+    m_tags.pageChanged(cur);
 }
 
 void CDataSetTipsView::slotAddSetTipsBtnClicked()

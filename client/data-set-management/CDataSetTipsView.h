@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSetDefine.h"
+#include "data-set-management/PagedList.h"
 
 #include <QModelIndex>
 #include <QPointer>
@@ -85,7 +86,7 @@ private:
     QStandardItemModel *m_model = nullptr;
     QPointer<AIModelTipsWidget> m_tipsDialog;
     _DataSetVerInfo_ m_dataSet;
-    std::vector<_BasicTag_> m_tags;
+    PagedList<_BasicTag_> m_tags;
     int m_dataType = -1;
     int m_dataSetId = -1;
     std::function<QString()> m_chooseFile;

@@ -79,6 +79,10 @@ CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
 {
     initDataSetResources();
     buildForm();
+    m_sets = PagedList<_DataSetVerInfo_>(m_pagingCtrl,
+                                         [this](int start, int end, const std::vector<_DataSetVerInfo_> &rows) {
+                                             showRows(start, end, rows);
+                                         });
     qRegisterMetaType<UploadPicProcess>("UploadPicProcess");
     initTable();
 }
@@ -502,7 +506,7 @@ bool CDateSetMangerTableView::showSetInfo()
     m_progressMap.clear();
     m_countMap.clear();
     initHeader();
-    m_fullList.clear();
+    m_sets.entries().clear();
     m_createButton->show();
 
     CDataCenter *center = CDataCenter::instance();
@@ -539,28 +543,20 @@ bool CDateSetMangerTableView::showSetInfo()
         TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");
         return false;
     }
-    center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_fullList,
+    center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_sets.entries(),
                            static_cast<_DataSetNature_>(nature));
-    m_shownList.clear();
     m_nameList.clear();
     m_searchLine->blockSignals(true);
     m_searchLine->clear();
     m_searchLine->blockSignals(false);
     fillSearchItems();
-    m_shownList = m_fullList;
-    resetPaging();
+    m_sets.showAll();
     return true;
-}
-
-void CDateSetMangerTableView::resetPaging()
-{
-    // Refilling the size list reports pageNumberChange, which draws page one.
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_shownList.size()), CAIPagingCtrl::defaultPageSizes());
 }
 
 void CDateSetMangerTableView::fillSearchItems()
 {
-    for (const _DataSetVerInfo_ &set : m_fullList)
+    for (const _DataSetVerInfo_ &set : m_sets.entries())
         m_nameList.append(QString::fromStdString(set.dataName));
     if (m_searchLine->itemCount() > 0)
         m_searchLine->removeItems(0, m_searchLine->itemCount());
@@ -583,23 +579,13 @@ void CDateSetMangerTableView::replaceSearchItem(const QString &oldName, const QS
 void CDateSetMangerTableView::slotpageNumberChange(int pageNumber)
 {
     Q_UNUSED(pageNumber);
-    if (m_shownList.empty())
-        return;
-    m_pagingCtrl->setCurrentPage(0);
-    showRows(0, m_pagingCtrl->pageSize(), m_shownList);
+    m_sets.pageSizeChanged();
 }
 
 void CDateSetMangerTableView::slotcurrentpageChange(int cur, int pre)
 {
     Q_UNUSED(pre);
-    if (m_shownList.empty())
-        return;
-    const int size = m_pagingCtrl->pageSize();
-    const int count = static_cast<int>(m_shownList.size());
-    const int start = cur * size;
-    if (start > count)
-        return;
-    showRows(start, std::min((cur + 1) * size, count), m_shownList);
+    m_sets.pageChanged(cur);
 }
 
 bool CDateSetMangerTableView::filterByName(const std::vector<_DataSetVerInfo_> &source,
@@ -617,15 +603,11 @@ bool CDateSetMangerTableView::filterByName(const std::vector<_DataSetVerInfo_> &
 
 void CDateSetMangerTableView::onSearch(const QString &text)
 {
-    if (m_fullList.empty() || text.isEmpty())
+    if (m_sets.entries().empty() || text.isEmpty())
         return;
-    m_shownList.clear();
-    if (filterByName(m_fullList, m_shownList, text)) {
-        // No match: the rows of the previous page must not stay on screen.
-        if (m_shownList.empty())
-            showRows(0, 0, m_shownList);
-        resetPaging();
-    }
+    std::vector<_DataSetVerInfo_> kept;
+    if (filterByName(m_sets.entries(), kept, text))
+        m_sets.showOnly(std::move(kept));
 }
 
 void CDateSetMangerTableView::onSearch(int index)
@@ -636,18 +618,16 @@ void CDateSetMangerTableView::onSearch(int index)
 
 void CDateSetMangerTableView::ClearSearch()
 {
-    if (m_fullList.empty())
+    if (m_sets.entries().empty())
         return;
-    m_shownList = m_fullList;
-    resetPaging();
+    m_sets.showAll();
 }
 
 void CDateSetMangerTableView::searchTextChanged(const QString &text)
 {
-    if (m_fullList.empty() || !text.isEmpty())
+    if (m_sets.entries().empty() || !text.isEmpty())
         return;
-    m_shownList = m_fullList;
-    resetPaging();
+    m_sets.showAll();
 }
 
 void CDateSetMangerTableView::slotsshowTrainSetView()
@@ -666,7 +646,7 @@ void CDateSetMangerTableView::slotsshowCheckSetView()
 
 void CDateSetMangerTableView::forEachListed(long id, const std::function<void(_DataSetVerInfo_ &)> &change)
 {
-    for (std::vector<_DataSetVerInfo_> *list : {&m_fullList, &m_shownList}) {
+    for (std::vector<_DataSetVerInfo_> *list : {&m_sets.entries(), &m_sets.shownEntries()}) {
         for (_DataSetVerInfo_ &set : *list) {
             if (set.dataSetID == id)
                 change(set);
@@ -813,7 +793,7 @@ void CDateSetMangerTableView::slotTableRenameClicked(QModelIndex index, Lumafold
         // new name too, so that the next page switch does not bring the old
         // one back.
         forEachListed(id, [&newName](_DataSetVerInfo_ &set) { set.dataName = newName.toStdString(); });
-        m_fullList.clear();
+        m_sets.entries().clear();
         const int type = center->getDataSetType();
         const int bird = center->getDataSetBirdType();
         if (type < 0 || bird < 0) {
@@ -821,7 +801,7 @@ void CDateSetMangerTableView::slotTableRenameClicked(QModelIndex index, Lumafold
         } else {
             const bool natured =
                 type == DATASET_MULTI_CLASSIFY || type == DATASET_SINGLE_CLASSIFY || type == DATASET_DETECTION;
-            center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_fullList,
+            center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_sets.entries(),
                                    static_cast<_DataSetNature_>(natured ? center->getDataSetNature() : 0));
         }
         replaceSearchItem(oldName, newName);

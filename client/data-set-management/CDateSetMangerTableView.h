@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSetDefine.h"
+#include "data-set-management/PagedList.h"
 
 #include <QMap>
 #include <QModelIndex>
@@ -69,8 +70,8 @@ public:
     Lumafold::CIconTextPushButton *createButton() const { return m_createButton; }
     Lumafold::CNomalMessage *toast() const;
     AIModelTipsWidget *uploadTips() const;
-    const std::vector<_DataSetVerInfo_> &fullList() const { return m_fullList; }
-    const std::vector<_DataSetVerInfo_> &shownList() const { return m_shownList; }
+    const std::vector<_DataSetVerInfo_> &fullList() const { return m_sets.entries(); }
+    const std::vector<_DataSetVerInfo_> &shownList() const { return m_sets.shownEntries(); }
     QStringList nameList() const { return m_nameList; }
     UploadPicProgressView *progressCell(long id) const { return m_progressMap.value(id); }
     // Replaces the file dialog of the zip upload (tests).
@@ -135,7 +136,6 @@ private:
     void showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list);
     void fillSearchItems();
     void replaceSearchItem(const QString &oldName, const QString &newName);
-    void resetPaging();
     void showToast(int state, const QString &text);
     Lumafold::CDialogWithBottom *makeNameDialog(const QString &title, class AddWidget *&entry);
     void showUploadTips(const QString &title, const QString &text, const QModelIndex &index, bool video);
@@ -153,8 +153,8 @@ private:
     QPointer<AIModelTipsWidget> m_uploadTips;
     QPointer<Lumafold::CNomalMessage> m_toast;
     QPointer<Lumafold::CDialogWithBottom> m_nameDialog;
-    std::vector<_DataSetVerInfo_> m_fullList;
-    std::vector<_DataSetVerInfo_> m_shownList;
+    // The full list and the data sets the name search keeps, a page at a time.
+    PagedList<_DataSetVerInfo_> m_sets;
     QStringList m_nameList;
     QMap<long, UploadPicProgressView *> m_progressMap;
     QMap<long, QStandardItem *> m_countMap;

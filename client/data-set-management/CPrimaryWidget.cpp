@@ -16,8 +16,6 @@
 #include "data-set-creation/CMixedModelAddTipsPrimaryContent.h"
 #include "data-set-creation/CObjectCheckUpFileWidget.h"
 #include "data-set-creation/CPrimaryShowContent.h"
-#include "standins/CSingleCheckActiveLearnConfirm.h"
-#include "standins/CSingleCheckMarkPictureWidget.h"
 #include "standins/ContrastPicMarkedWidget.h"
 #include "data-set-management/ImageSceneGather.h"
 #include "standins/InitAutoMarkWidget.h"
@@ -25,6 +23,8 @@
 #include "data-set-creation/ManualMarkWidget.h"
 #include "standins/MutiPicMarkWidget.h"
 #include "data-set-creation/OCRControlWidget.h"
+#include "picture-marking/CSingleCheckActiveLearnConfirm.h"
+#include "picture-marking/CSingleCheckMarkPictureWidget.h"
 #include "data-set-browsing/ShowContrastPicPage.h"
 #include "data-set-browsing/VideoDataSetPage.h"
 #include "standins/VideoMarkedWidget.h"
@@ -448,7 +448,7 @@ void CPrimaryWidget::resetDataSetPages()
     if (m_scenePictures)
         m_scenePictures->clearTipsView();
     if (m_pictureMark)
-        m_pictureMark->resetPictureList();
+        m_pictureMark->resetList();
 }
 
 void CPrimaryWidget::slotSelectedTypeChanged()
@@ -479,7 +479,7 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
         const int page = m_history.value(1, PageDataSetList);
         showPage(page);
         if (m_pictureMark)
-            m_pictureMark->resetPictureList();
+            m_pictureMark->resetList();
         switch (page) {
         case PagePictures:
             m_pictures->clearTipsView();
@@ -518,8 +518,8 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
         const int page = m_history.value(2, PageDataSetList);
         showPage(page);
         if (page == PagePictureMark) {
-            m_pictureMark->resetPictureList();
-            m_pictureMark->refreshSetInfo();
+            m_pictureMark->resetList();
+            m_pictureMark->reloadCurrentFilter();
         }
     }
 }
@@ -754,7 +754,7 @@ void CPrimaryWidget::skipToObjectCheckPicMarkWidget(int DatasetID)
         return;
     m_crumb->addCrumb(QString::fromUtf8("标注图片"));
     ensurePage(PagePictureMark);
-    m_pictureMark->resetPictureList();
+    m_pictureMark->resetList();
     showPage(PagePictureMark);
     m_pictureMark->showSetInfo(DatasetID, 0);
     showTitleFrame(true);
@@ -781,7 +781,7 @@ void CPrimaryWidget::onSkipParIndexMarkWidget(int lDataSetID, int picIndex, int 
             return;
         m_crumb->addCrumb(QString::fromUtf8("标注图片"));
         ensurePage(PagePictureMark);
-        m_pictureMark->resetPictureList();
+        m_pictureMark->resetList();
         showPage(PagePictureMark);
         m_pictureMark->showSetInfo(lDataSetID, picIndex, -1, state);
         break;

@@ -43,6 +43,8 @@ ImageSceneGather::ImageSceneGather(QWidget *parent)
 {
     initDataSetResources();
     buildForm();
+    m_sceneSets = PagedList<_BasicTag_>(
+        m_pagingCtrl, [this](int start, int end, const std::vector<_BasicTag_> &rows) { showRows(start, end, rows); });
     initUi();
 }
 
@@ -139,13 +141,12 @@ void ImageSceneGather::clearModel()
 bool ImageSceneGather::showParticularSetInfo(int setID)
 {
     m_dataSetId = setID;
-    m_sceneSets.clear();
     CDataCenter *center = CDataCenter::instance();
     const int kind = center->getDataSetType();
     _DataSetVerInfo_ record;
     if (!center->getDataSetByID(setID, record)) {
         TARNET_LOG(TARNET_ERROR, kModule, "getDataSetByID failed!");
-        showRows(0, 0, m_sceneSets);
+        m_sceneSets.setEntries({});
         return false;
     }
     m_record = record;
@@ -153,14 +154,10 @@ bool ImageSceneGather::showParticularSetInfo(int setID)
     center->getDataSetTag(record, tags, true);
     if (kind != DATASET_IMAGE_CONTRAST) {
         TARNET_LOG(TARNET_ERROR, kModule, "The model List we get is empty,iModelType is[%d]", kind);
-        showRows(0, 0, m_sceneSets);
+        m_sceneSets.setEntries({});
         return false;
     }
-    m_sceneSets = tags.basicTags;
-    m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_sceneSets.size()), CAIPagingCtrl::defaultPageSizes());
-    m_pagingCtrl->blockSignals(false);
-    showRows(0, m_pagingCtrl->pageSize(), m_sceneSets);
+    m_sceneSets.setEntries(std::move(tags.basicTags));
     return true;
 }
 
@@ -207,22 +204,13 @@ void ImageSceneGather::fillSceneTable(const _BasicTag_ &scene)
 void ImageSceneGather::slotpageNumberChange(int number)
 {
     Q_UNUSED(number);
-    if (m_sceneSets.empty())
-        return;
-    m_pagingCtrl->setCurrentPageSilent(0);
-    showRows(0, m_pagingCtrl->pageSize(), m_sceneSets);
+    m_sceneSets.pageSizeChanged();
 }
 
 void ImageSceneGather::slotcurrentpageChange(int cur, int pre)
 {
     Q_UNUSED(pre);
-    if (m_sceneSets.empty())
-        return;
-    const int size = m_pagingCtrl->pageSize();
-    const int count = static_cast<int>(m_sceneSets.size());
-    if (count < cur * size)
-        return;
-    showRows(cur * size, std::min(size * (cur + 1), count), m_sceneSets);
+    m_sceneSets.pageChanged(cur);
 }
 
 void ImageSceneGather::slotAddSceneBtnClicked()
@@ -326,9 +314,11 @@ void ImageSceneGather::saveSceneSetName(AddWidget *entry, const QPersistentModel
     // The view and upload actions read the name of the operations cell:
     // they must use the new name too, as must the next page of rows.
     m_model->setData(index, newName, SceneNameRole);
-    for (_BasicTag_ &scene : m_sceneSets) {
-        if (scene.tagID == sceneId)
-            scene.tagName = newName.toStdString();
+    for (std::vector<_BasicTag_> *list : {&m_sceneSets.entries(), &m_sceneSets.shownEntries()}) {
+        for (_BasicTag_ &scene : *list) {
+            if (scene.tagID == sceneId)
+                scene.tagName = newName.toStdString();
+        }
     }
 }
 

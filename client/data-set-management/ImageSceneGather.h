@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSetDefine.h"
+#include "data-set-management/PagedList.h"
 
 #include <QModelIndex>
 #include <QPointer>
@@ -43,7 +44,7 @@ public:
     QStandardItemModel *model() const { return m_model; }
     CAIPagingCtrl *pagingCtrl() const { return m_pagingCtrl; }
     Lumafold::CIconTextPushButton *addButton() const { return m_addSceneBtn; }
-    const std::vector<_BasicTag_> &sceneSets() const { return m_sceneSets; }
+    const std::vector<_BasicTag_> &sceneSets() const { return m_sceneSets.entries(); }
     // The upload path used when the file dialog is not to be asked (tests).
     void setUploadFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
@@ -84,6 +85,6 @@ private:
     QPointer<AIModelTipsWidget> m_uploadTips;
     int m_dataSetId = -1;
     _DataSetVerInfo_ m_record;
-    std::vector<_BasicTag_> m_sceneSets;
+    PagedList<_BasicTag_> m_sceneSets;
     std::function<QString()> m_chooseFile;
 };

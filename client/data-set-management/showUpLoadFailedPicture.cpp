@@ -68,6 +68,10 @@ showUpLoadFailedPicture::showUpLoadFailedPicture(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
+    m_list = PagedList<_UploadPicInfo_>(m_pagingCtrl,
+                                        [this](int start, int end, const std::vector<_UploadPicInfo_> &rows) {
+                                            showRows(start, end, rows);
+                                        });
     initSearch();
 }
 
@@ -170,17 +174,9 @@ void showUpLoadFailedPicture::showRows(int start, int end, const std::vector<_Up
         appendRow(list[static_cast<size_t>(i)]);
 }
 
-void showUpLoadFailedPicture::resetPaging()
-{
-    m_pagingCtrl->blockSignals(true);
-    m_pagingCtrl->setPageSizes(static_cast<int>(m_shownList.size()), CAIPagingCtrl::defaultPageSizes());
-    m_pagingCtrl->blockSignals(false);
-    showRows(0, m_pagingCtrl->pageSize(), m_shownList);
-}
-
 bool showUpLoadFailedPicture::showParticularPicInfo(int setID)
 {
-    m_fullList.clear();
+    m_list.clear();
     m_dataSetId = setID;
     std::vector<_UploadPicInfo_> failed;
     if (!CDataCenter::instance()->queryUploadFailedPic(setID, failed)) {
@@ -200,15 +196,12 @@ bool showUpLoadFailedPicture::showParticularPicInfo(int setID)
 void showUpLoadFailedPicture::setFailedList(int setID, std::vector<_UploadPicInfo_> failed)
 {
     m_dataSetId = setID;
-    m_fullList = std::move(failed);
-    m_reloadBtn->setEnabled(hasReUploadableEntry(m_fullList));
-    m_shownList.clear();
+    m_reloadBtn->setEnabled(hasReUploadableEntry(failed));
     m_searchLine->blockSignals(true);
     m_searchLine->clear();
     m_searchLine->blockSignals(false);
     initReasonFilter();
-    m_shownList = m_fullList;
-    resetPaging();
+    m_list.setEntries(std::move(failed));
 }
 
 bool showUpLoadFailedPicture::hasReUploadableEntry(const std::vector<_UploadPicInfo_> &list)
@@ -249,31 +242,22 @@ bool showUpLoadFailedPicture::filterByReason(const std::vector<_UploadPicInfo_> 
 void showUpLoadFailedPicture::slotpageNumberChange(int number)
 {
     Q_UNUSED(number);
-    if (m_shownList.empty())
-        return;
-    m_pagingCtrl->setCurrentPageSilent(0);
-    showRows(0, m_pagingCtrl->pageSize(), m_shownList);
+    m_list.pageSizeChanged();
 }
 
 void showUpLoadFailedPicture::slotcurrentpageChange(int cur, int pre)
 {
     Q_UNUSED(pre);
-    if (m_shownList.empty())
-        return;
-    const int size = m_pagingCtrl->pageSize();
-    const int count = static_cast<int>(m_shownList.size());
-    if (count < cur * size)
-        return;
-    showRows(cur * size, std::min(size * (cur + 1), count), m_shownList);
+    m_list.pageChanged(cur);
 }
 
 void showUpLoadFailedPicture::onSearch(const QString &searchstring)
 {
-    if (m_fullList.empty() || searchstring.isEmpty())
+    if (m_list.entries().empty() || searchstring.isEmpty())
         return;
-    m_shownList.clear();
-    filterByReason(m_fullList, m_shownList, searchstring);
-    resetPaging();
+    std::vector<_UploadPicInfo_> kept;
+    filterByReason(m_list.entries(), kept, searchstring);
+    m_list.showOnly(std::move(kept));
 }
 
 void showUpLoadFailedPicture::onSearch(int Index)
@@ -284,15 +268,14 @@ void showUpLoadFailedPicture::onSearch(int Index)
 
 void showUpLoadFailedPicture::ClearSearch()
 {
-    if (m_fullList.empty())
+    if (m_list.entries().empty())
         return;
-    m_shownList = m_fullList;
-    resetPaging();
+    m_list.showAll();
 }
 
 void showUpLoadFailedPicture::searchTextChanged(const QString &fliterKey)
 {
-    if (!m_fullList.empty() && fliterKey.isEmpty())
+    if (!m_list.entries().empty() && fliterKey.isEmpty())
         ClearSearch();
 }
 
@@ -316,7 +299,7 @@ void showUpLoadFailedPicture::confirmReUpload()
 void showUpLoadFailedPicture::slotReloadErrorPics()
 {
     _DataSetVerInfo_ record;
-    if (!CDataCenter::instance()->getDataSetByID(m_dataSetId, record) || m_fullList.empty())
+    if (!CDataCenter::instance()->getDataSetByID(m_dataSetId, record) || m_list.entries().empty())
         return;
     std::string message;
     if (CDataCenter::instance()->reUploadFailedPic(m_dataSetId, message)) {
@@ -332,12 +315,11 @@ void showUpLoadFailedPicture::clearFailedList()
 {
     if (!m_model)
         return;
-    m_shownList.clear();
     m_searchLine->blockSignals(true);
     m_searchLine->clear();
     m_searchLine->blockSignals(false);
     m_model->clear();
-    m_fullList.clear();
+    m_list.clear();
 }
 
 void showUpLoadFailedPicture::showFailToast(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UploadDefine.h"
+#include "data-set-management/PagedList.h"
 
 #include <QString>
 #include <QWidget>
@@ -41,7 +42,7 @@ public:
     Lumafold::CTableView *tableView() const { return m_tableView; }
     CAIPagingCtrl *pagingCtrl() const { return m_pagingCtrl; }
     QStandardItemModel *model() const { return m_model; }
-    const std::vector<_UploadPicInfo_> &shownList() const { return m_shownList; }
+    const std::vector<_UploadPicInfo_> &shownList() const { return m_list.shownEntries(); }
 
 public slots:
     void slotReloadErrorPics();
@@ -70,7 +71,6 @@ private:
     void confirmReUpload();
     void clearFailedList();
     void showFailToast(const QString &text);
-    void resetPaging();
 
     Lumafold::CIconTextPushButton *m_reloadBtn = nullptr;
     Lumafold::CSearchLine *m_searchLine = nullptr;
@@ -78,6 +78,6 @@ private:
     CAIPagingCtrl *m_pagingCtrl = nullptr;
     QStandardItemModel *m_model = nullptr;
     int m_dataSetId = -1;
-    std::vector<_UploadPicInfo_> m_fullList;
-    std::vector<_UploadPicInfo_> m_shownList;
+    // The full list and the entries the search keeps, a page at a time.
+    PagedList<_UploadPicInfo_> m_list;
 };

@@ -1,6 +1,7 @@
 #include "hub/ShowMessageTip.h"
 
 #include "hub/widgets/AILabel.h"
+#include "hub/widgets/WidgetResources.h"
 #include "hub/CDataCenter.h"
 #include "ui_NewGuidanceTipsWidget.h"
 
@@ -62,6 +63,8 @@ struct ShowMessageTip::HintLayout
 ShowMessageTip::ShowMessageTip()
     : QObject(nullptr)
 {
+    // The hints and the guide show the shared widgets' pictures.
+    initWidgetResources();
 }
 
 ShowMessageTip::~ShowMessageTip() = default;

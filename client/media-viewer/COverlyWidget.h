@@ -43,6 +43,7 @@ public:
     bool noTargetShown() const { return m_noTarget; }
     bool tagTextShown() const { return m_showText; }
     size_t targetCount() const { return m_targets.size(); }
+    const std::vector<ResultRegion> &resultRegions() const { return m_regions; }
     const std::set<int> &selection() const { return m_selection; }
 
     // A row text cut after 20 whole characters (surrogate pairs count as

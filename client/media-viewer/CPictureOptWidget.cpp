@@ -60,7 +60,12 @@ CPictureOptWidget::CPictureOptWidget(QWidget *parent)
     // The form's maximum (60) is below its minimum (80); Qt lets the minimum win.
     m_downloadBtn->setMinimumSize(80, 24);
     m_downloadBtn->setMaximumSize(60, 24);
-    m_downloadBtn->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
+    // White text on the dark bar: the library's white button face must not
+    // stand behind it.
+    m_downloadBtn->setStyleSheet(
+        QStringLiteral("Lumafold--CIconTextPushButton#downloadBtn{color: rgb(255, 255, 255); background: transparent;"
+                       " border: none; padding: 0 4px; min-height: 0;}"
+                       "Lumafold--CIconTextPushButton#downloadBtn:hover{background: rgba(255, 255, 255, 0.12);}"));
     outer->addWidget(m_downloadBtn);
     outer->setStretch(0, 1);
 

@@ -55,6 +55,7 @@ public:
     CVideoVidora *playControl() const { return m_playControl; }
     bool isPlaying() const { return m_playing; }
 
+    const std::string &picturePath() const { return m_path; }
     float zoomRate() const { return m_zoomRate; }
     bool zoomBarAllowed() const { return m_zoomBarAllowed; }
 

@@ -18,9 +18,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -72,6 +75,7 @@ void CClientStartup::start()
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     const int width = area.width();
     const int height = area.height();
+    installQtTranslation(this);
     applyStyle();
 
     m_homePage = new CHomePage(nullptr);
@@ -115,6 +119,23 @@ void CClientStartup::removeSpareUpdaterFolder()
     if (!StartupRules::deleteDirectory(spare))
         TARNET_LOG(TARNET_WARN, kModule, "the spare updater folder was not removed whole: %s",
                    spare.toUtf8().constData());
+}
+
+bool CClientStartup::installQtTranslation(QObject *owner)
+{
+    // The standard dialogs are Qt's own: without its Chinese catalogue they
+    // would read in English among Chinese screens. The translator goes with
+    // its owner, and a destroyed translator leaves the application.
+    auto *translator = new QTranslator(owner);
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (translator->load(chinese, QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+        QCoreApplication::installTranslator(translator);
+        return true;
+    }
+    TARNET_LOG(TARNET_WARN, kModule, "Qt's Chinese texts not found in %s", folder.toUtf8().constData());
+    delete translator;
+    return false;
 }
 
 void CClientStartup::applyStyle()

@@ -13,7 +13,8 @@ class QWidget;
 // The client's start-up and its one way out.
 //
 // start() makes the program folder the working folder, starts the core,
-// removes the spare updater folder, starts crash reports, sets the style,
+// removes the spare updater folder, starts crash reports, loads Qt's own
+// Chinese texts (file and colour choosers, standard buttons), sets the style,
 // builds the home window (hidden), the login page (shown, centred) and the
 // large viewer (hidden), and queues the version check unless the command
 // line is the updater's restart ("1").
@@ -33,6 +34,9 @@ public:
     ~CClientStartup() override;
 
     void start();
+    // Loads Qt's own Chinese texts for the standard dialogs into the
+    // application, for as long as owner lives; false when they are missing.
+    static bool installQtTranslation(QObject *owner);
 
     CLoginPage *loginPage() const { return m_loginPage; }
     CHomePage *homePage() const { return m_homePage; }

@@ -26,6 +26,10 @@ CConfigurationDlg::CConfigurationDlg(QWidget *parent)
     m_optionBox->setObjectName(QStringLiteral("closeExitBox"));
     m_optionBox->setText(QString::fromUtf8("关闭主窗口时，退出程序"));
     m_optionBox->move(20, 50);
+    // Placed by hand, outside any layout: without its own size the box
+    // keeps a new widget's 100 px and cuts its text after "关闭主窗口".
+    m_optionBox->ensurePolished();
+    m_optionBox->adjustSize();
 
     m_shadow = new Lumafold::CShadowWidget(parentWidget());
     m_shadow->setWindowFlags(Qt::Tool | Qt::WindowTransparentForInput | Qt::FramelessWindowHint);

@@ -18,8 +18,8 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
-#include "standins/AIEDSCS.h"
-#include "standins/AIExportModelAuth.h"
+#include "eds/AIEDSCS.h"
+#include "models/AIExportModelAuth.h"
 
 #include "CDropDownPushButton.h"
 #include "CIconDefaultPushButton.h"
@@ -386,7 +386,7 @@ void CHomePage::switchToParticularWidget(int Index)
                   "CHomePage::switchToParticularWidget", __LINE__, Index);
         return;
     }
-    if ((Index == 8 || Index == 9) && m_maskWidget && m_maskWidget->isVisible())
+    if ((Index == 8 || Index == 9) && m_maskWidget && !m_maskWidget->isHidden())
         m_maskWidget->hide();
     CDataCenter::instance()->setApplicationType(kApplicationTypeOf[Index]);
     showWorkLook(WorkspacePage);

@@ -252,7 +252,7 @@ void CLoginPage::OnLoginBtnClicked()
     param.password = m_strPassword.toUtf8().toStdString();
     param.captcha.clear();
     param.hasCaptcha = false;
-    if (ui->SrvAddrWidget->isVisible()) {
+    if (!ui->SrvAddrWidget->isHidden()) {
         param.privateLogin = true;
         param.serverAddr = ui->IPLineEdit->text().toStdString();
         bool ok = false;

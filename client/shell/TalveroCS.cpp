@@ -5,8 +5,8 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "standins/CCheckModel.h"
-#include "standins/CModelExportAndPublish.h"
-#include "standins/CModelManger.h"
+#include "models/CModelExportAndPublish.h"
+#include "models/CModelManger.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "standins/CTrainModelMainPage.h"
 

@@ -289,7 +289,7 @@ void ChildTagFrame::slotsEditFinshed()
         if (text.isEmpty() && !m_isEditing)
             return;
         emit TagEditFinshed(text, false);
-    } else if (m_lineEdit->isVisible()) {
+    } else if (!m_lineEdit->isHidden()) {
         m_lineEdit->hide();
     }
 }

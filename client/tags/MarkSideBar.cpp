@@ -85,7 +85,10 @@ void MarkSideBar::initSideBarItems(QAbstractItemModel *model, int minWidth)
         const QModelIndex index = m_model->index(row, 0);
         if (!index.isValid())
             continue;
-        auto *group = new MarkSiderSubctrl(this);
+        // Made right under the list it joins: adding a widget built under
+        // another parent to the layout would move it there and restyle all
+        // of its children a second time.
+        auto *group = new MarkSiderSubctrl(m_contents);
         group->setSideBarStyle(m_styleType);
         group->setTagDeleteDisabled(m_tagDeleteDisabled);
         group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

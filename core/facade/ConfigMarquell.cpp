@@ -292,11 +292,10 @@ void ConfigMarquell::stop()
 void ConfigMarquell::onFinished()
 {
     QFile file(toolFolder() + QStringLiteral("/prev_open_path.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QString path = markFileOf(file.readAll());
+    const QString path = file.open(QIODevice::ReadOnly) ? markFileOf(file.readAll()) : QString();
     if (!path.isEmpty())
         emit MarkFilePathSignal(path);
+    emit MarquellFinished();
 }
 
 QString ConfigMarquell::markFileOf(const QByteArray &prevOpenPath)

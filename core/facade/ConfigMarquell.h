@@ -45,6 +45,9 @@ public:
 
 signals:
     void MarkFilePathSignal(QString path);
+    // The tool's process has ended, after MarkFilePathSignal when it left an
+    // annotation file and alone when it did not.
+    void MarquellFinished();
 
 private:
     void onFinished();

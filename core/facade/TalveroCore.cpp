@@ -115,6 +115,8 @@ void TalveroCore::Init()
     connect(downloads, &DownloadPicMgr::downloadPicRes, this, &TalveroCore::downloadPicRes, Qt::UniqueConnection);
     connect(DownloadModelMgr::getInstance(), &DownloadModelMgr::signalDownloadModelFinish, this,
             &TalveroCore::signalDownloadModelFinish, Qt::UniqueConnection);
+    connect(DownloadModelMgr::getInstance(), &DownloadModelMgr::signalDownloadModelStopped, this,
+            &TalveroCore::signalDownloadModelStopped, Qt::UniqueConnection);
     connect(ExporeDataMgr::getInstance(), &ExporeDataMgr::signalFinishExportData, this,
             &TalveroCore::signalFinishExportData, Qt::UniqueConnection);
     connect(ModelWarrantMgr::getInstance(), &ModelWarrantMgr::signalModelWarrantFinish, this,

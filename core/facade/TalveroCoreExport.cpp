@@ -177,7 +177,7 @@ bool TalveroCore::DownloadModel(_ModelVerInfo_ &version, std::string &saveFolder
 
 void TalveroCore::CancelDownloadModel()
 {
-    DownloadModelMgr::getInstance()->cancel();
+    DownloadModelMgr::getInstance()->stop();
 }
 
 bool TalveroCore::ExportDataSetMark(_DataSetVerInfo_ dataSet, QString folder, QString &error)

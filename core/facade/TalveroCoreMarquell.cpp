@@ -11,6 +11,7 @@ void TalveroCore::createConfigMarquell()
         return;
     m_configMarquell = new ConfigMarquell(this);
     connect(m_configMarquell, &ConfigMarquell::MarkFilePathSignal, this, &TalveroCore::MarkFilePathSignal);
+    connect(m_configMarquell, &ConfigMarquell::MarquellFinished, this, &TalveroCore::MarquellFinishedSignal);
 }
 
 void TalveroCore::stopConfigMarquell()

@@ -17,7 +17,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --target reply_fuzz markfile_fuzz markparse_fuzz picture_fuzz -j3
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$here/lsan.supp"
+# Whole allocation stacks, so that lsan.supp's frame inside Qt is seen; it
+# costs the targets speed on every allocation.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0"
 export QT_LOGGING_RULES="*=false"
 # The mark-file targets also read their input from a file: keep that in memory.
 export TMPDIR=/dev/shm

@@ -170,6 +170,9 @@ public:
 
     // ---- Downloads and exports ----
     bool DownloadModel(_ModelVerInfo_ &version, std::string &saveFolder, std::string &message);
+    // Ends the export started last: its report is dropped, its transfer and
+    // packing stop and nothing of it stays in the chosen folder;
+    // signalDownloadModelStopped follows when its job has ended.
     void CancelDownloadModel();
     bool ExportDataSetMark(_DataSetVerInfo_ dataSet, QString folder, QString &error);
     bool DownloadSinglePicture(_DownloadPicInfo_ &picture, QString &folder);
@@ -251,6 +254,7 @@ signals:
     void checkContrastResult(ContrastCheckResult result);
     void signalUploadCheckVideoResult(CheckVideoUploadResult result);
     void signalDownloadModelFinish(bool ok, QString message);
+    void signalDownloadModelStopped();
     void signalModelWarrantFinish(bool ok, QString message);
     void signalFinishExportData(bool IsSucc, QString msg);
     void PraseVideoFrame(VedioFrameInfo frame);
@@ -258,6 +262,9 @@ signals:
     void signalVideoOver();
     void AutoMarkProcessSignal(SmartMarkProcess process);
     void MarkFilePathSignal(QString path);
+    // The annotation tool's process ended, with or without an annotation
+    // file (after MarkFilePathSignal when there is one).
+    void MarquellFinishedSignal();
 
 public slots:
     void SlotUploadPicProcess(int lDataSetID, int iSuccess, int iFailed, int iSum, bool bUploadSuccess);

@@ -23,6 +23,7 @@ const char kUserFile[] = "local/VUzevir.dll";
 // overrides them in "VAVare.dll".
 const char kDefaultPasswordKey[] = "XYZ908kolmarinep";
 const char kDefaultMarkFileKey[] = "975310864hjkmnpq";
+const char kDefaultCheckVideoKey[] = "c3f1d2b8e6a4f5c1";
 const char kDefaultAccessKey[] = "e81c2b94d6fa4e0793b5cd18af62047b";
 const char kDefaultSecretKey[] = "a4f19c07e2b8453d96c1fe27b03d8e5a";
 
@@ -81,9 +82,15 @@ void CPublicData::loadConfig()
         TARNET_LOG(TARNET_ERROR, kModule, "MarkAesKey must be 16 bytes, the shipped key is used");
         markKey = kDefaultMarkFileKey;
     }
+    std::string videoKey = CIniProfile::readString(configPath, kSection, "CheckVideoKey", kDefaultCheckVideoKey);
+    if (videoKey.size() != 16) {
+        TARNET_LOG(TARNET_ERROR, kModule, "CheckVideoKey must be 16 bytes, the shipped key is used");
+        videoKey = kDefaultCheckVideoKey;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_markFileKey = markKey;
+        m_checkVideoKey = videoKey;
     }
     m_privatePlatAddr.clear();
     m_privateCaptchaAddr.clear();
@@ -138,6 +145,12 @@ std::string CPublicData::getMarkFileKey()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_markFileKey.empty() ? std::string(kDefaultMarkFileKey) : m_markFileKey;
+}
+
+std::string CPublicData::getCheckVideoKey()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_checkVideoKey.empty() ? std::string(kDefaultCheckVideoKey) : m_checkVideoKey;
 }
 
 std::string CPublicData::getAccount()

@@ -53,6 +53,10 @@ public:
     // Key of enciphered mark files, read and written ("MarkAesKey" in
     // "VAVare.dll", 16 bytes; the shipped key when absent).
     std::string getMarkFileKey();
+    // Key with which the stream tool enciphers a check video that the video
+    // check result page adds ("CheckVideoKey" in "VAVare.dll", 16 bytes; the
+    // shipped key when absent).
+    std::string getCheckVideoKey();
 
     std::string getAccount();
     // The password of the last successful login (or of the saved one), in
@@ -205,6 +209,7 @@ private:
     // ---- Configuration state ---------------------------------------------------
     std::string m_aesKey;
     std::string m_markFileKey;  // guarded by m_mutex: the parse thread reads it
+    std::string m_checkVideoKey;  // guarded by m_mutex: the re-encoding thread reads it
     std::string m_token;
     std::string m_platAddr;
     std::string m_platGateWay;

@@ -61,17 +61,23 @@ bool reaped(pid_t pid)
     return result == pid || (result < 0 && errno == ECHILD);
 }
 
-// Waits up to `timeoutMs` for `pid` to end and reaps it.
-bool waitForEnd(pid_t pid, int timeoutMs)
+// How often a wait that can be stopped looks at its stop flag.
+const qint64 kStopPollMs = 50;
+
+// Waits up to `timeoutMs` for `pid` to end and reaps it; a set `stop` ends
+// the wait early.
+bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop)
 {
     QElapsedTimer clock;
     clock.start();
     const int descriptor = processDescriptor(pid);
     bool ended = false;
     while (!(ended = reaped(pid))) {
-        const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0)
+        qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0 || (stop && stop->load()))
             break;
+        if (stop)
+            left = qMin(left, kStopPollMs);
         if (descriptor >= 0) {
             pollfd watch{descriptor, POLLIN, 0};
             poll(&watch, 1, int(left));
@@ -87,7 +93,7 @@ bool waitForEnd(pid_t pid, int timeoutMs)
 } // namespace
 
 COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStringList& arguments,
-                                              int timeoutMs, QString* reason)
+                                              int timeoutMs, QString* reason, const std::atomic<bool>* stop)
 {
     std::vector<QByteArray> texts;
     texts.push_back(QFile::encodeName(program));
@@ -125,7 +131,7 @@ COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStr
             *reason = program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
         return NotStarted;
     }
-    if (waitForEnd(pid, timeoutMs))
+    if (waitForEnd(pid, timeoutMs, stop))
         return Ended;
     kill(pid, SIGKILL);
     int status = 0;

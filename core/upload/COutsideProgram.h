@@ -2,6 +2,8 @@
 
 #include "TalveroCoreExport.h"
 
+#include <atomic>
+
 class QString;
 class QStringList;
 
@@ -24,6 +26,8 @@ public:
     };
 
     // `reason`, when given, receives why the program could not be started.
+    // `stop`, when given and set while the program runs, ends the wait early:
+    // the program is killed as on a time-out.
     static Outcome run(const QString& program, const QStringList& arguments, int timeoutMs,
-                       QString* reason = nullptr);
+                       QString* reason = nullptr, const std::atomic<bool>* stop = nullptr);
 };

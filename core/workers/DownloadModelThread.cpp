@@ -21,6 +21,7 @@
 namespace {
 
 const char kDownloadFailed[] = "模型包下载失败";
+const char kStopped[] = "模型包导出已取消";
 constexpr int kMaxNameBytes = 200;
 
 QMutex g_programMutex;
@@ -162,7 +163,16 @@ bool DownloadModelThread::packModel(const QString& folder, const QString& name, 
         TARNET_LOG(TARNET_ERROR, kModule, "pack: %s not started", packProgram().toUtf8().constData());
         return false;
     }
-    process.waitForFinished(-1);
+    // Polled so that a stop need not wait for a large package to be packed.
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (stopped()) {
+            process.kill();
+            process.waitForFinished(-1);
+            return false;
+        }
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         TARNET_LOG(TARNET_ERROR, kModule, "pack: exit code %d", process.exitCode());
         return false;
@@ -174,7 +184,8 @@ void DownloadModelThread::run()
 {
     const QString message = work();
     const bool ok = message.isEmpty();
-    emit signalDownloadModelFinish(m_taskId, ok, ok ? QStringLiteral("导出成功") : message);
+    emit signalDownloadModelFinish(m_taskId, ok, ok ? QStringLiteral("导出成功") : message,
+                                   ok ? m_packagePath : QString());
 }
 
 QString DownloadModelThread::work()
@@ -189,6 +200,8 @@ QString DownloadModelThread::work()
     int result = -1;
     for (int attempt = 0; attempt < kInfoTries && result != 0; ++attempt)
         result = CHttpClient::getInstance()->GetModelDownloadInfoAPI(int(m_versionId), description, url);
+    if (stopped())
+        return QString::fromUtf8(kStopped);
     if (result != 0) {
         TARNET_LOG(TARNET_ERROR, kModule, "模型包信息获取失败");
         return QStringLiteral("模型包信息获取失败");
@@ -225,7 +238,13 @@ QString DownloadModelThread::work()
     request.caFile = store->getCaFile();
     request.lowSpeedLimit = 1000;
     request.lowSpeedTimeS = 20;
+    request.cancel = m_stop.get();
     const CCurlDownload::Outcome outcome = CCurlDownload::toFile(request, package.toStdString());
+    if (stopped()) {
+        TARNET_LOG(TARNET_INFO, kModule, "模型包导出已取消");
+        QDir(folder).removeRecursively();
+        return QString::fromUtf8(kStopped);
+    }
     if (!outcome.ok || !isPackageValid(package)) {
         TARNET_LOG(TARNET_ERROR, kModule, "模型包下载失败 curl:%d http:%ld bytes:%lld", outcome.curlCode,
                    outcome.httpStatus, outcome.bytes);
@@ -237,7 +256,13 @@ QString DownloadModelThread::work()
     // From here on the download is kept when a step fails: the user can
     // still take it from the program folder.
     QString archive;
-    if (!packModel(folder, name, archive)) {
+    const bool packed = packModel(folder, name, archive);
+    if (stopped()) {
+        TARNET_LOG(TARNET_INFO, kModule, "模型包导出已取消");
+        QDir(folder).removeRecursively();
+        return QString::fromUtf8(kStopped);
+    }
+    if (!packed) {
         TARNET_LOG(TARNET_ERROR, kModule, "模型包打包失败, kept in %s", folder.toUtf8().constData());
         return QStringLiteral("模型包打包失败");
     }
@@ -247,5 +272,11 @@ QString DownloadModelThread::work()
         return QStringLiteral("模型包移动失败");
     }
     QDir(folder).removeRecursively();
+    if (stopped()) {
+        QFile::remove(target);
+        TARNET_LOG(TARNET_INFO, kModule, "模型包导出已取消");
+        return QString::fromUtf8(kStopped);
+    }
+    m_packagePath = target;
     return QString();
 }

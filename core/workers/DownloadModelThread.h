@@ -4,13 +4,17 @@
 #include <QRunnable>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 // One model package export: asks the platform for the package's address and
 // description, downloads the package into a folder of its own below the
 // program folder, packs it with its description "1.json" into a zip archive
 // (7za, started with an argument list) and moves the archive into the folder
-// the user chose. Every step is checked; the job reports exactly once.
+// the user chose. Every step is checked; the job reports exactly once. A set
+// stop flag ends the job at its next step (the transfer and the packer at
+// once) and removes everything it wrote.
 class DownloadModelThread : public QObject, public QRunnable
 {
     Q_OBJECT
@@ -22,6 +26,7 @@ public:
     explicit DownloadModelThread(QObject* parent = nullptr);
 
     void setParam(int taskId, long modelId, long versionId, int algType, std::string saveFolder);
+    void setStopFlag(std::shared_ptr<std::atomic<bool>> stop) { m_stop = std::move(stop); }
 
     void run() override;
 
@@ -38,10 +43,12 @@ public:
     static void setPackProgram(const QString& program);
 
 signals:
-    void signalDownloadModelFinish(int taskId, bool ok, QString message);
+    // packagePath: the archive in the chosen folder after a success.
+    void signalDownloadModelFinish(int taskId, bool ok, QString message, QString packagePath);
 
 private:
     QString work();
+    bool stopped() const { return m_stop && m_stop->load(); }
     bool isPackageValid(const QString& path) const;
     bool packModel(const QString& folder, const QString& name, QString& archive) const;
 
@@ -50,4 +57,6 @@ private:
     long m_versionId = -1;
     int m_algType = -1;
     std::string m_saveFolder;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    QString m_packagePath;
 };

@@ -6,6 +6,9 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace Lumafold {
@@ -44,7 +47,6 @@ CBaseDialog::CBaseDialog(QWidget *parent)
 
     m_setUpUiWidget = new QWidget(this);
     m_setUpUiWidget->setObjectName(QStringLiteral("m_pSetUpUiWidget"));
-    m_setUpUiWidget->installEventFilter(this);
 
     m_mainLayout->addWidget(m_titleBar);
     m_mainLayout->addWidget(m_setUpUiWidget, 1);
@@ -54,14 +56,29 @@ void CBaseDialog::SetContentWnd(QWidget *w)
 {
     if (w == m_contentWnd)
         return;
-    if (m_contentWnd)
+    QLayout *layout = m_setUpUiWidget->layout();
+    if (m_contentWnd) {
+        if (layout)
+            layout->removeWidget(m_contentWnd);
         m_contentWnd->hide();
+    }
     m_contentWnd = w;
     if (!w)
         return;
     if (w->parentWidget() != m_setUpUiWidget)
         w->setParent(m_setUpUiWidget);
-    w->setGeometry(m_setUpUiWidget->rect());
+    // Held by a layout rather than placed at a fixed geometry: so the
+    // content's own size reaches the dialog, and a dialog that sizes itself
+    // (adjustSize, a pop-over placed by its size hint) keeps all of it.
+    // The layout is made here only: callers that lay out the content area
+    // themselves never call this.
+    if (!layout) {
+        auto *fill = new QVBoxLayout(m_setUpUiWidget);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSpacing(0);
+        layout = fill;
+    }
+    layout->addWidget(w);
     w->show();
 }
 
@@ -102,11 +119,18 @@ CShadowWidget *CBaseDialog::GetShadowWidget() const
     return m_shadowWidget;
 }
 
+void CBaseDialog::paintEvent(QPaintEvent *event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QDialog::paintEvent(event);
+}
+
 bool CBaseDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_setUpUiWidget && event->type() == QEvent::Resize && m_contentWnd) {
-        m_contentWnd->setGeometry(m_setUpUiWidget->rect());
-    } else if (watched == m_titleBar) {
+    if (watched == m_titleBar) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *mouse = static_cast<QMouseEvent *>(event);

@@ -28,9 +28,11 @@ public:
     // The content widget: it has no layout of its own, so callers may place
     // children at fixed positions or install their own layout.
     QWidget *GetSetUpUiWidget() const { return m_setUpUiWidget; }
-    // Makes w fill the content widget from now on (also after every resize).
-    // A content window set earlier is hidden, not deleted: it stays a child
-    // of the content widget and is freed with the dialog.
+    // Makes w fill the content widget from now on, through a layout that
+    // this call puts on the content widget: w's size hint and minimum size
+    // count for the dialog's. A content window set earlier is hidden, not
+    // deleted: it stays a child of the content widget and is freed with the
+    // dialog.
     void SetContentWnd(QWidget *w);
     QWidget *contentWnd() const { return m_contentWnd; }
 
@@ -48,6 +50,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Draws the background the style gives the dialog: with a translucent
+    // window the system draws none, and the content would stand on nothing.
+    void paintEvent(QPaintEvent *event) override;
     QVBoxLayout *mainLayout() const { return m_mainLayout; }
     QWidget *titleBar() const { return m_titleBar; }
 

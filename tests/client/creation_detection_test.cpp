@@ -205,6 +205,39 @@ TEST_F(DetectionWizard, OnlyThePageThatStartedTheToolTakesItsPath)
     EXPECT_TRUE(path().isEmpty());
 }
 
+TEST_F(DetectionWizard, ARunThatLeftNoFileDisarmsItsPage)
+{
+    ASSERT_NO_FATAL_FAILURE(reachMarking({QStringLiteral("A")}));
+    const QString folder = markedFolder(QStringLiteral("H"));
+    installTool(QJsonObject{{QStringLiteral("folder"), folder}, {QStringLiteral("writeResult"), false}});
+    page()->markView()->markButton()->click();
+    ASSERT_TRUE(waitForToolEnd());
+    EXPECT_TRUE(path().isEmpty());
+    EXPECT_FALSE(page()->handOff()->isWaiting());
+
+    // A later run for the same data set, started by another page: its file
+    // reaches that page only.
+    QWidget otherPage;
+    auto *otherField = new Lumafold::CPathFrame(&otherPage);
+    CMarkToolHandOff other(&otherPage, otherField, nullptr);
+    const int id = page()->dataSet().dataSetID;
+    QObject::connect(
+        CDataCenter::instance()->getCore(), &TalveroCore::MarkFilePathSignal, &other,
+        [&other, id](const QString &reported) { other.takeReportedPath(reported, id); }, Qt::QueuedConnection);
+    installTool(QJsonObject{{QStringLiteral("folder"), folder}});
+    ASSERT_TRUE(other.startForFreshRecord(id, true, MARKTYPE_RECT,
+                                          [](const _DataSetVerInfo_ &fresh, _DataSetTagInfo_ &tags) {
+                                              tags.dataSetType = fresh.dataSetType;
+                                              tags.hybridType = fresh.hybridType;
+                                              _BasicTag_ tag;
+                                              tag.tagName = "A";
+                                              tags.basicTags.push_back(tag);
+                                          }));
+    ASSERT_TRUE(waitForToolEnd());
+    EXPECT_EQ(folder + QStringLiteral("/Result/H.json"), otherField->lineEdit()->text());
+    EXPECT_TRUE(path().isEmpty());
+}
+
 // ---- Editing the tags of an existing set ---------------------------------------------
 
 class DetectionTagEditing : public CreationFixture

@@ -25,6 +25,7 @@
 #include "CPathFrame.h"
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
+#include "CTreeView.h"
 #include "FakeContent.h"
 #include "FakeReply.h"
 
@@ -75,6 +76,14 @@ protected:
         FakeContent::of(m_fake.state()).dataSets[id].labels = {
             node("L0", "无目标"), node("L1", "D1", {node("L2", "F1", {node("L3", "S1")})})};
         return id;
+    }
+    // The mixed set in a tree, as the mixed page shows it.
+    void showMixedSet(CMixedAddDataSetTreeWidget &tree)
+    {
+        const int id = mixedSet();
+        open(APPLICATION_BLEND);
+        _DataSetVerInfo_ set = record(id);
+        ASSERT_TRUE(tree.showTreeViewInfo(set));
     }
     _DataSetVerInfo_ record(int id)
     {
@@ -207,11 +216,8 @@ TEST_F(MixedCreation, ChildLimitsDisableAddingAndTheRuleCheckFollowsTheTree)
 
 TEST_F(MixedCreation, DeleteConfirmationDeletesTheNodeChosenWhenItOpened)
 {
-    const int id = mixedSet();
-    open(APPLICATION_BLEND);
     CMixedAddDataSetTreeWidget tree;
-    _DataSetVerInfo_ set = record(id);
-    ASSERT_TRUE(tree.showTreeViewInfo(set));
+    ASSERT_NO_FATAL_FAILURE(showMixedSet(tree));
     tree.TreeViewClicked(at(tree, {0, 0, 0}));
     tree.DeleteBtnClicked();
     ASSERT_NE(nullptr, tree.deleteDialog());
@@ -220,6 +226,29 @@ TEST_F(MixedCreation, DeleteConfirmationDeletesTheNodeChosenWhenItOpened)
     tree.deleteDialog()->GetConfirmBtn()->click();
     EXPECT_EQ("/algorithms/dataset/tag/label/delete", lastRoute());
     EXPECT_EQ("L3", lastFields()["labelTagItemId"]);
+    EXPECT_EQ(1, tree.model()->item(0)->rowCount());
+}
+
+TEST_F(MixedCreation, AfterADeleteNoNodeIsCurrentAndASecondDeleteSendsNothing)
+{
+    CMixedAddDataSetTreeWidget tree;
+    ASSERT_NO_FATAL_FAILURE(showMixedSet(tree));
+    tree.TreeViewClicked(at(tree, {0, 0}));
+    tree.DeleteBtnClicked();
+    ASSERT_NE(nullptr, tree.deleteDialog());
+    tree.deleteDialog()->GetConfirmBtn()->click();
+    ASSERT_EQ(0, tree.model()->itemFromIndex(at(tree, {0}))->rowCount());
+
+    EXPECT_FALSE(tree.treeView()->currentIndex().isValid());
+    EXPECT_FALSE(tree.deleteButton()->isEnabled());
+    EXPECT_FALSE(tree.editButton()->isEnabled());
+    // A second "删除", pressed however: the detection tag D1 stays.
+    m_fake.clearRequests();
+    tree.DeleteBtnClicked();
+    if (tree.deleteDialog() && tree.deleteDialog()->isVisible())
+        tree.deleteDialog()->GetConfirmBtn()->click();
+    EXPECT_FALSE(tree.DeleteTreeViewItems());
+    EXPECT_TRUE(m_fake.requests().empty());
     EXPECT_EQ(1, tree.model()->item(0)->rowCount());
 }
 

@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
+#include <functional>
+
 namespace {
 
 std::vector<_UploadPicInfo_> entries(std::initializer_list<int> reasons)
@@ -85,6 +87,35 @@ TEST_F(FailedUploads, SearchesReasonsByPatternAndPagesFortyOneRows)
     EXPECT_EQ(40, m_page.model()->rowCount());
     m_page.pagingCtrl()->setCurrentPage(1);
     EXPECT_EQ(1, m_page.model()->rowCount());
+}
+
+TEST_F(FailedUploads, ASearchOrAReloadFromPageFiveStartsBarAndTableOnPageOne)
+{
+    std::vector<_UploadPicInfo_> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(entries({1})[0]);
+    for (int i = 0; i < 60; ++i)
+        many[static_cast<size_t>(i)].filePath = "/data/p" + std::to_string(i + 1) + ".jpg";
+    const struct
+    {
+        const char *name;
+        std::function<void()> action;
+    } cases[] = {
+        {"search", [&] { emit m_page.searchLine()->signalSearchText(QString::fromUtf8("网络")); }},
+        {"reload", [&] { m_page.setFailedList(5, many); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_page.setFailedList(5, many);
+        m_page.pagingCtrl()->setCurrentPage(4);
+        ASSERT_EQ(QStringLiteral("/data/p41.jpg"), column(m_page.model(), 0).value(0));
+        c.action();
+        EXPECT_EQ(0, m_page.pagingCtrl()->currentPage());
+        EXPECT_EQ(QStringLiteral("/data/p1.jpg"), column(m_page.model(), 0).value(0));
+        // Page 5 is a new choice again, not the page the bar still stood on.
+        m_page.pagingCtrl()->setCurrentPage(4);
+        EXPECT_EQ(QStringLiteral("/data/p41.jpg"), column(m_page.model(), 0).value(0));
+    }
 }
 
 TEST_F(FailedUploads, ReloadOnlyWithNetworkOrAuthorisationFailures)

@@ -6,6 +6,7 @@
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/singleviewpart.h"
 #include "data-set-browsing/viewDataSetPgae.h"
+#include "data-set-browsing/viewMultiSelectFrame.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
@@ -23,6 +24,7 @@ using Lumafold::CScrollArea;
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -51,6 +53,19 @@ std::vector<int> loadedIds(const PicFlowOutWidget &flow)
 }
 
 } // namespace
+
+TEST(BatchBar, TheDeleteButtonsShowTheirWholeTexts)
+{
+    // The client's own style pads its icon-and-text buttons.
+    clienttest::ScopedBaseStyle style;
+    viewMultiSelectFrame bar;
+    for (const char *name : {"MultiDeleteBtn", "singleDleteBtn"}) {
+        auto *button = bar.findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(nullptr, button) << name;
+        button->ensurePolished();
+        EXPECT_LE(button->sizeHint().width(), button->width()) << name << " " << button->text().toStdString();
+    }
+}
 
 TEST(EmptyPicturePanel, TextsFollowTheKindOfList)
 {
@@ -368,6 +383,25 @@ TEST_F(PicturePage, AClickedPictureOpensInTheLargeViewerAndMarkingThereComesBack
     EXPECT_EQ(m_id, marking.at(0).at(0).toInt());
     EXPECT_EQ(1, marking.at(0).at(1).toInt());
     EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST_F(PicturePage, OpeningADetectionSetListsItsFirstPageOnceAndShowsSetTags)
+{
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    // As the list's "查看" opens it: the workspace (and the page) not on
+    // screen yet.
+    m_workspace->hide();
+    m_log->clear();
+    m_workspace->slotsingleSetViewed(m_id, QString(), QStringLiteral("pics"), QString());
+    // Whatever the paging bar queued runs now.
+    QTest::qWait(300);
+    EXPECT_EQ(1, m_log->count("start dowload pics")) << m_log->joined();
+    EXPECT_EQ(0, m_log->count("ReloadPicView")) << m_log->joined();
+
+    m_workspace->show();
+    auto *setTags = page->findChild<QWidget *>(QStringLiteral("setTipsBtn"));
+    ASSERT_NE(nullptr, setTags);
+    EXPECT_TRUE(setTags->isVisible());
 }
 
 TEST_F(PicturePage, ScreenGrab)

@@ -5,6 +5,7 @@
 #include "data-set-management/ImageSceneGather.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AddWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/TableOperatorIndex.h"
 
 #include "CDialogWithBottom.h"
@@ -66,6 +67,30 @@ protected:
     int m_set = 0;
     ImageSceneGather m_page;
 };
+
+TEST_F(SceneSets, AReloadFromPageThreeStartsBarAndTableOnPageOne)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        auto &labels = FakeContent::of(m_fake.state()).dataSets[m_set].labels;
+        for (int i = 3; i <= 25; ++i) {
+            FakeTagNode node;
+            node.id = "S" + std::to_string(i);
+            node.name = "scene" + node.id;
+            labels.push_back(node);
+        }
+    }
+    loadList();
+    ASSERT_TRUE(m_page.showParticularSetInfo(m_set));
+    m_page.pagingCtrl()->setCurrentPage(2);
+    ASSERT_EQ(QStringLiteral("sceneS21"), names().value(0));
+    ASSERT_TRUE(m_page.refreshSetInfo());
+    EXPECT_EQ(0, m_page.pagingCtrl()->currentPage());
+    EXPECT_EQ(QStringLiteral("sceneS1"), names().value(0));
+    m_page.pagingCtrl()->setCurrentPage(2);
+    EXPECT_EQ(QStringLiteral("sceneS21"), names().value(0));
+    EXPECT_EQ(5, names().size());
+}
 
 TEST_F(SceneSets, RenameSendsItsBodyAndTheViewUsesTheNewName)
 {

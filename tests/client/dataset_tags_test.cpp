@@ -108,6 +108,19 @@ TEST_F(TagList, PagesAreCutFromTheWholeListAndAPageSizeChangeGoesBackToTheFirst)
     EXPECT_EQ(tagNames(1, 2), names());
 }
 
+TEST_F(TagList, AReloadFromPageThreeStartsBarAndTableOnPageOne)
+{
+    const int set = addSetWithTags(APPLICATION_SINGLE_CLASSIFY, DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, 25);
+    ASSERT_TRUE(m_page.showParticularSetInfo(7, set));
+    m_page.pagingCtrl()->setCurrentPage(2);
+    ASSERT_EQ(tagNames(21, 25), names());
+    ASSERT_TRUE(m_page.reloadTagList());
+    EXPECT_EQ(0, m_page.pagingCtrl()->currentPage());
+    EXPECT_EQ(tagNames(1, 10), names());
+    m_page.pagingCtrl()->setCurrentPage(2);
+    EXPECT_EQ(tagNames(21, 25), names());
+}
+
 TEST_F(TagList, EachKindShowsItsHeaderButtonsAndViewSignal)
 {
     struct Case {

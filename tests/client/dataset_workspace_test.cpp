@@ -7,12 +7,13 @@
 #include "data-set-management/showUpLoadFailedPicture.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
+#include "hub/DownloadedPictureList.h"
 #include "hub/widgets/AICrumb.h"
 #include "standins/AutoMarkResultShowWidget.h"
 #include "data-set-creation/CDataSetCreateWithPicPackge.h"
-#include "standins/CSingleCheckActiveLearnConfirm.h"
-#include "standins/CSingleCheckMarkPictureWidget.h"
 #include "data-set-browsing/viewDataSetPgae.h"
+#include "picture-marking/CSingleCheckActiveLearnConfirm.h"
+#include "picture-marking/CSingleCheckMarkPictureWidget.h"
 
 #include "CDialogWithBottom.h"
 #include "CIconPushButton.h"
@@ -174,13 +175,17 @@ TEST_F(DataSetWorkspace, RoutesAddLevelsAndCutsGoBackWithTheirRefresh)
 
     m_workspace->onSkipParIndexMarkWidget(id, 3, 5);
     EXPECT_EQ(utf8("标注图片"), titles().value(2));
-    // An unknown filter state becomes 0.
-    EXPECT_EQ(QStringLiteral("set %1 picture 3 tag -1 state 0").arg(id), page<CSingleCheckMarkPictureWidget>()->viewText());
+    // The list opens the data set at picture 3; an unknown filter state becomes 0.
+    auto *marking = page<CSingleCheckMarkPictureWidget>();
+    EXPECT_EQ(id, marking->dataSet().dataSetID);
+    EXPECT_EQ(3, marking->pictureList()->openingPosition());
+    EXPECT_EQ(0, marking->pictureState());
 
     // A route to the page already shown does nothing.
     m_workspace->onSkipParIndexMarkWidget(id, 4, 1);
     EXPECT_EQ(3, m_workspace->crumb()->count());
-    EXPECT_EQ(QStringLiteral("set %1 picture 3 tag -1 state 0").arg(id), page<CSingleCheckMarkPictureWidget>()->viewText());
+    EXPECT_EQ(3, marking->pictureList()->openingPosition());
+    EXPECT_EQ(0, marking->pictureState());
 
     m_workspace->returnButton()->click();
     EXPECT_EQ(2, m_workspace->crumb()->count());
@@ -275,7 +280,10 @@ TEST_F(DataSetWorkspace, WaitingPicturesOfferTheHintWhoseChoiceIsKeptPerAccount)
     });
     m_workspace->skipToObjectCheckPicMarkWidget(id);
     EXPECT_EQ(utf8("确认图片"), titles().last());
-    EXPECT_EQ(QStringLiteral("set %1 state 7").arg(id), page<CSingleCheckActiveLearnConfirm>()->viewText());
+    auto *confirmation = page<CSingleCheckActiveLearnConfirm>();
+    EXPECT_EQ(static_cast<QWidget *>(confirmation), current());
+    EXPECT_EQ(id, confirmation->dataSet().dataSetID);
+    EXPECT_GE(confirmation->pictureList()->taskId(), 0);
     QFile popups(m_dir.path() + QStringLiteral("/local/PopupConfig.json"));
     ASSERT_TRUE(popups.open(QIODevice::ReadOnly));
     EXPECT_TRUE(popups.readAll().contains("cat_wait_confirm_pic_tip"));

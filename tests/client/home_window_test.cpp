@@ -17,13 +17,16 @@
 #include "shell/ClassfyMaskCard.h"
 #include "shell/FirstClassfyMaskWidget.h"
 #include "shell/TalveroCS.h"
-#include "standins/AIEDSCS.h"
-#include "standins/AIExportModelAuth.h"
-#include "standins/CModelManger.h"
+#include "eds/AIEDSCS.h"
+#include "eds/CEDSIntroductionDlg.h"
+#include "models/AIExportModelAuth.h"
+#include "models/CModelExportAndPublish.h"
+#include "models/CModelManger.h"
 #include "standins/StandInPage.h"
 #include "training/TypeFlowLayoutWidget.h"
 
 #include "CCheckBox.h"
+#include "CFancyTabWidget.h"
 #include "CIconPushButton.h"
 #include "CLabel.h"
 #include "CMenu.h"
@@ -34,6 +37,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <mutex>
 
 namespace hometest {
 namespace {
@@ -234,6 +239,19 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
             EXPECT_EQ(QString::fromUtf8(areas[area]), dataSets->crumb()->crumbTexts().value(0));
             continue;
         }
+        if (area == AREA_MODEL_MANAGER) {
+            // The model area names itself in its breadcrumb, hidden over the list.
+            auto *models = qobject_cast<CModelManger *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(models);
+            EXPECT_EQ(QString::fromUtf8(areas[area]), models->crumb()->crumbTexts().value(0));
+            continue;
+        }
+        if (area == AREA_PUBLISH) {
+            auto *publish = qobject_cast<CModelExportAndPublish *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(publish);
+            EXPECT_EQ(0, publish->tabs()->currentIndex());
+            continue;
+        }
         auto *page = qobject_cast<StandInPage *>(workspace->areaStack()->currentWidget());
         ASSERT_TRUE(page);
         EXPECT_EQ(QString::fromUtf8(areas[area]), page->title());
@@ -251,6 +269,11 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
 // built them all: each still gets the signal that opens it.
 TEST_F(HomeWindow, PagesAreBuiltWhenFirstOpenedAndStillReceiveTheirSignals)
 {
+    {
+        // One model whose authorization can be exported.
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        m_fake.state().records.addModel(MODEL_DETECTION, "authorised", 1).authorizedType = 2;
+    }
     ASSERT_NO_FATAL_FAILURE(startAndLogin());
     TalveroCS *workspace = home()->workspace();
     for (int area = AREA_MODEL_MANAGER; area <= AREA_PUBLISH; ++area)
@@ -261,9 +284,12 @@ TEST_F(HomeWindow, PagesAreBuiltWhenFirstOpenedAndStillReceiveTheirSignals)
     home()->switchToParticularWidget(5);
     ASSERT_TRUE(workspace->isAreaBuilt(AREA_MODEL_MANAGER));
     EXPECT_FALSE(workspace->isAreaBuilt(AREA_DATA_SET));
-    auto *models = qobject_cast<StandInPage *>(workspace->areaStack()->currentWidget());
+    // Built on the first route, the model area still got the type change
+    // that opens its list.
+    auto *models = qobject_cast<CModelManger *>(workspace->areaStack()->currentWidget());
     ASSERT_TRUE(models);
-    EXPECT_EQ(QString::fromUtf8("模型列表，应用类型 %1").arg(APPLICATION_OCR), models->viewText());
+    EXPECT_EQ(QList<int>{CModelManger::ListPage}, models->pageHistory());
+    EXPECT_EQ(static_cast<int>(CModelManger::ListPage), models->pageStack()->currentIndex());
 
     // A data set shown through the hub before its area was ever built: a
     // single-label one opens on its tag list.
@@ -279,17 +305,22 @@ TEST_F(HomeWindow, PagesAreBuiltWhenFirstOpenedAndStillReceiveTheirSignals)
 
     // The user menu's "企业数据服务" and the "导出模型授权" button.
     emit home()->signalswitchToEDSUI();
-    auto *eds = qobject_cast<StandInPage *>(stack()->currentWidget());
+    auto *eds = qobject_cast<AIEDSCS *>(stack()->currentWidget());
     ASSERT_TRUE(eds);
     EXPECT_EQ(static_cast<QWidget *>(home()->edsPage()), stack()->widget(CHomePage::EdsPage));
     EXPECT_EQ(QStringLiteral("EDS_page"), eds->objectName());
-    EXPECT_EQ(QString::fromUtf8("区域 0"), eds->viewText());
-    QTest::mouseClick(eds->findChild<QPushButton *>(QStringLiteral("returnbtn")), Qt::LeftButton);
+    // The first kind's introduction shows: the page got its area change.
+    ASSERT_TRUE(eds->introductionDialog());
+    EXPECT_TRUE(eds->introductionDialog()->isVisible());
+    QTest::mouseClick(eds->returnButton(), Qt::LeftButton);
     TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+    EXPECT_FALSE(eds->introductionDialog()->isVisible());
     QTest::mouseClick(homeChild<QPushButton>("exportModel_qpb"), Qt::LeftButton);
     EXPECT_EQ(static_cast<QWidget *>(home()->exportAuthPage()), stack()->currentWidget());
     EXPECT_EQ(CHomePage::ExportAuthPage, stack()->currentIndex());
-    EXPECT_TRUE(home()->exportAuthPage()->viewText().startsWith(QString::fromUtf8("可导出授权的模型")));
+    // It read the models on its way in.
+    ASSERT_EQ(1u, home()->exportAuthPage()->offeredModels().size());
+    EXPECT_EQ("authorised", home()->exportAuthPage()->offeredModels().front().modelName);
     EXPECT_EQ(5, stack()->count());
 }
 
@@ -356,6 +387,18 @@ TEST_F(HomeWindow, SettingsWriteTheCloseOptionOnConfirmAndNothingOnCancel)
             EXPECT_FALSE(message->isVisible());
         }
     }
+}
+
+TEST(SettingsDialog, TheOptionShowsItsWholeText)
+{
+    // The client's own fonts, as the dialog shows at run time.
+    clienttest::ScopedBaseStyle style;
+    CConfigurationDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Lumafold::CCheckBox *box = dialog.optionBox();
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_LE(box->geometry().right(), dialog.width());
 }
 
 TEST_F(HomeWindow, ASaveThatDoesNotReadBackIsReportedAsAFailure)

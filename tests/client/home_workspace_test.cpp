@@ -8,8 +8,10 @@
 #include "shell/CNavigetonChildBar.h"
 #include "shell/TalveroCS.h"
 #include "standins/CCheckModel.h"
-#include "standins/CModelExportAndPublish.h"
+#include "models/CModelExportAndPublish.h"
 #include "data-set-management/CPrimaryWidget.h"
+
+#include "CFancyTabWidget.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -97,7 +99,9 @@ TEST_F(Workspace, TrainingRecordJumpsLeaveTheAreaShown)
     EXPECT_EQ(static_cast<QWidget *>(m_workspace.publishPage()), m_workspace.areaStack()->currentWidget());
     EXPECT_EQ(AREA_PUBLISH, m_workspace.navigationBar()->getIndexSelected());
     EXPECT_FALSE(m_workspace.checkPage()->isChecking());
-    EXPECT_EQ(QString::fromUtf8("导出，模型 7 版本 70"), m_workspace.publishPage()->viewText());
+    // The export tab is shown; without a cached version nothing is preselected.
+    EXPECT_EQ(CModelExportAndPublish::TabsPage, m_workspace.publishPage()->pageStack()->currentIndex());
+    EXPECT_EQ(0, m_workspace.publishPage()->tabs()->currentIndex());
 
     m_workspace.SlotsSwitchToParticularTrainResultVerify(8, 80, QString(), QString(), QString());
     EXPECT_EQ(static_cast<QWidget *>(m_workspace.checkPage()), m_workspace.areaStack()->currentWidget());

@@ -2,12 +2,14 @@
 // segmented radio group, indexed icon button and frameless window.
 
 #include "hub/widgets/AILabel.h"
+#include "ClientTestSupport.h"
 #include "QtWait.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIRadioGroup.h"
 #include "hub/widgets/CParentMainWidget.h"
 #include "hub/widgets/CTipsBtn.h"
+#include "data-set-management/UploadRequirements.h"
 
 #include "CLabel.h"
 #include "CLineEdit.h"
@@ -21,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,6 +151,23 @@ TEST(AILabelTest, ReElidesOnResizeOnlyWithTheFlag)
     }
 }
 
+TEST(AILabelTest, ReElidesWhenAStyleSheetMakesTheFontSmaller)
+{
+    const QString text = QStringLiteral("WWWWWWWWWW");
+    AILabel label;
+    QFont large = label.font();
+    large.setPixelSize(30);
+    label.setFont(large);
+    label.setShowToolTip(true);
+    label.resize(QFontMetrics(large).boundingRect(text).width() / 2, 20);
+    label.elideText(text);
+    ASSERT_NE(label.text(), text);
+    label.setStyleSheet(QStringLiteral("font-size: 8px;"));
+    label.ensurePolished();
+    EXPECT_EQ(label.text(), text);
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
 TEST(AILabelTest, SignalsOnlyWhileEnabled)
 {
     AILabel label;
@@ -217,6 +238,52 @@ TEST(AIModelTipsWidgetTest, StartsWithTheInformationTitleAnEmptyTextAndBothButto
     EXPECT_EQ(title->text(), QString::fromUtf8("图片上传提示"));
     EXPECT_EQ(dialog.titleText(), QString::fromUtf8("图片上传提示"));
     EXPECT_EQ(text->text(), QString::fromUtf8("单张图片不超过8M"));
+}
+
+TEST(AIModelTipsWidgetTest, SizeHoldsTheIconTheTitleAndEveryRequirementLine)
+{
+    // The client's own fonts, as the dialog shows at run time.
+    clienttest::ScopedBaseStyle style;
+    const struct
+    {
+        const char *name;
+        int fixedWidth;  // 0: the dialog chooses
+        QString text;
+    } rows[] = {
+        {"video requirements", 0, QString::fromUtf8(kVideoRequirement)},
+        {"picture page, fixed width", 450,
+         QString::fromUtf8("上传要求:\n1、支持图片格式为jpg、jpeg、png、bmp，大小不超过4MB;\n2、图片最大为4096像素*4096像素，"
+                           "最小为32像素*32像素;\n3、建议上传图片的宽高比为16：9;\n4、单次上传图片数量不超过30000张；\n"
+                           "5、进行模型训练前，要保证每个分类标签下的图片不少于40张；\n6、压缩包上传，压缩包格式为zip。")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        AIModelTipsWidget dialog;
+        if (row.fixedWidth > 0)
+            dialog.setFixedWidth(row.fixedWidth);
+        dialog.setTitleText(QString::fromUtf8("图片上传提示"));
+        dialog.setContentText(row.text);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // Everything above the button bar, and each wrapped text as tall as
+        // its lines need at the width it got.
+        const int barTop = dialog.GetConfirmBtn()->parentWidget()->geometry().top();
+        const QRect room(0, 0, dialog.width(), barTop);
+        for (const char *name : {"m_modalTipDialogContentTitle", "m_modalTipDialogContentText"}) {
+            auto *label = dialog.findChild<QLabel *>(name);
+            ASSERT_NE(nullptr, label) << name;
+            const QRect placed(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(room.contains(placed)) << name;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << name << " dialog " << dialog.width() << "x" << dialog.height() << " label " << label->width();
+        }
+        const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+        const auto icon = std::find_if(labels.begin(), labels.end(),
+                                       [](QLabel *l) { return !l->pixmap(Qt::ReturnByValue).isNull(); });
+        ASSERT_NE(labels.end(), icon);
+        EXPECT_TRUE(room.contains(QRect((*icon)->mapTo(&dialog, QPoint(0, 0)), (*icon)->size())));
+        EXPECT_GT(dialog.height(), 200);
+    }
 }
 
 // ---- CAIRadioGroup ----

@@ -4,25 +4,31 @@
 #include "ClientTestSupport.h"
 
 #include "media-viewer/COverlyWidget.h"
+#include "media-viewer/CPictureOptWidget.h"
 #include "media-viewer/CPlayVideoLabelWidget.h"
 #include "media-viewer/CPlayVideoWidget.h"
 #include "media-viewer/CShowPictureWidget.h"
 
+#include "hub/widgets/PCFilePreviewView.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
 #include "tags/MarkSiderSubctrl.h"
 
 #include "CCheckBox.h"
 #include "QtWait.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using clienttest::ScopedClientState;
 
@@ -96,6 +102,73 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+// Shares of light and dark pixels in a part of a picture.
+struct Tones
+{
+    double light = 0;
+    double dark = 0;
+};
+
+Tones tonesOf(const QImage &image)
+{
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int value = qGray(image.pixel(x, y));
+            light += value > 200 ? 1 : 0;
+            dark += value < 110 ? 1 : 0;
+        }
+    }
+    const double total = std::max(1, image.width() * image.height());
+    return {light / total, dark / total};
+}
+
+}  // namespace
+
+TEST_F(LargeViewer, DarkControlsShowTheirTextArrowsAndWholeThumbnails)
+{
+    // The client's own style, whose push buttons have a white face.
+    clienttest::ScopedBaseStyle style;
+    for (int i = 0; i < 20; ++i)
+        m_pictures.append(m_pictures.at(i % 3));
+    open(APPLICATION_DETECTION);
+    auto *zoomBar = m_viewer.display()->findChild<CPictureOptWidget *>();
+    ASSERT_NE(nullptr, zoomBar);
+    zoomBar->show();
+    zoomBar->raise();
+    QApplication::processEvents();
+    const QImage shot = m_viewer.grab().toImage();
+    auto part = [&](QWidget *widget) {
+        return shot.copy(QRect(widget->mapTo(&m_viewer, QPoint(0, 0)), widget->size()));
+    };
+
+    // "下载": white text and icon on the dark bar, not on a white face.
+    auto *download = zoomBar->findChild<QPushButton *>(QStringLiteral("downloadBtn"));
+    ASSERT_NE(nullptr, download);
+    const Tones button = tonesOf(part(download));
+    EXPECT_GT(button.dark, 0.5);
+    EXPECT_GT(button.light, 0.03);
+
+    // The strip's arrows: white arrows on the dark window.
+    auto *strip = m_viewer.findChild<ShareWidget::PCFilePreviewWidget *>();
+    ASSERT_NE(nullptr, strip);
+    const QList<QPushButton *> arrows = strip->findChildren<QPushButton *>(QStringLiteral("DarkMode"));
+    ASSERT_EQ(2, arrows.size());
+    for (QPushButton *arrow : arrows) {
+        const Tones tones = tonesOf(part(arrow));
+        EXPECT_GT(tones.dark, 0.5);
+        EXPECT_GT(tones.light, 0.005);
+    }
+    // Twenty-three items overflow the strip; no bar covers the thumbnails.
+    auto *view = strip->findChild<ShareWidget::PCFilePreviewView *>();
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+}
 
 TEST_F(LargeViewer, LaysOutTheSidePanelByTheDataSetKind)
 {

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -76,6 +77,17 @@ TEST_F(StartLogin, StartShowsTheLoginPageAndBuildsTheHiddenWindows)
     EXPECT_EQ(viewer->windowFlags() & ~Qt::WindowType_Mask, Qt::FramelessWindowHint);
     // The client's own style follows the Lumafold base style.
     EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("loginPage_bg_qlb")));
+}
+
+TEST_F(StartLogin, QtsOwnDialogsReadInChineseAfterStart)
+{
+    startClient({QStringLiteral("1")});
+    // The file chooser as the pages open it here (Qt's own, no desktop one).
+    QFileDialog chooser(nullptr, QStringLiteral("选择图片文件"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(QStringLiteral("查找范围："), chooser.labelText(QFileDialog::LookIn));
+    EXPECT_EQ(QStringLiteral("文件类型："), chooser.labelText(QFileDialog::FileType));
+    EXPECT_EQ(QStringLiteral("打开(&O)"), chooser.labelText(QFileDialog::Accept));
 }
 
 TEST_F(StartLogin, ArgumentOneSkipsTheVersionCheckAndNoArgumentRunsIt)

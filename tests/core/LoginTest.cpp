@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "QtWait.h"
 
 #include "CIniProfile.h"
 #include "common/CDigest.h"
@@ -374,11 +375,18 @@ TEST_F(LoginTest, ExpirySeenByManyThreadsAtOnceStartsOneLogin)
 {
     login();
     m_fake.expireTokens();
-    m_fake.delay(kProtected, 100, 10);  // all ten requests are under way together
+    // All ten requests are under way together: each waits long enough for
+    // the slowest thread to start.
+    m_fake.delay(kProtected, 300 * kTalveroTimeScale, 10);
     std::vector<std::thread> threads;
     std::atomic<int> refused{0};
+    std::atomic<int> started{0};
     for (int i = 0; i < 10; ++i) {
-        threads.emplace_back([this, &refused] {
+        threads.emplace_back([this, &refused, &started] {
+            // Every thread sends once all ten are there.
+            ++started;
+            while (started.load() < 10)
+                std::this_thread::yield();
             if (callProtected() == -2)
                 ++refused;
         });

@@ -3,6 +3,7 @@
 
 #include "EndpointFixture.h"
 #include "FakeObjectStorage.h"
+#include "QtWait.h"
 
 #include "CIniProfile.h"
 #include "CObjectStorageUpload.h"
@@ -334,7 +335,9 @@ class StorageLowSpeed : public EndpointFixture
 TEST_F(StorageLowSpeed, StalledHostIsAbandoned)
 {
     FakeObjectStorage::Options options;
-    options.stallMs = 25000;
+    // The host would take the file again after the stall; a sanitizer build,
+    // slower to notice, gets a longer one.
+    options.stallMs = kTalveroTimeScale > 1 ? 40000 : 25000;
     FakeObjectStorage storage(m_fake, options);
     std::string error;
     ASSERT_TRUE(storage.start(&error)) << error;
@@ -353,7 +356,7 @@ TEST_F(StorageLowSpeed, StalledHostIsAbandoned)
     std::string reference;
     EXPECT_EQ(-2, m_client->UploadPicAPI("big.jpg", path, policy, reference, "t1"));
     EXPECT_GE(timer.elapsed(), 9000);
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_LT(timer.elapsed(), options.stallMs - 5000);
     storage.stop();
 }
 

@@ -245,10 +245,14 @@ TEST_F(FacadeMarquellTest, ToolReportsTheSingleFileItMarked)
 
 TEST_F(FacadeMarquellTest, ToolThatMarkedNothingReportsNothing)
 {
+    // Nothing but its end, which the page that started it waits for.
+    QSignalSpy ended(m_core.get(), &TalveroCore::MarquellFinishedSignal);
     const QString set = workFolder(QStringLiteral("set"));
     EXPECT_TRUE(runTool(QJsonObject{{"folder", set}, {"writeResult", false}}).isEmpty());
+    EXPECT_EQ(ended.count(), 1);
     // Nothing opened at all.
     EXPECT_TRUE(runTool(QJsonObject{}).isEmpty());
+    EXPECT_EQ(ended.count(), 2);
 }
 
 TEST_F(FacadeMarquellTest, ToolThatCannotStartOrRunsAlreadyIsNotStarted)

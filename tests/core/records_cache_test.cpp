@@ -1,6 +1,7 @@
 // The platform list caches of CPublicData: lookups in type order, deep
 // copies, list edits, counts, and many threads at once.
 
+#include "QtWait.h"
 #include "transport/CPublicData.h"
 
 #include <QTemporaryDir>
@@ -424,7 +425,8 @@ TEST_F(RecordsCacheTest, ManyThreadsReadAndWrite)
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A sanitizer build does the same work more slowly: it gets longer.
+    std::this_thread::sleep_for(std::chrono::seconds(2 * kTalveroTimeScale));
     stop = true;
     for (std::thread& thread : threads)
         thread.join();

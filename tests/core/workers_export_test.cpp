@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QProcess>
 #include <QFile>
 #include <QJsonArray>
@@ -266,18 +268,43 @@ TEST_F(WorkersModelPackage, ErrorPageOrMissingPackageIsAFailureAndNothingLands)
     }
 }
 
-TEST_F(WorkersModelPackage, CancelDropsTheReportButTheArchiveStillLands)
+// A cancel ends the export at whatever step it is: nothing is reported,
+// nothing stays in the chosen folder or below the program folder, and the
+// stop is confirmed once the job has ended.
+TEST_F(WorkersModelPackage, CancelStopsTheExportLeavesNothingAndConfirmsTheStop)
 {
     _ModelVerInfo_ version = seedVersion(MODEL_DETECTION);
     ASSERT_TRUE(m_storage->putObject("models/" + std::to_string(version.versionID) + ".zip", std::string(50000, 'x')));
-    std::string folder = m_target.path().toStdString();
-    std::string message;
-    ASSERT_TRUE(m_core->DownloadModel(version, folder, message));
+    int stops = 0;
+    QObject::connect(m_core.get(), &TalveroCore::signalDownloadModelStopped, [&stops]() { ++stops; });
+    const QString packages = QDir(QString::fromStdString(CPublicData::getInstance()->getModulePath()))
+                                 .filePath(QStringLiteral("modelPackage"));
+    // 0: at once; otherwise while the package transfer stalls.
+    for (const int stallMs : {0, 30000}) {
+        SCOPED_TRACE(stallMs);
+        stops = 0;
+        m_storage->setGetStallMs(stallMs);
+        std::string folder = m_target.path().toStdString();
+        std::string message;
+        ASSERT_TRUE(m_core->DownloadModel(version, folder, message));
+        if (stallMs > 0)
+            QThread::msleep(300);
+        QElapsedTimer clock;
+        clock.start();
+        m_core->CancelDownloadModel();
+        TALVERO_WAIT_EQ(stops, 1, 20000);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(DownloadModelMgr::getInstance()->isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_results.empty());
+        EXPECT_TRUE(QDir(m_target.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        EXPECT_TRUE(QDir(packages).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+    m_storage->setGetStallMs(0);
+    // With no export pending the stop is confirmed all the same.
+    stops = 0;
     m_core->CancelDownloadModel();
-    DownloadModelMgr::getInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(m_results.empty());
-    EXPECT_EQ(archives().size(), 1);
+    TALVERO_WAIT_EQ(stops, 1, 5000);
 }
 
 TEST(DownloadModelNames, PlatformAndKindWordsAndSafeNames)

@@ -115,7 +115,7 @@ TEST_F(WorkersVideo, PlaybackReportsEachSecondAndTheNearingEnd)
     EXPECT_EQ(shown[1], 26);
     EXPECT_EQ(shown[2], 51);
     EXPECT_EQ(over(), std::vector<int>{223});
-    EXPECT_LT(firstFrameMs, 3000) << "time to the first frame";
+    EXPECT_LT(firstFrameMs, 3000 * kTalveroTimeScale) << "time to the first frame";
     m_core->stopPlay();
     EXPECT_FALSE(CVideoManager::getInstance()->isPlaying());
 }
@@ -154,10 +154,17 @@ TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
     ASSERT_NE(jumped, ranges.end());
     EXPECT_EQ(*(jumped - 1), expected[0]);
 
-    // Paused after the third chunk: the shown count stands still.
-    QThread::msleep(1500);
-    const int held = CVideoManager::getInstance()->getShownFrameCount();
-    QThread::msleep(600);
+    // Paused after the third chunk: the shown count comes to stand still
+    // (however slowly the frames of the three chunks are shown) short of
+    // what a fourth chunk would add.
+    int held = -1;
+    for (int waited = 0; waited < 20000; waited += 600) {
+        const int shown = CVideoManager::getInstance()->getShownFrameCount();
+        if (shown == held)
+            break;
+        held = shown;
+        QThread::msleep(600);
+    }
     EXPECT_EQ(CVideoManager::getInstance()->getShownFrameCount(), held);
     EXPECT_LT(held, 60);
     m_core->pausePlay(false);

@@ -1,6 +1,7 @@
 // The models area of the fake platform: models and their versions (training
 // records), kept in FakeState::records.
 #include "FakeAreaRegistry.h"
+#include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -29,19 +30,29 @@ QJsonObject modelJson(const FakeModel& model)
     return object;
 }
 
-QJsonObject versionJson(const FakeModelVersion& version)
+QJsonObject versionJson(const FakeModelVersion& version, const FakeContent& content)
 {
     QJsonObject object;
     object.insert(QStringLiteral("id"), version.id);
-    object.insert(QStringLiteral("platform"), 1);
+    object.insert(QStringLiteral("platform"), version.platform);
     object.insert(QStringLiteral("taskId"), qs(version.taskId));
     object.insert(QStringLiteral("trainModelStatus"), version.trainModelStatus);
     object.insert(QStringLiteral("createTime"), qs(version.createTime));
     object.insert(QStringLiteral("version"), qs(version.version));
     object.insert(QStringLiteral("dataSetId"), version.dataSetId);
     object.insert(QStringLiteral("dataSetName"), qs(version.dataSetName));
-    object.insert(QStringLiteral("algVersion"), 1);
-    object.insert(QStringLiteral("taggingMode"), 1);
+    object.insert(QStringLiteral("algVersion"), version.algVersion);
+    object.insert(QStringLiteral("taggingMode"), version.taggingMode);
+    object.insert(QStringLiteral("releaseStatus"), version.releaseStatus);
+    object.insert(QStringLiteral("imgCount"), version.imgCount);
+    if (!version.seriesId.empty())
+        object.insert(QStringLiteral("seriesId"), qs(version.seriesId));
+    if (!version.reportData.empty())
+        object.insert(QStringLiteral("reportData"), qs(version.reportData));
+    // The platform gives the address as a path below its own address.
+    const auto url = content.releaseUrls.find(version.id);
+    if (url != content.releaseUrls.end())
+        object.insert(QStringLiteral("releaseUrl"), QStringLiteral("/infer/%1").arg(version.id));
     return object;
 }
 
@@ -122,7 +133,7 @@ FakeReply listVersions(const FakeRequest& request, FakeState& state)
         return FakeReply::envelope("500", "模型不存在");
     QJsonArray versions;
     for (const FakeModelVersion& version : model->versions)
-        versions.append(versionJson(version));
+        versions.append(versionJson(version, FakeContent::of(state)));
     return FakeReply::ok(versions);
 }
 

@@ -68,6 +68,11 @@ bool FakePlatform::start(std::string* error)
         };
         server.set_keep_alive_max_count(m_options.keepAlive ? 100000 : 1);
         server.set_keep_alive_timeout(2);
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+        // A sanitizer build's TLS handshake may take longer than the
+        // library's five seconds on a loaded machine.
+        server.set_read_timeout(30);
+#endif
         // Headers and body go out in two writes; without this a kept-alive
         // connection waits for the peer's delayed acknowledgement each time.
         server.set_tcp_nodelay(true);
@@ -114,8 +119,9 @@ bool FakePlatform::start(std::string* error)
         m_httpsThread = std::thread([this] { m_httpsServer->listen_after_bind(); });
     }
 
-    // listen_after_bind() runs on its own thread; wait until it accepts.
-    for (int i = 0; i < 500; ++i) {
+    // listen_after_bind() runs on its own thread; wait until it accepts. A
+    // loaded machine or a sanitizer build may take seconds to start threads.
+    for (int i = 0; i < 5000; ++i) {
         const bool ready = m_server->is_running() && (!m_httpsServer || m_httpsServer->is_running())
                            && m_poolsReady.load() == (m_httpsServer ? 2 : 1);
         if (ready)

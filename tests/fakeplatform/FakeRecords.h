@@ -17,6 +17,14 @@ struct FakeModelVersion
     // Text of the evaluation report ("/algorithms/model/report" hands it out
     // as the "report" of the only "result" entry); empty: no report yet.
     std::string report;
+    int platform = 1;         // deploy-target code
+    int releaseStatus = 0;    // 0 never published, 1 published, 2 taken offline
+    int taggingMode = 1;
+    int algVersion = 1;
+    int imgCount = 0;
+    std::string seriesId;
+    // The report text the version list carries as "reportData"; empty: none.
+    std::string reportData;
 };
 
 struct FakeModel

@@ -354,6 +354,11 @@ FakeReply release(const FakeRequest& request, FakeState& state, const char* forc
         content.releaseUrls.erase(version->id);
     else
         content.releaseUrls[version->id] = url;
+    // A publication (not a resource assignment) shows in the version list.
+    if (offline)
+        version->releaseStatus = 2;
+    else if (forceField && std::string(forceField) == "isForceRelease")
+        version->releaseStatus = 1;
     QJsonObject data;
     data.insert(QStringLiteral("status"), offline ? 2 : 1);
     data.insert(QStringLiteral("releaseUrl"), offline ? QString() : qs(url));

@@ -3,6 +3,7 @@
 #include "CModalTipDialog.h"
 #include "CPopoverDialog.h"
 #include "CShadowWidget.h"
+#include "LumafoldGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,77 @@ TEST(BaseDialog, ContentWindowFillsTheContentAreaAndAnEarlierOneIsKeptHidden)
     EXPECT_EQ(second->size(), dialog.GetSetUpUiWidget()->size());
     ASSERT_FALSE(firstGuard.isNull());
     EXPECT_FALSE(first->isVisible());
+}
+
+TEST(BaseDialog, ContentWindowSizeReachesTheDialog)
+{
+    // A dialog that sizes itself (adjustSize, a pop-over without a fixed
+    // size) keeps the whole content window.
+    CDialogWithBottom dialog;
+    auto *content = new QWidget;
+    content->setMinimumSize(520, 240);
+    dialog.SetContentWnd(content);
+    dialog.adjustSize();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_GE(content->width(), 520);
+    EXPECT_GE(content->height(), 240);
+    EXPECT_EQ(content->geometry(), dialog.GetSetUpUiWidget()->rect());
+    EXPECT_GE(dialog.height(), 240 + dialog.GetConfirmBtn()->parentWidget()->height());
+}
+
+TEST(BaseDialog, ATranslucentDialogStillDrawsItsStyledBackground)
+{
+    // Dialogs with a shadow are translucent windows, for which the system
+    // draws no background: the content must not stand on nothing.
+    Lumafold::CBaseDialog dialog;
+    dialog.setAttribute(Qt::WA_TranslucentBackground);
+    dialog.setStyleSheet(QStringLiteral("Lumafold--CBaseDialog{background:#00FF00;}"));
+    dialog.HideTitle();
+    dialog.resize(200, 120);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage image = dialog.grab().toImage();
+    EXPECT_EQ(image.pixelColor(100, 60), QColor(0, 255, 0));
+}
+
+TEST(BaseDialog, TheBottomBarIsSeparatedByOneLightLine)
+{
+    // Under the library's own style: one thin light line between the
+    // content and the buttons, none dark, and none once the line is hidden.
+    QString sheet;
+    ASSERT_TRUE(Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), sheet, false));
+    CDialogWithBottom dialog;
+    dialog.setStyleSheet(sheet);
+    dialog.HideTitle();
+    dialog.setFixedSize(480, 280);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *bar = dialog.GetConfirmBtn()->parentWidget();
+    const int x = 10;  // left of the buttons
+    const auto linesAbove = [&](bool &dark) {
+        const QImage image = dialog.grab().toImage();
+        int lines = 0;
+        dark = false;
+        // From the content area's lower part down to the buttons' top.
+        for (int y = bar->y() - 8; y < dialog.GetConfirmBtn()->mapTo(&dialog, QPoint(0, 0)).y(); ++y) {
+            const int grey = qGray(image.pixel(x, y));
+            lines += grey < 250 ? 1 : 0;
+            dark = dark || grey < 160;
+        }
+        return lines;
+    };
+    bool dark = false;
+    EXPECT_EQ(1, linesAbove(dark));
+    EXPECT_FALSE(dark);
+    dialog.SetLineVisible(false);
+    QApplication::processEvents();
+    EXPECT_EQ(0, linesAbove(dark));
+    // A borderless bar, as some hints ask for, hides it too.
+    dialog.SetLineVisible(true);
+    bar->setStyleSheet(QStringLiteral("border:none"));
+    QApplication::processEvents();
+    EXPECT_EQ(0, linesAbove(dark));
 }
 
 TEST(BaseDialog, DialogsSurviveBeingClosed)

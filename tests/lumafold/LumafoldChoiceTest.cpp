@@ -81,6 +81,10 @@ TEST(LumafoldComboBox, ClearButtonEmptiesTheCurrentText)
     EXPECT_TRUE(box.currentText().isEmpty());
     ASSERT_GE(text.count(), 1);
     EXPECT_TRUE(text.last().at(0).toString().isEmpty());
+    // The emptied field fades its clear button out; the fade belongs to no
+    // object and frees itself only once it has run to its end.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clearButton->property("opacity").toReal() == 0.0; }, 2000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(LumafoldComboBox, TypingFiltersByAnyPartOfTheEntry)

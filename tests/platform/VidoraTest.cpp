@@ -24,6 +24,14 @@ namespace {
 using namespace std::chrono_literals;
 const std::string kKey = "0123456789abcdef";
 constexpr unsigned long kChunk = 204800;
+// Open-play-stop cycles of the callback test. Each starts decoder threads,
+// which the thread sanitizer makes many times slower; a hundred and
+// fifty still give it every hand-over to look at.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kCallbackCycles = 150;
+#else
+constexpr int kCallbackCycles = 1000;
+#endif
 
 // What the callbacks of one port saw. A callback that runs while `closed` is
 // set ran after the call that should have ended it.
@@ -290,7 +298,7 @@ TEST_F(VidoraTest, NoCallbackRunsOnceStopOrCloseHasReturnedOverAThousandCycles)
     ASSERT_TRUE(Vidora4_SetDisplayCallBackEx(port, &Seen::display, &seen));
     ASSERT_TRUE(Vidora4_SetSecretKey(port, 1, kKey.c_str(), 128));
     int failures = 0;
-    for (int cycle = 0; cycle < 1000; ++cycle) {
+    for (int cycle = 0; cycle < kCallbackCycles; ++cycle) {
         seen.closed.store(false);
         if (cycle % 4 == 3) {
             failures += !Vidora4_OpenFile(port, s_clip.c_str());

@@ -51,21 +51,41 @@ protected:
     // `seconds` of 25 frames a second with a key frame every 25 frames.
     std::string Stream(const char* name, int seconds)
     {
+        return StreamOf(name, {"testsrc=size=160x120:rate=25"},
+                        {"-t", QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf",
+                         "0"},
+                        160, 120);
+    }
+
+    // A clear stream file of what FFmpeg makes from `inputs` with the H.264
+    // options `encode`, as a transport stream behind the media header.
+    std::string StreamOf(const char* name, const QStringList& inputs, const QStringList& encode, int width,
+                         int height)
+    {
         const QString ts = QString::fromStdString(folder.Path("body.ts"));
-        EXPECT_EQ(TestMedia::make({"testsrc=size=160x120:rate=25"},
-                                  {"-t", QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-g",
-                                   "25", "-bf", "0", "-f", "mpegts"},
-                                  ts),
-                  QString());
+        EXPECT_EQ(TestMedia::make(inputs, QStringList(encode) << "-f" << "mpegts", ts), QString());
         StreamHeader header;
         header.systemFormat = StreamHeader::SystemProgramStream;
         header.videoCodec = 0x100;
-        header.width = 160;
-        header.height = 120;
+        header.width = std::uint16_t(width);
+        header.height = std::uint16_t(height);
         const auto bytes = header.serialize();
         QFile::remove(ts + ".x");
         return folder.Write(name, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())
                                       + TestMedia::readFile(ts).toStdString());
+    }
+
+    // Slices `source` into `pieces` and waits for the job's end: its answer.
+    int Slice(const std::string& source, const QString& pieces, int mode, int length)
+    {
+        MRK_SLICE_CLIP_PARAM slice{mode, length, 2000, 0};
+        const int started = MRK_Edit_FastClipSlice(sdk.handle, source.c_str(), pieces.toUtf8().constData(), &slice);
+        if (started != 0)
+            return started;
+        float percent = 0.0f;
+        const int answer = WaitForJob(2, percent);
+        EXPECT_EQ(percent, 1.0f);
+        return answer;
     }
 
     // What a full inspection finds in the file.
@@ -328,7 +348,8 @@ TEST_F(SdkEditTest, KeyFrameMergesWithoutAnIndexWriteWhatMergesWithTheWholeIndex
 
 TEST_F(SdkEditTest, SlicesByTimeHaveTheAskedLengthEach)
 {
-    const std::string source = Stream("base.ps", 180);
+    // Key frames every second: a piece runs to the first one past a minute.
+    const std::string source = Stream("base.ps", 183);
     const QString pieces = QString::fromStdString(folder.Path("pieces"));
     ASSERT_TRUE(QDir().mkpath(pieces));
     MRK_SLICE_CLIP_PARAM slice{1, 1, 2000, 0};
@@ -338,13 +359,104 @@ TEST_F(SdkEditTest, SlicesByTimeHaveTheAskedLengthEach)
     ASSERT_EQ(WaitForJob(2, percent), 0);
     const QStringList names = QDir(pieces).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(names.size(), 3) << names.join(",").toStdString();
-    EXPECT_EQ(names[0].toStdString(), "base_000000_000100.mp4");
-    EXPECT_EQ(names[1].toStdString(), "base_000100_000200.mp4");
-    EXPECT_EQ(names[2].toStdString(), "base_000200_000259.mp4");
+    EXPECT_EQ(names[0].toStdString(), "base_000000_000101.mp4");
+    EXPECT_EQ(names[1].toStdString(), "base_000101_000202.mp4");
+    EXPECT_EQ(names[2].toStdString(), "base_000202_000302.mp4");
     for (const QString& name : names) {
         const MRK_MEDIA_INFO info = Inspect((pieces + "/" + name).toStdString());
-        EXPECT_NEAR(info.frameCount, 1500, 25) << name.toStdString();
+        EXPECT_EQ(info.frameCount, 1525) << name.toStdString();
     }
+}
+
+// Wall times have whole seconds: with a key frame every 0.2 s and every
+// 0.2 s of stream larger than the limit, ten pieces start and end within the
+// same few seconds. Each keeps a file of its own.
+TEST_F(SdkEditTest, SlicesWithinOneSecondKeepEveryPieceUnderItsOwnName)
+{
+    const std::string source =
+        StreamOf("base.ps", {"testsrc=size=640x480:rate=25"},
+                 {"-vf", "noise=alls=20:allf=t", "-t", "2", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "20",
+                  "-g", "5", "-bf", "0"},
+                 640, 480);
+    auto streamBytes = [](const QString& folder) {
+        qint64 total = 0;
+        for (const QFileInfo& piece : QDir(folder).entryInfoList(QDir::Files))
+            total += piece.size() - 40;  // each piece starts with the stream header
+        return total;
+    };
+    // The whole stream as one piece: what the pieces must add up to.
+    const QString whole = QString::fromStdString(folder.Path("whole"));
+    ASSERT_TRUE(QDir().mkpath(whole));
+    ASSERT_EQ(Slice(source, whole, 2, 100), 0);
+    ASSERT_EQ(QDir(whole).entryList(QDir::Files).size(), 1);
+    const qint64 expected = streamBytes(whole);
+
+    const QString pieces = QString::fromStdString(folder.Path("pieces"));
+    ASSERT_TRUE(QDir().mkpath(pieces));
+    // Files already there under the first piece's names, open and final,
+    // stay as they were.
+    const std::string mine = "not a piece";
+    for (const char* name : {"pieces/base_000000", "pieces/base_000000_000000.mp4"})
+        folder.Write(name, mine);
+    ASSERT_EQ(Slice(source, pieces, 2, 1), 0);
+    QStringList names = QDir(pieces).entryList(QDir::Files, QDir::Name);
+    for (const char* name : {"base_000000", "base_000000_000000.mp4"}) {
+        EXPECT_TRUE(WaveTestFolder::Read(folder.Path((std::string("pieces/") + name).c_str())) == mine) << name;
+        names.removeOne(name);
+        QFile::remove(pieces + "/" + name);
+    }
+    EXPECT_EQ(names.size(), 10) << names.join(",").toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(name.startsWith("base_") && name.endsWith(".mp4")) << name.toStdString();
+    EXPECT_EQ(names.count("base_000000_000000_2.mp4"), 1) << names.join(",").toStdString();
+    EXPECT_EQ(names.count("base_000001_000001_5.mp4"), 1) << names.join(",").toStdString();
+    EXPECT_EQ(streamBytes(pieces), expected);
+}
+
+// The cut comes at the first key frame past the limit: a piece that has
+// reached it exactly goes on.
+TEST_F(SdkEditTest, ASliceByTimeCutsOnlyPastTheLimit)
+{
+    struct Case
+    {
+        const char* what;
+        int afterFirstMs;  // added to every frame's time but the first
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"a key frame exactly one minute in", 0, "base_000000_000101.mp4", "base_000101_000101.mp4"},
+        {"a key frame one minute and 1 ms in", 1, "base_000000_000100.mp4", "base_000100_000101.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One key frame a second for 62 seconds.
+        const std::string source = StreamOf(
+            "base.ps", {"testsrc=size=160x120:rate=1"},
+            {"-t", "62", "-vf", QString("settb=1/1000,setpts=N*1000+gt(N\\,0)*%1").arg(c.afterFirstMs), "-fps_mode",
+             "passthrough", "-enc_time_base", "1/1000", "-c:v", "libx264", "-preset", "ultrafast", "-g", "1", "-bf",
+             "0"},
+            160, 120);
+        const QString pieces = QString::fromStdString(folder.Path("pieces"));
+        QDir(pieces).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pieces));
+        ASSERT_EQ(Slice(source, pieces, 1, 1), 0);
+        const QStringList names = QDir(pieces).entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(names.size(), 2) << names.join(",").toStdString();
+        EXPECT_EQ(names[0].toStdString(), c.first);
+        EXPECT_EQ(names[1].toStdString(), c.second);
+    }
+}
+
+// A failed slice leaves nothing behind on its handle's edit job.
+TEST_F(SdkEditTest, ASliceAfterAFailedOneOnTheSameHandleSucceeds)
+{
+    const std::string source = Stream("base.ps", 3);
+    EXPECT_EQ(Slice(source, QString::fromStdString(folder.Path("missing/folder")), 2, 1), MRK_ERR_RUN);
+    const QString pieces = QString::fromStdString(folder.Path("pieces"));
+    ASSERT_TRUE(QDir().mkpath(pieces));
+    EXPECT_EQ(Slice(source, pieces, 2, 1), 0);
+    EXPECT_EQ(QDir(pieces).entryList(QDir::Files), QStringList{"base_000000_000002.mp4"});
 }
 
 // A handle destroyed while its jobs run stops them instead of waiting for

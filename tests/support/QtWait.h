@@ -10,12 +10,23 @@
 
 #include <gtest/gtest.h>
 
+// How many times longer a sanitizer build may take for the same work: the
+// waits below give it that much more time, and a test that needs work of
+// other threads to overlap for a while stretches that while by as much. A
+// test that passes does not wait longer.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kTalveroTimeScale = 4;
+#else
+constexpr int kTalveroTimeScale = 1;
+#endif
+
 #define TALVERO_WAIT_TRUE(cond, timeoutMs) \
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return static_cast<bool>(cond); }, (timeoutMs))) \
-        << "timed out after " << (timeoutMs) << " ms waiting for: " #cond
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return static_cast<bool>(cond); }, (timeoutMs) * kTalveroTimeScale)) \
+        << "timed out after " << (timeoutMs) * kTalveroTimeScale << " ms waiting for: " #cond
 
 #define TALVERO_WAIT_EQ(actual, expected, timeoutMs) \
     do { \
-        static_cast<void>(QTest::qWaitFor([&]() { return (actual) == (expected); }, (timeoutMs))); \
-        ASSERT_EQ((actual), (expected)) << "after waiting " << (timeoutMs) << " ms"; \
+        static_cast<void>( \
+            QTest::qWaitFor([&]() { return (actual) == (expected); }, (timeoutMs) * kTalveroTimeScale)); \
+        ASSERT_EQ((actual), (expected)) << "after waiting " << (timeoutMs) * kTalveroTimeScale << " ms"; \
     } while (false)

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
     // Test discovery runs the binary outside ctest's environment too.
@@ -9,7 +15,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As in the client: the chart plug-in's web engine needs shared contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt 5.15's offscreen platform plugin never frees the screen objects
+        // it makes while the application object starts; no test can.
+        __lsan::ScopedDisabler platformStartUp;
+#endif
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct State
@@ -150,6 +152,33 @@ TEST_F(UpdaterRunTest, AFailedInstallPutsBackWhatItReplaced)
     EXPECT_FALSE(QFileInfo::exists(c + "/bin/N.txt"));
     EXPECT_TRUE(QFileInfo(c + "/blocked").isDir());
     EXPECT_EQ("ClientUpdate/TalveroUpdate", m_tree.local("updateToolPath"));
+}
+
+// A path listed twice is fetched and installed once, from its later entry,
+// so a failure further on still has the client's own file to put back.
+TEST_F(UpdaterRunTest, APathListedTwiceIsInstalledOnceAndRolledBackToTheOriginal)
+{
+    const QString c = m_tree.client;
+    UpdaterTree::write(c + "/Y.sh", "#!/bin/sh\necho old\n", 0750);
+    QDir().mkpath(c + "/blocked");
+    m_tree.list("y1", "/Y.sh", "#!/bin/sh\necho first\n");
+    m_tree.list("y2", "\\Y.sh", "#!/bin/sh\necho second\n");
+    m_tree.list("b", "/blocked", "cannot land");
+    EXPECT_EQ(4, lastState());
+    EXPECT_EQ(0, m_tree.downloads("y1"));
+    EXPECT_EQ(1, m_tree.downloads("y2"));
+    EXPECT_EQ("#!/bin/sh\necho old\n", UpdaterTree::read(c + "/Y.sh"));
+    EXPECT_EQ(0750, UpdaterTree::mode(c + "/Y.sh"));
+
+    QDir(c + "/blocked").removeRecursively();
+    m_spy->clear();
+    const std::vector<State> states = run();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(5, states.back().state);
+    const auto install = std::find_if(states.begin(), states.end(), [](const State& s) { return s.state == 3; });
+    ASSERT_NE(install, states.end());
+    EXPECT_EQ(2, install->total);
+    EXPECT_EQ("#!/bin/sh\necho second\n", UpdaterTree::read(c + "/Y.sh"));
 }
 
 TEST_F(UpdaterRunTest, LittleFreeSpaceFailsBeforeAnythingIsTouched)

@@ -4,16 +4,50 @@
 #include "MRKEditSDK.h"
 #include "Quenlow.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::uint32_t kFeedBytes = 1024 * 1024;
 constexpr std::size_t kMaxNameBytes = 512;
+// Far more pieces than one wall-clock second can hold.
+constexpr int kMaxNameTries = 10000;
+
+// Gives `from` the name `to` unless a file of that name exists; false with
+// errno EEXIST when it does.
+bool RenameNoReplace(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link fails on an
+    // existing name just the same.
+    if (::link(from, to) != 0)
+        return false;
+    ::unlink(from);
+    return true;
+}
+
+// Opens a new piece file, failing on an existing one.
+std::FILE* CreateNew(const char* path)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
 
 std::string BaseName(const char* path)
 {
@@ -86,8 +120,11 @@ int CMRKSliceClipProcess::Run(const std::uint8_t header[40], const char* sourceP
     if ((param->mode != 1 && param->mode != 2) || param->length <= 0)
         return MRK_ERR_PARAM;
     std::memcpy(m_mediaHeader, header, sizeof m_mediaHeader);
-    m_mode = param->mode;
-    m_limit = std::uint64_t(param->length) * (m_mode == 1 ? 60000u : 1048576u);
+    // A run owes nothing to the one before it on the same edit job.
+    m_writeFailed = false;
+    m_finalNames.clear();
+    m_meter = SlicePieceMeter(param->mode,
+                              std::uint64_t(param->length) * (param->mode == 1 ? 60000u : 1048576u));
     m_initValue3 = param->initValue3;
     m_outputDirectory = outputDirectory;
     if (!m_outputDirectory.empty() && m_outputDirectory.back() == '/')
@@ -152,14 +189,12 @@ void CMRKSliceClipProcess::Packet(const QUENLOW_DETAIL_DATA& packet)
     if (packet.nFrameType == QUENLOW_FRAME_VIDEO_KEY) {
         // Each piece is measured from its own start, so every piece gets the
         // asked length, not only the first.
-        const bool full = m_piece
-            && (m_mode == 1 ? std::uint64_t(packet.nTimeStamp - m_pieceStartMs) >= m_limit : m_pieceBytes >= m_limit);
+        const bool full = m_piece && m_meter.Passed(packet.nTimeStamp);
         const int time[3] = {int(packet.nWallHour), int(packet.nWallMinute), int(packet.nWallSecond)};
         if (!m_piece || full) {
             std::memcpy(m_pieceTime, time, sizeof time);
             FinishPiece();
-            m_pieceStartMs = packet.nTimeStamp;
-            m_pieceBytes = 0;
+            m_meter.StartPiece(packet.nTimeStamp);
             if (!StartPiece())
                 return;
         }
@@ -167,7 +202,7 @@ void CMRKSliceClipProcess::Packet(const QUENLOW_DETAIL_DATA& packet)
     }
     if (m_piece) {
         Write(packet.pData, packet.nDataLen);
-        m_pieceBytes += packet.nDataLen;
+        m_meter.Count(packet.nDataLen);
     }
 }
 
@@ -180,8 +215,15 @@ bool CMRKSliceClipProcess::StartPiece()
         m_writeFailed = true;
         return false;
     }
-    m_pieceName.assign(name, std::size_t(length));
-    m_piece = std::fopen(name, "wb");
+    m_pieceStem.assign(name, std::size_t(length));
+    // The open piece takes its stem as name, or a numbered one when a file
+    // of that name is already there.
+    m_pieceName = m_pieceStem;
+    m_piece = CreateNew(m_pieceName.c_str());
+    for (int number = 2; !m_piece && errno == EEXIST && number < kMaxNameTries; ++number) {
+        m_pieceName = m_pieceStem + "_" + std::to_string(number);
+        m_piece = CreateNew(m_pieceName.c_str());
+    }
     if (!m_piece) {
         m_writeFailed = true;
         return false;
@@ -197,8 +239,7 @@ void CMRKSliceClipProcess::Write(const std::uint8_t* data, std::uint32_t length)
         m_writeFailed = true;
 }
 
-// Closes the open piece and gives it its final name, formed in a buffer of
-// its own.
+// Closes the open piece and gives it its final name.
 void CMRKSliceClipProcess::FinishPiece()
 {
     if (!m_piece)
@@ -206,9 +247,26 @@ void CMRKSliceClipProcess::FinishPiece()
     if (std::fclose(m_piece) != 0)
         m_writeFailed = true;
     m_piece = nullptr;
-    char finalName[kMaxNameBytes];
-    std::snprintf(finalName, sizeof finalName, "%s_%02d%02d%02d.mp4", m_pieceName.c_str(), m_pieceTime[0],
-                  m_pieceTime[1], m_pieceTime[2]);
-    if (std::rename(m_pieceName.c_str(), finalName) != 0)
+    char end[16];
+    std::snprintf(end, sizeof end, "_%02d%02d%02d", m_pieceTime[0], m_pieceTime[1], m_pieceTime[2]);
+    if (!MoveToFreeName(m_pieceStem + end))
         m_writeFailed = true;
+}
+
+// Moves the closed piece to "<stem>.mp4", or to "<stem>_2.mp4", "_3" ... when
+// the name was given earlier in this run or a file already has it.
+bool CMRKSliceClipProcess::MoveToFreeName(const std::string& stem)
+{
+    for (int number = 1; number < kMaxNameTries; ++number) {
+        const std::string name = number == 1 ? stem + ".mp4" : stem + "_" + std::to_string(number) + ".mp4";
+        if (m_finalNames.count(name) != 0)
+            continue;
+        if (RenameNoReplace(m_pieceName.c_str(), name.c_str())) {
+            m_finalNames.insert(name);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }

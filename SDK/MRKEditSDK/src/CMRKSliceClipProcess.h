@@ -1,10 +1,12 @@
 #pragma once
 
 #include "IProcess.h"
+#include "SlicePieceMeter.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 struct MRK_SLICE_CLIP_PARAM;
@@ -14,7 +16,10 @@ struct QUENLOW_DETAIL_DATA;
 // re-encoding: the repackaging library reads the source and hands back its
 // packets, and each piece starts at a key frame. A piece is named after the
 // wall times of its first key frame and of the key frame it ends at:
-// <folder>/<base>_HHMMSS_HHMMSS.mp4.
+// <folder>/<base>_HHMMSS_HHMMSS.mp4. Wall times have whole seconds, so a
+// later piece whose name is taken (by an earlier piece of the run or a file
+// already in the folder) gets <base>_HHMMSS_HHMMSS_2.mp4, _3 and so on: no
+// file is ever replaced.
 class CMRKSliceClipProcess : public IProcess
 {
 public:
@@ -35,6 +40,7 @@ private:
     void Packet(const QUENLOW_DETAIL_DATA& packet);
     bool StartPiece();
     void FinishPiece();
+    bool MoveToFreeName(const std::string& stem);
     void Write(const std::uint8_t* data, std::uint32_t length);
 
     const char* m_workDirectory;
@@ -45,15 +51,18 @@ private:
     std::uint8_t m_mediaHeader[40] = {};
     std::uint8_t m_streamHeader[40] = {};
     bool m_haveStreamHeader = false;
-    int m_mode = 0;
-    std::uint64_t m_limit = 0;
     std::uint32_t m_initValue3 = 2000;
-    // Amount of the open piece: ms since its first key frame, or its bytes.
-    std::uint32_t m_pieceStartMs = 0;
-    std::uint64_t m_pieceBytes = 0;
+    SlicePieceMeter m_meter{SlicePieceMeter::kTime, 0};
     int m_pieceTime[3] = {};
+    // "<folder>/<base>_HHMMSS" of the open piece, and the file it is written
+    // to until it gets its final name.
+    std::string m_pieceStem;
     std::string m_pieceName;
     std::FILE* m_piece = nullptr;
+    // Final names given in this run.
+    std::set<std::string> m_finalNames;
+    // Set when a piece cannot be created, written or named; each run starts
+    // clear.
     bool m_writeFailed = false;
     std::atomic<float> m_progress{0.0f};
     std::atomic<bool> m_stop{false};

@@ -50,6 +50,13 @@ Qt::Alignment AILabel::mirroredAlignment(Qt::Alignment alignment)
 
 bool AILabel::event(QEvent *event)
 {
+    // A style sheet's font arrives after the text was first elided with the
+    // default font; elide again with the font the label draws with.
+    if (event && event->type() == QEvent::FontChange && m_showToolTip && !m_fullText.isEmpty()) {
+        const bool handled = QLabel::event(event);
+        elideText(m_fullText);
+        return handled;
+    }
     if (event && isEnabled()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

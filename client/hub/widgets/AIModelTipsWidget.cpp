@@ -5,6 +5,7 @@
 #include "CShadowWidget.h"
 #include "LumafoldGlobal.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -37,6 +38,9 @@ AIModelTipsWidget::AIModelTipsWidget(QWidget *parent)
     m_titleLabel = new Lumafold::CLabel(m_contentFrame);
     m_titleLabel->setObjectName(QStringLiteral("m_modalTipDialogContentTitle"));
     m_titleLabel->setWordWrap(true);
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    m_titleLabel->setFont(bold);
     m_textLabel = new Lumafold::CLabel(m_contentFrame);
     m_textLabel->setObjectName(QStringLiteral("m_modalTipDialogContentText"));
     m_textLabel->setWordWrap(true);
@@ -92,13 +96,40 @@ void AIModelTipsWidget::setTitleText(const QString &text)
 {
     m_titleLabel->setText(text);
     m_titleText = text;
+    fitToContent();
 }
 
 void AIModelTipsWidget::setContentText(const QString &text)
 {
     m_textLabel->setText(text);
-    update();
-    adjustSize();
+    fitToContent();
+}
+
+void AIModelTipsWidget::fitToContent()
+{
+    QLayout *outer = layout();
+    if (!outer)
+        return;
+    // Measured with the fonts the style gives, and through every layout
+    // between the texts and the dialog: on a dialog not yet shown, a changed
+    // text would reach the outer layouts only at the next event loop pass.
+    ensurePolished();
+    for (QWidget *widget = m_textLabel->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (QLayout *own = widget->layout()) {
+            own->invalidate();
+            own->activate();
+        }
+        if (widget == this)
+            break;
+        widget->updateGeometry();
+    }
+    // adjustSize() would take the height for the width the texts would like,
+    // then clamp the width to a width the caller fixed (the picture page
+    // fixes 450): the wrapped text would need more lines than it got. The
+    // height is taken for the width the dialog will really have.
+    const int width = qBound(minimumWidth(), sizeHint().width(), maximumWidth());
+    const int height = outer->hasHeightForWidth() ? outer->totalHeightForWidth(width) : sizeHint().height();
+    resize(width, qBound(minimumHeight(), height, maximumHeight()));
 }
 
 QString AIModelTipsWidget::contentText() const

@@ -27,6 +27,8 @@ public:
 
 private:
     void setInfoIcon();
+    // The size that shows the icon, the title and every line of the text.
+    void fitToContent();
 
     Lumafold::CFrame *m_contentFrame = nullptr;
     Lumafold::CLabel *m_iconLabel = nullptr;

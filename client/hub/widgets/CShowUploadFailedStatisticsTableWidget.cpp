@@ -1,5 +1,6 @@
 #include "hub/widgets/CShowUploadFailedStatisticsTableWidget.h"
 
+#include "hub/widgets/WidgetResources.h"
 #include "ui_CShowUploadFailedStatisticsTableWidget.h"
 
 #include "CCheckBox.h"
@@ -34,6 +35,7 @@ CShowUploadFailedStatisticsTableWidget::CShowUploadFailedStatisticsTableWidget(Q
     : QWidget(parent)
     , m_ui(new Ui::CShowUploadFailedStatisticsTableWidget)
 {
+    initWidgetResources();
     m_ui->setupUi(this);
     setupTable();
 }

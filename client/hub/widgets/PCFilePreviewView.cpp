@@ -13,6 +13,9 @@ PCFilePreviewView::PCFilePreviewView(QWidget *parent)
     setWrapping(false);
     setSpacing(0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The strip is as high as its thumbnails and pages with its arrows: a
+    // scroll bar would cover their lower part.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     applyStyleSheet();
 }

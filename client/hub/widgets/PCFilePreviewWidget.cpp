@@ -62,6 +62,21 @@ PCFilePreviewWidget::PCFilePreviewWidget(QWidget *parent)
     connect(m_delegate, &PCFilePreviewDelegate::signalLoadNeedPicture, this, &PCFilePreviewWidget::onLoadNeedPicture);
     connect(m_ui->prevBtn, &QPushButton::clicked, this, &PCFilePreviewWidget::PrevPage);
     connect(m_ui->nextBtn, &QPushButton::clicked, this, &PCFilePreviewWidget::NextPage);
+    styleArrowButtons(false);
+}
+
+void PCFilePreviewWidget::styleArrowButtons(bool dark)
+{
+    // The library's push button pads 12 px on each side and paints a white
+    // face: on these 24 px wide buttons the arrow got no room, and in the
+    // dark viewer the white arrows stood on white. Bare arrows here, with a
+    // faint face under the pointer.
+    const QString sheet = QStringLiteral("Lumafold--CPushButton{padding:0;min-height:0;min-width:0;border:none;"
+                                         "border-radius:2px;background:transparent;}"
+                                         "Lumafold--CPushButton:hover{background:%1;}")
+                              .arg(dark ? QStringLiteral("rgba(255,255,255,0.12)") : QStringLiteral("rgba(0,0,0,0.06)"));
+    m_ui->prevBtn->setStyleSheet(sheet);
+    m_ui->nextBtn->setStyleSheet(sheet);
 }
 
 PCFilePreviewWidget::~PCFilePreviewWidget() = default;
@@ -264,6 +279,7 @@ void PCFilePreviewWidget::setDarkMode(bool dark)
     m_ui->nextBtn->setIcon(QIcon(QLatin1String(dark ? kDarkRightIcon : kRightIcon)));
     m_ui->prevBtn->setIconSize(QSize(24, 24));
     m_ui->nextBtn->setIconSize(QSize(24, 24));
+    styleArrowButtons(dark);
     for (QWidget *button : {static_cast<QWidget *>(m_ui->prevBtn), static_cast<QWidget *>(m_ui->nextBtn)}) {
         button->style()->unpolish(button);
         button->style()->polish(button);

@@ -133,6 +133,7 @@ private:
     int firstVisibleNumber() const;
     int availableWidth() const;
     void turnPage(bool forward);
+    void styleArrowButtons(bool dark);
 
     QScopedPointer<Ui::PCFilePreviewWidget> m_ui;
     PCFilePreviewView *m_view = nullptr;

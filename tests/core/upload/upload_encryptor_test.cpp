@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -80,6 +84,23 @@ TEST(OutsideProgram, RunsWithItsArgumentsAloneAndBoundsTheWait)
     }
     ::close(held);
     EXPECT_EQ(readFileBytes(listing), "[a b]\n[\"q\" 'r']\n[]\n[图片 $HOME;*]\n");
+}
+
+// A set stop flag ends the wait long before the time-out and kills the
+// program, so an owner that is going away is not held by it.
+TEST(OutsideProgram, AStopFlagEndsTheWaitAndKillsTheProgram)
+{
+    std::atomic<bool> stop{false};
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.store(true);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(COutsideProgram::run(QStringLiteral("sleep"), {QStringLiteral("30")}, 60000, nullptr, &stop),
+              COutsideProgram::TimedOut);
+    EXPECT_LT(clock.elapsed(), 5000);
+    stopper.join();
 }
 
 // The encryptor's file is the picture's data URL enciphered under the key,

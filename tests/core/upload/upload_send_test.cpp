@@ -9,6 +9,7 @@
 #include "FakeObjectStorage.h"
 #include "FakeState.h"
 #include "QtWait.h"
+#include "QueuedSignalSpy.h"
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
 #include "upload/UploadPicThread.h"
@@ -21,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(m_storage.start());
         m_core->Init();
         m_manager->setUploadThreadsHeld(false);
-        m_finish = std::make_unique<QSignalSpy>(m_progress, &UploadPicProcessMgr::uploadFinish);
+        m_finish = std::make_unique<QueuedSignalSpy>(m_progress, &UploadPicProcessMgr::uploadFinish);
     }
 
     void TearDown() override
@@ -88,7 +88,7 @@ protected:
     // The finish signal of the data set: (failed, total).
     std::vector<int> waitFinish(int dataSetId)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 30000 * kTalveroTimeScale));
         if (m_finish->isEmpty())
             return {};
         const QList<QVariant> args = m_finish->takeFirst();
@@ -137,7 +137,8 @@ protected:
     FakeObjectStorage m_storage{m_fake};
     UploadPicMgr* m_manager = UploadPicMgr::getInstance();
     UploadPicProcessMgr* m_progress = UploadPicProcessMgr::getInstance();
-    std::unique_ptr<QSignalSpy> m_finish;
+    // The pictures' threads report the end.
+    std::unique_ptr<QueuedSignalSpy> m_finish;
 };
 
 TEST_F(UploadSendTest, AMarkFileOfThreePicturesStoresTwoAndPostsTheirBoxes)
@@ -267,7 +268,7 @@ TEST_F(UploadSendTest, BatchUploadUploadsEveryFolderAndFinitWaitsForIt)
                         markfile::pictures({{"p.jpg", {markfile::box(1, 1, rect(0.1f, 0.1f, 0.5f, 0.5f), {"car"})}}}));
     }
     m_core->BatchUploadMarkFile(set, folder() + "batch");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_fake.countTo(kMarkRoute) >= 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_fake.countTo(kMarkRoute) >= 2; }, 30000 * kTalveroTimeScale));
     EXPECT_EQ(m_storage.uploads().size(), 2u);
     m_core->Finit();
 }

@@ -1,0 +1,59 @@
+#include "CModelChoicePage.h"
+
+#include "ModelChoice.h"
+#include "ModelFormParts.h"
+#include "hub/CDataCenter.h"
+#include "training/CApplicationTypeModel.h"
+
+#include "CBaseComboBox.h"
+#include "CLabel.h"
+#include "CPartAlertMsg.h"
+#include "CPrimaryButton.h"
+#include "CSearchComboBox.h"
+#include "LumafoldGlobal.h"
+
+CModelChoicePage::CModelChoicePage(const char *buttonName, const QString &buttonText, const QString &hint,
+                                   QWidget *parent)
+    : QWidget(parent)
+{
+    const modelform::ChoiceForm form = modelform::buildChoiceForm(this, buttonName, buttonText);
+    m_modelBox = form.modelBox;
+    m_modelTip = form.modelTip;
+    m_versionBox = form.versionBox;
+    m_versionTip = form.versionTip;
+    m_actionButton = form.button;
+    m_applicationTypes = new CApplicationTypeModel(this);
+    m_applicationTypesRead =
+        m_applicationTypes->ReadXML(QString::fromLatin1(CApplicationTypeModel::kConfigFile), APPLICATION_DETECTION);
+    m_hintBar = modelform::makeHintBar(this, hint);
+}
+
+CModelChoicePage::~CModelChoicePage() = default;
+
+void CModelChoicePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_hintBar)
+        modelform::placeHintBar(m_hintBar, this);
+}
+
+void CModelChoicePage::listVersions(const _ModelInfo_ &model,
+                                    const std::function<bool(const _ModelVerInfo_ &)> &listed)
+{
+    for (const _ModelVerInfo_ &version : model.versions) {
+        if (!listed(version))
+            continue;
+        const QString group = m_applicationTypesRead
+                                  ? m_applicationTypes->groupOfTarget(CDataCenter::getDeployTypeName(version.platform))
+                                  : QString();
+        ModelChoice::addVersion(m_versionBox, version, group);
+    }
+}
+
+void CModelChoicePage::showFailure(const QString &title, const QString &text)
+{
+    m_lastDialog = modelform::messageDialog(this, Lumafold::TipModelFailure);
+    m_lastDialog->setContentTitle(title);
+    m_lastDialog->setContentText(text);
+    m_lastDialog->show();
+}

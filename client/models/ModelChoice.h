@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ModelDefine.h"
+
+#include <vector>
+
+class QComboBox;
+class QString;
+
+// The model and version boxes of the export, publish and authorization
+// pages. A model entry carries the model's id and a version entry the
+// version's id, so that two models or versions of one name stay apart and
+// a page acts only on the entry the user chose, never on a record of an
+// earlier choice.
+class ModelChoice
+{
+public:
+    // Item data roles: the model id on a model entry; the version text (as
+    // the pages have always kept it) and the version id on a version entry.
+    static constexpr int ModelIdRole = Qt::UserRole;
+    static constexpr int VersionTextRole = Qt::UserRole;
+    static constexpr int VersionIdRole = Qt::UserRole + 1;
+
+    // The cloud service and the high-precision cloud service.
+    static bool isCloudTarget(int platform) { return platform == 1 || platform == 6; }
+
+    // Initialising, training or finished: neither stopped nor failed.
+    static bool isLive(const _ModelVerInfo_ &version)
+    {
+        return version.trainState == TRAIN_STATE_INIT || version.trainState == TRAIN_STATE_TRAINING
+               || version.trainState == TRAIN_STATE_FINISHED;
+    }
+
+    // One entry per model, the name as its text; no entry chosen afterwards.
+    static void fillModels(QComboBox *box, const std::vector<_ModelInfo_> &models);
+    // The entry the box's text names: the current entry when its text is the
+    // box's text, else the first entry with exactly that text; -1 when the
+    // text names none (an empty text included).
+    static int chosenEntry(const QComboBox *box);
+    // The model of the chosen entry in `models`; null when none is chosen.
+    static const _ModelInfo_ *chosenModel(const QComboBox *box, const std::vector<_ModelInfo_> &models);
+
+    static void addVersion(QComboBox *box, const _ModelVerInfo_ &version, const QString &applicationType);
+    // The version of the chosen version entry among the model's versions;
+    // null when no entry is chosen or the model no longer has it.
+    static const _ModelVerInfo_ *chosenVersion(const QComboBox *box, const _ModelInfo_ &model);
+};

@@ -1,0 +1,87 @@
+#include "picture-marking/MarkChooserDialogs.h"
+
+#include "hub/widgets/AILabel.h"
+#include "hub/widgets/QCRDirectionChooseWidget.h"
+#include "tags/BlendMarkTagPopWidget.h"
+#include "tags/singleTagPopWidget.h"
+
+#include "CBaseDialog.h"
+#include "CDialogWithBottom.h"
+
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace markchoosers {
+
+namespace {
+
+template <typename Dialog>
+Dialog *newChooserDialog(QWidget *parent, const char *name, int width, int height)
+{
+    auto *dialog = new Dialog(parent);
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setFixedSize(width, height);
+    dialog->HideTitle();
+    return dialog;
+}
+
+}  // namespace
+
+DetectionDialog createDetectionDialog(QWidget *parent, int width, int height)
+{
+    DetectionDialog made;
+    made.dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
+    made.chooser = new singleTagPopWidget(made.dialog->GetSetUpUiWidget());
+    made.chooser->setFixedSize(width, height);
+    return made;
+}
+
+BlendDialog createBlendDialog(QWidget *parent, int width, int height)
+{
+    BlendDialog made;
+    made.dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
+    made.chooser = new BlendMarkTagPopWidget(made.dialog->GetSetUpUiWidget());
+    made.chooser->setFixedSize(width, height);
+    return made;
+}
+
+OcrDialog createOcrDialog(QWidget *parent)
+{
+    OcrDialog made;
+    Lumafold::CDialogWithBottom *dialog =
+        newChooserDialog<Lumafold::CDialogWithBottom>(parent, "XXXXialogWithBottom", 770, 487);
+    made.dialog = dialog;
+    dialog->setStyleSheet(QStringLiteral("Lumafold--CDialogWithBottom Lumafold--CFrame#m_pBottomFrame{border:none;}"));
+    if (parent) {
+        parent->style()->unpolish(dialog);
+        parent->style()->polish(dialog);
+        parent->update();
+    }
+    dialog->SetCloseBtnVisible(false);
+    dialog->SetConfirmBtnVisible(true);
+    dialog->SetCancelBtnVisible(true);
+    dialog->SetConfirmBtnText(QString::fromUtf8("确定"));
+    dialog->SetCancelBtnText(QString::fromUtf8("取消"));
+
+    auto *content = new QWidget(dialog->GetSetUpUiWidget());
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(31, 24, 30, 14);
+    column->setSpacing(18);
+    auto *title = new AILabel(content);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    title->setFixedHeight(24);
+    title->setObjectName(QStringLiteral("titleLabel"));
+    title->setStyleSheet(
+        QStringLiteral("#titleLabel{font-family: Microsoft YaHei UI; font-size: 16px;color: rgba(0,0,0,0.90);}"));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setFullText(QString::fromUtf8("完善标注信息"));
+    made.chooser = new QCRDirectionChooseWidget(content);
+    made.chooser->setFixedSize(709, 352);
+    column->addWidget(title);
+    column->addWidget(made.chooser);
+    dialog->SetContentWnd(content);
+    return made;
+}
+
+}  // namespace markchoosers
