@@ -8,7 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -193,4 +196,60 @@ BENCHMARK(CacheModelVersionById);
 BENCHMARK(UnorderedMapModelVersionById);
 BENCHMARK(CacheDataSetByIdAfterAddAndDelete)->Iterations(200);
 
-BENCHMARK_MAIN();
+namespace {
+
+// The console table, then each cache lookup beside its unordered_map peer of
+// the same run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                m_rates[run.benchmark_name()] = rate->second;
+        }
+    }
+
+    void printRatios() const
+    {
+        const struct
+        {
+            const char* what;
+            const char* cache;
+            const char* peer;
+            double aim;
+        } rows[] = {
+            {"data set by id", "CacheDataSetById", "UnorderedMapDataSetById", 0.5},
+            {"model by id", "CacheModelById", "UnorderedMapModelById", 0.0},
+            {"model version by id", "CacheModelVersionById", "UnorderedMapModelVersionById", 0.0},
+        };
+        for (const auto& row : rows) {
+            const auto cache = m_rates.find(row.cache);
+            const auto peer = m_rates.find(row.peer);
+            if (cache == m_rates.end() || peer == m_rates.end() || peer->second <= 0)
+                continue;
+            std::printf("%-20s cache %9.0f/s  unordered_map %9.0f/s  ratio %.2f", row.what, double(cache->second),
+                        double(peer->second), double(cache->second) / double(peer->second));
+            if (row.aim > 0)
+                std::printf("  (aim >= %.1f)", row.aim);
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, double> m_rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    return 0;
+}

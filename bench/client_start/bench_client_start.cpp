@@ -1,12 +1,18 @@
-// bench_client_start [--runs N]
+// bench_client_start [--runs N] [--latency-ms N] [--concurrency N]
 //
 // Runs the client's real start-up and login in-process against the fake
-// platform on loopback (offscreen unless QT_QPA_PLATFORM says otherwise):
+// platform (offscreen unless QT_QPA_PLATFORM says otherwise):
 //  1. process start -> login page shown (from the kernel's start time of this
 //     process, so program loading and Qt's start are counted);
 //  2. click on "登录" -> home window shown, with 500 models x 5 versions and
-//     2,000 data sets on the fake; the requests the login made are counted.
-// Each login run starts a fresh client on a fresh program folder.
+//     2,000 data sets on the fake, on loopback and with every request
+//     answered after the round trip given (40 ms by default), each login
+//     split into the core's part (login and cache refresh, until the login
+//     page reports success) and the window's part (building and showing the
+//     home window); the requests the login made are counted.
+// Each login run starts a fresh client on a fresh program folder, with the
+// client's default "RefreshConcurrency" unless --concurrency sets one.
+#include "CIniProfile.h"
 #include "FakePlatform.h"
 #include "Tarnet.h"
 #include "hub/CDataCenter.h"
@@ -50,36 +56,15 @@ double msSinceProcessStart()
 
 void fillFake(FakePlatform &fake)
 {
-    const int modelTypes[] = {1, 2, 3, 4, 11, 12, 10, 0};
-    const int dataSetTypes[] = {1, 2, 3, 4, 11, 12, 10, 0};
     std::lock_guard<std::mutex> lock(fake.state().mutex);
-    FakeRecords &records = fake.state().records;
-    for (int m = 0; m < 500; ++m) {
-        FakeModel model;
-        model.id = records.newId();
-        model.modelType = modelTypes[m % 8];
-        model.name = "model-" + std::to_string(m);
-        model.createTime = records.newCreateTime();
-        for (int v = 0; v < 5; ++v) {
-            FakeModelVersion version;
-            version.id = records.newId();
-            version.version = "V" + std::to_string(v + 1);
-            version.trainModelStatus = 8;
-            version.createTime = records.newCreateTime();
-            model.versions.push_back(version);
-        }
-        records.models.push_back(model);
-    }
-    for (int d = 0; d < 2000; ++d) {
-        FakeDataSet set;
-        set.id = records.newId();
-        set.name = "data-set-" + std::to_string(d);
-        set.dataSetType = dataSetTypes[d % 8];
-        set.createTime = records.newCreateTime();
-        set.fileNum = 100;
-        records.dataSets.push_back(set);
-    }
+    fake.state().records.addLoginLoad(500, 5, 2000);
 }
+
+// Requests of a login that wait for each other: challenge code, verify code,
+// login, migration, a list's first page, its further pages, the versions of
+// its models.
+const int kDependentRounds = 7;
+const int kAimAtLatencyMs = 1500;
 
 struct Stats
 {
@@ -108,9 +93,16 @@ int main(int argc, char *argv[])
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication app(argc, argv);
     int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
+    int latencyMs = 40;
+    int concurrency = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs")
             runs = std::max(1, atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--latency-ms")
+            latencyMs = std::max(0, atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--concurrency")
+            concurrency = std::max(0, atoi(argv[++i]));
+    }
 
     FakePlatform fake;
     std::string error;
@@ -122,11 +114,18 @@ int main(int argc, char *argv[])
     const QString previousFolder = QDir::currentPath();
 
     double startToLoginMs = -1;
-    std::vector<double> loginMs;
-    int requestsPerLogin = 0;
-    for (int run = 0; run < runs; ++run) {
+    struct Login
+    {
+        std::vector<double> totalMs, coreMs, windowMs;
+        int requests = 0;
+    };
+    // One login: click -> the login page reports success -> home window shown.
+    auto login = [&](Login &result, bool first) -> bool {
         QTemporaryDir folder;
         fake.writeClientConfig(folder.path().toStdString());
+        if (concurrency > 0)
+            CIniProfile::writeString(folder.path().toStdString() + "/VAVare.dll", "CLIENTCONFIG",
+                                     "RefreshConcurrency", std::to_string(concurrency));
         // The base style as the installed program has it.
         QDir(folder.path()).mkpath(QStringLiteral("rcc"));
         QFile::copy(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"),
@@ -143,9 +142,9 @@ int main(int argc, char *argv[])
             CLoginPage *page = startup.loginPage();
             if (!QTest::qWaitForWindowExposed(page, 5000)) {
                 std::fprintf(stderr, "the login page was not shown within 5 s\n");
-                return 1;
+                return false;
             }
-            if (run == 0)
+            if (first)
                 startToLoginMs = msSinceProcessStart();
 
             page->findChild<QLineEdit *>(QStringLiteral("user_qle"))->setText(QStringLiteral("tester"));
@@ -153,27 +152,58 @@ int main(int argc, char *argv[])
             fake.clearRequests();
             QElapsedTimer clock;
             clock.start();
+            double coreMs = -1;
+            QObject::connect(page, &CLoginPage::loginSuccess, page,
+                             [&]() { coreMs = clock.nsecsElapsed() / 1e6; });
             QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton);
             if (!QTest::qWaitFor([&]() { return startup.homePage()->isVisible(); }, 60000)) {
                 std::fprintf(stderr, "the home window did not come within 60 s\n");
-                return 1;
+                return false;
             }
             if (!QTest::qWaitForWindowExposed(startup.homePage(), 5000)) {
                 std::fprintf(stderr, "the home window was not shown within 5 s\n");
-                return 1;
+                return false;
             }
-            loginMs.push_back(clock.nsecsElapsed() / 1e6);
-            requestsPerLogin = static_cast<int>(fake.requests().size());
+            const double totalMs = clock.nsecsElapsed() / 1e6;
+            result.totalMs.push_back(totalMs);
+            result.coreMs.push_back(coreMs);
+            result.windowMs.push_back(totalMs - coreMs);
+            result.requests = static_cast<int>(fake.requests().size());
         }
         instance.release();
         QDir::setCurrent(previousFolder);
+        return true;
+    };
+
+    std::vector<int> latencies{0, latencyMs};
+    if (latencyMs == 0)
+        latencies.pop_back();
+    std::vector<Login> results(latencies.size());
+    for (int run = 0; run < runs; ++run) {
+        // The latencies take turns, so that a change of machine load meets both.
+        for (size_t l = 0; l < latencies.size(); ++l) {
+            fake.setLatencyMs(latencies[l]);
+            if (!login(results[l], run == 0 && l == 0))
+                return 1;
+        }
     }
     fake.stop();
 
-    const Stats login = stats(loginMs);
     std::printf("process start -> login page shown: %.1f ms\n", startToLoginMs);
-    std::printf("\"登录\" -> home window (500 models x 5 versions, 2,000 data sets), %d runs: median %.1f ms, "
-                "min %.1f ms, max %.1f ms, %d requests per login\n",
-                runs, login.median, login.min, login.max, requestsPerLogin);
+    std::printf("refresh concurrency: %d\n", concurrency > 0 ? concurrency : CPublicData::kDefaultRefreshConcurrency);
+    for (size_t l = 0; l < latencies.size(); ++l) {
+        const Stats total = stats(results[l].totalMs);
+        const Stats core = stats(results[l].coreMs);
+        const Stats window = stats(results[l].windowMs);
+        std::printf("\"登录\" -> home window (500 models x 5 versions, 2,000 data sets), %d ms round trip, %d runs: "
+                    "median %.1f ms (min %.1f, max %.1f), %d requests per login\n",
+                    latencies[l], runs, total.median, total.min, total.max, results[l].requests);
+        std::printf("    of which login and cache refresh (core) median %.1f ms, building and showing the home window "
+                    "median %.1f ms\n",
+                    core.median, window.median);
+        if (latencies[l] > 0)
+            std::printf("    the %d dependent round trips alone take %d ms; aim < %d ms\n", kDependentRounds,
+                        kDependentRounds * latencies[l], kAimAtLatencyMs);
+    }
     return 0;
 }

@@ -3,7 +3,7 @@
 // muxer on the same files in the same run, and prints MB/s and the ratio.
 // Not a test: run it by hand.
 //
-//   mrk_edit_bench [seconds per piece, default 10]
+//   mrk_edit_bench [seconds per piece, default 10; 25 makes pieces of about 50 MB]
 
 #include "MRKEditSDK.h"
 #include "StreamHeader.h"
@@ -62,12 +62,12 @@ bool WaitForJob(MRK_HANDLE handle)
     return answer == 0;
 }
 
-void Report(const char* what, double megabytes, qint64 sdkMs, qint64 ffmpegMs)
+void Report(const char* what, double megabytes, qint64 sdkMs, qint64 ffmpegMs, double aim)
 {
     const double sdk = megabytes / (double(sdkMs) / 1000.0);
     const double ffmpeg = megabytes / (double(ffmpegMs) / 1000.0);
-    std::printf("%-8s %7.1f MB  SDK %7.1f MB/s  ffmpeg %7.1f MB/s  ratio %.2f\n", what, megabytes, sdk, ffmpeg,
-                sdk / ffmpeg);
+    std::printf("%-8s %7.1f MB  SDK %7.1f MB/s  ffmpeg %7.1f MB/s  ratio %.2f  (aim >= %.1f)\n", what, megabytes, sdk,
+                ffmpeg, sdk / ffmpeg, aim);
 }
 
 } // namespace
@@ -144,8 +144,8 @@ int main(int argc, char** argv)
                      segmentOk);
         return 1;
     }
-    Report("merge", 10 * pieceMb, sdkMerge, ffmpegMerge);
-    Report("slice", bigMb, sdkSlice, ffmpegSlice);
+    Report("merge", 10 * pieceMb, sdkMerge, ffmpegMerge, 0.8);
+    Report("slice", bigMb, sdkSlice, ffmpegSlice, 1.0);
     std::printf("slices: %d, segments: %d\n", int(QDir(dir.filePath("slices")).entryList(QDir::Files).size()),
                 int(QDir(dir.filePath("segments")).entryList(QDir::Files).size()));
     return 0;

@@ -145,6 +145,10 @@ int main(int argc, char** argv)
 
     std::printf("mrk_view, 1920x1080 H.264, %d frames, key frame every 50, median of %d runs\n", kFrames, runs);
     std::printf("  Play until paused on frame 0   %8.1f ms  (aim < 500)\n", median(play));
+    std::printf("  Play, call by call            ");
+    for (double ms : play)
+        std::printf(" %7.1f", ms);
+    std::printf(" ms  (aim: the last as fast as the first)\n");
     std::printf("  step forwards 120 -> 121       %8.1f ms  (aim < 40)\n", median(forward));
     std::printf("  step backwards 121 -> 120      %8.1f ms  (aim < 250)\n", median(backward));
     std::printf("  step backwards 149 -> 148      %8.1f ms  (aim < 250)\n", median(worstBack));

@@ -1,15 +1,19 @@
 // 1. Writes a detection mark file of 10,000 frames with 5 boxes each over
-//    links to one small picture, parses it into jobs with the upload parse
-//    task, and prints the time and the peak memory the parse added.
+//    links to 100 distinct pictures of 320 x 240, and parses it into jobs
+//    with the upload parse task: once with the pictures checked on one
+//    thread (the parse as it ran before, the peer of the same run), once on
+//    4 threads and once on every core this process may use; prints the
+//    times, the rates against the one-thread rate, the aims, and the peak
+//    memory the parse added.
 // 2. Checks 5,000 pictures (links to 100 distinct ones) with the upload's
 //    picture check and decodes the same files with OpenCV alone, in the same
 //    run; prints both rates and their ratio.
-
 #include "CalibInfoFile.h"
 #include "FakePlatform.h"
 
 #include "transport/CHttpClient.h"
 #include "transport/CPublicData.h"
+#include "upload/CPictureCheckAhead.h"
 #include "upload/CUploadFileCheck.h"
 #include "upload/ParseUploadPicTask.h"
 #include "upload/UploadPicMgr.h"
@@ -24,6 +28,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,6 +37,9 @@ namespace {
 
 const int kFrames = 10000;
 const int kBoxesPerFrame = 5;
+const int kDistinctFramePictures = 100;
+const double kAimSeconds = 2.0;
+const double kAimRateOn4 = 3.0;
 const int kPictures = 5000;
 const int kDistinctPictures = 100;
 
@@ -44,6 +52,14 @@ long peakKb()
             return std::stol(line.substr(6));
     }
     return 0;
+}
+
+// CPU time of the whole process so far, in seconds.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 void resetPeak()
@@ -117,44 +133,65 @@ int parseBench(const std::string& root)
 
     const std::string media = root + "media/";
     QDir().mkpath(QString::fromStdString(media + "Result"));
-    // Small pictures: the parse is measured, not the decoder.
-    if (!writePicture(media + "source.jpg", 128, 128))
-        return 1;
+    for (int i = 0; i < kDistinctFramePictures; ++i) {
+        if (!writePicture(media + "source" + std::to_string(i) + ".jpg", 320, 240))
+            return 1;
+    }
     for (int f = 0; f < kFrames; ++f)
-        QFile::link(QString::fromStdString(media + "source.jpg"),
+        QFile::link(QString::fromStdString(media + "source" + std::to_string(f % kDistinctFramePictures) + ".jpg"),
                     QString::fromStdString(media + "p" + std::to_string(f) + ".jpg"));
     const std::string markPath = media + "Result/marks.json";
     const Brannock::clsCalibInfo info = markFile();
     if (!WriteCalibInfoToLocal(markPath.c_str(), &info, 0))
         return 1;
-    std::printf("mark file: %d frames, %d boxes, %lld bytes\n", kFrames, kFrames * kBoxesPerFrame,
+    std::printf("mark file: %d frames, %d boxes, %lld bytes; pictures 320 x 240\n", kFrames, kFrames * kBoxesPerFrame,
                 static_cast<long long>(QFile(QString::fromStdString(markPath)).size()));
+    // The page cache holds the pictures for every pass alike.
+    for (int i = 0; i < kDistinctFramePictures; ++i)
+        QFile(QString::fromStdString(media + "source" + std::to_string(i) + ".jpg")).open(QIODevice::ReadOnly);
 
-    _UploadTaskInfo_ task;
-    task.taskId = 1;
-    task.markFilePath = markPath;
-    task.dataSetId = dataSet.dataSetID;
-    task.dataSetType = 2;
-    task.hasMark = 1;
-    ParseUploadPicTask parser;
-    resetPeak();
-    const long before = peakKb();
-    QElapsedTimer timer;
-    timer.start();
-    parser.parseTask(task);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const long after = peakKb();
-    int jobs = 0;
-    int marks = 0;
-    _UploadPicInfo_ job;
-    while (UploadPicMgr::getInstance()->popJob(job)) {
-        ++jobs;
-        marks += int(job.marks.size());
+    const int cores = CPictureCheckAhead::usableCores();
+    std::vector<int> threadCounts{1, 4};
+    if (cores != 1 && cores != 4)
+        threadCounts.push_back(cores);
+    std::vector<double> seconds;
+    int result = 0;
+    for (size_t pass = 0; pass < threadCounts.size(); ++pass) {
+        _UploadTaskInfo_ task;
+        task.taskId = int(pass) + 1;
+        task.markFilePath = markPath;
+        task.dataSetId = dataSet.dataSetID;
+        task.dataSetType = 2;
+        task.hasMark = 1;
+        ParseUploadPicTask parser;
+        parser.setCheckThreads(threadCounts[pass]);
+        resetPeak();
+        const long before = peakKb();
+        QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds();
+        timer.start();
+        parser.parseTask(task);
+        seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+        const double cpu = cpuSeconds() - cpuBefore;
+        const long after = peakKb();
+        int jobs = 0;
+        int marks = 0;
+        _UploadPicInfo_ job;
+        while (UploadPicMgr::getInstance()->popJob(job)) {
+            ++jobs;
+            marks += int(job.marks.size());
+        }
+        std::printf("parse, pictures checked on %d thread(s): %.3f s (%.2f s of CPU), %d jobs, %d marks, peak "
+                    "memory +%ld KB (%ld KB in all)\n",
+                    threadCounts[pass], seconds.back(), cpu, jobs, marks, after - before, after);
+        if (jobs != kFrames || marks != kFrames * kBoxesPerFrame)
+            result = 1;
     }
-    std::printf("parse: %.3f s, %d jobs, %d marks, peak memory +%ld KB (%ld KB in all)\n", seconds, jobs, marks,
-                after - before, after);
+    std::printf("rate on 4 threads: %.2f x the one-thread rate (aim >= %.1f)\n", seconds[0] / seconds[1], kAimRateOn4);
+    std::printf("on all %d cores: %.3f s, %.2f x the one-thread rate (aim < %.1f s on 8 cores)\n", cores,
+                seconds.back(), seconds[0] / seconds.back(), kAimSeconds);
     fake.stop();
-    return jobs == kFrames && marks == kFrames * kBoxesPerFrame ? 0 : 1;
+    return result;
 }
 
 int checkBench(const std::string& root)

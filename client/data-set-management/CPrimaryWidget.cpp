@@ -58,15 +58,6 @@ QString natureTitle()
                                                               : QString::fromUtf8("创建训练集");
 }
 
-template <typename T>
-T *addPage(QStackedWidget *stack, const char *name)
-{
-    auto *page = new T(nullptr);
-    page->setObjectName(QLatin1String(name));
-    stack->addWidget(page);
-    return page;
-}
-
 }  // namespace
 
 CPrimaryWidget::CPrimaryWidget(QWidget *parent)
@@ -124,31 +115,239 @@ void CPrimaryWidget::buildForm()
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
     column->addWidget(m_stack);
 
-    m_createWithPackage = addPage<CDataSetCreateWithPicPackge>(m_stack, "CDataSetCreateWithPicPackgeWidget");
-    m_dataSetList = addPage<CDateSetMangerTableView>(m_stack, "m_DateSetMangerTableView");
-    m_tagList = addPage<CDataSetTipsView>(m_stack, "m_DataSetTipsView");
-    m_detectionWizard = addPage<CPrimaryShowContent>(m_stack, "m_CreateBlendSetWidget");
-    m_mixedWizard = addPage<CMixedModelAddTipsPrimaryContent>(m_stack, "m_CMixedModelAddTips");
-    m_pictures = addPage<viewDataSetPgae>(m_stack, "m_viewDataSetPgae");
-    m_uploadFailed = addPage<showUpLoadFailedPicture>(m_stack, "m_showUpLoadFailedPicture");
-    m_ocrWizard = addPage<OCRControlWidget>(m_stack, "m_OCRCreateSetWidget");
-    m_autoMark = addPage<InitAutoMarkWidget>(m_stack, "m_AutoMarkWidget");
-    m_markResult = addPage<AutoMarkResultShowWidget>(m_stack, "m_autoMarkResultWidget");
-    m_autoMarkConfirm = addPage<confirmAutoMarkResult>(m_stack, "m_autoMarkConfirmShow");
-    m_videos = addPage<VideoDataSetPage>(m_stack, "m_videoDataSetPage");
-    m_videoMark = addPage<VideoMarkedWidget>(m_stack, "m_videoMarkedWidget");
-    m_multiLabelMark = addPage<MutiPicMarkWidget>(m_stack, "m_MutiTipsPicMarkWidget");
-    m_sceneSets = addPage<ImageSceneGather>(m_stack, "m_sceneGatherWidget");
-    m_scenePictures = addPage<ShowContrastPicPage>(m_stack, "m_contrastPicPageview");
-    m_contrastMark = addPage<ContrastPicMarkedWidget>(m_stack, "m_contrastPicMarkWidget");
-    m_pictureMark = addPage<CSingleCheckMarkPictureWidget>(m_stack, "m_cSingleCheckMarkPictureWidget");
-    m_smartMark = addPage<IntelligentDimensionWidget>(m_stack, "m_IntelligentDimensionWidget");
-    m_smartConfirm = addPage<CSingleCheckActiveLearnConfirm>(m_stack, "m_CSingleCheckActiveLearnConfirm");
-    m_quality = addPage<CDataQualityMainWidget>(m_stack, "m_CDataQualityMainWidget");
-    m_markFileUpload = addPage<ManualMarkWidget>(m_stack, "m_ManualMarkWidget");
-    m_tagTree = addPage<BlendClafSetView>(m_stack, "m_BlendClafSetView");
-    m_objectUploadFile = addPage<CObjectCheckUpFileWidget>(m_stack, "m_CObjectCheckUpFileWidget");
-    m_testPage = addPage<tmpTestClass>(m_stack, "m_tmpTestClass");
+    // Every page but the list is built when it is first needed (ensurePage):
+    // an empty stand-in holds its place in the stack until then, so that the
+    // stack index of each page stays its Page number.
+    for (int page = 0; page < kPageCount; ++page)
+        m_stack->addWidget(new QWidget);
+    ensurePage(PageDataSetList);
+}
+
+template <typename T>
+T *CPrimaryWidget::placePage(int page, const char *name)
+{
+    // Made inside the stack, so that its widgets take their style once, as
+    // they are made, rather than again when the page moves into the stack.
+    auto *built = new T(m_stack);
+    built->setObjectName(QLatin1String(name));
+    QWidget *standIn = m_stack->widget(page);
+    const bool wasCurrent = m_stack->currentIndex() == page;
+    m_stack->insertWidget(page, built);
+    m_stack->removeWidget(standIn);
+    delete standIn;
+    if (wasCurrent)
+        m_stack->setCurrentIndex(page);
+    return built;
+}
+
+QWidget *CPrimaryWidget::ensurePage(int page)
+{
+    if (page < 0 || page >= kPageCount)
+        return nullptr;
+    if (m_built.value(page))
+        return m_stack->widget(page);
+    m_built[page] = true;
+    buildPage(page);
+    return m_stack->widget(page);
+}
+
+void CPrimaryWidget::showPage(int page)
+{
+    ensurePage(page);
+    m_stack->setCurrentIndex(page);
+}
+
+bool CPrimaryWidget::isPageBuilt(int page) const
+{
+    return m_built.value(page);
+}
+
+// Each page with the routes it asks for.
+void CPrimaryWidget::buildPage(int page)
+{
+    switch (page) {
+    case PageCreateWithPackage:
+        m_createWithPackage = placePage<CDataSetCreateWithPicPackge>(page, "CDataSetCreateWithPicPackgeWidget");
+        connect(m_createWithPackage, &CDataSetCreateWithPicPackge::signalCancelBtnClicked, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageDataSetList:
+        m_dataSetList = placePage<CDateSetMangerTableView>(page, "m_DateSetMangerTableView");
+        connect(m_dataSetList, &CDateSetMangerTableView::signCreateDataSetViewClicked, this,
+                &CPrimaryWidget::slotsCreateDataSetBtnClicked);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalSetViewed, this,
+                &CPrimaryWidget::slotSkipToDatasetTipsViewWidget);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalsUploadVideo, this,
+                &CPrimaryWidget::slotAddDataTipsBtnClicked);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalsUploadMutiTagPic, this,
+                &CPrimaryWidget::slotAddDataTipsBtnClicked);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalsingleSetViewed, this,
+                &CPrimaryWidget::slotsingleSetViewed);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalMultiClassfySetViewed, this,
+                &CPrimaryWidget::slotMultiClassfySetViewed);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalVideoSetViewed, this,
+                &CPrimaryWidget::slotsVideoViewed);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalSkipToUploadFailedPicture, this,
+                &CPrimaryWidget::slotSkipshowUpLoadFailedPicture);
+        connect(m_dataSetList, &CDateSetMangerTableView::signalImageContrastViewed, this,
+                &CPrimaryWidget::slotsImageContrastViewed);
+        connect(m_dataSetList, &CDateSetMangerTableView::skipToContrastPicMarkWidget, this,
+                &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget);
+        connect(m_dataSetList, &CDateSetMangerTableView::skipToVideoBehaviorMarkWidget, this,
+                &CPrimaryWidget::slotsMarkVideoViewed);
+        connect(m_dataSetList, &CDateSetMangerTableView::skipToMutiTagMarkWidget, this,
+                &CPrimaryWidget::skipToMultiTipsPicMarkWidget);
+        connect(m_dataSetList, &CDateSetMangerTableView::skipTo_ObjectCheck_PicMarkWidget, this,
+                &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+        connect(m_dataSetList, &CDateSetMangerTableView::skipTo_MixedModel_PicMarkWidget, this,
+                &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+        connect(m_dataSetList, &CDateSetMangerTableView::skipTo_OCR_PicMarkWidget, this,
+                &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+        connect(m_dataSetList, &CDateSetMangerTableView::skipToTestWidget, this, &CPrimaryWidget::onSkipToTestWidget);
+        break;
+    case PageTagList:
+        m_tagList = placePage<CDataSetTipsView>(page, "m_DataSetTipsView");
+        connect(m_tagList, &CDataSetTipsView::signAddDataSetTipsViewClicked, this,
+                &CPrimaryWidget::slotAddDataTipsBtnClicked);
+        connect(m_tagList, &CDataSetTipsView::signalsingleSetViewed, this, &CPrimaryWidget::slotsingleSetViewed);
+        connect(m_tagList, &CDataSetTipsView::signalClassfyVideoSetViewed, this, &CPrimaryWidget::slotsVideoViewed);
+        break;
+    case PageDetectionWizard:
+        m_detectionWizard = placePage<CPrimaryShowContent>(page, "m_CreateBlendSetWidget");
+        connect(m_detectionWizard, &CPrimaryShowContent::signalChangeToSecondLevelView, this,
+                &CPrimaryWidget::slotsCrumbNodeClicked);
+        connect(m_detectionWizard, &CPrimaryShowContent::signalModelCreateFinshed, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageMixedWizard:
+        m_mixedWizard = placePage<CMixedModelAddTipsPrimaryContent>(page, "m_CMixedModelAddTips");
+        connect(m_mixedWizard, &CMixedModelAddTipsPrimaryContent::signalChangeToSecondLevelView, this,
+                &CPrimaryWidget::slotsCrumbNodeClicked);
+        connect(m_mixedWizard, &CMixedModelAddTipsPrimaryContent::signalModelCreateFinshed, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PagePictures:
+        m_pictures = placePage<viewDataSetPgae>(page, "m_viewDataSetPgae");
+        connect(m_pictures, &viewDataSetPgae::skipTo_MultiTips_PicMarkWidget, this,
+                &CPrimaryWidget::skipToMultiTipsPicMarkWidget);
+        connect(m_pictures, &viewDataSetPgae::skipTo_ObjectCheck_PicMarkWidget, this,
+                &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
+        connect(m_pictures, &viewDataSetPgae::sigSkipParIndexMarkWidget, this,
+                &CPrimaryWidget::onSkipParIndexMarkWidget, Qt::QueuedConnection);
+        connect(m_pictures, &viewDataSetPgae::skiptToSetTipsViewWidget, this,
+                &CPrimaryWidget::skipToSetTipsViewWithAlreadySetID);
+        connect(m_pictures, &viewDataSetPgae::skiptToAutoMarkWidget, this,
+                &CPrimaryWidget::skipToAutoMarkWidgetWithAlreadySetID);
+        connect(m_pictures, &viewDataSetPgae::singlePartClicked, this, &CPrimaryWidget::slotsAutoMarkConfirmed);
+        connect(m_pictures, &viewDataSetPgae::skipTo_DataQualityDiagnosis_Widget, this,
+                &CPrimaryWidget::slotsSkipDataQualityDiagnosisWidget);
+        connect(m_pictures, &viewDataSetPgae::skipTo_MaualMark_Widget, this,
+                &CPrimaryWidget::slotsSkipMaualMarkWidget);
+        connect(m_pictures, &viewDataSetPgae::signalReturnToPrimaryWidget, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageUploadFailed:
+        m_uploadFailed = placePage<showUpLoadFailedPicture>(page, "m_showUpLoadFailedPicture");
+        connect(m_uploadFailed, &showUpLoadFailedPicture::signalReloadClassfyPicture, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageOcrWizard:
+        m_ocrWizard = placePage<OCRControlWidget>(page, "m_OCRCreateSetWidget");
+        connect(m_ocrWizard, &OCRControlWidget::signalOCRCreateFinshed, this, &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageAutoMark:
+        m_autoMark = placePage<InitAutoMarkWidget>(page, "m_AutoMarkWidget");
+        connect(m_autoMark, &InitAutoMarkWidget::signalMarkConfirmBtnClicked, this,
+                &CPrimaryWidget::slotMarkResultViewed);
+        connect(m_autoMark, &InitAutoMarkWidget::signalsCancelBtnClicked, this,
+                &CPrimaryWidget::slotCrumbReturnBtnClicked);
+        break;
+    case PageMarkResult:
+        m_markResult = placePage<AutoMarkResultShowWidget>(page, "m_autoMarkResultWidget");
+        connect(m_markResult, &AutoMarkResultShowWidget::signalConfirmMarkedPicture, this,
+                [this](int setID, SmartMarkType) { slotsSkipToConfirmMarkedPictureWidget(setID); });
+        connect(m_markResult, &AutoMarkResultShowWidget::signalReturnSetWidget, this,
+                &CPrimaryWidget::slotsSkipDataSetTypeWidget);
+        connect(m_markResult, &AutoMarkResultShowWidget::signalReturnMainWidget, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageAutoMarkConfirm:
+        m_autoMarkConfirm = placePage<confirmAutoMarkResult>(page, "m_autoMarkConfirmShow");
+        break;
+    case PageVideos:
+        m_videos = placePage<VideoDataSetPage>(page, "m_videoDataSetPage");
+        connect(m_videos, &VideoDataSetPage::signalMarkVideoBtnClicked, this, &CPrimaryWidget::slotsMarkVideoViewed);
+        connect(m_videos, &VideoDataSetPage::signalReturnToPrimaryWidget, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageVideoMark:
+        m_videoMark = placePage<VideoMarkedWidget>(page, "m_videoMarkedWidget");
+        break;
+    case PageMultiLabelMark:
+        m_multiLabelMark = placePage<MutiPicMarkWidget>(page, "m_MutiTipsPicMarkWidget");
+        break;
+    case PageSceneSets:
+        m_sceneSets = placePage<ImageSceneGather>(page, "m_sceneGatherWidget");
+        connect(m_sceneSets, &ImageSceneGather::signalsUploadContrastTagPic, this,
+                &CPrimaryWidget::slotAddDataTipsBtnClicked);
+        connect(m_sceneSets, &ImageSceneGather::signalSkipToSceneViewPaged, this,
+                &CPrimaryWidget::slotSceneViewPageViewed);
+        connect(m_sceneSets, &ImageSceneGather::signalReturnToPrimaryWidget, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageScenePictures:
+        m_scenePictures = placePage<ShowContrastPicPage>(page, "m_contrastPicPageview");
+        connect(m_scenePictures, &ShowContrastPicPage::skipTocontrastMarkWidget, this,
+                &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget);
+        connect(m_scenePictures, &ShowContrastPicPage::signalReturnToPrimaryWidget, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageContrastMark:
+        m_contrastMark = placePage<ContrastPicMarkedWidget>(page, "m_contrastPicMarkWidget");
+        break;
+    case PagePictureMark:
+        m_pictureMark = placePage<CSingleCheckMarkPictureWidget>(page, "m_cSingleCheckMarkPictureWidget");
+        connect(m_pictureMark, &CSingleCheckMarkPictureWidget::SignalSkipActiveMark, this,
+                &CPrimaryWidget::slotsToIntelligentDimensionWidget);
+        break;
+    case PageSmartMark:
+        m_smartMark = placePage<IntelligentDimensionWidget>(page, "m_IntelligentDimensionWidget");
+        connect(m_smartMark, &IntelligentDimensionWidget::skipToMarkResultShowWidget, this,
+                &CPrimaryWidget::slotMarkResultViewed);
+        connect(m_smartMark, &IntelligentDimensionWidget::signalsCancelBtnClicked, this,
+                &CPrimaryWidget::slotCrumbReturnBtnClicked);
+        break;
+    case PageSmartConfirm:
+        m_smartConfirm = placePage<CSingleCheckActiveLearnConfirm>(page, "m_CSingleCheckActiveLearnConfirm");
+        connect(m_smartConfirm, &CSingleCheckActiveLearnConfirm::SignalConfirmAllMark, this,
+                &CPrimaryWidget::slotMarkResultReViewed, Qt::QueuedConnection);
+        connect(m_smartConfirm, &CSingleCheckActiveLearnConfirm::SignalFinishMark, this,
+                &CPrimaryWidget::slotsSkipDataSetTypeWidget, Qt::QueuedConnection);
+        break;
+    case PageQuality:
+        m_quality = placePage<CDataQualityMainWidget>(page, "m_CDataQualityMainWidget");
+        break;
+    case PageMarkFileUpload:
+        m_markFileUpload = placePage<ManualMarkWidget>(page, "m_ManualMarkWidget");
+        connect(m_markFileUpload, &ManualMarkWidget::signalReturnToPreviousWidget, this,
+                &CPrimaryWidget::slotCrumbReturnBtnClicked);
+        connect(m_markFileUpload, &ManualMarkWidget::signalReturnToPrimaryWidget, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageTagTree:
+        m_tagTree = placePage<BlendClafSetView>(page, "m_BlendClafSetView");
+        break;
+    case PageObjectUploadFile:
+        m_objectUploadFile = placePage<CObjectCheckUpFileWidget>(page, "m_CObjectCheckUpFileWidget");
+        connect(m_objectUploadFile, &CObjectCheckUpFileWidget::signalObjectCheckCreateFinshed, this,
+                &CPrimaryWidget::slotsCancelBtnClicked);
+        break;
+    case PageTest:
+        m_testPage = placePage<tmpTestClass>(page, "m_tmpTestClass");
+        break;
+    default:
+        break;
+    }
 }
 
 void CPrimaryWidget::initPages()
@@ -167,111 +366,10 @@ void CPrimaryWidget::connectPages()
     connect(m_crumb, &AICrumb::sig_nodeSelected, this, &CPrimaryWidget::slotsCrumbNodeClicked, Qt::QueuedConnection);
     connect(m_returnButton, &QPushButton::clicked, this, &CPrimaryWidget::slotCrumbReturnBtnClicked);
 
-    // Routes from the list.
-    connect(m_dataSetList, &CDateSetMangerTableView::signCreateDataSetViewClicked, this,
-            &CPrimaryWidget::slotsCreateDataSetBtnClicked);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalSetViewed, this,
-            &CPrimaryWidget::slotSkipToDatasetTipsViewWidget);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalsUploadVideo, this,
-            &CPrimaryWidget::slotAddDataTipsBtnClicked);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalsUploadMutiTagPic, this,
-            &CPrimaryWidget::slotAddDataTipsBtnClicked);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalsingleSetViewed, this,
-            &CPrimaryWidget::slotsingleSetViewed);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalMultiClassfySetViewed, this,
-            &CPrimaryWidget::slotMultiClassfySetViewed);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalVideoSetViewed, this, &CPrimaryWidget::slotsVideoViewed);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalSkipToUploadFailedPicture, this,
-            &CPrimaryWidget::slotSkipshowUpLoadFailedPicture);
-    connect(m_dataSetList, &CDateSetMangerTableView::signalImageContrastViewed, this,
-            &CPrimaryWidget::slotsImageContrastViewed);
-    connect(m_dataSetList, &CDateSetMangerTableView::skipToContrastPicMarkWidget, this,
-            &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget);
-    connect(m_dataSetList, &CDateSetMangerTableView::skipToVideoBehaviorMarkWidget, this,
-            &CPrimaryWidget::slotsMarkVideoViewed);
-    connect(m_dataSetList, &CDateSetMangerTableView::skipToMutiTagMarkWidget, this,
-            &CPrimaryWidget::skipToMultiTipsPicMarkWidget);
-    connect(m_dataSetList, &CDateSetMangerTableView::skipTo_ObjectCheck_PicMarkWidget, this,
-            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
-    connect(m_dataSetList, &CDateSetMangerTableView::skipTo_MixedModel_PicMarkWidget, this,
-            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
-    connect(m_dataSetList, &CDateSetMangerTableView::skipTo_OCR_PicMarkWidget, this,
-            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
-    connect(m_dataSetList, &CDateSetMangerTableView::skipToTestWidget, this, &CPrimaryWidget::onSkipToTestWidget);
-
-    // Routes from the other pages.
-    connect(m_tagList, &CDataSetTipsView::signAddDataSetTipsViewClicked, this,
-            &CPrimaryWidget::slotAddDataTipsBtnClicked);
-    connect(m_tagList, &CDataSetTipsView::signalsingleSetViewed, this, &CPrimaryWidget::slotsingleSetViewed);
-    connect(m_tagList, &CDataSetTipsView::signalClassfyVideoSetViewed, this, &CPrimaryWidget::slotsVideoViewed);
-    connect(m_sceneSets, &ImageSceneGather::signalsUploadContrastTagPic, this,
-            &CPrimaryWidget::slotAddDataTipsBtnClicked);
-    connect(m_sceneSets, &ImageSceneGather::signalSkipToSceneViewPaged, this,
-            &CPrimaryWidget::slotSceneViewPageViewed);
-    connect(m_scenePictures, &ShowContrastPicPage::skipTocontrastMarkWidget, this,
-            &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget);
-    connect(m_videos, &VideoDataSetPage::signalMarkVideoBtnClicked, this, &CPrimaryWidget::slotsMarkVideoViewed);
-    connect(m_pictures, &viewDataSetPgae::skipTo_MultiTips_PicMarkWidget, this,
-            &CPrimaryWidget::skipToMultiTipsPicMarkWidget);
-    connect(m_pictures, &viewDataSetPgae::skipTo_ObjectCheck_PicMarkWidget, this,
-            &CPrimaryWidget::skipToObjectCheckPicMarkWidget);
-    connect(m_pictures, &viewDataSetPgae::sigSkipParIndexMarkWidget, this, &CPrimaryWidget::onSkipParIndexMarkWidget,
-            Qt::QueuedConnection);
-    connect(m_pictures, &viewDataSetPgae::skiptToSetTipsViewWidget, this,
-            &CPrimaryWidget::skipToSetTipsViewWithAlreadySetID);
-    connect(m_pictures, &viewDataSetPgae::skiptToAutoMarkWidget, this,
-            &CPrimaryWidget::skipToAutoMarkWidgetWithAlreadySetID);
-    connect(m_pictures, &viewDataSetPgae::singlePartClicked, this, &CPrimaryWidget::slotsAutoMarkConfirmed);
-    connect(m_pictures, &viewDataSetPgae::skipTo_DataQualityDiagnosis_Widget, this,
-            &CPrimaryWidget::slotsSkipDataQualityDiagnosisWidget);
-    connect(m_pictures, &viewDataSetPgae::skipTo_MaualMark_Widget, this, &CPrimaryWidget::slotsSkipMaualMarkWidget);
-    connect(m_pictureMark, &CSingleCheckMarkPictureWidget::SignalSkipActiveMark, this,
-            &CPrimaryWidget::slotsToIntelligentDimensionWidget);
-    connect(m_autoMark, &InitAutoMarkWidget::signalMarkConfirmBtnClicked, this, &CPrimaryWidget::slotMarkResultViewed);
-    connect(m_smartMark, &IntelligentDimensionWidget::skipToMarkResultShowWidget, this,
-            &CPrimaryWidget::slotMarkResultViewed);
-    connect(m_markResult, &AutoMarkResultShowWidget::signalConfirmMarkedPicture, this,
-            [this](int setID, SmartMarkType) { slotsSkipToConfirmMarkedPictureWidget(setID); });
-    connect(m_markResult, &AutoMarkResultShowWidget::signalReturnSetWidget, this,
-            &CPrimaryWidget::slotsSkipDataSetTypeWidget);
-    connect(m_objectUploadFile, &CObjectCheckUpFileWidget::signalObjectCheckCreateFinshed, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
-
-    // Requests for a cut, one level back.
-    connect(m_autoMark, &InitAutoMarkWidget::signalsCancelBtnClicked, this, &CPrimaryWidget::slotCrumbReturnBtnClicked);
-    connect(m_smartMark, &IntelligentDimensionWidget::signalsCancelBtnClicked, this,
-            &CPrimaryWidget::slotCrumbReturnBtnClicked);
-    // ... to a given title.
-    connect(m_detectionWizard, &CPrimaryShowContent::signalChangeToSecondLevelView, this,
-            &CPrimaryWidget::slotsCrumbNodeClicked);
-    connect(m_mixedWizard, &CMixedModelAddTipsPrimaryContent::signalChangeToSecondLevelView, this,
-            &CPrimaryWidget::slotsCrumbNodeClicked);
-    // ... to the list.
-    connect(m_createWithPackage, &CDataSetCreateWithPicPackge::signalCancelBtnClicked, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_detectionWizard, &CPrimaryShowContent::signalModelCreateFinshed, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_mixedWizard, &CMixedModelAddTipsPrimaryContent::signalModelCreateFinshed, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_ocrWizard, &OCRControlWidget::signalOCRCreateFinshed, this, &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_uploadFailed, &showUpLoadFailedPicture::signalReloadClassfyPicture, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_pictures, &viewDataSetPgae::signalReturnToPrimaryWidget, this, &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_videos, &VideoDataSetPage::signalReturnToPrimaryWidget, this, &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_sceneSets, &ImageSceneGather::signalReturnToPrimaryWidget, this, &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_scenePictures, &ShowContrastPicPage::signalReturnToPrimaryWidget, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
-    connect(m_markResult, &AutoMarkResultShowWidget::signalReturnMainWidget, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
-
     m_signalStation = AISignalStation::instance();
     if (m_signalStation) {
         connect(m_signalStation, &AISignalStation::showFullConstrastMarkWidget, this,
                 &CPrimaryWidget::slotsFullConstrastMarkWidget, Qt::QueuedConnection);
-        connect(m_smartConfirm, &CSingleCheckActiveLearnConfirm::SignalConfirmAllMark, this,
-                &CPrimaryWidget::slotMarkResultReViewed, Qt::QueuedConnection);
-        connect(m_smartConfirm, &CSingleCheckActiveLearnConfirm::SignalFinishMark, this,
-                &CPrimaryWidget::slotsSkipDataSetTypeWidget, Qt::QueuedConnection);
         connect(m_signalStation, &AISignalStation::showParticularset, this, &CPrimaryWidget::onshowParticularset,
                 Qt::QueuedConnection);
         connect(this, &CPrimaryWidget::signalsCrumbcessIsBusy, m_signalStation,
@@ -279,10 +377,6 @@ void CPrimaryWidget::connectPages()
         connect(m_signalStation, &AISignalStation::signalContinueCrumbProcess, this,
                 &CPrimaryWidget::responseCrumbClickEvents, Qt::QueuedConnection);
     }
-    connect(m_markFileUpload, &ManualMarkWidget::signalReturnToPreviousWidget, this,
-            &CPrimaryWidget::slotCrumbReturnBtnClicked);
-    connect(m_markFileUpload, &ManualMarkWidget::signalReturnToPrimaryWidget, this,
-            &CPrimaryWidget::slotsCancelBtnClicked);
 }
 
 // ---- History and crumb --------------------------------------------------------
@@ -314,31 +408,47 @@ bool CPrimaryWidget::openPage(int page, const QString &title)
     if (!pushPageIndex(page))
         return false;
     m_crumb->addCrumb(title);
-    m_stack->setCurrentIndex(page);
+    showPage(page);
     return true;
 }
 
+// A page not built yet has nothing to reset.
 void CPrimaryWidget::resetCreationPages()
 {
-    m_createWithPackage->slotsClickCancelBtn();
-    m_detectionWizard->ClearContent();
-    m_ocrWizard->ClearContent();
-    m_mixedWizard->ClearContent();
-    m_objectUploadFile->ClearContent();
+    if (m_createWithPackage)
+        m_createWithPackage->slotsClickCancelBtn();
+    if (m_detectionWizard)
+        m_detectionWizard->ClearContent();
+    if (m_ocrWizard)
+        m_ocrWizard->ClearContent();
+    if (m_mixedWizard)
+        m_mixedWizard->ClearContent();
+    if (m_objectUploadFile)
+        m_objectUploadFile->ClearContent();
 }
 
 void CPrimaryWidget::resetDataSetPages()
 {
-    m_createWithPackage->resetPage();
-    m_detectionWizard->ClearContent();
-    m_mixedWizard->ClearContent();
-    m_ocrWizard->ClearContent();
-    m_pictures->clearTipsView();
-    m_videos->clearTipsView();
-    m_videoMark->resetVideoList();
-    m_multiLabelMark->resetPictureList();
-    m_scenePictures->clearTipsView();
-    m_pictureMark->resetList();
+    if (m_createWithPackage)
+        m_createWithPackage->resetPage();
+    if (m_detectionWizard)
+        m_detectionWizard->ClearContent();
+    if (m_mixedWizard)
+        m_mixedWizard->ClearContent();
+    if (m_ocrWizard)
+        m_ocrWizard->ClearContent();
+    if (m_pictures)
+        m_pictures->clearTipsView();
+    if (m_videos)
+        m_videos->clearTipsView();
+    if (m_videoMark)
+        m_videoMark->resetVideoList();
+    if (m_multiLabelMark)
+        m_multiLabelMark->resetPictureList();
+    if (m_scenePictures)
+        m_scenePictures->clearTipsView();
+    if (m_pictureMark)
+        m_pictureMark->resetList();
 }
 
 void CPrimaryWidget::slotSelectedTypeChanged()
@@ -367,15 +477,17 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
     } else if (Index == 1 && count > 2) {
         cutToLevel(2);
         const int page = m_history.value(1, PageDataSetList);
-        m_stack->setCurrentIndex(page);
-        m_pictureMark->resetList();
+        showPage(page);
+        if (m_pictureMark)
+            m_pictureMark->resetList();
         switch (page) {
         case PagePictures:
             m_pictures->clearTipsView();
             m_pictures->ReloadPic();
             break;
         case PageTagList:
-            m_pictures->clearTipsView();
+            if (m_pictures)
+                m_pictures->clearTipsView();
             m_tagList->reloadTagList();
             break;
         case PageVideos:
@@ -388,11 +500,13 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
             m_multiLabelMark->resetPictureList();
             break;
         case PageTagTree:
-            m_pictures->clearTipsView();
+            if (m_pictures)
+                m_pictures->clearTipsView();
             m_tagTree->refreshSetInfo();
             break;
         case PageSceneSets:
-            m_scenePictures->clearTipsView();
+            if (m_scenePictures)
+                m_scenePictures->clearTipsView();
             m_sceneSets->refreshSetInfo();
             break;
         default:
@@ -402,7 +516,7 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
     } else if (Index == 2 && count > 3) {
         cutToLevel(3);
         const int page = m_history.value(2, PageDataSetList);
-        m_stack->setCurrentIndex(page);
+        showPage(page);
         if (page == PagePictureMark) {
             m_pictureMark->resetList();
             m_pictureMark->reloadCurrentFilter();
@@ -440,7 +554,7 @@ void CPrimaryWidget::slotBlendClassfySetViewed(int setID, QString setTipsID, QSt
     Q_UNUSED(setTipsID);
     if (!pushPageIndex(PageTagTree))
         return;
-    m_stack->setCurrentIndex(PageTagTree);
+    showPage(PageTagTree);
     m_crumb->addCrumb(setTipsName);
     m_tagTree->showParticularSetInfo(setID);
     showTitleFrame(true);
@@ -515,7 +629,7 @@ void CPrimaryWidget::slotAddDataTipsBtnClicked(int CurDataSetId)
 {
     if (!pushPageIndex(PageCreateWithPackage))
         return;
-    m_stack->setCurrentIndex(PageCreateWithPackage);
+    showPage(PageCreateWithPackage);
     QString title = QString::fromUtf8("添加分类标签");
     switch (CDataCenter::instance()->getApplicationType()) {
     case APPLICATION_SINGLE_CLASSIFY:
@@ -548,6 +662,7 @@ void CPrimaryWidget::slotsingleSetViewed(int setID, QString setTipsID, QString s
         return;
     if (!m_history.isEmpty() && m_history.last() == PagePictures)
         return;
+    ensurePage(PagePictures);
     m_pictures->clearTipsView();
     if (!m_pictures->showPicInfo(setID, setTipsID, setTipsName, Tagname, 0))
         return;
@@ -623,6 +738,7 @@ void CPrimaryWidget::slotsMarkVideoViewed(int DatasetID)
 void CPrimaryWidget::skipToMultiTipsPicMarkWidget(int DatasetID)
 {
     cutToLevel(1);
+    ensurePage(PageMultiLabelMark);
     m_multiLabelMark->resetPictureList();
     if (!openPage(PageMultiLabelMark, QString::fromUtf8("标注")))
         return;
@@ -637,8 +753,9 @@ void CPrimaryWidget::skipToObjectCheckPicMarkWidget(int DatasetID)
     if (!pushPageIndex(PagePictureMark))
         return;
     m_crumb->addCrumb(QString::fromUtf8("标注图片"));
+    ensurePage(PagePictureMark);
     m_pictureMark->resetList();
-    m_stack->setCurrentIndex(PagePictureMark);
+    showPage(PagePictureMark);
     m_pictureMark->showSetInfo(DatasetID, 0);
     showTitleFrame(true);
 }
@@ -663,8 +780,9 @@ void CPrimaryWidget::onSkipParIndexMarkWidget(int lDataSetID, int picIndex, int 
         if (!pushPageIndex(PagePictureMark))
             return;
         m_crumb->addCrumb(QString::fromUtf8("标注图片"));
+        ensurePage(PagePictureMark);
         m_pictureMark->resetList();
-        m_stack->setCurrentIndex(PagePictureMark);
+        showPage(PagePictureMark);
         m_pictureMark->showSetInfo(lDataSetID, picIndex, -1, state);
         break;
     default:
@@ -718,8 +836,9 @@ void CPrimaryWidget::slotsSkipDataQualityDiagnosisWidget(int setID)
     if (!pushPageIndex(PageQuality))
         return;
     m_crumb->addCrumb(QString::fromUtf8("查看统计面板"));
+    ensurePage(PageQuality);
     m_quality->showSetInfo(setID);
-    m_stack->setCurrentIndex(PageQuality);
+    showPage(PageQuality);
 }
 
 void CPrimaryWidget::slotsSkipMaualMarkWidget(int setID)
@@ -884,7 +1003,8 @@ void CPrimaryWidget::showSkipConfirmMarkTips(int count)
 void CPrimaryWidget::slotMarkResultViewed(QString qstrDataSetName, int qInteSetID, SmartMarkType enSmartMarkType)
 {
     cutToLevel(1);
-    m_pictures->clearTipsView();
+    if (m_pictures)
+        m_pictures->clearTipsView();
     if (!openPage(PageMarkResult, qstrDataSetName))
         return;
     m_markResult->setSmartMarkInfo(qInteSetID, enSmartMarkType, false);
@@ -894,7 +1014,8 @@ void CPrimaryWidget::slotMarkResultViewed(QString qstrDataSetName, int qInteSetI
 void CPrimaryWidget::slotMarkResultReViewed(int qInteSetID, QString qstrDataSetName)
 {
     cutToLevel(1);
-    m_pictures->clearTipsView();
+    if (m_pictures)
+        m_pictures->clearTipsView();
     int count = 0;
     if (getWaitConfirmPicNum(qInteSetID, count)) {
         slotsSkipToConfirmMarkedPictureWidget(qInteSetID);
@@ -912,7 +1033,7 @@ void CPrimaryWidget::slotsSkipToConfirmMarkedPictureWidget(int setID)
         return;
     m_crumb->addCrumb(QString::fromUtf8("确认图片"));
     showTitleFrame(true);
-    m_stack->setCurrentIndex(PageSmartConfirm);
+    showPage(PageSmartConfirm);
     m_smartConfirm->showSetInfo(setID, kWaitConfirmState);
 }
 

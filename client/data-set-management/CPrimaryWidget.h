@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 #include <string>
@@ -84,6 +85,7 @@ public:
         PageObjectUploadFile = 23,
         PageTest = 24
     };
+    static constexpr int kPageCount = PageTest + 1;
 
     explicit CPrimaryWidget(QWidget *parent = nullptr);
     ~CPrimaryWidget() override;
@@ -104,6 +106,12 @@ public:
     Lumafold::CIconPushButton *returnButton() const { return m_returnButton; }
     QStackedWidget *stack() const { return m_stack; }
     CDateSetMangerTableView *dataSetList() const { return m_dataSetList; }
+
+    // The page at a stack index, built with its routes on first use: only the
+    // list is built with the workspace, every other page when a route first
+    // opens it (before it shows).
+    QWidget *ensurePage(int page);
+    bool isPageBuilt(int page) const;
 
 public slots:
     void slotSelectedTypeChanged();
@@ -155,6 +163,12 @@ private:
     void buildForm();
     void initPages();
     void connectPages();
+    // Builds one page into its place in the stack and connects its routes.
+    void buildPage(int page);
+    template <typename T>
+    T *placePage(int page, const char *name);
+    // Builds the page when needed and makes it the current one.
+    void showPage(int page);
     // Cuts crumb and history back to n entries.
     void cutToLevel(int n);
     void showTitleFrame(bool show);
@@ -195,6 +209,7 @@ private:
     CObjectCheckUpFileWidget *m_objectUploadFile = nullptr;
     tmpTestClass *m_testPage = nullptr;
 
+    QVector<bool> m_built = QVector<bool>(kPageCount, false);
     QList<int> m_history;
     AISignalStation *m_signalStation = nullptr;
     int m_pendingConfirmSet = -1;

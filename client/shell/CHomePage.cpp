@@ -135,27 +135,71 @@ void CHomePage::slotLoginSuccess()
     m_idleDetector->startDetection();
 }
 
+// The home cards are shown at once and the workspace holds only its frame
+// until a card opens it; the enterprise data service and the model
+// authorization export are built when first opened (a stand-in of the same
+// name holds their place in the stack until then). Pages are made inside the
+// stack, so that their widgets take their style once, as they are made.
 void CHomePage::createPages()
 {
-    m_selectPage = new CSelectedPage(nullptr);
+    m_selectPage = new CSelectedPage(ui->stackedWidget);
     m_selectPage->setObjectName(QStringLiteral("selectPage"));
     m_selectPage->setStyleSheet(QStringLiteral("#selectPage\n{\nbackground-color: #E9ECF5;\n}"));
-    m_workspace = new TalveroCS(nullptr);
+    m_workspace = new TalveroCS(ui->stackedWidget);
     m_workspace->setObjectName(QStringLiteral("page"));
     m_workspace->setStyleSheet(QStringLiteral("#page\n{\n\tbackground-color: rgb(255, 255, 255);\n}"));
-    m_edsPage = new AIEDSCS(nullptr);
-    m_edsPage->setObjectName(QStringLiteral("EDS_page"));
-    m_edsPage->setStyleSheet(QStringLiteral("#EDS_page\n{\n\tbackground-color: rgb(255, 255, 255);\n}\n"));
     m_blankPage = new QWidget(nullptr);
     m_blankPage->setObjectName(QStringLiteral("blank_page"));
-    m_exportAuthPage = new AIExportModelAuth(nullptr);
+    for (QWidget *page : {static_cast<QWidget *>(m_selectPage), static_cast<QWidget *>(m_workspace),
+                          placeholder(EdsPage), m_blankPage, placeholder(ExportAuthPage)})
+        ui->stackedWidget->addWidget(page);
+    ui->stackedWidget->setCurrentIndex(WorkspacePage);
+}
+
+QWidget *CHomePage::placeholder(int page)
+{
+    auto *empty = new QWidget(nullptr);
+    empty->setObjectName(page == EdsPage ? QStringLiteral("EDS_page") : QStringLiteral("exportModelAuth_page"));
+    return empty;
+}
+
+void CHomePage::replacePlaceholder(int page, QWidget *built)
+{
+    QWidget *empty = ui->stackedWidget->widget(page);
+    const bool wasCurrent = ui->stackedWidget->currentIndex() == page;
+    ui->stackedWidget->insertWidget(page, built);
+    ui->stackedWidget->removeWidget(empty);
+    delete empty;
+    if (wasCurrent)
+        ui->stackedWidget->setCurrentIndex(page);
+}
+
+AIEDSCS *CHomePage::edsPage()
+{
+    if (m_edsPage || !ui)
+        return m_edsPage;
+    m_edsPage = new AIEDSCS(ui->stackedWidget);
+    m_edsPage->setObjectName(QStringLiteral("EDS_page"));
+    m_edsPage->setStyleSheet(QStringLiteral("#EDS_page\n{\n\tbackground-color: rgb(255, 255, 255);\n}\n"));
+    replacePlaceholder(EdsPage, m_edsPage);
+    connect(this, &CHomePage::signalswitchToSubEDSUI, m_edsPage, &AIEDSCS::changeTitleBarText);
+    connect(m_edsPage, &AIEDSCS::signalSwitchToMainPage, this, &CHomePage::SwitchToOridinaryPage);
+    connect(m_edsPage, &AIEDSCS::signalFromEDSToHome, m_workspace, &TalveroCS::returnToMainPage);
+    return m_edsPage;
+}
+
+AIExportModelAuth *CHomePage::exportAuthPage()
+{
+    if (m_exportAuthPage || !ui)
+        return m_exportAuthPage;
+    m_exportAuthPage = new AIExportModelAuth(ui->stackedWidget);
     m_exportAuthPage->setObjectName(QStringLiteral("exportModelAuth_page"));
     m_exportAuthPage->setStyleSheet(
         QStringLiteral("#exportModelAuth_page\n{\n\tbackground-color: rgb(255, 255, 255);\n}\n"));
-    for (QWidget *page : {static_cast<QWidget *>(m_selectPage), static_cast<QWidget *>(m_workspace),
-                          static_cast<QWidget *>(m_edsPage), m_blankPage, static_cast<QWidget *>(m_exportAuthPage)})
-        ui->stackedWidget->addWidget(page);
-    ui->stackedWidget->setCurrentIndex(WorkspacePage);
+    replacePlaceholder(ExportAuthPage, m_exportAuthPage);
+    connect(m_exportAuthPage, &AIExportModelAuth::signalSwitchToMainPage, this, &CHomePage::SwitchToOridinaryPage);
+    connect(this, &CHomePage::signalReadData, m_exportAuthPage, &AIExportModelAuth::slotReadData);
+    return m_exportAuthPage;
 }
 
 void CHomePage::initUI()
@@ -185,17 +229,12 @@ void CHomePage::initUI()
     connect(ui->m_MinsizeBtn, &QPushButton::clicked, this, &CHomePage::OnMinBtnClicked);
     connect(m_selectPage, &CSelectedPage::signalChooseModelBtnClicked, this, &CHomePage::switchToParticularWidget);
     connect(this, &CHomePage::signalswitchToParticularWidget, m_workspace, &TalveroCS::changeTitleBarText);
-    connect(this, &CHomePage::signalswitchToSubEDSUI, m_edsPage, &AIEDSCS::changeTitleBarText);
     connect(m_workspace, &TalveroCS::signalSwitchToMainPage, this, &CHomePage::SwitchToOridinaryPage,
             Qt::QueuedConnection);
     connect(this, &CHomePage::signalSwitchFirstPage, this, &CHomePage::SwitchToOridinaryPage, Qt::QueuedConnection);
     connect(this, &CHomePage::signalswitchToEDSUI, this, &CHomePage::OnswitchToEDSUI);
-    connect(m_edsPage, &AIEDSCS::signalSwitchToMainPage, this, &CHomePage::SwitchToOridinaryPage);
-    connect(m_edsPage, &AIEDSCS::signalFromEDSToHome, m_workspace, &TalveroCS::returnToMainPage);
-    connect(m_exportAuthPage, &AIExportModelAuth::signalSwitchToMainPage, this, &CHomePage::SwitchToOridinaryPage);
     connect(ui->trainResult_qpb, &QPushButton::clicked, this, &CHomePage::slotPopTrainResult);
     connect(ui->exportModel_qpb, &QPushButton::clicked, this, &CHomePage::slotExportModelAuthUI);
-    connect(this, &CHomePage::signalReadData, m_exportAuthPage, &AIExportModelAuth::slotReadData);
     connect(ui->helpDoc_qpb, &QPushButton::clicked, this, &CHomePage::slotOpenHelpUI);
     connect(this, &CHomePage::signalTrainResultVerify, this, &CHomePage::slotsTrainResultVerify);
     connect(this, &CHomePage::SwitchToParticularTrainResultVerify, m_workspace,
@@ -356,12 +395,14 @@ void CHomePage::switchToParticularWidget(int Index)
 
 void CHomePage::OnswitchToEDSUI()
 {
+    edsPage();
     showWorkLook(EdsPage);
     emit signalswitchToSubEDSUI(0);
 }
 
 void CHomePage::slotExportModelAuthUI()
 {
+    exportAuthPage();
     showWorkLook(ExportAuthPage);
     emit signalReadData();
 }
@@ -375,7 +416,8 @@ void CHomePage::slotOpenHelpUI()
 
 void CHomePage::slotConfiguration()
 {
-    m_edsPage->closeEDSIntroduceDia();
+    if (m_edsPage)
+        m_edsPage->closeEDSIntroduceDia();
     m_savedPage = ui->stackedWidget->currentIndex();
     _ClientConfigPrama_ config;
     CDataCenter::instance()->getClientConfig(config);
@@ -562,7 +604,8 @@ int CHomePage::showTipDialog(const QString &text)
 
 void CHomePage::slotLogout()
 {
-    m_edsPage->closeEDSIntroduceDia();
+    if (m_edsPage)
+        m_edsPage->closeEDSIntroduceDia();
     if (showTipDialog(QString::fromUtf8("即将退出客户端登录？")) != 1)
         return;
     requestExit(ExitLogout);

@@ -78,8 +78,9 @@ public:
     ExitWay pendingExit() const { return m_pendingExit; }
     CSelectedPage *selectPage() const { return m_selectPage; }
     TalveroCS *workspace() const { return m_workspace; }
-    AIEDSCS *edsPage() const { return m_edsPage; }
-    AIExportModelAuth *exportAuthPage() const { return m_exportAuthPage; }
+    // Built when first opened (or asked for); null before the first login.
+    AIEDSCS *edsPage();
+    AIExportModelAuth *exportAuthPage();
     FirstClassfyMaskWidget *classifyChooser() const { return m_maskWidget; }
     Lumafold::CMenu *userMenu() const { return m_userMenu; }
     CTrainResultTable *trainResultTable() const { return m_trainResult; }
@@ -160,6 +161,9 @@ private:
     void initConfigButton();
     void createUserMenu(QWidget *button);
     void createPages();
+    // An empty page that holds the place of a page built on first use.
+    static QWidget *placeholder(int page);
+    void replacePlaceholder(int page, QWidget *built);
     void showWorkLook(int page);
     // Starts a way out, or continues the one a page held up.
     void requestExit(ExitWay way);

@@ -71,41 +71,27 @@ TalveroCS::TalveroCS(QWidget *parent)
             Qt::DirectConnection);
     connect(m_signalStation, &AISignalStation::signalMainWidgetReturnaiProcess, this, &TalveroCS::returnToMainPage);
 
-    m_modelManger = new CModelManger(nullptr);
-    m_stack->addWidget(m_modelManger);
-    m_stack->setCurrentWidget(m_modelManger);
-    connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
-    connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
-    connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
-
-    m_exportPublish = new CModelExportAndPublish(nullptr);
-    m_stack->addWidget(m_exportPublish);
-    connect(this, &TalveroCS::switchToModelPublishWidget, m_exportPublish,
-            &CModelExportAndPublish::slotSelectedTypeChanged);
-
-    m_checkModel = new CCheckModel(nullptr);
-    m_stack->addWidget(m_checkModel);
-    connect(this, &TalveroCS::switchToCheckModelWidget, m_checkModel, &CCheckModel::slotSelectedTypeChanged);
-    connect(m_checkModel, &CCheckModel::skipToModelCreateWidget, this,
-            &TalveroCS::slotsCheckModelSKipToModelCreateWidget);
-
-    m_primaryWidget = new CPrimaryWidget(nullptr);
-    m_stack->addWidget(m_primaryWidget);
-    connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
-
-    m_trainPage = new CTrainModelMainPage(nullptr);
-    m_stack->addWidget(m_trainPage);
-    connect(this, &TalveroCS::switchToTrainModelWidget, m_trainPage, &CTrainModelMainPage::slotSelectedTypeChanged);
-    connect(m_trainPage, &CTrainModelMainPage::skipToCreateSetTipsView, this,
-            &TalveroCS::slotsskipToCreateSetTipsView);
-    connect(m_trainPage, &CTrainModelMainPage::SwitchToModelCreateWidget, this,
-            &TalveroCS::slotsSKipToModelCreateWidget);
+    // The area pages are built when their area is first shown (see
+    // ensureArea), so that logging in does not wait for pages the user may
+    // never open. A page shown later is built whole before it shows.
 
     connect(m_helpLink, &QPushButton::clicked, this, &TalveroCS::slotOpenHelpUI);
     connect(m_questionLink, &QPushButton::clicked, this, &TalveroCS::slotOpenNormalQuestionUI);
 
     connect(m_signalStation, &AISignalStation::showFullConstrastMarkWidget, this,
             &TalveroCS::slotsFullConstrastMarkWidget, Qt::QueuedConnection);
+    // The data set workspace opens the data set itself (its own queued
+    // connection); one that is not built yet is built now and handed the
+    // request the same way, since it was not there to receive it.
+    connect(m_signalStation, &AISignalStation::showParticularset, this,
+            [this](int setID, QString setName) {
+                if (m_primaryWidget)
+                    return;
+                ensureArea(AREA_DATA_SET);
+                QMetaObject::invokeMethod(m_primaryWidget, "onshowParticularset", Qt::QueuedConnection,
+                                          Q_ARG(int, setID), Q_ARG(QString, setName));
+            },
+            Qt::DirectConnection);
     connect(m_signalStation, &AISignalStation::showParticularset, this, &TalveroCS::slotsSkipToDataSetWidget,
             Qt::QueuedConnection);
 
@@ -227,7 +213,95 @@ int TalveroCS::helpTopicOf(int applicationType)
     return topics[applicationType];
 }
 
-QWidget *TalveroCS::areaPage(int area) const
+QWidget *TalveroCS::areaPage(int area)
+{
+    return ensureArea(area);
+}
+
+CModelManger *TalveroCS::modelManagerPage()
+{
+    ensureArea(AREA_MODEL_MANAGER);
+    return m_modelManger;
+}
+
+CPrimaryWidget *TalveroCS::dataSetPage()
+{
+    ensureArea(AREA_DATA_SET);
+    return m_primaryWidget;
+}
+
+CTrainModelMainPage *TalveroCS::trainingPage()
+{
+    ensureArea(AREA_TRAINING);
+    return m_trainPage;
+}
+
+CCheckModel *TalveroCS::checkPage()
+{
+    ensureArea(AREA_CHECK);
+    return m_checkModel;
+}
+
+CModelExportAndPublish *TalveroCS::publishPage()
+{
+    ensureArea(AREA_PUBLISH);
+    return m_exportPublish;
+}
+
+bool TalveroCS::isAreaBuilt(int area) const
+{
+    return builtPage(area) != nullptr;
+}
+
+// Each area's page with the connections the workspace makes to it. A page is
+// made inside the stack, so that its widgets take their style once, as they
+// are made.
+QWidget *TalveroCS::ensureArea(int area)
+{
+    if (QWidget *page = builtPage(area))
+        return page;
+    switch (area) {
+    case AREA_MODEL_MANAGER:
+        m_modelManger = new CModelManger(m_stack);
+        m_stack->addWidget(m_modelManger);
+        connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+        connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+        connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
+        break;
+    case AREA_PUBLISH:
+        m_exportPublish = new CModelExportAndPublish(m_stack);
+        m_stack->addWidget(m_exportPublish);
+        connect(this, &TalveroCS::switchToModelPublishWidget, m_exportPublish,
+                &CModelExportAndPublish::slotSelectedTypeChanged);
+        break;
+    case AREA_CHECK:
+        m_checkModel = new CCheckModel(m_stack);
+        m_stack->addWidget(m_checkModel);
+        connect(this, &TalveroCS::switchToCheckModelWidget, m_checkModel, &CCheckModel::slotSelectedTypeChanged);
+        connect(m_checkModel, &CCheckModel::skipToModelCreateWidget, this,
+                &TalveroCS::slotsCheckModelSKipToModelCreateWidget);
+        break;
+    case AREA_DATA_SET:
+        m_primaryWidget = new CPrimaryWidget(m_stack);
+        m_stack->addWidget(m_primaryWidget);
+        connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
+        break;
+    case AREA_TRAINING:
+        m_trainPage = new CTrainModelMainPage(m_stack);
+        m_stack->addWidget(m_trainPage);
+        connect(this, &TalveroCS::switchToTrainModelWidget, m_trainPage, &CTrainModelMainPage::slotSelectedTypeChanged);
+        connect(m_trainPage, &CTrainModelMainPage::skipToCreateSetTipsView, this,
+                &TalveroCS::slotsskipToCreateSetTipsView);
+        connect(m_trainPage, &CTrainModelMainPage::SwitchToModelCreateWidget, this,
+                &TalveroCS::slotsSKipToModelCreateWidget);
+        break;
+    default:
+        return nullptr;
+    }
+    return builtPage(area);
+}
+
+QWidget *TalveroCS::builtPage(int area) const
 {
     switch (area) {
     case AREA_MODEL_MANAGER:
@@ -253,6 +327,8 @@ void TalveroCS::changeTitleBarText()
         m_typeName->setText(name);
         m_typeInfo->setText(description);
     }
+    // The workspace shows the model management page from here on.
+    ensureArea(AREA_MODEL_MANAGER);
     emit selectedTypeChanged();
     m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
 }
@@ -267,7 +343,7 @@ void TalveroCS::switchArea(int preIndex, int Index)
         emit m_signalStation->signalNavigationResponse(preIndex, Index);
         return;
     }
-    if (QWidget *page = areaPage(Index)) {
+    if (QWidget *page = ensureArea(Index)) {
         switch (Index) {
         case AREA_MODEL_MANAGER:
             m_stack->setCurrentWidget(page);
@@ -312,28 +388,28 @@ void TalveroCS::jump(int highlight, int preIndex, int Index)
 void TalveroCS::slotsskipToCreateSetTipsView()
 {
     jump(AREA_DATA_SET, AREA_TRAINING, AREA_DATA_SET);
-    if (m_primaryWidget)
+    if (ensureArea(AREA_DATA_SET))
         m_primaryWidget->slotsCreateDataSetBtnClicked();
 }
 
 void TalveroCS::slotsSkipToTrainModelView()
 {
     jump(AREA_TRAINING, AREA_MODEL_MANAGER, AREA_TRAINING);
-    if (m_trainPage)
+    if (ensureArea(AREA_TRAINING))
         m_trainPage->slotsSkipToCreateModelMainPage();
 }
 
 void TalveroCS::slotsSKipToModelCreateWidget()
 {
     jump(AREA_MODEL_MANAGER, AREA_TRAINING, AREA_MODEL_MANAGER);
-    if (m_modelManger)
+    if (ensureArea(AREA_MODEL_MANAGER))
         m_modelManger->slotsCreateModelBtnClicked();
 }
 
 void TalveroCS::slotsCheckModelSKipToModelCreateWidget()
 {
     jump(AREA_MODEL_MANAGER, AREA_CHECK, AREA_MODEL_MANAGER);
-    if (m_modelManger)
+    if (ensureArea(AREA_MODEL_MANAGER))
         m_modelManger->slotsCreateModelBtnClicked();
 }
 
@@ -343,7 +419,7 @@ void TalveroCS::SlotsSwitchToParticularTrainResultVerify(int modelID, int verID,
 {
     const int shown = m_navBar->getIndexSelected();
     jump(AREA_CHECK, shown, AREA_CHECK);
-    if (m_checkModel) {
+    if (ensureArea(AREA_CHECK)) {
         m_checkModel->resetToSelectPage();
         m_checkModel->selectModelVersion(modelID, verID);
     }
@@ -353,7 +429,7 @@ void TalveroCS::SlotsSwitchToParticularTrainResultExport(int modelID, int verID,
 {
     const int shown = m_navBar->getIndexSelected();
     jump(AREA_PUBLISH, shown, AREA_PUBLISH);
-    if (m_exportPublish)
+    if (ensureArea(AREA_PUBLISH))
         m_exportPublish->selectModelVersion(modelID, verID);
 }
 
@@ -392,7 +468,7 @@ void TalveroCS::slotsReturnBtnClicked()
 void TalveroCS::slotsSkipToDataSetWidget()
 {
     m_navBar->setIndexClicked(AREA_DATA_SET);
-    if (m_primaryWidget)
+    if (ensureArea(AREA_DATA_SET))
         m_stack->setCurrentWidget(m_primaryWidget);
 }
 

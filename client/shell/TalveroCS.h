@@ -53,13 +53,16 @@ public:
 
     CNavigationBar *navigationBar() const { return m_navBar; }
     QStackedWidget *areaStack() const { return m_stack; }
-    // The page of an area, or null.
-    QWidget *areaPage(int area) const;
-    CModelManger *modelManagerPage() const { return m_modelManger; }
-    CPrimaryWidget *dataSetPage() const { return m_primaryWidget; }
-    CTrainModelMainPage *trainingPage() const { return m_trainPage; }
-    CCheckModel *checkPage() const { return m_checkModel; }
-    CModelExportAndPublish *publishPage() const { return m_exportPublish; }
+    // The page of an area, built on first use; null only for an area
+    // outside 0 to 4.
+    QWidget *areaPage(int area);
+    CModelManger *modelManagerPage();
+    CPrimaryWidget *dataSetPage();
+    CTrainModelMainPage *trainingPage();
+    CCheckModel *checkPage();
+    CModelExportAndPublish *publishPage();
+    // Whether the area's page has been built (its area was shown or asked for).
+    bool isAreaBuilt(int area) const;
     bool isFullWindow() const { return m_isFull; }
 
 signals:
@@ -95,6 +98,10 @@ protected:
 
 private:
     void buildForm();
+    // The page of an area, built with its connections when it is first
+    // needed; null for an area outside 0 to 4.
+    QWidget *ensureArea(int area);
+    QWidget *builtPage(int area) const;
     // Highlight, switch, then the page call of the jump slots.
     void jump(int highlight, int preIndex, int Index);
 

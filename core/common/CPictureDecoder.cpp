@@ -1,5 +1,7 @@
 #include "CPictureDecoder.h"
 
+#include "CPictureSize.h"
+
 #include "Tarnet.h"
 
 #include "ModuleBeside.h"
@@ -14,29 +16,67 @@ const double kMaxPixels = 64.0 * 1024 * 1024;
 
 using DecodeFunction = int (*)(const char*, std::size_t, int*, int*, int*);
 
+struct CodecFunctions
+{
+    DecodeFunction decode = nullptr;
+    DecodeFunction decodeReducedJpeg = nullptr;
+};
+
 // The codec module lies beside this library; loaded once, on first use.
-DecodeFunction decodeFunction()
+const CodecFunctions& codecFunctions()
 {
     static std::once_flag once;
-    static DecodeFunction function = nullptr;
+    static CodecFunctions functions;
     std::call_once(once, [] {
-        void* const module = openModuleBeside(reinterpret_cast<const void*>(&decodeFunction), "TalveroPictureCodec.so");
-        if (module)
-            function = reinterpret_cast<DecodeFunction>(dlsym(module, "talveroDecodePicture"));
+        void* const module = openModuleBeside(reinterpret_cast<const void*>(&codecFunctions), "TalveroPictureCodec.so");
+        if (module) {
+            functions.decode = reinterpret_cast<DecodeFunction>(dlsym(module, "talveroDecodePicture"));
+            functions.decodeReducedJpeg = reinterpret_cast<DecodeFunction>(dlsym(module, "talveroDecodeReducedJpeg"));
+        }
         // The loader has already said why a module did not open.
-        if (!function)
+        if (!functions.decode)
             TARNET_LOG(TARNET_ERROR, "TalveroCore", "picture codec unavailable: %s",
                        module ? "no talveroDecodePicture in TalveroPictureCodec.so"
                               : "TalveroPictureCodec.so did not load");
     });
-    return function;
+    return functions;
+}
+
+bool isJpeg(const char* data, std::size_t size)
+{
+    return size >= 3 && static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xD8
+           && static_cast<unsigned char>(data[2]) == 0xFF;
 }
 
 } // namespace
 
+bool CPictureDecoder::check(const char* data, std::size_t size, Info& info)
+{
+    int width = 0;
+    int height = 0;
+    const DecodeFunction reduced = codecFunctions().decodeReducedJpeg;
+    if (!reduced || !data || !isJpeg(data, size) || !CPictureSize::fromBytes(data, size, width, height))
+        return decode(data, size, info);
+    int reducedWidth = 0;
+    int reducedHeight = 0;
+    int channels = 0;
+    // A refusal, or a size other than an eighth of the header's (rounded
+    // up), is settled by a whole decode: the answer is always a whole
+    // decode's.
+    if (!reduced(data, size, &reducedWidth, &reducedHeight, &channels) || reducedWidth != (width + 7) / 8
+        || reducedHeight != (height + 7) / 8)
+        return decode(data, size, info);
+    if (double(width) * double(height) > kMaxPixels)
+        return false;
+    info.width = width;
+    info.height = height;
+    info.hasAlpha = false;
+    return true;
+}
+
 bool CPictureDecoder::decode(const char* data, std::size_t size, Info& info)
 {
-    const DecodeFunction function = decodeFunction();
+    const DecodeFunction function = codecFunctions().decode;
     int width = 0;
     int height = 0;
     int channels = 0;

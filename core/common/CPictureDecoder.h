@@ -20,4 +20,9 @@ public:
     // False when the bytes are no picture the decoder knows, are cut short,
     // or hold one of over 64 megapixels.
     static bool decode(const char* data, std::size_t size, Info& info);
+    // The same answer and Info at less cost: a JPEG (which has no alpha) is
+    // decoded at an eighth of its size, which still reads and decodes every
+    // coded unit, and its size is taken from its frame header; any other
+    // picture is decoded whole.
+    static bool check(const char* data, std::size_t size, Info& info);
 };

@@ -19,7 +19,7 @@ public:
     // Any change of order, insertion or removal goes through here.
     std::vector<Record>& mutableItems()
     {
-        m_indexValid = false;
+        shapeChanged();
         return m_items;
     }
 
@@ -29,8 +29,12 @@ public:
     void assign(std::vector<Record> items)
     {
         m_items = std::move(items);
-        m_indexValid = false;
+        shapeChanged();
     }
+
+    // A counter that every change of shape of this list raises (an index
+    // across several lists watches it); none by default.
+    void watchShape(unsigned long long* counter) { m_shapeCounter = counter; }
 
     // Position of the first record with that id, or -1.
     std::ptrdiff_t firstIndexOf(int id) const
@@ -56,6 +60,13 @@ public:
     bool contains(int id) const { return firstIndexOf(id) >= 0; }
 
 private:
+    void shapeChanged()
+    {
+        m_indexValid = false;
+        if (m_shapeCounter)
+            ++*m_shapeCounter;
+    }
+
     void rebuildIndex() const
     {
         m_index.clear();
@@ -68,4 +79,5 @@ private:
     std::vector<Record> m_items;
     mutable std::unordered_map<int, std::size_t> m_index;
     mutable bool m_indexValid = false;
+    unsigned long long* m_shapeCounter = nullptr;
 };

@@ -48,14 +48,45 @@ struct PagedList
     }
 };
 
+// The order in which the waiting requests of one refresh go out. One at a
+// time, kind after kind: a kind's pages, then its per-entry requests (the
+// version lists of its models, the tag trees of its sets), models before data
+// sets, as the plain sequential refresh sends them. Side by side, every list
+// page goes before any per-entry request: the data set pages then go out
+// beside the model pages instead of queueing behind hundreds of version lists,
+// and each kind's per-entry requests are known as early as they can be.
+class RefreshKeys
+{
+public:
+    explicit RefreshKeys(bool pagesFirst) : m_pagesFirst(pagesFirst) {}
+
+    // Page `page` of the list `phase` (a nature) of `kind`; phases below 4.
+    CRequestScheduler::Key page(int kind, int phase, int page) const
+    {
+        if (m_pagesFirst)
+            return {0, kind * 4 + phase, page};
+        return {kind, phase, page};
+    }
+    // Per-entry request `index` of `kind`, once its list is known.
+    CRequestScheduler::Key entry(int kind, int index) const
+    {
+        if (m_pagesFirst)
+            return {1, kind, index};
+        return {kind, 1, index};
+    }
+
+private:
+    bool m_pagesFirst;
+};
+
 // Pages through one list: page 1 first, then the further pages that its page
-// count names, all as tasks of `scheduler` under keys {kind, phase, page}.
-// `fetch(pageNo, pageCount, page)` sends one request; 0 is success. `done`
-// runs once, in the task that finishes the list's last page, so the work that
-// needs the whole list (and only that list) can follow at once.
+// count names, all as tasks of `scheduler`. `fetch(pageNo, pageCount, page)`
+// sends one request; 0 is success. `done` runs once, in the task that finishes
+// the list's last page, so the work that needs the whole list (and only that
+// list) can follow at once.
 template <typename T, typename Fetch>
-void schedulePages(CRequestScheduler& scheduler, int kind, int phase, PagedList<T>& list, Fetch fetch,
-                   std::function<void()> done = std::function<void()>())
+void schedulePages(CRequestScheduler& scheduler, const RefreshKeys& keys, int kind, int phase, PagedList<T>& list,
+                   Fetch fetch, std::function<void()> done = std::function<void()>())
 {
     list.resize(1);
     auto outstanding = std::make_shared<std::atomic<int>>(0);
@@ -63,7 +94,7 @@ void schedulePages(CRequestScheduler& scheduler, int kind, int phase, PagedList<
         if (--*outstanding == 0 && done)
             done();
     };
-    scheduler.add({kind, phase, 1}, [&scheduler, kind, phase, &list, fetch, outstanding, finishPage] {
+    scheduler.add(keys.page(kind, phase, 1), [&scheduler, keys, kind, phase, &list, fetch, outstanding, finishPage] {
         int pageCount = 1;
         list.failed[0] = fetch(1, pageCount, list.pages[0]) != 0;
         // A kind whose first page failed keeps its cache; its further pages are not asked for.
@@ -71,7 +102,7 @@ void schedulePages(CRequestScheduler& scheduler, int kind, int phase, PagedList<
         list.resize(last);
         *outstanding = last;
         for (int pageNo = 2; pageNo <= last; ++pageNo) {
-            scheduler.add({kind, phase, pageNo}, [&list, fetch, pageNo, finishPage] {
+            scheduler.add(keys.page(kind, phase, pageNo), [&list, fetch, pageNo, finishPage] {
                 int ignored = 0;
                 list.failed[pageNo - 1] = fetch(pageNo, ignored, list.pages[pageNo - 1]) != 0;
                 finishPage();
@@ -162,26 +193,26 @@ public:
     {
     }
 
-    void schedule(CRequestScheduler& scheduler)
+    void schedule(CRequestScheduler& scheduler, const RefreshKeys& keys)
     {
         for (size_t k = 0; k < m_types.size(); ++k) {
             const MODEL_TYPE type = static_cast<MODEL_TYPE>(m_types[k]);
             Kind& kind = m_kinds[k];
             CHttpClient* client = m_client;
             const bool log = m_log;
-            auto readVersions = [client, &scheduler, &kind, k, log] {
+            auto readVersions = [client, &scheduler, keys, &kind, k, log] {
                 if (kind.pages.anyFailed())
                     return;
                 kind.pages.appendTo(kind.models);
                 newestFirst(kind.models);
                 kind.versionFailed.assign(kind.models.size(), 0);
                 for (size_t i = 0; i < kind.models.size(); ++i) {
-                    scheduler.add({int(k), 1, int(i)}, [client, &kind, i, log] {
+                    scheduler.add(keys.entry(int(k), int(i)), [client, &kind, i, log] {
                         kind.versionFailed[i] = client->GetModelVerInfoAPI(kind.models[i], log) != 0;
                     });
                 }
             };
-            schedulePages(scheduler, int(k), 0, kind.pages,
+            schedulePages(scheduler, keys, int(k), 0, kind.pages,
                           [client, type, log](int pageNo, int& pageCount, std::vector<_ModelInfo_>& page) {
                               return client->GetModelInfoAPI(pageNo, type, pageCount, page, log);
                           },
@@ -234,7 +265,7 @@ public:
     {
     }
 
-    void schedule(CRequestScheduler& scheduler)
+    void schedule(CRequestScheduler& scheduler, const RefreshKeys& keys)
     {
         CHttpClient* client = m_client;
         for (size_t k = 0; k < m_types.size(); ++k) {
@@ -242,7 +273,7 @@ public:
             const int key = kDataSetKeyBase + int(k);
             Kind& kind = m_kinds[k];
             if (type == DATASET_BLEND) {
-                scheduler.add({key, 0, 0}, [client, &scheduler, &kind, key, type] {
+                scheduler.add(keys.page(key, 0, 0), [client, &scheduler, keys, &kind, key, type] {
                     kind.blendFailed = client->GetDataSetExListAPI(type, DATASET_NATURE_TRAIN, kind.blend) != 0;
                     if (kind.blendFailed)
                         return;
@@ -250,7 +281,7 @@ public:
                     for (size_t i = 0; i < kind.blend.size(); ++i) {
                         if (kind.blend[i].hybridType != BIRD_TYPE_BLEND_DETECTION)
                             continue;
-                        scheduler.add({key, 1, int(i)}, [client, &kind, i] {
+                        scheduler.add(keys.entry(key, int(i)), [client, &kind, i] {
                             _DataSetTagInfo_ tags;
                             // The tree's first entry is not a label of its own;
                             // without a readable tree the listed count stays.
@@ -267,7 +298,7 @@ public:
             kind.natures.resize(natures.size());
             for (size_t n = 0; n < natures.size(); ++n) {
                 const _DataSetNature_ nature = natures[n];
-                schedulePages(scheduler, key, int(n), kind.natures[n],
+                schedulePages(scheduler, keys, key, int(n), kind.natures[n],
                               [client, type, nature](int pageNo, int& pageCount,
                                                      std::vector<_DataSetVerInfo_>& page) {
                                   return client->GetDataSetListAPI(type, pageNo, CHttpClient::kDataSetPageSize, nature,
@@ -339,11 +370,13 @@ void runRefresh(ModelRefresh* models, DataSetRefresh* dataSets)
 {
     RefreshRun run;
     CPublicData* store = CPublicData::getInstance();
-    CRequestScheduler scheduler(store->getRefreshConcurrency(), run.stopCheck());
+    const int bound = store->getRefreshConcurrency();
+    CRequestScheduler scheduler(bound, run.stopCheck());
+    const RefreshKeys keys(bound > 1);
     if (models)
-        models->schedule(scheduler);
+        models->schedule(scheduler, keys);
     if (dataSets)
-        dataSets->schedule(scheduler);
+        dataSets->schedule(scheduler, keys);
     scheduler.run();
     if (run.stopped())
         return;  // a stopped refresh changes no cache

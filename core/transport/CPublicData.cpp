@@ -64,8 +64,11 @@ CPublicData::CPublicData() = default;
 
 void CPublicData::loadConfig()
 {
-    m_modelTypes = {1, 2, 3, 4, 11, 12, 10, 0};
-    m_dataSetTypes = {1, 2, 3, 4, 11, 12, 10, 0};
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_modelCache.setSearchOrder({1, 2, 3, 4, 11, 12, 10, 0});
+        m_dataSetCache.setSearchOrder({1, 2, 3, 4, 11, 12, 10, 0});
+    }
 
     const std::string configPath = configFilePath();
     std::string key = CIniProfile::readString(configPath, kSection, "PwdAesKey", kDefaultPasswordKey);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CCachedList.h"
+#include "CCachedKinds.h"
 #include "DataSetDefine.h"
 #include "LoginDefine.h"
 #include "ModelDefine.h"
@@ -26,7 +26,10 @@ class TALVEROCORE_EXPORT CPublicData
 public:
     static CPublicData* getInstance();
 
-    static constexpr int kDefaultRefreshConcurrency = 12;
+    // A login's refresh sends about one request per model (its version list);
+    // at a 40 ms round trip 32 at a time bring 500 models in well under a
+    // second, where 12 took about two.
+    static constexpr int kDefaultRefreshConcurrency = 32;
 
     // ---- Configuration -------------------------------------------------------
 
@@ -80,7 +83,7 @@ public:
     // absolute or relative to the program folder); empty when not set.
     std::string getCaFile();
     // How many requests of one cache refresh run at once ("RefreshConcurrency"
-    // in "VAVare.dll", 12 when absent; 1 sends them one after another).
+    // in "VAVare.dll", 32 when absent; 1 sends them one after another).
     int getRefreshConcurrency();
 
     void readClientConfig(_ClientConfigPrama_* config);
@@ -236,10 +239,10 @@ private:
     std::mutex m_mutex;
 
     // ---- Platform list caches state ---------------------------------------------
-    std::vector<int> m_modelTypes;
-    std::vector<int> m_dataSetTypes;
-    using ModelList = CCachedList<_ModelInfo_, &_ModelInfo_::modelID>;
-    using DataSetList = CCachedList<_DataSetVerInfo_, &_DataSetVerInfo_::dataSetID>;
+    using ModelKinds = CCachedKinds<_ModelInfo_, &_ModelInfo_::modelID>;
+    using DataSetKinds = CCachedKinds<_DataSetVerInfo_, &_DataSetVerInfo_::dataSetID>;
+    using ModelList = ModelKinds::List;
+    using DataSetList = DataSetKinds::List;
     // Caller holds m_mutex.
     _ModelInfo_* findModelLocked(int modelId);
     _ModelVerInfo_* findModelVerLocked(int modelId, int versionId);
@@ -250,6 +253,6 @@ private:
     template <typename Change>
     void changeDataSet(int dataSetId, Change change);
 
-    std::map<int, ModelList> m_modelCache;
-    std::map<int, DataSetList> m_dataSetCache;
+    ModelKinds m_modelCache;
+    DataSetKinds m_dataSetCache;
 };

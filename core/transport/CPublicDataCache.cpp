@@ -11,33 +11,18 @@
 
 namespace {
 
-// The first record with that id in the lists of `types`, visited in that
-// order; null when none has it.
-template <typename List>
-auto findFirstOfTypes(std::map<int, List>& cache, const std::vector<int>& types, int id)
-    -> decltype(cache.begin()->second.findFirst(id))
+// Removes the first record with that id in the search order; false when none
+// has it.
+template <typename Kinds>
+bool eraseFirstOfKinds(Kinds& kinds, int id)
 {
-    for (int type : types) {
-        const auto list = cache.find(type);
-        if (list == cache.end())
+    for (int kind : kinds.searchOrder()) {
+        auto* list = kinds.find(kind);
+        if (!list)
             continue;
-        if (auto* record = list->second.findFirst(id))
-            return record;
-    }
-    return nullptr;
-}
-
-// Removes that first record; false when none has the id.
-template <typename List>
-bool eraseFirstOfTypes(std::map<int, List>& cache, const std::vector<int>& types, int id)
-{
-    for (int type : types) {
-        const auto list = cache.find(type);
-        if (list == cache.end())
-            continue;
-        const std::ptrdiff_t index = list->second.firstIndexOf(id);
+        const std::ptrdiff_t index = list->firstIndexOf(id);
         if (index >= 0) {
-            auto& items = list->second.mutableItems();
+            auto& items = list->mutableItems();
             items.erase(items.begin() + index);
             return true;
         }
@@ -51,23 +36,31 @@ bool eraseFirstOfTypes(std::map<int, List>& cache, const std::vector<int>& types
 
 _ModelInfo_* CPublicData::findModelLocked(int modelId)
 {
-    return findFirstOfTypes(m_modelCache, m_modelTypes, modelId);
+    return m_modelCache.findFirst(modelId);
 }
 
 // Every model with that id, in search order, until one has the version: a
 // model with the right id but without the version does not end the search.
 _ModelVerInfo_* CPublicData::findModelVerLocked(int modelId, int versionId)
 {
-    for (int type : m_modelTypes) {
-        const auto list = m_modelCache.find(type);
-        if (list == m_modelCache.end())
+    // Nearly always the first model with the id has it.
+    _ModelInfo_* first = m_modelCache.findFirst(modelId);
+    if (!first)
+        return nullptr;
+    for (_ModelVerInfo_& version : first->versions) {
+        if (version.versionID == versionId)
+            return &version;
+    }
+    for (int type : m_modelCache.searchOrder()) {
+        ModelList* list = m_modelCache.find(type);
+        if (!list)
             continue;
-        const std::ptrdiff_t first = list->second.firstIndexOf(modelId);
-        if (first < 0)
+        const std::ptrdiff_t firstIndex = list->firstIndexOf(modelId);
+        if (firstIndex < 0)
             continue;
         // Records with this id can only stand at or after its first position.
-        std::vector<_ModelInfo_>& models = list->second.mutableItemsKeepingIndex();
-        for (std::size_t i = static_cast<std::size_t>(first); i < models.size(); ++i) {
+        std::vector<_ModelInfo_>& models = list->mutableItemsKeepingIndex();
+        for (std::size_t i = static_cast<std::size_t>(firstIndex); i < models.size(); ++i) {
             if (models[i].modelID != modelId)
                 continue;
             for (_ModelVerInfo_& version : models[i].versions) {
@@ -81,7 +74,7 @@ _ModelVerInfo_* CPublicData::findModelVerLocked(int modelId, int versionId)
 
 _DataSetVerInfo_* CPublicData::findDataSetLocked(int dataSetId)
 {
-    return findFirstOfTypes(m_dataSetCache, m_dataSetTypes, dataSetId);
+    return m_dataSetCache.findFirst(dataSetId);
 }
 
 // The version operations that nothing in the core calls, and the release
@@ -113,8 +106,10 @@ void CPublicData::changeDataSet(int dataSetId, Change change)
 
 void CPublicData::getModelTypes(std::vector<int>* types)
 {
-    if (types)
-        *types = m_modelTypes;
+    if (!types)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *types = m_modelCache.searchOrder();
 }
 
 void CPublicData::getModelListByType(int modelType, std::vector<_ModelInfo_>* models)
@@ -122,11 +117,10 @@ void CPublicData::getModelListByType(int modelType, std::vector<_ModelInfo_>* mo
     if (!models)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto list = m_modelCache.find(modelType);
-    if (list == m_modelCache.end())
-        models->clear();
+    if (const ModelList* list = m_modelCache.find(modelType))
+        *models = list->items();
     else
-        *models = list->second.items();
+        models->clear();
 }
 
 void CPublicData::getAllModelList(std::vector<_ModelInfo_>* models)
@@ -135,17 +129,16 @@ void CPublicData::getAllModelList(std::vector<_ModelInfo_>* models)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     models->clear();
-    for (int type : m_modelTypes) {
-        const auto list = m_modelCache.find(type);
-        if (list != m_modelCache.end())
-            models->insert(models->end(), list->second.items().begin(), list->second.items().end());
+    for (int type : m_modelCache.searchOrder()) {
+        if (const ModelList* list = m_modelCache.find(type))
+            models->insert(models->end(), list->items().begin(), list->items().end());
     }
 }
 
 void CPublicData::setModelList(int modelType, std::vector<_ModelInfo_> models)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_modelCache[modelType].assign(std::move(models));
+    m_modelCache.list(modelType).assign(std::move(models));
 }
 
 bool CPublicData::getModelByID(int modelId, _ModelInfo_* model)
@@ -171,10 +164,10 @@ bool CPublicData::getModelVerByID(int modelId, int versionId, _ModelVerInfo_* ve
 bool CPublicData::existModelName(std::string name, int modelType)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto list = m_modelCache.find(modelType);
-    if (list == m_modelCache.end())
+    const ModelList* list = m_modelCache.find(modelType);
+    if (!list)
         return false;
-    const std::vector<_ModelInfo_>& models = list->second.items();
+    const std::vector<_ModelInfo_>& models = list->items();
     return std::any_of(models.begin(), models.end(),
                        [&name](const _ModelInfo_& model) { return model.modelName == name; });
 }
@@ -182,7 +175,7 @@ bool CPublicData::existModelName(std::string name, int modelType)
 void CPublicData::addModel(_ModelInfo_ model)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ModelList& list = m_modelCache[model.modelType];
+    ModelList& list = m_modelCache.list(model.modelType);
     if (list.contains(model.modelID))
         return;
     std::vector<_ModelInfo_>& models = list.mutableItems();
@@ -192,7 +185,7 @@ void CPublicData::addModel(_ModelInfo_ model)
 void CPublicData::deleteModel(int modelId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    eraseFirstOfTypes(m_modelCache, m_modelTypes, modelId);
+    eraseFirstOfKinds(m_modelCache, modelId);
 }
 
 // Every model of the first type that has the id loses the version; the search
@@ -200,14 +193,14 @@ void CPublicData::deleteModel(int modelId)
 void CPublicData::deleteModelVer(int modelId, int versionId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int type : m_modelTypes) {
-        const auto list = m_modelCache.find(type);
-        if (list == m_modelCache.end())
+    for (int type : m_modelCache.searchOrder()) {
+        ModelList* list = m_modelCache.find(type);
+        if (!list)
             continue;
-        const std::ptrdiff_t first = list->second.firstIndexOf(modelId);
+        const std::ptrdiff_t first = list->firstIndexOf(modelId);
         if (first < 0)
             continue;
-        std::vector<_ModelInfo_>& models = list->second.mutableItemsKeepingIndex();
+        std::vector<_ModelInfo_>& models = list->mutableItemsKeepingIndex();
         for (std::size_t i = static_cast<std::size_t>(first); i < models.size(); ++i) {
             _ModelInfo_& model = models[i];
             if (model.modelID != modelId)
@@ -226,10 +219,10 @@ void CPublicData::deleteModelVer(int modelId, int versionId)
 void CPublicData::setModelVersions(_ModelInfo_ model)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto list = m_modelCache.find(model.modelType);
-    if (list == m_modelCache.end())
+    ModelList* list = m_modelCache.find(model.modelType);
+    if (!list)
         return;
-    if (_ModelInfo_* cached = list->second.findFirst(model.modelID)) {
+    if (_ModelInfo_* cached = list->findFirst(model.modelID)) {
         cached->versions = std::move(model.versions);
         cached->versionNums = static_cast<int>(cached->versions.size());
     }
@@ -272,10 +265,10 @@ void CPublicData::setModelVerRelease(int modelId, int versionId, int state, std:
 void CPublicData::addModelVer(const _ModelVerInfo_& version)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto list = m_modelCache.find(version.modelType);
-    if (list == m_modelCache.end())
+    ModelList* list = m_modelCache.find(version.modelType);
+    if (!list)
         return;
-    _ModelInfo_* model = list->second.findFirst(version.modelID);
+    _ModelInfo_* model = list->findFirst(version.modelID);
     if (!model)
         return;
     const bool present = std::any_of(model->versions.begin(), model->versions.end(),
@@ -337,8 +330,10 @@ void CPublicData::setModelVerReleaseStatus(int modelId, int versionId, int value
 
 void CPublicData::getDataSetTypes(std::vector<int>* types)
 {
-    if (types)
-        *types = m_dataSetTypes;
+    if (!types)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *types = m_dataSetCache.searchOrder();
 }
 
 void CPublicData::getDataSetList(int dataSetType, int hybridType, int nature, std::vector<_DataSetVerInfo_>* dataSets)
@@ -346,10 +341,10 @@ void CPublicData::getDataSetList(int dataSetType, int hybridType, int nature, st
     if (!dataSets)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto list = m_dataSetCache.find(dataSetType);
-    if (list == m_dataSetCache.end())
+    const DataSetList* list = m_dataSetCache.find(dataSetType);
+    if (!list)
         return;
-    for (const _DataSetVerInfo_& dataSet : list->second.items()) {
+    for (const _DataSetVerInfo_& dataSet : list->items()) {
         if (dataSet.dataSetNature != nature)
             continue;
         if (dataSetType == DATASET_BLEND && dataSet.hybridType != hybridType)
@@ -363,17 +358,16 @@ void CPublicData::getDataSetsOfType(int dataSetType, std::vector<_DataSetVerInfo
     if (!dataSets)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto list = m_dataSetCache.find(dataSetType);
-    if (list == m_dataSetCache.end())
-        dataSets->clear();
+    if (const DataSetList* list = m_dataSetCache.find(dataSetType))
+        *dataSets = list->items();
     else
-        *dataSets = list->second.items();
+        dataSets->clear();
 }
 
 void CPublicData::setDataSetList(int dataSetType, std::vector<_DataSetVerInfo_> dataSets)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_dataSetCache[dataSetType].assign(std::move(dataSets));
+    m_dataSetCache.list(dataSetType).assign(std::move(dataSets));
 }
 
 void CPublicData::keepDataSetUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets)
@@ -390,16 +384,16 @@ void CPublicData::setDataSetListKeepingUploads(int dataSetType, std::vector<_Dat
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     keepDataSetUploadsLocked(dataSetType, *dataSets);
-    m_dataSetCache[dataSetType].assign(*dataSets);
+    m_dataSetCache.list(dataSetType).assign(*dataSets);
 }
 
 void CPublicData::keepDataSetUploadsLocked(int dataSetType, std::vector<_DataSetVerInfo_>& dataSets)
 {
-    const auto list = m_dataSetCache.find(dataSetType);
-    if (list == m_dataSetCache.end())
+    const DataSetList* list = m_dataSetCache.find(dataSetType);
+    if (!list)
         return;
     for (_DataSetVerInfo_& fresh : dataSets) {
-        const _DataSetVerInfo_* cached = list->second.findFirst(fresh.dataSetID);
+        const _DataSetVerInfo_* cached = list->findFirst(fresh.dataSetID);
         if (!cached || cached->uploadState == UPLOAD_STATE_NONE)
             continue;
         fresh.uploadState = cached->uploadState;
@@ -423,10 +417,10 @@ bool CPublicData::getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet)
 bool CPublicData::getDataSetByName(std::string name, int dataSetType, _DataSetVerInfo_* dataSet)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto list = m_dataSetCache.find(dataSetType);
-    if (list == m_dataSetCache.end())
+    const DataSetList* list = m_dataSetCache.find(dataSetType);
+    if (!list)
         return false;
-    for (const _DataSetVerInfo_& candidate : list->second.items()) {
+    for (const _DataSetVerInfo_& candidate : list->items()) {
         if (candidate.dataName == name) {
             if (dataSet)
                 *dataSet = candidate;
@@ -444,7 +438,7 @@ bool CPublicData::existDataSetName(std::string name, int dataSetType)
 void CPublicData::addDataSet(_DataSetVerInfo_ dataSet)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    DataSetList& list = m_dataSetCache[dataSet.dataSetType];
+    DataSetList& list = m_dataSetCache.list(dataSet.dataSetType);
     if (list.contains(dataSet.dataSetID))
         return;
     std::vector<_DataSetVerInfo_>& dataSets = list.mutableItems();
@@ -459,7 +453,7 @@ void CPublicData::modifyDataSet(int dataSetId, std::string name)
 void CPublicData::deleteDataSet(int dataSetId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    eraseFirstOfTypes(m_dataSetCache, m_dataSetTypes, dataSetId);
+    eraseFirstOfKinds(m_dataSetCache, dataSetId);
 }
 
 void CPublicData::setDataSetUploadState(int dataSetId, int state)

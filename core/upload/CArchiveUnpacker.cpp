@@ -1,5 +1,7 @@
 #include "CArchiveUnpacker.h"
 
+#include "common/CEventPumpingWait.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -50,6 +52,15 @@ bool entryIsConfined(const QString& entry)
 } // namespace
 
 bool CArchiveUnpacker::unpack(const QString& zipPath, const QString& folder, QString& error, int timeoutMs)
+{
+    // A package of thousands of pictures takes seconds to unpack; a caller on
+    // the GUI thread keeps painting meanwhile.
+    bool unpacked = false;
+    CEventPumpingWait::run([&] { unpacked = unpackHere(zipPath, folder, error, timeoutMs); });
+    return unpacked;
+}
+
+bool CArchiveUnpacker::unpackHere(const QString& zipPath, const QString& folder, QString& error, int timeoutMs)
 {
     QStringList entries;
     if (!listEntries(zipPath, entries, error, timeoutMs))

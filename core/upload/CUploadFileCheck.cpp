@@ -100,7 +100,7 @@ bool CUploadFileCheck::judgePicBytes(const char* data, std::size_t size, int& wi
         && (declaredWidth > 4 * kMaxPictureSide || declaredHeight > 4 * kMaxPictureSide))
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_RESOLUTION, kTextResolution);
     CPictureDecoder::Info info;
-    if (!CPictureDecoder::decode(data, size, info))
+    if (!CPictureDecoder::check(data, size, info))
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_READ, kTextRead);
     if (info.hasAlpha)
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_ALPHA, kTextAlpha);

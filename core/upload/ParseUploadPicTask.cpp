@@ -3,6 +3,7 @@
 #include "CHttpClient.h"
 #include "CPublicData.h"
 #include "CMarkFileReader.h"
+#include "CPictureCheckAhead.h"
 #include "CUploadFileCheck.h"
 #include "ParseUploadLog.h"
 #include "UploadPicMgr.h"
@@ -40,6 +41,29 @@ bool staysInsideFolder(const std::string& name)
     return true;
 }
 
+// The picture a frame element of a mark file names: false without a "value"
+// object. `name` stays empty and `path` is the media folder itself when the
+// frame gives no "FrameNum" text; `inside` is false for a name that leaves the
+// media folder.
+bool framePicture(const QJsonValue& element, const std::string& mediaFolder, QJsonObject& frame, std::string& name,
+                  std::string& path, bool& inside)
+{
+    const QJsonValue value = element.toObject().value(QStringLiteral("value"));
+    if (!value.isObject())
+        return false;
+    frame = value.toObject();
+    const QJsonValue frameNum = frame.value(QStringLiteral("FrameNum"));
+    path = mediaFolder;
+    inside = true;
+    if (frameNum.isString()) {
+        name = frameNum.toString().toStdString();
+        inside = staysInsideFolder(name);
+        if (inside)
+            path = mediaFolder + name;
+    }
+    return true;
+}
+
 template <typename Entry>
 const Entry* findByName(const std::vector<Entry>& list, const std::string& name)
 {
@@ -56,10 +80,16 @@ ParseUploadPicTask::ParseUploadPicTask(QObject* parent)
     : QThread(parent)
     , m_picFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"), QStringLiteral("*.png")})
     , m_videoFilters({QStringLiteral("*.mp4")})
+    , m_checkAhead(new CPictureCheckAhead)
 {
 }
 
 ParseUploadPicTask::~ParseUploadPicTask() = default;
+
+void ParseUploadPicTask::setCheckThreads(int threads)
+{
+    m_checkAhead.reset(new CPictureCheckAhead(threads));
+}
 
 void ParseUploadPicTask::setFilters(const QStringList& picFilters, const QStringList& videoFilters)
 {
@@ -129,6 +159,8 @@ void ParseUploadPicTask::parseTask(const _UploadTaskInfo_& task)
         else if (type == DATASET_IMAGE_CONTRAST && hasMarkFile)
             parseImageContrastMark();
     }
+    // A parser that ended early (a stop) leaves checks it no longer wants.
+    m_checkAhead->finish();
     // No total: nothing will ever report for this task, so it ends now
     // rather than keep its data set "uploading" for good.
     if (!m_totalSet)
@@ -321,18 +353,21 @@ void ParseUploadPicTask::queueJob(const _UploadPicInfo_& job)
 
 bool ParseUploadPicTask::checkPicture(_UploadPicInfo_& job, const char* parserName)
 {
-    int width = job.width;
-    int height = job.height;
-    std::string reasonText;
-    const bool legal = CUploadFileCheck::judgePicLegal(job.filePath, width, height, job.failReason, reasonText);
-    if (!legal) {
+    // Checked ahead on the other cores when the parser listed it; a picture
+    // it did not list is checked here.
+    CPictureCheckAhead::Result result;
+    if (!m_checkAhead->take(job.filePath, result))
+        result.legal = CUploadFileCheck::judgePicLegal(job.filePath, result.width, result.height, result.reason,
+                                                       result.reasonText);
+    job.failReason = result.reason;
+    if (!result.legal) {
         job.illegal = 1;
         PARSE_LOG(parserName, "[PicNotLegal]%s %s", CPublicData::getInstance()->utf8ToAnsi(job.filePath).c_str(),
-                  reasonText.c_str());
+                  result.reasonText.c_str());
         return false;
     }
-    job.width = width;
-    job.height = height;
+    job.width = result.width;
+    job.height = result.height;
     return true;
 }
 
@@ -367,22 +402,38 @@ bool ParseUploadPicTask::readMarkFile(std::string& mediaFolder, QJsonArray& fram
 bool ParseUploadPicTask::frameEntry(const QJsonValue& element, const std::string& mediaFolder, _UploadPicInfo_& job,
                                     QJsonObject& frame, const char* parserName)
 {
-    const QJsonValue value = element.toObject().value(QStringLiteral("value"));
-    if (!value.isObject())
+    bool inside = true;
+    if (!framePicture(element, mediaFolder, frame, job.fileName, job.filePath, inside))
         return false;
-    frame = value.toObject();
-    const QJsonValue frameNum = frame.value(QStringLiteral("FrameNum"));
-    job.filePath = mediaFolder;
-    if (frameNum.isString()) {
-        job.fileName = frameNum.toString().toStdString();
-        if (!staysInsideFolder(job.fileName)) {
-            job.illegal = 1;
-            job.failReason = UPLOAD_FAIL_PIC_NOT_EXIST;
-            PARSE_LOG(parserName, "[PicNotLegal]%s is outside the media folder",
-                      CPublicData::getInstance()->utf8ToAnsi(job.fileName).c_str());
-            return true;
-        }
-        job.filePath = mediaFolder + job.fileName;
+    if (!inside) {
+        job.illegal = 1;
+        job.failReason = UPLOAD_FAIL_PIC_NOT_EXIST;
+        PARSE_LOG(parserName, "[PicNotLegal]%s is outside the media folder",
+                  CPublicData::getInstance()->utf8ToAnsi(job.fileName).c_str());
     }
     return true;
+}
+
+void ParseUploadPicTask::checkFramesAhead(const QJsonArray& frames, const std::string& mediaFolder)
+{
+    std::vector<std::string> paths;
+    paths.reserve(std::size_t(frames.size()));
+    for (const QJsonValue& element : frames) {
+        QJsonObject frame;
+        std::string name;
+        std::string path;
+        bool inside = true;
+        if (framePicture(element, mediaFolder, frame, name, path, inside) && inside)
+            paths.push_back(std::move(path));
+    }
+    m_checkAhead->start(std::move(paths));
+}
+
+void ParseUploadPicTask::checkFilesAhead(const QStringList& files)
+{
+    std::vector<std::string> paths;
+    paths.reserve(std::size_t(files.size() / 2));
+    for (int i = 1; i < files.size(); i += 2)
+        paths.push_back(files.at(i).toStdString());
+    m_checkAhead->start(std::move(paths));
 }

@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CPictureCheckAhead;
 class QJsonArray;
 class QJsonObject;
 class QJsonValue;
@@ -38,6 +40,9 @@ public:
     // Before the thread starts.
     void setFilters(const QStringList& picFilters, const QStringList& videoFilters);
     void setStop(bool stop);
+    // How many threads check the pictures of a task ahead of the parse (0:
+    // one per core this process may run on); before the thread starts.
+    void setCheckThreads(int threads);
     bool isStopRequested() const { return m_stop.load(); }
 
     // One turn of the loop for one task, on the calling thread: register it,
@@ -103,6 +108,11 @@ private:
     _UploadPicInfo_ newJob(int uploadKind) const;
     void queueJob(const _UploadPicInfo_& job);
     bool checkPicture(_UploadPicInfo_& job, const char* parserName);
+    // Start the picture checks of what the parser is about to take, in the
+    // order it takes them: the frames of a mark file or the files of a walk
+    // (name, path, name, path...).
+    void checkFramesAhead(const QJsonArray& frames, const std::string& mediaFolder);
+    void checkFilesAhead(const QStringList& files);
     bool checkVideo(_UploadPicInfo_& job, const char* parserName);
     void failTarget(_UploadPicInfo_& job, int reason, const char* parserName);
     // The mark file's frames; false (nothing to queue) when unreadable.
@@ -127,4 +137,5 @@ private:
     QStringList m_picFilters;
     QStringList m_videoFilters;
     bool m_totalSet = false;
+    std::unique_ptr<CPictureCheckAhead> m_checkAhead;
 };

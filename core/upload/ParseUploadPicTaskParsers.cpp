@@ -126,6 +126,8 @@ void ParseUploadPicTask::parseNoMarkPic()
     if (m_task.hasMark != 0)
         kind = m_task.dataSetType == DATASET_VIDEO_BEHAVIOR ? UPLOAD_KIND_BEHAVIOR_VIDEO : UPLOAD_KIND_MULTI_CLASSIFY;
     const bool videos = m_task.dataSetType == DATASET_VIDEO_BEHAVIOR || m_task.dataSetType == DATASET_VIDEO_CLASSIFY;
+    if (!videos)
+        checkFilesAhead(files);
     for (int i = 0; i + 1 < files.size(); i += 2) {
         if (stopping())
             return;
@@ -156,6 +158,12 @@ void ParseUploadPicTask::parseClassifyPic()
         byTag[tagName.toStdString()].append(files);
     }
     setTotal(total);
+    if (!videos) {
+        QStringList all;
+        for (const auto& entry : byTag)
+            all.append(entry.second);
+        checkFilesAhead(all);
+    }
     for (const auto& entry : byTag) {
         const std::string tagId = getLabelID(entry.first);
         const QStringList& files = entry.second;
@@ -205,6 +213,12 @@ void ParseUploadPicTask::parseClassifyOfBlendkPicEx()
         }
     }
     setTotal(total);
+    QStringList all;
+    for (const ItemFolder& item : items) {
+        for (const QString& name : item.pictures)
+            all << name << item.path + QLatin1Char('/') + name;
+    }
+    checkFilesAhead(all);
     for (const ItemFolder& item : items) {
         const std::string tagId = getClassifyTagID(item.tagName);
         const std::string itemId = getClassifySubTagID(item.tagName, item.itemName);
@@ -259,6 +273,10 @@ void ParseUploadPicTask::parseImageContrast()
         }
     }
     setTotal(total);
+    QStringList all;
+    for (const Group& group : groups)
+        all.append(group.files);
+    checkFilesAhead(all);
     for (const Group& group : groups) {
         for (int i = 0; i + 1 < group.files.size(); i += 2) {
             if (stopping())
@@ -299,6 +317,7 @@ void ParseUploadPicTask::parseBoxMarks(const BoxRules& rules)
     if (!readMarkFile(mediaFolder, frames))
         return;
     setTotal(frames.size());
+    checkFramesAhead(frames, mediaFolder);
     for (const QJsonValue& element : frames) {
         if (stopping())
             return;
@@ -432,6 +451,7 @@ void ParseUploadPicTask::parseOCRPic()
     if (!readMarkFile(mediaFolder, frames))
         return;
     setTotal(frames.size());
+    checkFramesAhead(frames, mediaFolder);
     for (const QJsonValue& element : frames) {
         if (stopping())
             return;
@@ -517,6 +537,7 @@ void ParseUploadPicTask::parseImageContrastMark()
     if (!readMarkFile(mediaFolder, frames))
         return;
     setTotal(frames.size());
+    checkFramesAhead(frames, mediaFolder);
     for (const QJsonValue& element : frames) {
         if (stopping())
             return;

@@ -38,7 +38,8 @@ protected:
         m_id = id;
         DataSetVerInfo record;
         EXPECT_TRUE(WaitKnown(id, record));
-        auto *page = m_workspace->findChild<viewDataSetPgae *>();
+        // Built on its first use, as a route would build it.
+        auto *page = static_cast<viewDataSetPgae *>(m_workspace->ensurePage(CPrimaryWidget::PagePictures));
         page->show();
         return page;
     }

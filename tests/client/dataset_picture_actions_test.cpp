@@ -312,7 +312,7 @@ TEST_F(PictureActions, ATagSearchAsksForTheTagUntilItIsCleared)
     open(APPLICATION_DETECTION);
     DataSetVerInfo known;
     ASSERT_TRUE(WaitKnown(m_id, known));
-    auto *page = m_workspace->findChild<viewDataSetPgae *>();
+    auto *page = static_cast<viewDataSetPgae *>(m_workspace->ensurePage(CPrimaryWidget::PagePictures));
     page->show();
     ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
     TALVERO_WAIT_EQ(2, page->searchTable().size(), 5000);

@@ -50,7 +50,7 @@ protected:
         open(APPLICATION_IMAGE_CONTRAST);
         DataSetVerInfo record;
         EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(m_id, record); }, 5000));
-        auto *page = m_workspace->findChild<ShowContrastPicPage *>();
+        auto *page = static_cast<ShowContrastPicPage *>(m_workspace->ensurePage(CPrimaryWidget::PageScenePictures));
         page->show();
         return page;
     }

@@ -226,7 +226,7 @@ protected:
         open(application);
         DataSetVerInfo record;
         EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(m_id, record); }, 5000));
-        auto *page = m_workspace->findChild<VideoDataSetPage *>();
+        auto *page = static_cast<VideoDataSetPage *>(m_workspace->ensurePage(CPrimaryWidget::PageVideos));
         page->show();
         return page;
     }

@@ -4,6 +4,7 @@
 #include "QtWait.h"
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/CPrimaryWidget.h"
+#include "data-set-management/showUpLoadFailedPicture.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/DownloadedPictureList.h"
@@ -115,6 +116,28 @@ TEST_F(DataSetWorkspace, CreationKindsAndAddingTitlesFollowTheModelKind)
     m_workspace->slotAddDataTipsBtnClicked(id);
     EXPECT_EQ(utf8("添加分类标签"), titles().last());
     EXPECT_EQ(23, page<CDataSetCreateWithPicPackge>()->dataSetKind());
+}
+
+// Only the list is built with the workspace; a route builds its page whole
+// into its place before showing it, and the page's own requests reach the
+// workspace from then on.
+TEST_F(DataSetWorkspace, PagesAreBuiltByTheirFirstRouteAndAskForTheirRoutes)
+{
+    open(APPLICATION_DETECTION);
+    for (int page = 0; page < CPrimaryWidget::kPageCount; ++page)
+        EXPECT_EQ(page == CPrimaryWidget::PageDataSetList, m_workspace->isPageBuilt(page)) << page;
+    EXPECT_EQ(CPrimaryWidget::kPageCount, m_workspace->stack()->count());
+
+    m_workspace->slotSkipshowUpLoadFailedPicture(7);
+    ASSERT_TRUE(m_workspace->isPageBuilt(CPrimaryWidget::PageUploadFailed));
+    EXPECT_EQ(CPrimaryWidget::PageUploadFailed, m_workspace->stack()->currentIndex());
+    EXPECT_EQ(QLatin1String("m_showUpLoadFailedPicture"), current()->objectName());
+    EXPECT_EQ(CPrimaryWidget::kPageCount, m_workspace->stack()->count());
+
+    emit page<showUpLoadFailedPicture>()->signalReloadClassfyPicture();
+    TALVERO_WAIT_EQ(m_workspace->stack()->currentIndex(), static_cast<int>(CPrimaryWidget::PageDataSetList), 3000);
+    EXPECT_EQ(QStringList{utf8("数据集管理")}, titles());
+    EXPECT_FALSE(m_workspace->isPageBuilt(CPrimaryWidget::PagePictures));
 }
 
 TEST_F(DataSetWorkspace, FailedUploadPageOfVideoKindsIsTitledForVideos)

@@ -3,6 +3,8 @@
 #include "home_fixture.h"
 
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/AISignalStation.h"
+#include "hub/CDataCenter.h"
 #include "hub/widgets/AICrumb.h"
 
 #include "QtWait.h"
@@ -16,6 +18,9 @@
 #include "shell/FirstClassfyMaskWidget.h"
 #include "shell/TalveroCS.h"
 #include "training/CTrainModelMainPage.h"
+#include "eds/AIEDSCS.h"
+#include "eds/CEDSIntroductionDlg.h"
+#include "models/AIExportModelAuth.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
 #include "standins/StandInPage.h"
@@ -33,6 +38,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <mutex>
 
 namespace hometest {
 namespace {
@@ -262,6 +269,87 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
     TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
     EXPECT_EQ(static_cast<QWidget *>(workspace->modelManagerPage()), workspace->areaStack()->currentWidget());
     EXPECT_EQ(AREA_MODEL_MANAGER, workspace->navigationBar()->getIndexSelected());
+}
+
+// The login builds only what the home cards need: the pages of the workspace's
+// areas, the enterprise data service and the authorization export are built
+// when first opened, whole and with the connections they had when the login
+// built them all: each still gets the signal that opens it.
+TEST_F(HomeWindow, PagesAreBuiltWhenFirstOpenedAndStillReceiveTheirSignals)
+{
+    {
+        // One model whose authorization can be exported.
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        m_fake.state().records.addModel(MODEL_DETECTION, "authorised", 1).authorizedType = 2;
+    }
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    TalveroCS *workspace = home()->workspace();
+    for (int area = AREA_MODEL_MANAGER; area <= AREA_PUBLISH; ++area)
+        EXPECT_FALSE(workspace->isAreaBuilt(area)) << area;
+    EXPECT_EQ(0, workspace->areaStack()->count());
+    EXPECT_EQ(5, stack()->count());
+
+    home()->switchToParticularWidget(5);
+    ASSERT_TRUE(workspace->isAreaBuilt(AREA_MODEL_MANAGER));
+    EXPECT_FALSE(workspace->isAreaBuilt(AREA_DATA_SET));
+    // Built on the first route, the model area still got the type change
+    // that opens its list.
+    auto *models = qobject_cast<CModelManger *>(workspace->areaStack()->currentWidget());
+    ASSERT_TRUE(models);
+    EXPECT_EQ(QList<int>{CModelManger::ListPage}, models->pageHistory());
+    EXPECT_EQ(static_cast<int>(CModelManger::ListPage), models->pageStack()->currentIndex());
+
+    // A data set shown through the hub before its area was ever built: a
+    // single-label one opens on its tag list.
+    home()->SwitchToOridinaryPage();
+    home()->switchToParticularWidget(9);
+    emit AISignalStation::instance()->showParticularset(77, QStringLiteral("never built before"));
+    TALVERO_WAIT_TRUE(workspace->isAreaBuilt(AREA_DATA_SET)
+                          && workspace->areaStack()->currentWidget() == workspace->dataSetPage(),
+                      3000);
+    TALVERO_WAIT_EQ(workspace->dataSetPage()->crumb()->crumbTexts().value(1), QStringLiteral("never built before"),
+                    3000);
+    EXPECT_EQ(AREA_DATA_SET, workspace->navigationBar()->getIndexSelected());
+
+    // The user menu's "企业数据服务" and the "导出模型授权" button.
+    emit home()->signalswitchToEDSUI();
+    auto *eds = qobject_cast<AIEDSCS *>(stack()->currentWidget());
+    ASSERT_TRUE(eds);
+    EXPECT_EQ(static_cast<QWidget *>(home()->edsPage()), stack()->widget(CHomePage::EdsPage));
+    EXPECT_EQ(QStringLiteral("EDS_page"), eds->objectName());
+    // The first kind's introduction shows: the page got its area change.
+    ASSERT_TRUE(eds->introductionDialog());
+    EXPECT_TRUE(eds->introductionDialog()->isVisible());
+    QTest::mouseClick(eds->returnButton(), Qt::LeftButton);
+    TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+    EXPECT_FALSE(eds->introductionDialog()->isVisible());
+    QTest::mouseClick(homeChild<QPushButton>("exportModel_qpb"), Qt::LeftButton);
+    EXPECT_EQ(static_cast<QWidget *>(home()->exportAuthPage()), stack()->currentWidget());
+    EXPECT_EQ(CHomePage::ExportAuthPage, stack()->currentIndex());
+    // It read the models on its way in.
+    ASSERT_EQ(1u, home()->exportAuthPage()->offeredModels().size());
+    EXPECT_EQ("authorised", home()->exportAuthPage()->offeredModels().front().modelName);
+    EXPECT_EQ(5, stack()->count());
+}
+
+// The home window after a login, and the data set area of a workspace built
+// on its first opening, as the user sees them.
+TEST_F(HomeWindow, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->resize(1920, 1080);
+    QTest::qWait(200);
+    EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/home-after-login.png")));
+    home()->switchToParticularWidget(1);
+    TalveroCS *workspace = home()->workspace();
+    workspace->navigationBar()->setIndexSelected(AREA_DATA_SET);
+    workspace->switchArea(AREA_MODEL_MANAGER, AREA_DATA_SET);
+    ASSERT_TRUE(workspace->isAreaBuilt(AREA_DATA_SET));
+    QTest::qWait(500);
+    EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/data-set-area-first-open.png")));
 }
 
 // "确认" writes the option as the box says and the close paths follow it at

@@ -223,6 +223,37 @@ TEST_F(ConcurrentRefresh, LeavesTheCachesAsTheOneByOneRefreshDoes)
     m_fake.clearScripts();
 }
 
+// One at a time the refresh reads kind after kind, models (with their
+// versions) before data sets; side by side the list pages go first, so that
+// the data set pages do not wait behind every model's version list.
+TEST_F(ConcurrentRefresh, DataSetPagesGoOutBesideTheModelPagesNotBehindTheVersionLists)
+{
+    struct Row
+    {
+        int bound;
+        bool versionsFirst;
+    };
+    for (const Row& row : {Row{1, true}, Row{3, false}}) {
+        SCOPED_TRACE(row.bound);
+        setBound(row.bound);
+        m_fake.clearRequests();
+        refreshBoth();
+        int versions = 0;
+        int versionsBeforeLastDataSetPage = 0;
+        for (const FakeRequest& request : m_fake.requests()) {
+            if (request.route == kVersions)
+                ++versions;
+            else if (request.route == kDataSetPages || request.route == kDataSetList)
+                versionsBeforeLastDataSetPage = versions;
+        }
+        ASSERT_GT(versions, 150);
+        if (row.versionsFirst)
+            EXPECT_EQ(versions, versionsBeforeLastDataSetPage);
+        else
+            EXPECT_LT(versionsBeforeLastDataSetPage, versions / 4);
+    }
+}
+
 TEST_F(ConcurrentRefresh, FailingKindsKeepTheirCachedLists)
 {
     setBound(8);

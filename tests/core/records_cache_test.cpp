@@ -218,6 +218,21 @@ TEST_F(RecordsCacheTest, DataSetListsAndLookups)
     EXPECT_FALSE(m_store->getDataSetByID(6, &dataSet));
     EXPECT_TRUE(m_store->getDataSetByID(4, &dataSet)) << "the index follows removals";
     EXPECT_EQ("detect", dataSet.dataName);
+
+    // One id under two kinds: the earlier kind's record is found, a field
+    // change reaches it, and once it is removed the later kind's is found.
+    m_store->setDataSetList(1, {makeDataSet(1, 9, "first")});
+    m_store->addDataSet(makeDataSet(2, 9, "second"));
+    ASSERT_TRUE(m_store->getDataSetByID(9, &dataSet));
+    EXPECT_EQ("first", dataSet.dataName);
+    m_store->setDataSetFileNum(9, 12);
+    EXPECT_EQ(12, m_store->getDataSetFileNum(9));
+    m_store->deleteDataSet(9);
+    ASSERT_TRUE(m_store->getDataSetByID(9, &dataSet));
+    EXPECT_EQ("second", dataSet.dataName);
+    EXPECT_NE(12, dataSet.fileNum);
+    m_store->setDataSetList(2, {});
+    EXPECT_FALSE(m_store->getDataSetByID(9, &dataSet)) << "a replaced list leaves the index";
 }
 
 TEST_F(RecordsCacheTest, CountsAndUploadState)

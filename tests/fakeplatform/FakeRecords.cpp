@@ -29,6 +29,36 @@ FakeModel& FakeRecords::addModel(int type, const std::string& name, int versions
     return models.front();
 }
 
+void FakeRecords::addLoginLoad(int modelCount, int versions, int dataSetCount)
+{
+    const int kinds[] = {1, 2, 3, 4, 11, 12, 10, 0};
+    for (int m = 0; m < modelCount; ++m) {
+        FakeModel model;
+        model.id = newId();
+        model.modelType = kinds[m % 8];
+        model.name = "model-" + std::to_string(m);
+        model.createTime = newCreateTime();
+        for (int v = 0; v < versions; ++v) {
+            FakeModelVersion version;
+            version.id = newId();
+            version.version = "V" + std::to_string(v + 1);
+            version.trainModelStatus = 8;
+            version.createTime = newCreateTime();
+            model.versions.push_back(version);
+        }
+        models.push_back(model);
+    }
+    for (int d = 0; d < dataSetCount; ++d) {
+        FakeDataSet set;
+        set.id = newId();
+        set.name = "data-set-" + std::to_string(d);
+        set.dataSetType = kinds[d % 8];
+        set.createTime = newCreateTime();
+        set.fileNum = 100;
+        dataSets.push_back(set);
+    }
+}
+
 std::string FakeRecords::newCreateTime()
 {
     ++clock;

@@ -71,6 +71,10 @@ struct FakeRecords
     // A new model with `versions` trained versions (newest first), put at
     // the front of the list as the newest model.
     FakeModel& addModel(int type, const std::string& name, int versions);
+    // The load the login benches meet: `modelCount` models with `versions`
+    // trained versions each and `dataSetCount` data sets, spread over the eight
+    // kinds in turn and appended in the order made (the newest last).
+    void addLoginLoad(int modelCount, int versions, int dataSetCount);
 };
 
 class QJsonArray;

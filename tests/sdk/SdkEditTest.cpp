@@ -305,6 +305,47 @@ TEST_F(SdkEditTest, StreamMergesJoinTheRangesOfEveryInput)
     EXPECT_EQ(info.frameCount, 75);
 }
 
+// A merge cut at key frames reads an input's index only as far as its range
+// needs (to the first key frame of a whole piece); what it writes is what a
+// merge given each input's whole index writes.
+TEST_F(SdkEditTest, KeyFrameMergesWithoutAnIndexWriteWhatMergesWithTheWholeIndexWrite)
+{
+    const std::string inputs[] = {Stream("a.ps", 4), Stream("b.ps", 4)};
+    std::string tables[2];
+    MRK_MEDIA_INFO infos[2];
+    for (int i = 0; i < 2; ++i) {
+        infos[i] = Inspect(inputs[i]);
+        ASSERT_NE(infos[i].indexTable, nullptr);
+        tables[i].assign(static_cast<const char*>(infos[i].indexTable), infos[i].indexLength);
+    }
+    for (int i = 0; i < 2; ++i)
+        infos[i].indexTable = tables[i].data();
+    struct Range
+    {
+        unsigned start;
+        unsigned end;
+    };
+    MRK_EDIT_PARAM edit = NoEditOptions();
+    for (const Range& range : {Range{0, 0x7fffffff}, Range{25, 60}, Range{30, 40}, Range{0, 100}}) {
+        SCOPED_TRACE(std::to_string(range.start) + "-" + std::to_string(range.end));
+        std::string written[2];
+        for (int given = 0; given < 2; ++given) {
+            MRK_MERGE_LIST list{};
+            list.count = 2;
+            for (int i = 0; i < 2; ++i)
+                list.items[i] = MRK_MERGE_ITEM{inputs[i].c_str(), given ? &infos[i] : nullptr, 2, range.start,
+                                               range.end, 0};
+            const std::string out = folder.Path(given ? "given.ps" : "found.ps");
+            ASSERT_EQ(MRK_Edit_Merger(sdk.handle, &list, &edit, out.c_str()), 0);
+            float percent = 0.0f;
+            ASSERT_EQ(WaitForJob(3, percent), 0);
+            written[given] = TestMedia::readFile(QString::fromStdString(out)).toStdString();
+        }
+        EXPECT_FALSE(written[0].empty());
+        EXPECT_TRUE(written[0] == written[1]) << written[0].size() << " and " << written[1].size() << " bytes";
+    }
+}
+
 TEST_F(SdkEditTest, SlicesByTimeHaveTheAskedLengthEach)
 {
     // Key frames every second: a piece runs to the first one past a minute.

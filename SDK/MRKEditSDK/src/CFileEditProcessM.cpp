@@ -320,6 +320,11 @@ int CFileEditProcessM::RunMerge()
         m_currentInput = i + 1;
         const char* path = m_list.items[i].path;
         const bool haveIndex = !m_index[i].table.empty();
+        // A clip cut at key frames reads the index only up to its end (a
+        // whole piece: up to its first key frame); the copy that follows is
+        // then the one full read of the piece.
+        if (!haveIndex && !m_param.precise && m_inspector)
+            m_inspector->SetIndexReach(m_list.items[i].mode, m_list.items[i].start, m_list.items[i].end);
         if (!InspectSource(path, haveIndex ? 0 : 1)) {
             m_inspectStage = 1.0f;
             continue;

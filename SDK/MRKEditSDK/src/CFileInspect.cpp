@@ -31,6 +31,11 @@ int CFileInspect::Open(const char* path, int mode, int flag, const void* extra)
 {
     (void)flag;
     (void)extra;
+    CMediaFileInspect::IndexReach reach;
+    reach.keyMode = m_reachMode;
+    reach.start = m_reachStart;
+    reach.end = m_reachEnd;
+    m_reachMode = 0;
     if (!path)
         return kNullPath;
     if (m_opened)
@@ -52,7 +57,7 @@ int CFileInspect::Open(const char* path, int mode, int flag, const void* extra)
         // kind must be known before the worker starts.
         m_kind = kKindMediaFile;
         m_opened = true;
-        if (m_mediaFile->Open(path, mode, m_callback, m_user) != 0) {
+        if (m_mediaFile->Open(path, mode, m_callback, m_user, reach) != 0) {
             m_kind = kKindNone;
             m_opened = false;
             return kNotRecognised;
@@ -66,6 +71,13 @@ int CFileInspect::Open(const char* path, int mode, int flag, const void* extra)
     if (m_callback)
         m_callback(m_user);
     return 0;
+}
+
+void CFileInspect::SetIndexReach(int keyMode, unsigned start, unsigned end)
+{
+    m_reachMode = keyMode;
+    m_reachStart = start;
+    m_reachEnd = end;
 }
 
 float CFileInspect::GetProgress() const

@@ -36,6 +36,10 @@ public:
     float GetProgress() const;
     int GetMediaInfo(MRK_MEDIA_INFO* info) const;
     int SetResultCallback(ResultCallback callback, void* user);
+    // How far the index of the next mode-1 Open of a media file must reach
+    // (see CMediaFileInspect::IndexReach); every later Open reads the whole
+    // file again.
+    void SetIndexReach(int keyMode, unsigned start, unsigned end);
     int Reset() override;
     // True once a media file's result callback has run (at once for pictures).
     bool Finished() const;
@@ -56,4 +60,7 @@ private:
     QImage m_picture;
     int m_pictureFormat = 0;
     std::unique_ptr<CMediaFileInspect> m_mediaFile;
+    int m_reachMode = 0;
+    unsigned m_reachStart = 0;
+    unsigned m_reachEnd = 0;
 };

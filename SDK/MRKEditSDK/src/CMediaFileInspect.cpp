@@ -17,10 +17,8 @@ extern "C" {
 
 static_assert(sizeof(CMediaFileInspect::IndexEntry) == 48, "index entry layout");
 
-namespace {
-
-// A demuxer opened on the file; the SDK's streams start after their header.
-struct Input
+// The SDK's streams start after their header.
+struct CMediaFileInspect::Input
 {
     AVFormatContext* context = nullptr;
     ~Input() { avformat_close_input(&context); }
@@ -41,6 +39,8 @@ struct Input
             && avformat_find_stream_info(context, nullptr) >= 0;
     }
 };
+
+namespace {
 
 bool ReadHeader(const std::string& path, StreamHeader& header)
 {
@@ -63,7 +63,7 @@ CMediaFileInspect::~CMediaFileInspect()
     Reset();
 }
 
-int CMediaFileInspect::Open(const char* path, int mode, ResultCallback callback, void* user)
+int CMediaFileInspect::Open(const char* path, int mode, ResultCallback callback, void* user, IndexReach reach)
 {
     Reset();
     if (!path)
@@ -71,17 +71,17 @@ int CMediaFileInspect::Open(const char* path, int mode, ResultCallback callback,
     const std::string file(path);
     StreamHeader header;
     const long long skipBytes = ReadHeader(file, header) ? static_cast<long long>(StreamHeader::kSize) : 0;
-    {
-        Input probe;
-        if (!probe.open(file, skipBytes))
-            return -1;
-    }
+    // The demuxer that tells whether the file is readable goes on to the
+    // worker: the file's streams are analysed once per inspection.
+    auto input = std::make_shared<Input>();
+    if (!input->open(file, skipBytes))
+        return -1;
     m_callback = callback;
     m_user = user;
     m_stop = false;
     m_finished = false;
     m_progress = 0.0f;
-    m_worker = std::thread(&CMediaFileInspect::Run, this, file, mode, skipBytes);
+    m_worker = std::thread(&CMediaFileInspect::Run, this, std::move(input), mode, skipBytes, reach);
     return 0;
 }
 
@@ -114,13 +114,12 @@ void FillRecordedTimes(const AVFormatContext* context, MRK_MEDIA_INFO& info)
 
 } // namespace
 
-void CMediaFileInspect::Run(std::string path, int mode, long long skipBytes)
+void CMediaFileInspect::Run(std::shared_ptr<Input> input, int mode, long long skipBytes, IndexReach reach)
 {
     MRK_MEDIA_INFO info{};
     std::vector<IndexEntry> index;
-    Input input;
-    if (input.open(path, skipBytes)) {
-        AVFormatContext* context = input.context;
+    {
+        AVFormatContext* context = input->context;
         const bool wave = !skipBytes && std::string(context->iformat->name) == "wav";
         info.mediaKind = skipBytes ? 1 : 0;
         info.systemFormat = skipBytes ? kSystemStream : (wave ? kWaveFile : kOtherContainer);
@@ -158,9 +157,14 @@ void CMediaFileInspect::Run(std::string path, int mode, long long skipBytes)
         if (mode == 1 && videoStream >= 0) {
             const AVStream* stream = context->streams[videoStream];
             const int64_t size = avio_size(context->pb);
+            // A frame takes at least one byte of the file: a frame number
+            // beyond its size is never reached.
+            const bool endUnreachable = reach.keyMode == 2 && size > 0 && int64_t(reach.end) > size;
+            bool startReached = false;
+            bool reached = false;
             AVPacket* packet = av_packet_alloc();
             unsigned int frames = 0;
-            while (packet && !m_stop.load() && av_read_frame(context, packet) >= 0) {
+            while (packet && !reached && !m_stop.load() && av_read_frame(context, packet) >= 0) {
                 if (packet->stream_index == videoStream) {
                     if ((packet->flags & AV_PKT_FLAG_KEY) && packet->pos >= 0) {
                         IndexEntry entry{};
@@ -169,6 +173,11 @@ void CMediaFileInspect::Run(std::string path, int mode, long long skipBytes)
                                                        stream->time_base);
                         entry.frameNo = frames;
                         index.push_back(entry);
+                        if (reach.keyMode == 1 || reach.keyMode == 2) {
+                            const unsigned key = reach.keyMode == 2 ? entry.frameNo : entry.timeStamp;
+                            startReached = startReached || key >= reach.start;
+                            reached = key >= reach.end || (startReached && endUnreachable);
+                        }
                     }
                     ++frames;
                 }
@@ -177,7 +186,8 @@ void CMediaFileInspect::Run(std::string path, int mode, long long skipBytes)
                 av_packet_unref(packet);
             }
             av_packet_free(&packet);
-            info.frameCount = int(frames);
+            if (!reached)
+                info.frameCount = int(frames);
         }
     }
     if (m_stop.load())

@@ -3,6 +3,7 @@
 #include "MRKEditSDK.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,8 +30,20 @@ public:
     CMediaFileInspect(const CMediaFileInspect&) = delete;
     CMediaFileInspect& operator=(const CMediaFileInspect&) = delete;
 
+    // How far a mode-1 index must reach for a clip of the range [start, end]
+    // (frame numbers for keyMode 2, milliseconds for 1) cut at key frames:
+    // the scan may stop once it holds the first key frame at or past the
+    // end, or the first at or past the start when no frame can reach the end.
+    // The frame count then stays the estimate of mode 0.
+    struct IndexReach
+    {
+        int keyMode = 0;  // 0: the whole file
+        unsigned start = 0;
+        unsigned end = 0;
+    };
+
     // 0 when FFmpeg reads the file (the worker then runs), -1 when not.
-    int Open(const char* path, int mode, ResultCallback callback, void* user);
+    int Open(const char* path, int mode, ResultCallback callback, void* user, IndexReach reach);
     float GetProgress() const { return m_progress.load(); }
     // Copies the record; kNotReady until the inspection is complete.
     int CopyResult(MRK_MEDIA_INFO* info) const;
@@ -49,8 +62,11 @@ public:
         unsigned char reserved[32];
     };
 
+    // A demuxer opened on the file, kept from the check of Open to the worker.
+    struct Input;
+
 private:
-    void Run(std::string path, int mode, long long skipBytes);
+    void Run(std::shared_ptr<Input> input, int mode, long long skipBytes, IndexReach reach);
 
     std::thread m_worker;
     std::atomic<bool> m_stop{false};

@@ -32,7 +32,9 @@ std::string ProgramFolder()
 }
 
 const int kDefaultComplexOp = 5;
-const int kFirstFrameSleeps = 201;
+// How long a play waits for its first frame before it pauses wherever the
+// player is: 201 periods of 5 ms.
+const std::chrono::milliseconds kFirstFrameWait(201 * 5);
 
 bool IsPictureFormat(int systemFormat)
 {
@@ -334,7 +336,13 @@ void CSDKHandle::FrameRelay(const MRK_FRAME_DATA* frame, void* user)
     if (!frame || !self)
         return;
     if (self->m_widgetsSet.load()) {
-        self->m_firstFrame = true;
+        if (!self->m_firstFrame.load()) {
+            {
+                std::lock_guard<std::mutex> lock(self->m_firstFrameMutex);
+                self->m_firstFrame = true;
+            }
+            self->m_firstFrameArrived.notify_all();
+        }
         if (frame->kind == 1 && frame->displayData) {
             // Held so that window 0 is never replaced while it takes a frame.
             std::lock_guard<std::mutex> lock(self->m_windowLocks[0]);
@@ -513,7 +521,10 @@ int CSDKHandle::Play(const char* path, void* window)
     const MRK_SOURCE_ENCODE_INFO* encode = !m_lastInspection && m_encodeInfoSet ? &m_encodeInfo : nullptr;
     int result = 0;
     if (m_widgetsSet.load()) {
-        m_firstFrame = false;
+        {
+            std::lock_guard<std::mutex> lock(m_firstFrameMutex);
+            m_firstFrame = false;
+        }
         m_playProcess->SetDisplayCallBack(kDataTypeDisplay, &CSDKHandle::FrameRelay, this);
         if (kind == CMRKPlayProcess::kPicture && m_windows[0]) {
             // No player runs now, so nothing else hands window 0 a frame.
@@ -536,8 +547,10 @@ int CSDKHandle::Play(const char* path, void* window)
 
 void CSDKHandle::ShowFirstVideoFrame()
 {
-    for (int sleeps = 0; !m_firstFrame.load() && sleeps < kFirstFrameSleeps; ++sleeps)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::unique_lock<std::mutex> lock(m_firstFrameMutex);
+        m_firstFrameArrived.wait_for(lock, kFirstFrameWait, [this] { return m_firstFrame.load(); });
+    }
     Pause(1);
     MRK_PLAY_POSITION position{};
     if (m_playProcess->GetPlayPosition(&position) == 0 && position.frameNo != 0) {

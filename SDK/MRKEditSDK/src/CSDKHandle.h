@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -112,7 +113,10 @@ private:
     std::unique_ptr<MRK_MEDIA_INFO> m_sourceInfo;
     bool m_encodeInfoSet = false;
     bool m_lastInspection = false;
+    // Set by the first frame a play delivers; Play waits on it.
     std::atomic<bool> m_firstFrame{false};
+    std::mutex m_firstFrameMutex;
+    std::condition_variable m_firstFrameArrived;
     MRK_SOURCE_ENCODE_INFO m_encodeInfo{};
     char* m_workFolder = nullptr;
     MRK_MediaInfoCallback m_mediaCallback = nullptr;

@@ -47,6 +47,7 @@ MediaInput::~MediaInput()
 {
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
+    avcodec_free_context(&m_firstDecoder);
     avcodec_free_context(&m_decoder);
     avformat_close_input(&m_format);
     if (m_io) {
@@ -134,20 +135,18 @@ unsigned MediaInput::openDecoder(bool lowDelay)
         if (static_cast<int>(i) != m_videoIndex)
             m_format->streams[i]->discard = AVDISCARD_ALL;
 
-    m_decoder = avcodec_alloc_context3(codec);
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
-    if (!m_decoder || !m_packet || !m_frame)
+    if (!m_packet || !m_frame)
         return VIDORA4_ALLOC_MEMORY_ERROR;
-    if (avcodec_parameters_to_context(m_decoder, stream->codecpar) < 0)
-        return VIDORA4_DEC_ERROR;
     // Frame threads keep several frames in flight: right for files, where
     // throughput counts; a live stream shows each frame as its data arrives.
-    m_decoder->thread_count = 0;
-    m_decoder->thread_type = lowDelay ? FF_THREAD_SLICE : (FF_THREAD_FRAME | FF_THREAD_SLICE);
-    m_decoder->pkt_timebase = stream->time_base;
-    if (avcodec_open2(m_decoder, codec, nullptr) < 0)
+    m_decoder = makeDecoder(!lowDelay);
+    if (!m_decoder)
         return VIDORA4_DEC_ERROR;
+    // Without it the file still plays, only its first picture comes later.
+    if (!lowDelay)
+        m_firstDecoder = makeDecoder(false);
 
     m_width = stream->codecpar->width;
     m_height = stream->codecpar->height;
@@ -165,11 +164,51 @@ unsigned MediaInput::openDecoder(bool lowDelay)
     return VIDORA4_NOERROR;
 }
 
+AVCodecContext *MediaInput::makeDecoder(bool frameThreads) const
+{
+    const AVStream *stream = m_format->streams[m_videoIndex];
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder)
+        return nullptr;
+    decoder->thread_count = 0;
+    decoder->thread_type = frameThreads ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
+    if (avcodec_parameters_to_context(decoder, stream->codecpar) < 0) {
+        avcodec_free_context(&decoder);
+        return nullptr;
+    }
+    decoder->pkt_timebase = stream->time_base;
+    if (avcodec_open2(decoder, codec, nullptr) < 0)
+        avcodec_free_context(&decoder);
+    return decoder;
+}
+
 MediaInput::Step MediaInput::next()
 {
     for (;;) {
+        if (m_firstDecoder) {
+            const int first = avcodec_receive_frame(m_firstDecoder, m_frame);
+            if (first == 0) {
+                avcodec_free_context(&m_firstDecoder);
+                m_skipMainFirst = true;
+                m_firstPts = m_frame->best_effort_timestamp;
+                if (m_startPts == INT64_MIN && m_frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                    m_startPts = m_frame->best_effort_timestamp;
+                return Step::Frame;
+            }
+            // Anything but "more input" leaves the picture to the main decoder.
+            if (first != AVERROR(EAGAIN))
+                avcodec_free_context(&m_firstDecoder);
+        }
         const int received = avcodec_receive_frame(m_decoder, m_frame);
         if (received == 0) {
+            if (m_skipMainFirst) {
+                m_skipMainFirst = false;
+                if (m_frame->best_effort_timestamp == m_firstPts)
+                    continue;  // shown already
+            }
+            // The main decoder was the quicker: the second one has no use.
+            avcodec_free_context(&m_firstDecoder);
             // A stream joined anywhere counts its time from its first frame.
             if (m_startPts == INT64_MIN && m_frame->best_effort_timestamp != AV_NOPTS_VALUE)
                 m_startPts = m_frame->best_effort_timestamp;
@@ -190,11 +229,15 @@ MediaInput::Step MediaInput::next()
                 return Step::End;
             m_draining = true;
             avcodec_send_packet(m_decoder, nullptr);
+            if (m_firstDecoder)
+                avcodec_send_packet(m_firstDecoder, nullptr);
             continue;
         }
         if (m_packet->stream_index == m_videoIndex) {
             // A damaged packet is skipped; the decoder recovers at the next key frame.
             avcodec_send_packet(m_decoder, m_packet);
+            if (m_firstDecoder)
+                avcodec_send_packet(m_firstDecoder, m_packet);
         }
         av_packet_unref(m_packet);
     }
@@ -223,6 +266,8 @@ bool MediaInput::seek(double position)
     if (av_seek_frame(m_format, m_videoIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(m_decoder);
+    avcodec_free_context(&m_firstDecoder);
+    m_skipMainFirst = false;
     m_draining = false;
     return true;
 }

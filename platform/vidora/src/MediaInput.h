@@ -46,6 +46,7 @@ public:
 
 private:
     unsigned openDecoder(bool lowDelay);
+    AVCodecContext *makeDecoder(bool frameThreads) const;
     static int interrupted(void *self);
     static int readSource(void *source, uint8_t *buffer, int size);
 
@@ -53,6 +54,13 @@ private:
     AVFormatContext *m_format = nullptr;
     AVIOContext *m_io = nullptr;
     AVCodecContext *m_decoder = nullptr;
+    // A file's decoder keeps several frames in flight (frame threads), so
+    // its first picture comes late. A second, slice-threaded decoder takes
+    // the same packets until it has shown the first picture, which the main
+    // decoder's first picture (the same one) then does not show again.
+    AVCodecContext *m_firstDecoder = nullptr;
+    bool m_skipMainFirst = false;
+    int64_t m_firstPts = 0;
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;
     int m_videoIndex = -1;

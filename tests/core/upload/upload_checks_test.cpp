@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
 #include <gtest/gtest.h>
 
 using namespace uploadfixtures;
@@ -78,6 +81,56 @@ TEST_F(UploadFileCheckTest, PicturesGetTheReasonOfTheirFirstFault)
         EXPECT_EQ(text, c.text) << c.name;
         EXPECT_EQ(width, c.width) << c.name;
         EXPECT_EQ(height, c.height) << c.name;
+    }
+}
+
+// A JPEG is checked at an eighth of its size; the answer must be the one of
+// a whole decode of the same bytes, damaged or not.
+TEST(UploadJpegCheckTest, JpegsGetTheAnswerOfAWholeDecode)
+{
+    auto encode = [](int width, int height, int channels, bool progressive) {
+        cv::Mat picture(height, width, channels == 1 ? CV_8UC1 : CV_8UC3);
+        cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+        std::vector<uchar> bytes;
+        cv::imencode(".jpg", picture, bytes, {cv::IMWRITE_JPEG_PROGRESSIVE, progressive ? 1 : 0});
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string plain = encode(640, 480, 3, false);
+    std::string damaged = plain;
+    for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 400; ++i)
+        damaged[i] = char(0xFF);
+    std::string badMarker = plain;
+    badMarker[badMarker.size() / 2] = char(0xFF);
+    badMarker[badMarker.size() / 2 + 1] = char(0xC8);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"whole", plain},
+        {"odd size", encode(333, 77, 3, false)},
+        {"grey", encode(100, 60, 1, false)},
+        {"progressive", encode(320, 240, 3, true)},
+        {"cut in half", plain.substr(0, plain.size() / 2)},
+        {"cut after the frame header", plain.substr(0, 700)},
+        {"entropy data overwritten", damaged},
+        {"a stray marker", badMarker},
+        {"no end marker", plain.substr(0, plain.size() - 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat whole = cv::imdecode(cv::Mat(1, int(c.bytes.size()), CV_8UC1, const_cast<char*>(c.bytes.data())),
+                                           cv::IMREAD_UNCHANGED);
+        int width = -1;
+        int height = -1;
+        int reason = -1;
+        std::string text;
+        const bool legal = CUploadFileCheck::judgePicBytes(c.bytes.data(), c.bytes.size(), width, height, reason, text);
+        EXPECT_EQ(legal, !whole.empty());
+        if (!whole.empty()) {
+            EXPECT_EQ(width, whole.cols);
+            EXPECT_EQ(height, whole.rows);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "UploadParseFixture.h"
 
 #include "QtWait.h"
+#include "TarnetCapture.h"
 #include "upload/ParseUploadPicTask.h"
 
 #include <QDir>
@@ -240,6 +241,63 @@ TEST_F(UploadParseTest, FolderTreesOfEveryKindBecomeJobsInTheirOrder)
     const _DataSetVerInfo_ multi = createDataSet(DATASET_MULTI_CLASSIFY);
     EXPECT_EQ(describeAll(parse(folderTask(multi, media("mat/b")))),
               (std::vector<std::string>{"x.JPG 0/0 k10 40x40"}));
+}
+
+// The pictures are checked on several threads ahead of the parse; the jobs,
+// their failure reasons and the log lines still come in the file order, also
+// when a slow (large) picture comes before quick ones and faults are mixed in.
+TEST_F(UploadParseTest, CheckingAheadOnSeveralThreadsKeepsTheOrderOfJobsReasonsAndLogLines)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    addLabel(set.dataSetID, "car");
+    std::vector<std::pair<std::string, std::vector<Brannock::clsTarget>>> frames;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(100 + i);
+        std::string file;
+        switch (i % 5) {
+        case 0:  // slow: a large picture
+            file = name + ".jpg";
+            writePicture(media(file), i == 0 ? 1800 : 1200, i == 0 ? 1200 : 800);
+            break;
+        case 1:
+            file = name + ".png";
+            writePicture(media(file), 64, 64, true);
+            break;
+        case 2:
+            file = name + ".jpg";
+            writePicture(media(file), 20, 64);
+            break;
+        case 3:
+            file = name + ".jpg";
+            writeBytes(media(file), "not a picture");
+            break;
+        default:
+            file = name + ".jpg";  // missing
+            break;
+        }
+        frames.push_back({file, {markfile::box(1, 1, rect(0.1f, 0.1f, 0.5f, 0.5f), {"car"})}});
+    }
+    markfile::write(media("Result/mixed.json"), markfile::pictures(frames));
+
+    std::vector<std::vector<std::string>> jobs;
+    std::vector<std::vector<std::string>> logLines;
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        m_parser->setCheckThreads(threads);
+        m_log->clear();
+        jobs.push_back(describeAll(parse(markTask(set, media("Result/mixed.json")))));
+        TALVERO_WAIT_TRUE(m_log->count("[PicNotLegal]") >= 32, 3000);
+        std::vector<std::string> refused;
+        for (const TarnetCapture::Line& line : m_log->lines()) {
+            if (line.text.find("[PicNotLegal]") != std::string::npos)
+                refused.push_back(line.text.substr(line.text.find("[PicNotLegal]")));
+        }
+        logLines.push_back(refused);
+    }
+    ASSERT_EQ(jobs[0].size(), 40u);
+    EXPECT_EQ(jobs[0], jobs[1]);
+    EXPECT_EQ(logLines[0].size(), 32u);
+    EXPECT_EQ(logLines[0], logLines[1]);
 }
 
 TEST_F(UploadParseTest, ContrastMarksArePixelRectanglesWithoutASizeTest)

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -294,6 +295,27 @@ TEST_F(UploadSendTest, AClassificationPackageIsUnpackedIntoItsTagAndUploaded)
     EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 2}));
     EXPECT_EQ(m_fake.countTo("/algorithms/classification/img/policy/saas"), 2);
     EXPECT_EQ(m_storage.uploads().size(), 2u);
+}
+
+TEST_F(UploadSendTest, AMaterialPackageUnpacksWhileTheCallersEventsGoOn)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    for (int i = 0; i < 3; ++i)
+        writePicture(folder() + "material/" + std::to_string(i) + ".jpg", 64, 64);
+    zipFolder("material");
+    // Ticks on the calling (main) thread: they come only while the unpacking
+    // leaves the thread's events going.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    std::string error;
+    const bool queued = m_core->uploadMaterialPic(set, folder() + "material.zip", error);
+    ticker.stop();
+    ASSERT_TRUE(queued) << error;
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 3}));
+    EXPECT_EQ(m_storage.uploads().size(), 3u);
 }
 
 const char kLabelSaveRoute[] = "/algorithms/classification/label/save";

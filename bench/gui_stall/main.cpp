@@ -1,0 +1,425 @@
+// gui_stall: how long the GUI thread of the real client stands still while a
+// user works. The client's own classes run offscreen in this process against
+// the fake platform on loopback; the bench
+//   1. logs in (500 models of 5 versions, 2,000 data sets on the fake),
+//   2. opens the object detection workspace and its data set area,
+//   3. uploads a zip of 5,000 pictures (made here) into a detection data set,
+//   4. meanwhile pages the data set list and opens the picture page of a
+//      data set of 80 pictures, then pages the list again,
+// until the upload has finished. A timer on the GUI thread ticks every 5 ms;
+// a gap between two ticks is a stall. Prints the longest stall against the
+// aim and the three longest with what ran in them (the event that took most
+// of its own time, and the step of the script).
+//
+//   gui_stall [--pictures N] [--latency-ms N]
+
+#include "FakeContent.h"
+#include "FakeObjectStorage.h"
+#include "FakePictureStore.h"
+#include "FakePlatform.h"
+#include "Tarnet.h"
+#include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "hub/CDataCenter.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "shell/CClientStartup.h"
+#include "shell/CHomePage.h"
+#include "shell/CLoginPage.h"
+#include "shell/CNavigationBar.h"
+#include "shell/CNavigetonChildBar.h"
+#include "shell/CSingleInstance.h"
+#include "shell/TalveroCS.h"
+#include "transport/CPublicData.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QMetaEnum>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const double kAimMs = 50.0;
+const int kTickMs = 5;
+
+// Times every event the application delivers, nested ones apart, and sums
+// their own time by kind (event type and receiver class) since the last
+// reset: the kind that took most is "what ran" in a gap.
+class StallApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const qint64 start = m_clock.nsecsElapsed();
+        const qint64 nestedBefore = m_nestedNs;
+        m_nestedNs = 0;
+        // The receiver may be gone once the event is handled.
+        const QString kind = describe(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        const qint64 total = m_clock.nsecsElapsed() - start;
+        const qint64 own = total - m_nestedNs;
+        m_nestedNs = nestedBefore + total;
+        Kind &sum = m_kinds[kind];
+        sum.ownNs += own;
+        ++sum.count;
+        return handled;
+    }
+
+    void startClock() { m_clock.start(); }
+    // The kind of event that took most own time since the last call, its
+    // time and count; then forget them all.
+    QString takeLongest(double *ownMs, int *count)
+    {
+        QString longest;
+        qint64 most = -1;
+        *count = 0;
+        for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) {
+            if (it.value().ownNs > most) {
+                most = it.value().ownNs;
+                longest = it.key();
+                *count = it.value().count;
+            }
+        }
+        *ownMs = most > 0 ? most / 1e6 : 0;
+        m_kinds.clear();
+        return longest;
+    }
+
+private:
+    struct Kind
+    {
+        qint64 ownNs = 0;
+        int count = 0;
+    };
+
+    static QString describe(QObject *receiver, QEvent *event)
+    {
+        const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        QString text = type ? QString::fromLatin1(type) : QStringLiteral("event %1").arg(int(event->type()));
+        text += QStringLiteral(" to ") + QString::fromLatin1(receiver ? receiver->metaObject()->className() : "?");
+        return text;
+    }
+
+    QElapsedTimer m_clock;
+    qint64 m_nestedNs = 0;
+    QHash<QString, Kind> m_kinds;
+};
+
+// CPU time of the calling thread, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Stall
+{
+    double ms = 0;
+    double cpuMs = 0;  // the GUI thread's CPU time in the gap
+    QString step;
+    QString what;
+    double ownMs = 0;
+    int count = 0;
+};
+
+// The ticking timer and the three longest gaps it saw.
+class StallProbe : public QObject
+{
+public:
+    explicit StallProbe(StallApplication *app) : m_app(app)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kTickMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this]() { tick(); });
+    }
+
+    void start()
+    {
+        m_since.start();
+        m_cpuAtTick = threadCpuMs();
+        m_timer.start();
+    }
+    void setStep(const QString &step) { m_step = step; }
+    const std::vector<Stall> &longest() const { return m_longest; }
+    int ticks() const { return m_ticks; }
+
+private:
+    void tick()
+    {
+        ++m_ticks;
+        const double gap = m_since.nsecsElapsed() / 1e6;
+        m_since.restart();
+        const double cpu = threadCpuMs();
+        Stall stall;
+        stall.ms = gap;
+        stall.cpuMs = cpu - m_cpuAtTick;
+        m_cpuAtTick = cpu;
+        stall.step = m_step;
+        stall.what = m_app->takeLongest(&stall.ownMs, &stall.count);
+        m_longest.push_back(stall);
+        std::sort(m_longest.begin(), m_longest.end(), [](const Stall &a, const Stall &b) { return a.ms > b.ms; });
+        if (m_longest.size() > 3)
+            m_longest.resize(3);
+    }
+
+    StallApplication *m_app;
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_cpuAtTick = 0;
+    QString m_step;
+    std::vector<Stall> m_longest;
+    int m_ticks = 0;
+};
+
+// Runs the event loop until `done` holds or `timeoutMs` passed.
+bool runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void runFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+void fillFake(FakePlatform &fake)
+{
+    std::lock_guard<std::mutex> lock(fake.state().mutex);
+    fake.state().records.addLoginLoad(500, 5, 2000);
+}
+
+// A detection data set of the fake, newest of all; its id.
+int addDetectionSet(FakePlatform &fake, const std::string &name, int files)
+{
+    std::lock_guard<std::mutex> lock(fake.state().mutex);
+    FakeRecords &records = fake.state().records;
+    FakeDataSet set;
+    set.id = records.newId();
+    set.name = name;
+    set.dataSetType = 2;
+    set.createTime = records.newCreateTime();
+    set.fileNum = files;
+    records.dataSets.insert(records.dataSets.begin(), set);
+    return set.id;
+}
+
+QByteArray jpeg(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((seed * 37) % 360, 150, 200));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(seed));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+// A zip of `count` pictures (links to a few distinct files, stored whole).
+bool makeZip(const QString &folder, int count, QString *zip)
+{
+    const QString pictures = folder + QStringLiteral("/pictures");
+    QDir().mkpath(pictures);
+    const int distinct = 50;
+    for (int i = 0; i < distinct; ++i) {
+        QFile file(pictures + QStringLiteral("/d%1.jpg").arg(i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg(640, 480, i)) <= 0)
+            return false;
+    }
+    for (int i = distinct; i < count; ++i)
+        QFile::copy(pictures + QStringLiteral("/d%1.jpg").arg(i % distinct),
+                    pictures + QStringLiteral("/p%1.jpg").arg(i));
+    *zip = folder + QStringLiteral("/pictures.zip");
+    QProcess pack;
+    pack.setWorkingDirectory(pictures);
+    pack.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx0"), *zip,
+                                       QStringLiteral(".")});
+    pack.setStandardOutputFile(QProcess::nullDevice());
+    return pack.waitForFinished(300000) && pack.exitCode() == 0;
+}
+
+void press(CNavigetonChildBar *entry)
+{
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(entry, &enter);
+    QTest::mousePress(entry, Qt::LeftButton);
+    QTest::mouseRelease(entry, Qt::LeftButton);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(entry, &leave);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    qputenv("WAYLAND_DISPLAY", "talvero-stall-" + QByteArray::number(::getpid()));
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    StallApplication app(argc, argv);
+    int pictures = 5000;
+    int latencyMs = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--pictures") == 0)
+            pictures = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--latency-ms") == 0)
+            latencyMs = std::max(0, std::atoi(argv[++i]));
+    }
+
+    QTemporaryDir folder;
+    std::printf("making %d pictures...\n", pictures);
+    std::fflush(stdout);
+    QString zip;
+    if (!makeZip(folder.path(), pictures, &zip)) {
+        std::fprintf(stderr, "cannot make the zip of pictures\n");
+        return 1;
+    }
+
+    FakePlatform fake;
+    FakeObjectStorage storage(fake);
+    std::string error;
+    if (!fake.start(&error) || !storage.start(&error)) {
+        std::fprintf(stderr, "fake platform: %s\n", error.c_str());
+        return 1;
+    }
+    fillFake(fake);
+    const int viewed = addDetectionSet(fake, "viewed", 80);
+    for (int i = 0; i < 80; ++i) {
+        FakeFile file;
+        file.id = "V" + std::to_string(i);
+        file.name = file.id + ".jpg";
+        file.key = "0123456789abcdef";
+        file.width = 640;
+        file.height = 480;
+        if (!FakePictureStore::add(fake, storage, viewed, file,
+                                   FakePictureStore::encipher(jpeg(640, 480, i).toStdString(), file.key))) {
+            std::fprintf(stderr, "cannot store a picture\n");
+            return 1;
+        }
+    }
+    const int target = addDetectionSet(fake, "upload target", 0);
+    fake.setLatencyMs(latencyMs);
+
+    const QString program = folder.path() + QStringLiteral("/program");
+    QDir().mkpath(program + QStringLiteral("/rcc"));
+    fake.writeClientConfig(program.toStdString());
+    QFile::copy(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), program + QStringLiteral("/rcc/guiresource.rcc"));
+    CPublicData::getInstance()->setModulePath(program.toStdString());
+    tarnetSetLogFolder((program + QStringLiteral("/log")).toStdString());
+
+    app.startClock();
+    StallProbe probe(&app);
+    CSingleInstance instance;
+    instance.acquire();
+    int failed = 0;
+    QElapsedTimer whole;
+    {
+        CClientStartup startup(program, {QStringLiteral("1")}, &instance);
+        startup.start();
+        CLoginPage *login = startup.loginPage();
+        if (!QTest::qWaitForWindowExposed(login, 10000))
+            return 1;
+        probe.start();
+        whole.start();
+
+        probe.setStep(QStringLiteral("log in"));
+        login->findChild<QLineEdit *>(QStringLiteral("user_qle"))->setText(QStringLiteral("tester"));
+        login->findChild<QLineEdit *>(QStringLiteral("psw_qle"))->setText(QStringLiteral("Passw0rd"));
+        QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton);
+        CHomePage *home = startup.homePage();
+        if (!runUntil([home] { return home->isVisible(); }, 60000)) {
+            std::fprintf(stderr, "no home window\n");
+            return 1;
+        }
+        runFor(300);
+
+        probe.setStep(QStringLiteral("open the detection workspace"));
+        home->switchToParticularWidget(1);
+        runFor(300);
+        probe.setStep(QStringLiteral("open the data set area"));
+        TalveroCS *workspace = home->workspace();
+        press(workspace->navigationBar()->entry(AREA_DATA_SET));
+        CDateSetMangerTableView *list = workspace->dataSetPage()->dataSetList();
+        runUntil([list] { return list->pagingCtrl()->pageCount() > 1; }, 30000);
+        runFor(300);
+
+        probe.setStep(QStringLiteral("start the upload of the zip"));
+        list->setUploadFileChooser([zip]() { return zip; });
+        emit list->signalUploadPicZip(target);
+        const auto uploaded = [&fake, target, pictures]() {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            return int(FakeContent::of(fake.state()).dataSets[target].files.size()) >= pictures;
+        };
+
+        probe.setStep(QStringLiteral("page the list while uploading"));
+        for (int page = 2; page <= 6 && !uploaded(); ++page) {
+            list->pagingCtrl()->setCurrentPage(page);
+            runFor(400);
+        }
+        probe.setStep(QStringLiteral("open the picture page while uploading"));
+        emit list->signalsingleSetViewed(viewed, QString(), QStringLiteral("viewed"), QString());
+        runFor(3000);
+        probe.setStep(QStringLiteral("back to the list while uploading"));
+        workspace->dataSetPage()->slotsCancelBtnClicked();
+        runFor(500);
+        for (int page = 1; page <= 5 && !uploaded(); ++page) {
+            list->pagingCtrl()->setCurrentPage(page);
+            runFor(400);
+        }
+        probe.setStep(QStringLiteral("wait for the upload's end"));
+        if (!runUntil(uploaded, 600000)) {
+            std::fprintf(stderr, "the upload did not end within 10 minutes\n");
+            failed = 1;
+        }
+        runFor(1000);
+    }
+    instance.release();
+    fake.stop();
+
+    const std::vector<Stall> &longest = probe.longest();
+    const double worst = longest.empty() ? 0 : longest.front().ms;
+    std::printf("gui_stall: %d pictures uploaded while paging and opening the picture page, %.1f s, %d ticks of %d ms\n",
+                pictures, whole.nsecsElapsed() / 1e9, probe.ticks(), kTickMs);
+    std::printf("longest GUI-thread stall: %.1f ms (aim < %.0f ms)\n", worst, kAimMs);
+    for (const Stall &stall : longest)
+        std::printf("  %7.1f ms (%.1f ms of GUI-thread CPU) during \"%s\": mostly %s (%d of them, %.1f ms)\n",
+                    stall.ms, stall.cpuMs, qPrintable(stall.step),
+                    qPrintable(stall.what.isEmpty() ? QStringLiteral("nothing delivered") : stall.what), stall.count,
+                    stall.ownMs);
+    return failed;
+}
