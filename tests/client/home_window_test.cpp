@@ -17,6 +17,7 @@
 #include "shell/TalveroCS.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
+#include "model-checking-flow/CCheckModel.h"
 #include "standins/StandInPage.h"
 #include "training/TypeFlowLayoutWidget.h"
 
@@ -237,6 +238,13 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
             auto *models = qobject_cast<CModelManger *>(workspace->areaStack()->currentWidget());
             ASSERT_TRUE(models);
             EXPECT_EQ(QString::fromUtf8(areas[area]), models->crumb()->crumbTexts().value(0));
+            continue;
+        }
+        if (area == AREA_CHECK) {
+            // The checking area names itself in its breadcrumb.
+            auto *check = qobject_cast<CCheckModel *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(check);
+            EXPECT_EQ(QString::fromUtf8(areas[area]), check->crumbTexts().value(0));
             continue;
         }
         if (area == AREA_PUBLISH) {
