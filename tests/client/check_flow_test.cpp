@@ -44,6 +44,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -943,4 +944,58 @@ TEST_F(CheckFlow, OlderChooserForcedFailureAndUploadFramePress)
     QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(notices(&step), QStringList{utf8("错误|模型正在训练中")});
+}
+
+// Pictures of the checking area as a user sees it, written only when
+// TALVERO_GRAB names a file prefix:
+//   TALVERO_GRAB=/tmp/shot client_tests --gtest_filter='CheckFlow.ScreenGrabs'
+TEST_F(CheckFlow, ScreenGrabs)
+{
+    const QString out = QString::fromLocal8Bit(qgetenv("TALVERO_GRAB"));
+    if (out.isEmpty())
+        GTEST_SKIP();
+    clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    auto grab = [&out](QWidget *widget, const char *name) {
+        widget->move(0, 0);
+        widget->resize(1920, 1080);
+        widget->show();
+        QTest::qWait(800);
+        widget->grab().save(out + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png"));
+    };
+    cachedVersion(MODEL_DETECTION);
+    page().resetToSelectPage();
+    grab(&page(), "start");
+    page().startPage()->SlotCatModelInfo();
+    QTest::qWait(300);
+    grab(&page(), "start-version-tip");
+    page().startPage()->SlotLeaveCat();
+
+    QImage scene(960, 640, QImage::Format_RGB32);
+    scene.fill(QColor(214, 226, 240));
+    QPainter painter(&scene);
+    painter.fillRect(QRect(110, 330, 300, 160), QColor(200, 60, 50));
+    painter.fillRect(QRect(560, 300, 260, 200), QColor(60, 120, 200));
+    painter.end();
+    QStringList pictures;
+    for (int i = 0; i < 3; ++i) {
+        const QString file = path(QStringLiteral("scene%1.jpg").arg(i));
+        scene.save(file, "JPG");
+        pictures << file;
+    }
+    m_choice = pictures;
+    page().startPage()->startButton()->click();
+    CDataCenter::instance()->cancelModelCheck();
+    for (int i = 0; i < 3; ++i) {
+        CheckModelResult result;
+        result.modelType = MODEL_DETECTION;
+        result.filePath = pictures.at(i);
+        result.result = i == 1 ? QString() : QStringLiteral(R"({"data":[
+            {"name":"car","confidence":956,"rect":{"x":"0.11","y":"0.5","w":"0.32","h":"0.27"}},
+            {"name":"bus","confidence":874,"rect":{"x":"0.57","y":"0.45","w":"0.28","h":"0.33"}}]})");
+        page().SlotCheckModelResult(result);
+    }
+    grab(&page(), "picture-results");
+    page().pictureResultPage()->SlotCatNextPic();
+    grab(&page(), "picture-failed");
 }
