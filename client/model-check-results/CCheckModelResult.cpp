@@ -17,7 +17,6 @@
 #include "CLabel.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -505,12 +504,7 @@ bool CCheckModelResult::checkPictureFile(std::string path, QString &errText)
 
 void CCheckModelResult::SlotCheckPicture()
 {
-    QString pictureFilter;
-    QString videoFilter;
-    CDataCenter::instance()->getPicVideoFliter(pictureFilter, videoFilter);
-    const QString caption = tr("选择图片文件");
-    const QStringList files = m_fileChooser ? m_fileChooser(caption, pictureFilter)
-                                            : QFileDialog::getOpenFileNames(this, caption, QString(), pictureFilter);
+    const QStringList files = CheckFlowDialogs::chooseLocalFiles(this, m_fileChooser, false);
     if (files.isEmpty())
         return;
     if (files.size() + static_cast<int>(m_picturePaths.size()) > kMaxPictures) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "model-checking-flow/CheckFlowDialogs.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -38,9 +40,7 @@ public:
     static constexpr int kMaxPictures = 200;
     static constexpr qint64 kMaxPictureBytes = 4194304;  // 4 MiB
 
-    // Asks for pictures with the caption and filter; the file dialog by
-    // default. An empty list when nothing was chosen.
-    using FileChooser = std::function<QStringList(const QString &caption, const QString &filter)>;
+    using FileChooser = CheckFlowDialogs::FileChooser;
 
     explicit CCheckModelResult(QWidget *parent = nullptr);
     ~CCheckModelResult() override;

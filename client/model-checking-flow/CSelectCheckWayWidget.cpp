@@ -14,7 +14,6 @@
 #include "CustomShadowEffect.h"
 #include "LumafoldGlobal.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,12 +175,7 @@ void CSelectCheckWayWidget::goOn(CheckWay way)
 
 void CSelectCheckWayWidget::slotShowUploadBtnClicked()
 {
-    QString pictureFilter;
-    QString videoFilter;
-    CDataCenter::instance()->getPicVideoFliter(pictureFilter, videoFilter);
-    const QString caption = tr("选择图片文件");
-    const QStringList files = m_fileChooser ? m_fileChooser(caption, pictureFilter)
-                                            : QFileDialog::getOpenFileNames(this, caption, QString(), pictureFilter);
+    const QStringList files = CheckFlowDialogs::chooseLocalFiles(this, m_fileChooser, false);
     if (!files.isEmpty())
         emit signalFilePathChoose(files);
 }

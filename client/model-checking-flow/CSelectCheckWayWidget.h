@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "model-checking-flow/CheckFlowDialogs.h"
+
 #include <functional>
 
 class CSelectCheckWayCard;
@@ -23,7 +25,8 @@ class CSelectCheckWayWidget : public QWidget
 {
     Q_OBJECT
 public:
-    using FileChooser = std::function<QStringList(const QString &caption, const QString &filter)>;
+
+    using FileChooser = CheckFlowDialogs::FileChooser;
 
     explicit CSelectCheckWayWidget(QWidget *parent = nullptr);
     ~CSelectCheckWayWidget() override;

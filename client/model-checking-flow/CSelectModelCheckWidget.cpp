@@ -21,7 +21,6 @@
 #include "CSearchComboBox.h"
 #include "LumafoldGlobal.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -411,19 +410,12 @@ void CSelectModelCheckWidget::startCheckByWay()
 
 void CSelectModelCheckWidget::slotShowUploadBtnClicked()
 {
-    QString pictureFilter;
-    QString videoFilter;
-    CDataCenter::instance()->getPicVideoFliter(pictureFilter, videoFilter);
     const int kind = CDataCenter::instance()->getModelType();
     if (kind == MODEL_IMAGE_CONTRAST) {
         emit signalFilePathChoose(QStringList());
         return;
     }
-    const bool video = isVideoKind(kind);
-    const QString caption = video ? tr("选择视频文件") : tr("选择图片文件");
-    const QString filter = video ? videoFilter : pictureFilter;
-    const QStringList files = m_fileChooser ? m_fileChooser(caption, filter)
-                                            : QFileDialog::getOpenFileNames(this, caption, QString(), filter);
+    const QStringList files = CheckFlowDialogs::chooseLocalFiles(this, m_fileChooser, isVideoKind(kind));
     if (!files.isEmpty())
         emit signalFilePathChoose(files);
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "model-checking-flow/CheckFlowDialogs.h"
+
 #include <functional>
 #include <vector>
 
@@ -36,9 +38,7 @@ class CSelectModelCheckWidget : public QWidget
 public:
     static constexpr const char *kUploadHintKey = "check_model_upload_pic_hint_tip";
 
-    // Asks for local files with the caption and filter; the file dialog by
-    // default. An empty list when nothing was chosen.
-    using FileChooser = std::function<QStringList(const QString &caption, const QString &filter)>;
+    using FileChooser = CheckFlowDialogs::FileChooser;
 
     explicit CSelectModelCheckWidget(QWidget *parent = nullptr);
     ~CSelectModelCheckWidget() override;

@@ -13,7 +13,6 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -230,13 +229,7 @@ void CUpLoadModelPic::showUploadHintDialog()
 
 void CUpLoadModelPic::slotShowUploadBtnClicked()
 {
-    QString pictureFilter;
-    QString videoFilter;
-    CDataCenter::instance()->getPicVideoFliter(pictureFilter, videoFilter);
-    const QString caption = m_videos ? tr("选择视频文件") : tr("选择图片文件");
-    const QString filter = m_videos ? videoFilter : pictureFilter;
-    const QStringList files = m_fileChooser ? m_fileChooser(caption, filter)
-                                            : QFileDialog::getOpenFileNames(this, caption, QString(), filter);
+    const QStringList files = CheckFlowDialogs::chooseLocalFiles(this, m_fileChooser, m_videos);
     if (!files.isEmpty())
         emit signalFilePathChoose(files);
 }

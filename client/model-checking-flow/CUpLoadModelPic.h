@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "model-checking-flow/CheckFlowDialogs.h"
+
 #include <functional>
 
 class QFrame;
@@ -24,7 +26,8 @@ class CUpLoadModelPic : public QWidget
     Q_OBJECT
 public:
     static constexpr const char *kUploadHintKey = "model_check_upload_hint_tip";
-    using FileChooser = std::function<QStringList(const QString &caption, const QString &filter)>;
+
+    using FileChooser = CheckFlowDialogs::FileChooser;
 
     explicit CUpLoadModelPic(QWidget *parent = nullptr);
     ~CUpLoadModelPic() override;

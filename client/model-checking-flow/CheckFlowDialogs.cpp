@@ -8,6 +8,7 @@
 #include "CModalTipDialog.h"
 #include "LumafoldGlobal.h"
 
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +87,16 @@ Assignment assignCheckResource(QWidget *page, _ModelVerInfo_ &version, const QSt
     // The platform's message is not repeated after a forced request.
     showNotice(page, Lumafold::TipModelFailure, forcedFailureTitle, QObject::tr("分配资源失败"));
     return Assignment::Failed;
+}
+
+QStringList chooseLocalFiles(QWidget *page, const FileChooser &chooser, bool videos)
+{
+    QString pictureFilter;
+    QString videoFilter;
+    CDataCenter::instance()->getPicVideoFliter(pictureFilter, videoFilter);
+    const QString caption = videos ? QObject::tr("选择视频文件") : QObject::tr("选择图片文件");
+    const QString filter = videos ? videoFilter : pictureFilter;
+    return chooser ? chooser(caption, filter) : QFileDialog::getOpenFileNames(page, caption, QString(), filter);
 }
 
 QStringList pictureRequirements()

@@ -49,6 +49,12 @@ enum class Assignment
 Assignment assignCheckResource(QWidget *page, _ModelVerInfo_ &version, const QString &forcedFailureTitle,
                                const std::function<void()> &beforeForced = {});
 
+// Asks for local check files: "选择视频文件" with the video filter or
+// "选择图片文件" with the picture filter, through chooser when it is set (tests
+// answer there), else the file dialog. Empty when nothing was chosen.
+using FileChooser = std::function<QStringList(const QString &caption, const QString &filter)>;
+QStringList chooseLocalFiles(QWidget *page, const FileChooser &chooser, bool videos);
+
 // The requirement lines of local check pictures and videos.
 QStringList pictureRequirements();
 QStringList videoRequirements();
