@@ -43,7 +43,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
+#include <QDropEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -813,6 +816,77 @@ TEST_F(CheckFlow, RetryByCheckWayAndKind)
     }());
     page().SlotRetryCheckModel();  // nothing for image comparison
     EXPECT_EQ(page().resultCount(), 1);
+}
+
+// A video retry runs its progress modally; the last upload result ends that
+// run from inside it, and the dialog goes only afterwards.
+TEST_F(CheckFlow, AVideoRetryEndsItsProgressWhenTheLastUploadArrives)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_VIDEO_CLASSIFY);
+    cachedVersion(MODEL_VIDEO_CLASSIFY);
+    page().resetToSelectPage();
+    QStringList videos;
+    for (int i = 0; i < 21; ++i)
+        videos << path(QStringLiteral("r%1.mp4").arg(i));
+    page().SlotSelectCheckPic(videos);
+    EXPECT_EQ(notices(&page()), QStringList{utf8("上传校验视频失败|视频数量不能超过20")});
+    EXPECT_EQ(page().uploadDialog(), nullptr);
+    closeNotices(&page());
+
+    videos = videos.mid(0, 2);
+    page().SlotSelectCheckPic(videos);
+    CDataCenter::instance()->cancelModelCheck();
+    // The core reports the missing files as failed uploads; the test's own
+    // reports stand in should it be slow.
+    QTimer::singleShot(500, &page(), [this, videos] {
+        for (int i = 0; i < 2; ++i) {
+            CheckVideoUploadResult upload;
+            upload.index = i + 1;
+            upload.localPath = videos.at(i).toStdString();
+            upload.stateText = "上传失败";
+            page().SlotUploadCheckVideoResult(upload);
+        }
+    });
+    bool statisticsShown = false;
+    whenDialogNamed(QStringLiteral("uploadStatisticsDialog"), [&statisticsShown](QDialog *dialog) {
+        statisticsShown = true;
+        static_cast<Lumafold::CDialogWithBottom *>(dialog)->GetCancelBtn()->click();
+    });
+    page().SlotRetryCheckModel();  // returns once the progress has ended
+    EXPECT_TRUE(statisticsShown);
+    EXPECT_EQ(page().uploadDialog(), nullptr);
+    // No video was uploaded: the user stays on the start page.
+    EXPECT_EQ(page().currentPage(), CCheckModel::StartPage);
+}
+
+TEST_F(CheckFlow, TheUploadStepTakesDroppedLocalFiles)
+{
+    CDataCenter::instance()->SetPopupShowStatus(CUpLoadModelPic::kUploadHintKey, false);
+    CUpLoadModelPic step;
+    step.setModelVersion(cachedVersion(MODEL_DETECTION));
+    step.resize(800, 500);
+    step.show();
+    QSignalSpy chosen(&step, &CUpLoadModelPic::signalFilePathChoose);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("Photos/IMG.JPG"))),
+                  QUrl::fromLocalFile(path(QStringLiteral("notes.txt"))), QUrl(QStringLiteral("http://host/a.png"))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(step.uploadFrame(), &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(step.uploadFrame(), &drop);
+    ASSERT_EQ(chosen.count(), 1) << notices(&step).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(chosen.at(0).at(0).toStringList(), QStringList{path(QStringLiteral("Photos/IMG.JPG"))});
+    EXPECT_EQ(m_fake.countTo(kAssignRoute), 1);
+
+    // Only ignored files: no request.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(path(QStringLiteral("notes.txt")))});
+    QDragEnterEvent enterAgain(QPoint(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(step.uploadFrame(), &enterAgain);
+    QDropEvent ignored(QPointF(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(step.uploadFrame(), &ignored);
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(m_fake.countTo(kAssignRoute), 1);
 }
 
 // ---- Leaving -------------------------------------------------------------------------
