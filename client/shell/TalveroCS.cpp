@@ -4,7 +4,7 @@
 #include "CNavigationBar.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
-#include "standins/CCheckModel.h"
+#include "model-checking-flow/CCheckModel.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
 #include "data-set-management/CPrimaryWidget.h"

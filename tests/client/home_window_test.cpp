@@ -23,7 +23,7 @@
 #include "models/AIExportModelAuth.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
-#include "standins/StandInPage.h"
+#include "model-checking-flow/CCheckModel.h"
 #include "training/TypeFlowLayoutWidget.h"
 
 #include "CCheckBox.h"
@@ -254,15 +254,20 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
             EXPECT_EQ(QString::fromUtf8(areas[area]), training->crumb()->crumbTexts().value(0));
             continue;
         }
+        if (area == AREA_CHECK) {
+            // The checking area names itself in its breadcrumb.
+            auto *check = qobject_cast<CCheckModel *>(workspace->areaStack()->currentWidget());
+            ASSERT_TRUE(check);
+            EXPECT_EQ(QString::fromUtf8(areas[area]), check->crumbTexts().value(0));
+            continue;
+        }
         if (area == AREA_PUBLISH) {
             auto *publish = qobject_cast<CModelExportAndPublish *>(workspace->areaStack()->currentWidget());
             ASSERT_TRUE(publish);
             EXPECT_EQ(0, publish->tabs()->currentIndex());
             continue;
         }
-        auto *page = qobject_cast<StandInPage *>(workspace->areaStack()->currentWidget());
-        ASSERT_TRUE(page);
-        EXPECT_EQ(QString::fromUtf8(areas[area]), page->title());
+        ADD_FAILURE() << "no check for area " << area;
     }
     // The return button leads back to the home cards with area 0 shown.
     QTest::mouseClick(workspace->findChild<QPushButton *>(QStringLiteral("returnbtn")), Qt::LeftButton);

@@ -7,7 +7,7 @@
 #include "shell/CNavigationBar.h"
 #include "shell/CNavigetonChildBar.h"
 #include "shell/TalveroCS.h"
-#include "standins/CCheckModel.h"
+#include "model-checking-flow/CCheckModel.h"
 #include "models/CModelExportAndPublish.h"
 #include "data-set-management/CPrimaryWidget.h"
 
@@ -106,7 +106,9 @@ TEST_F(Workspace, TrainingRecordJumpsLeaveTheAreaShown)
     m_workspace.SlotsSwitchToParticularTrainResultVerify(8, 80, QString(), QString(), QString());
     EXPECT_EQ(static_cast<QWidget *>(m_workspace.checkPage()), m_workspace.areaStack()->currentWidget());
     EXPECT_EQ(AREA_CHECK, m_workspace.navigationBar()->getIndexSelected());
-    EXPECT_EQ(QString::fromUtf8("选择校验模型，模型 8 版本 80"), m_workspace.checkPage()->viewText());
+    // Without a cached version the start page shows with nothing chosen.
+    EXPECT_EQ(CCheckModel::StartPage, m_workspace.checkPage()->currentPage());
+    EXPECT_TRUE(m_workspace.checkPage()->crumbTexts() == QStringList{QString::fromUtf8("校验模型")});
 }
 
 TEST_F(Workspace, ShowingOneDataSetSkipsTheVetoAndAnOutOfRangeKindKeepsTheTitle)

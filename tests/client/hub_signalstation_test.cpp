@@ -12,7 +12,7 @@
 #include "shell/CNavigationBar.h"
 #include "shell/CNavigetonChildBar.h"
 #include "shell/TalveroCS.h"
-#include "standins/CCheckModel.h"
+#include "model-checking-flow/CCheckModel.h"
 
 #include "CNomalMessage.h"
 
@@ -127,7 +127,8 @@ TEST_F(VetoProtocol, NavigationProcessCarriesTheKeptIndexes)
         if (row.agree) {
             EXPECT_EQ(process.at(0).at(0).toInt(), AREA_CHECK);
             EXPECT_EQ(process.at(0).at(1).toInt(), AREA_TRAINING);
-            EXPECT_EQ(m_workspace.checkPage()->viewText(), QString::fromUtf8("校验已取消"));
+            // Leaving cancelled the check: the checking area is back at its start.
+            EXPECT_EQ(m_workspace.checkPage()->checkCount(), -1);
         }
         EXPECT_EQ(m_workspace.areaStack()->currentWidget(), m_workspace.areaPage(row.shownArea));
         EXPECT_EQ(m_workspace.navigationBar()->getIndexSelected(), row.shownArea);

@@ -1,0 +1,171 @@
+// Routes 200 picture check results of 50 detection targets each through the
+// checking area, emitted from a worker thread and delivered queued, as the
+// core's check worker delivers them. Prints the time the GUI thread spent
+// routing (aim: under 1 s in all) and the longest stall of the GUI thread
+// while the results arrive (aim: no stall over 50 ms), measured as the
+// longest gap between 1 ms timer ticks; the median of the runs. There is no
+// peer to compare with. Not a test: run it by hand.
+//
+//   check_routing_bench [--runs N] [--grab FILE]
+
+#include "../BenchOptions.h"
+
+#include "hub/CDataCenter.h"
+#include "model-check-results/CCheckModelResult.h"
+#include "model-checking-flow/CCheckModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kPictures = 200;
+constexpr int kTargets = 50;
+
+// Stands for the core's check worker: emits the results from its own thread.
+class ResultSource : public QObject
+{
+    Q_OBJECT
+public:
+    void emitAll(const QStringList &paths, const QString &text)
+    {
+        for (const QString &path : paths) {
+            CheckModelResult result;
+            result.modelType = MODEL_DETECTION;
+            result.state = 2;
+            result.filePath = path;
+            result.result = text;
+            emit checkResult(result);
+        }
+    }
+
+signals:
+    void checkResult(CheckModelResult result);
+};
+
+QString resultText()
+{
+    QString targets;
+    for (int i = 0; i < kTargets; ++i) {
+        if (i)
+            targets += QLatin1Char(',');
+        targets += QStringLiteral(R"({"name":"target%1","confidence":%2,"rect":{"x":"%3","y":"%4","w":"20","h":"30"}})")
+                       .arg(i % 7)
+                       .arg(500 + i)
+                       .arg(i * 10)
+                       .arg(i * 5);
+    }
+    return QStringLiteral(R"({"data":[%1]})").arg(targets);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Run
+{
+    double routingMs = 0;
+    double longestStallMs = 0;
+    double longestCallMs = 0;
+    bool switched = false;
+};
+
+Run routeOnce(const QString &grab)
+{
+    Run run;
+    CCheckModel page;
+    page.resize(1400, 800);
+    page.show();
+    QStringList paths;
+    for (int i = 0; i < kPictures; ++i)
+        paths << QStringLiteral("/bench/picture%1.jpg").arg(i);
+    page.SlotSelectCheckPic(paths);  // without a core nothing is uploaded
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+
+    ResultSource source;
+    QThread worker;
+    source.moveToThread(&worker);
+    QElapsedTimer routing;
+    qint64 routingNs = 0;
+    qint64 longestCallNs = 0;
+    int delivered = 0;
+    QObject::connect(&source, &ResultSource::checkResult, &page, [&](CheckModelResult result) {
+        routing.start();
+        page.SlotCheckModelResult(result);
+        const qint64 spent = routing.nsecsElapsed();
+        routingNs += spent;
+        longestCallNs = std::max(longestCallNs, spent);
+        ++delivered;
+    });
+
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    worker.start();
+    clock.start();
+    ticker.start(1);
+    const QString text = resultText();
+    QMetaObject::invokeMethod(&source, [&source, paths, text] { source.emitAll(paths, text); });
+    while (delivered < kPictures && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // The list and the picture are laid out after the switch: count that too.
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    ticker.stop();
+    worker.quit();
+    worker.wait();
+
+    run.routingMs = routingNs / 1e6;
+    run.longestStallMs = longest / 1e6;
+    run.longestCallMs = longestCallNs / 1e6;
+    run.switched = page.currentPage() == CCheckModel::PictureResultPage
+                   && page.pictureResultPage()->results().size() == size_t(kPictures);
+    if (!grab.isEmpty())
+        page.grab().save(grab);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const BenchOptions options = readBenchOptions(argc, argv, 3);
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    std::vector<double> routing;
+    std::vector<double> stalls;
+    for (int i = 0; i < options.runs; ++i) {
+        const Run run = routeOnce(i + 1 == options.runs ? options.grab : QString());
+        if (!run.switched) {
+            std::fprintf(stderr, "the results page did not open with every result\n");
+            return 1;
+        }
+        std::printf("run %d: routing %.1f ms (longest result %.1f ms), longest stall %.1f ms\n", i + 1, run.routingMs,
+                    run.longestCallMs, run.longestStallMs);
+        routing.push_back(run.routingMs);
+        stalls.push_back(run.longestStallMs);
+    }
+    std::printf("check_routing: %d results x %d targets\n", kPictures, kTargets);
+    std::printf("  GUI-thread routing time (median): %.1f ms   aim: under 1000 ms\n", median(routing));
+    std::printf("  longest GUI stall (median):       %.1f ms   aim: under 50 ms\n", median(stalls));
+    std::printf("  peer: none (no other implementation to run)\n");
+    return 0;
+}
+
+#include "main.moc"
