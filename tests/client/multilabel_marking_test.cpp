@@ -41,7 +41,11 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +410,53 @@ TEST_F(MultiLabelMarking, ThePicturePageOpensAPositionAndFilterTabsReload)
     page->filters()->setChecked(1);
     clienttest::settle();
     EXPECT_EQ(task, page->pictureList()->taskId()) << "the tab already shown does nothing";
+}
+
+// TALVERO_GRAB=/tmp/shot client_tests --gtest_filter='MultiLabelMarking.ScreenGrab' saves the
+// page with a picture, its tags in the side bar and the tag chooser open.
+TEST_F(MultiLabelMarking, ScreenGrab)
+{
+    const QString out = QString::fromLocal8Bit(qgetenv("TALVERO_GRAB"));
+    if (out.isEmpty())
+        GTEST_SKIP();
+    clienttest::ScopedBaseStyle style;
+    const int id = addMultiLabelSet(12, 0);
+    setTags(id, {tagNode("S1", "颜色", {tagNode("R", "红色"), tagNode("B", "蓝色"), tagNode("Y", "黄色")}),
+                 tagNode("S2", "尺寸", {tagNode("G", "大"), tagNode("M", "中"), tagNode("L", "小")}),
+                 tagNode("S3", "天气", {tagNode("W1", "晴"), tagNode("W2", "雨")})});
+    MutiPicMarkWidget *page = openPage(id);
+    m_workspace->move(0, 0);
+    m_workspace->resize(1920, 1080);
+    QImage picture(1600, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(60 + x * 120 / 1600, 110 + y * 100 / 1000, 170));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("street.png"));
+    picture.save(path);
+    page->pictureList()->setPacing({300, 0});
+    for (int position = 1; position <= 12; ++position) {
+        _DownloadPicInfo_ shown = record(page, position, 12);
+        shown.localPath = path.toStdString();
+        deliver(shown);
+    }
+    TALVERO_WAIT_EQ(page->currentPosition(), 1, 5000);
+    page->slotsSelectPictureTag(Selection{{"S1", "B"}, {"S2", "G"}});
+    QTest::qWait(500);
+    QTimer::singleShot(1500, [this, page, out]() {
+        QWidget *dialog = page->tagDialog();
+        QPixmap shot;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1920, 1080);
+        } else {
+            shot = m_workspace->grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(m_workspace->mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0))), dialog->grab());
+        }
+        shot.save(out);
+        page->tagDialogContent()->closeButton()->click();
+    });
+    page->openTagChooser(id);
 }
 
 // ---- The two-level chooser and manager ---------------------------------------------------
