@@ -258,11 +258,11 @@ void MultiClassfyTipsShowLayOut::TransformStructure(const std::vector<_ClassifyO
         entry.chip = newChip(m_leftContents, chooserText(classify.tagName), true);
         // Each new chip goes on top: the pane lists the tags last first.
         m_addFirstTipsLayOut->insertWidget(0, entry.chip);
+        // The second-level chips are made when their first-level tag is
+        // first shown: a tree of a thousand tags opens at once.
         for (const _BasicTag_ &basic : classify.items) {
             BasicTagEntry basicEntry;
             basicEntry.tag = basic;
-            basicEntry.chip = newChip(m_rightContents, chooserText(basic.tagName), false);
-            basicEntry.chip->hide();
             entry.basicTags.append(basicEntry);
         }
         entries.append(entry);
@@ -483,7 +483,7 @@ void MultiClassfyTipsShowLayOut::resetRightGridLayout(ChildTagFrame *ClassifyFra
         return;
     for (BasicTagEntry &basic : m_entries[index].basicTags) {
         if (!basic.chip)
-            continue;
+            basic.chip = newChip(m_rightContents, chooserText(basic.tag.tagName), false);
         basic.chip->clearSearchHighlight();
         basic.chip->show();
         m_addThirdTipsLayout->insertWidget(0, basic.chip);
