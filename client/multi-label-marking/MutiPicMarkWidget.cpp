@@ -404,22 +404,12 @@ void MutiPicMarkWidget::slotPrePicture()
 void MutiPicMarkWidget::onDownLoadPicFromParIndex(int BeginIndex, int EndIndex)
 {
     Q_UNUSED(EndIndex);
-    CDataCenter *center = CDataCenter::instance();
-    center->stopDownloadPic();
-    m_pictures->setTask(m_dataSet.dataSetID, -1);
-    if (m_dataSet.dataSetID < 0)
+    if (m_dataSet.dataSetID < 0) {
+        CDataCenter::instance()->stopDownloadPic();
+        m_pictures->setTask(-1, -1);
         return;
-    _DownloadPicParam_ request;
-    request.dataSetID = m_dataSet.dataSetID;
-    request.PicState = m_filterState;
-    request.startIndex = BeginIndex;
-    int taskId = -1;
-    if (center->downloadAssignedPositionPic(request, taskId)) {
-        m_pictures->setTask(m_dataSet.dataSetID, taskId);
-        TARNET_LOG(TARNET_ERROR, kModule, "start dowload pics");
-    } else {
-        TARNET_LOG(TARNET_ERROR, kModule, "can not dowload pics");
     }
+    m_pictures->restartDownloadAt(m_dataSet.dataSetID, m_filterState, BeginIndex);
 }
 
 // ---- Deleting ------------------------------------------------------------------------

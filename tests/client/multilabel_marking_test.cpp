@@ -32,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -205,6 +206,25 @@ TEST_F(MultiLabelMarking, ForeignRecordsAreDroppedCountsShowAndTheResetEmptiesTh
     deliver(record(page, 1, 3));
     clienttest::settle();
     EXPECT_TRUE(page->pictureList()->isEmpty());
+}
+
+TEST_F(MultiLabelMarking, AQuickHideAndShowKeepsOneWorkerAndNoneOutlivesThePage)
+{
+    const int before = DownloadedPictureList::runningWorkers();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        MutiPicMarkWidget page;
+        page.show();
+        page.hide();
+        page.show();
+        page.hide();
+        page.show();
+        clienttest::settle();
+        EXPECT_EQ(before + 1, DownloadedPictureList::runningWorkers());
+    }
+    EXPECT_EQ(before, DownloadedPictureList::runningWorkers());
+    EXPECT_LT(timer.elapsed(), 2000) << "a stopped worker does not sleep out its pause";
 }
 
 TEST_F(MultiLabelMarking, SavedPairsReachThePlatformAndComeBackOnTheNextOpening)
