@@ -21,7 +21,7 @@
 #include "standins/InitAutoMarkWidget.h"
 #include "standins/IntelligentDimensionWidget.h"
 #include "data-set-creation/ManualMarkWidget.h"
-#include "standins/MutiPicMarkWidget.h"
+#include "multi-label-marking/MutiPicMarkWidget.h"
 #include "data-set-creation/OCRControlWidget.h"
 #include "picture-marking/CSingleCheckActiveLearnConfirm.h"
 #include "picture-marking/CSingleCheckMarkPictureWidget.h"
@@ -772,7 +772,8 @@ void CPrimaryWidget::onSkipParIndexMarkWidget(int lDataSetID, int picIndex, int 
     case APPLICATION_MULTI_CLASSIFY:
         if (!openPage(PageMultiLabelMark, QString::fromUtf8("标注")))
             return;
-        m_multiLabelMark->showPicMarkAtIndex(lDataSetID, picIndex, state);
+        m_multiLabelMark->resetPictureList();
+        m_multiLabelMark->showPicMarkWithAlreadySet(lDataSetID, picIndex, state);
         break;
     case APPLICATION_DETECTION:
     case APPLICATION_BLEND:

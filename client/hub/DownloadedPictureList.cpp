@@ -46,6 +46,25 @@ void DownloadedPictureList::setTask(int dataSetId, int taskId)
     m_taskId = taskId;
 }
 
+bool DownloadedPictureList::restartDownloadAt(int dataSetId, int picState, int startIndex)
+{
+    CDataCenter *center = CDataCenter::instance();
+    center->stopDownloadPic();
+    setTask(dataSetId, -1);
+    _DownloadPicParam_ request;
+    request.dataSetID = dataSetId;
+    request.PicState = picState;
+    request.startIndex = startIndex;
+    int taskId = -1;
+    if (!center->downloadAssignedPositionPic(request, taskId)) {
+        TARNET_LOG(TARNET_ERROR, kModule, "can not dowload pics");
+        return false;
+    }
+    setTask(dataSetId, taskId);
+    TARNET_LOG(TARNET_ERROR, kModule, "start dowload pics");
+    return true;
+}
+
 bool DownloadedPictureList::offer(const _DownloadPicInfo_ &record)
 {
     if (record.dataSetID != m_dataSetId || record.taskId != m_taskId || m_taskId < 0)

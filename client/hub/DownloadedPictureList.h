@@ -95,6 +95,11 @@ public:
     // position 1.
     void setOpeningPosition(int position) { m_openingPosition = position; }
     int openingPosition() const { return m_openingPosition; }
+    // Stops the running download and starts the data set's list of the
+    // picture state again from the 1-based startIndex on; the records of the
+    // new download replace those at the same positions. False (no task) when
+    // it cannot start.
+    bool restartDownloadAt(int dataSetId, int picState, int startIndex);
     // Queues a record of the current download and wakes the worker; a record
     // of another data set or task is dropped (false).
     bool offer(const _DownloadPicInfo_ &record);

@@ -244,20 +244,7 @@ void CSingleCheckMarkPictureWidget::onDownLoadPicFromParIndex(int BeginIndex, in
 {
     Q_UNUSED(EndIndex);
     m_markPage->setDataSetInfo(m_dataSet);
-    CDataCenter *center = CDataCenter::instance();
-    center->stopDownloadPic();
-    m_pictures->setTask(m_dataSet.dataSetID, -1);
-    _DownloadPicParam_ request;
-    request.dataSetID = m_dataSet.dataSetID;
-    request.startIndex = BeginIndex;
-    request.PicState = m_pictureState;
-    int taskId = -1;
-    if (center->downloadAssignedPositionPic(request, taskId)) {
-        m_pictures->setTask(m_dataSet.dataSetID, taskId);
-        TARNET_LOG(TARNET_ERROR, kModule, "start dowload pics");
-    } else {
-        TARNET_LOG(TARNET_ERROR, kModule, "can not dowload pics");
-    }
+    m_pictures->restartDownloadAt(m_dataSet.dataSetID, m_pictureState, BeginIndex);
 }
 
 // ---- Filters and counts --------------------------------------------------------------------
