@@ -181,6 +181,8 @@ void VideoMarkedWidget::wire()
     connect(m_ui.BriftlessnessBtn, &QPushButton::clicked, this, &VideoMarkedWidget::slotsSetBriftlessness);
     qRegisterMetaType<DownloadPicInfo>("DownloadPicInfo&");
     qRegisterMetaType<QList<DownloadPicInfo>>("QList<DownloadPicInfo >");
+    // The side bar's selection reaches the page queued.
+    qRegisterMetaType<QVector<int>>("QVector<int>&");
     for (const char *text : {"全部视频", "有行为标注", "无目标标注", "未标注"})
         m_ui.m_TableTitleFrame->addButton(QString::fromUtf8(text));
     m_ui.m_TableTitleFrame->setChecked(0);
