@@ -673,8 +673,11 @@ void MainMarkVideoWidget::removeAt(int index)
 
 bool MainMarkVideoWidget::isLargeEnough(const _MarkRect_ &box) const
 {
-    const int w = static_cast<int>(std::fabs(box.x2 - box.x1) * static_cast<float>(m_imageWidth));
-    const int h = static_cast<int>(std::fabs(box.y2 - box.y1) * static_cast<float>(m_imageHeight));
+    // Corners are fractions of the frame: a box drawn exactly 16 pixels wide
+    // may come back as 15.9999, which must not count as 15.
+    constexpr float kRounding = 1e-3f;
+    const int w = static_cast<int>(std::fabs(box.x2 - box.x1) * static_cast<float>(m_imageWidth) + kRounding);
+    const int h = static_cast<int>(std::fabs(box.y2 - box.y1) * static_cast<float>(m_imageHeight) + kRounding);
     return w >= kMinBoxPixels && h >= kMinBoxPixels;
 }
 

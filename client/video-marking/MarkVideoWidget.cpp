@@ -285,8 +285,12 @@ void MarkVideoWidget::setVideoInfo(const _DataSetVerInfo_ &dataSet, const _Video
     refreshTagInfo();
 
     const std::string noTargetId = noTargetTagId();
-    if (marks.size() == 1 && marks.begin()->second.marks.size() == 1
-        && marks.begin()->second.marks.front().tag.labelTagId == noTargetId) {
+    // The platform's no-target entry reads back as one frame record: with
+    // the one box of the no-target tag, or flagged as holding no target.
+    const _SingleFrameMark_ *only = marks.size() == 1 ? &marks.begin()->second : nullptr;
+    if (only
+        && ((only->marks.size() == 1 && only->marks.front().tag.labelTagId == noTargetId)
+            || (only->noTarget && only->marks.empty()))) {
         m_noTarget = true;
         emit signalVideoNoTarget();
         m_store.clear();

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,13 @@ VedioRectMarkInfo canvasBox(float x1, float y1, float x2, float y2, int behavior
 void canvasClick(QWidget *widget, QPoint at)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A move with no button held, straight to the canvas.
+void canvasHover(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 QString canvasPasteText(int setId, const QJsonArray &region, int noTarget = 0)
@@ -141,7 +149,7 @@ TEST_F(VideoCanvas, SelectedBoxesDeleteTogetherAndReportTheirBehaviours)
     m_canvas.setToolType(2);
     m_canvas.setPressCtrl(true);
     for (QPoint at : {QPoint(288, 162), QPoint(1056, 594)}) {
-        QTest::mouseMove(&m_canvas, at);
+        canvasHover(&m_canvas, at);
         QTest::mouseClick(&m_canvas, Qt::LeftButton, Qt::ControlModifier, at);
     }
     QSignalSpy deleted(&m_canvas, &MainMarkVideoWidget::signalDeleteMark);

@@ -99,8 +99,10 @@ protected:
         return FakeContent::of(m_fake.state()).dataSets[id].files[static_cast<size_t>(video - 1)].marks;
     }
 
-    // Opens the data set through the workspace and waits for video 1.
-    VideoMarkedWidget *openSet(int id, bool waitForVideo = true)
+    // Opens the data set through the workspace, hands the page the entries
+    // of its `videos` videos (the fake serves no thumbnails) and waits for
+    // video 1.
+    VideoMarkedWidget *openSet(int id, int videos, int frames = 20, bool waitForVideo = true)
     {
         open(APPLICATION_VIDEO_BEHAVIOR);
         m_workspace->show();
@@ -109,7 +111,27 @@ protected:
         m_workspace->slotsMarkVideoViewed(id);
         auto *list = m_workspace->findChild<VideoMarkedWidget *>();
         EXPECT_NE(nullptr, list);
-        if (list && waitForVideo)
+        if (!list)
+            return nullptr;
+        for (int i = 1; i <= videos; ++i) {
+            const QString cover = m_dir.filePath(QStringLiteral("cover%1.jpeg").arg(i));
+            QImage image(320, 180, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 50 % 360, 120, 180));
+            image.save(cover);
+            DownloadPicInfo entry;
+            entry.PicID = i;
+            entry.dataSetID = id;
+            entry.taskId = list->taskId();
+            entry.total = videos;
+            entry.localPath = cover.toStdString();
+            entry.fileID = "V" + std::to_string(id) + "_" + std::to_string(i);
+            entry.videoInfo.id = entry.fileID;
+            entry.videoInfo.frameCount = frames;
+            entry.videoInfo.frameWidth = 1920;
+            entry.videoInfo.frameHeight = 1080;
+            list->slotdownloadPicRes(entry);
+        }
+        if (waitForVideo)
             EXPECT_TRUE(QTest::qWaitFor([&]() { return list->currentIndex() == 1; }, 5000));
         return list;
     }
@@ -158,9 +180,9 @@ protected:
 
 TEST_F(VideoMarkingPage, OpensTheStripDropsAStrayFirstFrameAndAsksAfterInheriting)
 {
-    const int id = addVideoSet(1, 12);
+    const int id = addVideoSet(1);
     setMarks(id, 1, QJsonArray{pageMarkEntry(1, 1, "L1")});
-    VideoMarkedWidget *list = openSet(id);
+    VideoMarkedWidget *list = openSet(id, 1, 12);
     ASSERT_NE(nullptr, list);
     MarkVideoWidget *page = list->ui().showPICWidget;
     EXPECT_EQ(3, page->stripEntryCount());
@@ -192,7 +214,7 @@ TEST_F(VideoMarkingPage, ALoneNoTargetBoxOpensAsANoTargetVideo)
 {
     const int id = addVideoSet(1);
     setMarks(id, 1, QJsonArray{QJsonObject{{"labelTagId", "L0"}}});
-    VideoMarkedWidget *list = openSet(id);
+    VideoMarkedWidget *list = openSet(id, 1);
     ASSERT_NE(nullptr, list);
     MarkVideoWidget *page = list->ui().showPICWidget;
     EXPECT_TRUE(page->isNoTarget());
@@ -209,7 +231,7 @@ TEST_F(VideoMarkingPage, TheSwitchTileSavesFirstOrShowsTheRefusal)
     for (int frame : {1, 6, 11, 16})
         marks.append(pageMarkEntry(frame, 1, "L1"));
     setMarks(id, 1, marks);
-    VideoMarkedWidget *list = openSet(id);
+    VideoMarkedWidget *list = openSet(id, 1);
     ASSERT_NE(nullptr, list);
     MarkVideoWidget *page = list->ui().showPICWidget;
     deliverFrames({1, 6, 11, 16});
@@ -260,7 +282,7 @@ TEST_F(VideoMarkingPage, LeavingSavesOrClosesWithoutSaving)
     for (int frame : {1, 6, 11, 16})
         marks.append(pageMarkEntry(frame, 1, "L1"));
     setMarks(id, 1, marks);
-    VideoMarkedWidget *list = openSet(id);
+    VideoMarkedWidget *list = openSet(id, 1);
     ASSERT_NE(nullptr, list);
     MarkVideoWidget *page = list->ui().showPICWidget;
     deliverFrames({1, 6, 11, 16});
@@ -298,7 +320,7 @@ TEST_F(VideoMarkingPage, ListFillsInArrivalOrderAndCountsTheFilters)
         setMarks(id, video, QJsonArray{pageMarkEntry(1, 1, "L1")});
     for (int video = 6; video <= 7; ++video)
         setMarks(id, video, QJsonArray(), 3);
-    VideoMarkedWidget *list = openSet(id, false);
+    VideoMarkedWidget *list = openSet(id, 0, 20, false);
     ASSERT_NE(nullptr, list);
     QStringList texts;
     for (QAbstractButton *button : list->ui().m_TableTitleFrame->findChildren<QAbstractButton *>())
@@ -310,7 +332,7 @@ TEST_F(VideoMarkingPage, ListFillsInArrivalOrderAndCountsTheFilters)
 TEST_F(VideoMarkingPage, EntriesOpenVideoOneOnlyWithEntryOneAndForeignOnesAreDropped)
 {
     const int id = addVideoSet(0);
-    VideoMarkedWidget *list = openSet(id, false);
+    VideoMarkedWidget *list = openSet(id, 0, 20, false);
     ASSERT_NE(nullptr, list);
     list->videoList()->setPacing({200, 10});
     auto make = [&](int position, int dataSet, int task) {
@@ -398,7 +420,7 @@ TEST_F(VideoMarkingPage, Screens)
     for (int frame : {1, 6})
         marks.append(pageMarkEntry(frame, 2, "L2", 0.55, 0.3, 0.78, 0.7));
     setMarks(id, 1, marks);
-    VideoMarkedWidget *list = openSet(id);
+    VideoMarkedWidget *list = openSet(id, 6);
     ASSERT_NE(nullptr, list);
     m_workspace->resize(1920, 1080);
     MarkVideoWidget *page = list->ui().showPICWidget;
