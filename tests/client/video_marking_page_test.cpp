@@ -210,6 +210,40 @@ TEST_F(VideoMarkingPage, OpensTheStripDropsAStrayFirstFrameAndAsksAfterInheritin
     EXPECT_TRUE(page->isModified());
 }
 
+TEST_F(VideoMarkingPage, BoxesStayWithTheFrameShownWhateverTheStripReports)
+{
+    const int id = addVideoSet(1);
+    setMarks(id, 1, QJsonArray{pageMarkEntry(1, 1, "L1")});
+    VideoMarkedWidget *list = openSet(id, 1);
+    ASSERT_NE(nullptr, list);
+    MarkVideoWidget *page = list->ui().showPICWidget;
+    ShareWidget::PCFilePreviewWidget *strip = page->ui().PicFileWidget;
+    deliverFrames({1, 6});
+
+    // A click on an entry whose frame has not arrived: the selection goes
+    // back to the frame shown, which stays.
+    strip->setCurrentRow(3);
+    page->SlotShowPicture(1, 4);
+    EXPECT_EQ(0, page->currentEntry());
+    EXPECT_EQ(1, strip->currentNumber());
+
+    // A later report with a wrong previous entry must not move frame 1's
+    // boxes onto another frame.
+    page->SlotShowPicture(4, 2);
+    EXPECT_EQ(1, page->currentEntry());
+    _SingleFrameMark_ marks;
+    EXPECT_TRUE(page->store().getFrameMarks(1, marks));
+    EXPECT_FALSE(page->store().getFrameMarks(16, marks));
+
+    // Undo brings back boxes that differ from what was saved: leaving asks.
+    page->SlotInheritMark();
+    page->setModified(false);
+    page->SlotClearMark();
+    page->setModified(false);
+    page->undoFrameMark();
+    EXPECT_TRUE(page->isModified());
+}
+
 TEST_F(VideoMarkingPage, ALoneNoTargetBoxOpensAsANoTargetVideo)
 {
     const int id = addVideoSet(1);
