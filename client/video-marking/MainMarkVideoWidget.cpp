@@ -1132,7 +1132,8 @@ void MainMarkVideoWidget::paintEvent(QPaintEvent *event)
             drawBox(painter, m_working, Style::Highlight, m_currentIndex == -1, true);
         }
     }
-    if (m_hintShown && !m_hintText.isEmpty())
+    // The hint follows the mouse; without it over the frame there is none.
+    if (m_hintShown && !m_hintText.isEmpty() && underMouse())
         drawHint(painter);
     if (m_skipCrosshair) {
         m_skipCrosshair = false;

@@ -610,6 +610,9 @@ void MarkVideoWidget::refreshTagInfo()
 {
     CDataCenter::instance()->getDataSetTag(m_dataSet, m_tags, false);
     onUpdateTagOrder(m_tagOrder, m_tags);
+    // The canvas names the boxes after the data set's tags; the platform's
+    // marks carry only the tag ids.
+    m_ui.MarkWidget->setTagInfo(m_tags);
 }
 
 void MarkVideoWidget::onUpdateTagOrder(DataSetTagInfo &stTmpTag, DataSetTagInfo &stDestTag)

@@ -54,7 +54,8 @@ void VideoMarkSiderBar::setModel(QStandardItemModel *model, int minWidth)
         if (!index.isValid())
             continue;
         auto *subctrl = new VideoMarkSiderSubctrl(m_contents);
-        subctrl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // Rows keep their height; the spacer below takes what is left.
+        subctrl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
         subctrl->setupRow(index, model, minWidth);
         connect(subctrl, qOverload<int, bool>(&VideoMarkSiderSubctrl::select), this,
                 qOverload<int, bool>(&VideoMarkSiderBar::onSelect), Qt::QueuedConnection);

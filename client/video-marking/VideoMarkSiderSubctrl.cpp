@@ -103,7 +103,7 @@ QFrame *VideoMarkSiderSubctrl::createBehaviorRow(const QStringList &texts, int m
         return nullptr;
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("TagFrame"));
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     frame->setStyleSheet(QStringLiteral("background-color:transparent;"));
     frame->installEventFilter(this);
     auto *layout = new QHBoxLayout(frame);
@@ -138,7 +138,7 @@ QFrame *VideoMarkSiderSubctrl::createBehaviorRow(const QStringList &texts, int m
     connect(remove, &QPushButton::clicked, this, [this, frame]() { emit tagdelete(reinterpret_cast<quintptr>(frame)); });
     buttonColumn->addWidget(remove);
     for (QVBoxLayout *column : {iconColumn, textColumn, buttonColumn})
-        column->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        column->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     layout->addLayout(iconColumn);
     layout->addLayout(textColumn);
     layout->addLayout(buttonColumn);
@@ -158,7 +158,7 @@ void VideoMarkSiderSubctrl::createTagRow(const QString &name, int minWidth)
     if (!m_tagFrame) {
         m_tagFrame = new QFrame(this);
         m_tagFrame->setObjectName(QStringLiteral("blendTagFrame"));
-        m_tagFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_tagFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         m_tagFrame->setStyleSheet(QStringLiteral("background-color:transparent;"));
         m_tagFrame->installEventFilter(this);
     }
