@@ -55,7 +55,13 @@ VedioRectMarkInfo randomBox(QRandomGenerator &random, int behavior)
     return box;
 }
 
-double storeRun()
+struct StoreFigures
+{
+    double load = 0;
+    double record = 0;
+};
+
+StoreFigures storeRun()
 {
     QRandomGenerator random(7);
     std::map<int, _SingleFrameMark_> marks;
@@ -74,11 +80,15 @@ double storeRun()
     VideoBehaviorMarkStore store;
     store.setFrameSize(1920, 1080);
     store.load(marks);
+    StoreFigures figures;
+    figures.load = timer.nsecsElapsed() / 1e6;
+    timer.restart();
     std::string record;
     QString message;
     if (!store.buildVideoMarkJson("video", 5, tags, record, message, false, std::string()))
         std::fprintf(stderr, "record refused: %s\n", message.toUtf8().constData());
-    return timer.nsecsElapsed() / 1e6;
+    figures.record = timer.nsecsElapsed() / 1e6;
+    return figures;
 }
 
 QStringList makeFrames(const QString &folder)
@@ -109,6 +119,8 @@ StepFigures stepRun(MarkVideo &view, const QStringList &files)
 {
     QRandomGenerator random(3);
     std::vector<double> steps, paints;
+    QImage screen(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage canvasImage(view.holder()->size(), QImage::Format_ARGB32_Premultiplied);
     for (int i = 0; i < kSteps; ++i) {
         _SingleFrameMark_ marks;
         for (int b = 1; b <= kStepBoxes; ++b)
@@ -117,10 +129,11 @@ StepFigures stepRun(MarkVideo &view, const QStringList &files)
         timer.start();
         view.setFramePicture(files[i % files.size()]);
         view.setShownMarks(marks);
-        view.repaint();
+        // The offscreen platform defers window paints: render as the screen would.
+        view.render(&screen);
         steps.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        view.canvas()->repaint();
+        view.canvas()->render(&canvasImage);
         paints.push_back(timer.nsecsElapsed() / 1e6);
     }
     return {median(steps), median(paints)};
@@ -136,9 +149,13 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QStringList files = makeFrames(dir.path());
 
-    std::vector<double> store;
-    for (int run = 0; run < options.runs; ++run)
-        store.push_back(storeRun());
+    std::vector<double> load, record, store;
+    for (int run = 0; run < options.runs; ++run) {
+        const StoreFigures figures = storeRun();
+        load.push_back(figures.load);
+        record.push_back(figures.record);
+        store.push_back(figures.load + figures.record);
+    }
 
     // The tile sets the program-wide 1 KB cache, as on the marking page.
     videoSwitchWidget tile;
@@ -160,7 +177,8 @@ int main(int argc, char **argv)
     if (!options.grab.isEmpty())
         view.grab().save(options.grab);
 
-    std::printf("store: load + record, %d frames x %d boxes: %.2f ms (aim < 50 ms)\n", kFrames, kBoxes, median(store));
+    std::printf("store: load + record, %d frames x %d boxes: %.2f ms (load %.2f, record %.2f; aim < 50 ms)\n",
+                kFrames, kBoxes, median(store), median(load), median(record));
     std::printf("step, 1 KB pixmap cache: %.2f ms (aim < 50 ms); Qt default cache: %.2f ms\n", median(smallStep),
                 median(defaultStep));
     std::printf("paint, 1 KB pixmap cache: %.2f ms (aim < 16 ms); Qt default cache: %.2f ms\n", median(smallPaint),
