@@ -1147,27 +1147,27 @@ void MarkVideoWidget::askBeforeLeaving(bool closing, const std::function<void()>
     dialog->deleteLater();
 }
 
+void MarkVideoWidget::leaveOrAsk(bool closing, const std::function<void()> &leave)
+{
+    if (!m_modified)
+        leave();
+    else
+        askBeforeLeaving(closing, leave);
+}
+
 void MarkVideoWidget::SlotDataSetCrumbResponse(int index)
 {
     if (!isVisible())
         return;
     m_crumbIndex = index;
-    auto leave = [this]() { emit m_signalStation->signalContinueCrumbProcess(m_crumbIndex); };
-    if (!m_modified)
-        leave();
-    else
-        askBeforeLeaving(false, leave);
+    leaveOrAsk(false, [this]() { emit m_signalStation->signalContinueCrumbProcess(m_crumbIndex); });
 }
 
 void MarkVideoWidget::SlotExeCloseResopnse()
 {
     if (!isVisible())
         return;
-    auto leave = [this]() { emit m_signalStation->signalCloseEventProcess(); };
-    if (!m_modified)
-        leave();
-    else
-        askBeforeLeaving(true, leave);
+    leaveOrAsk(true, [this]() { emit m_signalStation->signalCloseEventProcess(); });
 }
 
 void MarkVideoWidget::SlotNavigationResponse(int preIndex, int Index)
@@ -1176,20 +1176,12 @@ void MarkVideoWidget::SlotNavigationResponse(int preIndex, int Index)
         return;
     m_navigationFrom = preIndex;
     m_navigationTo = Index;
-    auto leave = [this]() { emit m_signalStation->signalNavigationProcess(m_navigationFrom, m_navigationTo); };
-    if (!m_modified)
-        leave();
-    else
-        askBeforeLeaving(false, leave);
+    leaveOrAsk(false, [this]() { emit m_signalStation->signalNavigationProcess(m_navigationFrom, m_navigationTo); });
 }
 
 void MarkVideoWidget::SlotMainWidgetReturnResopnse()
 {
     if (!isVisible())
         return;
-    auto leave = [this]() { emit m_signalStation->signalMainWidgetReturnaiProcess(); };
-    if (!m_modified)
-        leave();
-    else
-        askBeforeLeaving(false, leave);
+    leaveOrAsk(false, [this]() { emit m_signalStation->signalMainWidgetReturnaiProcess(); });
 }

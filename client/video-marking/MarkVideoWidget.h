@@ -179,6 +179,8 @@ private:
     // Asks before leaving with unsaved marks; `leave` runs after a save or
     // discard that lets the user go.
     void askBeforeLeaving(bool closing, const std::function<void()> &leave);
+    // Lets the user go at once without unsaved marks, else asks first.
+    void leaveOrAsk(bool closing, const std::function<void()> &leave);
     void pasteFromClipboard();
 
     Ui m_ui;

@@ -159,6 +159,19 @@ protected:
         }
     }
 
+    // Video 1 with behaviour 1 of walk on frames 1 to 16, opened with those frames.
+    VideoMarkedWidget *openWithOneBehaviour(int id)
+    {
+        QJsonArray marks;
+        for (int frame : {1, 6, 11, 16})
+            marks.append(pageMarkEntry(frame, 1, "L1"));
+        setMarks(id, 1, marks);
+        VideoMarkedWidget *list = openSet(id, 1);
+        if (list)
+            deliverFrames({1, 6, 11, 16});
+        return list;
+    }
+
     QString questionTitle;
     // Answers the next question and remembers its title.
     void answerQuestion(bool confirm)
@@ -261,14 +274,9 @@ TEST_F(VideoMarkingPage, ALoneNoTargetBoxOpensAsANoTargetVideo)
 TEST_F(VideoMarkingPage, TheSwitchTileSavesFirstOrShowsTheRefusal)
 {
     const int id = addVideoSet(1);
-    QJsonArray marks;
-    for (int frame : {1, 6, 11, 16})
-        marks.append(pageMarkEntry(frame, 1, "L1"));
-    setMarks(id, 1, marks);
-    VideoMarkedWidget *list = openSet(id, 1);
+    VideoMarkedWidget *list = openWithOneBehaviour(id);
     ASSERT_NE(nullptr, list);
     MarkVideoWidget *page = list->ui().showPICWidget;
-    deliverFrames({1, 6, 11, 16});
 
     // No change: the panel opens at once, nothing is posted.
     setMarks(id, 1, QJsonArray(), 3);
@@ -312,14 +320,9 @@ TEST_F(VideoMarkingPage, TheSwitchTileSavesFirstOrShowsTheRefusal)
 TEST_F(VideoMarkingPage, LeavingSavesOrClosesWithoutSaving)
 {
     const int id = addVideoSet(1);
-    QJsonArray marks;
-    for (int frame : {1, 6, 11, 16})
-        marks.append(pageMarkEntry(frame, 1, "L1"));
-    setMarks(id, 1, marks);
-    VideoMarkedWidget *list = openSet(id, 1);
+    VideoMarkedWidget *list = openWithOneBehaviour(id);
     ASSERT_NE(nullptr, list);
     MarkVideoWidget *page = list->ui().showPICWidget;
-    deliverFrames({1, 6, 11, 16});
     AISignalStation *station = AISignalStation::instance();
 
     // "保存并离开": saved, then the navigation goes on with its indices.
