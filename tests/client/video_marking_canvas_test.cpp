@@ -5,6 +5,9 @@
 
 #include "video-marking/MainMarkVideoWidget.h"
 #include "video-marking/MarkVideo.h"
+#include "video-marking/MarkVideoWidget.h"
+
+#include "CIconTextPushButton.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -282,4 +285,38 @@ TEST(VideoFrameView, FitsCentresAndZoomsWithinAQuarterAndFour)
     // A frame that does not decode leaves nothing to mark on.
     view.setFramePicture(broken);
     EXPECT_EQ(QSize(0, 0), view.canvas()->imageSize());
+}
+
+TEST(VideoMarkingKeys, ToolKeysAndZoomButtonsFollowThePage)
+{
+    MarkVideoWidget page;
+    page.resize(1200, 800);
+    struct
+    {
+        Qt::Key key;
+        int tool;
+    } keys[] = {{Qt::Key_V, 2}, {Qt::Key_T, 1}, {Qt::Key_V, 2}};
+    for (const auto &k : keys) {
+        QTest::keyClick(&page, k.key);
+        EXPECT_EQ(k.tool, page.tool());
+        EXPECT_EQ(k.tool, page.ui().MarkWidget->canvas()->toolType());
+    }
+    page.SlotChangeMarkMode();  // a right click on the frame
+    EXPECT_EQ(1, page.tool());
+
+    page.SlotClickEnlarge();
+    page.SlotClickEnlarge();
+    EXPECT_FALSE(page.ui().EnlargeBtn->isEnabled());
+    EXPECT_TRUE(page.ui().ShrinkBtn->isEnabled());
+    page.SlotClickReset();
+    page.SlotClickShrink();
+    page.SlotClickShrink();
+    EXPECT_FALSE(page.ui().ShrinkBtn->isEnabled());
+    page.SlotClickReset();
+    EXPECT_TRUE(page.ui().EnlargeBtn->isEnabled());
+    EXPECT_TRUE(page.ui().ShrinkBtn->isEnabled());
+
+    // Undo with only the first snapshot does nothing.
+    page.undoFrameMark();
+    EXPECT_FALSE(page.isModified());
 }
