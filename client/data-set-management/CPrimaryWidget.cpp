@@ -27,7 +27,7 @@
 #include "picture-marking/CSingleCheckMarkPictureWidget.h"
 #include "data-set-browsing/ShowContrastPicPage.h"
 #include "data-set-browsing/VideoDataSetPage.h"
-#include "standins/VideoMarkedWidget.h"
+#include "video-marking/VideoMarkedWidget.h"
 #include "standins/confirmAutoMarkResult.h"
 #include "data-set-management/showUpLoadFailedPicture.h"
 #include "data-set-management/tmpTestClass.h"

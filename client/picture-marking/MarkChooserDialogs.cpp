@@ -4,6 +4,7 @@
 #include "hub/widgets/QCRDirectionChooseWidget.h"
 #include "tags/BlendMarkTagPopWidget.h"
 #include "tags/singleTagPopWidget.h"
+#include "tags/singleVideoTagPopWidget.h"
 
 #include "CBaseDialog.h"
 #include "CDialogWithBottom.h"
@@ -42,6 +43,15 @@ BlendDialog createBlendDialog(QWidget *parent, int width, int height)
     BlendDialog made;
     made.dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
     made.chooser = new BlendMarkTagPopWidget(made.dialog->GetSetUpUiWidget());
+    made.chooser->setFixedSize(width, height);
+    return made;
+}
+
+VideoDialog createVideoDialog(QWidget *parent, int width, int height)
+{
+    VideoDialog made;
+    made.dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
+    made.chooser = new singleVideoTagPopWidget(made.dialog->GetSetUpUiWidget());
     made.chooser->setFixedSize(width, height);
     return made;
 }

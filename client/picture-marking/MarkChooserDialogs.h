@@ -9,6 +9,7 @@ class BlendMarkTagPopWidget;
 class QCRDirectionChooseWidget;
 class QWidget;
 class singleTagPopWidget;
+class singleVideoTagPopWidget;
 
 namespace Lumafold {
 class CBaseDialog;
@@ -32,6 +33,14 @@ struct BlendDialog
 };
 // The mixed tag pop-up, both fixed to width x height.
 BlendDialog createBlendDialog(QWidget *parent, int width, int height);
+
+struct VideoDialog
+{
+    Lumafold::CBaseDialog *dialog = nullptr;
+    singleVideoTagPopWidget *chooser = nullptr;
+};
+// The video behaviour tag pop-up, both fixed to width x height.
+VideoDialog createVideoDialog(QWidget *parent, int width, int height);
 
 struct OcrDialog
 {
