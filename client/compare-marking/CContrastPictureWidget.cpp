@@ -4,6 +4,7 @@
 #include "compare-marking/CContrastPGOverly.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -11,18 +12,6 @@
 
 #include <new>
 
-namespace {
-
-// The picture file read whole and decoded by its content; null on failure.
-QImage decodeContrastPicture(const std::string &path)
-{
-    QFile file(QString::fromUtf8(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return QImage::fromData(file.readAll());
-}
-
-} // namespace
 
 CContrastPictureWidget::CContrastPictureWidget(QWidget *parent)
     : QWidget(parent)
@@ -55,7 +44,7 @@ void CContrastPictureWidget::setPicture(std::string path, int &width, int &heigh
         return;
     }
     m_picturePath = path;
-    const QImage picture = decodeContrastPicture(path);
+    const QImage picture = decodedPicture(path);
     if (picture.isNull()) {
         m_markOverlay->setPictureSize(0, 0);
         return;
@@ -68,6 +57,27 @@ void CContrastPictureWidget::setPicture(std::string path, int &width, int &heigh
     m_pictureLabel->setPixmap(QPixmap::fromImage(scaled));
 }
 
+QImage CContrastPictureWidget::decodedPicture(const std::string &path)
+{
+    const QString name = QString::fromUtf8(path.c_str());
+    const QFileInfo info(name);
+    if (!m_decoded.isNull() && name == m_decodedPath && info.size() == m_decodedBytes
+        && info.lastModified() == m_decodedTime)
+        return m_decoded;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    // The format is taken from the data, whatever the file's name says.
+    const QImage picture = QImage::fromData(file.readAll());
+    if (picture.isNull())
+        return picture;
+    m_decoded = picture;
+    m_decodedPath = name;
+    m_decodedBytes = info.size();
+    m_decodedTime = info.lastModified();
+    return m_decoded;
+}
+
 void CContrastPictureWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -75,7 +85,7 @@ void CContrastPictureWidget::resizeEvent(QResizeEvent *event)
     const int h = event->size().height();
     if (m_pictureLabel) {
         m_pictureLabel->setGeometry(0, 0, w, h);
-        const QImage picture = m_picturePath.empty() ? QImage() : decodeContrastPicture(m_picturePath);
+        const QImage picture = m_picturePath.empty() ? QImage() : decodedPicture(m_picturePath);
         if (!picture.isNull()) {
             m_pictureLabel->setPixmap(QPixmap::fromImage(picture.scaled(m_pictureLabel->width(), m_pictureLabel->height(),
                                                                         Qt::IgnoreAspectRatio, Qt::FastTransformation)));

@@ -5,6 +5,8 @@
 #include "DataSetDefine.h"
 #include "PictureDefine.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -67,6 +69,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The picture at path, decoded; null when it cannot be read or decoded.
+    // The last decoded picture is kept, so that a resize (which fits the
+    // picture again, twice) reads and decodes nothing while the file stays
+    // the same (same size and modification time).
+    QImage decodedPicture(const std::string &path);
+
+    QImage m_decoded;
+    QString m_decodedPath;
+    qint64 m_decodedBytes = -1;
+    QDateTime m_decodedTime;
     QLabel *m_pictureLabel = nullptr;
     CContrastBGOverly *m_backgroundOverlay = nullptr;
     CContrastPGOverly *m_markOverlay = nullptr;

@@ -116,7 +116,8 @@ void ContrastPicMarkedWidget::applyAppearance()
     m_ui->pushButton_5->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/ContrastMark.svg")));
     m_ui->pushButton_5->setIconSize(QSize(24, 24));
     m_ui->pushButton_5->setStyleSheet(QStringLiteral(
-        "QPushButton#pushButton_5{background-color: transparent; font-family: \"Microsoft YaHei UI\"; font-size: 14px;"
+        "QPushButton#pushButton_5{background-color: transparent; border: none; font-family: \"Microsoft YaHei UI\";"
+        " font-size: 14px;"
         " color: #3569F4;}"));
     m_ui->ClearMarkBtn->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/Delete.svg")));
     m_ui->ClearMarkBtn->setIconSize(QSize(24, 24));
