@@ -1,6 +1,6 @@
 #include "compare-marking/CContrastBGOverly.h"
 
-#include "compare-marking/ContrastGeometry.h"
+#include "mark-editing/MarkGeometry.h"
 #include "mark-editing/MarkEditingResources.h"
 
 #include <QMouseEvent>
@@ -39,7 +39,7 @@ void CContrastBGOverly::clearSelectRect()
 
 void CContrastBGOverly::mouseMoveEvent(QMouseEvent *event)
 {
-    m_crosshair = contrast::toFraction(event->pos(), size());
+    m_crosshair = markgeom::toFraction(event->pos(), size());
     if (m_editState == StateDrawing) {
         m_rect.exists = true;
         m_rect.markLabel = _MarkLabel_();
@@ -54,7 +54,7 @@ void CContrastBGOverly::mouseMoveEvent(QMouseEvent *event)
 
 void CContrastBGOverly::mousePressEvent(QMouseEvent *event)
 {
-    m_crosshair = contrast::toFraction(event->pos(), size());
+    m_crosshair = markgeom::toFraction(event->pos(), size());
     if (m_editState == StateIdle) {
         m_editState = StateDrawing;
         m_rect.exists = true;
@@ -63,11 +63,11 @@ void CContrastBGOverly::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_editState = StateIdle;
-    m_crosshair.x = contrast::clampUnit(m_crosshair.x);
-    m_crosshair.y = contrast::clampUnit(m_crosshair.y);
+    m_crosshair.x = markgeom::clampUnit(m_crosshair.x);
+    m_crosshair.y = markgeom::clampUnit(m_crosshair.y);
     m_rect.x2 = m_crosshair.x;
     m_rect.y2 = m_crosshair.y;
-    m_rect = contrast::normalised(m_rect);
+    m_rect = markgeom::normalised(m_rect);
     m_rect.exists = true;
     m_rect.current = false;
     emit SelectRect(m_rect);
@@ -92,10 +92,10 @@ void CContrastBGOverly::paintEvent(QPaintEvent *event)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 199, 48, 255), 2, Qt::DotLine));
     if (m_rect.exists) {
-        int left = contrast::toPixel(m_rect.x1, w);
-        int top = contrast::toPixel(m_rect.y1, h);
-        int right = contrast::toPixel(m_rect.x2, w);
-        int bottom = contrast::toPixel(m_rect.y2, h);
+        int left = markgeom::toPixel(m_rect.x1, w);
+        int top = markgeom::toPixel(m_rect.y1, h);
+        int right = markgeom::toPixel(m_rect.x2, w);
+        int bottom = markgeom::toPixel(m_rect.y2, h);
         if (left > right)
             std::swap(left, right);
         if (top > bottom)
@@ -103,8 +103,8 @@ void CContrastBGOverly::paintEvent(QPaintEvent *event)
         painter.drawRect(left, top, right - left, bottom - top);
     }
     painter.setPen(QPen(QColor(255, 255, 255, 255), 1, Qt::DotLine));
-    const int x = contrast::toPixel(m_crosshair.x, w);
-    const int y = contrast::toPixel(m_crosshair.y, h);
+    const int x = markgeom::toPixel(m_crosshair.x, w);
+    const int y = markgeom::toPixel(m_crosshair.y, h);
     if (x > 0 && x < w)
         painter.drawLine(x, 0, x, h);
     if (y > 0 && y < h)

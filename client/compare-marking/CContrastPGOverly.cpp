@@ -1,6 +1,6 @@
 #include "compare-marking/CContrastPGOverly.h"
 
-#include "compare-marking/ContrastGeometry.h"
+#include "mark-editing/MarkGeometry.h"
 #include "mark-editing/CDeleteMarkBtn.h"
 #include "mark-editing/MarkEditingResources.h"
 
@@ -40,10 +40,10 @@ bool nearOverlayCorner(int a, int b)
 
 QRect overlayPixelRect(const _MarkRect_ &rect, int width, int height)
 {
-    const int left = contrast::toPixel(std::min(rect.x1, rect.x2), width);
-    const int top = contrast::toPixel(std::min(rect.y1, rect.y2), height);
-    const int right = contrast::toPixel(std::max(rect.x1, rect.x2), width);
-    const int bottom = contrast::toPixel(std::max(rect.y1, rect.y2), height);
+    const int left = markgeom::toPixel(std::min(rect.x1, rect.x2), width);
+    const int top = markgeom::toPixel(std::min(rect.y1, rect.y2), height);
+    const int right = markgeom::toPixel(std::max(rect.x1, rect.x2), width);
+    const int bottom = markgeom::toPixel(std::max(rect.y1, rect.y2), height);
     return QRect(left, top, right - left, bottom - top);
 }
 
@@ -81,7 +81,7 @@ CContrastPGOverly::CContrastPGOverly(QWidget *parent)
 
 MARK_POINT CContrastPGOverly::toFraction(const QPoint &pos) const
 {
-    return contrast::toFraction(pos, size());
+    return markgeom::toFraction(pos, size());
 }
 
 bool CContrastPGOverly::bigEnough(const _MarkRect_ &rect) const
@@ -144,7 +144,7 @@ void CContrastPGOverly::setPicInfo(_DownloadPicInfo_ picInfo)
         if (slot >= static_cast<int>(marks.size()) || marks[slot].shape != MARKTYPE_RECT)
             continue;
         _MarkRect_ &mark = m_slots[slot];
-        contrast::setCoordinates(mark, marks[slot].rect);
+        markgeom::setCoordinates(mark, marks[slot].rect);
         mark.markLabel = marks[slot].rect.markLabel.labelName.empty() ? marks[slot].markLabel
                                                                       : marks[slot].rect.markLabel;
         mark.exists = true;
@@ -175,8 +175,8 @@ bool CContrastPGOverly::getMarkInfo(_DownloadPicInfo_ &picInfo, QString &message
     auto append = [&picInfo](const _MarkRect_ &rect) {
         _PicMark_ mark;
         mark.shape = MARKTYPE_RECT;
-        const _MarkRect_ shape = contrast::normalised(rect);
-        contrast::setCoordinates(mark.rect, shape);
+        const _MarkRect_ shape = markgeom::normalised(rect);
+        markgeom::setCoordinates(mark.rect, shape);
         mark.rect.markLabel = rect.markLabel;
         mark.markLabel = rect.markLabel;
         picInfo.marks.push_back(mark);
@@ -248,7 +248,7 @@ void CContrastPGOverly::HandleDeleteSelectMark(int index, QString strTagID, QStr
 
 void CContrastPGOverly::setSelectRect(_MarkRect_ rect)
 {
-    contrast::setCoordinates(m_current, contrast::normalised(rect));
+    markgeom::setCoordinates(m_current, markgeom::normalised(rect));
     m_current.exists = true;
     if (rect.current) {
         // Still being drawn on the background picture: shown here only.
@@ -379,21 +379,21 @@ void CContrastPGOverly::grabCorner()
 {
     const int w = width();
     const int h = height();
-    const int px = contrast::toPixel(m_crosshair.x, w);
-    const int py = contrast::toPixel(m_crosshair.y, h);
+    const int px = markgeom::toPixel(m_crosshair.x, w);
+    const int py = markgeom::toPixel(m_crosshair.y, h);
     const float x1 = m_current.x1, y1 = m_current.y1, x2 = m_current.x2, y2 = m_current.y2;
     bool found = false;
     float grabbedX = 0, grabbedY = 0, oppositeX = 0, oppositeY = 0;
-    if (nearOverlayCorner(px, contrast::toPixel(x1, w))) {
-        if (nearOverlayCorner(py, contrast::toPixel(y1, h))) {
+    if (nearOverlayCorner(px, markgeom::toPixel(x1, w))) {
+        if (nearOverlayCorner(py, markgeom::toPixel(y1, h))) {
             found = true, grabbedX = x1, grabbedY = y1, oppositeX = x2, oppositeY = y2;
-        } else if (nearOverlayCorner(py, contrast::toPixel(y2, h))) {
+        } else if (nearOverlayCorner(py, markgeom::toPixel(y2, h))) {
             found = true, grabbedX = x1, grabbedY = y2, oppositeX = x2, oppositeY = y1;
         }
-    } else if (nearOverlayCorner(px, contrast::toPixel(x2, w))) {
-        if (nearOverlayCorner(py, contrast::toPixel(y1, h))) {
+    } else if (nearOverlayCorner(px, markgeom::toPixel(x2, w))) {
+        if (nearOverlayCorner(py, markgeom::toPixel(y1, h))) {
             found = true, grabbedX = x2, grabbedY = y1, oppositeX = x1, oppositeY = y2;
-        } else if (nearOverlayCorner(py, contrast::toPixel(y2, h))) {
+        } else if (nearOverlayCorner(py, markgeom::toPixel(y2, h))) {
             found = true, grabbedX = x2, grabbedY = y2, oppositeX = x1, oppositeY = y1;
         }
     }
@@ -430,9 +430,9 @@ void CContrastPGOverly::mousePressEvent(QMouseEvent *event)
     m_current.exists = true;
     m_current.current = false;
     m_current.markLabel = _MarkLabel_();
-    m_current.x2 = contrast::clampUnit(point.x);
-    m_current.y2 = contrast::clampUnit(point.y);
-    m_current = contrast::normalised(m_current);
+    m_current.x2 = markgeom::clampUnit(point.x);
+    m_current.y2 = markgeom::clampUnit(point.y);
+    m_current = markgeom::normalised(m_current);
     if (bigEnough(m_current)) {
         if (commitCurrent()) {
             emit MarkSuccess();
@@ -464,19 +464,19 @@ void CContrastPGOverly::mouseReleaseEvent(QMouseEvent *event)
         moved.x2 += dx;
         moved.y1 += dy;
         moved.y2 += dy;
-        contrast::shiftInside(moved);
-        contrast::setCoordinates(m_slots[m_currentIndex], moved);
+        markgeom::shiftInside(moved);
+        markgeom::setCoordinates(m_slots[m_currentIndex], moved);
         m_current = moved;
         update();
     } else if (m_editState == StateOnCorner) {
         m_editState = StateOnMark;
-        m_current.x2 = contrast::clampUnit(point.x);
-        m_current.y2 = contrast::clampUnit(point.y);
+        m_current.x2 = markgeom::clampUnit(point.x);
+        m_current.y2 = markgeom::clampUnit(point.y);
         if (slotCurrent) {
             if (bigEnough(m_current)) {
-                const _MarkRect_ shape = contrast::normalised(m_current);
-                contrast::setCoordinates(m_slots[m_currentIndex], shape);
-                contrast::setCoordinates(m_current, shape);
+                const _MarkRect_ shape = markgeom::normalised(m_current);
+                markgeom::setCoordinates(m_slots[m_currentIndex], shape);
+                markgeom::setCoordinates(m_current, shape);
             } else {
                 m_current = m_slots[m_currentIndex];
                 m_current.exists = true;
@@ -544,8 +544,8 @@ void CContrastPGOverly::paintEvent(QPaintEvent *event)
     } else {
         m_deleteBtn->hide();
     }
-    const int x = contrast::toPixel(m_crosshair.x, w);
-    const int y = contrast::toPixel(m_crosshair.y, h);
+    const int x = markgeom::toPixel(m_crosshair.x, w);
+    const int y = markgeom::toPixel(m_crosshair.y, h);
     painter.setPen(QPen(QColor(255, 255, 255, 255), 1, Qt::DotLine));
     if (x > 0 && x < w)
         painter.drawLine(x, 0, x, h);

@@ -461,7 +461,7 @@ TEST_F(ContrastPage, FullScreenHidesTheWorkspaceTitle)
 
 // With TALVERO_GRAB set to a picture path (under Xvfb, QT_QPA_PLATFORM=xcb),
 // writes the page in its normal frame and full screen, with marks on both
-// sides and a picture marked for deletion.
+// sides and a picture marked for deletion, and the help dialog.
 TEST_F(ContrastPage, ScreenGrab)
 {
     const QString out = qEnvironmentVariable("TALVERO_GRAB");
@@ -491,4 +491,12 @@ TEST_F(ContrastPage, ScreenGrab)
     shoot("normal");
     m_page->fullScreenButton()->click();
     shoot("fullscreen");
+    bool helped = false;
+    whenModalShows<Lumafold::CDialogWithBottom>([&](Lumafold::CDialogWithBottom *dialog) {
+        shoot("help");
+        helped = true;
+        dialog->GetConfirmBtn()->click();
+    });
+    m_page->helpButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helped; }, 5000));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Coordinates of the comparison marking page: marks and pointer positions
-// are fractions (0 to 1) of the shown picture's width and height.
+// Coordinates of the mark editors: marks and pointer positions are fractions
+// (0 to 1) of the shown picture's width and height.
 
 #include "mark-editing/MarkRecordTypes.h"
 
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace contrast {
+namespace markgeom {
 
 // A widget pixel position as fractions of the widget's size.
 inline MARK_POINT toFraction(const QPoint &pos, const QSize &size)
@@ -74,4 +74,4 @@ inline void setCoordinates(_MarkRect_ &target, const _MarkRect_ &source)
     target.y2 = source.y2;
 }
 
-} // namespace contrast
+} // namespace markgeom
