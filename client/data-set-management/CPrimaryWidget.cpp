@@ -16,7 +16,7 @@
 #include "data-set-creation/CMixedModelAddTipsPrimaryContent.h"
 #include "data-set-creation/CObjectCheckUpFileWidget.h"
 #include "data-set-creation/CPrimaryShowContent.h"
-#include "standins/ContrastPicMarkedWidget.h"
+#include "compare-marking/ContrastPicMarkedWidget.h"
 #include "data-set-management/ImageSceneGather.h"
 #include "standins/InitAutoMarkWidget.h"
 #include "standins/IntelligentDimensionWidget.h"

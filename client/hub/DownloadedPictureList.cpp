@@ -273,11 +273,24 @@ std::vector<std::string> DownloadedPictureList::flaggedIds() const
 DownloadedPictureList::DeletionResult DownloadedPictureList::deleteFlagged(int dataSetId,
                                                                            const DeleteFunction &remove)
 {
+    std::vector<std::string> deleted;
+    const DeletionResult result = deleteIds(dataSetId, flaggedIds(), kDeleteBatchSize, remove, &deleted);
+    // Deleted on the platform: never sent again.
+    for (const std::string &id : deleted)
+        setDeleteFlag(id, false);
+    return result;
+}
+
+DownloadedPictureList::DeletionResult DownloadedPictureList::deleteIds(int dataSetId,
+                                                                       const std::vector<std::string> &ids,
+                                                                       int batchSize, const DeleteFunction &remove,
+                                                                       std::vector<std::string> *deleted)
+{
     DeletionResult result;
-    const std::vector<std::string> ids = flaggedIds();
     result.requested = static_cast<int>(ids.size());
-    for (std::size_t begin = 0; begin < ids.size(); begin += kDeleteBatchSize) {
-        const std::size_t end = std::min(ids.size(), begin + kDeleteBatchSize);
+    const std::size_t step = static_cast<std::size_t>(std::max(1, batchSize));
+    for (std::size_t begin = 0; begin < ids.size(); begin += step) {
+        const std::size_t end = std::min(ids.size(), begin + step);
         std::string joined;
         for (std::size_t i = begin; i < end; ++i) {
             if (!joined.empty())
@@ -287,25 +300,18 @@ DownloadedPictureList::DeletionResult DownloadedPictureList::deleteFlagged(int d
         const int count = static_cast<int>(end - begin);
         std::string error;
         ++result.batches;
-        const bool deleted = remove ? remove(dataSetId, joined, count, error)
-                                    : CDataCenter::instance()->DeleteDataSetFile(dataSetId, joined, count, error);
-        if (!deleted) {
+        const bool accepted = remove ? remove(dataSetId, joined, count, error)
+                                     : CDataCenter::instance()->DeleteDataSetFile(dataSetId, joined, count, error);
+        if (!accepted) {
             TARNET_LOG(TARNET_ERROR, kModule, "DeleteDataSetFile failed: %s", error.c_str());
             if (!result.failed())
                 result.firstError = error;
             ++result.failedBatches;
             continue;
         }
-        // Deleted on the platform: never sent again.
-        QMutexLocker lock(&m_mutex);
-        for (std::size_t i = begin; i < end; ++i) {
-            for (auto &entry : m_pictures) {
-                if (entry.second.fileID == ids[i]) {
-                    entry.second.isDelete = false;
-                    break;
-                }
-            }
-        }
+        if (deleted)
+            deleted->insert(deleted->end(), ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                            ids.begin() + static_cast<std::ptrdiff_t>(end));
     }
     return result;
 }

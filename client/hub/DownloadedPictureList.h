@@ -142,6 +142,12 @@ public:
     // those of failed batches stay flagged, so a later attempt sends them
     // again.
     DeletionResult deleteFlagged(int dataSetId, const DeleteFunction &remove = DeleteFunction());
+    // Sends the ids in order, in batches of at most batchSize; a failed batch
+    // does not stop the next. `deleted`, when given, receives the ids of the
+    // batches the platform accepted.
+    static DeletionResult deleteIds(int dataSetId, const std::vector<std::string> &ids, int batchSize,
+                                    const DeleteFunction &remove = DeleteFunction(),
+                                    std::vector<std::string> *deleted = nullptr);
 
 signals:
     // GUI thread, in the order the worker took the records; first: the first

@@ -1,5 +1,7 @@
 #include "mark-editing/MainMarkWidget.h"
 
+#include "mark-editing/MarkGeometry.h"
+
 #include "hub/ClientConstants.h"
 
 #include "mark-editing/CDeleteMarkBtn.h"
@@ -792,22 +794,7 @@ void MainMarkWidget::releaseMove(const MARK_POINT &point)
             m_editRect.x2 = slot.x2 + dx;
             m_editRect.y2 = slot.y2 + dy;
             // Shift back inside the picture, keeping the size.
-            if (m_editRect.x1 < 0) {
-                m_editRect.x2 += -m_editRect.x1;
-                m_editRect.x1 = 0;
-            }
-            if (m_editRect.y1 < 0) {
-                m_editRect.y2 += -m_editRect.y1;
-                m_editRect.y1 = 0;
-            }
-            if (m_editRect.x2 > 1) {
-                m_editRect.x1 -= m_editRect.x2 - 1;
-                m_editRect.x2 = 1;
-            }
-            if (m_editRect.y2 > 1) {
-                m_editRect.y1 -= m_editRect.y2 - 1;
-                m_editRect.y2 = 1;
-            }
+            markgeom::shiftInside(m_editRect);
             slot.x1 = m_editRect.x1;
             slot.y1 = m_editRect.y1;
             slot.x2 = m_editRect.x2;

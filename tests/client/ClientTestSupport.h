@@ -22,6 +22,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 
 namespace clienttest {
@@ -51,6 +52,22 @@ inline void answerNextPrompt(bool confirm)
         timer->stop();
         timer->deleteLater();
         (confirm ? dialog->GetConfirmBtn() : dialog->GetCancelBtn())->click();
+    });
+    timer->start(10);
+}
+
+// Runs `act` on the next modal dialog of type Dialog once it shows.
+template <typename Dialog>
+void whenModalShows(std::function<void(Dialog *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
     });
     timer->start(10);
 }

@@ -112,6 +112,24 @@ void DataSetWorkspaceFixture::addFile(int dataSetId, int isTag)
     FakeContent::of(m_fake.state()).dataSets[dataSetId].files.push_back(file);
 }
 
+void DataSetWorkspaceFixture::addScene(int dataSetId, const std::string &sceneId, const std::string &sceneName,
+                                       int background, int foreground, int marked)
+{
+    std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+    auto &content = FakeContent::of(m_fake.state()).dataSets[dataSetId];
+    content.labels.push_back(FakeTagNode{sceneId, sceneName, "", 0, {}});
+    const int first = static_cast<int>(content.files.size());
+    for (int i = 0; i < background + foreground; ++i) {
+        FakeFile file;
+        file.id = "P" + std::to_string(first + i + 1);
+        file.name = "p.jpg";
+        file.labelItemId = sceneId;
+        file.imgType = i < background ? 1 : 2;
+        file.isTag = i >= background && i < background + marked ? 3 : 2;
+        content.files.push_back(file);
+    }
+}
+
 void DataSetWorkspaceFixture::setSmartMarkKind(int dataSetId, int kind)
 {
     std::lock_guard<std::mutex> lock(m_fake.state().mutex);

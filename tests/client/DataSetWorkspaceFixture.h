@@ -44,6 +44,12 @@ protected:
                    int nature = 0, int files = 0);
     // A stored file of the data set; isTag 7 waits for confirmation.
     void addFile(int dataSetId, int isTag = 2);
+    // A scene set (id and name) of an image-comparison data set stored on the
+    // fake, with `background` background pictures and `foreground`
+    // foreground pictures, the first `marked` of which are marked; the files
+    // are numbered "P1", "P2", ... across the data set's scene sets.
+    void addScene(int dataSetId, const std::string &sceneId, const std::string &sceneName, int background,
+                  int foreground, int marked);
     // The smart-mark kind the fake reports for the data set (0: none ran).
     void setSmartMarkKind(int dataSetId, int kind);
     // A toast of `owner` on show, or null.

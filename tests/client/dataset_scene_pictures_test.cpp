@@ -33,20 +33,7 @@ protected:
     ShowContrastPicPage *openScene(int background, int foreground, int marked)
     {
         m_id = addDataSet("scenes", DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE, 0, background + foreground);
-        {
-            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
-            auto &content = FakeContent::of(m_fake.state()).dataSets[m_id];
-            content.labels.push_back(FakeTagNode{"S1", "scene", "", 0, {}});
-            for (int i = 0; i < background + foreground; ++i) {
-                FakeFile file;
-                file.id = "P" + std::to_string(i + 1);
-                file.name = "p.jpg";
-                file.labelItemId = "S1";
-                file.imgType = i < background ? 1 : 2;
-                file.isTag = i >= background && i < background + marked ? 3 : 2;
-                content.files.push_back(file);
-            }
-        }
+        addScene(m_id, "S1", "scene", background, foreground, marked);
         open(APPLICATION_IMAGE_CONTRAST);
         DataSetVerInfo record;
         EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(m_id, record); }, 5000));

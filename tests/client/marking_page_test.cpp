@@ -49,6 +49,7 @@ namespace {
 using clienttest::rectMark;
 using clienttest::ScopedClientState;
 using clienttest::utf8;
+using clienttest::whenModalShows;
 
 QStringList visibleToastTexts()
 {
@@ -58,22 +59,6 @@ QStringList visibleToastTexts()
             texts << toast->msgText();
     }
     return texts;
-}
-
-// Runs `act` on the page's next modal dialog of type Dialog once it shows.
-template <typename Dialog>
-void whenModalShows(std::function<void(Dialog *)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start(10);
 }
 
 QJsonObject formData(const FakeRequest &request)
