@@ -221,14 +221,7 @@ void InitAutoMarkWidget::initControls()
 
 void InitAutoMarkWidget::initTagTree()
 {
-    m_treeView->setCheckBoxSeparation(true);
-    if (!m_tagModel)
-        m_tagModel = new QStandardItemModel(m_treeView);
-    m_treeView->setModel(m_tagModel);
-    m_treeView->header()->hide();
-    m_treeView->ExpandAll(QModelIndex());
-    m_treeView->setColumnResizeToContents(0);
-    m_treeView->setCheckBoxSeparation(true);
+    marktags::setUpTagTree(m_treeView, m_tagModel);
 }
 
 void InitAutoMarkWidget::resetDialog()
@@ -388,10 +381,7 @@ void InitAutoMarkWidget::onShowDataSetTreeView()
         }
         if (tags.empty())
             return;
-        m_treeView->setIndentation(0);
-        m_treeView->setStyleSheet(QStringLiteral("Lumafold--CTreeView::item{padding-left:0px;};"));
-        m_treeView->style()->unpolish(m_treeView);
-        m_treeView->style()->polish(m_treeView);
+        marktags::styleTagTree(m_treeView, false);
         marktags::fillFlatTags(m_tagModel, tags);
     } else if (kind == DATASET_BLEND && subKind == BIRD_TYPE_BLEND) {
         std::vector<_BlendOfBlendTag_> tags;
@@ -401,10 +391,7 @@ void InitAutoMarkWidget::onShowDataSetTreeView()
         }
         if (tags.empty())
             return;
-        m_treeView->setIndentation(16);
-        m_treeView->setStyleSheet(QStringLiteral("Lumafold--CTreeView::item{padding-left:8px;};"));
-        m_treeView->style()->unpolish(m_treeView);
-        m_treeView->style()->polish(m_treeView);
+        marktags::styleTagTree(m_treeView, true);
         marktags::fillMixedTags(m_tagModel, tags);
     }
 }
@@ -441,20 +428,8 @@ bool InitAutoMarkWidget::getCurrentDataSet(_DataSetVerInfo_ &record) const
 
 bool InitAutoMarkWidget::checkInput()
 {
-    bool complete = true;
-    if (m_modelCombo->currentText().isEmpty()) {
-        m_modelTip->setText(QString::fromUtf8("请选择模型"));
-        complete = false;
-    } else {
-        m_modelTip->clear();
-    }
-    if (m_versionCombo->currentText().isEmpty() && m_radioWithModel->isChecked()) {
-        m_versionTip->setText(QString::fromUtf8("请选择对应版本"));
-        complete = false;
-    } else {
-        m_versionTip->clear();
-    }
-    return complete;
+    return marktags::checkChoosers(m_modelCombo, m_modelTip, m_versionCombo, m_versionTip,
+                                   m_radioWithModel->isChecked());
 }
 
 bool InitAutoMarkWidget::getCheckedTags(std::vector<_BasicTag_> &tags) const

@@ -2,6 +2,11 @@
 
 #include "CLabel.h"
 #include "CModalTipDialog.h"
+#include "CSearchComboBox.h"
+#include "CTreeView.h"
+
+#include <QHeaderView>
+#include <QStyle>
 
 #include <QLabel>
 
@@ -184,6 +189,46 @@ Lumafold::CLabel *errorLine(QWidget *parent, const QString &objectName)
     line->setFixedHeight(16);
     line->setStyleSheet(QStringLiteral("color: #ff0000; margin-left: 4px;"));
     return line;
+}
+
+void setUpTagTree(Lumafold::CTreeView *view, QStandardItemModel *&model)
+{
+    view->setCheckBoxSeparation(true);
+    if (!model)
+        model = new QStandardItemModel(view);
+    view->setModel(model);
+    view->header()->hide();
+    view->ExpandAll(QModelIndex());
+    view->setColumnResizeToContents(0);
+    view->setCheckBoxSeparation(true);
+}
+
+void styleTagTree(Lumafold::CTreeView *view, bool threeLevel)
+{
+    view->setIndentation(threeLevel ? 16 : 0);
+    view->setStyleSheet(threeLevel ? QStringLiteral("Lumafold--CTreeView::item{padding-left:8px;};")
+                                   : QStringLiteral("Lumafold--CTreeView::item{padding-left:0px;};"));
+    view->style()->unpolish(view);
+    view->style()->polish(view);
+}
+
+bool checkChoosers(Lumafold::CSearchComboBox *models, Lumafold::CLabel *modelTip,
+                   Lumafold::CSearchComboBox *versions, Lumafold::CLabel *versionTip, bool versionNeeded)
+{
+    bool complete = true;
+    if (models->currentText().isEmpty()) {
+        modelTip->setText(QString::fromUtf8("请选择模型"));
+        complete = false;
+    } else {
+        modelTip->clear();
+    }
+    if (versions->currentText().isEmpty() && versionNeeded) {
+        versionTip->setText(QString::fromUtf8("请选择对应版本"));
+        complete = false;
+    } else {
+        versionTip->clear();
+    }
+    return complete;
 }
 
 }  // namespace marktags

@@ -12,6 +12,8 @@ class QStandardItemModel;
 class QWidget;
 namespace Lumafold {
 class CLabel;
+class CSearchComboBox;
+class CTreeView;
 }
 
 // The checkable tag trees of the auto-mark dialog and the mixed
@@ -54,5 +56,16 @@ QString failureText(const std::string &error);
 QLabel *requiredStar(QWidget *parent, const QString &objectName);
 // The red error line under a chooser, empty at first.
 Lumafold::CLabel *errorLine(QWidget *parent, const QString &objectName);
+
+// Puts the tag model (created once, a child of the view) on a tag tree
+// view: check boxes apart from the text, no header, every row expanded,
+// column 0 as wide as its texts.
+void setUpTagTree(Lumafold::CTreeView *view, QStandardItemModel *&model);
+// The look of a flat list (no indentation) or a three-level tree.
+void styleTagTree(Lumafold::CTreeView *view, bool threeLevel);
+// The red lines under empty choosers: "请选择模型" and, when a version is
+// needed, "请选择对应版本". True when nothing is missing.
+bool checkChoosers(Lumafold::CSearchComboBox *models, Lumafold::CLabel *modelTip,
+                   Lumafold::CSearchComboBox *versions, Lumafold::CLabel *versionTip, bool versionNeeded = true);
 
 }  // namespace marktags

@@ -166,14 +166,7 @@ void confirmAutoMarkResult::resizeEvent(QResizeEvent *event)
 
 void confirmAutoMarkResult::initTreeView()
 {
-    m_treeView->setCheckBoxSeparation(true);
-    if (!m_tagModel)
-        m_tagModel = new QStandardItemModel(m_treeView);
-    m_treeView->setModel(m_tagModel);
-    m_treeView->header()->hide();
-    m_treeView->ExpandAll(QModelIndex());
-    m_treeView->setColumnResizeToContents(0);
-    m_treeView->setCheckBoxSeparation(true);
+    marktags::setUpTagTree(m_treeView, m_tagModel);
     connect(m_treeView, &QAbstractItemView::clicked, this, &confirmAutoMarkResult::TreeViewClicked);
 }
 
@@ -219,11 +212,7 @@ void confirmAutoMarkResult::initTagTree()
         if (empty) {
             m_tagModel->clear();
         } else {
-            m_treeView->setIndentation(oneLevel ? 0 : 16);
-            m_treeView->setStyleSheet(oneLevel ? QStringLiteral("Lumafold--CTreeView::item{padding-left:0px;};")
-                                               : QStringLiteral("Lumafold--CTreeView::item{padding-left:8px;};"));
-            m_treeView->style()->unpolish(m_treeView);
-            m_treeView->style()->polish(m_treeView);
+            marktags::styleTagTree(m_treeView, !oneLevel);
             m_tagModel->clear();
             if (oneLevel)
                 fillOneLevelTags(tags.basicTags);

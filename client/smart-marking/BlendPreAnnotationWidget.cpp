@@ -46,14 +46,7 @@ void BlendPreAnnotationWidget::initPage()
 
 void BlendPreAnnotationWidget::initTreeView()
 {
-    m_treeView->setCheckBoxSeparation(true);
-    if (!m_tagModel)
-        m_tagModel = new QStandardItemModel(m_treeView);
-    m_treeView->setModel(m_tagModel);
-    m_treeView->header()->hide();
-    m_treeView->ExpandAll(QModelIndex());
-    m_treeView->setColumnResizeToContents(0);
-    m_treeView->setCheckBoxSeparation(true);
+    marktags::setUpTagTree(m_treeView, m_tagModel);
 }
 
 void BlendPreAnnotationWidget::resetPage()
@@ -157,10 +150,7 @@ void BlendPreAnnotationWidget::onShowDataSetTreeView()
     }
     if (tags.empty())
         return;
-    m_treeView->setIndentation(16);
-    m_treeView->setStyleSheet(QStringLiteral("Lumafold--CTreeView::item{padding-left:8px;};"));
-    m_treeView->style()->unpolish(m_treeView);
-    m_treeView->style()->polish(m_treeView);
+    marktags::styleTagTree(m_treeView, true);
     fillTagTree(tags);
 }
 
@@ -216,20 +206,7 @@ bool BlendPreAnnotationWidget::getDataSetInfo(_DataSetVerInfo_ &record) const
 
 bool BlendPreAnnotationWidget::checkSelection()
 {
-    bool complete = true;
-    if (m_form.modelCombo->currentText().isEmpty()) {
-        m_form.modelTip->setText(QString::fromUtf8("请选择模型"));
-        complete = false;
-    } else {
-        m_form.modelTip->clear();
-    }
-    if (m_form.versionCombo->currentText().isEmpty()) {
-        m_form.versionTip->setText(QString::fromUtf8("请选择对应版本"));
-        complete = false;
-    } else {
-        m_form.versionTip->clear();
-    }
-    return complete;
+    return marktags::checkChoosers(m_form.modelCombo, m_form.modelTip, m_form.versionCombo, m_form.versionTip);
 }
 
 void BlendPreAnnotationWidget::updateConditions(const _DataSetVerInfo_ &record)

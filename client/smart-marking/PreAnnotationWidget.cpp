@@ -259,20 +259,7 @@ void PreAnnotationWidget::updateConditions()
 
 bool PreAnnotationWidget::checkInput()
 {
-    bool complete = true;
-    if (m_form.modelCombo->currentText().isEmpty()) {
-        m_form.modelTip->setText(QString::fromUtf8("请选择模型"));
-        complete = false;
-    } else {
-        m_form.modelTip->clear();
-    }
-    if (m_form.versionCombo->currentText().isEmpty()) {
-        m_form.versionTip->setText(QString::fromUtf8("请选择对应版本"));
-        complete = false;
-    } else {
-        m_form.versionTip->clear();
-    }
-    return complete;
+    return marktags::checkChoosers(m_form.modelCombo, m_form.modelTip, m_form.versionCombo, m_form.versionTip);
 }
 
 std::vector<_BasicTag_> PreAnnotationWidget::getSelectedTags() const
