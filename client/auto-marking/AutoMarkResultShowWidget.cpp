@@ -1,5 +1,6 @@
 #include "auto-marking/AutoMarkResultShowWidget.h"
 
+#include "auto-marking/AutoMarkResources.h"
 #include "auto-marking/AutoMarkProgress.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
@@ -36,6 +37,7 @@ void repolishMarkView(QWidget *widget)
 AutoMarkResultShowWidget::AutoMarkResultShowWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initAutoMarkResources();
     buildForm();
     qRegisterMetaType<_SmartMarkProcess_>("SmartMarkProcess");
     initWidget();

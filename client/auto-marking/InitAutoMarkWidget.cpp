@@ -1,5 +1,6 @@
 #include "auto-marking/InitAutoMarkWidget.h"
 
+#include "auto-marking/AutoMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -63,6 +64,7 @@ QFrame *autoMarkFieldBlock(QWidget *parent, const QString &name)
 InitAutoMarkWidget::InitAutoMarkWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initAutoMarkResources();
     buildForm();
     initControls();
 }
@@ -100,7 +102,7 @@ void InitAutoMarkWidget::buildForm()
 
     // The two modes.
     auto *radios = new QWidget(this);
-    radios->setFixedWidth(kAutoMarkColumnWidth);
+    radios->setMinimumWidth(kAutoMarkColumnWidth);
     auto *radioRow = new QHBoxLayout(radios);
     radioRow->setContentsMargins(0, 0, 0, 0);
     radioRow->setSpacing(24);

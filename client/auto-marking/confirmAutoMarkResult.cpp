@@ -1,5 +1,6 @@
 #include "auto-marking/confirmAutoMarkResult.h"
 
+#include "auto-marking/AutoMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -37,6 +38,7 @@ QIcon confirmTagIcon(const char *file)
 confirmAutoMarkResult::confirmAutoMarkResult(QWidget *parent)
     : QWidget(parent)
 {
+    initAutoMarkResources();
     buildForm();
     initWidget();
     initTreeView();

@@ -1,5 +1,6 @@
 #include "smart-marking/ActiveLearnGuidanceWidget.h"
 
+#include "auto-marking/AutoMarkResources.h"
 #include "hub/CDataCenter.h"
 
 #include <QFrame>
@@ -11,6 +12,7 @@
 ActiveLearnGuidanceWidget::ActiveLearnGuidanceWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initAutoMarkResources();
     setObjectName(QStringLiteral("ActiveLearnGuidanceWidget"));
     resize(1172, 387);
     auto *page = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "smart-marking/IntelligentDimensionWidget.h"
 
+#include "auto-marking/AutoMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -22,6 +23,7 @@
 IntelligentDimensionWidget::IntelligentDimensionWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initAutoMarkResources();
     buildForm();
     initTabs();
 }
@@ -69,6 +71,7 @@ void IntelligentDimensionWidget::initTabs()
     m_tabs->setButtonMode(2);
     m_tabs->setStyleMode(2);
     m_tabs->setTabHeight(48);
+    m_tabs->addButton()->hide();
     m_tabs->setStyleSheet(QStringLiteral("Lumafold--CFancyTabWidget QTabBar{font-size:14px; font-weight:400;}"));
     if (!m_preAnnotation) {
         m_preAnnotation = new PreAnnotationWidget(this);

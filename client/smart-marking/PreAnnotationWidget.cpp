@@ -1,5 +1,6 @@
 #include "smart-marking/PreAnnotationWidget.h"
 
+#include "auto-marking/AutoMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -17,6 +18,7 @@
 PreAnnotationWidget::PreAnnotationWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initAutoMarkResources();
     setObjectName(QStringLiteral("PreAnnotationWidget"));
     m_form = smartmark::buildPreAnnotationForm(this);
     initWidget();

@@ -21,7 +21,7 @@ const char kPreAnnotationText[] =
     "选择一个已训练模型的版本进行自动标注，数据集的标注方式（矩形/四边形）需要保持一致。标注完成后请点击“确认图片”按钮进行确认。";
 
 QHBoxLayout *smartCaptionRow(QWidget *parent, const char *text, const QString &starName, Lumafold::CLabel **caption,
-                             QLabel **star)
+                             QLabel **star, bool stretch = true)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(2);
@@ -30,7 +30,8 @@ QHBoxLayout *smartCaptionRow(QWidget *parent, const char *text, const QString &s
     QLabel *mark = marktags::requiredStar(parent, starName);
     row->addWidget(label);
     row->addWidget(mark);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    if (stretch)
+        row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     if (caption)
         *caption = label;
     if (star)
@@ -132,7 +133,7 @@ PreAnnotationForm buildPreAnnotationForm(QWidget *page)
     tagHead->setSpacing(12);
     tagHead->setContentsMargins(0, 8, 0, 0);
     tagHead->addLayout(smartCaptionRow(form.contents, "标签 ", QStringLiteral("m_DataGetSlogan_5"), &form.tagCaption,
-                                       &form.tagStar));
+                                       &form.tagStar, false));
     form.tagCaption->setObjectName(QStringLiteral("label_6"));
     form.tagNote = panelText(form.contents, "若勾选的标签与已有标签重复，将合并标签",
                              "font-size: 12px; color: rgba(0,0,0,0.40);");
