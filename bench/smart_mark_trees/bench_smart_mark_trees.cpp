@@ -123,14 +123,15 @@ void plainFlat(QStandardItemModel &model, const std::vector<_BasicTag_> &tags)
     }
 }
 
-// The plain collection: the names of the checked leaves.
+// The plain collection: the names of the checked leaves, as a plain tree
+// would hand them on.
 int plainCollect(const QStandardItemModel &model)
 {
-    int count = 0;
+    std::vector<std::string> names;
     std::function<void(const QStandardItem *)> walk = [&](const QStandardItem *item) {
         if (!item->hasChildren()) {
-            if (item->checkState() == Qt::Checked && !item->text().isEmpty())
-                ++count;
+            if (item->checkState() == Qt::Checked)
+                names.push_back(item->text().toStdString());
             return;
         }
         for (int r = 0; r < item->rowCount(); ++r)
@@ -138,7 +139,7 @@ int plainCollect(const QStandardItemModel &model)
     };
     for (int r = 0; r < model.rowCount(); ++r)
         walk(model.item(r));
-    return count;
+    return int(names.size());
 }
 
 struct Figures

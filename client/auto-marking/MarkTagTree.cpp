@@ -13,6 +13,8 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 
+#include <utility>
+
 namespace marktags {
 
 namespace {
@@ -118,7 +120,7 @@ bool checkedMixedTags(const QStandardItemModel *model, std::vector<_BlendOfBlend
         tag.tagID = markTagRoleText(top, kFirstLevelIdRole).toStdString();
         if (!top->hasChildren()) {
             if (isMarkTagChecked(top))
-                tags.push_back(tag);
+                tags.push_back(std::move(tag));
             continue;
         }
         for (int subRow = 0; subRow < top->rowCount(); ++subRow) {
@@ -130,23 +132,22 @@ bool checkedMixedTags(const QStandardItemModel *model, std::vector<_BlendOfBlend
             sub.tagID = markTagRoleText(middle, kSecondLevelIdRole).toStdString();
             if (!middle->hasChildren()) {
                 if (isMarkTagChecked(middle))
-                    tag.tags.push_back(sub);
+                    tag.tags.push_back(std::move(sub));
                 continue;
             }
             for (int leafRow = 0; leafRow < middle->rowCount(); ++leafRow) {
                 const QStandardItem *leaf = middle->child(leafRow, 0);
                 if (!leaf || !isMarkTagChecked(leaf) || !leaf->data(kThirdLevelIdRole).isValid())
                     continue;
-                _BasicTag_ label;
-                label.tagName = leaf->text().toStdString();
-                label.tagID = markTagRoleText(leaf, kThirdLevelIdRole).toStdString();
-                sub.items.push_back(label);
+                sub.items.emplace_back();
+                sub.items.back().tagName = leaf->text().toStdString();
+                sub.items.back().tagID = markTagRoleText(leaf, kThirdLevelIdRole).toStdString();
             }
             if (!sub.items.empty())
-                tag.tags.push_back(sub);
+                tag.tags.push_back(std::move(sub));
         }
         if (!tag.tags.empty())
-            tags.push_back(tag);
+            tags.push_back(std::move(tag));
     }
     return true;
 }
