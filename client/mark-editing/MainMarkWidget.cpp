@@ -170,6 +170,21 @@ void MainMarkWidget::setPicInfo(_DownloadPicInfo_ picture)
             quad.current = false;
         }
     }
+    m_beyondSlots.clear();
+    for (int at = kSlotCount; at < count; ++at) {
+        _PicMark_ mark = picture.marks[static_cast<size_t>(at)];
+        _MarkLabel_ &label = mark.shape == MARKTYPE_RECT ? mark.rect.markLabel : mark.quad.markLabel;
+        if (isFlatTagKind() && label.labelTagId.empty()) {
+            for (const _BasicTag_ &tag : m_tags.basicTags) {
+                if (tag.tagName == label.labelName) {
+                    label.labelTagId = tag.tagID;
+                    break;
+                }
+            }
+        }
+        mark.markLabel = label;  // the core saves the tag from here
+        m_beyondSlots.push_back(mark);
+    }
     if (count == 1) {
         const _PicMark_ &only = picture.marks.front();
         if (isRectMode() && only.rect.markLabel.labelName == kNoTarget) {
@@ -263,6 +278,7 @@ void MainMarkWidget::setNoTarget(bool on)
 
 void MainMarkWidget::clearMark()
 {
+    m_beyondSlots.clear();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         m_rects[slot].exists = false;
         m_rects[slot].current = false;
@@ -317,6 +333,11 @@ bool MainMarkWidget::getMarkInfo(_DownloadPicInfo_ &picture, QString &message, b
                 appendRect(m_rects[slot]);
             else if (!isRectMode() && m_quads[slot].exists && !m_quads[slot].current)
                 appendQuad(m_quads[slot]);
+        }
+        const MARKTYPE shape = isRectMode() ? MARKTYPE_RECT : MARKTYPE_QUAD;
+        for (const _PicMark_ &mark : m_beyondSlots) {
+            if (mark.shape == shape)
+                picture.marks.push_back(mark);
         }
         message = QStringLiteral("保存成功");
     }

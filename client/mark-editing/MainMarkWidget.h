@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class CDeleteMarkBtn;
 class QPainter;
@@ -119,6 +120,9 @@ private:
     bool m_noTarget = false;
     std::string m_noTargetId;
     _DataSetTagInfo_ m_tags;
+    // Proposed marks beyond the slots: not edited here, handed back as they
+    // came so that saving the picture keeps them.
+    std::vector<_PicMark_> m_beyondSlots;
     CDeleteMarkBtn *m_deleteButton = nullptr;
     Style m_normal;
     Style m_selected;

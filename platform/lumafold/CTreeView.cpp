@@ -10,6 +10,9 @@ namespace Lumafold {
 CTreeView::CTreeView(QWidget *parent)
     : CAbstractItemView(parent)
 {
+    // A model without columns yet (or emptied by clear()) has no section to
+    // size: the mode is applied once the column is there.
+    connect(header(), &QHeaderView::sectionCountChanged, this, &CTreeView::applyColumnResize);
 }
 
 void CTreeView::setModel(QAbstractItemModel *newModel)
@@ -41,7 +44,14 @@ void CTreeView::ExpandAll(const QModelIndex &root)
 
 void CTreeView::setColumnResizeToContents(int column)
 {
-    header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_resizeToContentsColumn = column;
+    applyColumnResize();
+}
+
+void CTreeView::applyColumnResize()
+{
+    if (m_resizeToContentsColumn >= 0 && m_resizeToContentsColumn < header()->count())
+        header()->setSectionResizeMode(m_resizeToContentsColumn, QHeaderView::ResizeToContents);
 }
 
 bool CTreeView::isBelowExpandRoot(QModelIndex index) const

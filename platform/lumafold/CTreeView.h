@@ -31,6 +31,7 @@ public:
     // Expands everything below root now and every row added below it later.
     void ExpandAll(const QModelIndex &root);
 
+    // Sizes the column to its contents, now or as soon as the model has it.
     void setColumnResizeToContents(int column);
 
 protected:
@@ -39,12 +40,14 @@ protected:
 private:
     void onRowsInserted(const QModelIndex &parent, int first, int last);
     bool isBelowExpandRoot(QModelIndex index) const;
+    void applyColumnResize();
 
     QPersistentModelIndex m_expandRoot;
     QMetaObject::Connection m_rowsInsertedConnection;
     bool m_expandAllActive = false;
     bool m_checkBoxSeparation = true;
     int m_checkboxConnect = 0;
+    int m_resizeToContentsColumn = -1;
 };
 
 } // namespace Lumafold

@@ -9,14 +9,17 @@
 #include "hub/CDataCenter.h"
 #include "hub/DownloadedPictureList.h"
 #include "hub/widgets/AICrumb.h"
-#include "standins/AutoMarkResultShowWidget.h"
+#include "auto-marking/AutoMarkResultShowWidget.h"
 #include "data-set-creation/CDataSetCreateWithPicPackge.h"
 #include "data-set-browsing/viewDataSetPgae.h"
 #include "picture-marking/CSingleCheckActiveLearnConfirm.h"
 #include "picture-marking/CSingleCheckMarkPictureWidget.h"
+#include "smart-marking/IntelligentDimensionWidget.h"
 
 #include "CDialogWithBottom.h"
+#include "CFancyTabWidget.h"
 #include "CIconPushButton.h"
+#include "CPrimaryButton.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -244,7 +247,9 @@ TEST_F(DataSetWorkspace, RunningSmartMarkOpensTheResultPageAndDoneShowsTheList)
     m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("smart"), QString());
     EXPECT_EQ((QStringList{utf8("数据集管理"), QStringLiteral("smart")}), titles());
     EXPECT_EQ(static_cast<QWidget *>(page<AutoMarkResultShowWidget>()), current());
-    EXPECT_EQ(QStringLiteral("set %1 kind 1 reviewed 0").arg(id), page<AutoMarkResultShowWidget>()->viewText());
+    EXPECT_EQ(id, page<AutoMarkResultShowWidget>()->dataSetId());
+    EXPECT_EQ(SMART_MARK_BLEND_ACTIVE_LEARN, page<AutoMarkResultShowWidget>()->mode());
+    EXPECT_FALSE(page<AutoMarkResultShowWidget>()->IsReviewed());
 
     emit page<AutoMarkResultShowWidget>()->signalReturnSetWidget(id, QStringLiteral("smart"));
     EXPECT_EQ(1, m_workspace->crumb()->count());
@@ -307,4 +312,32 @@ TEST_F(DataSetWorkspace, UnknownDataSetOrOtherKindsSkipTheSmartMarkCheck)
     m_workspace->slotsingleSetViewed(id, QString(), QStringLiteral("ocr"), QString());
     EXPECT_EQ(1, m_fake.countTo("/algorithms/datasets/smart-label/query"));
     EXPECT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current());
+}
+
+TEST_F(DataSetWorkspace, MixedActiveLearningIsFollowedAsTheKindItStarted)
+{
+    const int id = addDataSet("mixed", DATASET_BLEND, BIRD_TYPE_BLEND);
+    addFile(id, 2);
+    open(APPLICATION_BLEND);
+    m_workspace->slotsToIntelligentDimensionWidget(id);
+    EXPECT_EQ(utf8("智能标注"), titles().last());
+    auto *dialog = page<IntelligentDimensionWidget>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(static_cast<QWidget *>(dialog), current());
+    dialog->tabWidget()->setCurrentIndex(1);
+    m_fake.clearRequests();
+    dialog->beginButton()->click();
+    const auto starts = m_fake.requestsTo("/algorithms/datasets/smart-label/start");
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ("1", starts[0].field("smartLabelType"));
+
+    auto *view = page<AutoMarkResultShowWidget>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(static_cast<QWidget *>(view), current());
+    EXPECT_EQ((QStringList{utf8("数据集管理"), QStringLiteral("mixed")}), titles());
+    EXPECT_EQ(SMART_MARK_BLEND_ACTIVE_LEARN, view->mode());
+    // The platform reports the finished task under the kind it was started as.
+    setSmartMarkKind(id, 0);
+    TALVERO_WAIT_EQ(utf8("标注完成"), view->stateText(), 8000);
+    EXPECT_FALSE(view->isPolling());
 }

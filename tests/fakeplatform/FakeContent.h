@@ -48,6 +48,7 @@ struct FakeDataSetContent
     std::vector<FakeFile> files;
     QJsonObject quality;              // "data" of the quality result; empty: never analysed
     int smartMarkKind = 0;            // running smart marking; 0: none
+    int smartMarkPropose = 0;         // 1: the platform proposes to end the smart marking
     bool autoMarking = false;
 };
 

@@ -130,7 +130,7 @@ FakeReply querySmartMark(const FakeRequest& request, FakeState& state)
     data.insert(QStringLiteral("currentTaskStatus"), content.smartMarkKind ? 1 : 0);
     data.insert(QStringLiteral("completeCount"), 0);
     data.insert(QStringLiteral("totalCount"), static_cast<int>(content.files.size()));
-    data.insert(QStringLiteral("propose"), 0);
+    data.insert(QStringLiteral("propose"), content.smartMarkPropose);
     return FakeReply::ok(data);
 }
 

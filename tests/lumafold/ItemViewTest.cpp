@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -437,6 +438,22 @@ TEST(TreeView, ExpandAllAlsoExpandsRowsAddedLater)
     child->appendRow(new QStandardItem(QStringLiteral("grandchild")));
     EXPECT_TRUE(view.isExpanded(parent->index()));
     EXPECT_TRUE(view.isExpanded(child->index()));
+}
+
+TEST(TreeView, ColumnSizedToContentsBeforeTheModelHasItAndAfterAClear)
+{
+    Lumafold::CTreeView view;
+    QStandardItemModel model;
+    view.setModel(&model);
+    // An empty model has no column 0 yet: asking must not crash, and the
+    // column takes the mode once rows bring it.
+    view.setColumnResizeToContents(0);
+    model.appendRow(new QStandardItem(QStringLiteral("tag")));
+    EXPECT_EQ(QHeaderView::ResizeToContents, view.header()->sectionResizeMode(0));
+    model.clear();
+    view.setColumnResizeToContents(0);
+    model.appendRow(new QStandardItem(QStringLiteral("tag")));
+    EXPECT_EQ(QHeaderView::ResizeToContents, view.header()->sectionResizeMode(0));
 }
 
 TEST(TreeView, WithoutSeparationAClickOnTheTextTicksBeforeClicked)

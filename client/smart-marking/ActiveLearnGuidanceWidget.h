@@ -1,0 +1,28 @@
+#pragma once
+
+#include "smart-marking/SmartMarkForm.h"
+
+#include "DataSetDefine.h"
+
+#include <QWidget>
+
+// The "主动学习" tab of the smart-marking dialog: what active learning does
+// and whether the data set meets its three conditions. It only informs.
+class ActiveLearnGuidanceWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ActiveLearnGuidanceWidget(QWidget *parent = nullptr);
+
+    // Reads the data set's mark statistics and shows the three rows afresh.
+    void setDataSetInfo(_DataSetVerInfo_ stDataSet);
+
+    const smartmark::ConditionRow &markedRow() const { return m_marked; }
+    const smartmark::ConditionRow &unmarkedRow() const { return m_unmarked; }
+    const smartmark::ConditionRow &waitingRow() const { return m_waiting; }
+
+private:
+    smartmark::ConditionRow m_marked;
+    smartmark::ConditionRow m_unmarked;
+    smartmark::ConditionRow m_waiting;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "smart-marking/SmartMarkRules.h"
+
+class QFrame;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace Lumafold {
+class CLabel;
+class CScrollArea;
+class CSearchComboBox;
+}
+
+// The form the two pre-annotation pages share: on the left, in a scroll
+// area, the model chooser, the version chooser and the label heading above
+// the place of the page's label list or tree; on the right the description
+// and the two readiness rows.
+namespace smartmark {
+
+struct ConditionRow
+{
+    QLabel *icon = nullptr;
+    QLabel *text = nullptr;
+};
+
+struct PreAnnotationForm
+{
+    Lumafold::CScrollArea *scrollArea = nullptr;
+    QWidget *contents = nullptr;
+    QWidget *modelPart = nullptr;
+    Lumafold::CSearchComboBox *modelCombo = nullptr;
+    Lumafold::CLabel *modelTip = nullptr;
+    QWidget *versionPart = nullptr;
+    Lumafold::CSearchComboBox *versionCombo = nullptr;
+    Lumafold::CLabel *versionTip = nullptr;
+    Lumafold::CLabel *tagCaption = nullptr;
+    QLabel *tagStar = nullptr;
+    QLabel *tagNote = nullptr;
+    QVBoxLayout *tagArea = nullptr;  // the label list or tree goes here
+    QFrame *rightFrame = nullptr;
+    ConditionRow unmarked;
+    ConditionRow waiting;
+};
+
+// Builds the form on the page (its layout included).
+PreAnnotationForm buildPreAnnotationForm(QWidget *page);
+// A readiness row: a 24 x 24 icon and its text, added to the layout.
+ConditionRow addConditionRow(QVBoxLayout *layout, QWidget *parent, int height, const QString &text);
+// Shows a readiness row's state.
+void showCondition(const ConditionRow &row, const ReadinessRow &state);
+// The choosers' search settings.
+void setUpModelChooser(Lumafold::CSearchComboBox *combo);
+
+}  // namespace smartmark
