@@ -110,7 +110,9 @@ TargetInfoPtr TargetModelControl::UpdateTarget(MRK_SHAPE_INFO &shape, int width,
     if (!model->IsSizeValid()) {
         const std::string &name = model->GetPropertyPage().PropertyPageName;
         const QSize minimum = GetEntityMinSize(QString::fromLocal8Bit(name.c_str(), static_cast<int>(name.size())));
-        if (minimum.width() <= width * ShapeBox(shape).width() && minimum.height() <= height * ShapeBox(shape).height()) {
+        // Compared in whole pixels, as the target table shows them: a box
+        // widened to exactly the minimum must count as large enough.
+        if (minimum.width() <= size.width() && minimum.height() <= size.height()) {
             model->BuildLabel();
             shape.label.backColor = model->GetShapeInfo().label.backColor;
             shape.label.reserved = model->GetShapeInfo().label.reserved;
@@ -220,7 +222,8 @@ bool TargetModelControl::ApplyPropertyPage(const QString &mediaPath, int channel
         shape.state = ShapeStateUntouched;
         shape.penColor = TargetPenColor(model->GetPropertyPage().PropertyPageName);
         shape.selected = 1;
-        if (minimum.width() > width * ShapeBox(shape).width() || minimum.height() > height * ShapeBox(shape).height()) {
+        const QSize size = ShapePixelSize(shape, width, height);
+        if (minimum.width() > size.width() || minimum.height() > size.height()) {
             model->SetErrorLabel(QStringLiteral("Err:Size"));
             model->SetSizeValid(false);
         } else {
