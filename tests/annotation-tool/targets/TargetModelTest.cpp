@@ -3,7 +3,9 @@
 #include "ConfigFolder.h"
 #include "SettingsStore.h"
 #include "ShapeIdCounter.h"
+#include "PropertyPageFixtures.h"
 #include "TargetLoaders.h"
+#include "TargetPropertyPageDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -216,5 +218,61 @@ TEST_F(TargetModels, TheLabelShowsTheIdAsTheSettingsSayAndErrorsInRed)
     EXPECT_EQ(QColor(0xff, 0, 0), items[1].color);
     EXPECT_EQ(QColor(0xff, 0x99, 0x12), TargetModel::LabelColor(3));
     EXPECT_FALSE(TargetModel::LabelColor(20).isValid());
+    TargetModelManager::GetInstance()->Release(model);
+}
+
+TEST_F(TargetModels, TheLabelShowsClassAndShownTagValuesInTheirColours)
+{
+    PropertyPageFixtures::WriteAllKinds(m_folder);
+    TargetPropertyPageDlg panel;
+    ASSERT_TRUE(panel.Init(m_folder.AlgorithmFile(), 1));
+    TargetPropertyPageDlg::SetPropertyPageInstance(&panel);
+    Brannock::clsPropertyPage carPage;
+    ASSERT_TRUE(TargetPropertyPageDlg::GetPageTemplate(QStringLiteral("car"), carPage));
+
+    const auto local = [](const char *text) { return QString::fromUtf8(text).toLocal8Bit().toStdString(); };
+    // The shown tag "color" (a choice): its texts are the descriptions, the
+    // value picks the colour; "不确定" shows nothing.
+    Brannock::clsTag &color = carPage.TagGroups.at(0).Tags.at(0);
+    color.SubTags = {{"a", local("红"), "3"}, {"b", local("不确定"), "1"}, {"c", local("蓝"), "25"}};
+    TargetModel *model = TargetModelManager::GetInstance()->Acquire();
+    model->SetID(7);
+    model->SetPropertyPage(&carPage);
+    model->GetShapeInfo().penColor = QColor(10, 20, 30);
+    const QColor pen(10, 20, 30);
+
+    struct Case
+    {
+        bool showID;
+        bool sameGroups;
+        QStringList texts;
+        QList<QColor> colors;
+    };
+    const Case cases[] = {
+        {true, true, {"7", "车", "红", "蓝"}, {pen, pen, QColor(0xff, 0x99, 0x12), pen}},
+        {false, true, {"车", "红", "蓝"}, {pen, QColor(0xff, 0x99, 0x12), pen}},
+        // A page that no longer fits its template gets neither class nor tags.
+        {true, false, {"7"}, {pen}},
+    };
+    for (const Case &c : cases) {
+        {
+            LockedSettingValues settings;
+            settings->stAllGlbConfig.stOtherConfig.bShowLabelID = c.showID;
+        }
+        Brannock::clsPropertyPage used = carPage;
+        if (!c.sameGroups)
+            used.TagGroups.push_back(Brannock::clsTagGroup());
+        model->SetPropertyPage(&used);
+        model->BuildLabel();
+        QStringList texts;
+        QList<QColor> colors;
+        for (const MRK_LABEL_ITEM &item : model->GetShapeInfo().label.items) {
+            texts.append(item.text);
+            colors.append(item.color);
+        }
+        EXPECT_EQ(c.texts, texts);
+        EXPECT_EQ(c.colors, colors);
+    }
+    TargetPropertyPageDlg::SetPropertyPageInstance(nullptr);
     TargetModelManager::GetInstance()->Release(model);
 }
