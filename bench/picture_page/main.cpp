@@ -1,15 +1,21 @@
-// The picture page under 40 pictures of 4000 x 3000, fed as the core feeds
-// them (its downloadPicRes signal), on the offscreen platform. Reports:
+// The picture pages (the data set pages' viewDataSetPgae and the enterprise
+// data service's EDSViewDataSetPgae) under pictures of 4000 x 3000, fed as
+// the core feeds them (its downloadPicRes signal), on the offscreen platform.
+// Reports for each page:
 //   - page change until the 40 placeholders of the new page show;
 //   - page change until all 40 pictures show, against reading and scaling
 //     the same files with QImageReader alone in the same run (ratio);
-//   - the longest stall of the GUI thread while the page fills.
+//   - the longest stall of the GUI thread while the page fills;
+// and for EDSViewDataSetPgae the first result of a 10,000-picture set until
+// its placeholders, its paging bar and its first page show.
 //   bench_picture_page [--runs N]
 
+#include "../BenchOptions.h"
 #include "FakePlatform.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/singleviewpart.h"
 #include "data-set-browsing/viewDataSetPgae.h"
+#include "eds/EDSViewDataSetPgae.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "transport/CPublicData.h"
@@ -34,6 +40,7 @@ namespace {
 
 constexpr int kPage = 40;
 constexpr int kTotal = 2 * kPage;
+constexpr int kLargeSet = 10000;
 
 QStringList makePictures(const QString &folder)
 {
@@ -90,16 +97,90 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// A result that only sizes the list (as a download's first one does): it
+// names no picture of the list yet.
+DownloadPicInfo listSizing(int dataSetId, int taskId, int total)
+{
+    DownloadPicInfo sizing;
+    sizing.dataSetID = dataSetId;
+    sizing.taskId = taskId;
+    sizing.total = total;
+    sizing.PicID = total + 1;
+    return sizing;
+}
+
+struct PageFigures
+{
+    std::vector<double> placeholders, complete, alone;
+    double stall = 0;
+};
+
+double timeReadingAlone(const QStringList &files)
+{
+    QElapsedTimer reading;
+    reading.start();
+    for (const QString &file : files) {
+        QImageReader reader(file);
+        reader.setScaledSize(reader.size().scaled(singleviewpart::pictureSize(), Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            std::fprintf(stderr, "unreadable %s\n", qPrintable(file));
+    }
+    return reading.nsecsElapsed() / 1e6;
+}
+
+// Turns `page` between its first two pages `runs` times, feeding each new
+// page's results as the core does, and adds the times to `figures`.
+template <class Page>
+void measurePageChanges(Page &page, TalveroCore *core, int dataSetId, int total, const QStringList &files, int runs,
+                        PageFigures &figures)
+{
+    PicFlowOutWidget *flow = page.flow();
+    for (int run = 0; run < runs; ++run) {
+        const int target = (run + 1) % 2;
+        const int before = page.taskId();
+        QElapsedTimer change;
+        change.start();
+        page.pagingCtrl()->setCurrentPage(target);
+        // The page asks the core for the new page: its first result
+        // sizes the list and places the page's placeholders.
+        waitUntil([&]() { return page.taskId() != before; }, &figures.stall);
+        DownloadPicInfo first = listSizing(dataSetId, page.taskId(), total);
+        emit core->downloadPicRes(first);
+        waitUntil([&]() { return count(*flow, &singleviewpart::isOccupied) == kPage; }, &figures.stall);
+        figures.placeholders.push_back(change.nsecsElapsed() / 1e6);
+        for (int i = 0; i < kPage; ++i) {
+            DownloadPicInfo record = first;
+            record.PicID = target * kPage + i + 1;
+            record.imgName = "pic" + std::to_string(i) + ".jpg";
+            record.localPath = files.at(i).toStdString();
+            emit core->downloadPicRes(record);
+        }
+        waitUntil([&]() { return count(*flow, &singleviewpart::hasPicture) == kPage; }, &figures.stall);
+        figures.complete.push_back(change.nsecsElapsed() / 1e6);
+        figures.alone.push_back(timeReadingAlone(files));
+    }
+}
+
+void printPageFigures(const char *name, const PageFigures &figures)
+{
+    const double complete = median(figures.complete);
+    const double alone = median(figures.alone);
+    std::printf("%s\n", name);
+    std::printf("  page change to placeholders shown   median %.1f ms (aim < 100)\n", median(figures.placeholders));
+    std::printf("  page change to all %d shown         median %.1f ms\n", kPage, complete);
+    std::printf("  QImageReader alone, same %d files   median %.1f ms\n", kPage, alone);
+    std::printf("  ratio                                %.2f (aim < 1.5)\n", alone > 0 ? complete / alone : 0.0);
+    std::printf("  longest GUI-thread stall             %.1f ms (aim < 16)\n", figures.stall);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    const int runs = readBenchOptions(argc, argv, 5).runs;
 
     QTemporaryDir folder;
     const QStringList files = makePictures(folder.path());
@@ -121,11 +202,13 @@ int main(int argc, char **argv)
     set.dataSetID = 7;
     set.dataSetType = DATASET_DETECTION;
     set.fileNum = kTotal;
-    CPublicData::getInstance()->setDataSetList(DATASET_DETECTION, {set});
+    _DataSetVerInfo_ large = set;
+    large.dataSetID = 8;
+    large.fileNum = kLargeSet;
+    CPublicData::getInstance()->setDataSetList(DATASET_DETECTION, {set, large});
     TalveroCore *core = CDataCenter::instance()->getCore();
 
-    std::vector<double> placeholders, complete, alone;
-    double stall = 0;
+    PageFigures browsing;
     {
         viewDataSetPgae page;
         page.resize(1920, 1080);
@@ -133,58 +216,65 @@ int main(int argc, char **argv)
         page.pagingCtrl()->setPageSizeIndex(3);
         page.showPicInfo(set.dataSetID, QString(), QString(), QString(), 0);
         // The list's size comes with the first result of a download.
-        DownloadPicInfo sizing;
-        sizing.dataSetID = set.dataSetID;
-        sizing.taskId = page.taskId();
-        sizing.total = kTotal;
-        sizing.PicID = kTotal + 1;
+        DownloadPicInfo sizing = listSizing(set.dataSetID, page.taskId(), kTotal);
         emit core->downloadPicRes(sizing);
         waitUntil([&]() { return page.storedCount() == kTotal; }, nullptr);
+        measurePageChanges(page, core, set.dataSetID, kTotal, files, runs, browsing);
+    }
+
+    PageFigures material;
+    std::vector<double> firstResult, firstListed;
+    double firstStall = 0;
+    {
+        EDSViewDataSetPgae page;
+        page.resize(1920, 1080);
+        page.show();
         PicFlowOutWidget *flow = page.flow();
         for (int run = 0; run < runs; ++run) {
-            const int target = (run + 1) % 2;
-            const int before = page.taskId();
-            QElapsedTimer change;
-            change.start();
-            page.pagingCtrl()->setCurrentPage(target);
-            // The page asks the core for the new page: its first result
-            // sizes the list and places the page's placeholders.
-            waitUntil([&]() { return page.taskId() != before; }, &stall);
+            // Opening the set lists its first page at the first page size.
+            page.showPicInfo(large.dataSetID, QString(), QString());
+            QCoreApplication::processEvents();
+            const int shown = page.pagingCtrl()->pageSize();
+            // The first result of a large set: 10,000 placeholders, the
+            // paging bar's total and pages, the first page's places.
             DownloadPicInfo first;
-            first.dataSetID = set.dataSetID;
+            first.dataSetID = large.dataSetID;
             first.taskId = page.taskId();
-            first.total = kTotal;
-            first.PicID = kTotal + 1;  // no picture of the list yet
+            first.total = kLargeSet;
+            first.PicID = 1;
+            first.imgName = "pic0.jpg";
+            first.localPath = files.at(0).toStdString();
+            QElapsedTimer handling;
+            handling.start();
             emit core->downloadPicRes(first);
-            waitUntil([&]() { return count(*flow, &singleviewpart::isOccupied) == kPage; }, &stall);
-            placeholders.push_back(change.nsecsElapsed() / 1e6);
-            for (int i = 0; i < kPage; ++i) {
-                DownloadPicInfo record = first;
-                record.PicID = target * kPage + i + 1;
-                record.imgName = "pic" + std::to_string(i) + ".jpg";
-                record.localPath = files.at(i).toStdString();
-                emit core->downloadPicRes(record);
-            }
-            waitUntil([&]() { return count(*flow, &singleviewpart::hasPicture) == kPage; }, &stall);
-            complete.push_back(change.nsecsElapsed() / 1e6);
-
-            QElapsedTimer reading;
-            reading.start();
-            for (const QString &file : files) {
-                QImageReader reader(file);
-                reader.setScaledSize(reader.size().scaled(singleviewpart::pictureSize(), Qt::KeepAspectRatio));
-                const QImage image = reader.read();
-                if (image.isNull())
-                    std::fprintf(stderr, "unreadable %s\n", qPrintable(file));
-            }
-            alone.push_back(reading.nsecsElapsed() / 1e6);
+            double listed = -1;
+            waitUntil(
+                [&]() {
+                    if (page.cache().size() != kLargeSet || page.pagingCtrl()->totalCount() != kLargeSet)
+                        return false;
+                    if (listed < 0)
+                        listed = handling.nsecsElapsed() / 1e6;
+                    return count(*flow, &singleviewpart::isOccupied) == shown;
+                },
+                &firstStall);
+            firstResult.push_back(handling.nsecsElapsed() / 1e6);
+            firstListed.push_back(listed);
         }
+        // Forty a page, as for the data set pages: the page lists again.
+        const int before = page.taskId();
+        page.pagingCtrl()->setPageSizeIndex(3);
+        waitUntil([&]() { return page.taskId() != before; }, nullptr);
+        DownloadPicInfo sizing = listSizing(large.dataSetID, page.taskId(), kLargeSet);
+        emit core->downloadPicRes(sizing);
+        waitUntil([&]() { return count(*flow, &singleviewpart::isOccupied) == kPage; }, nullptr);
+        measurePageChanges(page, core, large.dataSetID, kLargeSet, files, runs, material);
     }
-    std::printf("page change to placeholders shown   median %.1f ms (aim < 100)\n", median(placeholders));
-    std::printf("page change to all %d shown         median %.1f ms\n", kPage, median(complete));
-    std::printf("QImageReader alone, same %d files   median %.1f ms\n", kPage, median(alone));
-    std::printf("ratio                                %.2f (aim < 1.5)\n", median(complete) / median(alone));
-    std::printf("longest GUI-thread stall             %.1f ms (aim < 16)\n", stall);
+
+    printPageFigures("viewDataSetPgae (80 pictures)", browsing);
+    printPageFigures("EDSViewDataSetPgae (10,000 pictures)", material);
+    std::printf("  first result to page shown           median %.1f ms (aim < 50)\n", median(firstResult));
+    std::printf("    of which placeholders and paging bar median %.1f ms\n", median(firstListed));
+    std::printf("  longest GUI-thread stall meanwhile   %.1f ms\n", firstStall);
     CDataCenter::instance()->finitCore();
     return 0;
 }

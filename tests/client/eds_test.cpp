@@ -345,7 +345,11 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
     const int id = list->model()->item(0, 0)->data(CEDSDataSetTableView::DataSetIdRole).toInt();
     UploadPicProgressView *cell = list->progressView(id);
     ASSERT_NE(nullptr, cell);
-    TALVERO_WAIT_TRUE(cell->progressText().contains(QStringLiteral("3")), 30000);
+    // All three pictures reach the new set: none failed, and its count grew by exactly three.
+    TALVERO_WAIT_TRUE(cell->isUploadedShown(), 30000);
+    EXPECT_TRUE(cell->uploadedText().contains(QStringLiteral(">3</font>"))) << cell->uploadedText().toStdString();
+    EXPECT_FALSE(cell->isFailedShown()) << cell->failedText().toStdString();
+    EXPECT_EQ(QStringLiteral("3"), list->model()->item(0, CEDSDataSetTableView::ColCount)->text());
     if (!shots.isEmpty()) {
         QTest::qWait(1500);
         window()->grab().save(shots + QStringLiteral("/eds-list.png"));
