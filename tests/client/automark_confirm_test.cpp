@@ -81,7 +81,8 @@ protected:
 
     confirmAutoMarkResult *openConfirmation(int clickPartID, const QList<DownloadPicInfo> &list)
     {
-        emit m_workspace->findChild<viewDataSetPgae *>()->singlePartClicked(clickPartID, list, m_set);
+        auto *pictures = static_cast<viewDataSetPgae *>(m_workspace->ensurePage(CPrimaryWidget::PagePictures));
+        emit pictures->singlePartClicked(clickPartID, list, m_set);
         auto *page = m_workspace->findChild<confirmAutoMarkResult *>();
         EXPECT_TRUE(page);
         if (page) {
