@@ -45,6 +45,8 @@
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
 
 namespace {
 

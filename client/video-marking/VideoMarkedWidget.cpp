@@ -31,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include "CNomalMessage.h"
 
 namespace {
 

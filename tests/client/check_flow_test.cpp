@@ -58,6 +58,7 @@
 
 #include <functional>
 #include <memory>
+#include "hub/AISignalStation.h"
 
 namespace {
 

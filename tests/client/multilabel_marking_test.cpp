@@ -51,6 +51,9 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include "CPrimaryButton.h"
+#include "CIconPushButton.h"
+#include "CFancyLineEdit.h"
 
 namespace {
 

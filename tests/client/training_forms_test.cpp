@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <mutex>
+#include "CCheckBox.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include <QStandardItemModel>
 
 #include <mutex>
+#include "CPartAlertMsg.h"
 
 namespace {
 
