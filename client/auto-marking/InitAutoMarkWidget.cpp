@@ -279,25 +279,7 @@ bool InitAutoMarkWidget::InitModelComboxWithTrainedModel()
 
 bool InitAutoMarkWidget::fillModelCombo(bool trainedOnly)
 {
-    m_modelCombo->clear();
-    m_modelInfoMap.clear();
-    std::vector<_ModelInfo_> models;
-    CDataCenter::instance()->getModelList(CDataCenter::instance()->getModelType(), models);
-    if (models.empty()) {
-        TARNET_LOG(TARNET_ERROR, kModule, "can not get current modellist");
-        return false;
-    }
-    for (const _ModelInfo_ &model : models) {
-        if (trainedOnly && model.versionNums <= 0)
-            continue;
-        const QString name = QString::fromStdString(model.modelName);
-        // Recorded first: adding the first item runs the model slot at once.
-        m_modelInfoMap.insert(name, model);
-        m_modelCombo->addItem(name, QVariant());
-    }
-    if (m_modelCombo->count() > 0)
-        m_modelCombo->setCurrentIndex(0);
-    return true;
+    return marktags::fillModelCombo(m_modelCombo, m_modelInfoMap, trainedOnly);
 }
 
 void InitAutoMarkWidget::SlotChangeModel(QString strCurrentData)

@@ -1,9 +1,13 @@
 #include "auto-marking/MarkTagTree.h"
 
+#include "hub/CDataCenter.h"
+#include "hub/ClientConstants.h"
+
 #include "CLabel.h"
 #include "CModalTipDialog.h"
 #include "CSearchComboBox.h"
 #include "CTreeView.h"
+#include "Tarnet.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -230,6 +234,28 @@ bool checkChoosers(Lumafold::CSearchComboBox *models, Lumafold::CLabel *modelTip
         versionTip->clear();
     }
     return complete;
+}
+
+bool fillModelCombo(Lumafold::CSearchComboBox *combo, QMap<QString, _ModelInfo_> &models, bool trainedOnly)
+{
+    combo->clear();
+    models.clear();
+    std::vector<_ModelInfo_> listed;
+    CDataCenter::instance()->getModelList(CDataCenter::instance()->getModelType(), listed);
+    if (listed.empty()) {
+        TARNET_LOG(TARNET_ERROR, kModule, "can not get current modellist");
+        return false;
+    }
+    for (const _ModelInfo_ &model : listed) {
+        if (trainedOnly && model.versionNums <= 0)
+            continue;
+        const QString name = QString::fromStdString(model.modelName);
+        models.insert(name, model);
+        combo->addItem(name, QVariant());
+    }
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+    return true;
 }
 
 }  // namespace marktags

@@ -3,6 +3,7 @@
 #include "DataSetDefine.h"
 #include "ModelDefine.h"
 
+#include <QMap>
 #include <QString>
 
 #include <vector>
@@ -67,5 +68,11 @@ void styleTagTree(Lumafold::CTreeView *view, bool threeLevel);
 // needed, "请选择对应版本". True when nothing is missing.
 bool checkChoosers(Lumafold::CSearchComboBox *models, Lumafold::CLabel *modelTip,
                    Lumafold::CSearchComboBox *versions, Lumafold::CLabel *versionTip, bool versionNeeded = true);
+
+// Fills a model chooser with the current kind's models (only those with a
+// trained version when trainedOnly) and records each by its name, before its
+// entry is added: the first entry runs the chooser's change slot at once.
+// Selects the first entry; false when the data centre lists no model.
+bool fillModelCombo(Lumafold::CSearchComboBox *combo, QMap<QString, _ModelInfo_> &models, bool trainedOnly);
 
 }  // namespace marktags

@@ -90,24 +90,7 @@ void PreAnnotationWidget::InitTagStringList()
 
 bool PreAnnotationWidget::InitModelComboxWithTrainedModel()
 {
-    m_form.modelCombo->clear();
-    m_models.clear();
-    std::vector<_ModelInfo_> models;
-    CDataCenter::instance()->getModelList(CDataCenter::instance()->getModelType(), models);
-    if (models.empty()) {
-        TARNET_LOG(TARNET_ERROR, kModule, "can not get current modellist");
-        return false;
-    }
-    for (const _ModelInfo_ &model : models) {
-        if (model.versionNums <= 0)
-            continue;
-        const QString name = QString::fromStdString(model.modelName);
-        m_models.insert(name, model);
-        m_form.modelCombo->addItem(name);
-    }
-    if (m_form.modelCombo->count() > 0)
-        m_form.modelCombo->setCurrentIndex(0);
-    return true;
+    return marktags::fillModelCombo(m_form.modelCombo, m_models, true);
 }
 
 QString PreAnnotationWidget::applyTypeGroupName(const QStandardItemModel *applicationTypes, const QString &deployName)
