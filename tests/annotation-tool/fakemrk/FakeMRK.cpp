@@ -68,6 +68,17 @@ void Window::showFrame(unsigned int frameNo)
         releaseAll();
 }
 
+std::function<void()> ShapeReport(MRK_ShapeChangeCallback callback, unsigned long long user,
+                                  unsigned long long frameNo, QVector<MRK_SHAPE_INFO> records)
+{
+    return [callback, user, frameNo, records]() mutable {
+        QList<MRK_SHAPE_INFO*> list;
+        for (MRK_SHAPE_INFO& record : records)
+            list.append(&record);
+        callback(frameNo, &list, user);
+    };
+}
+
 void Window::notify(MRK_SHAPE_INFO* touched, int state, Pending& pending)
 {
     for (MRK_SHAPE_INFO* record : records)
@@ -80,12 +91,7 @@ void Window::notify(MRK_SHAPE_INFO* touched, int state, Pending& pending)
     copies.reserve(records.size());
     for (const MRK_SHAPE_INFO* record : records)
         copies.append(*record);
-    pending.push_back([callback = shapeCallback, user = shapeUser, frameNo = shownFrame, copies]() mutable {
-        QList<MRK_SHAPE_INFO*> list;
-        for (MRK_SHAPE_INFO& record : copies)
-            list.append(&record);
-        callback(frameNo, &list, user);
-    });
+    pending.push_back(ShapeReport(shapeCallback, shapeUser, shownFrame, std::move(copies)));
 }
 
 void Window::reselect(bool notifyChange, Pending& pending)
@@ -503,6 +509,16 @@ bool userMovesLayer(MRK_HANDLE handle, int shapeId, int newIndex, int window)
             pending.push_back([callback = w.layerCallback, user = w.layerUser, frameNo = int(w.shownFrame), shapeId,
                                oldIndex, newIndex] { callback(frameNo, shapeId, oldIndex, newIndex, user); });
         }
+        return true;
+    });
+}
+
+bool reportShapes(MRK_HANDLE handle, unsigned long long frameNo, QVector<MRK_SHAPE_INFO> records, int window)
+{
+    return OnWindow(handle, window, [&](Handle&, Window& w, Pending& pending) {
+        if (!w.shapeCallback)
+            return false;
+        pending.push_back(ShapeReport(w.shapeCallback, w.shapeUser, frameNo, std::move(records)));
         return true;
     });
 }

@@ -118,6 +118,11 @@ bool userSelects(MRK_HANDLE handle, int shapeId, int window = 0);
 // The shape moves to newIndex of the paint order; the layer callback runs.
 bool userMovesLayer(MRK_HANDLE handle, int shapeId, int newIndex, int window = 0);
 
+// Sends the shape callback with these records and frame number as they
+// stand, the window's own records untouched: an engine report a test writes
+// itself (a stale frame, an odd state). False when none is registered.
+bool reportShapes(MRK_HANDLE handle, unsigned long long frameNo, QVector<MRK_SHAPE_INFO> records, int window = 0);
+
 // Runs the end-of-file and the run-time callbacks on the caller's thread.
 bool firePlayEnd(MRK_HANDLE handle);
 bool fireRunTimeInfo(MRK_HANDLE handle, int kind, int code, const QByteArray& path);

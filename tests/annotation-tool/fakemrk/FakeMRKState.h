@@ -104,6 +104,9 @@ struct State
 
 State& state();
 
+// The shape callback with its own copies of the records, to run later.
+std::function<void()> ShapeReport(MRK_ShapeChangeCallback callback, unsigned long long user,
+                                  unsigned long long frameNo, QVector<MRK_SHAPE_INFO> records);
 // Whether a record's vertex count makes a shape of its type (the SDK's
 // reader refuses the others).
 bool PointsFit(int shapeType, int count);
