@@ -1,6 +1,7 @@
 #include "FakeMRK.h"
 
 #include "FakeMRKState.h"
+#include "ShapeRecordRules.h"
 
 #include <algorithm>
 #include <chrono>
@@ -140,25 +141,9 @@ State& state()
     return instance;
 }
 
-bool PointsFit(int shapeType, int count)
+bool BuildsShape(const MRK_SHAPE_INFO& record)
 {
-    switch (shapeType) {
-    case MRK_SHAPE_RECT:
-    case MRK_SHAPE_SQUARE:
-        return count == 2 || count == 4;
-    case MRK_SHAPE_CIRCLE:
-    case MRK_SHAPE_LINE:
-        return count == 2 || count == 8;
-    case MRK_SHAPE_DOT:
-        return count == 1;
-    case MRK_SHAPE_POLYGON:
-        return count >= 3;
-    case MRK_SHAPE_POLYLINE:
-    case MRK_SHAPE_LINEPEN:
-        return count >= 2;
-    default:
-        return false;
-    }
+    return IsShapeType(record.shapeType) && HasValidPointCount(record.shapeType, record.points.size());
 }
 
 void TimeAfterStart(const MRK_MEDIA_INFO& info, int playedMs, int* frameTime)

@@ -8,6 +8,7 @@
 #include "FakeMRK.h"
 
 #include "FakeMRKState.h"
+#include "ShapeRecordRules.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -250,7 +251,7 @@ MRK_ERROR MRK_Draw_Delete(MRK_HANDLE handle, int index)
         if (w.vertexDeletion) {
             // The selected vertex goes; the fake takes the last one, as long
             // as the shape keeps enough to stay a shape.
-            if (PointsFit(selected->shapeType, selected->points.size() - 1)) {
+            if (HasValidPointCount(selected->shapeType, selected->points.size() - 1)) {
                 selected->points.removeLast();
                 w.notify(selected, MRK_STATE_VERTEX_DELETED, scope.pending);
             }
@@ -395,7 +396,7 @@ MRK_ERROR MRK_Draw_SetFrameShapesInfo(MRK_HANDLE handle, int frameNo, const QLis
                    // answered; the others are still loaded.
                    MRK_ERROR answer = MRK_OK;
                    for (const MRK_SHAPE_INFO* record : *shapes) {
-                       if (!record || !PointsFit(record->shapeType, record->points.size())) {
+                       if (!record || !BuildsShape(*record)) {
                            if (answer == MRK_OK)
                                answer = MRK_ERR_PARAM;
                            continue;
@@ -472,35 +473,33 @@ MRK_ERROR MRK_Draw_SetSingleShapeInfo(MRK_HANDLE handle, int frameNo, int shapeI
                                                                                              : nullptr;
                    if (!record)
                        info->state = MRK_STATE_CREATED;
-                   if (info->shapeId != shapeId && w.find(info->shapeId))
+                   if (info->shapeId != shapeId && static_cast<unsigned int>(frameNo) == w.shownFrame
+                       && w.find(info->shapeId))
                        return MRK_ERR_PARAM;
                    switch (info->state) {
                    case MRK_STATE_CREATED:
-                       // A record the SDK cannot build makes no shape, but the
-                       // SDK answers success all the same.
-                       if (PointsFit(info->shapeType, info->points.size())) {
-                           w.takeRecord(*info);
-                           w.raiseLastId(info->shapeId);
-                       }
+                       if (!BuildsShape(*info))
+                           return MRK_ERR_PARAM;
+                       w.takeRecord(*info);
+                       w.raiseLastId(info->shapeId);
                        return MRK_OK;
                    case MRK_STATE_DELETED:
                        w.releaseRecord(record);
                        return MRK_OK;
-                   case 1: case 2: case 3: case 5: case 7: case 8: case 9: case 10:
-                   case 11: case 12: case 13: case 14: case 15: {
-                       if (info->shapeType < MRK_SHAPE_RECT || info->shapeType > MRK_SHAPE_SQUARE)
+                   case MRK_STATE_ROTATED:
+                       return MRK_ERR_NOT_SUPPORTED;
+                   default: {
+                       if (info->state < 0 || info->state >= 16)
+                           return MRK_ERR_NOT_SUPPORTED;
+                       // A record the engine cannot build leaves the shape as it was.
+                       if (!IsShapeType(record->shapeType) || !HasValidPointCount(info->shapeType, info->points.size()))
                            return MRK_ERR_PARAM;
                        const int kept = record->state;
                        *record = *info;
                        record->state = kept;
-                       // The SDK's reader leaves a shape it refuses without vertices.
-                       if (!PointsFit(info->shapeType, info->points.size()))
-                           record->points.clear();
                        w.raiseLastId(info->shapeId);
                        return MRK_OK;
                    }
-                   default:
-                       return MRK_ERR_NOT_SUPPORTED;
                    }
                });
 }

@@ -107,9 +107,9 @@ State& state();
 // The shape callback with its own copies of the records, to run later.
 std::function<void()> ShapeReport(MRK_ShapeChangeCallback callback, unsigned long long user,
                                   unsigned long long frameNo, QVector<MRK_SHAPE_INFO> records);
-// Whether a record's vertex count makes a shape of its type (the SDK's
-// reader refuses the others).
-bool PointsFit(int shapeType, int count);
+// Whether the engine builds a shape from the record: a shape type with a
+// vertex count that suits it.
+bool BuildsShape(const MRK_SHAPE_INFO& record);
 // The absolute time playedMs after the media's start (zeros without one).
 void TimeAfterStart(const MRK_MEDIA_INFO& info, int playedMs, int* frameTime);
 // Stops the frame thread when it delivers to handle (any handle when null)

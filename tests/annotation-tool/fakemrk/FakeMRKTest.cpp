@@ -145,10 +145,10 @@ TEST_F(FakeMRKTest, SingleShapeChangesFollowTheEngine)
     };
     const Case cases[] = {
         {"update", 2, 2, MRK_STATE_MOVED, 4, MRK_OK, 1, {1, 2}, 4},
-        {"update refused by the reader keeps no vertices", 2, 2, MRK_STATE_MOVED, 3, MRK_OK, 1, {1, 2}, 0},
+        {"an update the engine cannot build leaves the shape", 2, 2, MRK_STATE_MOVED, 3, MRK_ERR_PARAM, 1, {1, 2}, 4},
         {"delete", 2, 2, MRK_STATE_DELETED, 4, MRK_OK, 6, {1}, -1},
         {"delete of a missing shape creates it", 5, 5, MRK_STATE_DELETED, 4, MRK_OK, 0, {1, 2, 5}, 4},
-        {"create with 3 corners makes nothing", 5, 5, MRK_STATE_CREATED, 3, MRK_OK, 0, {1, 2}, 4},
+        {"create with 3 corners makes nothing", 5, 5, MRK_STATE_CREATED, 3, MRK_ERR_PARAM, 0, {1, 2}, 4},
         {"an ID taken by another shape", 2, 1, MRK_STATE_MOVED, 4, MRK_ERR_PARAM, 1, {1, 2}, 4},
         {"idle asks for nothing", 2, 2, MRK_STATE_IDLE, 4, MRK_ERR_NOT_SUPPORTED, 17, {1, 2}, 4},
         {"rotation is not taken", 2, 2, MRK_STATE_ROTATED, 4, MRK_ERR_NOT_SUPPORTED, 4, {1, 2}, 4},
