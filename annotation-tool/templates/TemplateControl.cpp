@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-using namespace Brannock;
-
 void TemplateControl::EmitToolModeOfShape(int nShapeIndex)
 {
     emit Sig_SetToolMode(
@@ -250,7 +248,7 @@ bool TemplateControl::RestoreTemplateTarget(int nTargetID)
     return true;
 }
 
-bool TemplateControl::SaveTemplatesToFrame(clsFrameInfo *pFrame)
+bool TemplateControl::SaveTemplatesToFrame(Brannock::clsFrameInfo *pFrame)
 {
     if (!pFrame)
         return false;
@@ -263,12 +261,12 @@ bool TemplateControl::SaveTemplatesToFrame(clsFrameInfo *pFrame)
             const int index = m_mapTemplateIndex.value(placed);
             while (targets.size() < store->GetShapeCount(index))
                 targets.append(-2);
-            clsFrameEvent event;
+            Brannock::clsFrameEvent event;
             event.FrameEventID = placed;
             event.FrameEventType = kTemplateEventFlag;
             event.FrameEventTarget.TargetID = placed;
             event.Targets.assign(targets.begin(), targets.end());
-            clsPropertyPage page;
+            Brannock::clsPropertyPage page;
             page.PropertyPageName = CommonHelper::ToLocal8Bit(store->GetTemplateName(index));
             page.PropertyPageDescript = CommonHelper::ToLocal8Bit(store->GetTemplateDescript(index));
             event.PropertyPages.push_back(page);
@@ -280,16 +278,16 @@ bool TemplateControl::SaveTemplatesToFrame(clsFrameInfo *pFrame)
     return true;
 }
 
-bool TemplateControl::LoadTemplatesFromFrame(const clsFrameInfo *pFrame)
+bool TemplateControl::LoadTemplatesFromFrame(const Brannock::clsFrameInfo *pFrame)
 {
     if (!pFrame)
         return false;
     TemplateManager *store = TemplateManager::GetInstance();
     for (const auto &entry : pFrame->mapFrameEvents) {
-        const clsFrameEvent &event = entry.second;
+        const Brannock::clsFrameEvent &event = entry.second;
         if (!(event.FrameEventType & kTemplateEventFlag) || event.PropertyPages.empty())
             continue;
-        const clsPropertyPage &page = event.PropertyPages.front();
+        const Brannock::clsPropertyPage &page = event.PropertyPages.front();
         int index = -1;
         const int count = store->GetTemplateCount();
         for (int i = 0; i < count && index < 0; ++i)

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Brannock;
-
 namespace {
 
 // A rectangle, a point and a polygon, stored once per test program.
@@ -120,7 +118,7 @@ TEST_F(PlacingTest, PlacedTemplatesGoThroughTheFrameRecordAndOnlyMatchingEventsC
 {
     m_control.SetTemplateIndex(m_index);
     Draw({10, 11});
-    clsFrameInfo frame;
+    Brannock::clsFrameInfo frame;
     frame.mapTargets[10].TargetID = 10;
     frame.mapTargets[10].TargetType = 1;
     frame.mapTargets[11].TargetID = 11;
@@ -129,7 +127,7 @@ TEST_F(PlacingTest, PlacedTemplatesGoThroughTheFrameRecordAndOnlyMatchingEventsC
     ASSERT_FALSE(m_control.SaveTemplatesToFrame(nullptr));
     ASSERT_TRUE(m_control.SaveTemplatesToFrame(&frame));
     ASSERT_EQ(frame.mapFrameEvents.size(), 1u);
-    const clsFrameEvent &event = frame.mapFrameEvents.at(1);
+    const Brannock::clsFrameEvent &event = frame.mapFrameEvents.at(1);
     EXPECT_EQ(event.FrameEventType, TemplateControl::kTemplateEventFlag);
     EXPECT_EQ(event.FrameEventTarget.TargetID, 1);
     EXPECT_EQ(event.Targets, (std::vector<int32_t>{10, 11, -2}));
@@ -139,18 +137,18 @@ TEST_F(PlacingTest, PlacedTemplatesGoThroughTheFrameRecordAndOnlyMatchingEventsC
     struct Case
     {
         const char *what;
-        std::function<void(clsFrameInfo &)> change;
+        std::function<void(Brannock::clsFrameInfo &)> change;
         QMap<int, QList<int>> placed;
     };
     const Case cases[] = {
-        {"as saved", [](clsFrameInfo &) {}, {{1, {10, 11}}}},
-        {"another target type", [](clsFrameInfo &f) { f.mapTargets[11].TargetType = 1; }, {}},
+        {"as saved", [](Brannock::clsFrameInfo &) {}, {{1, {10, 11}}}},
+        {"another target type", [](Brannock::clsFrameInfo &f) { f.mapTargets[11].TargetType = 1; }, {}},
         // The annotation file keeps no page of an event.
-        {"read back from a file", [](clsFrameInfo &f) { f.mapFrameEvents[1].PropertyPages.clear(); }, {}},
-        {"no template flag", [](clsFrameInfo &f) { f.mapFrameEvents[1].FrameEventType = 1; }, {}},
+        {"read back from a file", [](Brannock::clsFrameInfo &f) { f.mapFrameEvents[1].PropertyPages.clear(); }, {}},
+        {"no template flag", [](Brannock::clsFrameInfo &f) { f.mapFrameEvents[1].FrameEventType = 1; }, {}},
     };
     for (const Case &c : cases) {
-        clsFrameInfo copy = frame;
+        Brannock::clsFrameInfo copy = frame;
         c.change(copy);
         TemplateControl loaded;
         ASSERT_TRUE(loaded.LoadTemplatesFromFrame(&copy));
