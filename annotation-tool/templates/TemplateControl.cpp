@@ -324,6 +324,14 @@ bool TemplateControl::LoadTemplatesFromFrame(const Brannock::clsFrameInfo *pFram
     return true;
 }
 
+int TemplateControl::NewTemplateID(const Brannock::clsFrameInfo *pStoredFrame) const
+{
+    int largest = m_mapTemplateTargets.isEmpty() ? 0 : m_mapTemplateTargets.lastKey();
+    if (pStoredFrame && !pStoredFrame->mapFrameEvents.empty())
+        largest = std::max(largest, pStoredFrame->mapFrameEvents.rbegin()->first);
+    return std::max(largest, 0) + 1;
+}
+
 bool TemplateControl::Clear()
 {
     m_nCurShapeIndex = 0;

@@ -49,6 +49,12 @@ public:
     bool LoadTemplatesFromFrame(const Brannock::clsFrameInfo *pFrame);
     bool Clear();
 
+    // The answer a canvas gives to Sig_GetNewTemplateID: one above the
+    // largest placed-template ID and the largest event key of the shown
+    // frame's stored record (null when it has none), so that a new placed
+    // template never replaces another event of the frame.
+    int NewTemplateID(const Brannock::clsFrameInfo *pStoredFrame) const;
+
     // The placed templates: ID to target IDs in shape order (-1 no target).
     QMap<int, QList<int>> PlacedTemplates() const { return m_mapTemplateTargets; }
     int CurTemplateIndex() const { return m_nCurTemplateIndex; }

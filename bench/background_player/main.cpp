@@ -64,7 +64,7 @@ struct Progress
 };
 
 // One play of the clip through the player, as the capture worker does it.
-bool playThrough(CPlayControl &control, const QString &clip, double *firstFrameMs, double *decodeMs)
+bool playThrough(CPlayControl &control, const QString &clip, double *openMs, double *firstFrameMs, double *decodeMs)
 {
     Progress progress;
     PlayCallbackInfo callbacks;
@@ -72,7 +72,10 @@ bool playThrough(CPlayControl &control, const QString &clip, double *firstFrameM
     callbacks.pFileEndCallBack = &Progress::fileEnd;
     callbacks.pUser = &progress;
     progress.clock.start();
-    if (!control.SetCallbackParam(&callbacks) || !control.OpenLocalFile(&clip) || !control.PlayNotSync())
+    if (!control.SetCallbackParam(&callbacks) || !control.OpenLocalFile(&clip))
+        return false;
+    *openMs = progress.clock.nsecsElapsed() / 1e6;
+    if (!control.PlayNotSync())
         return false;
     while (!progress.ended.load() && progress.clock.elapsed() < 600000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -118,9 +121,10 @@ int main(int argc, char **argv)
     std::vector<double> player;
     std::vector<double> ffmpeg;
     for (int run = 0; run < runs; ++run) {
+        double openMs = 0;
         double firstMs = 0;
         double decodeMs = 0;
-        if (!playThrough(control, clip, &firstMs, &decodeMs))
+        if (!playThrough(control, clip, &openMs, &firstMs, &decodeMs))
             return 1;
         qint64 ffmpegMs = 0;
         if (!runProgram(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-i", clip, "-f", "null", "-"},
@@ -129,8 +133,8 @@ int main(int argc, char **argv)
         first.push_back(firstMs);
         player.push_back(decodeMs);
         ffmpeg.push_back(static_cast<double>(ffmpegMs));
-        std::printf("run %d (load %.2f): first frame %.1f ms, player %.0f ms, ffmpeg %lld ms\n", run + 1,
-                    loadAverage(), firstMs, decodeMs, static_cast<long long>(ffmpegMs));
+        std::printf("run %d (load %.2f): open %.1f ms, first frame %.1f ms, player %.0f ms, ffmpeg %lld ms\n",
+                    run + 1, loadAverage(), openMs, firstMs, decodeMs, static_cast<long long>(ffmpegMs));
     }
     const double playerFps = kFrames * 1000.0 / median(player);
     const double ffmpegFps = kFrames * 1000.0 / median(ffmpeg);

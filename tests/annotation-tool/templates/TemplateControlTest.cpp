@@ -70,6 +70,13 @@ TEST_F(PlacingTest, AThreeShapeTemplateCyclesTheToolAndTheFourthTargetOpensASeco
     ASSERT_EQ(added.size(), 2);
     EXPECT_EQ(added[1], (QList<QVariant>{2, m_index}));
 
+    // The canvas's answer steps over the stored frame's other events.
+    Brannock::clsFrameInfo stored;
+    EXPECT_EQ(m_control.NewTemplateID(nullptr), 3);
+    stored.mapFrameEvents[7].FrameEventID = 7;
+    EXPECT_EQ(m_control.NewTemplateID(&stored), 8);
+    EXPECT_EQ(TemplateControl().NewTemplateID(nullptr), 1);
+
     // Without an answer nothing is recorded.
     TemplateControl unanswered;
     unanswered.SetTemplateIndex(m_index);
