@@ -98,6 +98,9 @@ public:
     clsTarget FrameEventTarget;
     std::vector<std::int32_t> Targets;
     std::vector<std::int32_t> Rules;
+    // Pages the annotation tool keeps with an event while it is in memory
+    // (a placed template's name and description); the file does not store them.
+    std::vector<clsPropertyPage> PropertyPages;
 };
 
 // Key of clsVideoInfo::mapFrameInfos. Frames of a video run in numeric order

@@ -192,6 +192,62 @@ TEST_F(VidoraTest, DecodesEveryFrameOnceAsTightYv12WithVBeforeU)
     EXPECT_NEAR(u[33 * 25 - 1], 90, 6);
 }
 
+// The five-argument decode callback sees the same frames as the six-argument
+// one, and the setters a background decoder calls before playing are taken
+// (null callbacks too) on a known port and refused on an unknown one.
+TEST_F(VidoraTest, TheFiveArgumentDecodeCallbackAndTheAcceptedSettersOfABackgroundDecoder)
+{
+    struct SeenEx
+    {
+        std::mutex mutex;
+        std::vector<VidoraFrameInfo> decoded;
+        void *user = nullptr;
+        static void decode(long, char *, long, const VidoraFrameInfo *info, void *user)
+        {
+            auto *self = static_cast<SeenEx *>(user);
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->user = user;
+            self->decoded.push_back(*info);
+        }
+    };
+    const long port = m_port.id();
+    Seen seen;
+    SeenEx seenEx;
+    ASSERT_TRUE(Vidora4_SetStreamOpenMode(port, VIDORA4_STREAM_FILE));
+    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
+    EXPECT_TRUE(Vidora4_SkipErrorData(port, 0));
+    EXPECT_TRUE(Vidora4_SetDecodeEngineEx(port, 0));
+    EXPECT_TRUE(Vidora4_SetRunTimeInfoCallBackEx(port, 0, nullptr, nullptr));
+    EXPECT_TRUE(Vidora4_RegisterDrawFunEx(port, 0, nullptr, nullptr));
+    EXPECT_TRUE(Vidora4_RegisterDrawFunEx(port, 1, nullptr, nullptr));
+    EXPECT_FALSE(Vidora4_RegisterDrawFunEx(port, 2, nullptr, nullptr));
+    EXPECT_TRUE(Vidora4_SetCheckWatermarkCallBack(port, nullptr, nullptr));
+    EXPECT_TRUE(Vidora4_SetEncTypeChangeCallBack(port, nullptr, nullptr));
+    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &Seen::decode, &seen));
+    ASSERT_TRUE(Vidora4_SetDecCallBackExMend(port, &SeenEx::decode, 0, 0, &seenEx));
+    ASSERT_TRUE(Vidora4_Play(port, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard<std::mutex> lock(seenEx.mutex);
+        return seenEx.decoded.size() == 50u && seen.decodedCount() == 50;
+    }));
+    ASSERT_TRUE(Vidora4_Stop(port));
+    ASSERT_TRUE(Vidora4_CloseFile(port));
+    std::lock_guard<std::mutex> lock(seenEx.mutex);
+    EXPECT_EQ(seenEx.user, &seenEx);
+    EXPECT_EQ(seenEx.decoded.back().frameNum, 49);
+    EXPECT_EQ(seenEx.decoded.front().width, 352);
+
+    for (const long unknown : {-1L, 12345L}) {
+        EXPECT_FALSE(Vidora4_SkipErrorData(unknown, 0));
+        EXPECT_FALSE(Vidora4_SetDecodeEngineEx(unknown, 0));
+        EXPECT_FALSE(Vidora4_SetRunTimeInfoCallBackEx(unknown, 0, nullptr, nullptr));
+        EXPECT_FALSE(Vidora4_RegisterDrawFunEx(unknown, 0, nullptr, nullptr));
+        EXPECT_FALSE(Vidora4_SetCheckWatermarkCallBack(unknown, nullptr, nullptr));
+        EXPECT_FALSE(Vidora4_SetEncTypeChangeCallBack(unknown, nullptr, nullptr));
+        EXPECT_FALSE(Vidora4_SetDecCallBackExMend(unknown, &SeenEx::decode, 0, 0, nullptr));
+    }
+}
+
 TEST_F(VidoraTest, ShowsEachFrameOnceAtItsTimeAndHoldsThemWhilePaused)
 {
     const long port = m_port.id();

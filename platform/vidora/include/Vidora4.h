@@ -86,12 +86,21 @@ typedef void (*VidoraDisplayCallBack)(long port, char *buf, long size, long widt
 typedef void (*VidoraDisplayCallBackEx)(const VidoraDisplayInfo *info);
 typedef void (*VidoraDecCallBack)(long port, char *buf, long size, const VidoraFrameInfo *info, void *user,
                                   void *reserved);
+// The five-argument form of the decode callback (Vidora4_SetDecCallBackExMend).
+typedef void (*VidoraDecCallBackEx)(long port, char *buf, long size, const VidoraFrameInfo *info, void *user);
 // frameTime: seven values of the frame's wall time (all 0 for files).
 typedef void (*VidoraDisCallBack)(long port, char *buf, long size, const VidoraFrameInfoEx *info,
                                   const int32_t *frameTime, void *user);
 // File index ready (after Vidora4_OpenFile) and end of file reached.
 typedef void (*VidoraFileRefCallBack)(long port, void *user);
 typedef void (*VidoraFileEndCallBack)(long port, void *user);
+// Callbacks this player accepts for callers written against the full player
+// but never calls: it has no run-time information, draws no overlays, checks
+// no watermarks and plays no stream whose encoding changes.
+typedef void (*VidoraRunTimeInfoCallBack)(long port, const void *info, void *user);
+typedef void (*VidoraDrawFunCallBack)(long port, void *painter, void *user);
+typedef void (*VidoraCheckWatermarkCallBack)(long port, const void *info, void *user);
+typedef void (*VidoraEncTypeChangeCallBack)(long port, void *user);
 
 // Ports. A port is reused across many open/close cycles.
 VIDORA_EXPORT int Vidora4_GetPort(long *port);
@@ -120,6 +129,22 @@ VIDORA_EXPORT int Vidora4_SetDecCallBackMend(long port, VidoraDecCallBack callba
 VIDORA_EXPORT int Vidora4_RegisterDisCallBack(long port, VidoraDisCallBack callback, void *user);
 VIDORA_EXPORT int Vidora4_SetFileRefCallBack(long port, VidoraFileRefCallBack callback, void *user);
 VIDORA_EXPORT int Vidora4_SetFileEndCallback(long port, VidoraFileEndCallBack callback, void *user);
+// Like Vidora4_SetDecCallBackMend with the five-argument callback; both may be
+// set, and each decoded frame then reaches both. The two reserved values are 0.
+VIDORA_EXPORT int Vidora4_SetDecCallBackExMend(long port, VidoraDecCallBackEx callback, long reserved1,
+                                               long reserved2, void *user);
+
+// Accepted on a known port (null callbacks too) and without effect here: the
+// engine skips damaged data always, has one decode engine, and never calls the
+// callbacks of the four setters.
+VIDORA_EXPORT int Vidora4_SkipErrorData(long port, int skip);
+VIDORA_EXPORT int Vidora4_SetDecodeEngineEx(long port, unsigned long engine);
+VIDORA_EXPORT int Vidora4_SetRunTimeInfoCallBackEx(long port, int type, VidoraRunTimeInfoCallBack callback,
+                                                   void *user);
+// region 0 or 1.
+VIDORA_EXPORT int Vidora4_RegisterDrawFunEx(long port, long region, VidoraDrawFunCallBack callback, void *user);
+VIDORA_EXPORT int Vidora4_SetCheckWatermarkCallBack(long port, VidoraCheckWatermarkCallBack callback, void *user);
+VIDORA_EXPORT int Vidora4_SetEncTypeChangeCallBack(long port, VidoraEncTypeChangeCallBack callback, void *user);
 
 // Playback. Play returns at once. With a window or a display callback frames
 // are shown paced by their time stamps; with only a decode callback the port

@@ -196,6 +196,42 @@ int Vidora4_SetDecCallBackMend(long port, VidoraDecCallBack callback, void *user
     return onPort(port, [&](VidoraPort &p) { return p.setDecCallBack(callback, user); });
 }
 
+int Vidora4_SetDecCallBackExMend(long port, VidoraDecCallBackEx callback, long /*reserved1*/, long /*reserved2*/,
+                                 void *user)
+{
+    return onPort(port, [&](VidoraPort &p) { return p.setDecCallBackEx(callback, user); });
+}
+
+int Vidora4_SkipErrorData(long port, int /*skip*/)
+{
+    return onPort(port, [](VidoraPort &) { return true; });
+}
+
+int Vidora4_SetDecodeEngineEx(long port, unsigned long /*engine*/)
+{
+    return onPort(port, [](VidoraPort &) { return true; });
+}
+
+int Vidora4_SetRunTimeInfoCallBackEx(long port, int /*type*/, VidoraRunTimeInfoCallBack /*callback*/, void * /*user*/)
+{
+    return onPort(port, [](VidoraPort &) { return true; });
+}
+
+int Vidora4_RegisterDrawFunEx(long port, long region, VidoraDrawFunCallBack /*callback*/, void * /*user*/)
+{
+    return onPort(port, [&](VidoraPort &p) { return region == 0 || region == 1 ? true : p.fail(VIDORA4_PARA_OVER); });
+}
+
+int Vidora4_SetCheckWatermarkCallBack(long port, VidoraCheckWatermarkCallBack /*callback*/, void * /*user*/)
+{
+    return onPort(port, [](VidoraPort &) { return true; });
+}
+
+int Vidora4_SetEncTypeChangeCallBack(long port, VidoraEncTypeChangeCallBack /*callback*/, void * /*user*/)
+{
+    return onPort(port, [](VidoraPort &) { return true; });
+}
+
 int Vidora4_RegisterDisCallBack(long port, VidoraDisCallBack callback, void *user)
 {
     return onPort(port, [&](VidoraPort &p) { return p.setDisCallBack(callback, user); });

@@ -64,7 +64,20 @@
                                    unsigned long capacity, unsigned long* length),                                 \
       (buf, size, width, height, type, out, capacity, length))                                                      \
     X(int, Vidora4_SetDisplayRegion, (long port, long region, const int32_t* rect, VidoraWindow window, int enable), \
-      (port, region, rect, window, enable))
+      (port, region, rect, window, enable)) \
+    X(int, Vidora4_SetDecCallBackExMend, (long port, VidoraDecCallBackEx callback, long reserved1, long reserved2,    \
+                                          void* user),                                                             \
+      (port, callback, reserved1, reserved2, user))                                                                 \
+    X(int, Vidora4_SkipErrorData, (long port, int skip), (port, skip))                                            \
+    X(int, Vidora4_SetDecodeEngineEx, (long port, unsigned long decodeEngine), (port, decodeEngine))              \
+    X(int, Vidora4_SetRunTimeInfoCallBackEx, (long port, int type, VidoraRunTimeInfoCallBack callback, void* user), \
+      (port, type, callback, user))                                                                                 \
+    X(int, Vidora4_RegisterDrawFunEx, (long port, long region, VidoraDrawFunCallBack callback, void* user),       \
+      (port, region, callback, user))                                                                               \
+    X(int, Vidora4_SetCheckWatermarkCallBack, (long port, VidoraCheckWatermarkCallBack callback, void* user),     \
+      (port, callback, user))                                                                                       \
+    X(int, Vidora4_SetEncTypeChangeCallBack, (long port, VidoraEncTypeChangeCallBack callback, void* user),       \
+      (port, callback, user))
 
 #define VIDORA_TABLE_MEMBER(Result, name, params, args) Result(*name) params;
 

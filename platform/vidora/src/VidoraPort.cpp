@@ -253,6 +253,14 @@ bool VidoraPort::setDecCallBack(VidoraDecCallBack callback, void *user)
     return true;
 }
 
+bool VidoraPort::setDecCallBackEx(VidoraDecCallBackEx callback, void *user)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    m_callbacks.decodeEx = callback;
+    m_callbacks.decodeExUser = callback ? user : nullptr;
+    return true;
+}
+
 bool VidoraPort::setDisCallBack(VidoraDisCallBack callback, void *user)
 {
     std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
@@ -798,14 +806,18 @@ bool VidoraPort::deliver(MediaInput &input, const AVFrame *frame, VidoraWindow w
         const Callbacks &cb = m_callbacks;
         showing = window != 0 || cb.display || cb.displayEx || cb.dis;
         m_showing.store(showing ? 1 : 0);
-        if (cb.decode) {
+        if (cb.decode || cb.decodeEx) {
             haveYv12 = m_converter->toYv12(frame, m_yv12);
             if (haveYv12) {
                 const VidoraFrameInfo info{frame->width, frame->height, static_cast<int32_t>(stampMs),
                                            static_cast<int32_t>(VIDORA4_T_YV12), static_cast<int32_t>(rate),
                                            static_cast<int32_t>(frameNum)};
-                cb.decode(m_id, reinterpret_cast<char *>(m_yv12.data()), static_cast<long>(m_yv12.size()), &info,
-                          cb.decodeUser, nullptr);
+                char *const data = reinterpret_cast<char *>(m_yv12.data());
+                const long size = static_cast<long>(m_yv12.size());
+                if (cb.decode)
+                    cb.decode(m_id, data, size, &info, cb.decodeUser, nullptr);
+                if (cb.decodeEx)
+                    cb.decodeEx(m_id, data, size, &info, cb.decodeExUser);
             }
         }
     }

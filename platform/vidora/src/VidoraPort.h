@@ -44,6 +44,7 @@ public:
     bool setDisplayCallBack(VidoraDisplayCallBack callback);
     bool setDisplayCallBackEx(VidoraDisplayCallBackEx callback, void *user);
     bool setDecCallBack(VidoraDecCallBack callback, void *user);
+    bool setDecCallBackEx(VidoraDecCallBackEx callback, void *user);
     bool setDisCallBack(VidoraDisCallBack callback, void *user);
     bool setFileRefCallBack(VidoraFileRefCallBack callback, void *user);
     bool setFileEndCallBack(VidoraFileEndCallBack callback, void *user);
@@ -100,6 +101,8 @@ private:
         void *disUser = nullptr;
         VidoraDecCallBack decode = nullptr;
         void *decodeUser = nullptr;
+        VidoraDecCallBackEx decodeEx = nullptr;
+        void *decodeExUser = nullptr;
         VidoraFileRefCallBack fileRef = nullptr;
         void *fileRefUser = nullptr;
         VidoraFileEndCallBack fileEnd = nullptr;

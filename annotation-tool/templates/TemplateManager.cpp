@@ -1,0 +1,228 @@
+#include "TemplateManager.h"
+
+#include "FileNameEscape.h"
+#include "NonModalMessageBox.h"
+#include "RunEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+const char kTemplateGroup[] = "ShapeConfig";
+const char kTemplateCodec[] = "GBK";
+const QString kListSeparator = QStringLiteral(" | ");
+
+// Items joined by " | " with the text's runs of white space made one.
+QString JoinTemplateItems(const QStringList &items)
+{
+    QString text;
+    for (const QString &item : items)
+        text += item + kListSeparator;
+    return text.left(text.lastIndexOf(QLatin1Char('|'))).simplified();
+}
+
+QString TemplateNumber(float value)
+{
+    return QString::number(static_cast<double>(value), 'g', 6);
+}
+
+void OpenTemplateSettings(QSettings &settings)
+{
+    settings.setIniCodec(kTemplateCodec);
+    settings.beginGroup(QLatin1String(kTemplateGroup));
+}
+
+// The first INI file below the folder whose "TemplateName" is the name.
+QString FindTemplateFile(const QString &folder, const QString &name)
+{
+    QDirIterator files(folder, {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QSettings settings(path, QSettings::IniFormat);
+        OpenTemplateSettings(settings);
+        if (settings.value(QStringLiteral("TemplateName")).toString() == name)
+            return path;
+    }
+    return QString();
+}
+
+// folder + name + ".ini", or the first free "name(N).ini" from N = 2.
+QString NewTemplateFile(const QString &folder, const QString &name)
+{
+    const QString base = folder + EscapeFileNamePart(name);
+    QString path = base + QStringLiteral(".ini");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral("(%1).ini").arg(n);
+    return path;
+}
+
+} // namespace
+
+TemplateManager *TemplateManager::GetInstance()
+{
+    static TemplateManager *instance = new TemplateManager;
+    return instance;
+}
+
+QString TemplateManager::TemplateFolder()
+{
+    return RunEnvironment::ProgramFolder() + QStringLiteral("/Config/ShapeTemplate/");
+}
+
+QString TemplateManager::VertexText(const ShapeTemplate &shapeTemplate)
+{
+    QString text;
+    for (const TemplateShape &shape : shapeTemplate.Shapes) {
+        for (const TemplatePoint &point : shape.ShapeVertex)
+            text += TemplateNumber(point.x) + QLatin1Char(' ') + TemplateNumber(point.y) + QLatin1Char(' ');
+        if (!text.isEmpty())
+            text += kListSeparator;
+    }
+    return text.left(text.lastIndexOf(QLatin1Char('|'))).simplified();
+}
+
+bool TemplateManager::WriteTemplate(int nTemplateIndex, WriteKind kind)
+{
+    const auto found = m_mapTemplates.constFind(nTemplateIndex);
+    if (found == m_mapTemplates.constEnd())
+        return false;
+    const ShapeTemplate &shapeTemplate = *found;
+    const QString vertexText = VertexText(shapeTemplate);
+
+    const QString folder = TemplateFolder();
+    if (!QDir(folder).exists() && !(QDir().mkpath(folder) && QDir(folder).exists())) {
+        NonModalMessageBox::ShowMessage(QStringLiteral("目录：") + folder + QStringLiteral(" 无效， 请手动创建！"));
+        return false;
+    }
+
+    QString path = FindTemplateFile(folder, shapeTemplate.TemplateName);
+    const bool existing = !path.isEmpty();
+    if (!existing)
+        path = NewTemplateFile(folder, shapeTemplate.TemplateName);
+
+    QSettings settings(path, QSettings::IniFormat);
+    OpenTemplateSettings(settings);
+    // A file found by its name takes all keys of a template made now: it then
+    // describes this template, not the one an earlier run wrote there.
+    if (!existing || kind == WriteKind::AllKeys) {
+        QStringList types;
+        QStringList pages;
+        for (const TemplateShape &shape : shapeTemplate.Shapes) {
+            types << QString::number(shape.ShapeType);
+            pages << shape.PropertyPageName;
+        }
+        settings.setValue(QStringLiteral("TemplateName"), shapeTemplate.TemplateName);
+        settings.setValue(QStringLiteral("TemplateDescript"), shapeTemplate.TemplateDescript);
+        settings.setValue(QStringLiteral("ShapeType"), JoinTemplateItems(types));
+        settings.setValue(QStringLiteral("PropertyPageName"), JoinTemplateItems(pages));
+        if (vertexText.isEmpty())
+            settings.remove(QStringLiteral("ShapeVertex"));
+    }
+    if (!vertexText.isEmpty())
+        settings.setValue(QStringLiteral("ShapeVertex"), vertexText);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError && QFileInfo::exists(path);
+}
+
+bool TemplateManager::AddTemplate(const ShapeTemplate &shapeTemplate)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int index = m_mapTemplates.size();
+    m_mapTemplates.insert(index, shapeTemplate);
+    if (WriteTemplate(index, WriteKind::AllKeys))
+        return true;
+    m_mapTemplates.remove(index);
+    return false;
+}
+
+bool TemplateManager::UpdateTemplateVertex(int nTemplateIndex, const QMap<int, QList<TemplatePoint>> &mapVertex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_mapTemplates.find(nTemplateIndex);
+    if (found == m_mapTemplates.end() || mapVertex.size() != found->Shapes.size())
+        return false;
+    int ordinal = 0;
+    for (TemplateShape &shape : found->Shapes)
+        shape.ShapeVertex = mapVertex.value(ordinal++);
+    return WriteTemplate(nTemplateIndex, WriteKind::VertexOnly);
+}
+
+int TemplateManager::GetTemplateCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapTemplates.size();
+}
+
+QString TemplateManager::GetTemplateName(int nTemplateIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapTemplates.value(nTemplateIndex).TemplateName;
+}
+
+QString TemplateManager::GetTemplateDescript(int nTemplateIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapTemplates.value(nTemplateIndex).TemplateDescript;
+}
+
+int TemplateManager::GetShapeCount(int nTemplateIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapTemplates.value(nTemplateIndex).Shapes.size();
+}
+
+int TemplateManager::GetShapeType(int nTemplateIndex, int nShapeIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapTemplates.value(nTemplateIndex).Shapes.value(nShapeIndex).ShapeType;
+}
+
+QString TemplateManager::GetPropertyPageName(int nTemplateIndex, int nShapeIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapTemplates.value(nTemplateIndex).Shapes.value(nShapeIndex).PropertyPageName;
+}
+
+void TemplateManager::GetShapeVertex(int nTemplateIndex, int nShapeIndex, QList<TemplatePoint> &lstVertex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_mapTemplates.constFind(nTemplateIndex);
+    if (found == m_mapTemplates.constEnd() || !found->Shapes.contains(nShapeIndex))
+        return;
+    lstVertex = found->Shapes.value(nShapeIndex).ShapeVertex;
+}
+
+bool TemplateManager::IsTemplateVertexComplete(int nTemplateIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_mapTemplates.constFind(nTemplateIndex);
+    if (found == m_mapTemplates.constEnd())
+        return false;
+    for (const TemplateShape &shape : found->Shapes)
+        if (shape.ShapeVertex.isEmpty())
+            return false;
+    return true;
+}
+
+bool TemplateManager::IsTemplateNameExist(const QString &strName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const ShapeTemplate &shapeTemplate : m_mapTemplates)
+        if (shapeTemplate.TemplateName == strName)
+            return true;
+    return false;
+}
+
+bool TemplateManager::IsTemplateDescriptExist(const QString &strDescript)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const ShapeTemplate &shapeTemplate : m_mapTemplates)
+        if (shapeTemplate.TemplateDescript == strDescript)
+            return true;
+    return false;
+}
