@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FileListItemWidget::FileListItemWidget(QWidget *parent)
     : QWidget(parent)
     , m_thumbnail(96, 64)
@@ -49,6 +51,8 @@ FileListItemWidget::FileListItemWidget(QWidget *parent)
     m_pLabFileName = new QLabel(QStringLiteral("文件名"), this);
     m_pLabFileName->setObjectName(QStringLiteral("m_pLabFileName"));
     m_pLabFileName->setFont(QFont(QStringLiteral("Arial"), 10));
+    // Its width comes from the row, so a long name is elided, not cut.
+    m_pLabFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pLabFileTime = new QLabel(QStringLiteral("00:00/00:00"), this);
     m_pLabFileTime->setObjectName(QStringLiteral("m_pLabFileTime"));
     m_pLabFileTime->setFont(QFont(QStringLiteral("Arial"), 8));
@@ -126,7 +130,12 @@ void FileListItemWidget::UpdateNameLabel()
     const QString path = m_entry->strPath;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString name = slash <= 0 ? path : path.mid(slash + 1);
-    m_pLabFileName->setText(m_pLabFileName->fontMetrics().elidedText(name, Qt::ElideRight, width() - 128));
+    // The row's width less the picture and margins, or less when the marks
+    // leave the label less room.
+    int room = width() - 128;
+    if (m_pLabFileName->width() > 0)
+        room = std::min(room, m_pLabFileName->width());
+    m_pLabFileName->setText(m_pLabFileName->fontMetrics().elidedText(name, Qt::ElideRight, room));
 }
 
 void FileListItemWidget::resizeEvent(QResizeEvent *event)

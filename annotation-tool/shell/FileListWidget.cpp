@@ -15,6 +15,8 @@ FileListWidget::FileListWidget(QWidget *parent)
     : QListWidget(parent)
 {
     setIconSize(QSize(96, 64));
+    // Entries take the list's width; a long name is elided instead.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, SIGNAL(itemDoubleClicked(QListWidgetItem *)), this, SLOT(On_DoubleClicked(QListWidgetItem *)),
             Qt::QueuedConnection);
     m_pollTimer.setInterval(100);
@@ -51,7 +53,7 @@ bool FileListWidget::AddTaskItem(FileTask *task)
     addItem(listItem);
     widget->SetListItem(listItem);
     setItemWidget(listItem, widget);
-    listItem->setSizeHint(QSize(width(), 84));
+    listItem->setSizeHint(QSize(viewport()->width(), 84));
     widget->StartLoadPoll(taskID);
     if (m_mapEntries.isEmpty())
         m_bOpenFirst = true;
