@@ -337,20 +337,8 @@ QRect CapTaskThread::TargetCropRect(const clsTarget &target, int width, int heig
 
 bool CapTaskThread::ConvertFrame(const unsigned char *data, long size, int width, int height, QImage &picture)
 {
-    if (!data || size <= 0 || width <= 0 || height <= 0)
+    if (!data || size <= 0)
         return false;
-    const int rowBytes = 3 * width;
-    const qsizetype needed = static_cast<qsizetype>(rowBytes) * height;
-    if (m_rgbBuffer.size() < needed)
-        m_rgbBuffer.resize(needed);
-    m_rgbBuffer.fill(0);
-    if (!YuvToRGB::Convert(data, reinterpret_cast<unsigned char *>(m_rgbBuffer.data()), width, height,
-                           YuvToRGB::kFormatYV12, static_cast<std::size_t>(size)))
-        return false;
-    // Rows of exactly 3 x width bytes, wrapped with that stride and copied,
-    // so widths that are no multiple of 4 are not sheared.
-    picture = QImage(reinterpret_cast<const uchar *>(m_rgbBuffer.constData()), width, height, rowBytes,
-                     QImage::Format_RGB888)
-                  .copy();
+    picture = YuvToRGB::ToImage(data, static_cast<std::size_t>(size), width, height, m_rgbBuffer);
     return !picture.isNull();
 }

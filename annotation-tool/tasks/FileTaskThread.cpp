@@ -290,18 +290,10 @@ void FileTaskThread::OnDecodedFrame(const unsigned char *data, long size, int wi
     std::lock_guard<std::mutex> lock(m_pictureMutex);
     if (m_bFirstFrame || !m_bAcceptFrame)
         return;
-    const int rowBytes = 3 * width;
-    const qsizetype needed = static_cast<qsizetype>(rowBytes) * height;
-    if (m_rgbBuffer.size() < needed)
-        m_rgbBuffer.resize(needed);
-    m_rgbBuffer.fill(0);
-    if (!YuvToRGB::Convert(data, reinterpret_cast<unsigned char *>(m_rgbBuffer.data()), width, height,
-                           YuvToRGB::kFormatYV12, static_cast<std::size_t>(size)))
+    const QImage frame = YuvToRGB::ToImage(data, static_cast<std::size_t>(size), width, height, m_rgbBuffer);
+    if (frame.isNull())
         return;
-    // Rows of exactly 3 x width bytes: wrapped with that stride, then copied.
-    m_workingPicture = QImage(reinterpret_cast<const uchar *>(m_rgbBuffer.constData()), width, height, rowBytes,
-                              QImage::Format_RGB888)
-                           .copy();
+    m_workingPicture = frame;
     m_bFirstFrame = true;
 }
 

@@ -112,3 +112,20 @@ bool YuvToRGB::Convert(const unsigned char *source, unsigned char *destination, 
     }
     return true;
 }
+
+QImage YuvToRGB::ToImage(const unsigned char *source, std::size_t sourceSize, int width, int height,
+                         QByteArray &buffer)
+{
+    if (!source || width <= 0 || height <= 0)
+        return QImage();
+    const int rowBytes = 3 * width;
+    const qsizetype needed = static_cast<qsizetype>(rowBytes) * height;
+    if (buffer.size() < needed)
+        buffer.resize(needed);
+    buffer.fill(0);
+    if (!Convert(source, reinterpret_cast<unsigned char *>(buffer.data()), width, height, kFormatYV12, sourceSize))
+        return QImage();
+    return QImage(reinterpret_cast<const uchar *>(buffer.constData()), width, height, rowBytes,
+                  QImage::Format_RGB888)
+        .copy();
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
+
 #include <cstddef>
 
 // Planar YV12 pictures of the video player to packed 24-bit RGB (red, green,
@@ -23,6 +26,13 @@ public:
     // true.
     static bool Convert(const unsigned char *source, unsigned char *destination, int width, int height, int format,
                         std::size_t sourceSize);
+
+    // A decoded YV12 frame as an RGB888 picture of its own: converted into
+    // `buffer` (grown when too small, never shrunk), wrapped with rows of
+    // exactly 3 x width bytes, so widths that are no multiple of 4 are not
+    // sheared, and copied. Null when the frame cannot be converted.
+    static QImage ToImage(const unsigned char *source, std::size_t sourceSize, int width, int height,
+                          QByteArray &buffer);
 
     YuvToRGB() = delete;
 };

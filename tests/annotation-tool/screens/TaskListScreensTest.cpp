@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tasklist_screens_test {
 
 QString grabFolder()
@@ -104,7 +106,10 @@ TEST(MarquellScreens, TaskListStatisticsAndScreenshotMode)
     ASSERT_EQ(QString(), TestMedia::makeStandardClip(video));
     ASSERT_TRUE(writeAnnotations(video, 2, {QStringLiteral("5"), QStringLiteral("20"), QStringLiteral("40")}));
 
-    QMainWindow window;
+    // The list writes "prev_open_path.txt" into the working folder when the
+    // window goes: it goes before the folder is restored.
+    auto ownedWindow = std::make_unique<QMainWindow>();
+    QMainWindow &window = *ownedWindow;
     SetUpScreenWindow(window);
     auto *list = new FileList;
     auto *dock = new DockWndEx(&window, list, QStringLiteral("任务列表"));
@@ -136,6 +141,7 @@ TEST(MarquellScreens, TaskListStatisticsAndScreenshotMode)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
     EXPECT_TRUE(grabScreen(out + QStringLiteral("/statistics.png")));
     statistics->hide();
+    ownedWindow.reset();
     QDir::setCurrent(previous);
 }
 
