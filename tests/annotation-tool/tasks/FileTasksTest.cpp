@@ -92,7 +92,12 @@ struct FileTasks : ::testing::Test
 {
     void SetUp() override
     {
-        NonModalMessageBox::Init();
+        {
+            // The box is made once per process, with the pictures of the
+            // build's program folder.
+            ScopedRunEnvironment boxEnvironment(QStringLiteral(MARQUELL_PROGRAM_FOLDER));
+            NonModalMessageBox::Init();
+        }
         environment = std::make_unique<ScopedRunEnvironment>(dir.path() + QStringLiteral("/program"));
         // The notice box runs its own loop while shown: note what it shows
         // and confirm it.
