@@ -1,0 +1,44 @@
+#include "SaveCalibInfoThread.h"
+
+#include "CalibInfoManager.h"
+#include "SaveCalibInfoTask.h"
+#include "SaveCalibInfoTaskManager.h"
+
+#include <QFile>
+
+namespace {
+
+// Sleeps up to `ms`, waking early when the thread is asked to stop.
+void sleepUnlessStopped(QThread *thread, int ms)
+{
+    for (int slept = 0; slept < ms && !thread->isInterruptionRequested(); slept += 50)
+        QThread::msleep(50);
+}
+
+} // namespace
+
+void SaveCalibInfoThread::run()
+{
+    while (!isInterruptionRequested()) {
+        SaveCalibInfoTaskManager *manager = SaveCalibInfoTaskManager::GetInstance();
+        SaveCalibInfoTask *task = manager->TakeTask();
+        if (!task) {
+            sleepUnlessStopped(this, 1000);
+            continue;
+        }
+        const QString mediaPath = task->GetFilePath();
+        const QString resultPath = task->GetResultPath();
+        // A later save of the same path still needs a closed file's record.
+        const bool savedAgainLater = manager->IsPending(mediaPath, true);
+        if (manager->Write(mediaPath, resultPath, !savedAgainLater)) {
+            const QString backupPath = CalibInfoManager::GetInstance()->PrepareBackupPath(mediaPath);
+            if (!backupPath.isEmpty())
+                QFile::copy(resultPath, backupPath); // a failed copy changes nothing
+            task->SetStatus(BaseTask::kStatusDone);
+        } else {
+            task->SetStatus(BaseTask::kStatusFailed);
+        }
+        manager->TaskDone(task);
+        QThread::msleep(10);
+    }
+}
