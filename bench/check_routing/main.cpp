@@ -1,9 +1,10 @@
 // Routes 200 picture check results of 50 detection targets each through the
 // checking area, emitted from a worker thread and delivered queued, as the
 // core's check worker delivers them. Prints the time the GUI thread spent
-// routing (aim: under 1 s in all) and the longest stall of the GUI thread
-// while the results arrive (aim: no stall over 50 ms), measured as the
-// longest gap between 1 ms timer ticks; the median of the runs. There is no
+// handling events from the first result until the result page is laid out
+// (aim: under 1 s in all) and the longest stall of the GUI thread while the
+// results arrive (aim: no stall over 50 ms), measured as the longest gap
+// between 1 ms timer ticks; the median of the runs. There is no
 // peer to compare with. Not a test: run it by hand.
 //
 //   check_routing_bench [--runs N] [--grab FILE]
@@ -24,6 +25,45 @@
 #include <vector>
 
 namespace {
+
+// Times every outermost event the GUI thread handles, except the ticks of
+// the stall probe itself.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_timing || m_depth > 0 || receiver == m_probe)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const bool handled = QApplication::notify(receiver, event);
+        m_busyNs += clock.nsecsElapsed();
+        --m_depth;
+        return handled;
+    }
+
+    void startTiming(QObject *probe)
+    {
+        m_probe = probe;
+        m_busyNs = 0;
+        m_timing = true;
+    }
+    qint64 stopTiming()
+    {
+        m_timing = false;
+        return m_busyNs;
+    }
+
+private:
+    QObject *m_probe = nullptr;
+    bool m_timing = false;
+    int m_depth = 0;
+    qint64 m_busyNs = 0;
+};
 
 constexpr int kPictures = 200;
 constexpr int kTargets = 50;
@@ -74,11 +114,10 @@ struct Run
 {
     double routingMs = 0;
     double longestStallMs = 0;
-    double longestCallMs = 0;
     bool switched = false;
 };
 
-Run routeOnce(const QString &grab)
+Run routeOnce(TimedApplication &app, const QString &grab)
 {
     Run run;
     CCheckModel page;
@@ -94,18 +133,8 @@ Run routeOnce(const QString &grab)
     ResultSource source;
     QThread worker;
     source.moveToThread(&worker);
-    QElapsedTimer routing;
-    qint64 routingNs = 0;
-    qint64 longestCallNs = 0;
-    int delivered = 0;
-    QObject::connect(&source, &ResultSource::checkResult, &page, [&](CheckModelResult result) {
-        routing.start();
-        page.SlotCheckModelResult(result);
-        const qint64 spent = routing.nsecsElapsed();
-        routingNs += spent;
-        longestCallNs = std::max(longestCallNs, spent);
-        ++delivered;
-    });
+    // Connected as the core's signal is: queued into the page's slot.
+    QObject::connect(&source, &ResultSource::checkResult, &page, &CCheckModel::SlotCheckModelResult);
 
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
@@ -120,20 +149,20 @@ Run routeOnce(const QString &grab)
     worker.start();
     clock.start();
     ticker.start(1);
+    app.startTiming(&ticker);
     const QString text = resultText();
     QMetaObject::invokeMethod(&source, [&source, paths, text] { source.emitAll(paths, text); });
-    while (delivered < kPictures && clock.elapsed() < 60000)
+    while ((page.resultCount() < kPictures || page.pendingResultCount() > 0) && clock.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     // The list and the picture are laid out after the switch: count that too.
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
+    run.routingMs = app.stopTiming() / 1e6;
     ticker.stop();
     worker.quit();
     worker.wait();
 
-    run.routingMs = routingNs / 1e6;
     run.longestStallMs = longest / 1e6;
-    run.longestCallMs = longestCallNs / 1e6;
     run.switched = page.currentPage() == CCheckModel::PictureResultPage
                    && page.pictureResultPage()->results().size() == size_t(kPictures);
     if (!grab.isEmpty())
@@ -145,24 +174,24 @@ Run routeOnce(const QString &grab)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const BenchOptions options = readBenchOptions(argc, argv, 3);
     CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
     std::vector<double> routing;
     std::vector<double> stalls;
     for (int i = 0; i < options.runs; ++i) {
-        const Run run = routeOnce(i + 1 == options.runs ? options.grab : QString());
+        const Run run = routeOnce(app, i + 1 == options.runs ? options.grab : QString());
         if (!run.switched) {
             std::fprintf(stderr, "the results page did not open with every result\n");
             return 1;
         }
-        std::printf("run %d: routing %.1f ms (longest result %.1f ms), longest stall %.1f ms\n", i + 1, run.routingMs,
-                    run.longestCallMs, run.longestStallMs);
+        std::printf("run %d: GUI-thread time %.1f ms, longest stall %.1f ms\n", i + 1, run.routingMs,
+                    run.longestStallMs);
         routing.push_back(run.routingMs);
         stalls.push_back(run.longestStallMs);
     }
     std::printf("check_routing: %d results x %d targets\n", kPictures, kTargets);
-    std::printf("  GUI-thread routing time (median): %.1f ms   aim: under 1000 ms\n", median(routing));
+    std::printf("  GUI-thread time (median):         %.1f ms   aim: under 1000 ms\n", median(routing));
     std::printf("  longest GUI stall (median):       %.1f ms   aim: under 50 ms\n", median(stalls));
     std::printf("  peer: none (no other implementation to run)\n");
     return 0;

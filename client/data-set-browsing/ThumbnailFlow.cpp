@@ -12,15 +12,118 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <thread>
+
+namespace {
+
+// How long a page's fill waits before it places the page; a newer page cuts
+// the wait short.
+constexpr qint64 kFillPauseMs = 100;
+
+// The pictures of one page, read side by side on the global pool while the
+// fill waits out its pause. The fill takes them in list order and reads any
+// that no helper has started itself, so it never waits for work that is not
+// running. Helpers touch only this shared state, never the flow.
+class ThumbnailPageReads
+{
+public:
+    ThumbnailPageReads(const QStringList &paths, const QSize &size)
+        : m_paths(paths)
+        , m_size(size)
+        , m_pictures(static_cast<size_t>(paths.size()))
+        , m_states(static_cast<size_t>(paths.size()), Pending)
+    {
+    }
+
+    static std::shared_ptr<ThumbnailPageReads> start(const QStringList &paths, const QSize &size)
+    {
+        auto reads = std::make_shared<ThumbnailPageReads>(paths, size);
+        int readable = 0;
+        for (const QString &path : paths)
+            readable += path.isEmpty() ? 0 : 1;
+        const int helpers = std::min(readable, std::max(1, QThread::idealThreadCount() - 1));
+        for (int i = 0; i < helpers; ++i)
+            QThreadPool::globalInstance()->start([reads]() { reads->help(); });
+        return reads;
+    }
+
+    // The picture of entry `index`, each taken once, in increasing order.
+    QImage take(int index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const size_t at = static_cast<size_t>(index);
+        if (m_states[at] == Pending) {
+            m_states[at] = Taken;
+            lock.unlock();
+            return ThumbnailFlow::loadScaled(m_paths.at(index), m_size);
+        }
+        m_read.wait(lock, [this, at]() { return m_states[at] == Read; });
+        m_states[at] = Taken;
+        return std::move(m_pictures[at]);
+    }
+
+    // Helpers start no further reads.
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+    }
+
+private:
+    enum State
+    {
+        Pending,
+        Reading,
+        Read,
+        Taken
+    };
+
+    void help()
+    {
+        for (;;) {
+            int index = -1;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                while (!m_stopped && m_next < m_paths.size() && m_states[static_cast<size_t>(m_next)] != Pending)
+                    ++m_next;
+                if (m_stopped || m_next >= m_paths.size())
+                    return;
+                index = m_next++;
+                m_states[static_cast<size_t>(index)] = Reading;
+            }
+            QImage picture = ThumbnailFlow::loadScaled(m_paths.at(index), m_size);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_pictures[static_cast<size_t>(index)] = std::move(picture);
+                m_states[static_cast<size_t>(index)] = Read;
+            }
+            m_read.notify_all();
+        }
+    }
+
+    const QStringList m_paths;
+    const QSize m_size;
+    std::mutex m_mutex;
+    std::condition_variable m_read;
+    std::vector<QImage> m_pictures;
+    std::vector<State> m_states;
+    int m_next = 0;
+    bool m_stopped = false;
+};
+
+} // namespace
 
 std::atomic<int> ThumbnailFlow::s_offGuiThreadChanges{0};
 
@@ -125,24 +228,37 @@ void ThumbnailFlow::waitForFill()
 void ThumbnailFlow::fillList(QList<_DownloadPicInfo_> list)
 {
     std::lock_guard<std::mutex> fill(m_fillMutex);
+    QElapsedTimer paused;
+    paused.start();
+    // The page's pictures are read during the pause, so that placing the
+    // page after it is not held up by reading them one after the other.
+    std::shared_ptr<ThumbnailPageReads> reads;
+    if (list.size() <= kPoolSize) {
+        QStringList paths;
+        for (const _DownloadPicInfo_ &record : list)
+            paths << QString::fromStdString(record.localPath);
+        reads = ThumbnailPageReads::start(paths, m_pictureSize);
+    }
     // A short pause before the page is placed; a newer page cuts it short,
     // so the GUI thread never waits out a page it has already left.
-    for (int waited = 0; waited < 100 && m_show; waited += 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (qint64 left = kFillPauseMs; left > 0 && m_show; left = kFillPauseMs - paused.elapsed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(5, left)));
     const int generation = m_generation;
     if (resetSlots())
         postReset(generation);
-    if (list.size() > kPoolSize)
+    if (!reads)
         return;
-    for (const _DownloadPicInfo_ &record : list) {
+    for (int i = 0; i < list.size(); ++i) {
         if (!m_show)
             break;
+        const _DownloadPicInfo_ &record = list.at(i);
         const int index = placeRecord(record);
         if (index < 0)
             continue;
-        // Read and scale here, so the GUI thread only sets the pixmap.
-        post(index, record, loadScaled(QString::fromStdString(record.localPath), m_pictureSize), generation);
+        // Read and scaled off the GUI thread, which only sets the pixmap.
+        post(index, record, reads->take(i), generation);
     }
+    reads->stop();
     // Pictures downloaded while the page was being placed.
     bool waiting = false;
     {

@@ -53,6 +53,7 @@ CActiveLearnPictureWidget::CActiveLearnPictureWidget(QWidget *parent)
 
 CActiveLearnPictureWidget::~CActiveLearnPictureWidget()
 {
+    m_fit.waitForFinished();
     for (QFuture<QImage> &pending : m_pendingDetails)
         pending.waitForFinished();
     m_detailWatcher.waitForFinished();
@@ -60,6 +61,7 @@ CActiveLearnPictureWidget::~CActiveLearnPictureWidget()
 
 void CActiveLearnPictureWidget::waitForDetail()
 {
+    finishFit();
     m_detailWatcher.waitForFinished();
     if (!m_detailPath.isEmpty() && m_detail.isNull() && m_detailWatcher.future().resultCount() > 0) {
         m_detail = m_detailWatcher.result();
@@ -92,19 +94,18 @@ void CActiveLearnPictureWidget::refitPicture(int &width, int &height)
     QSize size = natural;
     size.scale(width, height, Qt::KeepAspectRatio);
     // A pane resize to the same fit needs no new decode.
-    if (m_imagePath != path || m_image.size() != size) {
-        const QImage image = readScaled(path, size);
-        if (image.isNull()) {
-            m_overlay->setPictureSize(0, 0);
-            clearImage();
-            return;
-        }
+    const bool decoding = !m_fitPath.isEmpty();
+    if (decoding ? m_fitPath != path || m_fitSize != size : m_imagePath != path || m_image.size() != size) {
+        dropFit();
         if (m_imagePath != path) {
             m_detail = QImage();
             m_detailPath.clear();
         }
-        m_imagePath = path;
-        m_image = image;
+        // Decoded off the GUI thread while the caller goes on (the marking
+        // page refills its side bar meanwhile); taken before the next paint.
+        m_fitPath = path;
+        m_fitSize = size;
+        m_fit = QtConcurrent::run([path, size] { return readScaled(path, size); });
     }
     width = size.width();
     height = size.height();
@@ -113,6 +114,33 @@ void CActiveLearnPictureWidget::refitPicture(int &width, int &height)
     if (natural.width() > size.width() || natural.height() > size.height())
         startDetail(path, size * kMostZoom);
     update();
+}
+
+void CActiveLearnPictureWidget::finishFit()
+{
+    if (m_fitPath.isEmpty())
+        return;
+    const QImage image = m_fit.result();
+    const QString path = m_fitPath;
+    m_fitPath.clear();
+    m_fit = QFuture<QImage>();
+    if (image.isNull()) {
+        m_overlay->setPictureSize(0, 0);
+        clearImage();
+        return;
+    }
+    m_imagePath = path;
+    m_image = image;
+}
+
+void CActiveLearnPictureWidget::dropFit()
+{
+    if (m_fitPath.isEmpty())
+        return;
+    if (m_fit.isRunning())
+        m_pendingDetails.push_back(m_fit);
+    m_fit = QFuture<QImage>();
+    m_fitPath.clear();
 }
 
 void CActiveLearnPictureWidget::loadPictureFile(const std::string &path)
@@ -129,6 +157,7 @@ void CActiveLearnPictureWidget::loadPictureFile(const std::string &path)
     const QImage image = readScaled(file, QSize());
     if (image.isNull())
         return;
+    dropFit();
     m_overlay->setPictureSize(image.width(), image.height());
     m_imagePath = file;
     m_image = image;
@@ -140,6 +169,7 @@ void CActiveLearnPictureWidget::loadPictureFile(const std::string &path)
 
 void CActiveLearnPictureWidget::clearImage()
 {
+    dropFit();
     m_image = QImage();
     m_detail = QImage();
     m_imagePath.clear();
@@ -177,6 +207,7 @@ void CActiveLearnPictureWidget::startDetail(const QString &path, const QSize &mo
 
 void CActiveLearnPictureWidget::paintEvent(QPaintEvent *)
 {
+    finishFit();
     if (m_image.isNull() || m_displaySize.isEmpty())
         return;
     const bool zoomedIn = m_displaySize.width() > m_image.width() || m_displaySize.height() > m_image.height();

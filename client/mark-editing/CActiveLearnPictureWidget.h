@@ -34,7 +34,8 @@ public:
     void loadPictureFile(const std::string &path);
     void setShowMark(bool show);
     CActiveLearnMarkOverly *markOverly() const { return m_overlay; }
-    // Blocks until the full-detail copy is decoded (benchmarks and tests).
+    // Blocks until the fitted picture and the full-detail copy are decoded
+    // (benchmarks and tests).
     void waitForDetail();
 
 signals:
@@ -51,11 +52,19 @@ private:
     void showImage(const QImage &image, const QSize &displaySize);
     void clearImage();
     void startDetail(const QString &path, const QSize &most);
+    // Takes the fitted picture whose decode refitPicture started, waiting
+    // for it when it is still being decoded.
+    void finishFit();
+    // Lets the fitted decode in flight finish unseen.
+    void dropFit();
 
     QImage m_image;          // decoded at the size shown when it was loaded
     QImage m_detail;         // full detail (up to the largest zoom), for zooming in
     QSize m_displaySize;     // where the picture is drawn, from the top left
     QString m_imagePath;
+    QFuture<QImage> m_fit;   // the fitted decode in flight, of m_fitPath at m_fitSize
+    QString m_fitPath;
+    QSize m_fitSize;
     QFutureWatcher<QImage> m_detailWatcher;
     std::vector<QFuture<QImage>> m_pendingDetails;
     QString m_detailPath;

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,6 +57,10 @@ CCheckModel::CCheckModel(QWidget *parent)
     registerCheckResultTypes();
     qRegisterMetaType<CheckVideoUploadResult>("CheckVideoUploadResult");
     qRegisterMetaType<CheckModelResult>("CheckModelResult");
+    m_routingTurn = new QTimer(this);
+    m_routingTurn->setSingleShot(true);
+    m_routingTurn->setInterval(0);
+    connect(m_routingTurn, &QTimer::timeout, this, &CCheckModel::routePendingResults);
     buildForm();
     initPage();
 }
@@ -248,8 +253,7 @@ void CCheckModel::SlotSelectCheckPic(QStringList strPicList)
             uploads << file;
         }
         m_strFileList = strPicList;
-        m_iCheckCount = strPicList.size();
-        m_iResultCount = 0;
+        startResultCount(strPicList.size());
         submitVideos(uploads, false);
         return;
     }
@@ -265,8 +269,7 @@ void CCheckModel::SlotSelectCheckPic(QStringList strPicList)
         }
     }
     m_strFileList = strPicList;
-    m_iCheckCount = strPicList.size();
-    m_iResultCount = 0;
+    startResultCount(strPicList.size());
     submitPictures(strPicList);
 }
 
@@ -395,8 +398,59 @@ void CCheckModel::SlotSelectCheckSet(int iCheckSetId)
     m_checkSetResult->setCheckPrama(m_ModelVerInfo, iCheckSetId);
 }
 
+// The core's worker delivers a burst of results as as many queued calls in one
+// turn of the event loop; routing them all there holds the GUI thread for as
+// long as the whole burst takes. A turn routes only a slice, at least a few
+// results and otherwise as many as fit its time; the rest wait in arrival
+// order for the next turns.
 void CCheckModel::SlotCheckModelResult(CheckModelResult stCheckModelResult)
 {
+    if (!m_routingSliceOpen)
+        openRoutingSlice();
+    if (m_pendingResults.empty() && routingSliceLeft()) {
+        routeResult(std::move(stCheckModelResult));
+        return;
+    }
+    m_pendingResults.push_back(std::move(stCheckModelResult));
+}
+
+void CCheckModel::openRoutingSlice()
+{
+    m_routingSliceOpen = true;
+    m_routedInSlice = 0;
+    m_routingSliceClock.start();
+    m_routingTurn->start();
+}
+
+bool CCheckModel::routingSliceLeft() const
+{
+    return m_routedInSlice < kMinResultsPerSlice || m_routingSliceClock.elapsed() < kRoutingSliceMs;
+}
+
+void CCheckModel::routePendingResults()
+{
+    m_routingSliceOpen = false;
+    if (m_pendingResults.empty())
+        return;
+    openRoutingSlice();
+    while (!m_pendingResults.empty() && routingSliceLeft()) {
+        CheckModelResult next = std::move(m_pendingResults.front());
+        m_pendingResults.pop_front();
+        routeResult(std::move(next));
+    }
+}
+
+void CCheckModel::startResultCount(int count)
+{
+    // Results still waiting belong to the check this one replaces.
+    m_pendingResults.clear();
+    m_iCheckCount = count;
+    m_iResultCount = 0;
+}
+
+void CCheckModel::routeResult(CheckModelResult stCheckModelResult)
+{
+    ++m_routedInSlice;
     if (stCheckModelResult.isCheckSet != 0) {
         setCrumbList({checkTitle(), resultTitle()});
         if (stCheckModelResult.state == 2) {
@@ -476,8 +530,7 @@ void CCheckModel::resubmit()
             return;
         }
     }
-    m_iCheckCount = m_strFileList.size();
-    m_iResultCount = 0;
+    startResultCount(m_strFileList.size());
     if (video) {
         submitVideos(m_strFileList, true);
         return;

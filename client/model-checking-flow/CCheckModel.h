@@ -7,11 +7,13 @@
 #include "CheckDefine.h"
 #include "ModelDefine.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <deque>
 #include <vector>
 
 class AICrumb;
@@ -25,6 +27,7 @@ class CUploadVideoProgressTips;
 class CVideoCheckResult;
 class CWaitCheckResultWidget;
 class QStackedWidget;
+class QTimer;
 namespace Lumafold {
 class CDialogWithBottom;
 class CIconPushButton;
@@ -55,6 +58,10 @@ public:
     static constexpr int kMaxPictures = 200;
     static constexpr int kMaxVideos = 20;
     static constexpr qint64 kMaxVideoBytes = 52428800;  // 50 MiB
+    // One turn of the event loop routes at least this many results, more
+    // while its time lasts; later ones wait for the next turn.
+    static constexpr int kMinResultsPerSlice = 4;
+    static constexpr qint64 kRoutingSliceMs = 5;
 
     explicit CCheckModel(QWidget *parent = nullptr);
     ~CCheckModel() override;
@@ -82,6 +89,7 @@ public:
     static bool checkVideoFile(std::string path, QString &errText);
 
     bool isChecking() const { return m_bIsCheck; }
+    int pendingResultCount() const { return static_cast<int>(m_pendingResults.size()); }
     int currentPage() const;
     QStringList crumbTexts() const;
     int checkCount() const { return m_iCheckCount; }
@@ -134,6 +142,11 @@ private:
     // so a dialog is never destroyed inside its own exec or its own signal.
     void discardUploadProgress();
     void resubmit();
+    void startResultCount(int count);
+    void routeResult(CheckModelResult stCheckModelResult);
+    void openRoutingSlice();
+    bool routingSliceLeft() const;
+    void routePendingResults();
 
     _ModelVerInfo_ m_ModelVerInfo;
     int m_iCheckWay = CHECK_WAY_LOCAL_UPLOAD;
@@ -149,6 +162,11 @@ private:
     QStringList m_strFileList;
     int m_iCheckSetId = -1;
     std::vector<CheckVideoInfo> m_vecCheckVideo;
+    std::deque<CheckModelResult> m_pendingResults;
+    QTimer *m_routingTurn = nullptr;  // fires on the next turn: closes the slice, routes what waits
+    QElapsedTimer m_routingSliceClock;
+    bool m_routingSliceOpen = false;
+    int m_routedInSlice = 0;
 
     Lumafold::CIconPushButton *m_returnButton = nullptr;
     AICrumb *m_crumb = nullptr;

@@ -925,6 +925,55 @@ TEST_F(CheckFlow, LeavingAsksOnlyWhileChecking)
 
 // ---- Small pages -----------------------------------------------------------------------
 
+// A burst of results delivered in one turn is routed over later turns: in the
+// order delivered (the picture's last result is the one kept), and the result
+// page opens with the last result of the check, not before.
+TEST(CheckFlowPages, ABurstOfResultsIsRoutedInTheOrderDelivered)
+{
+    // No core: nothing is checked, the results below come from the test.
+    ASSERT_EQ(CDataCenter::instance()->getCore(), nullptr);
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    CCheckModel page;
+    QStringList pictures;
+    for (int i = 0; i < CCheckModel::kMaxPictures; ++i)
+        pictures << QStringLiteral("/missing/burst%1.png").arg(i);
+    page.SlotSelectCheckPic(pictures);
+    ASSERT_EQ(page.currentPage(), CCheckModel::WaitingPage);
+    QString targets;
+    for (int i = 0; i < 50; ++i)
+        targets += QStringLiteral(R"(%1{"name":"t%2","confidence":900,"rect":{"x":"1","y":"2","w":"3","h":"4"}})")
+                       .arg(i ? QStringLiteral(",") : QString())
+                       .arg(i);
+    const QString detected = QStringLiteral(R"({"data":[%1]})").arg(targets);
+    auto result = [](const QString &picture, const QString &text) {
+        CheckModelResult r;
+        r.modelType = MODEL_DETECTION;
+        r.state = 2;
+        r.filePath = picture;
+        r.result = text;
+        return r;
+    };
+    // The first picture twice: failed amid the burst, with its targets at
+    // its end.
+    for (int i = 1; i < pictures.size(); ++i) {
+        page.SlotCheckModelResult(result(pictures.at(i), detected));
+        if (i == pictures.size() / 2)
+            page.SlotCheckModelResult(result(pictures.front(), utf8("正在自动标注中")));
+    }
+    page.SlotCheckModelResult(result(pictures.front(), detected));
+    if (page.pendingResultCount() > 0) {
+        EXPECT_EQ(page.currentPage(), CCheckModel::WaitingPage);
+    }
+    TALVERO_WAIT_EQ(page.pendingResultCount(), 0, 10000);
+    EXPECT_EQ(page.resultCount(), CCheckModel::kMaxPictures + 1);
+    ASSERT_EQ(page.currentPage(), CCheckModel::PictureResultPage);
+    CCheckModelResult *results = page.pictureResultPage();
+    EXPECT_EQ(results->results().size(), size_t(CCheckModel::kMaxPictures));
+    EXPECT_TRUE(results->results().at(pictures.front().toStdString()).front().isTarget);
+    EXPECT_FALSE(results->isNoTargetShown());
+    EXPECT_EQ(results->resultModel()->rowCount(), 50);
+}
+
 TEST(CheckFlowPages, WaitingPageLooksAndSignals)
 {
     CWaitCheckResultWidget page;

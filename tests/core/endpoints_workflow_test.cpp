@@ -213,8 +213,15 @@ TEST_F(WorkflowEndpoints, CheckJobsAndTheirPolls)
     std::string jobId;
     ASSERT_EQ(0, m_client->VideoModelVerifyAPI(version, "", 1, 77, raw, replyCode, jobId, m_error)) << m_error;
     EXPECT_EQ((Keys{"accessToken", "id", "verifyType", "dataSetId"}), lastKeys("/algorithms/models/verify"));
+    // A picture's check answers with the picture's result and no job.
+    jobId.clear();
     ASSERT_EQ(0, m_client->VideoModelVerifyAPI(version, "https://s/a.jpg", 0, -1, raw, replyCode, jobId, m_error));
     EXPECT_EQ((Keys{"accessToken", "id", "fileUrls"}), lastKeys("/algorithms/models/verify"));
+    EXPECT_TRUE(jobId.empty());
+    EXPECT_TRUE(raw.contains(QStringLiteral("\"rect\"")));
+    // A video's check answers with a job to poll.
+    _ModelVerInfo_ video = cachedVersion(seedModel(MODEL_VIDEO_CLASSIFY, "v", 1));
+    ASSERT_EQ(0, m_client->VideoModelVerifyAPI(video, "https://s/a.mp4", 0, -1, raw, replyCode, jobId, m_error));
     EXPECT_EQ(0u, jobId.find("job-"));
     EXPECT_TRUE(raw.contains(QString::fromStdString(jobId)));
 

@@ -255,6 +255,34 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
+// One detected car, in the shape the platform gives a picture's result: a
+// list of targets, or for a mixed model their "obj" under "data"."targets".
+// Boxes are fractions of the picture's width and height, as texts.
+QJsonValue pictureResultData(bool mixed)
+{
+    QJsonObject rect;
+    rect.insert(QStringLiteral("x"), QStringLiteral("0.1"));
+    rect.insert(QStringLiteral("y"), QStringLiteral("0.2"));
+    rect.insert(QStringLiteral("w"), QStringLiteral("0.3"));
+    rect.insert(QStringLiteral("h"), QStringLiteral("0.4"));
+    if (!mixed) {
+        QJsonObject target;
+        target.insert(QStringLiteral("name"), QStringLiteral("car"));
+        target.insert(QStringLiteral("confidence"), 87);
+        target.insert(QStringLiteral("rect"), rect);
+        return QJsonArray{target};
+    }
+    QJsonObject obj;
+    obj.insert(QStringLiteral("name"), QStringLiteral("car"));
+    obj.insert(QStringLiteral("confidence"), QStringLiteral("87"));
+    obj.insert(QStringLiteral("rect"), rect);
+    QJsonObject target;
+    target.insert(QStringLiteral("obj"), obj);
+    QJsonObject data;
+    data.insert(QStringLiteral("targets"), QJsonArray{target});
+    return data;
+}
+
 FakeReply checkJob(const FakeRequest& request, FakeState& state)
 {
     if (!request.hasField("id"))
@@ -263,8 +291,15 @@ FakeReply checkJob(const FakeRequest& request, FakeState& state)
     if (onFiles == (request.hasField("verifyType") || request.hasField("dataSetId")))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (!findVersion(state.records, intField(request, "id")))
+    FakeModel* model = nullptr;
+    if (!findVersion(state.records, intField(request, "id"), &model))
         return kNoVersion;
+    // A picture's check is answered at once with its result; videos, pairs
+    // and check sets get a job to poll.
+    // The platform's model kinds: 3 mixed, 10 image comparison, 11 and 12 video.
+    const int kind = model->modelType;
+    if (onFiles && kind != 10 && kind != 11 && kind != 12)
+        return FakeReply::ok(pictureResultData(kind == 3));
     const std::string job = state.nextId("job-");
     FakeContent::of(state).verifyJobs[job] = 1;  // finished at the second poll
     QJsonObject data;
@@ -299,27 +334,7 @@ FakeReply pictureCheck(const FakeRequest& request, FakeState& state, bool mixed)
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!findVersion(state.records, intField(request, "id")))
         return kNoVersion;
-    QJsonObject rect;
-    rect.insert(QStringLiteral("x"), QStringLiteral("10"));
-    rect.insert(QStringLiteral("y"), QStringLiteral("20"));
-    rect.insert(QStringLiteral("w"), QStringLiteral("30"));
-    rect.insert(QStringLiteral("h"), QStringLiteral("40"));
-    if (!mixed) {
-        QJsonObject target;
-        target.insert(QStringLiteral("name"), QStringLiteral("car"));
-        target.insert(QStringLiteral("confidence"), 87);
-        target.insert(QStringLiteral("rect"), rect);
-        return FakeReply::ok(QJsonArray{target});
-    }
-    QJsonObject obj;
-    obj.insert(QStringLiteral("name"), QStringLiteral("car"));
-    obj.insert(QStringLiteral("confidence"), QStringLiteral("87"));
-    obj.insert(QStringLiteral("rect"), rect);
-    QJsonObject target;
-    target.insert(QStringLiteral("obj"), obj);
-    QJsonObject data;
-    data.insert(QStringLiteral("targets"), QJsonArray{target});
-    return FakeReply::ok(data);
+    return FakeReply::ok(pictureResultData(mixed));
 }
 
 FakeReply download(const FakeRequest& request, FakeState& state)
