@@ -1,6 +1,7 @@
 #include "CPictureCheckAhead.h"
 
 #include "CUploadFileCheck.h"
+#include "common/CBackgroundPriority.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ void CPictureCheckAhead::start(std::vector<std::string> paths)
 
 void CPictureCheckAhead::work()
 {
+    CBackgroundPriority::lowerCurrentThread();
     pthread_setname_np(pthread_self(), "PictureCheck");
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {

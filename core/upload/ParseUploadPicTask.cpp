@@ -8,6 +8,7 @@
 #include "ParseUploadLog.h"
 #include "UploadPicMgr.h"
 #include "UploadPicProcessMgr.h"
+#include "common/CBackgroundPriority.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -104,6 +105,7 @@ void ParseUploadPicTask::setStop(bool stop)
 
 void ParseUploadPicTask::run()
 {
+    CBackgroundPriority::lowerCurrentThread();
     UploadPicMgr* manager = UploadPicMgr::getInstance();
     while (!m_stop.load()) {
         _UploadTaskInfo_ task;

@@ -1,6 +1,7 @@
 #include "UploadPicThread.h"
 
 #include "CHttpClient.h"
+#include "common/CBackgroundPriority.h"
 #include "COutsideProgram.h"
 #include "CPublicData.h"
 #include "UploadPicMgr.h"
@@ -94,6 +95,7 @@ int UploadPicThread::jobsInHand()
 
 void UploadPicThread::run()
 {
+    CBackgroundPriority::lowerCurrentThread();
     m_threadTag = QString::asprintf("[QThreadID:%p]", static_cast<void*>(QThread::currentThread()));
     UploadPicMgr* manager = UploadPicMgr::getInstance();
     while (!m_stop) {

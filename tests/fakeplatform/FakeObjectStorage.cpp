@@ -2,6 +2,7 @@
 
 #include "FakeContent.h"
 #include "FakePlatform.h"
+#include "FakeListenQueue.h"
 #include "FakeRecords.h"
 
 #include <httplib.h>
@@ -116,6 +117,7 @@ bool FakeObjectStorage::start(std::string* error)
     d.port = d.server->bind_to_any_port(kStorageHost);
     if (d.port <= 0)
         return fail("cannot bind the storage listener to 127.0.0.1");
+    fakeDeepenListenQueue(d.port);
     {
         std::lock_guard<std::mutex> lock(d.stopMutex);
         d.stopping = false;
@@ -128,6 +130,7 @@ bool FakeObjectStorage::start(std::string* error)
     d.getPort = d.getServer->bind_to_any_port(kStorageHost);
     if (d.getPort <= 0)
         return fail("cannot bind the object listener to 127.0.0.1");
+    fakeDeepenListenQueue(d.getPort);
     d.thread = std::thread([&d] { d.server->listen_after_bind(); });
     d.getThread = std::thread([&d] { d.getServer->listen_after_bind(); });
     for (int i = 0; i < 500 && !(d.server->is_running() && d.getServer->is_running()); ++i)

@@ -2,6 +2,7 @@
 
 #include "FakeAreaRegistry.h"
 #include "FakeCertificate.h"
+#include "FakeListenQueue.h"
 
 #include <httplib.h>
 
@@ -92,6 +93,7 @@ bool FakePlatform::start(std::string* error)
                                 : m_server->bind_to_any_port(kHost);
     if (m_port <= 0)
         return fail("cannot bind the fake platform to 127.0.0.1");
+    fakeDeepenListenQueue(m_port);
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
 
     if (m_options.https) {
@@ -116,6 +118,7 @@ bool FakePlatform::start(std::string* error)
                           : m_httpsServer->bind_to_any_port(kHost);
         if (m_httpsPort <= 0)
             return fail("cannot bind the HTTPS listener to 127.0.0.1");
+        fakeDeepenListenQueue(m_httpsPort);
         m_httpsThread = std::thread([this] { m_httpsServer->listen_after_bind(); });
     }
 

@@ -1,5 +1,6 @@
 // The outside programs of the upload threads: how they are started and
 // waited for, and the stored form the picture encryptor writes.
+#include "common/CBackgroundPriority.h"
 #include "common/CCryptoText.h"
 #include "upload/COutsideProgram.h"
 #include "upload/UploadPicThread.h"
@@ -16,7 +17,10 @@
 #include <chrono>
 #include <thread>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -150,4 +154,28 @@ TEST(PictureEncryptor, WritesTheDataUrlEncipheredInLinesOf72)
         EXPECT_EQ(plain, std::string("data:image/") + row.type + ";base64," + CCryptoText::base64Encode(bytes, false));
         EXPECT_FALSE(QFile::exists(destination + QStringLiteral(".part")));
     }
+}
+
+// An upload thread runs below the caller's priority, lowered once however
+// often it asks, and the encryptor it starts inherits that priority; the
+// thread that started it keeps its own.
+TEST(OutsideProgram, ABackgroundThreadAndItsProgramRunBelowTheCaller)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString niceFile = folder.filePath(QStringLiteral("nice.txt"));
+    // Field 19 of the stat line is the process's nice value.
+    const QString report = script(folder, "cut -d' ' -f19 /proc/$$/stat > \"$1\"\n");
+    const int callerNice = ::getpriority(PRIO_PROCESS, 0);
+    COutsideProgram::Outcome outcome = COutsideProgram::NotStarted;
+    std::thread worker([&] {
+        CBackgroundPriority::lowerCurrentThread();
+        CBackgroundPriority::lowerCurrentThread();
+        outcome = COutsideProgram::run(report, {niceFile}, 10000, nullptr);
+    });
+    worker.join();
+    ASSERT_EQ(outcome, COutsideProgram::Ended);
+    const int expected = std::min(callerNice + CBackgroundPriority::kNiceSteps, 19);
+    EXPECT_EQ(QString::fromStdString(readFileBytes(niceFile)).trimmed().toInt(), expected);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), callerNice);
 }
