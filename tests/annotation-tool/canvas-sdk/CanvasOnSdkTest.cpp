@@ -133,3 +133,35 @@ TEST_F(CanvasOnSdk, ACircleAndATwoPointPolylineSurviveCloseAndReopen)
     EXPECT_EQ(control->GetTargetShapeInfo(2)->shapeType, MRK_SHAPE_POLYLINE);
     EXPECT_EQ(control->GetTargetShapeInfo(2)->points.size(), 2);
 }
+
+TEST_F(CanvasOnSdk, AVideoOpensAtItsBreakFrameAndATargetDrawnThereComesBackAfterASeek)
+{
+    const QString path = media.path() + QStringLiteral("/clip.mp4");
+    ASSERT_EQ(TestMedia::makeStandardClip(path), QString());
+    auto file = Register(path, SingleFileInfo::KindVideo);
+    QSignalSpy lists(canvas.get(), &CPlayWnd::Sig_UpdateTargetInfoList);
+    ASSERT_TRUE(canvas->OpenFile(file.get()));
+    EXPECT_EQ(canvas->GetLoadDrawControl()->GetFrameCount(), 50);
+    EXPECT_EQ(canvas->GetLoadDrawControl()->GetPictureWidth(), 640);
+    // The decoded frame 0 arrives from the player's thread and is loaded here.
+    TALVERO_WAIT_EQ(canvas->GetFrameText(), QStringLiteral("0"), 5000);
+
+    ASSERT_TRUE(canvas->On_SetToolMode(MRK_SHAPE_RECT));
+    Drag(QPoint(100, 100), QPoint(300, 250));
+    ASSERT_EQ(canvas->GetTargetModelControl()->GetModelCount(), 1);
+
+    ASSERT_TRUE(canvas->SeekToFrame(10, true));
+    TALVERO_WAIT_EQ(canvas->GetFrameText(), QStringLiteral("10"), 5000);
+    EXPECT_EQ(canvas->GetTargetModelControl()->GetModelCount(), 0);
+    EXPECT_EQ(StoredTargets(path, QStringLiteral("0")).value(1), qMakePair(1, 4));
+
+    lists.clear();
+    ASSERT_TRUE(canvas->SeekToFrame(0, true));
+    TALVERO_WAIT_TRUE(canvas->GetFrameText() == QStringLiteral("0") && !lists.isEmpty()
+                          && lists.last().at(0).value<TargetListInfoPtr>(),
+                      5000);
+    const TargetListInfoPtr list = lists.last().at(0).value<TargetListInfoPtr>();
+    EXPECT_EQ(list->targets.keys(), QList<int>{1});
+    EXPECT_EQ(list->frameText, QStringLiteral("0"));
+    EXPECT_EQ(canvas->GetTargetModelControl()->GetModelCount(), 1);
+}
