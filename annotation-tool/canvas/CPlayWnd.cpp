@@ -593,8 +593,10 @@ int CPlayWnd::SnapToStepGrid(int target) const
     const int frameCount = m_pLoadDrawControl->GetFrameCount();
     const int c = target - m_nStepBase;
     const int d = std::abs(c) % step;
+    // Forward, a frame halfway between two grid frames goes back to the
+    // nearer one of the base's side: 105 + 10 lands on 110, not 120.
     if (c > 0) {
-        if (2 * d < step)
+        if (2 * d <= step)
             return target - d;
         return target + step - d <= frameCount ? target + step - d : target;
     }
