@@ -237,5 +237,9 @@ private:
     PlayWndHost *m_pHost = nullptr;
     // The previous file was a picture: its targets may stay for the next one.
     bool m_bLastWasPicture = false;
+    // The targets of the shown frame were loaded: until then the canvas has
+    // nothing of that frame to store (a video resuming at its first stored
+    // frame names the frame before the player delivered it).
+    bool m_bFrameLoaded = false;
     QSize m_frameSize;
 };

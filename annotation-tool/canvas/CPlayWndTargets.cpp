@@ -399,6 +399,7 @@ bool CPlayWnd::loadStoredFrame(const QString &frameText, int width, int height)
     if (!m_pFileInfo)
         return false;
     m_frameSize = QSize(width, height);
+    m_bFrameLoaded = true;
     Brannock::clsFrameInfo frame;
     if (m_pStore->GetFrameInfo(m_pFileInfo->strMediaPath, m_nWndIndex, frameText, frame)) {
         if (!ClearTargets() || !LoadFrameInfo(frame, width, height))
@@ -453,6 +454,8 @@ bool CPlayWnd::SaveTargetInfoToMemory()
     case SingleFileInfo::KindVideo: {
         const int state = m_pLoadDrawControl->GetPlayState();
         if (state != LoadDrawControl::StatePaused && state != LoadDrawControl::StateNone)
+            return true;
+        if (!m_bFrameLoaded)
             return true;
         const int frame = m_strFrame.toInt();
         if (m_nStepBase < 0) {

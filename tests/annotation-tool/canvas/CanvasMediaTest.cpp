@@ -91,7 +91,7 @@ TEST_F(CanvasOnFake, AVideoSeeksToItsBreakFrame)
 TEST_F(CanvasOnFake, DroppedFilesOpenByTheirExactSuffix)
 {
     std::vector<std::unique_ptr<SingleFileInfo>> taken;
-    connect(canvas.get(), &CPlayWnd::Sig_AddSingleFile, canvas.get(), [&](SingleFileInfo *dropped) {
+    QObject::connect(canvas.get(), &CPlayWnd::Sig_AddSingleFile, canvas.get(), [&](SingleFileInfo *dropped) {
         // The task list takes the file in: the store gets its record.
         taken.emplace_back(dropped);
         dropped->strMediaPath = dropped->strPlayPath;
@@ -104,7 +104,8 @@ TEST_F(CanvasOnFake, DroppedFilesOpenByTheirExactSuffix)
         QMimeData data;
         data.setUrls(urls);
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas.get(), &event);
+        // Straight to the canvas: outside a real drag the application drops it.
+        static_cast<QObject *>(canvas.get())->event(&event);
     };
     const QString upper = Picture(QStringLiteral("x.PNG"));
     const QString mixed = Picture(QStringLiteral("y.Png"));
@@ -205,4 +206,22 @@ TEST_F(CanvasOnFake, OffGridFramesAreStoredOnlyWhenTheUserChangedThem)
         LockedSettingValues settings;
         settings->stCalibOpt.TargetInherited = 0;
     }
+}
+
+TEST_F(CanvasOnFake, ASeekBeforeTheResumedFrameArrivedKeepsThatFramesTargets)
+{
+    path = media.path() + QStringLiteral("/v.mp4");
+    MarquellTest::touch(path);
+    FakeMRK::setMediaInfo(FakeMRK::videoInfo(640, 480, 500, 20));
+    file = Register(path, SingleFileInfo::KindVideo);
+    file->nIsContinue = 1;
+    ASSERT_TRUE(store.SetFrameInfo(path, 0, MarquellTest::frame("3", {storedBox(1, 0.1f, 0.1f, 0.2f, 0.2f)})));
+    ASSERT_TRUE(canvas->OpenFile(file.get()));
+    ASSERT_EQ(canvas->GetFrameText(), QStringLiteral("3"));
+    // The user steps on before the player delivered frame 3: the canvas has
+    // none of its targets, so it must not store the frame as empty.
+    ASSERT_TRUE(canvas->SeekToFrame(10, true));
+    Brannock::clsFrameInfo frame;
+    ASSERT_TRUE(store.GetFrameInfo(path, 0, QStringLiteral("3"), frame));
+    EXPECT_EQ(frame.mapTargets.size(), 1u);
 }

@@ -11,7 +11,9 @@
 #include "TargetModel.h"
 #include "TargetModelControl.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -102,7 +104,7 @@ inline int liveModels()
 
 class CanvasOnFake : public CanvasTestBase
 {
-protected:
+public:
     void SetUp() override
     {
         FakeMRK::reset();
@@ -163,9 +165,11 @@ protected:
         frame.frameNo = frameNo;
         frame.width = 640;
         frame.height = 480;
+        // Every frame the canvas loads ends with a new target list.
+        QSignalSpy loaded(canvas.get(), &CPlayWnd::Sig_UpdateTargetInfoList);
         FakeMRK::deliverFrames(handle, {frame});
         ASSERT_TRUE(FakeMRK::waitFrames());
-        TALVERO_WAIT_EQ(canvas->GetFrameText(), QString::number(frameNo), 2000);
+        TALVERO_WAIT_TRUE(!loaded.isEmpty() && canvas->GetFrameText() == QString::number(frameNo), 2000);
     }
 
     // The record of the file after the canvas stored the shown frame.
