@@ -61,6 +61,9 @@ CPlayWnd::CPlayWnd(int nWndIndex, QWidget *parent, CalibInfoManager *store)
     qRegisterMetaType<TargetInfoPtr>("TargetInfoPtr");
     qRegisterMetaType<TargetListInfoPtr>("TargetListInfoPtr");
     RegisterPropertyPageMetaTypes();
+    // Presses ask which keys are held; the tracker learns them from the
+    // application's key events.
+    KeyStateTracker::Install();
     m_IDModifyWidget.hide();
     m_IDModifyWidget.move(-300, -300);
     setAcceptDrops(false);
@@ -717,6 +720,9 @@ void CPlayWnd::mousePressEvent(QMouseEvent *event)
         qRegisterMetaType<TargetInfoPtr>("TargetInfoPtr");
     qRegisterMetaType<TargetListInfoPtr>("TargetListInfoPtr");
     RegisterPropertyPageMetaTypes();
+    // Presses ask which keys are held; the tracker learns them from the
+    // application's key events.
+    KeyStateTracker::Install();
     m_IDModifyWidget.hide();
         return;
     }
