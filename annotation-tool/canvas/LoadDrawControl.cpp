@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <mutex>
 
@@ -64,6 +65,33 @@ QWidget *LoadDrawControl::currentWidget() const
     if (m_nWndIndex < 0 || m_nWndIndex >= m_nWidgetCount)
         return nullptr;
     return m_arrWidget[m_nWndIndex];
+}
+
+bool LoadDrawControl::forward(const void *event, const char *nullText, const char *failureText, bool pausedOnly,
+                              const std::function<MRK_ERROR()> &call)
+{
+    if (!event) {
+        qWarning("%s", nullText);
+        return false;
+    }
+    // Outside its play states an event is swallowed.
+    const bool open = pausedOnly ? m_nPlayState == StatePaused
+                                 : (m_nPlayState == StatePlaying || m_nPlayState == StatePaused);
+    if (!m_bInit || !open)
+        return true;
+    if (call() != MRK_OK) {
+        qWarning("%s", failureText);
+        return false;
+    }
+    return true;
+}
+
+bool LoadDrawControl::registered(MRK_ERROR result, const char *failureText)
+{
+    if (result == MRK_OK)
+        return true;
+    qWarning("%s", failureText);
+    return false;
 }
 
 bool LoadDrawControl::createHandle()
@@ -431,31 +459,17 @@ bool LoadDrawControl::mousePressEvent(QMouseEvent *pEvent)
 
 bool LoadDrawControl::mouseMoveEvent(QMouseEvent *pEvent)
 {
-    if (!pEvent) {
-        qWarning("mouseMoveEvent: pEvent is NULL");
-        return false;
-    }
-    if (!m_bInit || m_nPlayState != StatePaused)
-        return true;
-    if (MRK_Draw_MouseMoveEvent(m_hHandle, pEvent, m_nWndIndex) != MRK_OK) {
-        qWarning("MRK_Draw_MouseMoveEvent execution failure");
-        return false;
-    }
-    return true;
+    return forward(pEvent, "mouseMoveEvent: pEvent is NULL", "MRK_Draw_MouseMoveEvent execution failure", true,
+                   [&] { return MRK_Draw_MouseMoveEvent(m_hHandle, pEvent, m_nWndIndex); });
 }
 
 bool LoadDrawControl::mouseReleaseEvent(QMouseEvent *pEvent)
 {
-    if (!pEvent) {
-        qWarning("mouseReleaseEvent: pEvent is NULL");
+    if (!forward(pEvent, "mouseReleaseEvent: pEvent is NULL", "MRK_Draw_MouseReleaseEvent execution failure", true,
+                 [&] { return MRK_Draw_MouseReleaseEvent(m_hHandle, pEvent, m_nWndIndex); }))
         return false;
-    }
     if (!m_bInit || m_nPlayState != StatePaused)
         return true;
-    if (MRK_Draw_MouseReleaseEvent(m_hHandle, pEvent, m_nWndIndex) != MRK_OK) {
-        qWarning("MRK_Draw_MouseReleaseEvent execution failure");
-        return false;
-    }
     SetDragImage(0);
     SetShapeComplexOp(1);
     SetShapeComplexOp(3);
@@ -467,47 +481,20 @@ bool LoadDrawControl::mouseReleaseEvent(QMouseEvent *pEvent)
 
 bool LoadDrawControl::paintEvent(QPaintEvent *pEvent)
 {
-    if (!pEvent) {
-        qWarning("paintEvent: pEvent is NULL");
-        return false;
-    }
-    if (!m_bInit || (m_nPlayState != StatePlaying && m_nPlayState != StatePaused))
-        return true;
-    if (MRK_Draw_Paint(m_hHandle, m_nWndIndex) != MRK_OK) {
-        qWarning("MRK_Draw_Paint execution failure");
-        return false;
-    }
-    return true;
+    return forward(pEvent, "paintEvent: pEvent is NULL", "MRK_Draw_Paint execution failure", false,
+                   [&] { return MRK_Draw_Paint(m_hHandle, m_nWndIndex); });
 }
 
 bool LoadDrawControl::wheelEvent(QWheelEvent *pEvent)
 {
-    if (!pEvent) {
-        qWarning("wheelEvent: pEvent is NULL");
-        return false;
-    }
-    if (!m_bInit || (m_nPlayState != StatePlaying && m_nPlayState != StatePaused))
-        return true;
-    if (MRK_Draw_WheelEvent(m_hHandle, pEvent, m_nWndIndex) != MRK_OK) {
-        qWarning("MRK_Draw_WheelEvent execution failure");
-        return false;
-    }
-    return true;
+    return forward(pEvent, "wheelEvent: pEvent is NULL", "MRK_Draw_WheelEvent execution failure", false,
+                   [&] { return MRK_Draw_WheelEvent(m_hHandle, pEvent, m_nWndIndex); });
 }
 
 bool LoadDrawControl::resizeEvent(QResizeEvent *pEvent)
 {
-    if (!pEvent) {
-        qWarning("resizeEvent: pEvent is NULL");
-        return false;
-    }
-    if (!m_bInit || (m_nPlayState != StatePlaying && m_nPlayState != StatePaused))
-        return true;
-    if (MRK_Draw_ResizeEvent(m_hHandle, pEvent, m_nWndIndex) != MRK_OK) {
-        qWarning("MRK_Draw_ResizeEvent execution failure");
-        return false;
-    }
-    return true;
+    return forward(pEvent, "resizeEvent: pEvent is NULL", "MRK_Draw_ResizeEvent execution failure", false,
+                   [&] { return MRK_Draw_ResizeEvent(m_hHandle, pEvent, m_nWndIndex); });
 }
 
 // ---- Shapes and drawing ---------------------------------------------------------
@@ -684,65 +671,42 @@ bool LoadDrawControl::GetImageCoordinate(const QPointF &widgetPoint, QPointF &pi
 
 bool LoadDrawControl::SetDataCallback()
 {
-    if (!m_hHandle || !m_pCallBackInfo)
-        return false;
-    if (MRK_View_SetDataCallBack(m_hHandle, m_nDataType, m_pCallBackInfo->pDataCallBack, m_pCallBackInfo->pUser)
-        != MRK_OK) {
-        qWarning("MRK_View_SetDataCallBack Register failed.");
-        return false;
-    }
-    return true;
+    return m_hHandle && m_pCallBackInfo
+           && registered(MRK_View_SetDataCallBack(m_hHandle, m_nDataType, m_pCallBackInfo->pDataCallBack,
+                                                  m_pCallBackInfo->pUser),
+                         "MRK_View_SetDataCallBack Register failed.");
 }
 
 bool LoadDrawControl::SetPlayEndCallback()
 {
-    if (!m_hHandle || !m_pCallBackInfo)
-        return false;
-    if (MRK_View_SetPlayEndCallBack(m_hHandle, m_pCallBackInfo->pPlayEndCallBack, m_pCallBackInfo->pUser) != MRK_OK) {
-        qWarning("MRK_View_SetPlayEndCallBack Register failed.");
-        return false;
-    }
-    return true;
+    return m_hHandle && m_pCallBackInfo
+           && registered(MRK_View_SetPlayEndCallBack(m_hHandle, m_pCallBackInfo->pPlayEndCallBack, m_pCallBackInfo->pUser),
+                         "MRK_View_SetPlayEndCallBack Register failed.");
 }
 
 bool LoadDrawControl::SetRunTimeInfoCallback()
 {
-    if (!m_hHandle || !m_pCallBackInfo)
-        return false;
-    if (MRK_Syst_SetRunTimeInfoCB(m_hHandle, m_pCallBackInfo->pRunTimeInfoCallBack, m_pCallBackInfo->pUser)
-        != MRK_OK) {
-        qWarning("MRK_Syst_SetRunTimeInfoCB Register failed.");
-        return false;
-    }
-    return true;
+    return m_hHandle && m_pCallBackInfo
+           && registered(MRK_Syst_SetRunTimeInfoCB(m_hHandle, m_pCallBackInfo->pRunTimeInfoCallBack, m_pCallBackInfo->pUser),
+                         "MRK_Syst_SetRunTimeInfoCB Register failed.");
 }
 
 bool LoadDrawControl::SetShapeChangeCallback()
 {
-    if (!m_hHandle || !m_pCallBackInfo)
-        return false;
-    if (MRK_Draw_SetNotifyShapeChangeCbFunc(m_hHandle, m_pCallBackInfo->pShapeChangeCallBack,
-                                            reinterpret_cast<unsigned long long>(m_pCallBackInfo->pUser),
-                                            m_nWndIndex)
-        != MRK_OK) {
-        qWarning("MRK_Draw_SetNotifyShapeChangeCbFunc Register failed.");
-        return false;
-    }
-    return true;
+    return m_hHandle && m_pCallBackInfo
+           && registered(MRK_Draw_SetNotifyShapeChangeCbFunc(m_hHandle, m_pCallBackInfo->pShapeChangeCallBack,
+                                                             reinterpret_cast<unsigned long long>(m_pCallBackInfo->pUser),
+                                                             m_nWndIndex),
+                         "MRK_Draw_SetNotifyShapeChangeCbFunc Register failed.");
 }
 
 bool LoadDrawControl::SetShapeLayerChangeCallback()
 {
-    if (!m_hHandle || !m_pCallBackInfo)
-        return false;
-    if (MRK_Draw_SetNotifyShapeLayerChangeCbFunc(m_hHandle, m_pCallBackInfo->pShapeLayerChangeCallBack,
-                                                 reinterpret_cast<unsigned long long>(m_pCallBackInfo->pUser),
-                                                 m_nWndIndex)
-        != MRK_OK) {
-        qWarning("MRK_Draw_SetNotifyShapeLayerChangeCbFunc Register failed.");
-        return false;
-    }
-    return true;
+    return m_hHandle && m_pCallBackInfo
+           && registered(MRK_Draw_SetNotifyShapeLayerChangeCbFunc(
+                             m_hHandle, m_pCallBackInfo->pShapeLayerChangeCallBack,
+                             reinterpret_cast<unsigned long long>(m_pCallBackInfo->pUser), m_nWndIndex),
+                         "MRK_Draw_SetNotifyShapeLayerChangeCbFunc Register failed.");
 }
 
 bool LoadDrawControl::RegisterCallbacks()

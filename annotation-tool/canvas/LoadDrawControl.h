@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QMouseEvent;
@@ -138,6 +139,11 @@ private:
     static void MediaInfoCallBack(const MRK_MEDIA_INFO *info, unsigned long long user);
     bool createHandle();
     bool logged(const char *function, MRK_ERROR result);
+    // An event handed to the engine in its play states (paused only, or
+    // playing and paused), a null event refused, a failure logged.
+    bool forward(const void *event, const char *nullText, const char *failureText, bool pausedOnly,
+                 const std::function<MRK_ERROR()> &call);
+    static bool registered(MRK_ERROR result, const char *failureText);
     QWidget *currentWidget() const;
 
     bool m_bInit = false;

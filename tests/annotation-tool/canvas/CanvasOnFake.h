@@ -10,6 +10,7 @@
 #include "QtWait.h"
 #include "TargetModel.h"
 #include "TargetModelControl.h"
+#include "TargetTestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,21 +36,7 @@ inline MRK_SHAPE_INFO box(float x0, float y0, float x1, float y1, int shapeId = 
 
 inline Brannock::clsPropertyPage page(const std::string &name, const std::string &value = "1")
 {
-    Brannock::clsPropertyPage result;
-    result.PropertyPageName = name;
-    result.PropertyPageDescript = name + " text";
-    result.IsDisplay = "1";
-    Brannock::clsTagGroup group;
-    group.TagGroupName = "g1";
-    Brannock::clsTag tag;
-    tag.TagName = "color";
-    Brannock::clsSubTag subTag;
-    subTag.SubTagName = "v";
-    subTag.SubTagValue = value;
-    tag.SubTags.push_back(subTag);
-    group.Tags.push_back(tag);
-    result.TagGroups.push_back(group);
-    return result;
+    return TargetTest::page(name, name + " text", value);
 }
 
 inline Brannock::clsTarget storedBox(int id, float x0, float y0, float x1, float y1, const std::string &kind = "car",
@@ -84,20 +71,9 @@ inline QString noticesOf(const std::function<void()> &action)
     return seen;
 }
 
-// Models handed out by the pool and not back; history entries waiting in the
-// free pool are emptied first, so only the frame and the live history count.
 inline int liveModels()
 {
-    History *history = History::GetInstance();
-    QList<HistoryInfo *> recycled;
-    while (history->FreeCount() > 0)
-        recycled.append(history->AcquireInfo());
-    for (HistoryInfo *info : recycled) {
-        info->SetSnapshots(new HistoryData(true), new HistoryData(true));
-        history->RecycleInfo(info);
-    }
-    TargetModelManager *pool = TargetModelManager::GetInstance();
-    return pool->CreatedCount() - pool->FreeCount();
+    return TargetTest::LiveTargetModels();
 }
 
 } // namespace CanvasFake
