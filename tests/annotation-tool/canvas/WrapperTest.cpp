@@ -99,8 +99,9 @@ TEST_F(WrapperOnFake, PlayOpensThenSetsUpTheEngineInOrder)
     // The callbacks are registered once, before the first opening.
     EXPECT_EQ(FakeMRK::callCount(QStringLiteral("MRK_View_SetDataCallBack")), 1);
     for (const FakeMRK::Call &call : FakeMRK::calls()) {
-        if (call.function == QLatin1String("MRK_Draw_Set_Opacity"))
+        if (call.function == QLatin1String("MRK_Draw_Set_Opacity")) {
             EXPECT_EQ(call.args.value(0).toDouble(), 0.0);
+        }
     }
     const QStringList shapeOps = FakeMRK::callLines({QStringLiteral("MRK_Draw_Set_EnableShapeOP")});
     ASSERT_EQ(shapeOps.size(), 2);
