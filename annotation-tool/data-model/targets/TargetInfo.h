@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QMetaType>
 #include <QSharedPointer>
 #include <QString>
 
@@ -29,3 +30,5 @@ struct TargetListInfo
 // an empty table.
 using TargetInfoPtr = QSharedPointer<TargetInfo>;
 using TargetListInfoPtr = QSharedPointer<TargetListInfo>;
+Q_DECLARE_METATYPE(TargetInfoPtr)
+Q_DECLARE_METATYPE(TargetListInfoPtr)

@@ -79,22 +79,7 @@ protected:
         }
     }
 
-    // Models in use outside the pool. Entries back in the history's free
-    // pool keep their snapshots until reused; they are emptied first so the
-    // count shows only what the frame and the live history hold.
-    static int liveModels()
-    {
-        History *history = History::GetInstance();
-        QList<HistoryInfo *> recycled;
-        while (history->FreeCount() > 0)
-            recycled.append(history->AcquireInfo());
-        for (HistoryInfo *info : recycled) {
-            info->SetSnapshots(new HistoryData(true), new HistoryData(true));
-            history->RecycleInfo(info);
-        }
-        TargetModelManager *pool = TargetModelManager::GetInstance();
-        return pool->CreatedCount() - pool->FreeCount();
-    }
+    static int liveModels() { return LiveTargetModels(); }
 
     ConfigFolder m_folder;
     CalibInfoManager m_store;

@@ -4,6 +4,7 @@
 
 #include "CalibInfo.h"
 #include "CalibTestRecords.h"
+#include "History.h"
 #include "MRKEditSDK.h"
 #include "TargetModel.h"
 #include "TargetModelControl.h"
@@ -84,6 +85,23 @@ inline std::string controlJson(TargetModelControl &control)
     Brannock::clsFrameInfo frame = MarquellTest::frame("10");
     control.ConvetToFrameInfo(&frame);
     return frameJson(frame);
+}
+
+// Models handed out by the pool and not back. Entries back in the history's
+// free pool keep their snapshots until reused; they are emptied first so the
+// count shows only what the frame and the live history hold.
+inline int LiveTargetModels()
+{
+    History *history = History::GetInstance();
+    QList<HistoryInfo *> recycled;
+    while (history->FreeCount() > 0)
+        recycled.append(history->AcquireInfo());
+    for (HistoryInfo *info : recycled) {
+        info->SetSnapshots(new HistoryData(true), new HistoryData(true));
+        history->RecycleInfo(info);
+    }
+    TargetModelManager *pool = TargetModelManager::GetInstance();
+    return pool->CreatedCount() - pool->FreeCount();
 }
 
 } // namespace TargetTest
