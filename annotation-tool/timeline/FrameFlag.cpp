@@ -13,11 +13,20 @@ FrameFlag::FrameFlag(const SliceInfo &info, QObject *parentObject, int type)
     : SliceItemBase(info)
     , m_type(type)
     , m_scene(qobject_cast<SliceScene *>(parentObject))
-    , m_menu(new QMenu)
 {
     setZValue(3);
-    QAction *remove = m_menu->addAction(QStringLiteral("删除"));
-    connect(remove, &QAction::triggered, this, &FrameFlag::slotRemoveItem);
+}
+
+QMenu *FrameFlag::ContextMenu()
+{
+    // Made on the first right click: a long video carries thousands of
+    // flags, and a menu is a widget of its own.
+    if (!m_menu) {
+        m_menu = new QMenu;
+        QAction *remove = m_menu->addAction(QStringLiteral("删除"));
+        connect(remove, &QAction::triggered, this, &FrameFlag::slotRemoveItem);
+    }
+    return m_menu;
 }
 
 FrameFlag::~FrameFlag()
@@ -41,23 +50,19 @@ QString FrameFlag::ToolTipText() const
 
 bool FrameFlag::DrawItem(QPainter *painter)
 {
+    // Shapes made once: a long video paints thousands of flags.
+    static const QPolygonF large = QPolygonF() << QPointF(0, 5) << QPointF(5, 0) << QPointF(10, 5) << QPointF(5, 10)
+                                               << QPointF(0, 5);
+    static const QPolygonF small = QPolygonF() << QPointF(2, 5) << QPointF(5, 2) << QPointF(8, 5) << QPointF(5, 8)
+                                               << QPointF(2, 5);
     QColor color = Qt::gray;
-    bool large = false;
-    if (m_selected) {
+    if (m_selected)
         color = QColor(255, 128, 0);
-        large = true;
-    } else if (m_hovered) {
+    else if (m_hovered)
         color = QColor(60, 151, 228);
-        large = true;
-    }
     painter->setPen(QPen(color, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter->setBrush(QBrush(color, Qt::SolidPattern));
-    QPolygonF diamond;
-    if (large)
-        diamond << QPointF(0, 5) << QPointF(5, 0) << QPointF(10, 5) << QPointF(5, 10) << QPointF(0, 5);
-    else
-        diamond << QPointF(2, 5) << QPointF(5, 2) << QPointF(8, 5) << QPointF(5, 8) << QPointF(2, 5);
-    painter->drawPolygon(diamond, Qt::WindingFill);
+    painter->setBrush(color);
+    painter->drawPolygon(m_selected || m_hovered ? large : small, Qt::WindingFill);
     return true;
 }
 
@@ -90,8 +95,9 @@ void FrameFlag::mousePressEvent(QGraphicsSceneMouseEvent *event)
     } else if (event->buttons() == Qt::RightButton) {
         m_selected = true;
         if (mapRectToScene(boundingRect()).contains(event->scenePos())) {
-            m_menu->setFixedWidth(64);
-            m_menu->exec(event->screenPos());
+            QMenu *menu = ContextMenu();
+            menu->setFixedWidth(64);
+            menu->exec(event->screenPos());
         }
     }
     update();

@@ -17,7 +17,8 @@ public:
 
     // The tool tip text of the flag.
     QString ToolTipText() const;
-    QMenu *ContextMenu() const { return m_menu; }
+    // The menu with its one entry "删除".
+    QMenu *ContextMenu();
 
     QRectF boundingRect() const override;
     bool DrawItem(QPainter *painter) override;
@@ -45,5 +46,5 @@ protected:
 
 private:
     SliceScene *m_scene;
-    QMenu *m_menu;
+    QMenu *m_menu = nullptr;
 };

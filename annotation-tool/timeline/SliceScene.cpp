@@ -33,6 +33,9 @@ SliceScene::~SliceScene() = default;
 
 void SliceScene::InitScene()
 {
+    // Thousands of flags move on every zoom: an index would be rebuilt more
+    // often than it is asked.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
     m_tracks.insert(1, QList<SliceItemBase *>());
     if (!connect(this, &QGraphicsScene::sceneRectChanged, this, &SliceScene::On_SceneRectChanged))
         qDebug() << "SliceScene InitScene 信号槽关联失败";
@@ -120,10 +123,24 @@ bool SliceScene::LayoutItems()
 
     const double ppf = m_ruler->PixelsPerFrame();
     const QList<SliceItemBase *> &items = track();
+    // Where flags stand closer than a pixel (a long video seen whole), one
+    // flag per pixel column is shown: the others would be painted over it
+    // pixel for pixel. Selected flags always show. Hidden ones stay in the
+    // track, selectable by range and deletable as before.
+    QVector<bool> columnTaken(int(qMax(0.0, sceneRect().width())) + 16, false);
     for (int i = 1; i < items.size(); ++i) {
         auto *flag = static_cast<FrameFlag *>(items.at(i));
-        flag->setPos(flag->m_frame * ppf + 2, kFlagY);
-        flag->setVisible(flag->m_frame != -1 && !m_hidden);
+        const double x = flag->m_frame * ppf + 2;
+        flag->setPos(x, kFlagY);
+        bool shown = flag->m_frame != -1 && !m_hidden;
+        if (shown && !flag->m_selected) {
+            const int column = int(x);
+            if (column >= 0 && column < columnTaken.size()) {
+                shown = !columnTaken.at(column);
+                columnTaken[column] = true;
+            }
+        }
+        flag->setVisible(shown);
         flag->update();
     }
     trackItem->SetPixelsPerFrame(ppf);
@@ -343,8 +360,11 @@ void SliceScene::On_FramePressed(ulong frame)
         } else if (!ctrl) {
             flag->m_selected = false;
         }
-        if (flag->m_selected != wasSelected)
+        if (flag->m_selected != wasSelected) {
+            if (flag->m_selected && !m_hidden)
+                flag->show(); // a flag left out for density shows once selected
             flag->update();
+        }
     }
 }
 

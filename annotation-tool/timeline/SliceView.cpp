@@ -16,6 +16,8 @@ SliceView::SliceView(SliceScene *scene, EditWndContainer *parent)
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every item sets its own pen and brush: no state to save around each.
+    setOptimizationFlags(QGraphicsView::DontSavePainterState);
 }
 
 void SliceView::SetBackgroundColor(const QColor &color)

@@ -348,6 +348,33 @@ TEST_F(Timeline, CtrlWheelZoomsAroundTheFrameUnderTheMouse)
     EXPECT_GE(scene()->TrackItem()->Width(), trackWidth); // the track never narrows
 }
 
+TEST_F(Timeline, DenseFlagsShowOnePerPixelYetAllStaySelectable)
+{
+    const TimelineFile file = addVideo(3600); // 90,000 frames in about 1,000 pixels
+    container->UpdateFile(&file);
+    SliceScene::FrameList frames;
+    for (int f = 0; f < 400; ++f)
+        frames.append({f, 1});
+    scene()->UpdateFrameFlags(frames);
+    ASSERT_LT(scene()->Ruler()->PixelsPerFrame(), 0.2);
+    const int shown = visibleFlags().size();
+    EXPECT_GE(shown, 2);
+    EXPECT_LT(shown, 40);
+    for (int i = 1; i < visibleFlags().size(); ++i)
+        EXPECT_NE(int(visibleFlags().at(i - 1)->x()), int(visibleFlags().at(i)->x()));
+
+    scene()->On_FramePressed(3);
+    FrameFlag *third = scene()->FrameFlags().at(3);
+    EXPECT_TRUE(third->m_selected);
+    EXPECT_TRUE(third->isVisible()); // a selected flag always shows
+    modifiers = Qt::ShiftModifier;
+    scene()->On_FramePressed(250);
+    EXPECT_EQ(248, selectedFrames().size());
+    QSignalSpy deleted(scene(), &SliceScene::Sig_DeleteFrameInfo);
+    scene()->On_DeleteFrameInfo();
+    EXPECT_EQ(248, deleted.count());
+}
+
 TEST_F(Timeline, ThirtyHourSliceGivesAnEmptyTimeLine)
 {
     const TimelineFile file = addVideo(30 * 3600, {{10, 1}});
