@@ -104,14 +104,16 @@ StatusGauges::~StatusGauges()
 
 QProgressBar *StatusGauges::makeGauge(const QString &title)
 {
-    m_statusBar->addWidget(new QLabel(title, m_statusBar));
+    // Permanent widgets: a status message (the disk warning) stands beside
+    // the gauges instead of being painted over them.
+    m_statusBar->addPermanentWidget(new QLabel(title, m_statusBar));
     auto *gauge = new QProgressBar(m_statusBar);
     gauge->setRange(0, 100);
     gauge->setValue(0);
     gauge->setFixedSize(60, 20);
     gauge->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     gauge->setStyleSheet(QString::fromLatin1(kGaugeGreenStyle));
-    m_statusBar->addWidget(gauge);
+    m_statusBar->addPermanentWidget(gauge);
     return gauge;
 }
 

@@ -18,6 +18,8 @@ SliceView::SliceView(SliceScene *scene, EditWndContainer *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Every item sets its own pen and brush: no state to save around each.
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
+    // The cursor's label box is drawn only with antialiasing on.
+    setRenderHint(QPainter::Antialiasing, true);
 }
 
 void SliceView::SetBackgroundColor(const QColor &color)
