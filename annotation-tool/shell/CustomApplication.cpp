@@ -18,19 +18,28 @@ CustomApplication::~CustomApplication()
         SaveSettingValues();
 }
 
+void RouteToolWindowEvent(HotKeyDispatcher *hotKeys, const std::function<void()> &repaint, QObject *receiver,
+                          QEvent *event)
+{
+    if (!hotKeys || !receiver || !event)
+        return;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Resize)
+        return;
+    // Every top-level window of the tool gets its events through one of
+    // these first, so each key reaches the hot keys exactly once.
+    if (qstrcmp(receiver->metaObject()->className(), "QWidgetWindow") != 0)
+        return;
+    if (type == QEvent::KeyPress)
+        hotKeys->On_KeyPress(static_cast<QKeyEvent *>(event));
+    else if (type == QEvent::KeyRelease)
+        hotKeys->On_KeyRelease(static_cast<QKeyEvent *>(event));
+    else if (repaint)
+        repaint();
+}
+
 bool CustomApplication::notify(QObject *receiver, QEvent *event)
 {
-    if (m_hotKeys && receiver && event) {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::Resize)
-            && qstrcmp(receiver->metaObject()->className(), "QWidgetWindow") == 0) {
-            if (type == QEvent::KeyPress)
-                m_hotKeys->On_KeyPress(static_cast<QKeyEvent *>(event));
-            else if (type == QEvent::KeyRelease)
-                m_hotKeys->On_KeyRelease(static_cast<QKeyEvent *>(event));
-            else if (m_repaint)
-                m_repaint();
-        }
-    }
+    RouteToolWindowEvent(m_hotKeys, m_repaint, receiver, event);
     return QApplication::notify(receiver, event);
 }

@@ -7,6 +7,13 @@
 #include <functional>
 
 class HotKeyDispatcher;
+class QEvent;
+
+// The routing of CustomApplication::notify, before the normal delivery: key
+// presses and releases to a "QWidgetWindow" go to the hot keys, a resize of
+// one repaints (when a repaint is given). Nothing is consumed.
+void RouteToolWindowEvent(HotKeyDispatcher *hotKeys, const std::function<void()> &repaint, QObject *receiver,
+                          QEvent *event);
 
 // The tool's application object. Every key press and key release addressed
 // to one of the tool's top-level windows (their "QWidgetWindow") goes to the

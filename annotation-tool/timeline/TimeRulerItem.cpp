@@ -22,18 +22,18 @@ constexpr int kFirstStepCount = 36;
 constexpr int kLastStepCount = 119;
 constexpr double kLabelWidth = 55;
 
-QFont timelineFont()
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(12);
-    return font;
-}
-
 } // namespace
 
 TimeRulerItem::TimeRulerItem(SliceScene *scene)
     : m_scene(scene)
 {
+}
+
+QFont TimeRulerItem::TimelineFont()
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(12);
+    return font;
 }
 
 bool TimeRulerItem::CalculateResolution(double width)
@@ -172,7 +172,7 @@ void TimeRulerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 {
     painter->fillRect(QRectF(0, 0, m_width, Timeline::kRulerHeight), Qt::gray);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter->setFont(timelineFont());
+    painter->setFont(TimelineFont());
     painter->drawText(QRectF(-19, 1, kLabelWidth, 16), Qt::AlignCenter, QStringLiteral("0"));
     if (!ticksDrawable())
         return;
@@ -198,7 +198,7 @@ void TimeRulerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     }
 
     painter->setPen(QPen(QColor(217, 13, 176, 255), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter->setFont(timelineFont());
+    painter->setFont(TimelineFont());
     const double h = m_hoverPos.x();
     if (h < Timeline::kLeftMargin) {
         painter->drawLine(QPointF(7, 0), QPointF(7, 23));

@@ -2,6 +2,7 @@
 
 #include "SliceInfo.h"
 
+#include <QFont>
 #include <QGraphicsObject>
 #include <QVector>
 
@@ -38,6 +39,9 @@ public:
     // "%02d:%02d.%d" (minutes, seconds, milliseconds) below an hour,
     // "%02d:%02d:%02d" from an hour on.
     static QString FormatTime(qint64 ms);
+    // The time line's text font: "微软雅黑" at 12 pixels (or the fallback
+    // the system picks).
+    static QFont TimelineFont();
 
     bool HasScale() const;
     double MsPerPixel() const;

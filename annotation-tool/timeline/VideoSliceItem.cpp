@@ -43,9 +43,7 @@ bool VideoSliceItem::DrawItem(QPainter *painter)
 {
     painter->fillRect(QRectF(0, 0, m_width, 30), QColor(61, 61, 61));
     painter->setPen(QPen(QColor(216, 216, 216), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(12);
-    painter->setFont(font);
+    painter->setFont(TimeRulerItem::TimelineFont());
     for (const auto &label : FrameLabels())
         painter->drawText(QRectF(label.first, 0, 55, 16), Qt::AlignLeft, label.second);
     return true;

@@ -2,13 +2,17 @@
 // steps and the keys that pass on as plain key presses.
 #include "HotKeyDispatcher.h"
 
+#include "CustomApplication.h"
+
 #include "SettingsStore.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,44 @@ TEST_F(HotKeys, TableComesFromTheGlobalSettings)
     }
     press(Qt::Key_H);
     EXPECT_EQ(QList<int>({13}), ints(calib));
+}
+
+} // namespace
+
+namespace {
+
+// The application's routing: events of a top-level window's QWidgetWindow
+// reach the hot keys (once), those of the widgets inside do not.
+TEST(ToolEventRouting, KeysOfTopLevelWindowsReachTheHotKeysOnce)
+{
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow *handle = window.windowHandle();
+    ASSERT_NE(nullptr, handle);
+    ASSERT_STREQ("QWidgetWindow", handle->metaObject()->className());
+
+    HotKeyDispatcher dispatcher(&window);
+    dispatcher.SetHotKeyTable(BuildHotKeyCodeTable(clsHotKeyValues()));
+    QSignalSpy calib(&dispatcher, &HotKeyDispatcher::Sig_CalibHotKey);
+    QSignalSpy released(&dispatcher, &HotKeyDispatcher::Sig_KeyRelease);
+    int repaints = 0;
+    const std::function<void()> repaint = [&repaints] { ++repaints; };
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier);
+    RouteToolWindowEvent(&dispatcher, repaint, handle, &press);
+    RouteToolWindowEvent(&dispatcher, repaint, &window, &press); // the widget: not again
+    EXPECT_EQ(QList<int>({1}), ints(calib));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier);
+    RouteToolWindowEvent(&dispatcher, repaint, handle, &release);
+    EXPECT_EQ(1, released.count());
+    QResizeEvent resize(QSize(10, 10), QSize(5, 5));
+    RouteToolWindowEvent(&dispatcher, repaint, handle, &resize);
+    RouteToolWindowEvent(&dispatcher, repaint, &window, &resize);
+    EXPECT_EQ(1, repaints);
+    // Before the main window is known nothing is routed.
+    RouteToolWindowEvent(nullptr, repaint, handle, &press);
+    EXPECT_EQ(1, calib.count());
 }
 
 } // namespace
