@@ -314,6 +314,35 @@ TEST_F(Timeline, RulerClicksSeekAndClampToTheEnds)
     EXPECT_TRUE(QTest::qWaitFor([this] { return scene()->Cursor()->m_frame == 777; }, 2000));
 }
 
+TEST_F(Timeline, DraggingTheCursorSeeksInStepsAndStopsAtTheEndMarker)
+{
+    const TimelineFile file = addVideo(60);
+    container->UpdateFile(&file);
+    paint();
+    TimeRulerItem *ruler = scene()->Ruler();
+    QWidget *viewport = container->View()->viewport();
+    auto send = [&](QEvent::Type type, double sceneX, Qt::MouseButtons buttons) {
+        const QPoint at = viewPointOfScene(sceneX, 12);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    // The cursor stands on frame 0: its band on the ruler starts the drag.
+    send(QEvent::MouseButtonPress, 8, Qt::LeftButton);
+    ASSERT_TRUE(scene()->m_dragging);
+    EXPECT_TRUE(host.seeks.isEmpty());
+    send(QEvent::MouseMove, 9, Qt::LeftButton); // under 3 pixels: nothing
+    EXPECT_TRUE(host.seeks.isEmpty());
+    send(QEvent::MouseMove, 200, Qt::LeftButton);
+    ASSERT_EQ(1, host.seeks.size());
+    EXPECT_EQ(ruler->FrameAtX(container->View()->mapToScene(viewPointOfScene(200, 12)).x()), host.seeks.last());
+    send(QEvent::MouseMove, ruler->m_endMarkerX + 40, Qt::LeftButton);
+    EXPECT_EQ(ruler->FrameAtX(ruler->m_endMarkerX), host.seeks.last());
+    EXPECT_NEAR(ruler->XOfFrame(host.seeks.last()), scene()->Cursor()->x() + 7, 1.0);
+    send(QEvent::MouseButtonRelease, ruler->m_endMarkerX + 40, Qt::NoButton);
+    EXPECT_FALSE(scene()->m_dragging);
+}
+
 TEST_F(Timeline, CtrlWheelZoomsAroundTheFrameUnderTheMouse)
 {
     const TimelineFile file = addVideo(600);
