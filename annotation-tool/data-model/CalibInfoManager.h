@@ -164,6 +164,9 @@ public:
     // Writes every open record, and every record still waiting for its save,
     // to its annotation file. Takes no lock: for the crash handler only.
     void SaveAllCalibInfo();
+    // The same under the store's lock, for an orderly stop (SIGTERM) while
+    // the save thread may still be working.
+    void SaveAllCalibInfoLocked();
 
 signals:
     void Sig_SetFileInfoAlreadyHasCalibInfoFlag(QString strFilePath, bool bIsHavingTargets, bool bFlag);

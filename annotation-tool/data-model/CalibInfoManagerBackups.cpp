@@ -156,3 +156,9 @@ void CalibInfoManager::SaveAllCalibInfo()
             writeRecordForCrash(*it.value());
     }
 }
+
+void CalibInfoManager::SaveAllCalibInfoLocked()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    SaveAllCalibInfo();
+}

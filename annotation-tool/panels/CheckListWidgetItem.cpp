@@ -1,6 +1,6 @@
 #include "CheckListWidgetItem.h"
 
-#include "TaskPictures.h"
+#include "MarquellResources.h"
 
 CheckListWidgetItem::CheckListWidgetItem(const QIcon &icon, const QString &text)
     : QListWidgetItem(icon, text)
@@ -11,7 +11,7 @@ CheckListWidgetItem::~CheckListWidgetItem() = default;
 
 void CheckListWidgetItem::SetChecked(bool checked)
 {
-    InitTaskPictures();
+    InitMarquellResources();
     m_bChecked = checked;
     setIcon(QIcon(checked ? QStringLiteral(":/Velistra/Resources/Checked.png")
                           : QStringLiteral(":/Velistra/Resources/UnChecked.png")));

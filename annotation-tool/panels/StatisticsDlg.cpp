@@ -3,7 +3,7 @@
 #include "CalibInfoManager.h"
 #include "CheckListWidgetItem.h"
 #include "StatisticsItem.h"
-#include "TaskPictures.h"
+#include "MarquellResources.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -48,7 +48,7 @@ void setItemLook(QListWidgetItem *item, const QColor &text, bool clearBackground
 StatisticsDlg::StatisticsDlg(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
 {
-    InitTaskPictures();
+    InitMarquellResources();
     setObjectName(QStringLiteral("StatisticsDlg"));
     setWindowTitle(QStringLiteral("统计结果显示"));
     resize(576, 537);

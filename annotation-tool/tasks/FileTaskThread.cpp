@@ -5,7 +5,7 @@
 #include "FileTask.h"
 #include "FileTaskManager.h"
 #include "NonModalMessageBox.h"
-#include "TaskPictures.h"
+#include "MarquellResources.h"
 #include "YuvToRGB.h"
 
 #include <QDebug>
@@ -26,7 +26,7 @@ QImage thumbOf(const QImage &picture)
 // The placeholder of a file that gave no picture.
 QImage invalidThumb()
 {
-    InitTaskPictures();
+    InitMarquellResources();
     return thumbOf(QImage(QStringLiteral(":/Velistra/Resources/invalid.jpg")));
 }
 

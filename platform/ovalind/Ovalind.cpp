@@ -28,6 +28,12 @@ char g_reportPrefix[PATH_MAX] = {0};  // "<folder>/<program>_"
 char g_dumpFolder[PATH_MAX] = {0};
 volatile int g_option = 0;
 volatile sig_atomic_t g_reporting = 0;
+char g_fixedReport[PATH_MAX] = {0};   // absolute; replaced at every crash
+OvalindCrashHook g_crashHook = nullptr;
+void* g_crashHookUser = nullptr;
+int g_terminatePipe[2] = {-1, -1};
+bool g_terminateWatched = false;
+struct sigaction g_previousTerminate;
 
 // ---- async-signal-safe helpers --------------------------------------------
 
@@ -106,6 +112,8 @@ void writeAll(int fd, const char* text, size_t length)
     }
 }
 
+void writeReportBody(int fd, int signalNumber, siginfo_t* info);
+
 void writeReport(int signalNumber, siginfo_t* info)
 {
     if (g_reportPrefix[0] == '\0')
@@ -128,6 +136,43 @@ void writeReport(int signalNumber, siginfo_t* info)
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
+    writeReportBody(fd, signalNumber, info);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The fixed report: the same text followed by the process's memory map, so
+// that the addresses of the backtrace can be placed in their libraries.
+void writeFixedReport(int signalNumber, siginfo_t* info)
+{
+    if (g_fixedReport[0] == '\0')
+        return;
+    const int fd = ::open(g_fixedReport, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    writeReportBody(fd, signalNumber, info);
+    static const char kMapTitle[] = "memory map:\n";
+    writeAll(fd, kMapTitle, sizeof(kMapTitle) - 1);
+    const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (maps >= 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t count = ::read(maps, buffer, sizeof(buffer));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            writeAll(fd, buffer, static_cast<size_t>(count));
+        }
+        ::close(maps);
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void writeReportBody(int fd, int signalNumber, siginfo_t* info)
+{
+    size_t used = 0;
     char header[512];
     used = appendText(header, 0, sizeof(header), "crash report\nsignal: ");
     used = appendText(header, used, sizeof(header), signalName(signalNumber));
@@ -146,8 +191,6 @@ void writeReport(int signalNumber, siginfo_t* info)
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
     ::backtrace_symbols_fd(frames, count, fd);
-    ::fsync(fd);
-    ::close(fd);
 }
 
 void onFatalSignal(int signalNumber, siginfo_t* info, void*)
@@ -156,6 +199,9 @@ void onFatalSignal(int signalNumber, siginfo_t* info, void*)
     if (!g_reporting) {
         g_reporting = 1;
         writeReport(signalNumber, info);
+        writeFixedReport(signalNumber, info);
+        if (g_crashHook)
+            g_crashHook(signalNumber, g_crashHookUser);
     }
     // Let the signal take its default course: the process ends as it would
     // have without the handler, with the same status and core dump.
@@ -165,6 +211,17 @@ void onFatalSignal(int signalNumber, siginfo_t* info, void*)
     sigemptyset(&defaultAction.sa_mask);
     ::sigaction(signalNumber, &defaultAction, nullptr);
     ::raise(signalNumber);
+}
+
+void onTerminateSignal(int)
+{
+    const int savedErrno = errno;
+    if (g_terminatePipe[1] >= 0) {
+        const char byte = 1;
+        // A full pipe already holds a wake-up: nothing is lost.
+        (void)!::write(g_terminatePipe[1], &byte, 1);
+    }
+    errno = savedErrno;
 }
 
 std::string programName()
@@ -259,6 +316,70 @@ bool OvalindSetDumpFolder(const char* folder)
     std::memcpy(g_dumpFolder, path.c_str(), path.size() + 1);
     std::memcpy(g_reportPrefix, prefix.c_str(), prefix.size() + 1);
     return true;
+}
+
+bool OvalindSetFixedReport(const char* path)
+{
+    if (!path || !*path) {
+        g_fixedReport[0] = '\0';
+        return true;
+    }
+    std::string full(path);
+    if (full[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof(cwd)))
+            return false;
+        full = std::string(cwd) + "/" + full;
+    }
+    if (full.size() + 1 > sizeof(g_fixedReport))
+        return false;
+    std::memcpy(g_fixedReport, full.c_str(), full.size() + 1);
+    return true;
+}
+
+std::string OvalindFixedReport()
+{
+    return std::string(g_fixedReport);
+}
+
+void OvalindSetCrashHook(OvalindCrashHook hook, void* user)
+{
+    g_crashHookUser = user;
+    g_crashHook = hook;
+}
+
+int OvalindWatchTerminate()
+{
+    if (g_terminateWatched)
+        return g_terminatePipe[0];
+    if (::pipe2(g_terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_terminatePipe[0] = g_terminatePipe[1] = -1;
+        return -1;
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = onTerminateSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGTERM, &action, &g_previousTerminate) != 0) {
+        ::close(g_terminatePipe[0]);
+        ::close(g_terminatePipe[1]);
+        g_terminatePipe[0] = g_terminatePipe[1] = -1;
+        return -1;
+    }
+    g_terminateWatched = true;
+    return g_terminatePipe[0];
+}
+
+void OvalindUnwatchTerminate()
+{
+    if (!g_terminateWatched)
+        return;
+    ::sigaction(SIGTERM, &g_previousTerminate, nullptr);
+    ::close(g_terminatePipe[1]);
+    ::close(g_terminatePipe[0]);
+    g_terminatePipe[0] = g_terminatePipe[1] = -1;
+    g_terminateWatched = false;
 }
 
 void OvalindSetOption(int option)
