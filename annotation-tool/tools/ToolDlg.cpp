@@ -7,6 +7,7 @@
 #include "RunEnvironment.h"
 #include "SettingsStore.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>

@@ -6,6 +6,7 @@
 #include "StatisticsItem.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
