@@ -10,6 +10,8 @@
 #include <QLibrary>
 #include <QString>
 
+#include <vector>
+
 namespace {
 
 const char kPlugin[] = "TalveroChartView";
@@ -24,6 +26,8 @@ struct LoaderState
     QString loadedFrom;
     CreateFunction create = nullptr;
     QString failedFolder;  // a folder whose plug-in did not load: not tried again
+    // The libraries loaded, held (never unloaded) for the life of the program.
+    std::vector<QLibrary *> libraries;
 };
 
 LoaderState &state()
@@ -50,6 +54,7 @@ CreateFunction pluginEntry()
         s.failedFolder = folder;
         return nullptr;
     }
+    s.libraries.push_back(library);
     s.loadedFrom = folder;
     s.create = entry;
     return entry;
