@@ -32,8 +32,10 @@ struct LoaderState
 
 LoaderState &state()
 {
-    static LoaderState s;
-    return s;
+    // Never destroyed, like the libraries it holds: views made from them may
+    // live until the very end, after static objects are gone.
+    static LoaderState *s = new LoaderState;
+    return *s;
 }
 
 CreateFunction pluginEntry()
