@@ -335,9 +335,12 @@ class StorageLowSpeed : public EndpointFixture
 TEST_F(StorageLowSpeed, StalledHostIsAbandoned)
 {
     FakeObjectStorage::Options options;
-    // The host would take the file again after the stall; a sanitizer build,
-    // slower to notice, gets a longer one.
-    options.stallMs = kTalveroTimeScale > 1 ? 40000 : 25000;
+    // The host would take the file again after the stall. How soon libcurl
+    // notices depends on how fast the socket buffers filled, which stretches
+    // to over 20 s on a busy machine; the stall is long enough that an upload
+    // only ends before it when it was abandoned. A sanitizer build, slower
+    // still, gets a longer one.
+    options.stallMs = kTalveroTimeScale > 1 ? 60000 : 40000;
     FakeObjectStorage storage(m_fake, options);
     std::string error;
     ASSERT_TRUE(storage.start(&error)) << error;

@@ -64,8 +64,10 @@ bool calledFromQt(const void* returnAddress)
         std::uintptr_t begin;
         std::uintptr_t end;
     };
-    static const std::vector<Range> qtCode = [] {
-        std::vector<Range> ranges;
+    // Kept to the very end: Qt's GUI library still locks its mutexes in its
+    // own exit handlers, after the program's static objects are gone.
+    static const std::vector<Range>& qtCode = *[] {
+        auto* ranges = new std::vector<Range>;
         ::dl_iterate_phdr(
             [](dl_phdr_info* info, std::size_t, void* data) {
                 if (!info->dlpi_name || !std::strstr(info->dlpi_name, "/libQt5"))
@@ -79,7 +81,7 @@ bool calledFromQt(const void* returnAddress)
                 }
                 return 0;
             },
-            &ranges);
+            ranges);
         return ranges;
     }();
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(returnAddress);

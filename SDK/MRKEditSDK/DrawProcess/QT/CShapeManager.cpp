@@ -4,6 +4,7 @@
 #include "DrawDebug.h"
 #include "ImageSlicer.h"
 #include "PerspectiveWarp.h"
+#include "ShapeRecordRules.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -58,11 +59,6 @@ private:
 constexpr int kPermissionCount = 18;
 constexpr int kIdle = MRK_STATE_IDLE;
 
-bool IsShapeType(int type)
-{
-    return type >= MRK_SHAPE_RECT && type <= MRK_SHAPE_SQUARE;
-}
-
 bool IsLive(const CBaseShape* shape)
 {
     return shape && shape->IsAlive();
@@ -71,29 +67,6 @@ bool IsLive(const CBaseShape* shape)
 QPen OutlinePen(const QColor& color)
 {
     return QPen(QBrush(color), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
-
-// Whether a record's points can become a shape of its type; checked before
-// the shape is touched, so a refused record leaves the shape as it was.
-bool HasValidPointCount(int type, int count)
-{
-    switch (type) {
-    case MRK_SHAPE_RECT:
-    case MRK_SHAPE_SQUARE:
-        return count == 2 || count == 4;
-    case MRK_SHAPE_CIRCLE:
-    case MRK_SHAPE_LINE:
-        return count == 2 || count == 8;
-    case MRK_SHAPE_DOT:
-        return count == 1;
-    case MRK_SHAPE_POLYGON:
-        return count >= 3;
-    case MRK_SHAPE_POLYLINE:
-    case MRK_SHAPE_LINEPEN:
-        return count >= 2;
-    default:
-        return true;
-    }
 }
 
 } // namespace
