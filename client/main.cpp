@@ -8,12 +8,25 @@
 
 #include <QApplication>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char *argv[])
 {
     // The quality charts' web engine is loaded as a plug-in after start-up;
     // it needs the shared OpenGL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#if defined(__SANITIZE_ADDRESS__)
+    // Address-sanitizer builds: Qt's platform plug-ins (the tests' offscreen
+    // one) keep blocks they make while the application object starts and
+    // never free them; the leak check at exit is for the client's own.
+    __lsan_disable();
+#endif
     QApplication app(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 
     // Before anything else: a second start must leave no trace.
     CSingleInstance instance;

@@ -10,6 +10,8 @@
 #include <QLibrary>
 #include <QString>
 
+#include <vector>
+
 namespace {
 
 const char kPlugin[] = "TalveroChartView";
@@ -24,12 +26,16 @@ struct LoaderState
     QString loadedFrom;
     CreateFunction create = nullptr;
     QString failedFolder;  // a folder whose plug-in did not load: not tried again
+    // The libraries loaded, held (never unloaded) for the life of the program.
+    std::vector<QLibrary *> libraries;
 };
 
 LoaderState &state()
 {
-    static LoaderState s;
-    return s;
+    // Never destroyed, like the libraries it holds: views made from them may
+    // live until the very end, after static objects are gone.
+    static LoaderState *s = new LoaderState;
+    return *s;
 }
 
 CreateFunction pluginEntry()
@@ -50,6 +56,7 @@ CreateFunction pluginEntry()
         s.failedFolder = folder;
         return nullptr;
     }
+    s.libraries.push_back(library);
     s.loadedFrom = folder;
     s.create = entry;
     return entry;

@@ -96,6 +96,9 @@ void ShowMessageTip::showMessage(int state, const QString &text)
     toast->setMsgText(text);
     toast->setState(state);
     toast->move(toastPosition(m_mainWidget->mapToGlobal(QPoint(0, 0)), m_mainWidget->width()));
+    // A toast goes with the window it shows over, so none outlives it (and
+    // the application object) when the client closes within its time-out.
+    QObject::connect(m_mainWidget.data(), &QObject::destroyed, toast, [toast]() { delete toast; });
     toast->show();
 }
 

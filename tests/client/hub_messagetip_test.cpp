@@ -99,6 +99,17 @@ TEST_F(ToastTest, AShortToastGoesAwayByItself)
     TALVERO_WAIT_TRUE(toast.isNull(), 3000);
 }
 
+TEST_F(ToastTest, GoesWithTheWindowItShowsOver)
+{
+    auto window = std::make_unique<QWidget>();
+    ShowMessageTip::instance()->setMainWidget(window.get());
+    ShowMessageTip::instance()->showMessage(1, QStringLiteral("x"));
+    ASSERT_EQ(visibleToasts().size(), 1u);
+    const QPointer<Lumafold::CNomalMessage> toast = visibleToasts()[0];
+    window.reset();
+    EXPECT_TRUE(toast.isNull()) << "a toast shown at the client's close outlives every window";
+}
+
 TEST(ToastWithoutMainWidget, ShowsNothing)
 {
     ShowMessageTip::instance()->setMainWidget(nullptr);

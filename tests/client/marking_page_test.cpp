@@ -398,7 +398,9 @@ TEST_F(MarkingPage, ShortcutKeysFollowTheWholeModifierSet)
                 {Qt::Key_D, Qt::NoModifier, 1, 1, 2},
                 {Qt::Key_D, Qt::ShiftModifier, 1, 1, 2}};
     for (const auto &row : rows) {
-        SCOPED_TRACE(QTest::toString(row.key));
+        // QTest::toString hands over a copy that the caller frees.
+        const std::unique_ptr<char[]> keyName(QTest::toString(row.key));
+        SCOPED_TRACE(keyName.get());
         QTest::keyClick(m_page.get(), row.key, row.modifiers);
         EXPECT_EQ(row.tool, m_page->currentTool());
         EXPECT_EQ(row.previous, previous.count());

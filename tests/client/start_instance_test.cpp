@@ -121,8 +121,10 @@ TEST_F(StartInstance, SecondStartHandsOverPromptlyAndTheLoginPageComesBack)
     EXPECT_EQ(0, second->exitCode());
     // Well under a second on an idle machine. The bound only has to tell a hand-over
     // from a second start that waits for a time-out or starts a client of
-    // its own, and must hold on a loaded two-core builder.
-    EXPECT_LT(elapsedMs, 3000);
+    // its own, and must hold on a loaded two-core builder. A sanitizer
+    // build starts the program several times slower; there the exit code
+    // and the untouched folder below tell a hand-over apart.
+    EXPECT_LT(elapsedMs, 3000 * kTalveroTimeScale);
     TALVERO_WAIT_EQ(activations.count(), 1, 2000);
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(page->windowState() & Qt::WindowMinimized);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,5 +26,13 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt starts some animations without an owner (a line edit's clear-button
+    // fade, 160 ms) and frees them on later turns of the event loop: once
+    // their widget is gone, the next tick stops them and they delete
+    // themselves. A test that ends right after destroying such a widget
+    // leaves them to a loop that never turns again; give them their turns,
+    // so that the leak check at exit reports only blocks nothing would free.
+    QTest::qWait(250);
+    return result;
 }

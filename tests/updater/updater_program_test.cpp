@@ -38,7 +38,7 @@ TEST(UpdaterProgramTest, UpdatesTheClientAndItselfThenRestartsTheClient)
         updater.kill();
     ASSERT_TRUE(finished) << updater.readAllStandardError().toStdString();
     EXPECT_EQ(QProcess::NormalExit, updater.exitStatus());
-    EXPECT_EQ(0, updater.exitCode());
+    EXPECT_EQ(0, updater.exitCode()) << updater.readAllStandardError().toStdString();
 
     TALVERO_WAIT_TRUE(QFileInfo::exists(c + "/restart.txt"), 10000);
     TALVERO_WAIT_EQ(UpdaterTree::read(c + "/restart.txt"), QByteArray("1\n"), 5000);
