@@ -33,6 +33,9 @@ int main(int argc, char** argv)
     // themselves. A test that ends right after destroying such a widget
     // leaves them to a loop that never turns again; give them their turns,
     // so that the leak check at exit reports only blocks nothing would free.
+    // Only leak-checking builds need it; the others end at once.
+#if defined(__SANITIZE_ADDRESS__)
     QTest::qWait(250);
+#endif
     return result;
 }
