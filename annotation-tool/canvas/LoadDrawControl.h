@@ -30,7 +30,7 @@ struct CallBackInfo
     void *pUser = nullptr;
 };
 
-// The one piece of the annotation tool that talks to the drawing and media
+// The one part of the annotation tool that talks to the drawing and media
 // SDK. A canvas owns one: through it one SDK handle, one drawing window (the
 // canvas itself) and the player that feeds it. It opens, plays, pauses and
 // seeks media, forwards the canvas's mouse, paint, wheel and resize events to

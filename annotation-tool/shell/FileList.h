@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaskSingleFile.h"
+#include "SingleFileInfo.h"
 
 #include <QFrame>
 #include <QTimer>

@@ -121,9 +121,9 @@ bool FileListWidget::OpenEntry(FileEntryInfo *entry)
         if (entry->media.empty())
             return false;
         auto copyEntryFields = [entry](SingleFileInfo &media) {
-            media.nContinueFlag = entry->bAnnotated ? 1 : 0;
-            media.nFolderFileFlag = entry->nEntryType;
-            media.strDirectory = entry->strFolder;
+            media.nIsContinue = entry->bAnnotated ? 1 : 0;
+            media.nIsFolderFile = entry->nEntryType;
+            media.strDir = entry->strFolder;
         };
         if (!entry->IsSingleFile()) {
             int window = 0;
@@ -271,8 +271,8 @@ bool FileListWidget::On_AddSingleFile(SingleFileInfo *pFileInfo)
             return false;
     }
     pFileInfo->strMediaPath = entry->strPath;
-    pFileInfo->nFolderFileFlag = entry->nEntryType;
-    pFileInfo->strDirectory = entry->strFolder;
+    pFileInfo->nIsFolderFile = entry->nEntryType;
+    pFileInfo->strDir = entry->strFolder;
     entry->media.push_back(std::make_unique<SingleFileInfo>(*pFileInfo));
     entry->bNoMedia = false;
     return true;

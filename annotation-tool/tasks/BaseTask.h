@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-// One piece of background work of the tool: a save, a screenshot run or the
+// One unit of background work of the tool: a save, a screenshot run or the
 // loading of a file. Every task takes the next number of one process-wide
 // counter as its ID (the first task of the process has ID 0; IDs are never
 // reused), so callers keep only the ID and ask the task's queue about it.

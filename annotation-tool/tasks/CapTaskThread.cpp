@@ -79,7 +79,7 @@ bool CapTaskThread::ProcessTask(CapTask *task)
         // One media at a time: a video plays to its end before the next starts.
         m_done = false;
         SelectChannel(media->strPlayPath.isEmpty() ? media->strMediaPath : media->strPlayPath);
-        switch (media->nMediaKind) {
+        switch (media->nMediaType) {
         case 1:
             ok = CapturePicture(*media);
             break;
@@ -93,7 +93,7 @@ bool CapTaskThread::ProcessTask(CapTask *task)
             ok = false; // a kind no play window shows
             break;
         }
-        if (ok && media->nMediaKind == 2) {
+        if (ok && media->nMediaType == 2) {
             m_lastActivityMs = nowMs();
             while (!m_done) {
                 if (nowMs() - m_lastActivityMs > m_silenceLimitMs) {
@@ -140,7 +140,7 @@ clsVideoChannel *CapTaskThread::CurrentChannelLocked()
     return &record->VideoChannels[index];
 }
 
-bool CapTaskThread::CapturePicture(const TaskSingleFile &media)
+bool CapTaskThread::CapturePicture(const SingleFileInfo &media)
 {
     QImage picture;
     if (!picture.load(media.strMediaPath))
@@ -153,9 +153,9 @@ bool CapTaskThread::CapturePicture(const TaskSingleFile &media)
     return ok;
 }
 
-bool CapTaskThread::CaptureFolder(const TaskSingleFile &media)
+bool CapTaskThread::CaptureFolder(const SingleFileInfo &media)
 {
-    for (const QString &path : media.listPicturePaths) {
+    for (const QString &path : media.lstPicturePaths) {
         QImage picture;
         if (!picture.load(path))
             continue;
@@ -168,7 +168,7 @@ bool CapTaskThread::CaptureFolder(const TaskSingleFile &media)
     return true;
 }
 
-bool CapTaskThread::CaptureVideo(const TaskSingleFile &media)
+bool CapTaskThread::CaptureVideo(const SingleFileInfo &media)
 {
     if (!m_player)
         m_player = std::make_unique<TaskVideoPort>();
@@ -257,7 +257,9 @@ void CapTaskThread::SaveShotsLocked(Source source, const clsFrameInfo &frame, co
                                     const QString &mediaFolder, const QString &baseName)
 {
     const bool video = source == Source::Video;
-    const QString frameText = CommonHelper::FromLocal8Bit(frame.FrameNum);
+    // The frame number is read from the annotation file: a crafted one must
+    // not name a place outside the media's "Cap" folder.
+    const QString frameText = EscapeFileNamePart(CommonHelper::FromLocal8Bit(frame.FrameNum));
     switch (m_current->GetMode()) {
     case CapTask::kModeAll:
         savePicture(picture, mediaFolder + QStringLiteral("/Cap/All/") + baseName,

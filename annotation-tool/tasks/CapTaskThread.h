@@ -14,7 +14,7 @@
 
 class CapTask;
 class TaskVideoPort;
-struct TaskSingleFile;
+class SingleFileInfo;
 
 // Runs the screenshot tasks one at a time. Pictures are loaded with Qt;
 // videos are decoded by the player as fast as it can, each decoded frame
@@ -43,9 +43,9 @@ protected:
     void run() override;
 
 private:
-    bool CapturePicture(const TaskSingleFile &media);
-    bool CaptureFolder(const TaskSingleFile &media);
-    bool CaptureVideo(const TaskSingleFile &media);
+    bool CapturePicture(const SingleFileInfo &media);
+    bool CaptureFolder(const SingleFileInfo &media);
+    bool CaptureVideo(const SingleFileInfo &media);
     bool SavePictureShots(const QImage &picture);
     bool SaveFolderPictureShots(const QImage &picture, const QString &picturePath);
     bool OnDecodedFrame(const unsigned char *data, long size, int width, int height, int frameNumber);

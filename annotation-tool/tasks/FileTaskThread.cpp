@@ -165,7 +165,7 @@ bool FileTaskThread::ProcessTask(FileTask *task)
     return RegisterMediaInfo(*fileInfo, mediaInfo);
 }
 
-bool FileTaskThread::ProbePicture(TaskSingleFile &media, Brannock::clsMediaInfo &mediaInfo)
+bool FileTaskThread::ProbePicture(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo)
 {
     QImage picture;
     if (loadPicture(media.strMediaPath, picture)) {
@@ -178,7 +178,7 @@ bool FileTaskThread::ProbePicture(TaskSingleFile &media, Brannock::clsMediaInfo 
         media.nHeight = 0;
         SetWorkingPicture(invalidThumb());
     }
-    media.nMediaKind = 1;
+    media.nMediaType = 1;
     mediaInfo.FilePath = CommonHelper::ToLocal8Bit(media.strMediaPath);
     mediaInfo.FileTime = 0;
     mediaInfo.FrameNum = 1;
@@ -188,7 +188,7 @@ bool FileTaskThread::ProbePicture(TaskSingleFile &media, Brannock::clsMediaInfo 
     return true;
 }
 
-bool FileTaskThread::ProbeFolder(TaskSingleFile &media, Brannock::clsMediaInfo &mediaInfo)
+bool FileTaskThread::ProbeFolder(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo)
 {
     const QDir folder(media.strMediaPath);
     if (!folder.exists())
@@ -213,8 +213,8 @@ bool FileTaskThread::ProbeFolder(TaskSingleFile &media, Brannock::clsMediaInfo &
     QStringList pictures;
     for (const QString &name : qAsConst(names))
         pictures.append(QDir::fromNativeSeparators(folder.absoluteFilePath(name)));
-    media.nMediaKind = 3;
-    media.listPicturePaths = pictures;
+    media.nMediaType = 3;
+    media.lstPicturePaths = pictures;
 
     QImage first;
     if (!loadPicture(pictures.first(), first)) {
@@ -231,7 +231,7 @@ bool FileTaskThread::ProbeFolder(TaskSingleFile &media, Brannock::clsMediaInfo &
     return true;
 }
 
-bool FileTaskThread::ProbeVideo(TaskSingleFile &media, Brannock::clsMediaInfo &mediaInfo)
+bool FileTaskThread::ProbeVideo(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo)
 {
     if (!m_player.Open(media.strMediaPath))
         return false;
@@ -246,7 +246,7 @@ bool FileTaskThread::ProbeVideo(TaskSingleFile &media, Brannock::clsMediaInfo &m
         m_player.Close();
         return false;
     }
-    media.nMediaKind = 2;
+    media.nMediaType = 2;
     m_player.GetImageSize(media.nWidth, media.nHeight);
 
     bool arrived = false;

@@ -10,7 +10,7 @@
 
 class FileTask;
 struct FileEntryInfo;
-struct TaskSingleFile;
+class SingleFileInfo;
 namespace Brannock {
 class clsMediaInfo;
 }
@@ -33,9 +33,9 @@ protected:
     void run() override;
 
 private:
-    bool ProbePicture(TaskSingleFile &media, Brannock::clsMediaInfo &mediaInfo);
-    bool ProbeFolder(TaskSingleFile &media, Brannock::clsMediaInfo &mediaInfo);
-    bool ProbeVideo(TaskSingleFile &media, Brannock::clsMediaInfo &mediaInfo);
+    bool ProbePicture(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo);
+    bool ProbeFolder(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo);
+    bool ProbeVideo(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo);
     bool RegisterMediaInfo(FileEntryInfo &fileInfo, const Brannock::clsMediaInfo &mediaInfo);
     void OnDecodedFrame(const unsigned char *data, long size, int width, int height);
     void SetWorkingPicture(const QImage &picture);

@@ -74,7 +74,7 @@ int capture(const QString &mediaPath, int kind, int mode)
     auto media = std::make_unique<SingleFileInfo>();
     media->strMediaPath = mediaPath;
     media->strPlayPath = mediaPath;
-    media->nMediaKind = kind;
+    media->nMediaType = kind;
     entry.media.push_back(std::move(media));
     auto *task = new CapTask;
     if (!task->Init(&entry, mode)) {
@@ -222,5 +222,23 @@ TEST(CapVideo, AClipOfWidth318GivesShotsThatMatchItsDecodedFrames)
     ASSERT_EQ(QSize(318, 240), shot.size());
     EXPECT_LT(meanDifference(QImage(reference), shot), 6.0);
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/Cap/All/narrow/9.jpg")));
+    store->RemoveCalibInfo(clip, false);
+}
+
+TEST(CapVideo, AFrameNumberFromTheFileNamesNoPlaceOutsideTheCapFolder)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.path() + QStringLiteral("/clip.mp4");
+    ASSERT_EQ(QString(), TestMedia::make({"testsrc=size=160x120:rate=25"},
+                                         {"-t", "1", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf",
+                                          "0", "-pix_fmt", "yuv420p"},
+                                         clip));
+    auto record = recordOf(clip, 2, {{"5", {carTarget(3, {{0.25f, 0.25f}, {0.75f, 0.75f}})}}});
+    record->VideoChannels.front().VideoInfo.mapFrameInfos.begin()->second.FrameNum = "../../../outside";
+    CalibInfoManager *store = CalibInfoManager::GetInstance();
+    ASSERT_TRUE(store->AddCalibInfo(clip, record));
+    EXPECT_EQ(2, capture(clip, 2, CapTask::kModeAll));
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/outside.jpg")));
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Cap/All/clip/..%2F..%2F..%2Foutside.jpg")));
     store->RemoveCalibInfo(clip, false);
 }

@@ -160,14 +160,14 @@ TEST_F(FileTasks, ClassifyPathsBySuffixAndProbeThem)
             continue;
         ASSERT_EQ(1u, loaded.entry.media.size());
         const SingleFileInfo &media = *loaded.entry.media.front();
-        EXPECT_EQ(c.kind, media.nMediaKind);
+        EXPECT_EQ(c.kind, media.nMediaType);
         EXPECT_EQ(c.size, QSize(media.nWidth, media.nHeight));
         EXPECT_EQ(c.path, media.strMediaPath);
         EXPECT_EQ(c.path, media.strPlayPath);
         EXPECT_EQ(QSize(96, 64), loaded.thumbnail.size());
         EXPECT_FALSE(loaded.entry.bAnnotated);
         if (c.pictures) {
-            EXPECT_EQ(QStringList({path("set/B.Jpeg"), path("set/c.PNG")}), media.listPicturePaths);
+            EXPECT_EQ(QStringList({path("set/B.Jpeg"), path("set/c.PNG")}), media.lstPicturePaths);
         }
     }
 }
@@ -220,7 +220,7 @@ TEST_F(FileTasks, AClipGivesItsKindSizeLengthAndFrameCount)
     // Waiting (4), handed over (0), in work (1), done (2).
     EXPECT_EQ(QList<int>({4, 0, 1, 2}), loaded.statusesSeen);
     const SingleFileInfo &media = *loaded.entry.media.front();
-    EXPECT_EQ(2, media.nMediaKind);
+    EXPECT_EQ(2, media.nMediaType);
     EXPECT_EQ(QSize(640, 360), QSize(media.nWidth, media.nHeight));
     Brannock::clsMediaInfo info;
     ASSERT_TRUE(CalibInfoManager::GetInstance()->GetMediaInfoByFilePath(clip, clip, info));
