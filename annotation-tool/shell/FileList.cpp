@@ -123,11 +123,15 @@ void FileList::SavePrevOpenPath()
     // Written through a temporary file and a rename, so the core never reads
     // half a file.
     QSaveFile file(PrevOpenPathFile());
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("cannot write %s: %s", qUtf8Printable(file.fileName()), qUtf8Printable(file.errorString()));
         return;
+    }
     file.write(m_strLastFolder.toUtf8() + '\n');
     file.write(m_strLastFile.toUtf8() + '\n');
-    file.commit();
+    // The client then opens the previous folder and file it still knows.
+    if (!file.commit())
+        qWarning("cannot write %s: %s", qUtf8Printable(file.fileName()), qUtf8Printable(file.errorString()));
 }
 
 bool FileList::AddFile(const QString &path)

@@ -32,8 +32,9 @@ void SaveCalibInfoThread::run()
         const bool savedAgainLater = manager->IsPending(mediaPath, true);
         if (manager->Write(mediaPath, resultPath, !savedAgainLater)) {
             const QString backupPath = CalibInfoManager::GetInstance()->PrepareBackupPath(mediaPath);
-            if (!backupPath.isEmpty())
-                QFile::copy(resultPath, backupPath); // a failed copy changes nothing
+            // A failed copy leaves the saved result as it is; only the backup is missing.
+            if (!backupPath.isEmpty() && !QFile::copy(resultPath, backupPath))
+                qWarning("backup of %s to %s failed", qUtf8Printable(resultPath), qUtf8Printable(backupPath));
             task->SetStatus(BaseTask::kStatusDone);
         } else {
             task->SetStatus(BaseTask::kStatusFailed);
