@@ -14,6 +14,7 @@
 #include "TargetModel.h"
 #include "TargetModelControl.h"
 #include "TargetPropertyPageDlg.h"
+#include "TemplateControl.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -74,6 +75,9 @@ CPlayWnd::CPlayWnd(int nWndIndex, QWidget *parent, CalibInfoManager *store)
     connect(this, &CPlayWnd::Sig_SetShapePointNum, this, &CPlayWnd::On_SetShapePointNum, Qt::QueuedConnection);
     connect(this, &CPlayWnd::Sig_SetShapeMinSize, this, &CPlayWnd::On_SetShapeMinSize, Qt::QueuedConnection);
 
+    if (!SetUpTemplates())
+        qWarning("CPlayWnd: the templates could not be set up");
+
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pTargetModelControl = new TargetModelControl(m_pStore);
     m_pLoadDrawControl = new LoadDrawControl;
@@ -91,6 +95,7 @@ CPlayWnd::CPlayWnd(int nWndIndex, QWidget *parent, CalibInfoManager *store)
         m_nSeqIndex = 0;
         m_nSeekFrame = -1;
     }
+    ReadSizeRectifyTable();
     setAcceptDrops(true);
     setAttribute(Qt::WA_MouseTracking);
 }
@@ -104,6 +109,7 @@ CPlayWnd::~CPlayWnd()
     if (m_pTargetModelControl)
         m_pTargetModelControl->ClearModels();
     delete m_pTargetModelControl;
+    delete m_pTemplateControl;
     delete m_pCurTarget;
     delete m_pFramePage;
     delete m_pMainPage;

@@ -22,6 +22,8 @@ class HistoryInfo;
 class PlayWndHost;
 class TargetModel;
 class TargetModelControl;
+class TemplateConstruct;
+class TemplateControl;
 
 // One canvas of the play and annotation window: shows one opened media file
 // (a picture, a video or a picture sequence) through its SDK wrapper, which
@@ -51,6 +53,12 @@ public:
     int GetToolMode() const { return m_nToolMode; }
     void SetSkipNextPress(bool skip) { m_bSkipNextPress = skip; }
     IDModifyWidget *GetIDModifyWidget() { return &m_IDModifyWidget; }
+    TemplateControl *GetTemplateControl() const { return m_pTemplateControl; }
+    TemplateConstruct *GetTemplateConstruct() const { return m_pTemplateConstruct; }
+    int IsRectified() const { return m_bRectified; }
+    int GetRectifyTarget() const { return m_nRectifyTarget; }
+    // The known sizes of size rectification (page name -> width, height).
+    QMap<QString, QPair<int, int>> GetSizeRectifyTable() const { return m_mapSizeRectify; }
 
     // ---- Media (the play window, its control bar and the time line) -----------
     bool OpenFile(SingleFileInfo *pFileInfo);
@@ -97,6 +105,20 @@ public:
     void ToggleTargetLock();
     void SelectNextTarget();
 
+    // ---- Size rectification ------------------------------------------------------
+    // Reads the known sizes from "Config/SizeRectify.txt"; empty without it.
+    void ReadSizeRectifyTable();
+    // Straightens the picture around the one selected quadrilateral.
+    bool Rectify();
+    // Takes the straightening back: the shapes return to picture coordinates.
+    bool ReRectify();
+
+    // ---- Templates -----------------------------------------------------------------
+    // The ID for a new placed template on the shown frame: one above the
+    // largest placed-template ID and the largest event key of the frame's
+    // stored record, so a placed template never replaces another event.
+    int NewTemplateID() const;
+
     // The decoded-frame handler: runs on the player's thread and posts a copy
     // of the frame's record to the canvas.
     void ProcessPlayCallBack(const MRK_FRAME_DATA *pFrame);
@@ -120,6 +142,13 @@ signals:
     void Sig_SetShowPointIndex();
     void Sig_SetShapePointNum();
     void Sig_SetShapeMinSize();
+    void Sig_UpdateUIRectify(int nStatus);
+    void Sig_LstShapeText(QStringList &lstShapeText);
+    void Sig_InfoListAddTemplate(int nTemplateID, int nTemplateIndex);
+    void Sig_InfoListDeleteTemplate(int nTemplateID);
+    void Sig_InfoListUpdateShape(int nTemplateID, int nShapeIndex, int nTargetID);
+    void Sig_InfoListExpandTemplate(int nTemplateID);
+    void Sig_NewTemplateConstruct();
 
 public slots:
     bool On_SetToolMode(int nMode);
@@ -140,6 +169,12 @@ public slots:
     void On_SetShapeMinSize();
     void On_SetCalibTargetMode();
     void On_UpdateRenderHint();
+    bool On_SetTemplateIndex(int nIndex);
+    bool On_NewTemplateBtnClicked();
+    void On_NewTemplateConstruct(QList<int> &lstTargetID);
+    bool On_DrawWholeTemplate(int nIndex);
+    bool On_GenTemplateVertex(int nIndex);
+    void On_SelectLstTargetID(QList<int> &lstTargetID);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -182,11 +217,24 @@ private:
     QString resultPathOf() const;
     void stopAutoSave();
 
+    // Templates: the control, the creation dialog and their connections.
+    bool SetUpTemplates();
+    // The selected target IDs of the shown frame, in the models' order.
+    QList<int> SelectedTargetIDs() const;
+    // The shape records of the shown frame that are selected, in list order.
+    QList<MRK_SHAPE_INFO *> SelectedShapeRecords();
+    // The models' shapes to the engine for the shown frame; false without a
+    // file, in another mode than target annotation, or when the engine
+    // refuses them.
+    bool SendModelShapes();
+
     // Targets.
     bool ClearTargets();
     bool LoadFrameInfo(const Brannock::clsFrameInfo &frame, int width, int height);
     bool loadStoredFrame(const QString &frameText, int width, int height);
     void RefreshShapes();
+    // RefreshShapes while the picture is straightened.
+    void SendRectifiedShapes();
     void UpdateCurrentTarget();
     void UpdateTargetInfoList(int width, int height);
     void UpdateHint();
@@ -213,9 +261,13 @@ private:
     int m_nWndIndex = 0;
     int m_nCalibMode = 1;
     int m_bRectified = 0;
+    int m_nRectifyTarget = -1;
+    QMap<QString, QPair<int, int>> m_mapSizeRectify;
     int m_nToolMode = 0;
     TargetModelControl *m_pTargetModelControl = nullptr;
     int m_nTemplateIndex = -1;
+    TemplateControl *m_pTemplateControl = nullptr;
+    TemplateConstruct *m_pTemplateConstruct = nullptr;
     QList<TargetModel *> m_lstCopiedTargets;
     Brannock::clsPropertyPage *m_pFramePage = nullptr;
     Brannock::clsPropertyPage *m_pMainPage = nullptr;

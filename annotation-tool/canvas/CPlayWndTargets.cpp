@@ -12,6 +12,7 @@
 #include "TargetModel.h"
 #include "TargetModelControl.h"
 #include "TargetPropertyPageDlg.h"
+#include "TemplateControl.h"
 
 #include <QDebug>
 #include <QDir>
@@ -141,6 +142,8 @@ void CPlayWnd::OnShapeChanged(unsigned long long frameNo, const QList<MRK_SHAPE_
     if (m_nCalibMode != 1)
         return;
     m_pTargetModelControl->UpdateSelection(records);
+    if (m_pTemplateControl)
+        m_pTemplateControl->UpdateSelectedTargets(SelectedTargetIDs());
     emit Sig_SetHintInfo(QStringLiteral("当前最大ID为") + QString::number(m_pTargetModelControl->GetMaxID()));
     UpdateCurrentTarget();
 }
@@ -150,7 +153,11 @@ void CPlayWnd::PreparePropertyPage()
     if (!m_pCurTarget)
         return;
     Brannock::clsPropertyPage page;
-    if (m_pCurTarget->PropertyPages.empty()) {
+    if (m_pTemplateControl && m_pTemplateControl->IsTemplateSelected()) {
+        // A template's shape becomes a target of the shape's own page.
+        if (TargetPropertyPageDlg::GetPageTemplate(m_pTemplateControl->GetCurPropertyPageName(), page))
+            m_pCurTarget->PropertyPages.assign(1, page);
+    } else if (m_pCurTarget->PropertyPages.empty()) {
         if (TargetPropertyPageDlg::GetPageTemplate(QString(), page))
             m_pCurTarget->PropertyPages.assign(1, page);
     } else if (!IsPropertyInherited()) {
@@ -192,6 +199,8 @@ void CPlayWnd::CreateTarget(int frame, MRK_SHAPE_INFO &shape, HistoryInfo *entry
         m_pLoadDrawControl->SetSingleShapeInfo(frame, old.shapeId, &old);
         ReleaseTargetModel(displaced);
     }
+    if (m_pTemplateControl && m_pTemplateControl->IsTemplateSelected())
+        m_pTemplateControl->AddTargetToTemplate(row->targetID);
 }
 
 void CPlayWnd::ModifyTarget(MRK_SHAPE_INFO &shape, HistoryInfo *entry)
@@ -273,8 +282,16 @@ bool CPlayWnd::DeleteSelected()
     QList<int> ids;
     for (TargetModel *model : std::as_const(selected))
         ids.append(model->GetID());
-    for (int i = ids.size() - 1; i >= 0; --i)
+    // A placed template loses all its targets only when all are selected,
+    // otherwise its last drawn one.
+    if (m_pTemplateControl)
+        ids = m_pTemplateControl->DeleteTemplateTargets(ids);
+    for (int i = ids.size() - 1; i >= 0; --i) {
+        // The straightened picture stands on its reference target.
+        if (m_bRectified && ids.at(i) == m_nRectifyTarget)
+            continue;
         On_DeleteTarget(ids.at(i));
+    }
     SelectLastTarget();
     UpdateCurrentTarget();
     return true;
@@ -297,6 +314,8 @@ void CPlayWnd::SelectLastTarget()
         last->selected = 1;
     m_pTargetModelControl->UpdateSelection(shapes);
     RefreshShapes();
+    if (m_pTemplateControl)
+        m_pTemplateControl->UpdateSelectedTargets(SelectedTargetIDs());
 }
 
 // ---- Shapes to the engine ---------------------------------------------------------
@@ -305,6 +324,10 @@ void CPlayWnd::RefreshShapes()
 {
     if (!m_pLoadDrawControl || !m_pFileInfo || !m_pTargetModelControl || m_nCalibMode != 1)
         return;
+    if (m_bRectified) {
+        SendRectifiedShapes();
+        return;
+    }
     m_pLoadDrawControl->SetFrameShapesInfo(CurrentFrameNumber(), &m_pTargetModelControl->GetShapeInfoList());
 }
 
@@ -374,6 +397,8 @@ void CPlayWnd::UpdateHint(int targetID)
 
 bool CPlayWnd::ClearTargets()
 {
+    if (m_pTemplateControl)
+        m_pTemplateControl->Clear();
     return !m_pTargetModelControl || m_pTargetModelControl->ClearModels();
 }
 
@@ -385,6 +410,8 @@ bool CPlayWnd::LoadFrameInfo(const Brannock::clsFrameInfo &frame, int width, int
         m_pFramePage = new Brannock::clsPropertyPage;
     *m_pFramePage = frame.PropertyPages.empty() ? Brannock::clsPropertyPage() : frame.PropertyPages.front();
     if (!m_pTargetModelControl->LoadFrameInfo(&frame))
+        return false;
+    if (m_pTemplateControl && !m_pTemplateControl->LoadTemplatesFromFrame(&frame))
         return false;
     // Loaded shapes took new IDs; a shape the engine numbers next must not
     // reuse one of them.
@@ -429,6 +456,9 @@ bool CPlayWnd::JudgeTargetProperty()
 {
     if (!m_pFileInfo)
         return false;
+    // Drawing a template starts over at its first shape on the next frame.
+    if (m_pTemplateControl)
+        m_pTemplateControl->SetTemplateIndex(m_nTemplateIndex);
     bool confirm = false;
     {
         LockedSettingValues settings;
@@ -447,6 +477,13 @@ bool CPlayWnd::SaveTargetInfoToMemory()
 {
     if (!m_pLoadDrawControl || !m_pFileInfo)
         return false;
+    if (m_bRectified) {
+        if (!ReRectify()) {
+            qDebug("SaveTargetInfoToMemory : ReRectify Failed!");
+            return false;
+        }
+        m_bRectified = 0;
+    }
     ulong frameNumber = 0;
     switch (m_pFileInfo->nMediaType) {
     case SingleFileInfo::KindPicture:
@@ -485,6 +522,8 @@ bool CPlayWnd::SaveTargetInfoToMemory()
     frame.TimeStamp = m_nTimeStamp;
     frame.OsdTime = m_llAbsTime;
     if (!m_pTargetModelControl->ConvetToFrameInfo(&frame))
+        return false;
+    if (m_pTemplateControl && !m_pTemplateControl->SaveTemplatesToFrame(&frame))
         return false;
     const int targets = static_cast<int>(frame.mapTargets.size());
     const bool removed = targets == 0 && !IsSaveEmptyFrame();
@@ -611,6 +650,8 @@ void CPlayWnd::RestoreSnapshotTarget(const TargetModel *target, const FrameTarge
     m_pLoadDrawControl->SetSingleShapeInfo(CurrentFrameNumber(), copy->GetShapeInfo().shapeId,
                                            &copy->GetShapeInfo());
     copy->GetShapeInfo().state = ShapeStateUntouched;
+    if (m_pTemplateControl)
+        m_pTemplateControl->RestoreTemplateTarget(copy->GetID());
     emit Sig_UpdateTargetInfoItem(rowOf(copy, pictureWidth(), pictureHeight()), 0);
     m_pTargetModelControl->AddSelectedModel(copy);
     if (frames && !frames->isEmpty())
@@ -627,6 +668,8 @@ void CPlayWnd::RemoveSnapshotTarget(const TargetModel *target, const FrameTarget
         const int shapeId = shape->shapeId;
         m_pTargetModelControl->RemoveTarget(id);
         m_pLoadDrawControl->DeleteSingleShape(CurrentFrameNumber(), shapeId);
+        if (m_pTemplateControl)
+            m_pTemplateControl->RemoveTemplateTarget(id);
         emit Sig_DelCurTarget(id);
     }
     if (frames && !frames->isEmpty())
@@ -825,6 +868,18 @@ void CPlayWnd::SelectNextTarget()
         return;
     MagnifyOff();
     m_pTargetModelControl->SelectNext();
+    if (KeyStateTracker::Instance()->IsKeyDown(Qt::Key_F9)) {
+        RefreshShapes();
+        if (!Rectify())
+            return;
+        m_bRectified = 1;
+        if (Brannock::clsTarget *selected = m_pTargetModelControl->GetFirstSelectedTarget()) {
+            emit Sig_UpdatePropertyUI(*selected);
+            m_pCurTarget->PropertyPages = selected->PropertyPages;
+            emit Sig_SetTargetInfoListCurTarget(selected->TargetID);
+        }
+        return;
+    }
     if (!m_pLoadDrawControl->SetFrameShapesInfo(CurrentFrameNumber(), &m_pTargetModelControl->GetShapeInfoList()))
         return;
     if (Brannock::clsTarget *selected = m_pTargetModelControl->GetFirstSelectedTarget()) {
@@ -992,4 +1047,16 @@ void CPlayWnd::On_SetCalibTargetMode()
     }
     m_pLoadDrawControl->SetEnableShapeOP(4, rotateMode != 0 ? 1 : 0);
     m_pLoadDrawControl->SetEnableShapeOP(3, sideMode != 0 ? 1 : 0);
+}
+
+QList<int> CPlayWnd::SelectedTargetIDs() const
+{
+    QList<int> ids;
+    if (!m_pTargetModelControl)
+        return ids;
+    QList<TargetModel *> selected;
+    m_pTargetModelControl->GetSelectedTargets(selected);
+    for (const TargetModel *model : std::as_const(selected))
+        ids.append(model->GetID());
+    return ids;
 }

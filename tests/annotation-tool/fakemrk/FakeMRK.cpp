@@ -272,6 +272,7 @@ void reset()
         s.actions.clear();
         s.mediaInfo = pictureInfo(640, 480);
         s.imageTransform = QTransform();
+        s.correctionTransform = QTransform();
     }
     if (stale.joinable())
         stale.join();
@@ -396,6 +397,12 @@ void setImageTransform(const QTransform& transform)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
     state().imageTransform = transform;
+}
+
+void setCorrectionTransform(const QTransform& transform)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().correctionTransform = transform;
 }
 
 Player player(MRK_HANDLE handle)

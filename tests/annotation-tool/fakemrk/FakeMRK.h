@@ -81,6 +81,12 @@ MRK_MEDIA_INFO videoInfo(int width, int height, int frameCount, int seconds, con
 // (identity by default).
 void setImageTransform(const QTransform& transform);
 
+// How MRK_Draw_SetCorrection straightens a drawing window: every shape's
+// points are mapped through the transform (in the records' own normalised
+// coordinates), and MRK_Draw_CorrectionReturn maps them back through its
+// inverse. Identity by default. Neither call notifies the shape callback.
+void setCorrectionTransform(const QTransform& transform);
+
 // The player of one handle as play, pause, stop, seek and delivered frames
 // left it. Play opens media paused at frame 0, as the SDK leaves a video.
 struct Player

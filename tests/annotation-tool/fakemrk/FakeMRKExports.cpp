@@ -236,9 +236,26 @@ MRK_ERROR MRK_Draw_Set_Widget(MRK_HANDLE handle, int count, QWidget** widgets)
     });
 }
 
+// Maps every shape of the window through the transform.
+static void MapWindowShapes(Window& w, const QTransform& transform)
+{
+    for (MRK_SHAPE_INFO* record : std::as_const(w.records)) {
+        for (MRK_NORM_POINT& point : record->points) {
+            const QPointF mapped = transform.map(QPointF(point.x, point.y));
+            point = {static_cast<float>(mapped.x()), static_cast<float>(mapped.y())};
+        }
+    }
+}
+
 MRK_ERROR MRK_Draw_CorrectionReturn(MRK_HANDLE handle, int index)
 {
-    return Record("MRK_Draw_CorrectionReturn", handle, index, {});
+    return Run("MRK_Draw_CorrectionReturn", handle, index, {}, Needs::Window, [&](Scope& scope) {
+        Window& w = *scope.window;
+        if (w.corrected)
+            MapWindowShapes(w, state().correctionTransform.inverted());
+        w.corrected = false;
+        return MRK_OK;
+    });
 }
 
 MRK_ERROR MRK_Draw_Delete(MRK_HANDLE handle, int index)
@@ -373,7 +390,15 @@ MRK_ERROR MRK_Draw_ResizeEvent(MRK_HANDLE handle, QResizeEvent* event, int index
 
 MRK_ERROR MRK_Draw_SetCorrection(MRK_HANDLE handle, QSize size, int index)
 {
-    return Record("MRK_Draw_SetCorrection", handle, index, {SizeText(size)});
+    return Run("MRK_Draw_SetCorrection", handle, index, {SizeText(size)}, Needs::Window, [&](Scope& scope) {
+        Window& w = *scope.window;
+        // A second straightening starts from the picture again.
+        if (w.corrected)
+            MapWindowShapes(w, state().correctionTransform.inverted());
+        MapWindowShapes(w, state().correctionTransform);
+        w.corrected = true;
+        return MRK_OK;
+    });
 }
 
 MRK_ERROR MRK_Draw_SetDragImage(MRK_HANDLE handle, int drag, int index)

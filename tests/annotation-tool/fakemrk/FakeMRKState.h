@@ -38,6 +38,7 @@ struct Window
     int loadedFrame = 0;
     int lastShapeId = 0;
     bool vertexDeletion = false;   // compound operation 8 in force
+    bool corrected = false;        // MRK_Draw_SetCorrection in force
     MRK_ShapeChangeCallback shapeCallback = nullptr;
     unsigned long long shapeUser = 0;
     MRK_ShapeLayerChangeCallback layerCallback = nullptr;
@@ -95,6 +96,7 @@ struct State
     QMap<QString, std::function<void()>> actions;
     MRK_MEDIA_INFO mediaInfo{};
     QTransform imageTransform;
+    QTransform correctionTransform;
     FrameThread frames;
 
     State();
