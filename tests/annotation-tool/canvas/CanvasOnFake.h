@@ -71,6 +71,15 @@ inline QString noticesOf(const std::function<void()> &action)
     return seen;
 }
 
+// Exactly these targets selected, as the engine reports a selection.
+inline void selectTargets(TargetModelControl *control, const QList<int> &ids)
+{
+    QList<MRK_SHAPE_INFO *> &shapes = control->GetShapeInfoList();
+    for (MRK_SHAPE_INFO *shape : shapes)
+        shape->selected = ids.contains(control->GetTargetIDByShapeID(shape->shapeId)) ? 1 : 0;
+    control->UpdateSelection(shapes);
+}
+
 inline int liveModels()
 {
     return TargetTest::LiveTargetModels();

@@ -26,15 +26,6 @@ Brannock::clsTarget storedShape(int id, int type, std::vector<std::pair<float, f
     return target;
 }
 
-// Exactly these targets selected, as the engine reports a selection.
-void selectTargets(TargetModelControl *control, const QList<int> &ids)
-{
-    QList<MRK_SHAPE_INFO *> &shapes = control->GetShapeInfoList();
-    for (MRK_SHAPE_INFO *shape : shapes)
-        shape->selected = ids.contains(control->GetTargetIDByShapeID(shape->shapeId)) ? 1 : 0;
-    control->UpdateSelection(shapes);
-}
-
 std::vector<std::pair<float, float>> pointsOf(const Brannock::clsTarget &target)
 {
     std::vector<std::pair<float, float>> points;
@@ -137,7 +128,8 @@ TEST_F(CanvasRectify, AFrameStoredWhileStraightenedGetsPictureCoordinates)
 
     // Deleting keeps the reference target; the shapes sent again keep the
     // straightened geometry.
-    selectTargets(Control(), {5});
+    QList<int> reference{5};
+    canvas->On_SelectLstTargetID(reference);
     EXPECT_TRUE(canvas->DeleteSelected());
     ASSERT_NE(Control()->GetTargetShapeInfo(5), nullptr);
 
