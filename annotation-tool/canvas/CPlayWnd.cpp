@@ -390,6 +390,7 @@ bool CPlayWnd::Close()
     }
     if (!SaveTargetInfoToMemory())
         qWarning("Close: SaveTargetInfoToMemory failed");
+    EndRectification();
     m_pLoadDrawControl->ShowBlack();
     if (!m_pStore->RequestSave(m_pFileInfo->strMediaPath, resultPathOf()))
         return false;
@@ -403,6 +404,7 @@ bool CPlayWnd::Close()
 
 bool CPlayWnd::CloseWithoutSave()
 {
+    EndRectification();
     if (m_pLoadDrawControl)
         m_pLoadDrawControl->ShowBlack();
     m_pFileInfo = nullptr;

@@ -235,6 +235,9 @@ private:
     void RefreshShapes();
     // RefreshShapes while the picture is straightened.
     void SendRectifiedShapes();
+    // A straightening still shown when the file closes ends with it, so the
+    // next file's shapes come from its own targets.
+    void EndRectification();
     void UpdateCurrentTarget();
     void UpdateTargetInfoList(int width, int height);
     void UpdateHint();

@@ -80,3 +80,13 @@ void CPlayWnd::SendRectifiedShapes()
         records.append(&copy);
     m_pLoadDrawControl->SetFrameShapesInfo(CurrentFrameNumber(), &records);
 }
+
+void CPlayWnd::EndRectification()
+{
+    if (!m_bRectified)
+        return;
+    if (m_pLoadDrawControl)
+        m_pLoadDrawControl->CorrectionReturn();
+    m_bRectified = 0;
+    emit Sig_UpdateUIRectify(0);
+}

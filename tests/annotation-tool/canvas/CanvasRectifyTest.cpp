@@ -175,3 +175,41 @@ TEST_F(CanvasRectify, AFrameStoredWhileStraightenedGetsPictureCoordinates)
     // Target 6 moved by 0.1 on the straightened picture: 0.05 on the picture.
     EXPECT_NEAR(pointsOf(frame.mapTargets.at(6))[0].first, 0.55f, 1e-5);
 }
+
+TEST_F(CanvasRectify, AStraighteningEndsWithItsFileSoTheNextFileShowsItsOwnTargets)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(CPlayWnd &)> close;
+    };
+    const Case cases[] = {
+        {"closed without saving", [](CPlayWnd &c) { EXPECT_TRUE(c.CloseWithoutSave()); }},
+        // The store cannot take the straightening back: the file still closes.
+        {"closed, the engine refusing", [](CPlayWnd &c) {
+             FakeMRK::setResult("MRK_Draw_CorrectionReturn", MRK_ERR_PARAM);
+             EXPECT_TRUE(c.Close());
+             FakeMRK::setResult("MRK_Draw_CorrectionReturn", MRK_OK);
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        OpenPicture({storedShape(5, 3, kQuad, "plate")}, QStringLiteral("first%1.png").arg(n));
+        QList<int> reference{5};
+        canvas->On_SelectLstTargetID(reference);
+        KeyStateTracker::Instance()->KeyPressed(Qt::Key_F9);
+        canvas->SelectNextTarget();
+        KeyStateTracker::Instance()->KeyReleased(Qt::Key_F9);
+        ASSERT_EQ(canvas->IsRectified(), 1);
+        QSignalSpy shown(canvas.get(), &CPlayWnd::Sig_UpdateUIRectify);
+        c.close(*canvas);
+        EXPECT_EQ(canvas->IsRectified(), 0);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].at(0).toInt(), 0);
+
+        OpenPicture({storedBox(8, 0.5f, 0.5f, 0.6f, 0.7f)}, QStringLiteral("second%1.png").arg(n));
+        EXPECT_EQ(EngineShape(8).points.value(2).y, 0.7f);
+    }
+}
