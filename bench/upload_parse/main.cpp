@@ -62,6 +62,14 @@ double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// CPU time of the calling thread so far, in seconds.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -169,10 +177,12 @@ int parseBench(const std::string& root)
         const long before = peakKb();
         QElapsedTimer timer;
         const double cpuBefore = cpuSeconds();
+        const double parserCpuBefore = threadCpuSeconds();
         timer.start();
         parser.parseTask(task);
         seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
         const double cpu = cpuSeconds() - cpuBefore;
+        const double parserCpu = threadCpuSeconds() - parserCpuBefore;
         const long after = peakKb();
         int jobs = 0;
         int marks = 0;
@@ -181,9 +191,9 @@ int parseBench(const std::string& root)
             ++jobs;
             marks += int(job.marks.size());
         }
-        std::printf("parse, pictures checked on %d thread(s): %.3f s (%.2f s of CPU), %d jobs, %d marks, peak "
-                    "memory +%ld KB (%ld KB in all)\n",
-                    threadCounts[pass], seconds.back(), cpu, jobs, marks, after - before, after);
+        std::printf("parse, pictures checked on %d thread(s): %.3f s (%.2f s of CPU, %.2f s of it on the parse "
+                    "thread), %d jobs, %d marks, peak memory +%ld KB (%ld KB in all)\n",
+                    threadCounts[pass], seconds.back(), cpu, parserCpu, jobs, marks, after - before, after);
         if (jobs != kFrames || marks != kFrames * kBoxesPerFrame)
             result = 1;
     }

@@ -190,9 +190,17 @@ void ThumbnailFlow::createThumbnails(int count)
     if (count <= 0)
         return;
     m_pool.clear();
+    m_poolCapacity = count;
     m_slots.assign(count, Slot());
-    for (int i = 0; i < count; ++i) {
-        QWidget *part = createThumbnail();
+    buildThumbnails(std::min(count, m_shownNumber));
+}
+
+void ThumbnailFlow::buildThumbnails(int count) const
+{
+    auto *self = const_cast<ThumbnailFlow *>(this);
+    count = std::min(count, m_poolCapacity);
+    while (static_cast<int>(m_pool.size()) < count) {
+        QWidget *part = self->createThumbnail();
         m_layout->addWidget(part);
         m_pool.push_back(part);
         part->hide();
@@ -201,9 +209,10 @@ void ThumbnailFlow::createThumbnails(int count)
 
 void ThumbnailFlow::setShownNumber(int number, int least, bool reset)
 {
-    if (m_pool.empty() || number < 1 || number > kPoolSize)
+    if (m_poolCapacity == 0 || number < 1 || number > kPoolSize)
         return;
     m_shownNumber = std::max(number, least);
+    buildThumbnails(m_shownNumber);
     for (int i = 0; i < poolSize(); ++i)
         m_pool[i]->setVisible(i < m_shownNumber);
     if (reset)

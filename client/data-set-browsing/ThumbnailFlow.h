@@ -51,7 +51,10 @@ protected:
     // thumbnail.
     ThumbnailFlow(const QSize &pictureSize, QWidget *parent);
 
-    // Builds the pool; derived constructors call it once.
+    // Sizes the pool; derived constructors call it once. Only the
+    // thumbnails shown at first are built here: the others are built when a
+    // page first shows or fills them, so that opening the page does not wait
+    // for thumbnails nobody sees yet.
     void createThumbnails(int count);
     virtual QWidget *createThumbnail() = 0;
     // GUI thread: give a thumbnail its record, with the picture already read.
@@ -68,12 +71,19 @@ protected:
     // Resets wait for the bookkeeping lock instead of giving up when it is
     // taken.
     void setResetWaits(bool waits) { m_resetWaits = waits; }
-    QWidget *thumbnailAt(int index) const { return m_pool[index]; }
+    // GUI thread; builds the thumbnail (and those before it) when needed.
+    QWidget *thumbnailAt(int index) const
+    {
+        buildThumbnails(index + 1);
+        return m_pool[index];
+    }
+    // The thumbnails built so far; the others hold no record.
     int poolSize() const { return static_cast<int>(m_pool.size()); }
-    // The pool as the derived flow's thumbnail type.
+    // The whole pool as the derived flow's thumbnail type (builds it).
     template <class Part>
     std::vector<Part *> poolAs() const
     {
+        buildThumbnails(m_poolCapacity);
         std::vector<Part *> list;
         for (int i = 0; i < poolSize(); ++i)
             list.push_back(static_cast<Part *>(thumbnailAt(i)));
@@ -99,6 +109,8 @@ private:
     };
 
     void initWorker();
+    // GUI thread: builds thumbnails until `count` exist (at most the pool's size).
+    void buildThumbnails(int count) const;
     // Chooses the thumbnail for a record of a page (-1: dropped).
     int placeRecord(const _DownloadPicInfo_ &record);
     // Chooses the waiting thumbnail of a downloaded record (-1: dropped).
@@ -116,7 +128,9 @@ private:
 
     QSize m_pictureSize;
     QFlowLayout *m_layout = nullptr;
-    std::vector<QWidget *> m_pool;
+    // Built on demand by const accessors, always on the GUI thread.
+    mutable std::vector<QWidget *> m_pool;
+    int m_poolCapacity = 0;
     int m_shownNumber = 10;
     bool m_resetWaits = false;
     QFuture<void> m_fillTask;

@@ -258,13 +258,18 @@ void CDateSetMangerTableView::placeHintBar()
 
 void CDateSetMangerTableView::initHeader()
 {
+    // Rows of the same kind of data set keep their cells for the rows shown
+    // next (showRows refills every cell): making them all again was most of
+    // the time a return to the list took.
+    const bool keepRows = m_model && m_headerKind == kind() && m_model->columnCount() == ColumnCount;
     if (!m_model)
         m_model = new QStandardItemModel(this);
-    else
+    else if (!keepRows)
         m_model->clear();
     m_tableView->setModel(m_model);
     m_headerKind = kind();
-    m_model->insertColumns(0, ColumnCount);
+    if (!keepRows)
+        m_model->insertColumns(0, ColumnCount);
     static const char *const titles[ColumnCount] = {"数据集名称", "视频数量", "标签数", "行为标签数", "标注方式",
                                                     "已有图片数量", "图片上传进度", "数据集状态", "操作"};
     for (int c = 0; c < ColumnCount; ++c)
@@ -523,6 +528,7 @@ bool CDateSetMangerTableView::showSetInfo()
     } else {
         if (!m_hintBar) {
             TARNET_LOG(TARNET_ERROR, kModule, "the pointer of m_TitleTipsFrame is nullptr!!");
+            m_model->removeRows(0, m_model->rowCount());
             return false;
         }
         m_tabFrame->show();
@@ -541,6 +547,7 @@ bool CDateSetMangerTableView::showSetInfo()
     }
     if (type < 0 || bird < 0) {
         TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");
+        m_model->removeRows(0, m_model->rowCount());
         return false;
     }
     center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_sets.entries(),

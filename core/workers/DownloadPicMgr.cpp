@@ -8,6 +8,60 @@
 #include <QMutexLocker>
 #include <QThreadPool>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A thread of its own that runs what it is handed, one after another; it
+// lives as long as the process, like the manager.
+class DownloadPicMgr::Launcher
+{
+public:
+    Launcher()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void post(std::function<void()> task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_changed.notify_all();
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_tasks.empty(); });
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            m_busy = true;
+            lock.unlock();
+            task();
+            lock.lock();
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_busy = false;
+};
+
 DownloadPicMgr* DownloadPicMgr::getInstance()
 {
     // Lives as long as the process; never deleted.
@@ -17,6 +71,7 @@ DownloadPicMgr* DownloadPicMgr::getInstance()
 
 DownloadPicMgr::DownloadPicMgr()
     : m_pool(new QThreadPool(this))
+    , m_launcher(new Launcher)
     , m_shutdown(std::make_shared<std::atomic<bool>>(false))
 {
     qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
@@ -46,8 +101,9 @@ void DownloadPicMgr::retireCurrent()
         m_retired.append(m_current);
         m_current = nullptr;
     }
+    QMutexLocker launches(&m_launchMutex);
     for (auto it = m_retired.begin(); it != m_retired.end();) {
-        if ((*it)->isFinished() || !(*it)->isRunning()) {
+        if (!m_unlaunched.contains(*it) && ((*it)->isFinished() || !(*it)->isRunning())) {
             (*it)->wait();
             delete *it;
             it = m_retired.erase(it);
@@ -70,8 +126,28 @@ bool DownloadPicMgr::start(_DownloadPicParam_& request, int& taskId, bool assign
     m_current = new GetDowoloadPicThread(m_pool, this, this);
     m_current->setJobContext(store->getModulePath(), store->getCaFile(), m_shutdown);
     m_current->setDownloadParam(request, m_taskId, assignedPosition);
-    m_current->start(QThread::InheritPriority);
+    launch(m_current);
     return true;
+}
+
+void DownloadPicMgr::launch(GetDowoloadPicThread* worker)
+{
+    {
+        QMutexLocker launches(&m_launchMutex);
+        m_unlaunched.insert(worker);
+    }
+    m_launcher->post([this, worker] {
+        // A worker superseded before its turn has nothing left to list.
+        if (!worker->isStopSet())
+            worker->start(QThread::InheritPriority);
+        QMutexLocker launches(&m_launchMutex);
+        m_unlaunched.remove(worker);
+    });
+}
+
+void DownloadPicMgr::waitForLaunches()
+{
+    m_launcher->waitIdle();
 }
 
 void DownloadPicMgr::stopDownloadPic()
@@ -85,6 +161,9 @@ void DownloadPicMgr::shutdown()
 {
     m_shutdown->store(true);
     retireCurrent();
+    // Workers still on their way to their start are started or dropped
+    // before they are waited for.
+    waitForLaunches();
     m_pool->clear();
     for (GetDowoloadPicThread* worker : m_retired) {
         worker->wait();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 
 #include <atomic>
 #include <memory>
@@ -20,6 +21,11 @@ class QThreadPool;
 // Starts and stops never wait for a list request in flight: the superseded
 // worker sees its stop flag after that request, and its pictures no longer
 // pass the relay. Only shutdown() waits, for every worker and job.
+//
+// A start does not create the worker's thread on the caller's thread either:
+// creating a thread can wait a long time for the process's memory map while
+// an upload keeps other threads busy, and the caller is the GUI thread. One
+// long-lived launcher thread starts the workers, in the order asked.
 class DownloadPicMgr : public QObject
 {
     Q_OBJECT
@@ -59,6 +65,12 @@ private:
     bool start(_DownloadPicParam_& request, int& taskId, bool assignedPosition);
     // Stops the current worker and forgets the retired ones that ended.
     void retireCurrent();
+    // Has the launcher start `worker` (unless it was stopped meanwhile).
+    void launch(GetDowoloadPicThread* worker);
+    // Waits until the launcher has taken every worker handed to it.
+    void waitForLaunches();
+
+    class Launcher;
 
     QThreadPool* m_pool = nullptr;
     QMutex m_mutex;
@@ -66,5 +78,10 @@ private:
     bool m_relayOpen = true;  // false from a shutdown to the next start
     GetDowoloadPicThread* m_current = nullptr;
     QList<GetDowoloadPicThread*> m_retired;
+    Launcher* m_launcher = nullptr;
+    // Workers handed to the launcher and not yet taken by it; guarded by
+    // m_launchMutex. They may not be deleted.
+    QMutex m_launchMutex;
+    QSet<GetDowoloadPicThread*> m_unlaunched;
     std::shared_ptr<std::atomic<bool>> m_shutdown;
 };

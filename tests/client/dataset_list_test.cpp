@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QLabel>
@@ -272,6 +273,57 @@ TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachI
         EXPECT_EQ(0, choice->currentIndex()) << row;
     }
     EXPECT_EQ(1, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
+}
+
+TEST_F(DataSetList, AReturnToTheListRefillsItsRowsWithTheListAsItIsNow)
+{
+    const int first = addDataSet("first", DATASET_DETECTION);
+    addDataSet("second", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    Lumafold::CTableView *view = list()->tableView();
+    QStandardItemModel *model = list()->model();
+    auto cell = [view, model](int row, int column) { return view->indexWidget(model->index(row, column)); };
+    auto rowOf = [model](int id) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(CDateSetMangerTableView::DataSetIdRole).toInt() == id)
+                return row;
+        }
+        return -1;
+    };
+    ASSERT_EQ(2, model->rowCount());
+    ASSERT_NE(nullptr, qobject_cast<Lumafold::CBaseComboBox *>(cell(rowOf(first), CDateSetMangerTableView::ColMarkType)));
+    // The rows keep their cells: a return does not make them all again.
+    const QPointer<QWidget> operations = cell(0, CDateSetMangerTableView::ColOperations);
+
+    // Meanwhile the first set was marked and a third one made.
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeDataSet *set = m_fake.state().records.findDataSet(first);
+        set->labelImgNums = 2;
+        set->labelNums = 5;
+        set->taggingMode = 2;
+    }
+    const int third = addDataSet("third", DATASET_DETECTION);
+    ASSERT_TRUE(list()->showSetInfo());
+    ASSERT_EQ(3, model->rowCount());
+    EXPECT_EQ(operations.data(), cell(0, CDateSetMangerTableView::ColOperations));
+    const int row = rowOf(first);
+    ASSERT_GE(row, 0);
+    ASSERT_GE(rowOf(third), 0);
+    EXPECT_EQ(nullptr, qobject_cast<Lumafold::CBaseComboBox *>(cell(row, CDateSetMangerTableView::ColMarkType)));
+    EXPECT_EQ(utf8("四边形标注"), model->index(row, CDateSetMangerTableView::ColMarkType).data().toString());
+    auto *link = qobject_cast<QPushButton *>(cell(row, CDateSetMangerTableView::ColTagCount));
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(QStringLiteral("5"), link->text());
+    EXPECT_NE(nullptr, list()->progressCell(third));
+    EXPECT_EQ(shownNames().size(), 3);
+
+    // Another kind of data set gets that kind's cells: no tag count link.
+    addDataSet("ocr", DATASET_OCR);
+    open(APPLICATION_OCR);
+    ASSERT_EQ(1, list()->model()->rowCount());
+    EXPECT_EQ(nullptr, list()->tableView()->indexWidget(
+                           list()->model()->index(0, CDateSetMangerTableView::ColTagCount)));
 }
 
 TEST_F(DataSetList, AModeChangeAndUploadedFilesOutliveAPageSwitch)

@@ -178,6 +178,29 @@ TEST_F(PictureFlow, FillsAPageOfAtMostFortyAndShowsTheChosenNumber)
         EXPECT_EQ(i < 20, !flow.thumbnails()[i]->isHidden()) << i;
 }
 
+TEST_F(PictureFlow, BuildsTheShownThumbnailsFirstAndTheOthersWhenAPageNeedsThem)
+{
+    // Opening the page waits only for the thumbnails it shows.
+    PicFlowOutWidget flow;
+    const auto built = [&flow]() { return flow.findChildren<singleviewpart *>(); };
+    const auto loaded = [&built]() {
+        const auto parts = built();
+        return static_cast<int>(std::count_if(parts.begin(), parts.end(), [](singleviewpart *p) { return p->isLoaded(); }));
+    };
+    EXPECT_EQ(10, built().size());
+
+    // A page placed beyond the shown number builds the thumbnails it fills.
+    flow.excuteShowPicTask(batch(25));
+    TALVERO_WAIT_EQ(25, loaded(), 5000);
+    EXPECT_EQ(25, built().size());
+
+    flow.updateShowPicNumber(30);
+    const auto parts = built();
+    ASSERT_EQ(30, parts.size());
+    EXPECT_EQ(30, static_cast<int>(std::count_if(parts.begin(), parts.end(), [](singleviewpart *p) { return !p->isHidden(); })));
+    EXPECT_EQ(25, loaded());
+}
+
 TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork)
 {
     PicFlowOutWidget flow;

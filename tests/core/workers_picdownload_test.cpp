@@ -245,6 +245,30 @@ TEST_F(WorkersPicDownload, ARestartDropsThePicturesOfTheTaskBefore)
     EXPECT_EQ(m_pictures.size(), size_t(4));
 }
 
+TEST_F(WorkersPicDownload, StartsInQuickSuccessionDeliverOnlyTheLastTasksPictures)
+{
+    // Starts return before their workers run; workers superseded meanwhile
+    // must neither deliver nor outlive the manager's bookkeeping.
+    const _DataSetVerInfo_ first = createDataSet(DATASET_DETECTION);
+    const _DataSetVerInfo_ second = createDataSet(DATASET_DETECTION);
+    seedPictures(first.dataSetID, 6, "X");
+    seedPictures(second.dataSetID, 4, "Y");
+    int last = 0;
+    for (int i = 0; i < 20; ++i)
+        last = start(i % 2 == 0 ? first.dataSetID : second.dataSetID);
+    TALVERO_WAIT_EQ(m_pictures.size(), size_t(4), 20000);
+    QTest::qWait(500);
+    ASSERT_EQ(m_pictures.size(), size_t(4));
+    for (const _DownloadPicInfo_& picture : m_pictures) {
+        EXPECT_EQ(picture.taskId, last);
+        EXPECT_EQ(picture.dataSetID, second.dataSetID);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    m_core->Finit();
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
 TEST_F(WorkersPicDownload, FinitDuringStalledDownloadsReturnsAtOnce)
 {
     const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
