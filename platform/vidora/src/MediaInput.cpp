@@ -19,6 +19,8 @@ constexpr int kIoBufferSize = 64 * 1024;
 // Threads of the decoder that shows a file's first picture: one picture
 // gains less from more than starting their pool costs.
 constexpr int kFirstDecoderThreads = 1;
+// Packets kept for the main decoder while the first picture is awaited.
+constexpr std::size_t kMostKeptPackets = 300;
 
 // "2024-05-06T07:08:09.250000Z" (the form FFmpeg gives) to ms since 1970.
 int64_t parseCreationTime(const char *text)
@@ -319,6 +321,12 @@ MediaInput::Step MediaInput::firstPicture()
             // What the decoder holds back comes out; then it tells the end.
             avcodec_send_packet(m_firstDecoder, nullptr);
             continue;
+        }
+        // A file that gives no picture for this long (no key frame, say)
+        // is left to the main decoder: the kept packets would only grow.
+        if (m_kept.size() >= kMostKeptPackets) {
+            avcodec_free_context(&m_firstDecoder);
+            return Step::Failed;
         }
         const int read = readVideoPacket();
         if (read < 0)
