@@ -1,10 +1,10 @@
 #include "CapTaskThread.h"
 
+#include "CPlayControl.h"
 #include "CapTask.h"
 #include "CapTaskManager.h"
 #include "CommonHelper.h"
 #include "FileNameEscape.h"
-#include "TaskVideoPort.h"
 #include "YuvToRGB.h"
 
 #include <QDateTime>
@@ -44,6 +44,8 @@ CapTaskThread::~CapTaskThread()
 {
     requestInterruption();
     wait();
+    // Before the members its frames are handled with.
+    m_player.reset();
 }
 
 void CapTaskThread::run()
@@ -171,28 +173,43 @@ bool CapTaskThread::CaptureFolder(const SingleFileInfo &media)
 bool CapTaskThread::CaptureVideo(const SingleFileInfo &media)
 {
     if (!m_player)
-        m_player = std::make_unique<TaskVideoPort>();
+        m_player = std::make_unique<CPlayControl>();
     m_mediaPath = media.strMediaPath;
-    m_player->SetHandlers(
-        [this](const unsigned char *data, long size, int width, int height, int frameNumber) {
-            OnDecodedFrame(data, size, width, height, frameNumber);
-        },
-        [this]() { OnFileEnd(); });
-    if (!m_player->Open(m_mediaPath)) {
+    PlayCallbackInfo callbacks;
+    callbacks.pDecCallBack = &CapTaskThread::DecCallBack;
+    callbacks.pFileEndCallBack = &CapTaskThread::OnFileEnd;
+    callbacks.pUser = this;
+    if (!m_player->SetCallbackParam(&callbacks)) {
+        qDebug() << "CapTaskThread: InitPlayControl Failed";
+        return false;
+    }
+    if (!m_player->OpenLocalFile(&m_mediaPath)) {
         qDebug() << "CapTaskThread: OpenLocalFile Failed";
         return false;
     }
-    if (!m_player->Play()) {
+    if (!m_player->PlayNotSync()) {
         qDebug() << "CapTaskThread: Play Failed";
         return false;
     }
     return true;
 }
 
-void CapTaskThread::OnFileEnd()
+void CapTaskThread::DecCallBack(long, char *data, long size, const VidoraFrameInfo *info, void *user)
 {
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    m_done = true;
+    auto *self = static_cast<CapTaskThread *>(user);
+    if (!self || !data || !info || size <= 0 || info->type != VIDORA4_T_YV12)
+        return;
+    self->OnDecodedFrame(reinterpret_cast<const unsigned char *>(data), size, info->width, info->height,
+                         info->frameNum);
+}
+
+void CapTaskThread::OnFileEnd(long, void *user)
+{
+    auto *self = static_cast<CapTaskThread *>(user);
+    if (!self)
+        return;
+    std::lock_guard<std::mutex> lock(self->m_frameMutex);
+    self->m_done = true;
 }
 
 bool CapTaskThread::SavePictureShots(const QImage &picture)

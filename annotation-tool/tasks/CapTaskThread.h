@@ -13,8 +13,9 @@
 #include <mutex>
 
 class CapTask;
-class TaskVideoPort;
+class CPlayControl;
 class SingleFileInfo;
+struct VidoraFrameInfo;
 
 // Runs the screenshot tasks one at a time. Pictures are loaded with Qt;
 // videos are decoded by the player as fast as it can, each decoded frame
@@ -49,7 +50,9 @@ private:
     bool SavePictureShots(const QImage &picture);
     bool SaveFolderPictureShots(const QImage &picture, const QString &picturePath);
     bool OnDecodedFrame(const unsigned char *data, long size, int width, int height, int frameNumber);
-    void OnFileEnd();
+    // The player's callbacks, on its own thread.
+    static void DecCallBack(long port, char *data, long size, const VidoraFrameInfo *info, void *user);
+    static void OnFileEnd(long port, void *user);
     bool ConvertFrame(const unsigned char *data, long size, int width, int height, QImage &picture);
 
     // Frame matching: with the frame lock held.
@@ -62,7 +65,7 @@ private:
                          const QString &mediaFolder, const QString &baseName);
     void SelectChannel(const QString &playPath);
 
-    std::unique_ptr<TaskVideoPort> m_player;
+    std::unique_ptr<CPlayControl> m_player; // made for the first video, kept for later tasks
     int m_silenceLimitMs = 10000;
 
     std::mutex m_frameMutex;          // frame handlers, the record copy, the RGB buffer

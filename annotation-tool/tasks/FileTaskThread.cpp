@@ -1,5 +1,6 @@
 #include "FileTaskThread.h"
 
+#include "CPlayControl.h"
 #include "CalibInfoManager.h"
 #include "CommonHelper.h"
 #include "FileTask.h"
@@ -65,18 +66,16 @@ QString suffixOf(const QString &path)
 } // namespace
 
 FileTaskThread::FileTaskThread()
+    : m_player(std::make_unique<CPlayControl>())
 {
-    m_player.SetHandlers(
-        [this](const unsigned char *data, long size, int width, int height, int) {
-            OnDecodedFrame(data, size, width, height);
-        },
-        nullptr);
 }
 
 FileTaskThread::~FileTaskThread()
 {
     requestInterruption();
     wait();
+    // Before the members its frames are written to.
+    m_player.reset();
 }
 
 void FileTaskThread::run()
@@ -233,21 +232,28 @@ bool FileTaskThread::ProbeFolder(SingleFileInfo &media, Brannock::clsMediaInfo &
 
 bool FileTaskThread::ProbeVideo(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo)
 {
-    if (!m_player.Open(media.strMediaPath))
+    if (!m_player)
+        return false;
+    PlayCallbackInfo callbacks;
+    callbacks.pDecCallBack = &FileTaskThread::OnDecodedFrame;
+    callbacks.pUser = this;
+    if (!m_player->SetCallbackParam(&callbacks) || !m_player->OpenThumbFile(media.strMediaPath))
         return false;
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
         m_bFirstFrame = false;
         m_bAcceptFrame = true;
     }
-    if (!m_player.Play()) {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        m_bAcceptFrame = false;
-        m_player.Close();
+    if (!m_player->PlayNotSync()) {
+        {
+            std::lock_guard<std::mutex> lock(m_pictureMutex);
+            m_bAcceptFrame = false;
+        }
+        m_player->Close();
         return false;
     }
     media.nMediaType = 2;
-    m_player.GetImageSize(media.nWidth, media.nHeight);
+    m_player->GetImageSize(&media.nWidth, &media.nHeight);
 
     bool arrived = false;
     const int waitMs = m_firstFrameWaitMs.load();
@@ -274,27 +280,35 @@ bool FileTaskThread::ProbeVideo(SingleFileInfo &media, Brannock::clsMediaInfo &m
     if (!arrived)
         qDebug() << "GetThumbThread::run() wait DecCallback";
 
+    // A stream has no length of its own to tell.
+    const bool fileOpen = m_player->Port() >= 0 && m_player->OpenMode() != 2;
     mediaInfo.FilePath = CommonHelper::ToLocal8Bit(media.strMediaPath);
-    mediaInfo.FileTime = m_player.FileTime();
-    mediaInfo.FrameNum = m_player.TotalFrames();
+    mediaInfo.FileTime = fileOpen ? static_cast<int>(m_player->GetFileTime()) : 0;
+    mediaInfo.FrameNum = fileOpen ? static_cast<int>(m_player->GetFileTotalFrames()) : 0;
     mediaInfo.FrameWidth = media.nWidth;
     mediaInfo.FrameHeight = media.nHeight;
     mediaInfo.MediaType = 2;
-    return m_player.Close();
+    return m_player->Close();
 }
 
-void FileTaskThread::OnDecodedFrame(const unsigned char *data, long size, int width, int height)
+// The decoded-frame callback, on the player's thread: keeps the first frame
+// as the working picture while the probe waits for it.
+void FileTaskThread::OnDecodedFrame(long, char *data, long size, const VidoraFrameInfo *info, void *user)
 {
-    if (!data || width <= 0 || height <= 0)
+    auto *self = static_cast<FileTaskThread *>(user);
+    if (!self || !data || !info || size <= 0 || info->type != VIDORA4_T_YV12 || info->width <= 0
+        || info->height <= 0)
         return;
-    std::lock_guard<std::mutex> lock(m_pictureMutex);
-    if (m_bFirstFrame || !m_bAcceptFrame)
+    std::lock_guard<std::mutex> lock(self->m_pictureMutex);
+    if (self->m_bFirstFrame || !self->m_bAcceptFrame)
         return;
-    const QImage frame = YuvToRGB::ToImage(data, static_cast<std::size_t>(size), width, height, m_rgbBuffer);
+    const QImage frame = YuvToRGB::ToImage(reinterpret_cast<const unsigned char *>(data),
+                                           static_cast<std::size_t>(size), info->width, info->height,
+                                           self->m_rgbBuffer);
     if (frame.isNull())
         return;
-    m_workingPicture = frame;
-    m_bFirstFrame = true;
+    self->m_workingPicture = frame;
+    self->m_bFirstFrame = true;
 }
 
 bool FileTaskThread::RegisterMediaInfo(FileEntryInfo &fileInfo, const Brannock::clsMediaInfo &mediaInfo)

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "TaskVideoPort.h"
-
 #include <QImage>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
+class CPlayControl;
 class FileTask;
 struct FileEntryInfo;
 class SingleFileInfo;
+struct VidoraFrameInfo;
 namespace Brannock {
 class clsMediaInfo;
 }
@@ -37,10 +38,12 @@ private:
     bool ProbeFolder(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo);
     bool ProbeVideo(SingleFileInfo &media, Brannock::clsMediaInfo &mediaInfo);
     bool RegisterMediaInfo(FileEntryInfo &fileInfo, const Brannock::clsMediaInfo &mediaInfo);
-    void OnDecodedFrame(const unsigned char *data, long size, int width, int height);
+    static void OnDecodedFrame(long port, char *data, long size, const VidoraFrameInfo *info, void *user);
     void SetWorkingPicture(const QImage &picture);
 
-    TaskVideoPort m_player;
+    // Made with the thread; decodes one video at a time, its frames arriving
+    // on the player's own thread.
+    std::unique_ptr<CPlayControl> m_player;
     std::atomic<int> m_firstFrameWaitMs{5000};
 
     // The thumbnail being made and whether a video frame may still replace

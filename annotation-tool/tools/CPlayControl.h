@@ -53,7 +53,10 @@ public:
     // Play states.
     enum { StateIdle = 0, StatePlaying = 1, StateStopped = 3, StateOpened = 4 };
     int PlayState() const { return m_nPlayState; }
+    // The port held, negative when none.
     long Port() const { return m_lPort; }
+    // What is open: 0 nothing, 1 a file, 2 a stream.
+    int OpenMode() const { return m_nOpenKind; }
 
 public slots:
     // While a repeat range is set (the workers set none): past its end, play
@@ -67,7 +70,7 @@ private:
     void Release();
 
     long m_lPort = -1;
-    int m_nOpenKind = 0; // 0 nothing open, 1 file open
+    int m_nOpenKind = 0; // 0 nothing open, 1 file open, 2 stream open
     int m_nPlayState = StateIdle;
     QString m_strPath;
     std::unique_ptr<PlayCallbackInfo> m_pCallbacks;

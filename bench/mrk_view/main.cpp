@@ -9,6 +9,7 @@
 #include "MRKEditSDK.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,6 +32,12 @@ std::atomic<int> g_lastFrame{-1};
 void onFrame(const MRK_FRAME_DATA* frame, void*)
 {
     g_lastFrame.store(frame->frameNo);
+}
+
+// Threads of this process: a play that leaves one behind shows here.
+int threadCount()
+{
+    return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 bool run(const QString& program, const QStringList& args, double* ms = nullptr)
@@ -112,6 +119,7 @@ int main(int argc, char** argv)
         return 1;
 
     std::vector<double> play, forward, backward, worstBack, inspect, probe;
+    std::vector<int> threadsAfter;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -129,6 +137,7 @@ int main(int argc, char** argv)
         worstBack.push_back(stepTo(handle, 148));
         MRK_View_Stop(handle);
         QCoreApplication::processEvents();
+        threadsAfter.push_back(threadCount());
 
         Inspected seen;
         MRK_MEDIA_INFO_REQ request{path.c_str(), 1, 0, &onInfo, reinterpret_cast<unsigned long long>(&seen)};
@@ -149,6 +158,10 @@ int main(int argc, char** argv)
     for (double ms : play)
         std::printf(" %7.1f", ms);
     std::printf(" ms  (aim: the last as fast as the first)\n");
+    std::printf("  threads after each stop       ");
+    for (int threads : threadsAfter)
+        std::printf(" %7d", threads);
+    std::printf("     (aim: none left by earlier plays)\n");
     std::printf("  step forwards 120 -> 121       %8.1f ms  (aim < 40)\n", median(forward));
     std::printf("  step backwards 121 -> 120      %8.1f ms  (aim < 250)\n", median(backward));
     std::printf("  step backwards 149 -> 148      %8.1f ms  (aim < 250)\n", median(worstBack));

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -190,6 +192,126 @@ TEST_F(VidoraTest, DecodesEveryFrameOnceAsTightYv12WithVBeforeU)
     const uint8_t *u = v + 33 * 25;
     EXPECT_NEAR(v[33 * 25 - 1], 240, 6);
     EXPECT_NEAR(u[33 * 25 - 1], 90, 6);
+}
+
+namespace {
+
+QString runFfmpeg(const QStringList &args, QByteArray *output = nullptr)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+    if (!ffmpeg.waitForFinished(60000)) {
+        ffmpeg.kill();
+        ffmpeg.waitForFinished();
+        return "ffmpeg did not finish";
+    }
+    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return QString::fromLocal8Bit(ffmpeg.readAllStandardError());
+    if (output)
+        *output = ffmpeg.readAllStandardOutput();
+    return {};
+}
+
+// The MD5 of each picture (planes Y, U, V) that ffmpeg's own decoding of
+// the file's video gives, in showing order.
+QStringList ffmpegPictureSums(const QString &path)
+{
+    QByteArray listing;
+    const QString error = runFfmpeg({"-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-pix_fmt", "yuv420p",
+                                     "-f", "framemd5", "-"},
+                                    &listing);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList sums;
+    for (const QByteArray &line : listing.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            sums << QString::fromLatin1(line.split(',').last().trimmed());
+    }
+    return sums;
+}
+
+struct PictureSums
+{
+    std::mutex mutex;
+    QStringList sums;
+    std::vector<int> numbers;
+    std::atomic<bool> ended{false};
+
+    static void decode(long, char *buf, long size, const VidoraFrameInfo *info, void *user, void *)
+    {
+        auto *self = static_cast<PictureSums *>(user);
+        const int luma = info->width * info->height;
+        const int chroma = ((info->width + 1) / 2) * ((info->height + 1) / 2);
+        if (size != luma + 2 * chroma)
+            return;
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        md5.addData(buf, luma);
+        md5.addData(buf + luma + chroma, chroma);  // U follows V in the buffer
+        md5.addData(buf + luma, chroma);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->sums << QString::fromLatin1(md5.result().toHex());
+        self->numbers.push_back(info->frameNum);
+    }
+    static void fileEnd(long, void *user) { static_cast<PictureSums *>(user)->ended.store(true); }
+};
+
+} // namespace
+
+// A file's first picture is shown before the rest of it is decoded; it must
+// still be the picture that comes first, shown once, followed by every other
+// in order, whatever the file holds back for reordering or starts with.
+TEST_F(VidoraTest, PlaysThePicturesFfmpegDecodesFromTheFirstInShowingOrder)
+{
+    const QStringList x264{"-frames:v", "40", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g",
+                           "20"};
+    const QString openGop = s_dir->filePath("opengop.mp4");
+    ASSERT_TRUE(TestMedia::make({"testsrc2=size=320x180:rate=25"},
+                                x264 + QStringList{"-bf", "3", "-x264-params", "open-gop=1:b-adapt=0"}, openGop)
+                    .isEmpty());
+    struct Clip
+    {
+        const char *name;
+        QStringList output;  // made from the test source, else:
+        QStringList cut;     // copied from 0.9 s of the open-GOP clip on
+    };
+    const Clip clips[] = {
+        {"bframes.mp4", x264 + QStringList{"-bf", "3", "-x264-params", "b-pyramid=normal:b-adapt=0"}, {}},
+        {"noreorder.mp4", x264 + QStringList{"-bf", "0"}, {}},
+        {"bframes.ts", x264 + QStringList{"-bf", "2", "-x264-params", "b-adapt=0"}, {}},
+        // Starts on a key frame that pictures decoded after it come before.
+        {"leading.mp4", {}, {"-use_editlist", "0"}},
+        // The same, the pictures before the cut marked to be dropped.
+        {"trimmed.mp4", {}, {"-use_editlist", "1"}},
+    };
+    for (const Clip &clip : clips) {
+        SCOPED_TRACE(clip.name);
+        const QString path = s_dir->filePath(clip.name);
+        const QString error = clip.output.isEmpty()
+                                  ? runFfmpeg(QStringList{"-ss", "0.9", "-i", openGop, "-c", "copy"} + clip.cut
+                                              + QStringList{path})
+                                  : TestMedia::make({"testsrc2=size=320x180:rate=25"}, clip.output, path);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QStringList expected = ffmpegPictureSums(path);
+        ASSERT_GE(expected.size(), 10);
+
+        const long port = m_port.id();
+        PictureSums seen;
+        ASSERT_TRUE(Vidora4_OpenFile(port, path.toUtf8().constData()));
+        long width = 0, height = 0;
+        ASSERT_TRUE(Vidora4_GetPictureSize(port, &width, &height));
+        EXPECT_EQ(width, 320);
+        EXPECT_EQ(height, 180);
+        ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &PictureSums::decode, &seen));
+        ASSERT_TRUE(Vidora4_SetFileEndCallback(port, &PictureSums::fileEnd, &seen));
+        ASSERT_TRUE(Vidora4_Play(port, 0));
+        ASSERT_TRUE(waitUntil([&] { return seen.ended.load(); }));
+        ASSERT_TRUE(Vidora4_Stop(port));
+        ASSERT_TRUE(Vidora4_CloseFile(port));
+
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_EQ(seen.sums, expected);
+        for (std::size_t i = 0; i < seen.numbers.size(); ++i)
+            EXPECT_EQ(seen.numbers[i], static_cast<int>(i));
+    }
 }
 
 // The five-argument decode callback sees the same frames as the six-argument

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 struct AVCodecContext;
@@ -46,7 +47,12 @@ public:
 
 private:
     unsigned openDecoder(bool lowDelay);
-    AVCodecContext *makeDecoder(bool frameThreads) const;
+    AVCodecContext *makeDecoder(int threadType, int threads) const;
+    bool startMainDecoder();
+    void dropKept();
+    Step firstPicture();
+    int readVideoPacket();
+    bool firstPacketShowsFirst();
     static int interrupted(void *self);
     static int readSource(void *source, uint8_t *buffer, int size);
 
@@ -54,11 +60,21 @@ private:
     AVFormatContext *m_format = nullptr;
     AVIOContext *m_io = nullptr;
     AVCodecContext *m_decoder = nullptr;
-    // A file's decoder keeps several frames in flight (frame threads), so
-    // its first picture comes late. A second, slice-threaded decoder takes
-    // the same packets until it has shown the first picture, which the main
-    // decoder's first picture (the same one) then does not show again.
+    // A file's decoder keeps several frames in flight (frame threads) and
+    // costs dozens of frame buffers and a context per thread to start, so
+    // its first picture comes late. A file is therefore first decoded by a
+    // one-thread decoder until it has shown the first picture; the packets
+    // read meanwhile are kept, and the main decoder, made only then, takes
+    // them from the start. Its first picture (the same one) is not shown
+    // again. When the first packet is a key frame that no later one comes
+    // before, that packet alone gives the picture: the first decoder does
+    // not wait for the frames it would hold back for reordering.
     AVCodecContext *m_firstDecoder = nullptr;
+    bool m_mainPending = false;   // the main decoder is still to be made
+    std::deque<AVPacket *> m_kept; // packets the main decoder has yet to take
+    std::size_t m_firstSent = 0;  // of them, those the first decoder took
+    bool m_firstLooked = false;   // the packets after the first were looked at
+    bool m_inputEnded = false;    // the demuxer has given its last packet
     bool m_skipMainFirst = false;
     int64_t m_firstPts = 0;
     AVPacket *m_packet = nullptr;
