@@ -10,6 +10,7 @@
 #include "CalibTestRecords.h"
 #include "PlayConDlg.h"
 #include "PropertyPageFixtures.h"
+#include "QtWait.h"
 #include "TargetPropertyPageDlg.h"
 #include "TemplateInfoList.h"
 #include "TemplateManager.h"
