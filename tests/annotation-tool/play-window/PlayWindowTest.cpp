@@ -284,6 +284,11 @@ TEST_F(PlayWindow, ShowsOnlyTheCountsOfASquareGridAndKeepsTheFirstEntriesOfTheOr
     EXPECT_EQ(row3, row + 1);
     EXPECT_EQ(column3, 1);
     EXPECT_EQ(window->GetCurWndIndex(), 0) << "the selection stays";
+
+    // The shown canvas 5 can be selected, the hidden canvas 0 not again.
+    EXPECT_TRUE(window->On_ChangeSelWnd(5));
+    EXPECT_FALSE(window->On_ChangeSelWnd(0));
+    EXPECT_EQ(window->GetCurWndIndex(), 5);
 }
 
 TEST_F(PlayWindow, DraggingACanvasOntoAnotherSwapsThemAndElsewhereChangesNothing)
