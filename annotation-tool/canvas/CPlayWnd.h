@@ -83,6 +83,9 @@ public:
     int FindSequenceIndex(const QString &name) const;
     int FindSequenceIndexContaining(const QString &text) const;
     void UpdateCrossOnHover(bool bLeave);
+    // Restarts the auto-save timer with the current save interval (changed
+    // settings); nothing without a file.
+    void RestartAutoSave();
     void ClearWindow();
     void MagnifyOff();
     void MagnifyToggle();
