@@ -14,29 +14,37 @@
 #include <mutex>
 #include <thread>
 
-// A thread of its own that runs what it is handed, one after another; it
-// lives as long as the process, like the manager.
+// A thread of its own that runs what it is handed, one after another. The
+// thread starts with the first task and ends at stopAndJoin() (a session's
+// shutdown), so a session that downloads nothing leaves no thread behind.
 class DownloadPicMgr::Launcher
 {
 public:
-    Launcher()
-    {
-        std::thread([this] { run(); }).detach();
-    }
+    ~Launcher() { stopAndJoin(); }
 
     void post(std::function<void()> task)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_tasks.push_back(std::move(task));
+            if (!m_thread.joinable()) {
+                m_stop = false;
+                m_thread = std::thread([this] { run(); });
+            }
         }
         m_changed.notify_all();
     }
 
-    void waitIdle()
+    // Runs what is queued, then ends the thread.
+    void stopAndJoin()
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
 private:
@@ -44,22 +52,22 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return !m_tasks.empty(); });
+            m_changed.wait(lock, [this] { return !m_tasks.empty() || m_stop; });
+            if (m_tasks.empty())
+                return;
             std::function<void()> task = std::move(m_tasks.front());
             m_tasks.pop_front();
-            m_busy = true;
             lock.unlock();
             task();
             lock.lock();
-            m_busy = false;
-            m_changed.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_tasks;
-    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 DownloadPicMgr* DownloadPicMgr::getInstance()
@@ -145,11 +153,6 @@ void DownloadPicMgr::launch(GetDowoloadPicThread* worker)
     });
 }
 
-void DownloadPicMgr::waitForLaunches()
-{
-    m_launcher->waitIdle();
-}
-
 void DownloadPicMgr::stopDownloadPic()
 {
     if (m_current)
@@ -163,7 +166,7 @@ void DownloadPicMgr::shutdown()
     retireCurrent();
     // Workers still on their way to their start are started or dropped
     // before they are waited for.
-    waitForLaunches();
+    m_launcher->stopAndJoin();
     m_pool->clear();
     for (GetDowoloadPicThread* worker : m_retired) {
         worker->wait();

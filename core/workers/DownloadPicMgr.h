@@ -24,8 +24,9 @@ class QThreadPool;
 //
 // A start does not create the worker's thread on the caller's thread either:
 // creating a thread can wait a long time for the process's memory map while
-// an upload keeps other threads busy, and the caller is the GUI thread. One
-// long-lived launcher thread starts the workers, in the order asked.
+// an upload keeps other threads busy, and the caller is the GUI thread. A
+// launcher thread, from the first start to the session's shutdown, starts
+// the workers in the order asked.
 class DownloadPicMgr : public QObject
 {
     Q_OBJECT
@@ -67,8 +68,6 @@ private:
     void retireCurrent();
     // Has the launcher start `worker` (unless it was stopped meanwhile).
     void launch(GetDowoloadPicThread* worker);
-    // Waits until the launcher has taken every worker handed to it.
-    void waitForLaunches();
 
     class Launcher;
 
