@@ -21,10 +21,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -94,6 +96,10 @@ bool CalibrateMianWnd::Init()
     if (!InitDocks())
         return false;
     InitStatusGauges();
+    // Without a window manager (a bare X server) nobody maximises the
+    // window: it covers the screen's free area itself.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     if (!ConnectSignals())
         return false;
