@@ -18,8 +18,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QTranslator>
 
 #include <memory>
 
@@ -46,6 +49,19 @@ bool QueueCommandLineFile(const QString &argument)
 
 namespace {
 
+// The file and folder choosers are Qt's own dialogs: without Qt's Chinese
+// catalogue they would read in English inside the Chinese tool.
+void InstallQtTranslation(QCoreApplication &application)
+{
+    auto *translator = new QTranslator(&application);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (translator->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 // The three task threads end before the application object, which then
 // writes the settings once.
 void StopTaskThreads()
@@ -70,6 +86,7 @@ int MarquellMain(int argc, char **argv, const std::function<void(CalibrateMianWn
 
     ApplyDarkStyle(application);
     AddPluginsPath(application);
+    InstallQtTranslation(application);
     InitMarquellResources();
     application.setWindowIcon(QIcon(QStringLiteral(":/Velistra/Resources/Icon.png")));
     NonModalMessageBox::Init();
