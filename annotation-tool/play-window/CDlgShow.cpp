@@ -1005,9 +1005,12 @@ bool CDlgShow::On_SetTemplateIndex(int nIndex)
 {
     if (!GetCurPlayWnd())
         return false;
+    // The tool bar takes a false answer as a veto of the tool change. Every
+    // canvas takes the index when it places templates; a canvas without
+    // template support has none to place and cannot veto.
     bool all = true;
     for (CPlayWnd *wnd : m_pPlayWnds) {
-        if (!wnd || wnd->metaObject()->indexOfMethod("On_SetTemplateIndex(int)") < 0) {
+        if (!wnd) {
             all = false;
             continue;
         }
