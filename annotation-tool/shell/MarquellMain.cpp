@@ -8,6 +8,7 @@
 #include "CustomApplication.h"
 #include "FileTask.h"
 #include "FileTaskManager.h"
+#include "HotKeyDispatcher.h"
 #include "LogWriter.h"
 #include "MarquellResources.h"
 #include "NonModalMessageBox.h"
