@@ -27,6 +27,10 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 bool QueueCommandLineFile(const QString &argument)
 {
     if (argument.isEmpty())
@@ -80,7 +84,16 @@ int MarquellMain(int argc, char **argv, const std::function<void(CalibrateMianWn
     // saves every open annotation record.
     InstallCrashHandler();
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Address-sanitizer builds: Qt's platform plug-ins (the tests' offscreen
+    // one) keep blocks they make while the application object starts and
+    // never free them; the leak check at exit is for the tool's own.
+    __lsan_disable();
+#endif
     CustomApplication application(argc, argv, QStringLiteral("Marquell"));
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     CheckSingleInstance(QStringLiteral("Marquell"), application.arguments());
     // The core stops the tool with SIGTERM: every open record is written first.
     TerminateSaver terminateSaver;
