@@ -317,7 +317,10 @@ CPlayWnd *CDlgShow::GetCurPlayWnd() const
 
 bool CDlgShow::On_ChangeSelWnd(int nPlayWndIndex)
 {
-    if (nPlayWndIndex == m_nCurPlayWndIndex || nPlayWndIndex < 0 || nPlayWndIndex >= m_nPlayWndCount)
+    // Only a shown canvas can be selected. After canvases changed places and
+    // the grid shrank, a shown canvas may have an index at or above the
+    // count, and a canvas below it may be hidden.
+    if (nPlayWndIndex == m_nCurPlayWndIndex || nPlayWndIndex < 0 || !m_lstDisplayOrder.contains(nPlayWndIndex))
         return false;
     CPlayWnd *wnd = GetPlayWnd(nPlayWndIndex);
     if (!wnd)
@@ -413,9 +416,10 @@ void CDlgShow::paintEvent(QPaintEvent *)
     if (m_nPlayWndCount != 1) {
         QPen pen(m_clrFrame, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
         painter.setPen(pen);
-        for (int i = 0; i < m_nPlayWndCount && i < kPlayWndNum; ++i) {
-            if (m_pPlayWnds[i])
-                painter.drawRect(m_pPlayWnds[i]->geometry().adjusted(-1, -1, 1, 1));
+        // Around the shown canvases, wherever dragging put them.
+        for (int index : std::as_const(m_lstDisplayOrder)) {
+            if (CPlayWnd *wnd = GetPlayWnd(index))
+                painter.drawRect(wnd->geometry().adjusted(-1, -1, 1, 1));
         }
         pen.setColor(m_clrSelect);
         painter.setPen(pen);

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
@@ -64,6 +65,27 @@ QStringList answerQuestions(bool yes, const std::function<void()> &action)
     poll.start();
     action();
     return asked;
+}
+
+// The texts the tool's notice box shows while action runs; the box is
+// confirmed as soon as it opens.
+QString noticesOf(const std::function<void()> &action)
+{
+    NonModalMessageBox::Init();
+    NonModalMessageBox *box = NonModalMessageBox::Instance();
+    QString seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!box->isVisible())
+            return;
+        seen += box->findChild<QTextBrowser *>(QStringLiteral("textBrowser_Msg"))->toPlainText();
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBtnOK")), Qt::LeftButton);
+    });
+    poll.start();
+    action();
+    QTest::qWaitFor([&] { return !seen.isEmpty(); }, 1000 * kTalveroTimeScale);
+    return seen;
 }
 
 } // namespace
@@ -262,6 +284,11 @@ TEST_F(PlayWindow, ShowsOnlyTheCountsOfASquareGridAndKeepsTheFirstEntriesOfTheOr
     EXPECT_EQ(row3, row + 1);
     EXPECT_EQ(column3, 1);
     EXPECT_EQ(window->GetCurWndIndex(), 0) << "the selection stays";
+
+    // The shown canvas 5 can be selected, the hidden canvas 0 not again.
+    EXPECT_TRUE(window->On_ChangeSelWnd(5));
+    EXPECT_FALSE(window->On_ChangeSelWnd(0));
+    EXPECT_EQ(window->GetCurWndIndex(), 5);
 }
 
 TEST_F(PlayWindow, DraggingACanvasOntoAnotherSwapsThemAndElsewhereChangesNothing)
@@ -520,14 +547,14 @@ TEST_F(PlayWindow, ClosingAllFilesFailsWhileACanvasHasIncompleteProperties)
     ASSERT_TRUE(window->SetPlayWndCount(4));
     OpenPicture(1);
     OpenPicture(2, {storedBox(4, "")});
-    NonModalMessageBox::Init();
-
-    EXPECT_FALSE(window->CloseAllFiles());
+    bool closed = true;
+    const QString notice = noticesOf([&] { closed = window->CloseAllFiles(); });
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(notice.contains(QStringLiteral("4的属性没有设置完全！"))) << notice.toStdString();
     EXPECT_EQ(Canvas(1)->GetFileInfo(), nullptr) << "the complete file closed";
     EXPECT_NE(Canvas(2)->GetFileInfo(), nullptr) << "the incomplete file stays open";
     EXPECT_TRUE(SavedPaths().contains(files.at(0)->strMediaPath));
     EXPECT_FALSE(SavedPaths().contains(files.at(1)->strMediaPath));
-    NonModalMessageBox::Instance()->hide();
 
     {
         LockedSettingValues settings;
