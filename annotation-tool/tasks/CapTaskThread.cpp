@@ -4,6 +4,7 @@
 #include "CapTask.h"
 #include "CapTaskManager.h"
 #include "CommonHelper.h"
+#include "NonModalMessageBox.h"
 #include "FileNameEscape.h"
 #include "YuvToRGB.h"
 
@@ -30,10 +31,16 @@ void ensureFolder(const QString &folder)
         QDir().mkpath(folder);
 }
 
-void savePicture(const QImage &picture, const QString &folder, const QString &fileName)
+// A failed write does not fail the task (the other shots are still cut),
+// but it is counted so the user hears of it.
+bool savePicture(const QImage &picture, const QString &folder, const QString &fileName)
 {
     ensureFolder(folder);
-    picture.save(folder + QLatin1Char('/') + fileName, "JPG"); // a failed write does not fail the task
+    const QString path = folder + QLatin1Char('/') + fileName;
+    if (picture.save(path, "JPG"))
+        return true;
+    qWarning("screenshot %s cannot be written", qUtf8Printable(path));
+    return false;
 }
 
 } // namespace
@@ -75,6 +82,8 @@ bool CapTaskThread::ProcessTask(CapTask *task)
         if (m_current || !task)
             return false;
         m_current = task;
+        m_failedWrites = 0;
+        m_firstFailedFolder.clear();
     }
     bool ok = true;
     for (const auto &media : task->GetFileInfo().media) {
@@ -113,6 +122,9 @@ bool CapTaskThread::ProcessTask(CapTask *task)
     }
     std::lock_guard<std::mutex> lock(m_frameMutex);
     m_current = nullptr;
+    if (m_failedWrites > 0)
+        NonModalMessageBox::ShowMessage(QString::number(m_failedWrites) + QStringLiteral("张截图保存失败：")
+                                        + m_firstFailedFolder);
     return ok;
 }
 
@@ -277,18 +289,24 @@ void CapTaskThread::SaveShotsLocked(Source source, const clsFrameInfo &frame, co
     // The frame number is read from the annotation file: a crafted one must
     // not name a place outside the media's "Cap" folder.
     const QString frameText = EscapeFileNamePart(CommonHelper::FromLocal8Bit(frame.FrameNum));
+    auto save = [this](const QImage &shot, const QString &folder, const QString &fileName) {
+        if (savePicture(shot, folder, fileName))
+            return;
+        if (m_failedWrites++ == 0)
+            m_firstFailedFolder = folder;
+    };
     switch (m_current->GetMode()) {
     case CapTask::kModeAll:
-        savePicture(picture, mediaFolder + QStringLiteral("/Cap/All/") + baseName,
-                    (video ? frameText : baseName) + QStringLiteral(".jpg"));
+        save(picture, mediaFolder + QStringLiteral("/Cap/All/") + baseName,
+             (video ? frameText : baseName) + QStringLiteral(".jpg"));
         break;
     case CapTask::kModeTarget:
         for (const auto &entry : frame.mapTargets) {
             const QString folder = mediaFolder + QStringLiteral("/Cap/Target/") + baseName + QLatin1Char('/')
                                    + QString::number(entry.first);
             const int frameNumber = video ? frameText.toInt() : 0;
-            savePicture(picture.copy(TargetCropRect(entry.second, picture.width(), picture.height())), folder,
-                        MakeTargetShotName(frameNumber, entry.second) + QStringLiteral(".jpg"));
+            save(picture.copy(TargetCropRect(entry.second, picture.width(), picture.height())), folder,
+                 MakeTargetShotName(frameNumber, entry.second) + QStringLiteral(".jpg"));
         }
         break;
     case CapTask::kModeClass:
@@ -299,8 +317,8 @@ void CapTaskThread::SaveShotsLocked(Source source, const clsFrameInfo &frame, co
             const QString className
                 = EscapeFileNamePart(CommonHelper::FromLocal8Bit(target.PropertyPages.front().PropertyPageDescript));
             const QString name = (video ? frameText : baseName) + QLatin1Char('_') + QString::number(entry.first);
-            savePicture(picture.copy(TargetCropRect(target, picture.width(), picture.height())),
-                        mediaFolder + QStringLiteral("/Cap/Class/") + className, name + QStringLiteral(".jpg"));
+            save(picture.copy(TargetCropRect(target, picture.width(), picture.height())),
+                 mediaFolder + QStringLiteral("/Cap/Class/") + className, name + QStringLiteral(".jpg"));
         }
         break;
     default:

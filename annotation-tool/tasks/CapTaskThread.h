@@ -73,6 +73,8 @@ private:
     int m_channelIndex = 0;           // the channel the media is matched against
     QByteArray m_rgbBuffer;
     QString m_mediaPath;              // the video being played
+    int m_failedWrites = 0;           // shots of the current task not written, under the frame lock
+    QString m_firstFailedFolder;
 
     std::atomic<bool> m_done{false};
     std::atomic<qint64> m_lastActivityMs{0};

@@ -1,6 +1,7 @@
 #include "SaveCalibInfoThread.h"
 
 #include "CalibInfoManager.h"
+#include "NonModalMessageBox.h"
 #include "SaveCalibInfoTask.h"
 #include "SaveCalibInfoTaskManager.h"
 
@@ -38,6 +39,10 @@ void SaveCalibInfoThread::run()
             task->SetStatus(BaseTask::kStatusDone);
         } else {
             task->SetStatus(BaseTask::kStatusFailed);
+            // The user must learn that the work is not on disk, not only the log.
+            qWarning("saving %s to %s failed", qUtf8Printable(mediaPath), qUtf8Printable(resultPath));
+            NonModalMessageBox::ShowMessage(QStringLiteral("标定结果保存失败：")
+                                            + (resultPath.isEmpty() ? mediaPath : resultPath));
         }
         manager->TaskDone(task);
         QThread::msleep(10);

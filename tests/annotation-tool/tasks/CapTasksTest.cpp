@@ -5,6 +5,7 @@
 #include "CapTaskManager.h"
 #include "CapTaskThread.h"
 #include "CommonHelper.h"
+#include "NoticeProbe.h"
 #include "TestMedia.h"
 
 #include "PollWait.h"
@@ -177,6 +178,21 @@ TEST_F(CapTasks, APictureWithoutFrameZeroWritesNothingAndSucceeds)
     open(recordOf(picturePath, 1, {{"1", {carTarget(7, {{0.1f, 0.1f}, {0.2f, 0.2f}})}}}));
     EXPECT_EQ(2, capture(picturePath, 1, CapTask::kModeTarget));
     EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/pics/Cap")).exists());
+}
+
+TEST_F(CapTasks, ShotsThatCannotBeWrittenAreToldToTheUserOnce)
+{
+    NoticeProbe notices;
+    const std::vector<clsVertex> box = {{0.1f, 0.2f}, {0.5f, 0.2f}, {0.5f, 0.6f}, {0.1f, 0.6f}};
+    open(recordOf(picturePath, 1, {{"0", {carTarget(7, box), carTarget(8, box)}}}));
+    // A file where the "Cap" folder belongs: no shot can be written.
+    QFile blocker(dir.path() + QStringLiteral("/pics/Cap"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(2, capture(picturePath, 1, CapTask::kModeTarget));
+    const QString shown = notices.Take();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2张截图保存失败：") + cap(QStringLiteral("Target/b/7")))) << qPrintable(shown);
+    EXPECT_EQ(1, shown.count(QStringLiteral("截图保存失败"))) << qPrintable(shown);
 }
 
 TEST_F(CapTasks, AClassThatNamesAnotherFolderStaysInsideTheClassFolder)

@@ -5,6 +5,7 @@
 #include "CapTask.h"
 #include "FileTask.h"
 #include "SaveCalibInfoTask.h"
+#include "NoticeProbe.h"
 #include "SaveCalibInfoTaskManager.h"
 #include "ScopedRunEnvironment.h"
 
@@ -153,6 +154,7 @@ TEST_F(SaveQueue, APathBeingWrittenIsPendingOnlyWhenTheWriteCounts)
 
 TEST_F(SaveQueue, AFailedWriteEndsWithStatusThreeAndTheQueueStillDrains)
 {
+    NoticeProbe notices;
     fake.fail = true;
     const QString media = QStringLiteral("/m/fails.mp4");
     ASSERT_TRUE(manager->AddTask(media, QStringLiteral("/m/fails.json")));
@@ -161,6 +163,8 @@ TEST_F(SaveQueue, AFailedWriteEndsWithStatusThreeAndTheQueueStillDrains)
     ASSERT_FALSE(done.isEmpty());
     EXPECT_EQ(media, done.last().first);
     EXPECT_EQ(BaseTask::kStatusFailed, done.last().second);
+    // The user is told, not only the log.
+    EXPECT_TRUE(notices.Take().contains(QStringLiteral("标定结果保存失败：/m/fails.json")));
 }
 
 TEST(SaveQueueStore, EachWriteLeavesABackupAndTheSixthDeletesTheOldest)

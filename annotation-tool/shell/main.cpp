@@ -1,0 +1,6 @@
+#include "MarquellMain.h"
+
+int main(int argc, char *argv[])
+{
+    return MarquellMain(argc, argv);
+}
