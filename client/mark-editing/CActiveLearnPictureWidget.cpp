@@ -44,7 +44,7 @@ CActiveLearnPictureWidget::CActiveLearnPictureWidget(QWidget *parent)
     setMarkWidget(m_overlay);
     connect(&m_detailWatcher, &QFutureWatcher<QImage>::finished, this, [this] {
         // A decode for a picture no longer shown is dropped.
-        if (!m_detailPath.isEmpty() && m_detailWatcher.future().resultCount() > 0) {
+        if (detailDecodeIsCurrent() && m_detailWatcher.future().resultCount() > 0) {
             m_detail = m_detailWatcher.result();
             update();
         }
@@ -62,8 +62,9 @@ CActiveLearnPictureWidget::~CActiveLearnPictureWidget()
 void CActiveLearnPictureWidget::waitForDetail()
 {
     finishFit();
+    launchDetail();
     m_detailWatcher.waitForFinished();
-    if (!m_detailPath.isEmpty() && m_detail.isNull() && m_detailWatcher.future().resultCount() > 0) {
+    if (detailDecodeIsCurrent() && m_detail.isNull() && m_detailWatcher.future().resultCount() > 0) {
         m_detail = m_detailWatcher.result();
         update();
     }
@@ -186,12 +187,32 @@ void CActiveLearnPictureWidget::startDetail(const QString &path, const QSize &mo
     m_detailPath = path;
     m_detailMost = most;
     m_detail = QImage();
+    // Decoded once the fitted picture has been painted: until then it would
+    // take the cores from the fitted decode and from that paint.
+    m_detailDue = true;
+    ++m_detailGeneration;
+}
+
+bool CActiveLearnPictureWidget::detailDecodeIsCurrent() const
+{
+    return !m_detailPath.isEmpty() && !m_detailDue && m_launchedGeneration == m_detailGeneration;
+}
+
+void CActiveLearnPictureWidget::launchDetail()
+{
+    m_detailLaunchQueued = false;
+    if (!m_detailDue || m_detailPath.isEmpty())
+        return;
+    m_detailDue = false;
+    m_launchedGeneration = m_detailGeneration;
     // A decode still running for an earlier picture finishes unseen.
     if (m_detailWatcher.isRunning())
         m_pendingDetails.push_back(m_detailWatcher.future());
     m_pendingDetails.erase(std::remove_if(m_pendingDetails.begin(), m_pendingDetails.end(),
                                           [](const QFuture<QImage> &pending) { return pending.isFinished(); }),
                            m_pendingDetails.end());
+    const QString path = m_detailPath;
+    const QSize most = m_detailMost;
     m_detailWatcher.setFuture(QtConcurrent::run([path, most] {
         QImageReader reader(path);
         QSize size = reader.size();
@@ -219,6 +240,10 @@ void CActiveLearnPictureWidget::paintEvent(QPaintEvent *)
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(QPoint(0, 0), m_displaySize), source);
+    }
+    if (m_detailDue && !m_detailLaunchQueued) {
+        m_detailLaunchQueued = true;
+        QMetaObject::invokeMethod(this, &CActiveLearnPictureWidget::launchDetail, Qt::QueuedConnection);
     }
 }
 

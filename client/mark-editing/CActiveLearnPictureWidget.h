@@ -52,6 +52,9 @@ private:
     void showImage(const QImage &image, const QSize &displaySize);
     void clearImage();
     void startDetail(const QString &path, const QSize &most);
+    void launchDetail();
+    // The watched decode is of the copy now wanted.
+    bool detailDecodeIsCurrent() const;
     // Takes the fitted picture whose decode refitPicture started, waiting
     // for it when it is still being decoded.
     void finishFit();
@@ -69,6 +72,10 @@ private:
     std::vector<QFuture<QImage>> m_pendingDetails;
     QString m_detailPath;
     QSize m_detailMost;      // the bound the copy was decoded within
+    bool m_detailDue = false;          // the copy is wanted but not yet being decoded
+    bool m_detailLaunchQueued = false;
+    int m_detailGeneration = 0;        // counts the copies wanted
+    int m_launchedGeneration = 0;      // the one being decoded
     CActiveLearnMarkOverly *m_overlay = nullptr;
     std::string m_path;
     bool m_showMark = true;

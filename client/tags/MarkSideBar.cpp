@@ -79,30 +79,63 @@ void MarkSideBar::initSideBarItems(QAbstractItemModel *model, int minWidth)
     auto *standardModel = qobject_cast<QStandardItemModel *>(model);
     if (!standardModel)
         return;
-    clearSideBar();
+    // Stepping through pictures refills the bar again and again with groups
+    // that mostly look alike. The groups already built show the new ones
+    // wherever they are made alike, so a step builds and styles widgets only
+    // for the difference.
+    QList<MarkSiderSubctrl *> spare;
+    while (QLayoutItem *item = m_rowList->takeAt(0)) {
+        if (auto *group = qobject_cast<MarkSiderSubctrl *>(item->widget()))
+            spare << group;
+        delete item;
+    }
     m_model = standardModel;
+    m_selectedIds.clear();
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, 0);
         if (!index.isValid())
             continue;
-        // Made right under the list it joins: adding a widget built under
-        // another parent to the layout would move it there and restyle all
-        // of its children a second time.
-        auto *group = new MarkSiderSubctrl(m_contents);
-        group->setSideBarStyle(m_styleType);
-        group->setTagDeleteDisabled(m_tagDeleteDisabled);
-        group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        group->initSubctrl(index, m_model, minWidth);
-        connect(group, &MarkSiderSubctrl::select, this, &MarkSideBar::onSubctrlSelect, Qt::QueuedConnection);
-        connect(group, &MarkSiderSubctrl::select, this, &MarkSideBar::onSelect, Qt::QueuedConnection);
-        connect(group, &MarkSiderSubctrl::hover, this, &MarkSideBar::onHover, Qt::QueuedConnection);
-        connect(group, &MarkSiderSubctrl::leave, this, &MarkSideBar::onLeave, Qt::QueuedConnection);
-        connect(group, &MarkSiderSubctrl::rootSelect, this, &MarkSideBar::onRootSelected, Qt::QueuedConnection);
-        connect(group, &MarkSiderSubctrl::rootHover, this, &MarkSideBar::onRootHover, Qt::QueuedConnection);
-        connect(group, &MarkSiderSubctrl::tagdelete, this, &MarkSideBar::onDeleteTag, Qt::QueuedConnection);
+        MarkSiderSubctrl *group = refilledGroup(spare, index, minWidth);
+        if (!group)
+            group = newGroup(index, minWidth);
         m_rowList->addWidget(group);
     }
+    qDeleteAll(spare);
     m_rowList->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+MarkSiderSubctrl *MarkSideBar::refilledGroup(QList<MarkSiderSubctrl *> &spare, const QModelIndex &index, int minWidth)
+{
+    for (int i = 0; i < spare.size(); ++i) {
+        MarkSiderSubctrl *group = spare.at(i);
+        group->setSideBarStyle(m_styleType);
+        group->setTagDeleteDisabled(m_tagDeleteDisabled);
+        if (group->refillSubctrl(index, m_model, minWidth)) {
+            spare.removeAt(i);
+            return group;
+        }
+    }
+    return nullptr;
+}
+
+MarkSiderSubctrl *MarkSideBar::newGroup(const QModelIndex &index, int minWidth)
+{
+    // Made right under the list it joins: adding a widget built under
+    // another parent to the layout would move it there and restyle all of
+    // its children a second time.
+    auto *group = new MarkSiderSubctrl(m_contents);
+    group->setSideBarStyle(m_styleType);
+    group->setTagDeleteDisabled(m_tagDeleteDisabled);
+    group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    group->initSubctrl(index, m_model, minWidth);
+    connect(group, &MarkSiderSubctrl::select, this, &MarkSideBar::onSubctrlSelect, Qt::QueuedConnection);
+    connect(group, &MarkSiderSubctrl::select, this, &MarkSideBar::onSelect, Qt::QueuedConnection);
+    connect(group, &MarkSiderSubctrl::hover, this, &MarkSideBar::onHover, Qt::QueuedConnection);
+    connect(group, &MarkSiderSubctrl::leave, this, &MarkSideBar::onLeave, Qt::QueuedConnection);
+    connect(group, &MarkSiderSubctrl::rootSelect, this, &MarkSideBar::onRootSelected, Qt::QueuedConnection);
+    connect(group, &MarkSiderSubctrl::rootHover, this, &MarkSideBar::onRootHover, Qt::QueuedConnection);
+    connect(group, &MarkSiderSubctrl::tagdelete, this, &MarkSideBar::onDeleteTag, Qt::QueuedConnection);
+    return group;
 }
 
 void MarkSideBar::clearSideBar()
@@ -262,8 +295,7 @@ void MarkSideBar::setSideBarSelectState(const QVector<int> &selected, QVector<in
         if (!group)
             continue;
         if (selected.isEmpty() && highlighted.isEmpty()) {
-            group->clearSelectState();
-            group->clearHoverState();
+            group->clearStates();
         } else {
             if (!selected.isEmpty())
                 group->clearSelectState();

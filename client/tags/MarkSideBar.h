@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAbstractItemModel;
+class QModelIndex;
 class QStandardItemModel;
 class QVBoxLayout;
 class MarkSiderSubctrl;
@@ -56,6 +57,9 @@ private:
     QVector<int> idsInGroups(int id) const;
     QList<MarkSiderSubctrl *> otherGroups(QObject *sender) const;
     void removeGroup(int row);
+    // A spare group that now shows the item, taken from the spares.
+    MarkSiderSubctrl *refilledGroup(QList<MarkSiderSubctrl *> &spare, const QModelIndex &index, int minWidth);
+    MarkSiderSubctrl *newGroup(const QModelIndex &index, int minWidth);
 
     QStandardItemModel *m_model = nullptr;
     int m_styleType = 0;

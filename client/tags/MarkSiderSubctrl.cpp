@@ -14,14 +14,61 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVector>
 
 namespace {
-
 
 void applyStyle(QWidget *widget, const QString &styleSheet)
 {
     widget->setStyleSheet(styleSheet);
     widget->style()->polish(widget);
+}
+
+// The looks a group is built with; a refilled group gets them back.
+const QString &transparentStyle()
+{
+    static const QString style = QStringLiteral("background-color:transparent;");
+    return style;
+}
+
+QString titleStyle(bool dark)
+{
+    return dark ? QStringLiteral("background-color:transparent;color: rgba(255,255,255,0.70);")
+                : QStringLiteral("background-color:transparent;color: rgba(0,0,0,0.70);");
+}
+
+QString headerConfidenceStyle()
+{
+    return QStringLiteral("padding-left:20px;background-color:transparent;color: rgba(0,0,0,0.70);");
+}
+
+QString lineStyle(bool dark)
+{
+    return dark
+        ? QStringLiteral("background-color:transparent; font-family: Microsoft YaHei UI;font-size: 12px;color:rgba(255,255,255,0.70);")
+        : QStringLiteral("background-color:transparent; font-family: Microsoft YaHei UI;font-size: 12px;color:rgba(0,0,0,0.70);");
+}
+
+QString rowConfidenceStyle()
+{
+    return QStringLiteral("AILabel{padding-left:20px;background: transparent; color:rgba(0,0,0,0.70); font-size: 12px;"
+                          "font-weight:400;border-radius: 4px;}");
+}
+
+QString rowIconFile(bool dark)
+{
+    return dark ? QStringLiteral("Mark_f.svg") : QStringLiteral("Mark.svg");
+}
+
+// A child item the group shows as a row: its lines and its ID.
+bool rowOfItem(const QModelIndex &child, QStringList *lines, int *id)
+{
+    if (!child.isValid() || !child.data(SideBarRoles::SideBarLinesRole).isValid())
+        return false;
+    *lines = child.data(SideBarRoles::SideBarLinesRole).toStringList();
+    bool isInt = false;
+    *id = child.data(SideBarRoles::SideBarIdRole).toInt(&isInt);
+    return !lines->isEmpty() && isInt;
 }
 
 } // namespace
@@ -48,9 +95,18 @@ bool MarkSiderSubctrl::isCtrlHeld()
 QList<QFrame *> MarkSiderSubctrl::childRows() const
 {
     QList<QFrame *> rows;
-    for (const auto &entry : m_childRows)
-        rows << entry.first;
+    for (const ChildRow &entry : m_childRows)
+        rows << entry.frame;
     return rows;
+}
+
+MarkSiderSubctrl::ChildRow *MarkSiderSubctrl::childRow(QObject *frame)
+{
+    for (ChildRow &entry : m_childRows) {
+        if (entry.frame == frame)
+            return &entry;
+    }
+    return nullptr;
 }
 
 void MarkSiderSubctrl::initSubctrl(const QModelIndex &index, QStandardItemModel *model, int minWidth)
@@ -67,23 +123,140 @@ void MarkSiderSubctrl::initSubctrl(const QModelIndex &index, QStandardItemModel 
     m_childRows.clear();
     for (int r = 0; r < model->rowCount(index); ++r) {
         const QModelIndex child = model->index(r, 0, index);
-        if (!child.isValid() || !child.data(SideBarRoles::SideBarLinesRole).isValid())
+        QStringList lines;
+        ChildRow row;
+        if (!rowOfItem(child, &lines, &row.id) || !makeChildRow(row, lines, confidence, minWidth))
             continue;
-        QFrame *row = makeChildRow(child.data(SideBarRoles::SideBarLinesRole).toStringList(), confidence, minWidth);
-        const QVariant id = child.data(SideBarRoles::SideBarIdRole);
-        bool isInt = false;
-        const int childId = id.toInt(&isInt);
-        if (!row)
-            continue;
-        if (!isInt) {
-            delete row;
-            continue;
-        }
-        model->setData(child, QVariant::fromValue(row), SideBarRoles::SideBarWidgetRole);
-        m_childRows.append(qMakePair(row, childId));
+        model->setData(child, QVariant::fromValue(row.frame), SideBarRoles::SideBarWidgetRole);
+        m_childRows.append(row);
     }
     makeHeader(title, confidence, minWidth);
     model->setData(index, QVariant::fromValue(this), SideBarRoles::SideBarWidgetRole);
+
+    // Only a group with a header has its rows laid out; a refill must find
+    // the widgets as they were made.
+    m_refillable = m_headerFrame != nullptr;
+    m_builtStyle = m_styleType;
+    m_builtMinWidth = minWidth;
+    m_builtConfidence = !confidence.isEmpty();
+}
+
+bool MarkSiderSubctrl::refillSubctrl(const QModelIndex &index, QStandardItemModel *model, int minWidth)
+{
+    if (!m_refillable || !index.isValid() || !model || m_styleType != m_builtStyle || minWidth != m_builtMinWidth)
+        return false;
+    const QString title = index.data(Qt::DisplayRole).toString();
+    const QString confidence = index.data(SideBarRoles::SideBarConfidenceRole).toString();
+    if (title.isEmpty() || confidence.isEmpty() == m_builtConfidence)
+        return false;
+
+    struct Planned
+    {
+        QModelIndex index;
+        QStringList lines;
+        int id = 0;
+    };
+    QVector<Planned> planned;
+    planned.reserve(m_childRows.size());
+    for (int r = 0; r < model->rowCount(index); ++r) {
+        Planned row;
+        row.index = model->index(r, 0, index);
+        if (!rowOfItem(row.index, &row.lines, &row.id))
+            continue;
+        // An empty line is left out by a label's text update, not by a build.
+        if (planned.size() == m_childRows.size() || m_childRows.at(planned.size()).names.size() != row.lines.size()
+            || row.lines.contains(QString()))
+            return false;
+        planned.append(row);
+    }
+    if (planned.size() != m_childRows.size())
+        return false;
+
+    m_groupIds.clear();
+    const QVariant ids = index.data(SideBarRoles::SideBarIdRole);
+    if (ids.canConvert<QList<int>>())
+        m_groupIds = ids.value<QList<int>>();
+    m_currentSelected = nullptr;
+    // Looks first: a selected row's larger font would shorten the texts.
+    restoreBuiltLooks();
+    m_headerDelete->hide();
+    m_titleLabel->elideText(title);
+    if (m_headerConfidence)
+        m_headerConfidence->elideText(confidence);
+    for (int r = 0; r < planned.size(); ++r) {
+        ChildRow &row = m_childRows[r];
+        row.id = planned.at(r).id;
+        row.deleteButton->hide();
+        for (int line = 0; line < row.names.size(); ++line)
+            row.names.at(line)->elideText(planned.at(r).lines.at(line));
+        for (AILabel *label : qAsConst(row.confidences))
+            label->elideText(confidence);
+        model->setData(planned.at(r).index, QVariant::fromValue(row.frame), SideBarRoles::SideBarWidgetRole);
+    }
+    if (!m_expanded) {
+        setExpandState(true);
+        for (const ChildRow &row : qAsConst(m_childRows))
+            row.frame->setVisible(true);
+    }
+    model->setData(index, QVariant::fromValue(this), SideBarRoles::SideBarWidgetRole);
+
+    // A group built anew under the resting pointer would be entered when
+    // shown; this one is entered again.
+    QEvent enter(QEvent::Enter);
+    if (m_headerFrame->underMouse())
+        eventFilter(m_headerFrame, &enter);
+    for (const ChildRow &row : qAsConst(m_childRows)) {
+        if (row.frame->underMouse())
+            eventFilter(row.frame, &enter);
+    }
+    return true;
+}
+
+void MarkSiderSubctrl::restoreBuiltLooks()
+{
+    // A look left by a selection or a hover goes back now. An unselected
+    // one that differs from the built look only in its style text goes back
+    // on the next turn of the event loop, before any paint: the marking page
+    // clears the bar's selection right after a refill, which would give it
+    // that very look again.
+    bool deferred = false;
+    const auto restore = [&](QWidget *widget, const QString &built, const QString &cleared) {
+        const QString current = widget->styleSheet();
+        if (current == built)
+            return;
+        if (current == cleared) {
+            m_pendingBuiltLooks.insert(widget, built);
+            deferred = true;
+        } else {
+            setLook(widget, built);
+        }
+    };
+    restore(m_headerFrame, transparentStyle(), rootHoverStyle(false));
+    restore(m_titleLabel, titleStyle(dark()), rootTitleStyle(false));
+    if (m_headerConfidence)
+        restore(m_headerConfidence, headerConfidenceStyle(), rootConfidenceStyle(false));
+    for (ChildRow &row : m_childRows) {
+        restore(row.frame, transparentStyle(), childHoverStyle(false));
+        setRowIconLook(row, rowIconFile(dark()));
+        for (AILabel *label : qAsConst(row.names))
+            restore(label, lineStyle(dark()), childLabelStyle(false, false));
+        for (AILabel *label : qAsConst(row.confidences))
+            restore(label, rowConfidenceStyle(), childLabelStyle(false, true));
+    }
+    if (deferred && !m_builtLooksQueued) {
+        m_builtLooksQueued = true;
+        QMetaObject::invokeMethod(this, &MarkSiderSubctrl::applyPendingBuiltLooks, Qt::QueuedConnection);
+    }
+}
+
+void MarkSiderSubctrl::applyPendingBuiltLooks()
+{
+    m_builtLooksQueued = false;
+    const QHash<QWidget *, QString> pending = m_pendingBuiltLooks;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        if (setLook(it.key(), it.value()) && qobject_cast<AILabel *>(it.key()))
+            static_cast<AILabel *>(it.key())->elideText(static_cast<AILabel *>(it.key())->fullText());
+    }
 }
 
 QWidget *MarkSiderSubctrl::makeDeleteButton(QWidget *parent, QObject *owner, const QString &styleSheet)
@@ -107,14 +280,16 @@ void MarkSiderSubctrl::setRowIcon(QLabel *icon, const QString &file)
     icon->setPixmap(Lumafold::GetSvgImageByDPR(kTagPictureDir + file, QSize(24, 24), devicePixelRatioF()));
 }
 
-QFrame *MarkSiderSubctrl::makeChildRow(const QStringList &lines, const QString &confidence, int minWidth)
+bool MarkSiderSubctrl::makeChildRow(ChildRow &entry, const QStringList &lines, const QString &confidence,
+                                    int minWidth)
 {
     if (lines.isEmpty())
-        return nullptr;
+        return false;
     auto *row = new QFrame(this);
+    entry.frame = row;
     row->setObjectName(QStringLiteral("TagFrame"));
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    row->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    row->setStyleSheet(transparentStyle());
     row->installEventFilter(this);
 
     auto *layout = new QHBoxLayout(row);
@@ -124,10 +299,12 @@ QFrame *MarkSiderSubctrl::makeChildRow(const QStringList &lines, const QString &
     auto *iconColumn = new QVBoxLayout();
     iconColumn->setContentsMargins(0, 0, 0, 0);
     auto *icon = new QLabel(row);
+    entry.icon = icon;
     icon->setObjectName(QStringLiteral("childIconLabel"));
     icon->setFixedSize(24, 24);
-    icon->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    setRowIcon(icon, dark() ? QStringLiteral("Mark_f.svg") : QStringLiteral("Mark.svg"));
+    icon->setStyleSheet(transparentStyle());
+    entry.iconFile = rowIconFile(dark());
+    setRowIcon(icon, entry.iconFile);
     iconColumn->addWidget(icon);
     iconColumn->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addLayout(iconColumn);
@@ -136,13 +313,12 @@ QFrame *MarkSiderSubctrl::makeChildRow(const QStringList &lines, const QString &
     linesRow->setContentsMargins(0, 0, 0, 0);
     auto *linesColumn = new QVBoxLayout();
     linesColumn->setContentsMargins(0, 0, 0, 0);
-    const QString lineStyle = dark()
-        ? QStringLiteral("background-color:transparent; font-family: Microsoft YaHei UI;font-size: 12px;color:rgba(255,255,255,0.70);")
-        : QStringLiteral("background-color:transparent; font-family: Microsoft YaHei UI;font-size: 12px;color:rgba(0,0,0,0.70);");
+    const QString style = lineStyle(dark());
     for (const QString &line : lines) {
         auto *label = new AILabel(row);
+        entry.names << label;
         label->setObjectName(QStringLiteral("childNameLabel"));
-        label->setStyleSheet(lineStyle);
+        label->setStyleSheet(style);
         label->resize(67, 20);
         label->setMinimumWidth(minWidth == -1 ? 67 : minWidth);
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -152,19 +328,18 @@ QFrame *MarkSiderSubctrl::makeChildRow(const QStringList &lines, const QString &
         if (confidence.isEmpty()) {
             linesColumn->addWidget(label);
         } else {
-            auto *entry = new QHBoxLayout();
-            entry->setContentsMargins(0, 0, 0, 0);
-            entry->addWidget(label);
+            auto *pair = new QHBoxLayout();
+            pair->setContentsMargins(0, 0, 0, 0);
+            pair->addWidget(label);
             auto *confidenceLabel = new AILabel(row);
+            entry.confidences << confidenceLabel;
             confidenceLabel->setObjectName(QStringLiteral("childconfidenceLabelLabel"));
-            confidenceLabel->setStyleSheet(QStringLiteral(
-                "AILabel{padding-left:20px;background: transparent; color:rgba(0,0,0,0.70); font-size: 12px;"
-                "font-weight:400;border-radius: 4px;}"));
+            confidenceLabel->setStyleSheet(rowConfidenceStyle());
             confidenceLabel->setFixedSize(65, 20);
             confidenceLabel->setShowToolTip(true);
             confidenceLabel->elideText(confidence);
-            entry->addWidget(confidenceLabel);
-            linesColumn->addLayout(entry);
+            pair->addWidget(confidenceLabel);
+            linesColumn->addLayout(pair);
         }
     }
     linesRow->addLayout(linesColumn);
@@ -173,12 +348,13 @@ QFrame *MarkSiderSubctrl::makeChildRow(const QStringList &lines, const QString &
 
     auto *deleteColumn = new QVBoxLayout();
     deleteColumn->setContentsMargins(0, 0, 0, 0);
-    deleteColumn->addWidget(makeDeleteButton(row, row, QStringLiteral(
+    entry.deleteButton = makeDeleteButton(row, row, QStringLiteral(
         "Lumafold--CIconPushButton#delBtn,Lumafold--CIconPushButton#delBtn:hover,"
-        "Lumafold--CIconPushButton#delBtn:press{background-color:transparent;};")));
+        "Lumafold--CIconPushButton#delBtn:press{background-color:transparent;};"));
+    deleteColumn->addWidget(entry.deleteButton);
     deleteColumn->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addLayout(deleteColumn);
-    return row;
+    return true;
 }
 
 void MarkSiderSubctrl::makeHeader(const QString &title, const QString &confidence, int minWidth)
@@ -192,7 +368,7 @@ void MarkSiderSubctrl::makeHeader(const QString &title, const QString &confidenc
     m_headerFrame = new QFrame(this);
     m_headerFrame->setObjectName(QStringLiteral("blendTagFrame"));
     m_headerFrame->installEventFilter(this);
-    m_headerFrame->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    m_headerFrame->setStyleSheet(transparentStyle());
     m_headerFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(m_headerFrame);
 
@@ -218,8 +394,7 @@ void MarkSiderSubctrl::makeHeader(const QString &title, const QString &confidenc
     if (minWidth != -1)
         m_titleLabel->setMinimumWidth(minWidth);
     m_titleLabel->setShowToolTip(true);
-    m_titleLabel->setStyleSheet(dark() ? QStringLiteral("background-color:transparent;color: rgba(255,255,255,0.70);")
-                                       : QStringLiteral("background-color:transparent;color: rgba(0,0,0,0.70);"));
+    m_titleLabel->setStyleSheet(titleStyle(dark()));
     m_titleLabel->elideText(title);
     inner->addWidget(m_titleLabel, 1);
 
@@ -228,25 +403,25 @@ void MarkSiderSubctrl::makeHeader(const QString &title, const QString &confidenc
         m_headerConfidence->setShowToolTip(true);
         m_headerConfidence->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_headerConfidence->setFixedSize(65, 24);
-        m_headerConfidence->setStyleSheet(
-            QStringLiteral("padding-left:20px;background-color:transparent;color: rgba(0,0,0,0.70);"));
+        m_headerConfidence->setStyleSheet(headerConfidenceStyle());
         m_headerConfidence->elideText(confidence);
         inner->addWidget(m_headerConfidence);
     }
     headerLayout->addLayout(inner, 1);
-    headerLayout->addWidget(makeDeleteButton(m_headerFrame, this, QStringLiteral(
+    m_headerDelete = makeDeleteButton(m_headerFrame, this, QStringLiteral(
         "Lumafold--CIconPushButton#delBtn,\nLumafold--CIconPushButton#delBtn:hover,\n"
-        "Lumafold--CIconPushButton#delBtn:press\n{background-color:transparent;};")));
+        "Lumafold--CIconPushButton#delBtn:press\n{background-color:transparent;};"));
+    headerLayout->addWidget(m_headerDelete);
 
     setExpandState(true);
     if (m_childRows.isEmpty()) {
         m_flexibleLabel->hide();
         return;
     }
-    for (const auto &entry : m_childRows) {
+    for (const ChildRow &entry : m_childRows) {
         auto *rowLayout = new QHBoxLayout();
         rowLayout->addItem(new QSpacerItem(41, 1, QSizePolicy::Fixed, QSizePolicy::Fixed));
-        rowLayout->addWidget(entry.first);
+        rowLayout->addWidget(entry.frame);
         layout->addLayout(rowLayout);
     }
     m_flexibleLabel->show();
@@ -255,80 +430,159 @@ void MarkSiderSubctrl::makeHeader(const QString &title, const QString &confidenc
 void MarkSiderSubctrl::setExpandState(bool expanded)
 {
     const QString name = expanded ? QStringLiteral("common_angle_down_sm") : QStringLiteral("common_angle_right_sm");
-    applyStyle(m_flexibleLabel, QStringLiteral("background-color:transparent;border-image:url(':/GuiPublic/Common/%1%2.svg')")
-                                    .arg(name, dark() ? QStringLiteral("_f") : QString()));
+    setLook(m_flexibleLabel, QStringLiteral("background-color:transparent;border-image:url(':/GuiPublic/Common/%1%2.svg')")
+                                 .arg(name, dark() ? QStringLiteral("_f") : QString()));
     m_expanded = expanded;
+}
+
+bool MarkSiderSubctrl::setLook(QWidget *widget, const QString &styleSheet)
+{
+    m_pendingBuiltLooks.remove(widget);
+    // Restyling repolishes the widget and all its children: the costly part
+    // of a selection change, needless when the look stays.
+    if (widget->styleSheet() == styleSheet)
+        return false;
+    applyStyle(widget, styleSheet);
+    return true;
+}
+
+void MarkSiderSubctrl::setRowIconLook(ChildRow &row, const QString &file)
+{
+    if (row.iconFile == file)
+        return;
+    setRowIcon(row.icon, file);
+    row.iconFile = file;
 }
 
 void MarkSiderSubctrl::clearSelectState()
 {
     m_currentSelected = nullptr;
     setRootSelectStyle(false);
-    for (const auto &entry : m_childRows)
-        setChildSelectStyle(entry.first, false);
+    for (const ChildRow &entry : m_childRows)
+        setChildSelectStyle(entry.frame, false);
 }
 
 void MarkSiderSubctrl::clearHoverState()
 {
     setRootHoverStyle(false);
-    for (const auto &entry : m_childRows)
-        setChildHoverStyle(entry.first, false);
+    for (const ChildRow &entry : m_childRows)
+        setChildHoverStyle(entry.frame, false);
+}
+
+void MarkSiderSubctrl::clearStates()
+{
+    // As clearSelectState and then clearHoverState, but the frames, which
+    // the first gives an unselected look and the second an unhovered one,
+    // are styled once.
+    m_currentSelected = nullptr;
+    if (m_headerFrame && m_titleLabel) {
+        setRootTitleLooks(false);
+        setLook(m_headerFrame, rootHoverStyle(false));
+    }
+    for (ChildRow &entry : m_childRows) {
+        setChildLabelLooks(entry, false);
+        setLook(entry.frame, childHoverStyle(false));
+    }
+}
+
+QString MarkSiderSubctrl::rootFrameStyle(bool selected)
+{
+    return selected ? QStringLiteral("QFrame{background: rgba(53,105,244,0.08); border-radius: 4px;}")
+                    : QStringLiteral("QFrame{background: rgba(255,255,255,0.00); border-radius: 4px;}");
+}
+
+QString MarkSiderSubctrl::rootTitleStyle(bool selected) const
+{
+    if (selected)
+        return QStringLiteral("AILabel{background: transparent; color: #3569F4; font-weight:500;border-radius: 4px;}");
+    const QString colour = dark() ? QStringLiteral("rgba(255,255,255,0.70)") : QStringLiteral("rgba(0,0,0,0.70);");
+    return QStringLiteral("AILabel{background: transparent; color: %1; font-weight:400;border-radius: 4px;}").arg(colour);
+}
+
+QString MarkSiderSubctrl::rootConfidenceStyle(bool selected) const
+{
+    if (selected)
+        return QStringLiteral(
+            "AILabel{padding-left:20px; background: transparent; color: #3569F4; font-weight:500;border-radius: 4px;}");
+    const QString colour = dark() ? QStringLiteral("rgba(255,255,255,0.70)") : QStringLiteral("rgba(0,0,0,0.70);");
+    return QStringLiteral(
+               "AILabel{padding-left:20px; background: transparent; color: %1; font-weight:400;border-radius: 4px;}")
+        .arg(colour);
+}
+
+QString MarkSiderSubctrl::rootHoverStyle(bool hovered) const
+{
+    if (!hovered) // Both styles end a hover transparent: Qt rejects a three-value rgba().
+        return QStringLiteral("QFrame{background: transparent; border-radius: 4px;}");
+    return dark() ? QStringLiteral("QFrame{background: rgba(255,255,255,0.04); border-radius: 4px;}")
+                  : QStringLiteral("QFrame{background: rgba(0,0,0,0.04); border-radius: 4px;}");
+}
+
+QString MarkSiderSubctrl::childLabelStyle(bool selected, bool confidence) const
+{
+    const QString colour = selected ? QStringLiteral("#3569F4")
+                                    : (dark() ? QStringLiteral("rgba(255,255,255,0.70)") : QStringLiteral("rgba(0,0,0,0.70)"));
+    const QString font = selected ? QStringLiteral("font-size: 14px;font-weight:500;")
+                                  : QStringLiteral("font-size: 12px;font-weight:400;");
+    const QString separator = selected ? QStringLiteral(" ") : QString();
+    return (confidence ? QStringLiteral("AILabel{padding-left:20px;background: transparent; color:%1%2; %3border-radius: 4px;}")
+                       : QStringLiteral("AILabel{background: transparent; color:%1%2; %3border-radius: 4px;}"))
+        .arg(separator, colour, font);
+}
+
+QString MarkSiderSubctrl::childFrameStyle(bool selected)
+{
+    return selected ? QStringLiteral("QFrame{background: rgba(53,105,244,0.08); border-radius: 4px;}")
+                    : QStringLiteral("QFrame{background: transparent; border-radius: 4px;}");
+}
+
+QString MarkSiderSubctrl::childHoverStyle(bool hovered) const
+{
+    if (!hovered)
+        return QStringLiteral("#TagFrame{background: transparent; border-radius: 4px;}");
+    return dark() ? QStringLiteral("#TagFrame{background: rgba(255,255,255,0.04); border-radius: 4px;}")
+                  : QStringLiteral("#TagFrame{background: rgba(0,0,0,0.04); border-radius: 4px;}");
+}
+
+void MarkSiderSubctrl::setRootTitleLooks(bool selected)
+{
+    // A heavier font may shorten the title differently.
+    if (setLook(m_titleLabel, rootTitleStyle(selected)))
+        m_titleLabel->elideText(m_titleLabel->fullText());
+    if (m_headerConfidence)
+        setLook(m_headerConfidence, rootConfidenceStyle(selected));
 }
 
 void MarkSiderSubctrl::setRootSelectStyle(bool selected)
 {
     if (!m_headerFrame || !m_titleLabel)
         return;
-    QString frame, title, confidence;
-    if (selected) {
-        frame = QStringLiteral("QFrame{background: rgba(53,105,244,0.08); border-radius: 4px;}");
-        title = QStringLiteral("AILabel{background: transparent; color: #3569F4; font-weight:500;border-radius: 4px;}");
-        confidence = QStringLiteral(
-            "AILabel{padding-left:20px; background: transparent; color: #3569F4; font-weight:500;border-radius: 4px;}");
-    } else {
-        const QString colour = dark() ? QStringLiteral("rgba(255,255,255,0.70)") : QStringLiteral("rgba(0,0,0,0.70);");
-        frame = QStringLiteral("QFrame{background: rgba(255,255,255,0.00); border-radius: 4px;}");
-        title = QStringLiteral("AILabel{background: transparent; color: %1; font-weight:400;border-radius: 4px;}").arg(colour);
-        confidence = QStringLiteral(
-            "AILabel{padding-left:20px; background: transparent; color: %1; font-weight:400;border-radius: 4px;}").arg(colour);
-    }
-    applyStyle(m_headerFrame, frame);
-    applyStyle(m_titleLabel, title);
-    m_titleLabel->elideText(m_titleLabel->fullText());
-    if (m_headerConfidence)
-        applyStyle(m_headerConfidence, confidence);
+    setLook(m_headerFrame, rootFrameStyle(selected));
+    setRootTitleLooks(selected);
     if (selected)
         m_currentSelected = m_headerFrame;
 }
 
+void MarkSiderSubctrl::setChildLabelLooks(ChildRow &row, bool selected)
+{
+    setRowIconLook(row, selected ? QStringLiteral("ContrastMark.svg") : rowIconFile(dark()));
+    for (AILabel *name : qAsConst(row.names)) {
+        if (setLook(name, childLabelStyle(selected, false)))
+            name->elideText(name->fullText());
+    }
+    for (AILabel *confidence : qAsConst(row.confidences)) {
+        if (setLook(confidence, childLabelStyle(selected, true)))
+            confidence->elideText(confidence->fullText());
+    }
+}
+
 void MarkSiderSubctrl::setChildSelectStyle(QWidget *row, bool selected)
 {
-    if (!row)
+    ChildRow *entry = childRow(row);
+    if (!entry)
         return;
-    auto *icon = row->findChild<QLabel *>(QStringLiteral("childIconLabel"));
-    const QList<AILabel *> names = row->findChildren<AILabel *>(QStringLiteral("childNameLabel"));
-    const QList<AILabel *> confidences = row->findChildren<AILabel *>(QStringLiteral("childconfidenceLabelLabel"));
-    const QString colour = selected ? QStringLiteral("#3569F4")
-                                    : (dark() ? QStringLiteral("rgba(255,255,255,0.70)") : QStringLiteral("rgba(0,0,0,0.70)"));
-    const QString font = selected ? QStringLiteral("font-size: 14px;font-weight:500;")
-                                  : QStringLiteral("font-size: 12px;font-weight:400;");
-    const QString separator = selected ? QStringLiteral(" ") : QString();
-    if (icon && !names.isEmpty()) {
-        setRowIcon(icon, selected ? QStringLiteral("ContrastMark.svg")
-                                  : (dark() ? QStringLiteral("Mark_f.svg") : QStringLiteral("Mark.svg")));
-        for (AILabel *name : names) {
-            applyStyle(name, QStringLiteral("AILabel{background: transparent; color:%1%2; %3border-radius: 4px;}")
-                                 .arg(separator, colour, font));
-            name->elideText(name->fullText());
-        }
-        applyStyle(row, selected ? QStringLiteral("QFrame{background: rgba(53,105,244,0.08); border-radius: 4px;}")
-                                 : QStringLiteral("QFrame{background: transparent; border-radius: 4px;}"));
-    }
-    for (AILabel *confidence : confidences) {
-        applyStyle(confidence, QStringLiteral("AILabel{padding-left:20px;background: transparent; color:%1%2; %3border-radius: 4px;}")
-                                   .arg(separator, colour, font));
-        confidence->elideText(confidence->fullText());
-    }
+    setChildLabelLooks(*entry, selected);
+    setLook(row, childFrameStyle(selected));
     if (selected)
         m_currentSelected = row;
 }
@@ -337,26 +591,14 @@ void MarkSiderSubctrl::setRootHoverStyle(bool hovered)
 {
     if (!m_headerFrame || m_currentSelected == m_headerFrame)
         return;
-    QString style;
-    if (hovered)
-        style = dark() ? QStringLiteral("QFrame{background: rgba(255,255,255,0.04); border-radius: 4px;}")
-                       : QStringLiteral("QFrame{background: rgba(0,0,0,0.04); border-radius: 4px;}");
-    else // Both styles end a hover transparent: Qt rejects a three-value rgba().
-        style = QStringLiteral("QFrame{background: transparent; border-radius: 4px;}");
-    applyStyle(m_headerFrame, style);
+    setLook(m_headerFrame, rootHoverStyle(hovered));
 }
 
 void MarkSiderSubctrl::setChildHoverStyle(QWidget *row, bool hovered)
 {
     if (!row || m_currentSelected == row)
         return;
-    QString style;
-    if (hovered)
-        style = dark() ? QStringLiteral("#TagFrame{background: rgba(255,255,255,0.04); border-radius: 4px;}")
-                       : QStringLiteral("#TagFrame{background: rgba(0,0,0,0.04); border-radius: 4px;}");
-    else
-        style = QStringLiteral("#TagFrame{background: transparent; border-radius: 4px;}");
-    applyStyle(row, style);
+    setLook(row, childHoverStyle(hovered));
 }
 
 void MarkSiderSubctrl::setDeleteBtnVisible(QObject *owner, bool show)
@@ -370,8 +612,17 @@ void MarkSiderSubctrl::setDeleteBtnVisible(QObject *owner, bool show)
 void MarkSiderSubctrl::removeChildRow(QObject *row, int id)
 {
     for (int i = m_childRows.size() - 1; i >= 0; --i) {
-        if (m_childRows.at(i).second == id)
+        if (m_childRows.at(i).id == id)
             m_childRows.removeAt(i);
+    }
+    // The row's place stays in the layout: a refill would show a gap.
+    m_refillable = false;
+    auto *rowWidget = qobject_cast<QWidget *>(row);
+    for (auto it = m_pendingBuiltLooks.begin(); it != m_pendingBuiltLooks.end();) {
+        if (rowWidget && (it.key() == rowWidget || rowWidget->isAncestorOf(it.key())))
+            it = m_pendingBuiltLooks.erase(it);
+        else
+            ++it;
     }
     if (m_currentSelected == row)
         m_currentSelected = nullptr;
@@ -389,8 +640,8 @@ bool MarkSiderSubctrl::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::MouseButtonPress) {
             setRootSelectStyle(true);
             emit rootSelect(m_groupIds);
-            for (const auto &entry : m_childRows)
-                setChildSelectStyle(entry.first, false);
+            for (const ChildRow &entry : m_childRows)
+                setChildSelectStyle(entry.frame, false);
         } else if (type == QEvent::Enter) {
             setDeleteBtnVisible(m_headerFrame, true);
             setRootHoverStyle(true);
@@ -402,18 +653,18 @@ bool MarkSiderSubctrl::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
-    for (const auto &entry : m_childRows) {
-        QFrame *row = entry.first;
+    for (const ChildRow &entry : m_childRows) {
+        QFrame *row = entry.frame;
         if (type == QEvent::MouseButtonPress) {
             if (watched != row)
                 continue;
             setRootSelectStyle(false);
             setChildSelectStyle(row, true);
-            emit select(entry.second, true);
+            emit select(entry.id, true);
             if (!isCtrlHeld()) {
-                for (const auto &other : m_childRows) {
-                    if (other.first != row)
-                        setChildSelectStyle(other.first, false);
+                for (const ChildRow &other : m_childRows) {
+                    if (other.frame != row)
+                        setChildSelectStyle(other.frame, false);
                 }
             }
             break;
@@ -422,7 +673,7 @@ bool MarkSiderSubctrl::eventFilter(QObject *watched, QEvent *event)
             if (watched == row) {
                 setDeleteBtnVisible(row, true);
                 setChildHoverStyle(row, true);
-                emit hover(entry.second, true);
+                emit hover(entry.id, true);
             } else {
                 setChildHoverStyle(row, false);
             }
@@ -436,8 +687,8 @@ bool MarkSiderSubctrl::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_flexibleLabel) {
         if (type == QEvent::MouseButtonPress)
             setExpandState(!m_expanded);
-        for (const auto &entry : m_childRows)
-            entry.first->setVisible(m_expanded);
+        for (const ChildRow &entry : m_childRows)
+            entry.frame->setVisible(m_expanded);
     }
     return QFrame::eventFilter(watched, event);
 }

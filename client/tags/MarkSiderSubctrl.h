@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
-#include <QPair>
 #include <QString>
 
 class QLabel;
@@ -39,8 +39,15 @@ public:
     bool isTagDeleteDisabled() const { return m_tagDeleteDisabled; }
 
     void initSubctrl(const QModelIndex &index, QStandardItemModel *model, int minWidth);
+    // Shows another group in the widgets built for this one, as a group built
+    // anew would look, when both are made alike: same style and minimum
+    // width, a title, the same number of rows with as many lines each, a
+    // confidence or none. Returns false and changes nothing otherwise.
+    bool refillSubctrl(const QModelIndex &index, QStandardItemModel *model, int minWidth);
     void clearSelectState();
     void clearHoverState();
+    // Both of the above in one pass.
+    void clearStates();
     void setRootSelectStyle(bool selected);
     void setChildSelectStyle(QWidget *row, bool selected);
     void setRootHoverStyle(bool hovered);
@@ -69,7 +76,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QFrame *makeChildRow(const QStringList &lines, const QString &confidence, int minWidth);
+    struct ChildRow
+    {
+        QFrame *frame = nullptr;
+        int id = 0;
+        QLabel *icon = nullptr;
+        QList<AILabel *> names;
+        QList<AILabel *> confidences;
+        QWidget *deleteButton = nullptr;
+        QString iconFile;
+    };
+
+    bool makeChildRow(ChildRow &row, const QStringList &lines, const QString &confidence, int minWidth);
+    void restoreBuiltLooks();
+    void applyPendingBuiltLooks();
+    // Gives the widget the style unless it has it already; true if it changed.
+    bool setLook(QWidget *widget, const QString &styleSheet);
+    void setRowIconLook(ChildRow &row, const QString &file);
+    void setRootTitleLooks(bool selected);
+    void setChildLabelLooks(ChildRow &row, bool selected);
+    static QString rootFrameStyle(bool selected);
+    QString rootTitleStyle(bool selected) const;
+    QString rootConfidenceStyle(bool selected) const;
+    QString rootHoverStyle(bool hovered) const;
+    QString childLabelStyle(bool selected, bool confidence) const;
+    static QString childFrameStyle(bool selected);
+    QString childHoverStyle(bool hovered) const;
+    ChildRow *childRow(QObject *frame);
     void makeHeader(const QString &title, const QString &confidence, int minWidth);
     QWidget *makeDeleteButton(QWidget *parent, QObject *owner, const QString &styleSheet);
     void setRowIcon(QLabel *icon, const QString &file);
@@ -81,11 +114,20 @@ private:
     AILabel *m_headerConfidence = nullptr;
     bool m_expanded = true;
     QFrame *m_headerFrame = nullptr;
-    QList<QPair<QFrame *, int>> m_childRows;
+    QWidget *m_headerDelete = nullptr;
+    QList<ChildRow> m_childRows;
     QList<int> m_groupIds;
     int m_styleType = 0;
     bool m_tagDeleteDisabled = false;
     QWidget *m_currentSelected = nullptr;
+    // What the widgets were built for, which a refill must match.
+    bool m_refillable = false;
+    int m_builtStyle = 0;
+    int m_builtMinWidth = -1;
+    bool m_builtConfidence = false;
+    // Built looks to give back on the next turn of the event loop.
+    QHash<QWidget *, QString> m_pendingBuiltLooks;
+    bool m_builtLooksQueued = false;
 };
 
 Q_DECLARE_METATYPE(MarkSiderSubctrl *)

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,44 @@ TEST_F(MarkPaneTest, ZoomingInDrawsFromTheFullDetailPicture)
     ASSERT_EQ(picture()->size(), QSize(4000, 2000));
     const QImage shot = picture()->grab(QRect(0, 0, 16, 1)).toImage();
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(4, 0), QColor(40, 90, 40));
+}
+
+// The full-detail copy is decoded after the fitted picture has been painted;
+// a copy still decoding for the picture before never stands in for the one
+// now shown.
+TEST_F(MarkPaneTest, ZoomingInNeverDrawsTheDetailOfTheStepBefore)
+{
+    const auto lined = [this](const QString &name, QRgb line) {
+        QImage image(4000, 2000, QImage::Format_RGB32);
+        image.fill(QColor(40, 90, 40));
+        for (int x = 0; x < 4000; x += 8) {
+            for (int y = 0; y < 2000; ++y)
+                image.setPixel(x, y, line);
+        }
+        const QString path = m_dir.path() + "/" + name;
+        EXPECT_TRUE(image.save(path));
+        _DownloadPicInfo_ info;
+        info.localPath = path.toStdString();
+        return info;
+    };
+    const _DownloadPicInfo_ before = lined("before.png", qRgb(255, 0, 0));
+    const _DownloadPicInfo_ shown = lined("shown.png", qRgb(0, 0, 255));
+
+    m_pane->showPicture(before);
+    picture()->grab();
+    QCoreApplication::processEvents();  // its copy starts decoding
+    m_pane->showPicture(shown);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();  // the earlier copy is done
+    while (m_pane->zoomRate() < 4.0f)
+        m_pane->zoomPicture(true);
+    ASSERT_EQ(picture()->size(), QSize(4000, 2000));
+    EXPECT_NE(picture()->grab(QRect(0, 0, 16, 1)).toImage().pixelColor(0, 0), QColor(255, 0, 0));
+
+    picture()->waitForDetail();
+    const QImage shot = picture()->grab(QRect(0, 0, 16, 1)).toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(0, 0, 255));
     EXPECT_EQ(shot.pixelColor(4, 0), QColor(40, 90, 40));
 }
 

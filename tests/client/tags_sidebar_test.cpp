@@ -232,3 +232,168 @@ TEST(TagSideBar, AHeaderShowsOutsideSelectionOnlyWithoutRowsAndFillsNeverPileUp)
     EXPECT_EQ(bar.groups().size(), 0);
     EXPECT_EQ(bar.findChild<QVBoxLayout *>("vboxlayout")->count(), 1);
 }
+
+namespace {
+
+// What a user can see of a bar: per group in list order, each widget's
+// class, name, visibility, style, text and tool tip, and the grabbed pixels.
+struct BarLook
+{
+    QStringList widgets;
+    QImage pixels;
+};
+
+BarLook lookOf(MarkSideBar &bar)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    BarLook look;
+    auto *rows = bar.findChild<QVBoxLayout *>("vboxlayout");
+    for (int i = 0; i < rows->count(); ++i) {
+        QWidget *group = rows->itemAt(i)->widget();
+        if (!group)
+            continue;
+        QList<QWidget *> widgets{group};
+        widgets += group->findChildren<QWidget *>();
+        for (QWidget *w : widgets) {
+            const auto *label = qobject_cast<QLabel *>(w);
+            look.widgets << QStringList{w->metaObject()->className(), w->objectName(),
+                                        w->isHidden() ? "hidden" : "shown", w->styleSheet(),
+                                        label ? label->text() : QString(), w->toolTip()}
+                                .join('|');
+        }
+    }
+    look.pixels = bar.grab().toImage();
+    return look;
+}
+
+void fillTitled(QStandardItemModel &model, const QStringList &titles, int rowsEach, const QString &confidence,
+                int firstId)
+{
+    model.clear();
+    int id = firstId;
+    for (const QString &title : titles) {
+        QStandardItem *item = group(title, {}, confidence);
+        QList<int> ids;
+        for (int r = 0; r < rowsEach; ++r) {
+            addChild(item, {title + QString::number(r), "属性:一个很长很长很长很长很长很长很长的值"}, id);
+            ids << id++;
+        }
+        if (ids.isEmpty())
+            ids << id++;
+        item->setData(QVariant::fromValue(ids), SideBarIdRole);
+        model.appendRow(item);
+    }
+}
+
+} // namespace
+
+// Stepping to the next picture refills the bar: the groups already built
+// show the new ones where they are made alike, and the bar then looks, and
+// answers the pointer, exactly as one built anew for the new picture.
+TEST(TagSideBar, ARefilledBarLooksAndAnswersAsOneBuiltAnew)
+{
+    struct Case
+    {
+        const char *step;
+        QStringList before;
+        int rowsBefore;
+        QStringList after;
+        int rowsAfter;
+        QString confidence;
+        bool reused;
+    };
+    const QStringList three{"行人", "车辆", "信号灯"};
+    const QStringList other{"自行车", "一个很长很长很长很长很长很长的标签名", "狗"};
+    const Case cases[] = {
+        {"same make-up, new texts", three, 1, other, 1, QString(), true},
+        {"groups without rows", three, 0, other, 0, QString(), true},
+        {"with confidence", three, 1, other, 1, QStringLiteral("87%"), true},
+        {"fewer groups", three, 1, {"狗"}, 1, QString(), true},
+        {"more groups", {"狗"}, 1, three + other, 1, QString(), true},
+        {"another row count", three, 1, other, 2, QString(), false},
+    };
+    for (const Case &c : cases) {
+        for (int interaction = 0; interaction < 4; ++interaction) {
+            SCOPED_TRACE(std::string(c.step) + " / interaction " + std::to_string(interaction));
+            QStandardItemModel oldModel;
+            fillTitled(oldModel, c.before, c.rowsBefore, c.confidence, 0);
+            MarkSideBar bar;
+            bar.resize(300, 700);
+            bar.initSideBarItems(&oldModel, -1);
+            bar.show();
+            QCoreApplication::processEvents();
+            MarkSiderSubctrl *firstBefore = groupOf(oldModel, 0);
+            // What happened on the old picture: nothing; a row selected and
+            // a header hovered (the pointer then went on to the picture);
+            // the selection cleared, and cleared again after the refill (as
+            // the marking page does) or not.
+            if (interaction == 1) {
+                if (c.rowsBefore > 0)
+                    QTest::mousePress(rowOf(oldModel, 0, 0), Qt::LeftButton);
+                send(groupOf(oldModel, 0)->headerFrame(), QEvent::Enter);
+                send(groupOf(oldModel, 0)->headerFrame(), QEvent::Leave);
+            } else if (interaction >= 2) {
+                bar.setSideBarSelectState({}, {});
+            }
+            QCoreApplication::processEvents();
+
+            QStandardItemModel newModel;
+            fillTitled(newModel, c.after, c.rowsAfter, c.confidence, 100);
+            bar.initSideBarItems(&newModel, -1);
+            EXPECT_EQ(groupOf(newModel, 0) == firstBefore, c.reused);
+            QStandardItemModel freshModel;
+            fillTitled(freshModel, c.after, c.rowsAfter, c.confidence, 100);
+            MarkSideBar fresh;
+            fresh.resize(300, 700);
+            fresh.initSideBarItems(&freshModel, -1);
+            fresh.show();
+            if (interaction == 2) {
+                // The marking page clears the selection after every fill.
+                bar.setSideBarSelectState({}, {});
+                fresh.setSideBarSelectState({}, {});
+            }
+            ASSERT_EQ(bar.groups().size(), c.after.size());
+            const BarLook refilled = lookOf(bar);
+            const BarLook built = lookOf(fresh);
+            EXPECT_EQ(refilled.widgets.join('\n').toStdString(), built.widgets.join('\n').toStdString());
+            EXPECT_TRUE(refilled.pixels == built.pixels);
+
+            Recorder recorder(bar);
+            const int last = c.after.size() - 1;
+            if (c.rowsAfter > 0) {
+                QTest::mousePress(rowOf(newModel, last, 0), Qt::LeftButton);
+                const int id = newModel.index(0, 0, newModel.index(last, 0)).data(SideBarIdRole).toInt();
+                EXPECT_EQ(recorder.take(), QStringList({QString("select[%1][]").arg(id)}));
+            }
+            QTest::mousePress(groupOf(newModel, last)->headerFrame(), Qt::LeftButton);
+            QStringList ids;
+            for (int id : newModel.index(last, 0).data(SideBarIdRole).value<QList<int>>())
+                ids << QString::number(id);
+            EXPECT_EQ(recorder.take(), QStringList({"select[" + ids.join(',') + "][]"}));
+        }
+    }
+}
+
+// A group built anew under a resting pointer is entered when it shows; a
+// refilled one under the pointer is entered again, for its new IDs.
+TEST(TagSideBar, ARefilledGroupUnderThePointerIsHoveredForItsNewIds)
+{
+    QStandardItemModel oldModel;
+    fillTitled(oldModel, {"行人", "车辆"}, 0, QString(), 0);
+    MarkSideBar bar;
+    bar.initSideBarItems(&oldModel, -1);
+    bar.show();
+    QFrame *header = groupOf(oldModel, 1)->headerFrame();
+    send(header, QEvent::Enter);
+    Recorder recorder(bar);
+    recorder.take();
+
+    QStandardItemModel newModel;
+    fillTitled(newModel, {"狗", "猫"}, 0, QString(), 7);
+    bar.initSideBarItems(&newModel, -1);
+    ASSERT_EQ(groupOf(newModel, 1)->headerFrame(), header);
+    EXPECT_TRUE(header->styleSheet().contains("rgba(0,0,0,0.04)"));
+    EXPECT_EQ(recorder.take(), QStringList({"select[][8]"}));
+    EXPECT_FALSE(groupOf(newModel, 0)->headerFrame()->styleSheet().contains("0.04"));
+}
