@@ -42,12 +42,21 @@ CShadowWidget* CShadowWidget::createShadow(QWidget* target, QWidget* parent, Qt:
 
 void CShadowWidget::setTargetWidget(QWidget* target, int radius)
 {
-    if (m_target)
+    if (m_target) {
         m_target->removeEventFilter(this);
+        disconnect(m_target, &QObject::destroyed, this, nullptr);
+    }
     m_radius = radius;
     m_target = target;
-    if (m_target)
+    if (m_target) {
         m_target->installEventFilter(this);
+        // A shadow without an owner (the updater's window has no parent)
+        // would stay behind, with nothing left to follow.
+        connect(m_target, &QObject::destroyed, this, [this]() {
+            hide();
+            deleteLater();
+        });
+    }
     if (m_frame) {
         m_frame->setStyleSheet(QStringLiteral("QFrame{background:%1;border-radius:%2px;}")
                                    .arg(QColor(Qt::white).name(QColor::HexArgb))

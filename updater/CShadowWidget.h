@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class CShadowDrawWidget;
@@ -7,7 +8,7 @@ class QGraphicsEffect;
 
 // A separate, input-transparent top-level window behind a frameless target
 // that draws the target's drop shadow and follows it as it moves, resizes,
-// shows, hides or becomes active.
+// shows, hides or becomes active. It goes when its target goes.
 class CShadowWidget : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,6 @@ private:
     bool m_targetClosed = false;
     int m_moveCount = 0;
     int m_radius = 0;
-    QWidget* m_target = nullptr;
+    QPointer<QWidget> m_target;
     CShadowDrawWidget* m_frame = nullptr;
 };

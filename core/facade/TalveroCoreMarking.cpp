@@ -270,9 +270,12 @@ void TalveroCore::createAutoMarkThread()
     if (m_autoMarkThread)
         return;
     m_autoMarkThread = new CAutoMarkProcessThread(this);
-    // Forwarded in the polling thread, as the record was made there.
+    // Forwarded in the core's own thread, where the pages that show the
+    // progress are made and destroyed: a page destroyed while the poller
+    // itself emitted would race its disconnection (and Qt 5.15 then loses
+    // the connection's slot object). The poller ends before the core goes.
     connect(m_autoMarkThread, &CAutoMarkProcessThread::autoMarkProcess, this, &TalveroCore::AutoMarkProcessSignal,
-            Qt::DirectConnection);
+            Qt::QueuedConnection);
 }
 
 bool TalveroCore::StartSemiAutoMarkAPI(int modelId, int dataSetId, std::string &error)

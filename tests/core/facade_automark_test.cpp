@@ -15,9 +15,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,45 @@ TEST_F(FacadeAutoMarkTest, PollerReportsProgressUntilThePlatformSaysItEnded)
     QTest::qWait(100);
     EXPECT_EQ(received.size(), count);
     EXPECT_EQ(m_fake.countTo(kQueryRoute), queries);
+}
+
+// Pages that show the progress come and go in the core's thread while the
+// poller runs: the progress reaches them from that thread, never from the
+// poller's, where it would race their disconnection (Qt then loses the
+// connection's slot object).
+TEST_F(FacadeAutoMarkTest, ProgressReachesReceiversInTheCoresThreadWhileTheyComeAndGo)
+{
+    m_core->Init();
+    m_store->setToken(m_fake.issueToken());
+    auto *poller = m_core->findChild<CAutoMarkProcessThread *>();
+    ASSERT_NE(poller, nullptr);
+    poller->setPeriodMs(1);
+    _DataSetVerInfo_ record = detectionSet(4);
+    setSmartMarkKind(record.dataSetID, SMART_MARK_PRE_ANNOTATION);
+
+    int inCoreThread = 0;
+    std::atomic<int> elsewhere{0};
+    m_core->StartPushDataSetAutoMarkProcess(record.dataSetID);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500 || inCoreThread + elsewhere < 3) {
+        ASSERT_LT(timer.elapsed(), 10000) << "no progress arrived";
+        QObject page;
+        QObject::connect(
+            m_core.get(), &TalveroCore::AutoMarkProcessSignal, &page,
+            [&](const _SmartMarkProcess_ &) {
+                if (QThread::currentThread() == m_core->thread())
+                    ++inCoreThread;
+                else
+                    ++elsewhere;
+            },
+            Qt::DirectConnection);
+        QCoreApplication::processEvents();
+    }
+    m_core->ClosePushDataSetAutoMarkProcess();
+    TALVERO_WAIT_TRUE(poller->isFinished(), 5000);
+    EXPECT_EQ(elsewhere.load(), 0);
+    EXPECT_GT(inCoreThread, 0);
 }
 
 TEST_F(FacadeAutoMarkTest, RestartOrCloseWakesThePollerAndReportsNothingMoreOfTheOldSet)

@@ -7,6 +7,42 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Mesa's GL driver, which Qt loads for its shared GL context on an X
+// display (the chart tests' web engine), keeps blocks for its whole life in
+// its own globals and is unloaded, without freeing them, when the
+// application closes its X connection. The leak check at exit would then
+// see those blocks unreachable, with an allocation stack in a library no
+// longer mapped, which no suppression can name. Keeping the drivers loaded
+// to the end keeps their globals, and the blocks they hold, in sight.
+void keepGlDriversLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            const std::string suffix = "_dri.so";
+            if (name.find("/dri/") != std::string::npos && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                static_cast<std::vector<std::string>*>(found)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    // Outside the walk, which holds the loader's list: each driver already
+    // loaded gets a reference that is never given back and may never go.
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv)
@@ -36,6 +72,7 @@ int main(int argc, char** argv)
     // Only leak-checking builds need it; the others end at once.
 #if defined(__SANITIZE_ADDRESS__)
     QTest::qWait(250);
+    keepGlDriversLoaded();
 #endif
     return result;
 }

@@ -9,9 +9,12 @@
 #include "UpdaterTree.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -161,6 +164,27 @@ TEST(ShadowTest, BlurSettersAndMarginsOfTheUpdaterWindow)
     EXPECT_EQ(QSize(600 + 72, 169 + 76), shadow->size());
     target.hide();
     TALVERO_WAIT_TRUE(!shadow->isVisible(), 2000);
+}
+
+// The updater window leaves its shadow without an owner: the shadow must go
+// with its window, and an activation that reaches it in between must not
+// touch the window that is gone.
+TEST(ShadowTest, GoesWithItsTargetAndNeverTouchesItAfterwards)
+{
+    auto target = std::make_unique<QLabel>();
+    target->setGeometry(100, 100, 600, 169);
+    QPointer<CShadowWidget> shadow = CShadowWidget::createShadow(
+        target.get(), nullptr, Qt::Tool | Qt::WindowTransparentForInput, 20, 24, 0, 0, QColor(0, 0, 0, 16), 36, 0, 4,
+        QColor(0, 0, 0, 16));
+    target->show();
+    TALVERO_WAIT_TRUE(shadow->isVisible(), 2000);
+
+    target.reset();
+    ASSERT_FALSE(shadow.isNull());
+    EXPECT_FALSE(shadow->isVisible());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(shadow, &activate);
+    TALVERO_WAIT_TRUE(shadow.isNull(), 2000);
 }
 
 } // namespace
