@@ -725,13 +725,7 @@ void CPlayWnd::mousePressEvent(QMouseEvent *event)
     if (!hasValidFile() || !m_pLoadDrawControl)
         return;
     if (event->button() == Qt::LeftButton && m_IDModifyWidget.isVisible()) {
-        qRegisterMetaType<TargetInfoPtr>("TargetInfoPtr");
-    qRegisterMetaType<TargetListInfoPtr>("TargetListInfoPtr");
-    RegisterPropertyPageMetaTypes();
-    // Presses ask which keys are held; the tracker learns them from the
-    // application's key events.
-    KeyStateTracker::Install();
-    m_IDModifyWidget.hide();
+        m_IDModifyWidget.hide();
         return;
     }
     if (KeyStateTracker::IsControlDown() && KeyStateTracker::IsAltDown()) {
