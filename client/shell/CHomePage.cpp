@@ -255,14 +255,7 @@ void CHomePage::initWidgets()
     _ClientConfigPrama_ config;
     CDataCenter::instance()->getClientConfig(config);
     m_exitOnClose = config.closeWindowsExitClient;
-    if (!m_maskWidget) {
-        m_maskWidget = new FirstClassfyMaskWidget(this);
-        m_maskWidget->setGeometry(rect());
-        m_maskWidget->hide();
-        connect(m_maskWidget, &FirstClassfyMaskWidget::signalReturnBtnClicked, this, [this]() { m_maskWidget->hide(); });
-        connect(m_maskWidget, &FirstClassfyMaskWidget::signalChooseModelBtnClicked, this,
-                &CHomePage::switchToParticularWidget);
-    }
+    m_chooserWanted = true;
     ui->exportModel_qpb->show();
     delete m_shadow;
     m_shadow = new Lumafold::CShadowWidget(parentWidget());
@@ -370,10 +363,24 @@ void CHomePage::SwitchToOridinaryPage()
     setTitleBarStyle(true);
 }
 
+FirstClassfyMaskWidget *CHomePage::classifyChooser()
+{
+    if (!m_maskWidget && m_chooserWanted) {
+        m_maskWidget = new FirstClassfyMaskWidget(this);
+        m_maskWidget->setGeometry(rect());
+        m_maskWidget->hide();
+        connect(m_maskWidget, &FirstClassfyMaskWidget::signalReturnBtnClicked, this, [this]() { m_maskWidget->hide(); });
+        connect(m_maskWidget, &FirstClassfyMaskWidget::signalChooseModelBtnClicked, this,
+                &CHomePage::switchToParticularWidget);
+    }
+    return m_maskWidget;
+}
+
 void CHomePage::switchToParticularWidget(int Index)
 {
     static const int kApplicationTypeOf[] = {-1, 1, 2, 3, 4, 5, 6, 7, 3, 0, 8};
     if (Index == 0) {
+        classifyChooser();
         if (m_maskWidget && m_maskWidget->isHidden()) {
             m_maskWidget->setGeometry(rect());
             m_maskWidget->show();

@@ -81,7 +81,10 @@ public:
     // Built when first opened (or asked for); null before the first login.
     AIEDSCS *edsPage();
     AIExportModelAuth *exportAuthPage();
-    FirstClassfyMaskWidget *classifyChooser() const { return m_maskWidget; }
+    // The classification chooser; built at its first use after the first
+    // login (null before it): its background picture costs a style pass that
+    // the home window's first show need not pay.
+    FirstClassfyMaskWidget *classifyChooser();
     Lumafold::CMenu *userMenu() const { return m_userMenu; }
     CTrainResultTable *trainResultTable() const { return m_trainResult; }
     CConfigurationDlg *configurationDialog() const { return m_configDlg; }
@@ -202,6 +205,7 @@ private:
     QAction *m_quitAction = nullptr;
     Lumafold::CShadowWidget *m_shadow = nullptr;
     FirstClassfyMaskWidget *m_maskWidget = nullptr;
+    bool m_chooserWanted = false;  // set at the first login
     CUpdateVerTips *m_updateTips = nullptr;
     TimeOutDectionThread *m_idleDetector = nullptr;
     primaryLockPopDialog *m_lockDialog = nullptr;
