@@ -26,16 +26,6 @@ class CanvasScreen : public CanvasTestBase
 {
 };
 
-Brannock::clsTarget labelledBox(int id, const PropertyPage &page, float x0, float y0, float x1, float y1)
-{
-    Brannock::clsTarget target;
-    target.TargetID = id;
-    target.TargetType = 1;
-    target.Vertex = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    target.PropertyPages.push_back(page);
-    return target;
-}
-
 } // namespace
 
 TEST_F(CanvasScreen, LabelledTargetsASizeErrorAndTheIDEditor)
@@ -70,9 +60,9 @@ TEST_F(CanvasScreen, LabelledTargetsASizeErrorAndTheIDEditor)
     ASSERT_TRUE(TargetPropertyPageDlg::GetPageTemplate(QStringLiteral("car"), carPage));
     ASSERT_TRUE(TargetPropertyPageDlg::GetPageTemplate(QStringLiteral("person"), personPage));
     Brannock::clsFrameInfo frame = MarquellTest::frame(
-        "0", {labelledBox(1, carPage, 0.08f, 0.15f, 0.30f, 0.45f), labelledBox(2, carPage, 0.40f, 0.50f, 0.62f, 0.85f),
-              labelledBox(3, personPage, 0.70f, 0.12f, 0.80f, 0.55f),
-              labelledBox(4, carPage, 0.86f, 0.70f, 0.86f + 40.0f / 1280, 0.70f + 60.0f / 720)});
+        "0", {LabelledBox(1, carPage, 0.08f, 0.15f, 0.30f, 0.45f), LabelledBox(2, carPage, 0.40f, 0.50f, 0.62f, 0.85f),
+              LabelledBox(3, personPage, 0.70f, 0.12f, 0.80f, 0.55f),
+              LabelledBox(4, carPage, 0.86f, 0.70f, 0.86f + 40.0f / 1280, 0.70f + 60.0f / 720)});
     ASSERT_TRUE(store.SetFrameInfo(path, 0, frame));
 
     QMainWindow window;
@@ -87,7 +77,7 @@ TEST_F(CanvasScreen, LabelledTargetsASizeErrorAndTheIDEditor)
 
     // Target 4, 40 x 60, is given its class again: smaller than 50 x 50.
     canvas.On_SetSelTarget(4);
-    canvas.On_UpdateTargetCalibInfo(labelledBox(4, carPage, 0, 0, 0, 0), CalibChangeOrigin(0, {}));
+    canvas.On_UpdateTargetCalibInfo(LabelledBox(4, carPage, 0, 0, 0, 0), CalibChangeOrigin(0, {}));
     const MRK_SHAPE_INFO *small = canvas.GetTargetModelControl()->GetTargetShapeInfo(4);
     ASSERT_NE(small, nullptr);
     ASSERT_FALSE(small->label.items.isEmpty());

@@ -28,38 +28,17 @@ namespace {
 class PlayWindowScreen : public CanvasTestBase
 {
 protected:
-    // A file of a canvas with its media information in the store, as the
-    // task list registers it.
     std::unique_ptr<SingleFileInfo> RegisterMedia(const QString &path, int kind, int channel, int seconds,
                                                   int frames, QSize size)
     {
-        auto file = std::make_unique<SingleFileInfo>();
-        file->strMediaPath = path;
-        file->strPlayPath = path;
-        file->strDir = QFileInfo(path).path();
-        file->nMediaType = kind;
         Brannock::clsMediaInfo info;
-        info.MediaType = kind;
         info.FileTime = seconds;
         info.FrameNum = frames;
         info.FrameWidth = size.width();
         info.FrameHeight = size.height();
-        EXPECT_TRUE(store.SetMediaInfo(path, info));
-        info.FilePath = path.toLocal8Bit().toStdString();
-        EXPECT_TRUE(store.AddVideoChannel(path, channel, info));
-        return file;
+        return Register(path, kind, channel, info);
     }
 };
-
-Brannock::clsTarget box(int id, const PropertyPage &page, float x0, float y0, float x1, float y1)
-{
-    Brannock::clsTarget target;
-    target.TargetID = id;
-    target.TargetType = 1;
-    target.Vertex = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    target.PropertyPages.push_back(page);
-    return target;
-}
 
 } // namespace
 
@@ -84,9 +63,9 @@ TEST_F(PlayWindowScreen, FourCanvasesWithTheBarsTheTimeLineAndTheTemplateList)
     auto video = RegisterMedia(clip, SingleFileInfo::KindVideo, 0, 2, 50, QSize(640, 360));
     for (const char *frame : {"0", "10", "11", "12", "30"})
         ASSERT_TRUE(store.SetFrameInfo(clip, 0,
-                                       MarquellTest::frame(frame, {box(1, carPage, 0.2f, 0.3f, 0.45f, 0.7f),
-                                                                   box(2, carPage, 0.6f, 0.2f, 0.8f, 0.5f)})));
-    ASSERT_TRUE(store.SetFrameInfo(clip, 0, MarquellTest::frame("0", {box(1, carPage, 0.2f, 0.3f, 0.45f, 0.7f)})));
+                                       MarquellTest::frame(frame, {LabelledBox(1, carPage, 0.2f, 0.3f, 0.45f, 0.7f),
+                                                                   LabelledBox(2, carPage, 0.6f, 0.2f, 0.8f, 0.5f)})));
+    ASSERT_TRUE(store.SetFrameInfo(clip, 0, MarquellTest::frame("0", {LabelledBox(1, carPage, 0.2f, 0.3f, 0.45f, 0.7f)})));
 
     std::vector<std::unique_ptr<SingleFileInfo>> pictures;
     const char *sources[] = {"testsrc2=size=1280x720", "smptehdbars=size=1280x720"};
@@ -95,7 +74,7 @@ TEST_F(PlayWindowScreen, FourCanvasesWithTheBarsTheTimeLineAndTheTemplateList)
         ASSERT_EQ(TestMedia::make({QLatin1String(sources[i])}, {QStringLiteral("-frames:v"), QStringLiteral("1")}, path),
                   QString());
         pictures.push_back(RegisterMedia(path, SingleFileInfo::KindPicture, i + 1, 0, 1, QSize(1280, 720)));
-        ASSERT_TRUE(store.SetFrameInfo(path, i + 1, MarquellTest::frame("0", {box(3 + i, carPage, 0.3f, 0.3f, 0.6f, 0.8f)})));
+        ASSERT_TRUE(store.SetFrameInfo(path, i + 1, MarquellTest::frame("0", {LabelledBox(3 + i, carPage, 0.3f, 0.3f, 0.6f, 0.8f)})));
     }
 
     ShapeTemplate gate;

@@ -9,19 +9,25 @@
 #include "ConfigFolder.h"
 #include "History.h"
 #include "KeyStateTracker.h"
+#include "NonModalMessageBox.h"
 #include "NextTargetIDCounter.h"
 #include "PlayWndHost.h"
+#include "QtWait.h"
 #include "RecordingSaveQueue.h"
 #include "SettingsStore.h"
 #include "ShapeIdCounter.h"
 #include "SingleFileInfo.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The play window as a canvas sees it: built, and answering questions as told.
@@ -85,12 +91,18 @@ protected:
     // store, kind and paths set.
     std::unique_ptr<SingleFileInfo> Register(const QString &path, int kind, int channel = 0)
     {
+        return Register(path, kind, channel, Brannock::clsMediaInfo());
+    }
+
+    // The same with the media's length, frame count and size as the probe
+    // found them.
+    std::unique_ptr<SingleFileInfo> Register(const QString &path, int kind, int channel, Brannock::clsMediaInfo info)
+    {
         auto file = std::make_unique<SingleFileInfo>();
         file->strMediaPath = path;
         file->strPlayPath = path;
         file->strDir = QFileInfo(path).path();
         file->nMediaType = kind;
-        Brannock::clsMediaInfo info;
         info.MediaType = kind;
         EXPECT_TRUE(store.SetMediaInfo(path, info));
         info.FilePath = path.toLocal8Bit().toStdString();
@@ -104,3 +116,35 @@ protected:
     CalibInfoManager store;
     TestPlayWndHost host;
 };
+
+// A rectangle target on the given page, corners as fractions of the picture.
+inline Brannock::clsTarget LabelledBox(int id, const PropertyPage &page, float x0, float y0, float x1, float y1)
+{
+    Brannock::clsTarget target;
+    target.TargetID = id;
+    target.TargetType = 1;
+    target.Vertex = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    target.PropertyPages.push_back(page);
+    return target;
+}
+
+// The texts the tool's notice box shows while action runs (the box is
+// confirmed as soon as it opens).
+inline QString noticesOf(const std::function<void()> &action)
+{
+    NonModalMessageBox::Init();
+    NonModalMessageBox *box = NonModalMessageBox::Instance();
+    QString seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!box->isVisible())
+            return;
+        seen += box->findChild<QTextBrowser *>(QStringLiteral("textBrowser_Msg"))->toPlainText();
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBtnOK")), Qt::LeftButton);
+    });
+    poll.start();
+    action();
+    (void)QTest::qWaitFor([&] { return !seen.isEmpty(); }, 1000 * kTalveroTimeScale);
+    return seen;
+}

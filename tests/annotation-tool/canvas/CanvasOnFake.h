@@ -42,33 +42,7 @@ inline Brannock::clsPropertyPage page(const std::string &name, const std::string
 inline Brannock::clsTarget storedBox(int id, float x0, float y0, float x1, float y1, const std::string &kind = "car",
                                      const std::string &value = "1")
 {
-    Brannock::clsTarget target;
-    target.TargetID = id;
-    target.TargetType = 1;
-    target.Vertex = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    target.PropertyPages.push_back(page(kind, value));
-    return target;
-}
-
-// The texts the tool's notice box shows while action runs (the box is
-// confirmed as soon as it opens).
-inline QString noticesOf(const std::function<void()> &action)
-{
-    NonModalMessageBox::Init();
-    NonModalMessageBox *box = NonModalMessageBox::Instance();
-    QString seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!box->isVisible())
-            return;
-        seen += box->findChild<QTextBrowser *>(QStringLiteral("textBrowser_Msg"))->toPlainText();
-        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBtnOK")), Qt::LeftButton);
-    });
-    poll.start();
-    action();
-    QTest::qWaitFor([&] { return !seen.isEmpty(); }, 1000 * kTalveroTimeScale);
-    return seen;
+    return LabelledBox(id, page(kind, value), x0, y0, x1, y1);
 }
 
 // Exactly these targets selected, as the engine reports a selection.
@@ -122,8 +96,9 @@ public:
     {
         path = Picture(name);
         file = Register(path, SingleFileInfo::KindPicture);
-        if (targets.size() > 0)
+        if (targets.size() > 0) {
             ASSERT_TRUE(store.SetFrameInfo(path, 0, MarquellTest::frame("0", targets)));
+        }
         ASSERT_TRUE(canvas->OpenFile(file.get()));
     }
 
@@ -136,8 +111,9 @@ public:
         MarquellTest::touch(path);
         file = Register(path, SingleFileInfo::KindVideo);
         file->nIsContinue = continueFlag;
-        for (const Brannock::clsFrameInfo &frame : frames)
+        for (const Brannock::clsFrameInfo &frame : frames) {
             ASSERT_TRUE(store.SetFrameInfo(path, 0, frame));
+        }
         ASSERT_TRUE(canvas->OpenFile(file.get()));
         const int shown = frames.isEmpty() ? 0 : QString::fromStdString(frames.last().FrameNum).toInt();
         ShowFrame(shown);

@@ -90,8 +90,9 @@ TEST_F(CanvasRectify, StraightensToTheTableSizeOfTheTargetsPageOrTheCanvasSize)
         EXPECT_EQ(FakeMRK::callLines({"MRK_Draw_SetCorrection"}), c.corrections);
         EXPECT_EQ(log.Lines().contains(QStringLiteral("Rectify: PointNum is not correct!")), c.pointLine);
         EXPECT_EQ(shown.size(), c.rectified ? 1 : 0);
-        if (c.rectified)
+        if (c.rectified) {
             EXPECT_EQ(canvas->GetRectifyTarget(), c.selected.front());
+        }
     }
 
     // An engine that cannot straighten: no rectification.

@@ -107,8 +107,9 @@ TEST_F(CanvasOnFake, AManualIDDrawnTwiceDisplacesTheFirstShape)
     ASSERT_NE(Control()->GetTargetShapeInfo(4), nullptr);
     EXPECT_EQ(Control()->GetTargetShapeInfo(4)->shapeId, second);
     for (const MRK_SHAPE_INFO &shape : FakeMRK::shapes(handle)) {
-        if (shape.shapeId == first)
+        if (shape.shapeId == first) {
             EXPECT_EQ(shape.visible, 0) << "the displaced shape leaves the picture";
+        }
     }
     setIdMode(0);
 }

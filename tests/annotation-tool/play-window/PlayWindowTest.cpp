@@ -67,27 +67,6 @@ QStringList answerQuestions(bool yes, const std::function<void()> &action)
     return asked;
 }
 
-// The texts the tool's notice box shows while action runs; the box is
-// confirmed as soon as it opens.
-QString noticesOf(const std::function<void()> &action)
-{
-    NonModalMessageBox::Init();
-    NonModalMessageBox *box = NonModalMessageBox::Instance();
-    QString seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!box->isVisible())
-            return;
-        seen += box->findChild<QTextBrowser *>(QStringLiteral("textBrowser_Msg"))->toPlainText();
-        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBtnOK")), Qt::LeftButton);
-    });
-    poll.start();
-    action();
-    QTest::qWaitFor([&] { return !seen.isEmpty(); }, 1000 * kTalveroTimeScale);
-    return seen;
-}
-
 } // namespace
 
 class PlayWindow : public CanvasTestBase
@@ -172,8 +151,9 @@ protected:
     {
         const QString path = Picture(QStringLiteral("p%1.png").arg(index));
         files.push_back(Register(path, SingleFileInfo::KindPicture, index));
-        if (targets.size() > 0)
+        if (targets.size() > 0) {
             EXPECT_TRUE(store.SetFrameInfo(path, index, MarquellTest::frame("0", targets)));
+        }
         EXPECT_TRUE(window->OpenFileInWnd(index, files.back().get()));
         return files.back().get();
     }
@@ -186,8 +166,9 @@ protected:
         const QString path = media.path() + QStringLiteral("/v%1.mp4").arg(index);
         MarquellTest::touch(path);
         files.push_back(Register(path, SingleFileInfo::KindVideo, index));
-        for (const Brannock::clsFrameInfo &frame : frames)
+        for (const Brannock::clsFrameInfo &frame : frames) {
             EXPECT_TRUE(store.SetFrameInfo(path, index, frame));
+        }
         EXPECT_TRUE(window->OpenFileInWnd(index, files.back().get()));
         ShowFrame(index, frames.isEmpty() ? 0 : QString::fromStdString(frames.last().FrameNum).toInt());
         return files.back().get();
@@ -398,10 +379,12 @@ TEST_F(PlayWindow, HotKeysActOnTheSelectedCanvasAndTheBars)
         QApplication::processEvents();
         EXPECT_EQ(CallsOf(0, watched).join(QLatin1Char('|')).toStdString(), c.sdkCalls.join(QLatin1Char('|')).toStdString())
             << "position " << c.position;
-        if (c.signal)
+        if (c.signal) {
             EXPECT_EQ(c.signal->count(), before + 1) << "position " << c.position;
-        if (c.position == 18 || c.position == 19)
+        }
+        if (c.position == 18 || c.position == 19) {
             EXPECT_TRUE(bar->IsFollowingTime()) << "position " << c.position;
+        }
     }
     // Reverse play and speed changes are not offered: nothing reached the
     // player for them (checked above), and the selection holds.
