@@ -20,6 +20,7 @@
 class CalibInfoManager;
 class HistoryInfo;
 class PlayWndHost;
+class StatisticsDlg;
 class TargetModel;
 class TargetModelControl;
 class TemplateConstruct;
@@ -156,6 +157,8 @@ signals:
 public slots:
     bool On_SetToolMode(int nMode);
     bool On_SetCalibMode(int nMode);
+    // Counts the annotations of the shown file in its own dialog.
+    bool On_StatisticsCaliFrameInfo();
     void On_UpdateTargetCalibInfo(Target target, CalibChangeOrigin origin);
     void On_CopyTargetModel();
     void On_PasteTargetModel();
@@ -273,6 +276,7 @@ private:
     TargetModelControl *m_pTargetModelControl = nullptr;
     int m_nTemplateIndex = -1;
     TemplateControl *m_pTemplateControl = nullptr;
+    StatisticsDlg *m_pStatisticsDlg = nullptr;
     TemplateConstruct *m_pTemplateConstruct = nullptr;
     QList<TargetModel *> m_lstCopiedTargets;
     Brannock::clsPropertyPage *m_pFramePage = nullptr;

@@ -1,6 +1,8 @@
 #include "CPlayWnd.h"
 
 #include "SettingsStore.h"
+#include "SingleFileInfo.h"
+#include "StatisticsDlg.h"
 
 void CPlayWnd::RestartAutoSave()
 {
@@ -11,4 +13,15 @@ void CPlayWnd::RestartAutoSave()
     const int minutes = GetSaveTime();
     if (minutes > 0)
         m_nAutoSaveTimer = startTimer(minutes * 60000, Qt::CoarseTimer);
+}
+
+bool CPlayWnd::On_StatisticsCaliFrameInfo()
+{
+    if (!m_pFileInfo)
+        return false;
+    if (!m_pStatisticsDlg)
+        m_pStatisticsDlg = new StatisticsDlg(this);
+    // The window's number is the channel of its file in the store.
+    m_pStatisticsDlg->ShowChannelStatistics(m_pFileInfo->strMediaPath, m_nWndIndex);
+    return true;
 }

@@ -264,8 +264,12 @@ bool CDlgShow::SetPlayWndCount(int nCount)
     if (!isAllowedCount(nCount))
         return false;
     m_nPlayWndCount = nCount;
-    while (m_lstDisplayOrder.size() < nCount)
-        m_lstDisplayOrder.append(m_lstDisplayOrder.size());
+    // A larger grid takes the canvases not shown yet, lowest first: after a
+    // swap the order holds other numbers than its positions.
+    for (int index = 0; m_lstDisplayOrder.size() < nCount; ++index) {
+        if (!m_lstDisplayOrder.contains(index))
+            m_lstDisplayOrder.append(index);
+    }
     while (m_lstDisplayOrder.size() > nCount)
         m_lstDisplayOrder.removeLast();
     return RelayoutPlayWnds();
@@ -1051,7 +1055,8 @@ bool CDlgShow::On_SetShapeMinSize()
 
 bool CDlgShow::On_StatisticsCaliFrameInfo()
 {
-    return invokeCanvas(GetCurPlayWnd(), "On_StatisticsCaliFrameInfo", 0, false);
+    CPlayWnd *wnd = GetCurPlayWnd();
+    return wnd && wnd->On_StatisticsCaliFrameInfo();
 }
 
 bool CDlgShow::On_SaveCurCaliFrameInfo()

@@ -14,6 +14,7 @@
 #include "PlayConDlg.h"
 #include "QtWait.h"
 #include "SettingsStore.h"
+#include "StatisticsDlg.h"
 #include "TargetTestSupport.h"
 #include "ToolDlg.h"
 
@@ -293,6 +294,15 @@ TEST_F(PlayWindow, DraggingACanvasOntoAnotherSwapsThemAndElsewhereChangesNothing
                         Qt::NoModifier);
     EXPECT_FALSE(window->On_MouseReleaseEvent(&release, 16));
     EXPECT_EQ(window->GetDisplayOrder(), QList<int>({3, 1, 2, 0}));
+
+    // Shrinking keeps the swapped canvas; growing again brings back the
+    // hidden ones, each once, lowest first.
+    ASSERT_TRUE(window->SetPlayWndCount(1));
+    EXPECT_EQ(window->GetDisplayOrder(), QList<int>({3}));
+    ASSERT_TRUE(window->SetPlayWndCount(4));
+    EXPECT_EQ(window->GetDisplayOrder(), QList<int>({3, 0, 1, 2}));
+    ASSERT_TRUE(window->SetPlayWndCount(9));
+    EXPECT_EQ(window->GetDisplayOrder(), QList<int>({3, 0, 1, 2, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(PlayWindow, SelectsAnotherShownCanvasOnlyAndShowsItsFile)
@@ -584,4 +594,17 @@ TEST_F(PlayWindow, OpeningAndDroppingFilesDriveTheBarsAndTheTimeLine)
     EXPECT_FALSE(bar->IsRefreshing());
     EXPECT_FALSE(window->GetEditWnd()->isVisible());
     EXPECT_TRUE(SavedPaths().isEmpty()) << "nothing saved";
+}
+
+TEST_F(PlayWindow, TheStatisticsButtonCountsTheSelectedCanvasesFileInTheCanvasesOwnDialog)
+{
+    EXPECT_FALSE(window->On_StatisticsCaliFrameInfo()) << "no file";
+    OpenPicture(0);
+    EXPECT_TRUE(window->On_StatisticsCaliFrameInfo());
+    StatisticsDlg *dialog = Canvas(0)->findChild<StatisticsDlg *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(window->On_StatisticsCaliFrameInfo());
+    EXPECT_EQ(Canvas(0)->findChildren<StatisticsDlg *>().size(), 1) << "the dialog is made once and kept";
+    dialog->close();
 }
