@@ -344,6 +344,9 @@ MediaInput::Step MediaInput::next()
     }
     if (m_mainPending && !startMainDecoder())
         return Step::Failed;
+    // A main decoder that could not be made stays missing: every later step fails.
+    if (!m_decoder)
+        return Step::Failed;
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder, m_frame);
         if (received == 0) {
@@ -420,6 +423,8 @@ bool MediaInput::seek(double position)
     m_inputEnded = false;
     if (m_mainPending)
         return startMainDecoder();
+    if (!m_decoder)
+        return false;
     avcodec_flush_buffers(m_decoder);
     return true;
 }
