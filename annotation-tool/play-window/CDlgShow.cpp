@@ -12,7 +12,6 @@
 
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -39,47 +38,6 @@ bool hasFileAndPlayer(const CPlayWnd *wnd)
 int kindOf(const CPlayWnd *wnd)
 {
     return wnd && wnd->GetFileInfo() ? wnd->GetFileInfo()->nMediaType : SingleFileInfo::KindNone;
-}
-
-// A canvas operation found by name: the template commands belong to the
-// canvas's template support, which a canvas may lack. A missing operation
-// counts as not done; one without a result as done.
-bool invokeCanvas(CPlayWnd *wnd, const char *name, int argument, bool withArgument)
-{
-    if (!wnd)
-        return false;
-    const QMetaObject *meta = wnd->metaObject();
-    const QByteArray signature = QByteArray(name) + (withArgument ? "(int)" : "()");
-    const int index = meta->indexOfMethod(signature.constData());
-    if (index < 0)
-        return false;
-    const QMetaMethod method = meta->method(index);
-    if (method.returnType() == QMetaType::Bool) {
-        bool result = false;
-        const bool called = withArgument
-                                ? method.invoke(wnd, Qt::DirectConnection, Q_RETURN_ARG(bool, result), Q_ARG(int, argument))
-                                : method.invoke(wnd, Qt::DirectConnection, Q_RETURN_ARG(bool, result));
-        return called && result;
-    }
-    return withArgument ? method.invoke(wnd, Qt::DirectConnection, Q_ARG(int, argument))
-                        : method.invoke(wnd, Qt::DirectConnection);
-}
-
-// Connects by name when both ends exist (the canvas's template signals and
-// slots come with its template support), without Qt's warning otherwise.
-void connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *method)
-{
-    if (!sender || !receiver)
-        return;
-    const QByteArray sig = QMetaObject::normalizedSignature(signal);
-    const QByteArray slot = QMetaObject::normalizedSignature(method);
-    if (sender->metaObject()->indexOfSignal(sig.constData()) < 0)
-        return;
-    const bool isSignal = receiver->metaObject()->indexOfSignal(slot.constData()) >= 0;
-    if (!isSignal && receiver->metaObject()->indexOfSlot(slot.constData()) < 0)
-        return;
-    QObject::connect(sender, QByteArray("2" + sig).constData(), receiver,
-                     QByteArray((isSignal ? "2" : "1") + slot).constData());
 }
 
 } // namespace
@@ -237,24 +195,16 @@ void CDlgShow::ConnectPlayWnd(CPlayWnd *wnd)
     connect(wnd, &CPlayWnd::Sig_AddSingleFile, this, &CDlgShow::Sig_AddSingleFile);
     connect(wnd, &CPlayWnd::Sig_DelSingleFile, this, &CDlgShow::Sig_DelSingleFile);
 
-    // What comes with the canvas's template and notice support, when it has it.
-    connectIfPresent(wnd, SIGNAL(Sig_DbClickPlayWnd(int)), this, SLOT(On_DbClickPlayWnd(int)));
-    connectIfPresent(wnd, SIGNAL(Sig_FileEnd(int)), this, SLOT(On_FileEnd(int)));
-    connectIfPresent(wnd, SIGNAL(Sig_FileRefCreated(int)), this, SIGNAL(Sig_FileRefCreated(int)));
-    connectIfPresent(wnd, SIGNAL(Sig_MouseMoveEvent(QMouseEvent *)), this, SLOT(On_MouseMoveEvent(QMouseEvent *)));
-    connectIfPresent(wnd, SIGNAL(Sig_MousePressEvent(QMouseEvent *)), this, SLOT(On_MousePressEvent(QMouseEvent *)));
-    connectIfPresent(m_pToolWnd, SIGNAL(Sig_LstShapeText(QStringList &)), wnd, SIGNAL(Sig_LstShapeText(QStringList &)));
-    connectIfPresent(wnd, SIGNAL(Sig_InfoListAddTemplate(int, int)), m_pTemplateInfoList,
-                     SLOT(On_InfoListAddTemplate(int, int)));
-    connectIfPresent(wnd, SIGNAL(Sig_InfoListDeleteTemplate(int)), m_pTemplateInfoList,
-                     SLOT(On_InfoListDeleteTemplate(int)));
-    connectIfPresent(wnd, SIGNAL(Sig_InfoListUpdateShape(int, int, int)), m_pTemplateInfoList,
-                     SLOT(On_InfoListUpdateShape(int, int, int)));
-    connectIfPresent(wnd, SIGNAL(Sig_InfoListExpandTemplate(int)), m_pTemplateInfoList,
-                     SLOT(On_InfoListExpandTemplate(int)));
-    connectIfPresent(m_pTemplateInfoList, SIGNAL(Sig_SelectLstTargetID(QList<int> &)), wnd,
-                     SLOT(On_SelectLstTargetID(QList<int> &)));
-    connectIfPresent(wnd, SIGNAL(Sig_NewTemplateConstruct()), m_pToolWnd, SLOT(On_NewTemplateConstruct()));
+    // The canvas's template commands and the template list.
+    connect(m_pToolWnd, &ToolDlg::Sig_LstShapeText, wnd, &CPlayWnd::Sig_LstShapeText);
+    if (m_pTemplateInfoList) {
+        TemplateInfoList *list = m_pTemplateInfoList;
+        connect(wnd, &CPlayWnd::Sig_InfoListAddTemplate, list, &TemplateInfoList::On_InfoListAddTemplate);
+        connect(wnd, &CPlayWnd::Sig_InfoListDeleteTemplate, list, &TemplateInfoList::On_InfoListDeleteTemplate);
+        connect(wnd, &CPlayWnd::Sig_InfoListUpdateShape, list, &TemplateInfoList::On_InfoListUpdateShape);
+        connect(wnd, &CPlayWnd::Sig_InfoListExpandTemplate, list, &TemplateInfoList::On_InfoListExpandTemplate);
+        connect(list, &TemplateInfoList::Sig_SelectLstTargetID, wnd, &CPlayWnd::On_SelectLstTargetID);
+    }
 }
 
 // ---- Grid ----------------------------------------------------------------------------
@@ -1014,32 +964,34 @@ bool CDlgShow::On_SetTemplateIndex(int nIndex)
     if (!GetCurPlayWnd())
         return false;
     // The tool bar takes a false answer as a veto of the tool change. Every
-    // canvas takes the index when it places templates; a canvas without
-    // template support has none to place and cannot veto.
+    // canvas takes the index; only a missing canvas refuses.
     bool all = true;
     for (CPlayWnd *wnd : m_pPlayWnds) {
         if (!wnd) {
             all = false;
             continue;
         }
-        invokeCanvas(wnd, "On_SetTemplateIndex", nIndex, true);
+        wnd->On_SetTemplateIndex(nIndex);
     }
     return all;
 }
 
 bool CDlgShow::On_DrawWholeTemplate(int nIndex)
 {
-    return invokeCanvas(GetCurPlayWnd(), "On_DrawWholeTemplate", nIndex, true);
+    CPlayWnd *wnd = GetCurPlayWnd();
+    return wnd && wnd->On_DrawWholeTemplate(nIndex);
 }
 
 bool CDlgShow::On_GenTemplateVertex(int nIndex)
 {
-    return invokeCanvas(GetCurPlayWnd(), "On_GenTemplateVertex", nIndex, true);
+    CPlayWnd *wnd = GetCurPlayWnd();
+    return wnd && wnd->On_GenTemplateVertex(nIndex);
 }
 
 bool CDlgShow::On_NewTemplateBtnClicked()
 {
-    return invokeCanvas(GetCurPlayWnd(), "On_NewTemplateBtnClicked", 0, false);
+    CPlayWnd *wnd = GetCurPlayWnd();
+    return wnd && wnd->On_NewTemplateBtnClicked();
 }
 
 bool CDlgShow::On_SetShapeMinSize()
