@@ -20,7 +20,7 @@ bool CPlayWnd::On_StatisticsCaliFrameInfo()
     if (!m_pFileInfo)
         return false;
     if (!m_pStatisticsDlg)
-        m_pStatisticsDlg = new StatisticsDlg(this);
+        m_pStatisticsDlg = new StatisticsDlg(this, m_pStore);
     // The window's number is the channel of its file in the store.
     m_pStatisticsDlg->ShowChannelStatistics(m_pFileInfo->strMediaPath, m_nWndIndex);
     return true;

@@ -45,8 +45,9 @@ void setItemLook(QListWidgetItem *item, const QColor &text, bool clearBackground
 
 } // namespace
 
-StatisticsDlg::StatisticsDlg(QWidget *parent)
+StatisticsDlg::StatisticsDlg(QWidget *parent, CalibInfoManager *store)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
+    , m_pStore(store ? store : CalibInfoManager::GetInstance())
 {
     InitMarquellResources();
     setObjectName(QStringLiteral("StatisticsDlg"));
@@ -173,7 +174,7 @@ void StatisticsDlg::ShowChannelStatistics(QString filePath, int channelID)
 {
     lbl_WarningMsg->hide();
     StatisticsResult info;
-    ShowCountResult(CalibInfoManager::GetInstance()->GetChannelStatistics(filePath, channelID, info), info);
+    ShowCountResult(m_pStore->GetChannelStatistics(filePath, channelID, info), info);
 }
 
 void StatisticsDlg::On_BtnCountClicked()
@@ -226,7 +227,7 @@ QStringList StatisticsDlg::GetCheckedFiles()
 
 bool StatisticsDlg::CountStatistics(StatisticsResult &info, bool useTypedRanges)
 {
-    CalibInfoManager *store = CalibInfoManager::GetInstance();
+    CalibInfoManager *store = m_pStore;
     const QStringList paths = GetCheckedFiles();
     if (paths.size() != 1) {
         m_pSectionWidget->hide();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+class CalibInfoManager;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -27,7 +28,8 @@ class StatisticsDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit StatisticsDlg(QWidget *parent = nullptr);
+    // Counts from store, the tool's own when none is given.
+    explicit StatisticsDlg(QWidget *parent = nullptr, CalibInfoManager *store = nullptr);
     ~StatisticsDlg() override;
 
     // From the task list: the full paths of its annotated files.
@@ -49,6 +51,7 @@ private:
     void ShowCountResult(bool counted, const StatisticsResult &info);
     void UpdateSectionVisibility();
 
+    CalibInfoManager *m_pStore = nullptr;
     QStringList m_listFilePaths;
     QList<StatisticsItem *> m_listShownItems;
     QList<StatisticsItem *> m_listFreeItems;

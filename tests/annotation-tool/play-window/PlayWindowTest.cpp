@@ -15,6 +15,7 @@
 #include "QtWait.h"
 #include "SettingsStore.h"
 #include "StatisticsDlg.h"
+#include "StatisticsItem.h"
 #include "TargetTestSupport.h"
 #include "ToolDlg.h"
 
@@ -599,11 +600,18 @@ TEST_F(PlayWindow, OpeningAndDroppingFilesDriveTheBarsAndTheTimeLine)
 TEST_F(PlayWindow, TheStatisticsButtonCountsTheSelectedCanvasesFileInTheCanvasesOwnDialog)
 {
     EXPECT_FALSE(window->On_StatisticsCaliFrameInfo()) << "no file";
-    OpenPicture(0);
+    OpenPicture(0, {MarquellTest::target(1, "car"), MarquellTest::target(2, "car")});
     EXPECT_TRUE(window->On_StatisticsCaliFrameInfo());
     StatisticsDlg *dialog = Canvas(0)->findChild<StatisticsDlg *>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
+    // Counted from the store that holds the canvas's file.
+    QStringList rows;
+    for (StatisticsItem *item : dialog->findChildren<StatisticsItem *>()) {
+        if (!item->isHidden())
+            rows.append(item->m_pClassLabel->text() + QLatin1Char('|') + item->m_pValueLabel1->text());
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("标定总目标框数:|2"))) << rows.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(window->On_StatisticsCaliFrameInfo());
     EXPECT_EQ(Canvas(0)->findChildren<StatisticsDlg *>().size(), 1) << "the dialog is made once and kept";
     dialog->close();
