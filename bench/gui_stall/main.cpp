@@ -89,6 +89,20 @@ public:
     }
 
     void startClock() { m_clock.start(); }
+    // The kinds of event that took most own time since the last call, with
+    // their time and count, most first (at most `limit`).
+    QString takeTop(int limit)
+    {
+        std::vector<std::pair<qint64, QString>> kinds;
+        for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
+            kinds.emplace_back(it.value().ownNs,
+                               QStringLiteral("%1 x%2 %3 ms").arg(it.key()).arg(it.value().count).arg(it.value().ownNs / 1e6, 0, 'f', 1));
+        std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QStringList top;
+        for (int i = 0; i < int(kinds.size()) && i < limit; ++i)
+            top << kinds[size_t(i)].second;
+        return top.join(QStringLiteral("; "));
+    }
     // The kind of event that took most own time since the last call, its
     // time and count; then forget them all.
     QString takeLongest(double *ownMs, int *count)
@@ -142,6 +156,7 @@ struct Stall
     double cpuMs = 0;  // the GUI thread's CPU time in the gap
     QString step;
     QString what;
+    QString detail;  // the top kinds of event, with GUI_STALL_DETAIL=N
     double ownMs = 0;
     int count = 0;
 };
@@ -163,7 +178,17 @@ public:
         m_cpuAtTick = threadCpuMs();
         m_timer.start();
     }
-    void setStep(const QString &step) { m_step = step; }
+    void setStep(const QString &step)
+    {
+        m_step = step;
+        // With the detail on, the monotonic clock of each step's start lines
+        // the steps up with a profile recorded with that clock.
+        if (m_detail > 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "step %ld.%06ld %s\n", long(now.tv_sec), long(now.tv_nsec / 1000), qPrintable(step));
+        }
+    }
     const std::vector<Stall> &longest() const { return m_longest; }
     int ticks() const { return m_ticks; }
 
@@ -179,6 +204,8 @@ private:
         stall.cpuMs = cpu - m_cpuAtTick;
         m_cpuAtTick = cpu;
         stall.step = m_step;
+        if (m_detail > 0)
+            stall.detail = m_app->takeTop(m_detail);
         stall.what = m_app->takeLongest(&stall.ownMs, &stall.count);
         m_longest.push_back(stall);
         std::sort(m_longest.begin(), m_longest.end(), [](const Stall &a, const Stall &b) { return a.ms > b.ms; });
@@ -187,6 +214,7 @@ private:
     }
 
     StallApplication *m_app;
+    int m_detail = qEnvironmentVariableIntValue("GUI_STALL_DETAIL");
     QTimer m_timer;
     QElapsedTimer m_since;
     double m_cpuAtTick = 0;
@@ -421,5 +449,8 @@ int main(int argc, char *argv[])
                     stall.ms, stall.cpuMs, qPrintable(stall.step),
                     qPrintable(stall.what.isEmpty() ? QStringLiteral("nothing delivered") : stall.what), stall.count,
                     stall.ownMs);
+    for (const Stall &stall : longest)
+        if (!stall.detail.isEmpty())
+            std::printf("  %7.1f ms: %s\n", stall.ms, qPrintable(stall.detail));
     return failed;
 }
