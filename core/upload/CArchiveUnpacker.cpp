@@ -1,35 +1,48 @@
 #include "CArchiveUnpacker.h"
 
+#include "COutsideProgram.h"
 #include "common/CEventPumpingWait.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace {
+
+// Runs 7za with `arguments` and gives its output; false with `error` set
+// when it cannot start, is still running after `timeoutMs` (`late`) or
+// fails (`failed`). Started without a fork of this process: see
+// COutsideProgram.
+bool runSevenZip(const QStringList& arguments, int timeoutMs, QByteArray* output, QString& error, const QString& late,
+                 const QString& failed)
+{
+    int exitCode = -1;
+    switch (COutsideProgram::runForOutput(QStringLiteral("7za"), arguments, timeoutMs, output, &exitCode)) {
+    case COutsideProgram::NotStarted:
+        error = QStringLiteral("cannot start 7za");
+        return false;
+    case COutsideProgram::TimedOut:
+        error = late;
+        return false;
+    case COutsideProgram::Ended:
+        break;
+    }
+    if (exitCode != 0) {
+        error = failed;
+        return false;
+    }
+    return true;
+}
 
 // Names as 7za lists them ("Path = ..." lines of its technical listing).
 bool listEntries(const QString& zipPath, QStringList& entries, QString& error, int timeoutMs)
 {
-    QProcess process;
-    process.start(QStringLiteral("7za"), {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
-                                          QStringLiteral("--"), zipPath});
-    if (!process.waitForStarted()) {
-        error = QStringLiteral("cannot start 7za");
+    QByteArray listing;
+    if (!runSevenZip({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"), zipPath},
+                     timeoutMs, &listing, error, QStringLiteral("7za did not finish listing the package"),
+                     QStringLiteral("the package cannot be read")))
         return false;
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        error = QStringLiteral("7za did not finish listing the package");
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error = QStringLiteral("the package cannot be read");
-        return false;
-    }
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(listing).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (line.startsWith(QStringLiteral("Path = ")))
             entries << line.mid(7).trimmed();
@@ -75,24 +88,13 @@ bool CArchiveUnpacker::unpackHere(const QString& zipPath, const QString& folder,
         error = QStringLiteral("cannot create the folder ") + folder;
         return false;
     }
-    QProcess process;
     // -snl off by default: links are stored as plain files, never followed.
-    process.start(QStringLiteral("7za"), {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-o") + folder,
-                                          QStringLiteral("--"), zipPath});
-    if (!process.waitForStarted()) {
-        error = QStringLiteral("cannot start 7za");
+    QByteArray progress;
+    if (!runSevenZip({QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-o") + folder, QStringLiteral("--"),
+                      zipPath},
+                     timeoutMs, &progress, error, QStringLiteral("7za did not finish unpacking the package"),
+                     QStringLiteral("the package cannot be unpacked")))
         return false;
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        error = QStringLiteral("7za did not finish unpacking the package");
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error = QStringLiteral("the package cannot be unpacked");
-        return false;
-    }
     // A link that leads out of the folder is refused as well.
     const QString root = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,

@@ -1,5 +1,6 @@
 #include "COutsideProgram.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -49,13 +50,14 @@ int processDescriptor(pid_t pid)
 #endif
 }
 
-// Reaps `pid` if it has ended; true then.
-bool reaped(pid_t pid)
+// Reaps `pid` if it has ended; true then, with its wait status in `status`
+// (0 when another waiter took it).
+bool reaped(pid_t pid, int* status)
 {
-    int status = 0;
+    *status = 0;
     pid_t result;
     do {
-        result = waitpid(pid, &status, WNOHANG);
+        result = waitpid(pid, status, WNOHANG);
     } while (result < 0 && errno == EINTR);
     // ECHILD: someone else reaped it; it has ended all the same.
     return result == pid || (result < 0 && errno == ECHILD);
@@ -64,21 +66,50 @@ bool reaped(pid_t pid)
 // How often a wait that can be stopped looks at its stop flag.
 const qint64 kStopPollMs = 50;
 
+// Appends what is readable on `pipe` to `output`; false once the pipe is
+// at its end (or broken).
+bool drain(int pipe, QByteArray* output)
+{
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = read(pipe, buffer, sizeof buffer);
+        if (count > 0) {
+            output->append(buffer, int(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        return count < 0 && errno == EAGAIN;
+    }
+}
+
 // Waits up to `timeoutMs` for `pid` to end and reaps it; a set `stop` ends
-// the wait early.
-bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop)
+// the wait early. With an `output` pipe, what the program writes is read
+// meanwhile (a full pipe would stop the program) until the pipe ends.
+bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop, int* status, int outputPipe = -1,
+                QByteArray* output = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
     const int descriptor = processDescriptor(pid);
     bool ended = false;
-    while (!(ended = reaped(pid))) {
+    bool reading = outputPipe >= 0;
+    for (;;) {
+        if (reading)
+            reading = drain(outputPipe, output);
+        if (!reading && (ended = reaped(pid, status)))
+            break;
         qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0 || (stop && stop->load()))
             break;
         if (stop)
             left = qMin(left, kStopPollMs);
-        if (descriptor >= 0) {
+        // While its output is read, the program's end shows as the end of
+        // its output; the wait then turns to the process itself.
+        if (reading) {
+            pollfd watch{outputPipe, POLLIN, 0};
+            poll(&watch, 1, int(left));
+        } else if (descriptor >= 0) {
             pollfd watch{descriptor, POLLIN, 0};
             poll(&watch, 1, int(left));
         } else {
@@ -90,10 +121,9 @@ bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop)
     return ended;
 }
 
-} // namespace
-
-COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStringList& arguments,
-                                              int timeoutMs, QString* reason, const std::atomic<bool>* stop)
+// Starts `program` with its input from /dev/null and its output to
+// `outputPipe` (or /dev/null with -1), its error output thrown away.
+int spawn(pid_t* pid, const QString& program, const QStringList& arguments, int outputPipe)
 {
     std::vector<QByteArray> texts;
     texts.push_back(QFile::encodeName(program));
@@ -106,7 +136,10 @@ COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStr
 
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (outputPipe >= 0)
+        posix_spawn_file_actions_adddup2(&setup.actions, outputPipe, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Connections and files the core holds open stay with the core.
@@ -123,19 +156,77 @@ COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStr
     posix_spawnattr_setsigmask(&setup.attributes, &none);
     posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    return posix_spawnp(pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+}
 
+void killAndReap(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStringList& arguments,
+                                              int timeoutMs, QString* reason, const std::atomic<bool>* stop)
+{
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    const int error = spawn(&pid, program, arguments, -1);
     if (error != 0) {
         if (reason)
             *reason = program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
         return NotStarted;
     }
-    if (waitForEnd(pid, timeoutMs, stop))
-        return Ended;
-    kill(pid, SIGKILL);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (waitForEnd(pid, timeoutMs, stop, &status))
+        return Ended;
+    killAndReap(pid);
     return TimedOut;
+}
+
+COutsideProgram::Outcome COutsideProgram::runForOutput(const QString& program, const QStringList& arguments,
+                                                       int timeoutMs, QByteArray* output, int* exitCode,
+                                                       QString* reason)
+{
+    output->clear();
+    *exitCode = -1;
+    int pipeEnds[2];
+    // Only this side reads without blocking: the program's end must block
+    // on a full pipe, not fail.
+    bool ready = pipe2(pipeEnds, O_CLOEXEC) == 0;
+    if (ready && fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK) != 0) {
+        const int failure = errno;
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        errno = failure;
+        ready = false;
+    }
+    if (!ready) {
+        if (reason)
+            *reason = program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return NotStarted;
+    }
+    pid_t pid = -1;
+    const int error = spawn(&pid, program, arguments, pipeEnds[1]);
+    // The child holds its own copy of the writing end: the pipe ends when
+    // the program (and whatever it left running) closes it.
+    close(pipeEnds[1]);
+    if (error != 0) {
+        close(pipeEnds[0]);
+        if (reason)
+            *reason = program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        return NotStarted;
+    }
+    int status = 0;
+    const bool ended = waitForEnd(pid, timeoutMs, nullptr, &status, pipeEnds[0], output);
+    close(pipeEnds[0]);
+    if (!ended) {
+        killAndReap(pid);
+        return TimedOut;
+    }
+    // A program ended by a signal has no exit code: -1, like one that failed.
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Ended;
 }

@@ -4,17 +4,20 @@
 
 #include <atomic>
 
+class QByteArray;
 class QString;
 class QStringList;
 
-// Runs an outside program (the picture and video encryptors) with an
-// argument list, no shell, its output thrown away, and waits for it a
-// bounded time; a program still running then is killed.
+// Runs an outside program (the picture and video encryptors, the archive
+// tool) with an argument list, no shell, its output thrown away or read,
+// and waits for it a bounded time; a program still running then is killed.
 //
 // The upload threads start one program per picture, from a process that
 // holds many threads and a large address space. The start therefore goes
 // through posix_spawn (the child shares the parent's memory until its exec)
-// rather than a fork that copies every page table of the parent each time.
+// rather than a fork that copies every page table of the parent each time
+// and leaves every page of the parent to be copied on its next write: a
+// cost the GUI thread would pay, page by page, long after the start.
 class TALVEROCORE_EXPORT COutsideProgram
 {
 public:
@@ -30,4 +33,10 @@ public:
     // the program is killed as on a time-out.
     static Outcome run(const QString& program, const QStringList& arguments, int timeoutMs,
                        QString* reason = nullptr, const std::atomic<bool>* stop = nullptr);
+
+    // The same for a program whose standard output the caller reads (the
+    // archive tool): `output` receives all it wrote, `exitCode` its exit code
+    // once Ended (-1 when a signal ended it).
+    static Outcome runForOutput(const QString& program, const QStringList& arguments, int timeoutMs,
+                                QByteArray* output, int* exitCode, QString* reason = nullptr);
 };

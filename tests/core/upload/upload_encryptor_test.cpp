@@ -107,6 +107,46 @@ TEST(OutsideProgram, AStopFlagEndsTheWaitAndKillsTheProgram)
     stopper.join();
 }
 
+// A program whose output is read (the archive tool): all it writes arrives,
+// more than a pipe holds included (an unread pipe would stop it for good);
+// its exit code is told, -1 for one a signal ended; a missing program and
+// one still writing after its wait are told apart.
+TEST(OutsideProgram, GivesTheWholeOutputAndTheExitCodeOfAProgramItReads)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Row
+    {
+        const char* name;
+        const char* body;  // of the script run; none runs a missing program
+        int timeoutMs;
+        COutsideProgram::Outcome outcome;
+        int exitCode;
+        int outputBytes;
+    };
+    const Row rows[] = {
+        {"large output", "head -c 300000 /dev/zero | tr '\\0' x\n", 20000, COutsideProgram::Ended, 0, 300000},
+        {"exit code", "printf abc; exit 3\n", 20000, COutsideProgram::Ended, 3, 3},
+        {"signal", "printf ab; kill -9 $$\n", 20000, COutsideProgram::Ended, -1, 2},
+        {"missing", nullptr, 20000, COutsideProgram::NotStarted, -1, 0},
+        {"stuck", "printf ab; exec sleep 30\n", 300, COutsideProgram::TimedOut, -1, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString program = row.body ? script(folder, row.body) : folder.filePath(QStringLiteral("absent"));
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray output("left from before");
+        int exitCode = 7;
+        QString reason;
+        EXPECT_EQ(COutsideProgram::runForOutput(program, {}, row.timeoutMs, &output, &exitCode, &reason), row.outcome);
+        EXPECT_EQ(exitCode, row.exitCode);
+        EXPECT_EQ(output.size(), row.outputBytes);
+        EXPECT_EQ(reason.isEmpty(), row.outcome != COutsideProgram::NotStarted);
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+}
+
 // The encryptor's file is the picture's data URL enciphered under the key,
 // in Base64 lines of 72 characters, for every size: empty, within one
 // block, a plain text of whole blocks (a whole block of padding follows),
