@@ -9,12 +9,12 @@
 #include "common/CCryptoText.h"
 #include "common/CPictureCheck.h"
 #include "common/CoreLogModule.h"
+#include "upload/COutsideProgram.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -689,20 +690,12 @@ bool CheckPicThread::encodeVideo(const std::string& source, const std::string& k
     for (int run = 0; run < kKolvexRuns; ++run) {
         if (m_cancel.load())
             return false;
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, arguments);
-        if (process.waitForStarted(10000)) {
-            while (!process.waitForFinished(200)) {
-                if (process.state() == QProcess::NotRunning)
-                    break;
-                if (m_cancel.load()) {
-                    process.kill();
-                    process.waitForFinished(5000);
-                    return false;
-                }
-            }
-        }
+        // Spawned, not forked: see COutsideProgram. No time limit, as
+        // before; a cancel ends the wait and the program.
+        if (COutsideProgram::run(program, arguments, std::numeric_limits<int>::max(), nullptr, &m_cancel) ==
+                COutsideProgram::TimedOut &&
+            m_cancel.load())
+            return false;
         if (QFile::exists(QString::fromStdString(output))) {
             target = output;
             return true;
