@@ -8,12 +8,15 @@
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "models/CModelTableView.h"
 #include "training/CTrainModelMainPage.h"
 
 #include "CIconPushButton.h"
 #include "CLabel.h"
 #include "CLinkButton.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,12 +24,20 @@
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QStyleOption>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const char kGeneralDescription[] =
     "快速识别一张图片中是否含有指定物体、状态或者场景，每个标签类型下仅需40张图片即可训练模型。";
+
+// Work per turn of the event loop while an area is made in steps: short
+// enough that input and painting go on, also on a busy machine.
+constexpr qint64 kSliceMs = 8;
+
+// Where the model area stands while it is made in steps.
+enum ModelAreaStage { MakePages, MakeCells, Polish, Adopt };
 
 struct KindText
 {
@@ -104,6 +115,11 @@ TalveroCS::TalveroCS(QWidget *parent)
     });
     connect(this, &TalveroCS::signalReturnBtnClicked, this, &TalveroCS::slotsReturnBtnClicked,
             Qt::QueuedConnection);
+
+    m_buildTimer = new QTimer(this);
+    m_buildTimer->setSingleShot(true);
+    m_buildTimer->setInterval(0);
+    connect(m_buildTimer, &QTimer::timeout, this, &TalveroCS::continueModelArea);
 }
 
 TalveroCS::~TalveroCS()
@@ -250,7 +266,13 @@ CModelExportAndPublish *TalveroCS::publishPage()
 
 bool TalveroCS::isAreaBuilt(int area) const
 {
-    return builtPage(area) != nullptr;
+    return builtPage(area) != nullptr || (area == AREA_MODEL_MANAGER && m_modelInParts);
+}
+
+QStackedWidget *TalveroCS::areaStack()
+{
+    finishModelArea();
+    return m_stack;
 }
 
 // Each area's page with the connections the workspace makes to it. A page is
@@ -260,13 +282,14 @@ QWidget *TalveroCS::ensureArea(int area)
 {
     if (QWidget *page = builtPage(area))
         return page;
+    // A page asked for while the model area is being made in steps: the
+    // model area is finished first, so that the stack holds the areas in the
+    // order they were asked for.
+    finishModelArea();
     switch (area) {
     case AREA_MODEL_MANAGER:
-        m_modelManger = new CModelManger(m_stack);
-        m_stack->addWidget(m_modelManger);
-        connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
-        connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
-        connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
+        if (!m_modelManger)
+            adoptModelArea(new CModelManger(m_stack));
         break;
     case AREA_PUBLISH:
         m_exportPublish = new CModelExportAndPublish(m_stack);
@@ -319,6 +342,95 @@ QWidget *TalveroCS::builtPage(int area) const
     }
 }
 
+void TalveroCS::adoptModelArea(CModelManger *page)
+{
+    m_modelManger = page;
+    connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+    connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+    connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
+    // The kind chosen while the area was being made, with the kind of now:
+    // its list is drawn before the area shows.
+    if (m_modelTypePending) {
+        m_modelTypePending = false;
+        m_modelManger->slotSelectedTypeChanged();
+    }
+    // The first page of an empty stack shows at once; behind another area
+    // the page waits hidden until its area is chosen.
+    m_stack->addWidget(m_modelManger);
+}
+
+void TalveroCS::startModelArea()
+{
+    if (m_modelManger || m_modelInParts)
+        return;
+    // Made in the stack's own widget, hidden and outside the stack's list, so
+    // that it takes its style once and shows nothing until it is whole.
+    m_modelInParts = new CModelManger(m_stack, CModelManger::BuiltInParts);
+    m_modelInParts->hide();
+    m_modelStep = MakePages;
+    m_buildTimer->start();
+}
+
+// One piece of the model area's making; true once the area is adopted.
+bool TalveroCS::modelAreaStep()
+{
+    CModelManger *page = m_modelInParts;
+    if (!page)
+        return true;
+    switch (m_modelStep) {
+    case MakePages:
+        if (page->buildNextPart())
+            m_modelStep = MakeCells;
+        return false;
+    case MakeCells:
+        if (!page->modelList()->prepareSpareCell(CAIPagingCtrl::defaultPageSizes().first())) {
+            // Children before their parents, one widget a piece: styling a
+            // widget whose children are styled touches no one else.
+            for (QWidget *widget : page->findChildren<QWidget *>())
+                if (!widget->isWindow() && widget->window() == page->window())
+                    m_toPolish.append(widget);
+            m_modelStep = Polish;
+        }
+        return false;
+    case Polish:
+        while (!m_toPolish.isEmpty()) {
+            const QPointer<QWidget> widget = m_toPolish.takeLast();
+            if (widget) {
+                widget->ensurePolished();
+                return false;
+            }
+        }
+        page->ensurePolished();
+        m_modelStep = Adopt;
+        return false;
+    default:
+        m_modelInParts = nullptr;
+        adoptModelArea(page);
+        return true;
+    }
+}
+
+void TalveroCS::continueModelArea()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_modelInParts && clock.elapsed() < kSliceMs) {
+        if (modelAreaStep())
+            return;
+    }
+    if (m_modelInParts)
+        m_buildTimer->start();
+}
+
+void TalveroCS::finishModelArea()
+{
+    if (!m_modelInParts)
+        return;
+    m_buildTimer->stop();
+    while (!modelAreaStep()) {
+    }
+}
+
 void TalveroCS::changeTitleBarText()
 {
     QString name;
@@ -327,9 +439,13 @@ void TalveroCS::changeTitleBarText()
         m_typeName->setText(name);
         m_typeInfo->setText(description);
     }
-    // The workspace shows the model management page from here on.
-    ensureArea(AREA_MODEL_MANAGER);
+    // The workspace shows the model management page from here on. Made for
+    // the first time, the area is made over the next turns of the event loop
+    // and shows once whole, with the list of the kind then chosen.
+    startModelArea();
     emit selectedTypeChanged();
+    if (m_modelInParts)
+        m_modelTypePending = true;
     m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
 }
 
