@@ -339,6 +339,63 @@ QString CDateSetMangerTableView::readyStateText(int state)
     }
 }
 
+// The cells are made in the viewport that shows them, so that they take their
+// style once.
+CDateSetMangerTableView::RowCells CDateSetMangerTableView::makeRowCells(int k)
+{
+    RowCells cells;
+    cells.kind = k;
+    if (isDetectionKind(k)) {
+        cells.link = new Lumafold::CLinkButton(m_tableView->viewport());
+        cells.link->setMode(1);
+        cells.link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    cells.operations = new CTableOperatorIndexWidget(m_tableView->viewport());
+    cells.operations->setMinimumWidth(128);
+    cells.operations->setFixedHeight(60);
+    configOperatorCell(cells.operations);
+    cells.progress = new UploadPicProgressView(m_tableView->viewport());
+    cells.progress->setFixedSize(200, 60);
+    return cells;
+}
+
+void CDateSetMangerTableView::dropSpareRows(int keptKind)
+{
+    for (int i = m_spareRows.size() - 1; i >= 0; --i) {
+        const RowCells &cells = m_spareRows.at(i);
+        if (cells.kind == keptKind && cells.operations && cells.progress && (cells.link || !isDetectionKind(keptKind)))
+            continue;
+        delete cells.link.data();
+        delete cells.operations.data();
+        delete cells.progress.data();
+        m_spareRows.removeAt(i);
+    }
+}
+
+CDateSetMangerTableView::RowCells CDateSetMangerTableView::takeRowCells(int k)
+{
+    dropSpareRows(k);
+    return m_spareRows.isEmpty() ? makeRowCells(k) : m_spareRows.takeFirst();
+}
+
+bool CDateSetMangerTableView::prepareSpareRow(int wanted)
+{
+    const int k = kind();
+    dropSpareRows(k);
+    if (m_spareRows.size() >= wanted)
+        return false;
+    RowCells cells = makeRowCells(k);
+    for (QWidget *cell : {static_cast<QWidget *>(cells.link.data()), static_cast<QWidget *>(cells.operations.data()),
+                          static_cast<QWidget *>(cells.progress.data())}) {
+        if (cell) {
+            cell->hide();
+            cell->ensurePolished();
+        }
+    }
+    m_spareRows.append(cells);
+    return m_spareRows.size() < wanted;
+}
+
 void CDateSetMangerTableView::appendRowCells()
 {
     const int k = kind();
@@ -351,27 +408,21 @@ void CDateSetMangerTableView::appendRowCells()
     // row's data set when clicked: a click reads the id the row shows now.
     const QPersistentModelIndex rowIndex(m_model->index(row, ColName));
     auto shownId = [rowIndex]() { return rowIndex.data(DataSetIdRole).toInt(); };
+    const RowCells cells = takeRowCells(k);
 
-    if (isDetectionKind(k)) {
-        auto *link = new Lumafold::CLinkButton(m_tableView->viewport());
-        link->setMode(1);
-        link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (Lumafold::CLinkButton *link = cells.link) {
         connect(link, &QPushButton::clicked, this,
                 [this, shownId]() { emit signlShowPictureNumberByParticularSet(shownId()); });
         m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
     }
 
-    auto *operations = new CTableOperatorIndexWidget(m_tableView->viewport());
-    operations->setMinimumWidth(128);
-    operations->setFixedHeight(60);
-    configOperatorCell(operations);
+    CTableOperatorIndexWidget *operations = cells.operations;
     const QPersistentModelIndex opIndex(m_model->index(row, ColOperations));
     connect(operations, &CTableOperatorIndexWidget::TableIndexButtonClicked, this,
             [this, opIndex](int i) { emit signalTableIndexButtonClicked(i, opIndex); });
     m_tableView->setIndexWidget(m_model->index(row, ColOperations), operations);
 
-    auto *progress = new UploadPicProgressView(m_tableView->viewport());
-    progress->setFixedSize(200, 60);
+    UploadPicProgressView *progress = cells.progress;
     connect(progress, &UploadPicProgressView::viewButtonClicked, this,
             [this, shownId]() { emit signalSkipToUploadFailedPicture(shownId()); });
     m_tableView->setIndexWidget(m_model->index(row, ColProgress), progress);

@@ -7,6 +7,7 @@
 #include "model-checking-flow/CCheckModel.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
+#include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "models/CModelTableView.h"
@@ -119,7 +120,7 @@ TalveroCS::TalveroCS(QWidget *parent)
     m_buildTimer = new QTimer(this);
     m_buildTimer->setSingleShot(true);
     m_buildTimer->setInterval(0);
-    connect(m_buildTimer, &QTimer::timeout, this, &TalveroCS::continueModelArea);
+    connect(m_buildTimer, &QTimer::timeout, this, &TalveroCS::continueAreas);
 }
 
 TalveroCS::~TalveroCS()
@@ -242,7 +243,10 @@ CModelManger *TalveroCS::modelManagerPage()
 
 CPrimaryWidget *TalveroCS::dataSetPage()
 {
-    ensureArea(AREA_DATA_SET);
+    // A page being readied to show is already whole: it is handed out as it
+    // is and shows on its own.
+    if (!m_primaryWidget)
+        ensureArea(AREA_DATA_SET);
     return m_primaryWidget;
 }
 
@@ -271,7 +275,7 @@ bool TalveroCS::isAreaBuilt(int area) const
 
 QStackedWidget *TalveroCS::areaStack()
 {
-    finishModelArea();
+    finishPendingAreas();
     return m_stack;
 }
 
@@ -280,12 +284,16 @@ QStackedWidget *TalveroCS::areaStack()
 // are made.
 QWidget *TalveroCS::ensureArea(int area)
 {
-    if (QWidget *page = builtPage(area))
+    if (QWidget *page = builtPage(area)) {
+        finishPendingAreas();
         return page;
+    }
     // A page asked for while the model area is being made in steps: the
     // model area is finished first, so that the stack holds the areas in the
     // order they were asked for.
-    finishModelArea();
+    finishPendingAreas();
+    if (QWidget *page = builtPage(area))
+        return page;
     switch (area) {
     case AREA_MODEL_MANAGER:
         if (!m_modelManger)
@@ -307,7 +315,7 @@ QWidget *TalveroCS::ensureArea(int area)
     case AREA_DATA_SET:
         m_primaryWidget = new CPrimaryWidget(m_stack);
         m_stack->addWidget(m_primaryWidget);
-        connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
+        connectDataSetArea();
         break;
     case AREA_TRAINING:
         m_trainPage = new CTrainModelMainPage(m_stack);
@@ -410,15 +418,19 @@ bool TalveroCS::modelAreaStep()
     }
 }
 
-void TalveroCS::continueModelArea()
+void TalveroCS::continueAreas()
 {
     QElapsedTimer clock;
     clock.start();
-    while (m_modelInParts && clock.elapsed() < kSliceMs) {
-        if (modelAreaStep())
+    while (clock.elapsed() < kSliceMs) {
+        if (m_modelInParts)
+            modelAreaStep();
+        else if (m_dataSetOpening)
+            dataSetAreaStep();
+        else
             return;
     }
-    if (m_modelInParts)
+    if (m_modelInParts || m_dataSetOpening)
         m_buildTimer->start();
 }
 
@@ -428,6 +440,74 @@ void TalveroCS::finishModelArea()
         return;
     m_buildTimer->stop();
     while (!modelAreaStep()) {
+    }
+}
+
+void TalveroCS::finishPendingAreas()
+{
+    finishModelArea();
+    finishDataSetArea();
+}
+
+void TalveroCS::connectDataSetArea()
+{
+    connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
+}
+
+void TalveroCS::startDataSetArea()
+{
+    finishModelArea();
+    // Made in the stack's own widget, hidden and outside the stack's list,
+    // as the model area is.
+    m_primaryWidget = new CPrimaryWidget(m_stack);
+    m_primaryWidget->hide();
+    connectDataSetArea();
+    m_dataSetOpening = m_primaryWidget;
+    m_dataSetStep = MakeCells;
+    m_buildTimer->start();
+}
+
+// One piece of readying the data set area; true once it shows.
+bool TalveroCS::dataSetAreaStep()
+{
+    CPrimaryWidget *page = m_dataSetOpening;
+    if (!page)
+        return true;
+    switch (m_dataSetStep) {
+    case MakeCells:
+        if (!page->dataSetList()->prepareSpareRow(CAIPagingCtrl::defaultPageSizes().first())) {
+            for (QWidget *widget : page->findChildren<QWidget *>())
+                if (!widget->isWindow() && widget->window() == page->window())
+                    m_toPolish.append(widget);
+            m_dataSetStep = Polish;
+        }
+        return false;
+    case Polish:
+        while (!m_toPolish.isEmpty()) {
+            const QPointer<QWidget> widget = m_toPolish.takeLast();
+            if (widget) {
+                widget->ensurePolished();
+                return false;
+            }
+        }
+        page->ensurePolished();
+        m_dataSetStep = Adopt;
+        return false;
+    default:
+        // Shown and filled as every switch to the area does.
+        m_dataSetOpening = nullptr;
+        m_stack->addWidget(page);
+        m_stack->setCurrentWidget(page);
+        emit switchToSetMangerWidget();
+        return true;
+    }
+}
+
+void TalveroCS::finishDataSetArea()
+{
+    if (!m_dataSetOpening)
+        return;
+    while (!dataSetAreaStep()) {
     }
 }
 
@@ -459,7 +539,9 @@ void TalveroCS::switchArea(int preIndex, int Index)
         emit m_signalStation->signalNavigationResponse(preIndex, Index);
         return;
     }
-    if (QWidget *page = ensureArea(Index)) {
+    if (Index == AREA_DATA_SET && !m_primaryWidget) {
+        startDataSetArea();
+    } else if (QWidget *page = ensureArea(Index)) {
         switch (Index) {
         case AREA_MODEL_MANAGER:
             m_stack->setCurrentWidget(page);

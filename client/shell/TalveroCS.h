@@ -69,6 +69,8 @@ public:
     bool isAreaBuilt(int area) const;
     // Whether the model area is being made in steps, not yet shown.
     bool isModelAreaPending() const { return m_modelInParts != nullptr; }
+    // Whether the data set area is being readied to show, not yet shown.
+    bool isDataSetAreaPending() const { return m_dataSetOpening != nullptr; }
     bool isFullWindow() const { return m_isFull; }
 
 signals:
@@ -115,9 +117,18 @@ private:
     // joins the stack only whole, with its first page drawn.
     void startModelArea();
     bool modelAreaStep();
-    void continueModelArea();
     void finishModelArea();
     void adoptModelArea(CModelManger *page);
+    // The data set area opened from the navigation bar for the first time:
+    // made at once, then its first rows' cells and its style over the next
+    // turns, then shown and filled as a switch to it always is.
+    void startDataSetArea();
+    bool dataSetAreaStep();
+    void finishDataSetArea();
+    void connectDataSetArea();
+    void continueAreas();
+    // Both of the above finished now: the page is asked for by another route.
+    void finishPendingAreas();
 
     QFrame *m_titleFrame = nullptr;
     Lumafold::CIconPushButton *m_returnBtn = nullptr;
@@ -133,6 +144,8 @@ private:
     QList<QPointer<QWidget>> m_toPolish;
     int m_modelStep = 0;
     bool m_modelTypePending = false;
+    CPrimaryWidget *m_dataSetOpening = nullptr;
+    int m_dataSetStep = 0;
     QTimer *m_buildTimer = nullptr;
     CModelExportAndPublish *m_exportPublish = nullptr;
     CCheckModel *m_checkModel = nullptr;
