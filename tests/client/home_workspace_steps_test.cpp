@@ -213,3 +213,33 @@ TEST_F(WorkspaceSteps, AnotherRouteToTheDataSetAreaFinishesItsReadying)
 
 } // namespace
 } // namespace hometest
+
+namespace hometest {
+namespace {
+
+// The model area and the data set area of a workspace opened for the first
+// time, as the user sees them.
+TEST_F(WorkspaceSteps, ScreenGrab)
+{
+    const QByteArray out = qgetenv("TALVERO_GRAB");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        for (int i = 0; i < 14; ++i)
+            m_fake.state().records.addModel(MODEL_DETECTION, "detector-" + std::to_string(i), i % 3);
+        m_fake.state().records.addLoginLoad(0, 0, 120);
+    }
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->resize(1920, 1080);
+    QTest::qWait(200);
+    home()->switchToParticularWidget(1);
+    QTest::qWait(600);
+    EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/workspace-model-area.png")));
+    press(home()->workspace()->navigationBar()->entry(AREA_DATA_SET));
+    QTest::qWait(800);
+    EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/workspace-data-set-area.png")));
+}
+
+} // namespace
+} // namespace hometest
