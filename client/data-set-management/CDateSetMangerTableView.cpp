@@ -378,6 +378,27 @@ CDateSetMangerTableView::RowCells CDateSetMangerTableView::takeRowCells(int k)
     return m_spareRows.isEmpty() ? makeRowCells(k) : m_spareRows.takeFirst();
 }
 
+Lumafold::CBaseComboBox *CDateSetMangerTableView::makeMarkTypeChoice()
+{
+    auto *combo = new Lumafold::CBaseComboBox(m_tableView->viewport());
+    combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
+    combo->addItem(QString::fromUtf8("矩形标注"), 1);
+    combo->addItem(QString::fromUtf8("四边形标注"), 2);
+    combo->setMaxCount(2);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CDateSetMangerTableView::slotsChangeCurMarkType);
+    return combo;
+}
+
+Lumafold::CBaseComboBox *CDateSetMangerTableView::takeMarkTypeChoice()
+{
+    while (!m_spareChoices.isEmpty()) {
+        if (Lumafold::CBaseComboBox *combo = m_spareChoices.takeFirst())
+            return combo;
+    }
+    return makeMarkTypeChoice();
+}
+
 bool CDateSetMangerTableView::prepareSpareRow(int wanted)
 {
     const int k = kind();
@@ -385,13 +406,20 @@ bool CDateSetMangerTableView::prepareSpareRow(int wanted)
     if (m_spareRows.size() >= wanted)
         return false;
     RowCells cells = makeRowCells(k);
+    // A data set of the detection kinds without marks yet offers the choice
+    // of the way to mark: one ready per row.
+    QPointer<Lumafold::CBaseComboBox> choice;
+    if (isDetectionKind(k) && m_spareChoices.size() < wanted)
+        choice = makeMarkTypeChoice();
     for (QWidget *cell : {static_cast<QWidget *>(cells.link.data()), static_cast<QWidget *>(cells.operations.data()),
-                          static_cast<QWidget *>(cells.progress.data())}) {
+                          static_cast<QWidget *>(cells.progress.data()), static_cast<QWidget *>(choice.data())}) {
         if (cell) {
             cell->hide();
             cell->ensurePolished();
         }
     }
+    if (choice)
+        m_spareChoices.append(choice);
     m_spareRows.append(cells);
     return m_spareRows.size() < wanted;
 }
@@ -475,13 +503,7 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
     auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(m_tableView->indexWidget(markType));
     if (markTypeChoice) {
         if (!combo) {
-            combo = new Lumafold::CBaseComboBox(m_tableView->viewport());
-            combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
-            combo->addItem(QString::fromUtf8("矩形标注"), 1);
-            combo->addItem(QString::fromUtf8("四边形标注"), 2);
-            combo->setMaxCount(2);
-            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                    &CDateSetMangerTableView::slotsChangeCurMarkType);
+            combo = takeMarkTypeChoice();
             m_tableView->setIndexWidget(markType, combo);
         }
         // Showing a data set's mode is no request to change it.

@@ -25,6 +25,7 @@ class UploadPicProgressView;
 
 namespace Lumafold {
 class CDialogWithBottom;
+class CBaseComboBox;
 class CIconTextPushButton;
 class CLinkButton;
 class CNomalMessage;
@@ -146,6 +147,8 @@ private:
     RowCells makeRowCells(int kind);
     RowCells takeRowCells(int kind);
     void dropSpareRows(int keptKind);
+    Lumafold::CBaseComboBox *makeMarkTypeChoice();
+    Lumafold::CBaseComboBox *takeMarkTypeChoice();
     void appendRowCells();
     // Applies `change` to the data set `id` in the full and the shown list,
     // which later pages and searches are drawn from.
@@ -183,4 +186,5 @@ private:
     qreal m_editIconRatio = 0;
     int m_headerKind = -1;  // the kind of data set the columns were laid out for
     QList<RowCells> m_spareRows;
+    QList<QPointer<Lumafold::CBaseComboBox>> m_spareChoices;
 };

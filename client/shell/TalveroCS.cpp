@@ -34,7 +34,8 @@ const char kGeneralDescription[] =
     "快速识别一张图片中是否含有指定物体、状态或者场景，每个标签类型下仅需40张图片即可训练模型。";
 
 // Work per turn of the event loop while an area is made in steps: short
-// enough that input and painting go on, also on a busy machine.
+// enough that input and painting go on, also on a busy machine. A piece is
+// started only while half of it is left, as one piece may take a few ms.
 constexpr qint64 kSliceMs = 8;
 
 // Where the model area stands while it is made in steps.
@@ -422,7 +423,7 @@ void TalveroCS::continueAreas()
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < kSliceMs) {
+    while (clock.elapsed() < kSliceMs / 2) {
         if (m_modelInParts)
             modelAreaStep();
         else if (m_dataSetOpening)

@@ -14,6 +14,7 @@
 
 #include "QtWait.h"
 
+#include "CBaseComboBox.h"
 #include "CTableView.h"
 
 #include <QApplication>
@@ -187,6 +188,11 @@ TEST_F(WorkspaceSteps, TheDataSetAreaChosenBeforeTheModelAreaIsWholeIsTheAreaSho
     CDateSetMangerTableView *list = dataSets->dataSetList();
     TALVERO_WAIT_TRUE(list->model() && list->model()->rowCount() == 10, 5000);
     EXPECT_EQ(0, list->spareRowCount());
+    // Detection sets without marks offer the way to mark: the choices made
+    // ahead are the rows' choices, none left over.
+    EXPECT_EQ(10, list->tableView()->viewport()->findChildren<Lumafold::CBaseComboBox *>(QString(),
+                                                                                        Qt::FindDirectChildrenOnly)
+                      .size());
     EXPECT_EQ(10, list->tableView()->viewport()->findChildren<CTableOperatorIndexWidget *>(QString(),
                                                                                           Qt::FindDirectChildrenOnly)
                       .size());
