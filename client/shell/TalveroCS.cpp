@@ -38,8 +38,8 @@ const char kGeneralDescription[] =
 // started only while half of it is left, as one piece may take a few ms.
 constexpr qint64 kSliceMs = 8;
 
-// Where the model area stands while it is made in steps.
-enum ModelAreaStage { MakePages, MakeCells, Polish, Adopt };
+// Where an area stands while it is made or readied in steps.
+enum AreaStage { MakePages, MakeCells, Polish, Adopt };
 
 struct KindText
 {
@@ -285,20 +285,15 @@ QStackedWidget *TalveroCS::areaStack()
 // are made.
 QWidget *TalveroCS::ensureArea(int area)
 {
-    if (QWidget *page = builtPage(area)) {
-        finishPendingAreas();
-        return page;
-    }
-    // A page asked for while the model area is being made in steps: the
-    // model area is finished first, so that the stack holds the areas in the
-    // order they were asked for.
+    // A page asked for while an area is being made or readied in steps: that
+    // one is finished first, so that the stack holds the areas in the order
+    // they were asked for and every page handed out is shown as it would be.
     finishPendingAreas();
     if (QWidget *page = builtPage(area))
         return page;
     switch (area) {
     case AREA_MODEL_MANAGER:
-        if (!m_modelManger)
-            adoptModelArea(new CModelManger(m_stack));
+        adoptModelArea(new CModelManger(m_stack));
         break;
     case AREA_PUBLISH:
         m_exportPublish = new CModelExportAndPublish(m_stack);
@@ -380,6 +375,32 @@ void TalveroCS::startModelArea()
     m_buildTimer->start();
 }
 
+// The widgets of a hidden page, styled one a piece by polishNext, children
+// before their parents: styling a widget whose children are styled already
+// touches no one else. Widgets of the page's own windows (its pop-ups) are
+// styled when they first show, as before.
+void TalveroCS::queuePolish(QWidget *page)
+{
+    m_toPolish.clear();
+    for (QWidget *widget : page->findChildren<QWidget *>())
+        if (!widget->isWindow() && widget->window() == page->window())
+            m_toPolish.append(widget);
+}
+
+// Styles the next widget queued; true once the page itself is styled.
+bool TalveroCS::polishNext(QWidget *page)
+{
+    while (!m_toPolish.isEmpty()) {
+        const QPointer<QWidget> widget = m_toPolish.takeLast();
+        if (widget) {
+            widget->ensurePolished();
+            return false;
+        }
+    }
+    page->ensurePolished();
+    return true;
+}
+
 // One piece of the model area's making; true once the area is adopted.
 bool TalveroCS::modelAreaStep()
 {
@@ -393,24 +414,13 @@ bool TalveroCS::modelAreaStep()
         return false;
     case MakeCells:
         if (!page->modelList()->prepareSpareCell(CAIPagingCtrl::defaultPageSizes().first())) {
-            // Children before their parents, one widget a piece: styling a
-            // widget whose children are styled touches no one else.
-            for (QWidget *widget : page->findChildren<QWidget *>())
-                if (!widget->isWindow() && widget->window() == page->window())
-                    m_toPolish.append(widget);
+            queuePolish(page);
             m_modelStep = Polish;
         }
         return false;
     case Polish:
-        while (!m_toPolish.isEmpty()) {
-            const QPointer<QWidget> widget = m_toPolish.takeLast();
-            if (widget) {
-                widget->ensurePolished();
-                return false;
-            }
-        }
-        page->ensurePolished();
-        m_modelStep = Adopt;
+        if (polishNext(page))
+            m_modelStep = Adopt;
         return false;
     default:
         m_modelInParts = nullptr;
@@ -477,22 +487,13 @@ bool TalveroCS::dataSetAreaStep()
     switch (m_dataSetStep) {
     case MakeCells:
         if (!page->dataSetList()->prepareSpareRow(CAIPagingCtrl::defaultPageSizes().first())) {
-            for (QWidget *widget : page->findChildren<QWidget *>())
-                if (!widget->isWindow() && widget->window() == page->window())
-                    m_toPolish.append(widget);
+            queuePolish(page);
             m_dataSetStep = Polish;
         }
         return false;
     case Polish:
-        while (!m_toPolish.isEmpty()) {
-            const QPointer<QWidget> widget = m_toPolish.takeLast();
-            if (widget) {
-                widget->ensurePolished();
-                return false;
-            }
-        }
-        page->ensurePolished();
-        m_dataSetStep = Adopt;
+        if (polishNext(page))
+            m_dataSetStep = Adopt;
         return false;
     default:
         // Shown and filled as every switch to the area does.

@@ -116,6 +116,8 @@ private:
     // opening of the workspace, one time-budgeted slice per turn; the area
     // joins the stack only whole, with its first page drawn.
     void startModelArea();
+    void queuePolish(QWidget *page);
+    bool polishNext(QWidget *page);
     bool modelAreaStep();
     void finishModelArea();
     void adoptModelArea(CModelManger *page);
