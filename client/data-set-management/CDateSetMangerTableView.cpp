@@ -339,6 +339,91 @@ QString CDateSetMangerTableView::readyStateText(int state)
     }
 }
 
+// The cells are made in the viewport that shows them, so that they take their
+// style once.
+CDateSetMangerTableView::RowCells CDateSetMangerTableView::makeRowCells(int k)
+{
+    RowCells cells;
+    cells.kind = k;
+    if (isDetectionKind(k)) {
+        cells.link = new Lumafold::CLinkButton(m_tableView->viewport());
+        cells.link->setMode(1);
+        cells.link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    cells.operations = new CTableOperatorIndexWidget(m_tableView->viewport());
+    cells.operations->setMinimumWidth(128);
+    cells.operations->setFixedHeight(60);
+    configOperatorCell(cells.operations);
+    cells.progress = new UploadPicProgressView(m_tableView->viewport());
+    cells.progress->setFixedSize(200, 60);
+    return cells;
+}
+
+void CDateSetMangerTableView::dropSpareRows(int keptKind)
+{
+    for (int i = m_spareRows.size() - 1; i >= 0; --i) {
+        const RowCells &cells = m_spareRows.at(i);
+        if (cells.kind == keptKind && cells.operations && cells.progress && (cells.link || !isDetectionKind(keptKind)))
+            continue;
+        delete cells.link.data();
+        delete cells.operations.data();
+        delete cells.progress.data();
+        m_spareRows.removeAt(i);
+    }
+}
+
+CDateSetMangerTableView::RowCells CDateSetMangerTableView::takeRowCells(int k)
+{
+    dropSpareRows(k);
+    return m_spareRows.isEmpty() ? makeRowCells(k) : m_spareRows.takeFirst();
+}
+
+Lumafold::CBaseComboBox *CDateSetMangerTableView::makeMarkTypeChoice()
+{
+    auto *combo = new Lumafold::CBaseComboBox(m_tableView->viewport());
+    combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
+    combo->addItem(QString::fromUtf8("矩形标注"), 1);
+    combo->addItem(QString::fromUtf8("四边形标注"), 2);
+    combo->setMaxCount(2);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CDateSetMangerTableView::slotsChangeCurMarkType);
+    return combo;
+}
+
+Lumafold::CBaseComboBox *CDateSetMangerTableView::takeMarkTypeChoice()
+{
+    while (!m_spareChoices.isEmpty()) {
+        if (Lumafold::CBaseComboBox *combo = m_spareChoices.takeFirst())
+            return combo;
+    }
+    return makeMarkTypeChoice();
+}
+
+bool CDateSetMangerTableView::prepareSpareRow(int wanted)
+{
+    const int k = kind();
+    dropSpareRows(k);
+    if (m_spareRows.size() >= wanted)
+        return false;
+    RowCells cells = makeRowCells(k);
+    // A data set of the detection kinds without marks yet offers the choice
+    // of the way to mark: one ready per row.
+    QPointer<Lumafold::CBaseComboBox> choice;
+    if (isDetectionKind(k) && m_spareChoices.size() < wanted)
+        choice = makeMarkTypeChoice();
+    for (QWidget *cell : {static_cast<QWidget *>(cells.link.data()), static_cast<QWidget *>(cells.operations.data()),
+                          static_cast<QWidget *>(cells.progress.data()), static_cast<QWidget *>(choice.data())}) {
+        if (cell) {
+            cell->hide();
+            cell->ensurePolished();
+        }
+    }
+    if (choice)
+        m_spareChoices.append(choice);
+    m_spareRows.append(cells);
+    return m_spareRows.size() < wanted;
+}
+
 void CDateSetMangerTableView::appendRowCells()
 {
     const int k = kind();
@@ -351,27 +436,21 @@ void CDateSetMangerTableView::appendRowCells()
     // row's data set when clicked: a click reads the id the row shows now.
     const QPersistentModelIndex rowIndex(m_model->index(row, ColName));
     auto shownId = [rowIndex]() { return rowIndex.data(DataSetIdRole).toInt(); };
+    const RowCells cells = takeRowCells(k);
 
-    if (isDetectionKind(k)) {
-        auto *link = new Lumafold::CLinkButton(m_tableView->viewport());
-        link->setMode(1);
-        link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (Lumafold::CLinkButton *link = cells.link) {
         connect(link, &QPushButton::clicked, this,
                 [this, shownId]() { emit signlShowPictureNumberByParticularSet(shownId()); });
         m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
     }
 
-    auto *operations = new CTableOperatorIndexWidget(m_tableView->viewport());
-    operations->setMinimumWidth(128);
-    operations->setFixedHeight(60);
-    configOperatorCell(operations);
+    CTableOperatorIndexWidget *operations = cells.operations;
     const QPersistentModelIndex opIndex(m_model->index(row, ColOperations));
     connect(operations, &CTableOperatorIndexWidget::TableIndexButtonClicked, this,
             [this, opIndex](int i) { emit signalTableIndexButtonClicked(i, opIndex); });
     m_tableView->setIndexWidget(m_model->index(row, ColOperations), operations);
 
-    auto *progress = new UploadPicProgressView(m_tableView->viewport());
-    progress->setFixedSize(200, 60);
+    UploadPicProgressView *progress = cells.progress;
     connect(progress, &UploadPicProgressView::viewButtonClicked, this,
             [this, shownId]() { emit signalSkipToUploadFailedPicture(shownId()); });
     m_tableView->setIndexWidget(m_model->index(row, ColProgress), progress);
@@ -424,13 +503,7 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
     auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(m_tableView->indexWidget(markType));
     if (markTypeChoice) {
         if (!combo) {
-            combo = new Lumafold::CBaseComboBox(m_tableView->viewport());
-            combo->setObjectName(QStringLiteral("pMarkTypeCombox"));
-            combo->addItem(QString::fromUtf8("矩形标注"), 1);
-            combo->addItem(QString::fromUtf8("四边形标注"), 2);
-            combo->setMaxCount(2);
-            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                    &CDateSetMangerTableView::slotsChangeCurMarkType);
+            combo = takeMarkTypeChoice();
             m_tableView->setIndexWidget(markType, combo);
         }
         // Showing a data set's mode is no request to change it.

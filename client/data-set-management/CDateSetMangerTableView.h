@@ -18,13 +18,16 @@
 
 class AIModelTipsWidget;
 class CAIPagingCtrl;
+class CTableOperatorIndexWidget;
 class QStandardItem;
 class QStandardItemModel;
 class UploadPicProgressView;
 
 namespace Lumafold {
 class CDialogWithBottom;
+class CBaseComboBox;
 class CIconTextPushButton;
+class CLinkButton;
 class CNomalMessage;
 class CPartAlertMsg;
 class CPushButton;
@@ -59,6 +62,12 @@ public:
     // True when the name holds a match of the case-sensitive pattern.
     static bool filterByName(const std::vector<_DataSetVerInfo_> &source, std::vector<_DataSetVerInfo_> &target,
                              const QString &text);
+
+    // Makes the cells of one row ahead for the pages to come, for the model
+    // kind open now: inside the table, styled and hidden, so that drawing a
+    // page only fills rows. False once `wanted` rows of cells wait unused.
+    bool prepareSpareRow(int wanted);
+    int spareRowCount() const { return m_spareRows.size(); }
 
     // What tests and the workspace look at.
     Lumafold::CTableView *tableView() const { return m_tableView; }
@@ -127,6 +136,19 @@ private:
     void initTable();
     void placeHintBar();
     void initHeader();
+    // The widgets of a row's cells, made ahead or on demand.
+    struct RowCells
+    {
+        int kind = -1;
+        QPointer<Lumafold::CLinkButton> link;
+        QPointer<CTableOperatorIndexWidget> operations;
+        QPointer<UploadPicProgressView> progress;
+    };
+    RowCells makeRowCells(int kind);
+    RowCells takeRowCells(int kind);
+    void dropSpareRows(int keptKind);
+    Lumafold::CBaseComboBox *makeMarkTypeChoice();
+    Lumafold::CBaseComboBox *takeMarkTypeChoice();
     void appendRowCells();
     // Applies `change` to the data set `id` in the full and the shown list,
     // which later pages and searches are drawn from.
@@ -163,4 +185,6 @@ private:
     QPixmap m_editIcon;
     qreal m_editIconRatio = 0;
     int m_headerKind = -1;  // the kind of data set the columns were laid out for
+    QList<RowCells> m_spareRows;
+    QList<QPointer<Lumafold::CBaseComboBox>> m_spareChoices;
 };

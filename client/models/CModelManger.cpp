@@ -18,16 +18,34 @@
 #include <QVBoxLayout>
 
 CModelManger::CModelManger(QWidget *parent)
+    : CModelManger(parent, BuiltInParts)
+{
+    while (!buildNextPart()) {
+    }
+}
+
+CModelManger::CModelManger(QWidget *parent, InParts)
     : QWidget(parent)
 {
     initModelResources();
-    buildForm();
-    initPage();
+    buildFrame();
 }
 
 CModelManger::~CModelManger() = default;
 
-void CModelManger::buildForm()
+bool CModelManger::buildNextPart()
+{
+    if (isWhole())
+        return true;
+    if (m_partsMade < kPageCount)
+        makePage(m_partsMade);
+    else
+        initPage();
+    ++m_partsMade;
+    return isWhole();
+}
+
+void CModelManger::buildFrame()
 {
     setObjectName(QStringLiteral("CModelManger"));
     setWindowTitle(QStringLiteral("CModelManger"));
@@ -58,18 +76,38 @@ void CModelManger::buildForm()
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
-    m_createForm = new CCreateModelWidget(nullptr);
-    m_modelList = new CModelTableView(nullptr);
-    m_versionsPage = new CSingleModelViewWidget(nullptr);
-    m_noModelPage = new CWithoutModelTips(nullptr);
-    m_detailPage = new CIssueModelDetail(nullptr);
-    m_noVersionPage = new EmptyTrainModelWidget(nullptr);
-    for (QWidget *page : {static_cast<QWidget *>(m_createForm), static_cast<QWidget *>(m_modelList),
-                          static_cast<QWidget *>(m_versionsPage), static_cast<QWidget *>(m_noModelPage),
-                          static_cast<QWidget *>(m_detailPage), static_cast<QWidget *>(m_noVersionPage)})
-        m_stack->addWidget(page);
     column->addWidget(m_stack, 1);
     grid->addLayout(column, 0, 0);
+}
+
+// Each page is made inside the stack that shows it, so that its widgets take
+// their style once instead of again when moved into the stack.
+void CModelManger::makePage(int page)
+{
+    QWidget *made = nullptr;
+    switch (page) {
+    case FormPage:
+        made = m_createForm = new CCreateModelWidget(m_stack);
+        break;
+    case ListPage:
+        made = m_modelList = new CModelTableView(m_stack);
+        break;
+    case VersionsPage:
+        made = m_versionsPage = new CSingleModelViewWidget(m_stack);
+        break;
+    case NoModelPage:
+        made = m_noModelPage = new CWithoutModelTips(m_stack);
+        break;
+    case DetailPage:
+        made = m_detailPage = new CIssueModelDetail(m_stack);
+        break;
+    case NoVersionPage:
+        made = m_noVersionPage = new EmptyTrainModelWidget(m_stack);
+        break;
+    default:
+        return;
+    }
+    m_stack->addWidget(made);
 }
 
 void CModelManger::initPage()

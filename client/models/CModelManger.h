@@ -31,7 +31,16 @@ public:
     enum Page { FormPage = 0, ListPage = 1, VersionsPage = 2, NoModelPage = 3, DetailPage = 4, NoVersionPage = 5 };
 
     explicit CModelManger(QWidget *parent = nullptr);
+    // The area made in parts: the title bar and the empty page stack now,
+    // one page per buildNextPart(), so that the workspace can spread the
+    // making over turns of the event loop while the area is still hidden.
+    enum InParts { BuiltInParts };
+    CModelManger(QWidget *parent, InParts);
     ~CModelManger() override;
+
+    // Makes the next page, then the connections; true once the area is whole.
+    bool buildNextPart();
+    bool isWhole() const { return m_partsMade > kPageCount; }
 
     // What the workspace and tests look at.
     QList<int> pageHistory() const { return m_pageHistory; }
@@ -66,12 +75,16 @@ private slots:
     void slotsModelModfyBtnClicked();
 
 private:
-    void buildForm();
+    static constexpr int kPageCount = 6;
+
+    void buildFrame();
+    void makePage(int page);
     void initPage();
     bool pushPage(int page);
     void setTitleBarVisible(bool visible);
     void trimCrumb(int titles);
 
+    int m_partsMade = 0;
     QList<int> m_pageHistory;
     QFrame *m_titleFrame = nullptr;
     Lumafold::CIconPushButton *m_returnButton = nullptr;

@@ -177,6 +177,31 @@ void CModelTableView::showModelPage(int start, int end, const std::vector<_Model
     m_tableView->scrollToTop();
 }
 
+bool CModelTableView::prepareSpareCell(int wanted)
+{
+    if (m_spareCells.size() >= wanted)
+        return false;
+    auto *cell = new CTableOperatorIndexWidget(m_tableView->viewport());
+    cell->setButtonVisible(true, false, true, false, false, false, true);
+    cell->setMinimumWidth(128);
+    cell->hide();
+    cell->ensurePolished();
+    m_spareCells.append(cell);
+    return m_spareCells.size() < wanted;
+}
+
+// A cell made ahead if one waits, else a new one; made in the viewport that
+// shows it, so that it is styled once.
+CTableOperatorIndexWidget *CModelTableView::takeCell()
+{
+    if (!m_spareCells.isEmpty())
+        return m_spareCells.takeFirst();
+    auto *cell = new CTableOperatorIndexWidget(m_tableView->viewport());
+    cell->setButtonVisible(true, false, true, false, false, false, true);
+    cell->setMinimumWidth(128);
+    return cell;
+}
+
 void CModelTableView::appendRow()
 {
     QList<QStandardItem *> items;
@@ -187,9 +212,7 @@ void CModelTableView::appendRow()
     }
     m_itemModel->appendRow(items);
     const int row = m_itemModel->rowCount() - 1;
-    auto *cell = new CTableOperatorIndexWidget;
-    cell->setButtonVisible(true, false, true, false, false, false, true);
-    cell->setMinimumWidth(128);
+    CTableOperatorIndexWidget *cell = takeCell();
     m_tableView->setIndexWidget(m_itemModel->index(row, ColOperations), cell);
     connect(cell, &CTableOperatorIndexWidget::TableIndexButtonClicked, this, [this, row](int code) {
         emit signalTableIndexButtonClicked(code, m_itemModel->index(row, ColOperations));
@@ -209,7 +232,11 @@ void CModelTableView::fillRow(int row, const _ModelInfo_ &model)
 
 void CModelTableView::slotpageNumberChange(int number)
 {
-    Q_UNUSED(number);
+    // The size list being refilled reports no size first, then the first
+    // size: the rows stay for that one page drawn, instead of being
+    // destroyed and made again.
+    if (number <= 0 && !m_shownModels.empty())
+        return;
     if (m_shownModels.empty()) {
         showModelPage(0, 0, m_shownModels);
         return;

@@ -13,6 +13,7 @@
 
 class CAIPagingCtrl;
 class CCreateModelWidget;
+class CTableOperatorIndexWidget;
 class QStandardItemModel;
 
 namespace Lumafold {
@@ -40,6 +41,12 @@ public:
     // Reads the list of the open kind again from the core's cache and shows
     // its first page; the search is dropped.
     void showModelInfo();
+
+    // Makes one operation cell ahead for the rows of a page to come, inside
+    // the table and styled but hidden, so that drawing a page only fills
+    // rows; false once `wanted` cells wait unused.
+    bool prepareSpareCell(int wanted);
+    int spareCellCount() const { return m_spareCells.size(); }
 
     // What the area, tests and the benchmark look at.
     Lumafold::CTableView *tableView() const { return m_tableView; }
@@ -79,6 +86,7 @@ private:
     void initTable();
     void showModelPage(int start, int end, const std::vector<_ModelInfo_> &list);
     void appendRow();
+    CTableOperatorIndexWidget *takeCell();
     void fillRow(int row, const _ModelInfo_ &model);
     void resetPaging();
     void deleteModel(const QVariant &idData);
@@ -93,6 +101,7 @@ private:
     std::vector<_ModelInfo_> m_allModels;
     std::vector<_ModelInfo_> m_shownModels;
     QStringList m_searchStrings;
+    QList<CTableOperatorIndexWidget *> m_spareCells;
     Lumafold::CDialogWithBottom *m_createDialog = nullptr;
     CCreateModelWidget *m_createForm = nullptr;
     QPointer<Lumafold::CModalTipDialog> m_lastDialog;

@@ -7,13 +7,17 @@
 #include "model-checking-flow/CCheckModel.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
+#include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/widgets/CAIPagingCtrl.h"
+#include "models/CModelTableView.h"
 #include "training/CTrainModelMainPage.h"
 
 #include "CIconPushButton.h"
 #include "CLabel.h"
 #include "CLinkButton.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,12 +25,21 @@
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QStyleOption>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const char kGeneralDescription[] =
     "快速识别一张图片中是否含有指定物体、状态或者场景，每个标签类型下仅需40张图片即可训练模型。";
+
+// Work per turn of the event loop while an area is made in steps: short
+// enough that input and painting go on, also on a busy machine. A piece is
+// started only while half of it is left, as one piece may take a few ms.
+constexpr qint64 kSliceMs = 8;
+
+// Where an area stands while it is made or readied in steps.
+enum AreaStage { MakePages, MakeCells, Polish, Adopt };
 
 struct KindText
 {
@@ -104,6 +117,11 @@ TalveroCS::TalveroCS(QWidget *parent)
     });
     connect(this, &TalveroCS::signalReturnBtnClicked, this, &TalveroCS::slotsReturnBtnClicked,
             Qt::QueuedConnection);
+
+    m_buildTimer = new QTimer(this);
+    m_buildTimer->setSingleShot(true);
+    m_buildTimer->setInterval(0);
+    connect(m_buildTimer, &QTimer::timeout, this, &TalveroCS::continueAreas);
 }
 
 TalveroCS::~TalveroCS()
@@ -226,7 +244,10 @@ CModelManger *TalveroCS::modelManagerPage()
 
 CPrimaryWidget *TalveroCS::dataSetPage()
 {
-    ensureArea(AREA_DATA_SET);
+    // A page being readied to show is already whole: it is handed out as it
+    // is and shows on its own.
+    if (!m_primaryWidget)
+        ensureArea(AREA_DATA_SET);
     return m_primaryWidget;
 }
 
@@ -250,7 +271,13 @@ CModelExportAndPublish *TalveroCS::publishPage()
 
 bool TalveroCS::isAreaBuilt(int area) const
 {
-    return builtPage(area) != nullptr;
+    return builtPage(area) != nullptr || (area == AREA_MODEL_MANAGER && m_modelInParts);
+}
+
+QStackedWidget *TalveroCS::areaStack()
+{
+    finishPendingAreas();
+    return m_stack;
 }
 
 // Each area's page with the connections the workspace makes to it. A page is
@@ -258,15 +285,15 @@ bool TalveroCS::isAreaBuilt(int area) const
 // are made.
 QWidget *TalveroCS::ensureArea(int area)
 {
+    // A page asked for while an area is being made or readied in steps: that
+    // one is finished first, so that the stack holds the areas in the order
+    // they were asked for and every page handed out is shown as it would be.
+    finishPendingAreas();
     if (QWidget *page = builtPage(area))
         return page;
     switch (area) {
     case AREA_MODEL_MANAGER:
-        m_modelManger = new CModelManger(m_stack);
-        m_stack->addWidget(m_modelManger);
-        connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
-        connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
-        connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
+        adoptModelArea(new CModelManger(m_stack));
         break;
     case AREA_PUBLISH:
         m_exportPublish = new CModelExportAndPublish(m_stack);
@@ -284,7 +311,7 @@ QWidget *TalveroCS::ensureArea(int area)
     case AREA_DATA_SET:
         m_primaryWidget = new CPrimaryWidget(m_stack);
         m_stack->addWidget(m_primaryWidget);
-        connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
+        connectDataSetArea();
         break;
     case AREA_TRAINING:
         m_trainPage = new CTrainModelMainPage(m_stack);
@@ -319,6 +346,173 @@ QWidget *TalveroCS::builtPage(int area) const
     }
 }
 
+void TalveroCS::adoptModelArea(CModelManger *page)
+{
+    m_modelManger = page;
+    connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+    connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
+    connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
+    // The kind chosen while the area was being made, with the kind of now:
+    // its list is drawn before the area shows.
+    if (m_modelTypePending) {
+        m_modelTypePending = false;
+        m_modelManger->slotSelectedTypeChanged();
+    }
+    // The first page of an empty stack shows at once; behind another area
+    // the page waits hidden until its area is chosen.
+    m_stack->addWidget(m_modelManger);
+}
+
+void TalveroCS::startModelArea()
+{
+    if (m_modelManger || m_modelInParts)
+        return;
+    // Made in the stack's own widget, hidden and outside the stack's list, so
+    // that it takes its style once and shows nothing until it is whole.
+    m_modelInParts = new CModelManger(m_stack, CModelManger::BuiltInParts);
+    m_modelInParts->hide();
+    m_modelStep = MakePages;
+    m_buildTimer->start();
+}
+
+// The widgets of a hidden page, styled one a piece by polishNext, children
+// before their parents: styling a widget whose children are styled already
+// touches no one else. Widgets of the page's own windows (its pop-ups) are
+// styled when they first show, as before.
+void TalveroCS::queuePolish(QWidget *page)
+{
+    m_toPolish.clear();
+    for (QWidget *widget : page->findChildren<QWidget *>())
+        if (!widget->isWindow() && widget->window() == page->window())
+            m_toPolish.append(widget);
+}
+
+// Styles the next widget queued; true once the page itself is styled.
+bool TalveroCS::polishNext(QWidget *page)
+{
+    while (!m_toPolish.isEmpty()) {
+        const QPointer<QWidget> widget = m_toPolish.takeLast();
+        if (widget) {
+            widget->ensurePolished();
+            return false;
+        }
+    }
+    page->ensurePolished();
+    return true;
+}
+
+// One piece of the model area's making; true once the area is adopted.
+bool TalveroCS::modelAreaStep()
+{
+    CModelManger *page = m_modelInParts;
+    if (!page)
+        return true;
+    switch (m_modelStep) {
+    case MakePages:
+        if (page->buildNextPart())
+            m_modelStep = MakeCells;
+        return false;
+    case MakeCells:
+        if (!page->modelList()->prepareSpareCell(CAIPagingCtrl::defaultPageSizes().first())) {
+            queuePolish(page);
+            m_modelStep = Polish;
+        }
+        return false;
+    case Polish:
+        if (polishNext(page))
+            m_modelStep = Adopt;
+        return false;
+    default:
+        m_modelInParts = nullptr;
+        adoptModelArea(page);
+        return true;
+    }
+}
+
+void TalveroCS::continueAreas()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kSliceMs / 2) {
+        if (m_modelInParts)
+            modelAreaStep();
+        else if (m_dataSetOpening)
+            dataSetAreaStep();
+        else
+            return;
+    }
+    if (m_modelInParts || m_dataSetOpening)
+        m_buildTimer->start();
+}
+
+void TalveroCS::finishModelArea()
+{
+    if (!m_modelInParts)
+        return;
+    m_buildTimer->stop();
+    while (!modelAreaStep()) {
+    }
+}
+
+void TalveroCS::finishPendingAreas()
+{
+    finishModelArea();
+    finishDataSetArea();
+}
+
+void TalveroCS::connectDataSetArea()
+{
+    connect(this, &TalveroCS::switchToSetMangerWidget, m_primaryWidget, &CPrimaryWidget::slotSelectedTypeChanged);
+}
+
+void TalveroCS::startDataSetArea()
+{
+    finishModelArea();
+    // Made in the stack's own widget, hidden and outside the stack's list,
+    // as the model area is.
+    m_primaryWidget = new CPrimaryWidget(m_stack);
+    m_primaryWidget->hide();
+    connectDataSetArea();
+    m_dataSetOpening = m_primaryWidget;
+    m_dataSetStep = MakeCells;
+    m_buildTimer->start();
+}
+
+// One piece of readying the data set area; true once it shows.
+bool TalveroCS::dataSetAreaStep()
+{
+    CPrimaryWidget *page = m_dataSetOpening;
+    if (!page)
+        return true;
+    switch (m_dataSetStep) {
+    case MakeCells:
+        if (!page->dataSetList()->prepareSpareRow(CAIPagingCtrl::defaultPageSizes().first())) {
+            queuePolish(page);
+            m_dataSetStep = Polish;
+        }
+        return false;
+    case Polish:
+        if (polishNext(page))
+            m_dataSetStep = Adopt;
+        return false;
+    default:
+        // Shown and filled as every switch to the area does.
+        m_dataSetOpening = nullptr;
+        m_stack->addWidget(page);
+        m_stack->setCurrentWidget(page);
+        emit switchToSetMangerWidget();
+        return true;
+    }
+}
+
+void TalveroCS::finishDataSetArea()
+{
+    if (!m_dataSetOpening)
+        return;
+    while (!dataSetAreaStep()) {
+    }
+}
+
 void TalveroCS::changeTitleBarText()
 {
     QString name;
@@ -327,9 +521,13 @@ void TalveroCS::changeTitleBarText()
         m_typeName->setText(name);
         m_typeInfo->setText(description);
     }
-    // The workspace shows the model management page from here on.
-    ensureArea(AREA_MODEL_MANAGER);
+    // The workspace shows the model management page from here on. Made for
+    // the first time, the area is made over the next turns of the event loop
+    // and shows once whole, with the list of the kind then chosen.
+    startModelArea();
     emit selectedTypeChanged();
+    if (m_modelInParts)
+        m_modelTypePending = true;
     m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
 }
 
@@ -343,7 +541,9 @@ void TalveroCS::switchArea(int preIndex, int Index)
         emit m_signalStation->signalNavigationResponse(preIndex, Index);
         return;
     }
-    if (QWidget *page = ensureArea(Index)) {
+    if (Index == AREA_DATA_SET && !m_primaryWidget) {
+        startDataSetArea();
+    } else if (QWidget *page = ensureArea(Index)) {
         switch (Index) {
         case AREA_MODEL_MANAGER:
             m_stack->setCurrentWidget(page);

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QPropertyAnimation;
 class QStackedWidget;
+class QTimer;
 
 namespace Lumafold {
 class CIconPushButton;
@@ -52,7 +53,9 @@ public:
     static int helpTopicOf(int applicationType);
 
     CNavigationBar *navigationBar() const { return m_navBar; }
-    QStackedWidget *areaStack() const { return m_stack; }
+    // The stack of area pages; a page still being made is finished first, so
+    // that the stack shows what the user will see.
+    QStackedWidget *areaStack();
     // The page of an area, built on first use; null only for an area
     // outside 0 to 4.
     QWidget *areaPage(int area);
@@ -61,8 +64,13 @@ public:
     CTrainModelMainPage *trainingPage();
     CCheckModel *checkPage();
     CModelExportAndPublish *publishPage();
-    // Whether the area's page has been built (its area was shown or asked for).
+    // Whether the area's page has been built (its area was shown or asked
+    // for); the model area counts while it is being made in steps.
     bool isAreaBuilt(int area) const;
+    // Whether the model area is being made in steps, not yet shown.
+    bool isModelAreaPending() const { return m_modelInParts != nullptr; }
+    // Whether the data set area is being readied to show, not yet shown.
+    bool isDataSetAreaPending() const { return m_dataSetOpening != nullptr; }
     bool isFullWindow() const { return m_isFull; }
 
 signals:
@@ -104,6 +112,25 @@ private:
     QWidget *builtPage(int area) const;
     // Highlight, switch, then the page call of the jump slots.
     void jump(int highlight, int preIndex, int Index);
+    // The model area made over turns of the event loop: started on the first
+    // opening of the workspace, one time-budgeted slice per turn; the area
+    // joins the stack only whole, with its first page drawn.
+    void startModelArea();
+    void queuePolish(QWidget *page);
+    bool polishNext(QWidget *page);
+    bool modelAreaStep();
+    void finishModelArea();
+    void adoptModelArea(CModelManger *page);
+    // The data set area opened from the navigation bar for the first time:
+    // made at once, then its first rows' cells and its style over the next
+    // turns, then shown and filled as a switch to it always is.
+    void startDataSetArea();
+    bool dataSetAreaStep();
+    void finishDataSetArea();
+    void connectDataSetArea();
+    void continueAreas();
+    // Both of the above finished now: the page is asked for by another route.
+    void finishPendingAreas();
 
     QFrame *m_titleFrame = nullptr;
     Lumafold::CIconPushButton *m_returnBtn = nullptr;
@@ -115,6 +142,13 @@ private:
     QStackedWidget *m_stack = nullptr;
 
     CModelManger *m_modelManger = nullptr;
+    CModelManger *m_modelInParts = nullptr;
+    QList<QPointer<QWidget>> m_toPolish;
+    int m_modelStep = 0;
+    bool m_modelTypePending = false;
+    CPrimaryWidget *m_dataSetOpening = nullptr;
+    int m_dataSetStep = 0;
+    QTimer *m_buildTimer = nullptr;
     CModelExportAndPublish *m_exportPublish = nullptr;
     CCheckModel *m_checkModel = nullptr;
     CPrimaryWidget *m_primaryWidget = nullptr;

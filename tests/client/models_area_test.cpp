@@ -7,6 +7,7 @@
 #include "hub/ShowMessageTip.h"
 #include "hub/widgets/AICrumb.h"
 #include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "models/CCreateModelWidget.h"
 #include "models/CIssueModelDetail.h"
 #include "models/CModelManger.h"
@@ -203,6 +204,59 @@ TEST_F(ModelArea, TwentyFiveModelsPageByTen)
     ASSERT_EQ(1, viewed.count());
     EXPECT_EQ(list()->allModels()[19].modelID, viewed.at(0).at(1).toInt());
     EXPECT_EQ(namesOf(19, 19).first(), viewed.at(0).at(2).toString());
+}
+
+// Cells made ahead become the first rows' cells; reading the list again (the
+// page-size list refilled) fills the same rows instead of making them anew.
+TEST_F(ModelArea, CellsMadeAheadAreTakenAndReadingTheListAgainKeepsTheRows)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        for (int i = 1; i <= 25; ++i)
+            m_fake.state().records.addModel(MODEL_DETECTION, "m" + std::to_string(i), 0);
+    }
+    refresh(MODEL_DETECTION);
+    CModelTableView fresh;
+    fresh.resize(1200, 700);
+    while (fresh.prepareSpareCell(4)) {
+    }
+    EXPECT_FALSE(fresh.prepareSpareCell(4));
+    QWidget *viewport = fresh.tableView()->viewport();
+    const QList<CTableOperatorIndexWidget *> ahead =
+        viewport->findChildren<CTableOperatorIndexWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(4, ahead.size());
+    EXPECT_EQ(4, fresh.spareCellCount());
+    for (CTableOperatorIndexWidget *cell : ahead) {
+        EXPECT_TRUE(cell->isHidden());
+        EXPECT_TRUE(cell->testAttribute(Qt::WA_WState_Polished));
+    }
+
+    fresh.show();
+    fresh.showModelInfo();
+    auto cellsOfRows = [&fresh]() {
+        QList<QWidget *> cells;
+        for (int row = 0; row < fresh.model()->rowCount(); ++row)
+            cells << fresh.tableView()->indexWidget(fresh.model()->index(row, CModelTableView::ColOperations));
+        return cells;
+    };
+    const QList<QWidget *> rows = cellsOfRows();
+    ASSERT_EQ(10, rows.size());
+    EXPECT_EQ(0, fresh.spareCellCount());
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(static_cast<QWidget *>(ahead[row]), rows[row]) << row;
+    for (QWidget *cell : rows)
+        EXPECT_TRUE(cell && cell->isVisible());
+
+    fresh.showModelInfo();
+    EXPECT_EQ(rows, cellsOfRows());
+    QStringList names;
+    for (int row = 0; row < fresh.model()->rowCount(); ++row)
+        names << fresh.model()->item(row, CModelTableView::ColName)->text();
+    QStringList firstTen;
+    for (int i = 0; i < 10; ++i)
+        firstTen << QString::fromStdString(fresh.allModels()[static_cast<size_t>(i)].modelName);
+    EXPECT_EQ(firstTen, names);
+    EXPECT_EQ(10, viewport->findChildren<CTableOperatorIndexWidget *>(QString(), Qt::FindDirectChildrenOnly).size());
 }
 
 TEST_F(ModelArea, SearchKeysArePatternsOverTheWholeKind)
