@@ -36,6 +36,9 @@ public:
     void resetAllThumbnails();
     void stopWork() override;
     int shownNumber() const { return m_shownNumber; }
+    // For a flow made with its thumbnails to be built later: builds the next
+    // of the thumbnails shown at first; false once they all exist.
+    bool buildNextShownThumbnail();
     // Waits (GUI thread) until the running batch fill has ended; for callers
     // that must see a whole page placed.
     void waitForFill();
@@ -54,8 +57,10 @@ protected:
     // Sizes the pool; derived constructors call it once. Only the
     // thumbnails shown at first are built here: the others are built when a
     // page first shows or fills them, so that opening the page does not wait
-    // for thumbnails nobody sees yet.
-    void createThumbnails(int count);
+    // for thumbnails nobody sees yet. Without buildShown even those wait for
+    // buildNextShownThumbnail() (or their first use), so that a page made in
+    // steps builds them one at a time, once the flow is in its place.
+    void createThumbnails(int count, bool buildShown = true);
     virtual QWidget *createThumbnail() = 0;
     // GUI thread: give a thumbnail its record, with the picture already read.
     virtual void applyThumbnail(int index, const _DownloadPicInfo_ &record, const QImage &picture) = 0;
@@ -132,6 +137,8 @@ private:
     mutable std::vector<QWidget *> m_pool;
     int m_poolCapacity = 0;
     int m_shownNumber = 10;
+    // The shown thumbnails are still to be built one at a time.
+    bool m_buildLater = false;
     bool m_resetWaits = false;
     QFuture<void> m_fillTask;
     std::mutex m_fillMutex;
