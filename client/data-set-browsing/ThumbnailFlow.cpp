@@ -165,7 +165,30 @@ QImage ThumbnailFlow::loadScaled(const QString &path, const QSize &size)
         return image;
     if (image.width() > size.width() || image.height() > size.height())
         image = image.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image;
+    return readyForScreen(std::move(image));
+}
+
+QImage ThumbnailFlow::readyForScreen(QImage image)
+{
+    // A raster pixmap holds an opaque picture as RGB32 and one with alpha as
+    // premultiplied ARGB32; made so here, the GUI thread's pixmap takes the
+    // data as it is instead of copying or converting it.
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return image;
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (opaque)
+        return image.convertToFormat(QImage::Format_RGB32);
+    return format == QImage::Format_ARGB32 ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
 }
 
 void ThumbnailFlow::initWorker()

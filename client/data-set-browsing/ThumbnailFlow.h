@@ -45,6 +45,10 @@ public:
     // Reads a picture file and scales it into size; null when unreadable.
     // Safe on any thread.
     static QImage loadScaled(const QString &path, const QSize &size);
+    // The picture in the format a pixmap keeps it in (opaque: RGB32, with
+    // alpha: premultiplied ARGB32), so that making the pixmap on the GUI
+    // thread copies nothing. Safe on any thread.
+    static QImage readyForScreen(QImage image);
     // How many times a thumbnail was changed off the GUI thread since the
     // program started; thumbnails are widgets, so this must stay 0.
     static int offGuiThreadChanges() { return s_offGuiThreadChanges; }

@@ -213,6 +213,10 @@ void singleviewpart::ensureSelectMask()
 void singleviewpart::setMultiSelectMode(bool on)
 {
     m_multiSelect = on;
+    // No mask yet is a mask hidden and not selected: it is made when first
+    // shown, not when a page is emptied.
+    if (!on && !m_selectMask)
+        return;
     ensureSelectMask();
     if (on && m_loaded) {
         m_selectMask->show();
