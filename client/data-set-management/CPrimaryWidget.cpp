@@ -78,13 +78,20 @@ CPrimaryWidget::CPrimaryWidget(QWidget *parent)
     connectPages();
 
     // The picture page is the one most opened and the slowest to build:
-    // built ahead in short slices, it is whole by the time it is asked for.
+    // built ahead in short slices once the area shows, it is whole by the
+    // time it is asked for.
     m_picturesInSteps = new viewDataSetPgae(m_stack, viewDataSetPgae::InSteps);
     m_picturesInSteps->setObjectName(QLatin1String("m_viewDataSetPgae"));
     m_picturesTimer = new QTimer(this);
     m_picturesTimer->setInterval(0);
     connect(m_picturesTimer, &QTimer::timeout, this, &CPrimaryWidget::buildPicturesSlice);
-    m_picturesTimer->start();
+}
+
+void CPrimaryWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_picturesInSteps && !m_picturesInSteps->isWhole())
+        m_picturesTimer->start();
 }
 
 CPrimaryWidget::~CPrimaryWidget() = default;
@@ -734,6 +741,9 @@ void CPrimaryWidget::slotAddDataTipsBtnClicked(int CurDataSetId)
 
 void CPrimaryWidget::slotsingleSetViewed(int setID, QString setTipsID, QString setTipsName, QString Tagname)
 {
+    // This set, not one asked for before, is the one to show; its checks
+    // below pump events, in which the page may become whole.
+    m_pendingPictures = nullptr;
     if (IsExistConfirmPic(setID))
         return;
     if (!m_history.isEmpty() && m_history.last() == PagePictures)
@@ -756,6 +766,7 @@ void CPrimaryWidget::showPictures(int setID, const QString &setTipsID, const QSt
 
 void CPrimaryWidget::slotMultiClassfySetViewed(int setID, QString setTipsID, QString setTipsName)
 {
+    m_pendingPictures = nullptr;
     if (waitForPictures([=]() { slotMultiClassfySetViewed(setID, setTipsID, setTipsName); }))
         return;
     if (!openPage(PagePictures, setTipsName))

@@ -115,7 +115,7 @@ public:
     QWidget *ensurePage(int page);
     bool isPageBuilt(int page) const;
     // The picture page is built ahead, a few widgets per turn of the event
-    // loop, from the time the area is made: true once it is whole (placed in
+    // loop, from the time the area first shows: true once it is whole (placed in
     // the stack or still waiting for its first route). A route to the page
     // before then waits for it and shows it only once it is whole.
     bool isPicturePageWhole() const;
@@ -170,6 +170,10 @@ public slots:
 
 signals:
     void signalsCrumbcessIsBusy(int Index);
+
+protected:
+    // The area on screen starts the picture page's build ahead.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();
