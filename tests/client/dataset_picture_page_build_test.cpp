@@ -4,6 +4,7 @@
 
 #include "ClientTestSupport.h"
 #include "DataSetWorkspaceFixture.h"
+#include "QtWait.h"
 
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/singleviewpart.h"
