@@ -6,13 +6,13 @@
 
 #include "Tarnet.h"
 
-PicFlowOutWidget::PicFlowOutWidget(QWidget *parent)
+PicFlowOutWidget::PicFlowOutWidget(QWidget *parent, bool buildShown)
     : ThumbnailFlow(singleviewpart::pictureSize(), parent)
 {
     setObjectName(QStringLiteral("PicFlowOutWidget"));
     resize(400, 300);
     setWindowTitle(QStringLiteral("PicFlowOutWidget"));
-    createThumbnails(kPoolSize);
+    createThumbnails(kPoolSize, buildShown);
     updateShowPicNumber(10);
 }
 

@@ -10,7 +10,9 @@ class PicFlowOutWidget : public ThumbnailFlow
 {
     Q_OBJECT
 public:
-    explicit PicFlowOutWidget(QWidget *parent = nullptr);
+    // buildShown false: the shown thumbnails wait for
+    // buildNextShownThumbnail(), for a page made in steps.
+    explicit PicFlowOutWidget(QWidget *parent = nullptr, bool buildShown = true);
 
     void excuteShowPicTask(const QList<_DownloadPicInfo_> &list);
     void enqueuePicture(const _DownloadPicInfo_ &record);

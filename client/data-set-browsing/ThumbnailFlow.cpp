@@ -165,7 +165,30 @@ QImage ThumbnailFlow::loadScaled(const QString &path, const QSize &size)
         return image;
     if (image.width() > size.width() || image.height() > size.height())
         image = image.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image;
+    return readyForScreen(std::move(image));
+}
+
+QImage ThumbnailFlow::readyForScreen(QImage image)
+{
+    // A raster pixmap holds an opaque picture as RGB32 and one with alpha as
+    // premultiplied ARGB32; made so here, the GUI thread's pixmap takes the
+    // data as it is instead of copying or converting it.
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return image;
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (opaque)
+        return image.convertToFormat(QImage::Format_RGB32);
+    return format == QImage::Format_ARGB32 ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
 }
 
 void ThumbnailFlow::initWorker()
@@ -185,14 +208,26 @@ void ThumbnailFlow::initWorker()
     connect(m_worker, &QThread::finished, m_timer, &QTimer::stop, Qt::DirectConnection);
 }
 
-void ThumbnailFlow::createThumbnails(int count)
+void ThumbnailFlow::createThumbnails(int count, bool buildShown)
 {
     if (count <= 0)
         return;
     m_pool.clear();
     m_poolCapacity = count;
     m_slots.assign(count, Slot());
-    buildThumbnails(std::min(count, m_shownNumber));
+    m_buildLater = !buildShown;
+    if (buildShown)
+        buildThumbnails(std::min(count, m_shownNumber));
+}
+
+bool ThumbnailFlow::buildNextShownThumbnail()
+{
+    if (poolSize() >= std::min(m_shownNumber, m_poolCapacity)) {
+        m_buildLater = false;
+        return false;
+    }
+    buildThumbnails(poolSize() + 1);
+    return true;
 }
 
 void ThumbnailFlow::buildThumbnails(int count) const
@@ -203,7 +238,9 @@ void ThumbnailFlow::buildThumbnails(int count) const
         QWidget *part = self->createThumbnail();
         m_layout->addWidget(part);
         m_pool.push_back(part);
-        part->hide();
+        // Shown right away when it is among the shown ones, as the shown
+        // number would show it.
+        part->setVisible(static_cast<int>(m_pool.size()) <= m_shownNumber);
     }
 }
 
@@ -212,7 +249,8 @@ void ThumbnailFlow::setShownNumber(int number, int least, bool reset)
     if (m_poolCapacity == 0 || number < 1 || number > kPoolSize)
         return;
     m_shownNumber = std::max(number, least);
-    buildThumbnails(m_shownNumber);
+    if (!m_buildLater)
+        buildThumbnails(m_shownNumber);
     for (int i = 0; i < poolSize(); ++i)
         m_pool[i]->setVisible(i < m_shownNumber);
     if (reset)

@@ -36,12 +36,19 @@ public:
     void resetAllThumbnails();
     void stopWork() override;
     int shownNumber() const { return m_shownNumber; }
+    // For a flow made with its thumbnails to be built later: builds the next
+    // of the thumbnails shown at first; false once they all exist.
+    bool buildNextShownThumbnail();
     // Waits (GUI thread) until the running batch fill has ended; for callers
     // that must see a whole page placed.
     void waitForFill();
     // Reads a picture file and scales it into size; null when unreadable.
     // Safe on any thread.
     static QImage loadScaled(const QString &path, const QSize &size);
+    // The picture in the format a pixmap keeps it in (opaque: RGB32, with
+    // alpha: premultiplied ARGB32), so that making the pixmap on the GUI
+    // thread copies nothing. Safe on any thread.
+    static QImage readyForScreen(QImage image);
     // How many times a thumbnail was changed off the GUI thread since the
     // program started; thumbnails are widgets, so this must stay 0.
     static int offGuiThreadChanges() { return s_offGuiThreadChanges; }
@@ -54,8 +61,10 @@ protected:
     // Sizes the pool; derived constructors call it once. Only the
     // thumbnails shown at first are built here: the others are built when a
     // page first shows or fills them, so that opening the page does not wait
-    // for thumbnails nobody sees yet.
-    void createThumbnails(int count);
+    // for thumbnails nobody sees yet. Without buildShown even those wait for
+    // buildNextShownThumbnail() (or their first use), so that a page made in
+    // steps builds them one at a time, once the flow is in its place.
+    void createThumbnails(int count, bool buildShown = true);
     virtual QWidget *createThumbnail() = 0;
     // GUI thread: give a thumbnail its record, with the picture already read.
     virtual void applyThumbnail(int index, const _DownloadPicInfo_ &record, const QImage &picture) = 0;
@@ -132,6 +141,8 @@ private:
     mutable std::vector<QWidget *> m_pool;
     int m_poolCapacity = 0;
     int m_shownNumber = 10;
+    // The shown thumbnails are still to be built one at a time.
+    bool m_buildLater = false;
     bool m_resetWaits = false;
     QFuture<void> m_fillTask;
     std::mutex m_fillMutex;

@@ -113,10 +113,14 @@ void singleviewpart::showMarkState(int state)
         m_badge->hide();
         return;
     }
-    m_badge->setStyleSheet(QStringLiteral("Lumafold--CLabel#singleviewpartLabel{border-top-left-radius:2px;"
-                                          "border-bottom-left-radius:10px;background-color:%1;color:white;"
-                                          "font-size:12px;padding-top:1px;}")
-                               .arg(QLatin1String(colour)));
+    const QString sheet = QStringLiteral("Lumafold--CLabel#singleviewpartLabel{border-top-left-radius:2px;"
+                                         "border-bottom-left-radius:10px;background-color:%1;color:white;"
+                                         "font-size:12px;padding-top:1px;}")
+                              .arg(QLatin1String(colour));
+    // Setting a sheet polishes the badge again, even the same sheet: a page
+    // of pictures in one state sets it once.
+    if (m_badge->styleSheet() != sheet)
+        m_badge->setStyleSheet(sheet);
     m_badge->setText(QString::fromUtf8(text));
     m_badge->show();
     m_badge->raise();
@@ -213,6 +217,10 @@ void singleviewpart::ensureSelectMask()
 void singleviewpart::setMultiSelectMode(bool on)
 {
     m_multiSelect = on;
+    // No mask yet is a mask hidden and not selected: it is made when first
+    // shown, not when a page is emptied.
+    if (!on && !m_selectMask)
+        return;
     ensureSelectMask();
     if (on && m_loaded) {
         m_selectMask->show();

@@ -77,7 +77,16 @@ CIconTextPushButton *actionButton(const QString &name, const QString &text, QWid
 } // namespace
 
 viewDataSetPgae::viewDataSetPgae(QWidget *parent)
+    : viewDataSetPgae(parent, InSteps)
+{
+    m_inSteps = false;
+    while (buildStep()) {
+    }
+}
+
+viewDataSetPgae::viewDataSetPgae(QWidget *parent, BuildInSteps)
     : QWidget(parent)
+    , m_inSteps(true)
 {
     initBrowsingResources();
     setObjectName(QStringLiteral("viewDataSetPgae"));
@@ -91,44 +100,104 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setSpacing(0);
     grid->setContentsMargins(0, 15, 0, 0);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(8);
-    grid->addLayout(column, 0, 0);
+    m_column = new QVBoxLayout;
+    m_column->setSpacing(8);
+    grid->addLayout(m_column, 0, 0);
+    m_topRow = new QHBoxLayout;
+    m_topRow->setSpacing(8);
+}
 
-    auto *topRow = new QHBoxLayout;
-    topRow->setSpacing(8);
+// The steps run in the order of the form, each a few widgets, so that a
+// page built in steps ends exactly as one built at once. The shown
+// thumbnails come last, one a step, into the flow already in its place.
+bool viewDataSetPgae::buildStep()
+{
+    if (isWhole())
+        return false;
+    if (m_built) {
+        m_flowReady = !m_flow->buildNextShownThumbnail();
+    } else {
+        switch (m_step++) {
+        case 0:
+            buildTopButtons();
+            break;
+        case 1:
+            buildTopRest();
+            break;
+        case 2:
+            buildTitleRow();
+            break;
+        case 3:
+            buildScrollArea();
+            break;
+        case 4:
+            buildPagingCtrl();
+            break;
+        case 5:
+            buildFlow();
+            break;
+        default:
+            buildWiring();
+            m_built = true;
+            break;
+        }
+    }
+    if (m_inSteps)
+        polishBuilt();
+    return !isWhole();
+}
+
+// What a step made takes its style now, in the step, rather than all at
+// once when the page first shows: parents first, each widget once.
+void viewDataSetPgae::polishBuilt()
+{
+    ensurePolished();
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        widget->ensurePolished();
+}
+
+void viewDataSetPgae::buildTopButtons()
+{
     m_uploadBtn = actionButton(QStringLiteral("UploadPicbtn"), tr("上传图片"), this);
     m_setTipsBtn = actionButton(QStringLiteral("setTipsBtn"), tr("设置标签"), this);
     m_markBtn = actionButton(QStringLiteral("MarkPicBtn"), tr("标注图片"), this);
-    topRow->addWidget(m_uploadBtn);
-    topRow->addWidget(m_setTipsBtn);
-    topRow->addWidget(m_markBtn);
+    m_topRow->addWidget(m_uploadBtn);
+    m_topRow->addWidget(m_setTipsBtn);
+    m_topRow->addWidget(m_markBtn);
     m_markFileBtn = new CComboButton(this);
     m_markFileBtn->setObjectName(QStringLiteral("UpLoadMarkFileBtn"));
     m_markFileBtn->setFixedSize(63, 32);
-    topRow->addWidget(m_markFileBtn);
+    m_topRow->addWidget(m_markFileBtn);
+}
+
+void viewDataSetPgae::buildTopRest()
+{
     m_confirmBtn = new CDropDownTextButton(tr("自动标注结果批量确认"), this);
     m_confirmBtn->setObjectName(QStringLiteral("confirmMarkResultNBtn"));
     m_confirmBtn->setFixedSize(180, 32);
-    topRow->addWidget(m_confirmBtn);
+    m_topRow->addWidget(m_confirmBtn);
     m_batchBtn = actionButton(QStringLiteral("BatchOperationBtn"), tr("批量操作"), this);
     m_batchBtn->setFixedSize(120, 32);
-    topRow->addWidget(m_batchBtn);
-    topRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_topRow->addWidget(m_batchBtn);
+    m_topRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_qualityBtn = new CLinkButton(tr("查看统计面板>>"), this);
     m_qualityBtn->setObjectName(QStringLiteral("ViewDataQualitybtn"));
     // At least the form's width; wider where the font needs it.
     m_qualityBtn->setFixedHeight(32);
     m_qualityBtn->setMinimumWidth(std::max(105, m_qualityBtn->sizeHint().width()));
     m_qualityBtn->hide();
-    topRow->addWidget(m_qualityBtn);
+    m_topRow->addWidget(m_qualityBtn);
     m_multiBarUpper = new viewMultiSelectFrame(this);
     m_multiBarUpper->setObjectName(QStringLiteral("MultiDeleteFrame_2"));
     m_multiBarUpper->setMinimumSize(111, 0);
     m_multiBarUpper->setMaximumSize(204, 32);
-    topRow->addWidget(m_multiBarUpper);
-    column->addLayout(topRow);
+    m_topRow->addWidget(m_multiBarUpper);
+    m_column->addLayout(m_topRow);
+}
 
+void viewDataSetPgae::buildTitleRow()
+{
     m_tableTitleFrame = new QFrame(this);
     m_tableTitleFrame->setObjectName(QStringLiteral("tableTitleFrame"));
     auto *titleRow = new QHBoxLayout(m_tableTitleFrame);
@@ -149,17 +218,23 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     m_searchLine->setFixedSize(180, 32);
     titleRow->addWidget(m_searchLine);
     m_tableTitleFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    column->addWidget(m_tableTitleFrame);
+    m_column->addWidget(m_tableTitleFrame);
+}
 
+void viewDataSetPgae::buildScrollArea()
+{
     m_scrollArea = new CScrollArea(this);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
     m_scrollArea->setWidgetResizable(true);
-    column->addWidget(m_scrollArea, 1);
+    m_column->addWidget(m_scrollArea, 1);
+}
 
+void viewDataSetPgae::buildPagingCtrl()
+{
     m_pageCtrl = new CAIPagingCtrl(this);
     m_pageCtrl->setObjectName(QStringLiteral("pagectrl"));
     m_pageCtrl->setFixedHeight(56);
-    column->addWidget(m_pageCtrl);
+    m_column->addWidget(m_pageCtrl);
 
     m_searchLine->setPlaceholder(tr("请输入标签名称"));
     m_searchLine->setDropMode(5);
@@ -178,14 +253,22 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
     connect(this, &viewDataSetPgae::UpdataWidget, this, &viewDataSetPgae::updatashowPicWidget, Qt::QueuedConnection);
 
     InitMarkFileOperateBtn(m_markFileBtn);
+}
 
-    m_flow = new PicFlowOutWidget;
+void viewDataSetPgae::buildFlow()
+{
+    // Its thumbnails are built once it is in the scroll area, so that they
+    // take their style there once.
+    m_flow = new PicFlowOutWidget(nullptr, false);
     m_flow->setObjectName(QStringLiteral("m_PicshowWidget"));
     m_flow->setAttribute(Qt::WA_StyledBackground);
     m_flow->setStyleSheet(QStringLiteral("QWidget#m_PicshowWidget{background-color:#ffffff;}"));
     m_scrollArea->setWidget(m_flow);
     m_ReLoadPictureWidget = new EmptyReLoadPictureWidget;
+}
 
+void viewDataSetPgae::buildWiring()
+{
     m_core = CDataCenter::instance()->getCore();
     if (m_core)
         connect(m_core, &TalveroCore::downloadPicRes, this, &viewDataSetPgae::slotdownloadPicRes,
@@ -241,8 +324,9 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
 
 viewDataSetPgae::~viewDataSetPgae()
 {
-    // The panel is not in the scroll area while the flow is.
-    if (m_scrollArea->widget() != m_ReLoadPictureWidget)
+    // The panel is not in the scroll area while the flow is (nor made yet
+    // while a page built in steps is not whole).
+    if (m_scrollArea && m_scrollArea->widget() != m_ReLoadPictureWidget)
         delete m_ReLoadPictureWidget;
     delete m_tipsDialog;
     if (m_markTypeChooser) {

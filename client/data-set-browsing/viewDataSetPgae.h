@@ -26,7 +26,9 @@ class CSearchLine;
 class EmptyReLoadPictureWidget;
 class PicFlowOutWidget;
 class QFrame;
+class QHBoxLayout;
 class QPushButton;
+class QVBoxLayout;
 class TalveroCore;
 class selectMarkTypeWidget;
 class viewMultiSelectFrame;
@@ -44,7 +46,17 @@ public:
     using FileChooser = std::function<QString(const QString &caption, const QString &filter)>;
 
     explicit viewDataSetPgae(QWidget *parent = nullptr);
+    // Made with only its frame: buildStep() adds the rest a step at a time,
+    // so that a caller can spread the page over turns of the event loop.
+    // Nothing but the steps may use the page until it is whole.
+    enum BuildInSteps { InSteps };
+    viewDataSetPgae(QWidget *parent, BuildInSteps);
     ~viewDataSetPgae() override;
+
+    // Builds the next step (polished, when built in steps); false once the
+    // page is whole.
+    bool buildStep();
+    bool isWhole() const { return m_built && m_flowReady; }
 
     void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -157,6 +169,15 @@ private slots:
     void openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page);
 
 private:
+    void buildTopButtons();
+    void buildTopRest();
+    void buildTitleRow();
+    void buildScrollArea();
+    void buildPagingCtrl();
+    void buildFlow();
+    void buildWiring();
+    void polishBuilt();
+
     void onSelectAllStateChanged(int state);
     void createBatchMenu(Lumafold::CIconTextPushButton *button);
     void createAutoMarkMenu(QPushButton *button);
@@ -177,6 +198,14 @@ private:
     void updateViewState(int state);
     void connectPageNumber();
     void connectCurrentPage();
+
+    // The build in steps: the next step, and the rows still being filled.
+    bool m_inSteps = false;
+    int m_step = 0;
+    bool m_built = false;
+    bool m_flowReady = false;
+    QVBoxLayout *m_column = nullptr;
+    QHBoxLayout *m_topRow = nullptr;
 
     Lumafold::CIconTextPushButton *m_uploadBtn = nullptr;
     Lumafold::CIconTextPushButton *m_setTipsBtn = nullptr;

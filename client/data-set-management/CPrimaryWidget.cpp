@@ -39,12 +39,16 @@
 #include "SmartMarkDefine.h"
 #include "Tarnet.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <type_traits>
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 
@@ -53,6 +57,9 @@ namespace {
 const char kConfirmPicTipKey[] = "cat_wait_confirm_pic_tip";
 // Picture filter of the pictures waiting for confirmation.
 const int kWaitConfirmState = 7;
+// The picture page's build takes at most about this much of one turn of the
+// event loop (at least one step).
+const qint64 kPicturesSliceMs = 4;
 
 QString natureTitle()
 {
@@ -69,6 +76,22 @@ CPrimaryWidget::CPrimaryWidget(QWidget *parent)
     buildForm();
     initPages();
     connectPages();
+
+    // The picture page is the one most opened and the slowest to build:
+    // built ahead in short slices once the area shows, it is whole by the
+    // time it is asked for.
+    m_picturesInSteps = new viewDataSetPgae(m_stack, viewDataSetPgae::InSteps);
+    m_picturesInSteps->setObjectName(QLatin1String("m_viewDataSetPgae"));
+    m_picturesTimer = new QTimer(this);
+    m_picturesTimer->setInterval(0);
+    connect(m_picturesTimer, &QTimer::timeout, this, &CPrimaryWidget::buildPicturesSlice);
+}
+
+void CPrimaryWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_picturesInSteps && !m_picturesInSteps->isWhole())
+        m_picturesTimer->start();
 }
 
 CPrimaryWidget::~CPrimaryWidget() = default;
@@ -130,7 +153,16 @@ T *CPrimaryWidget::placePage(int page, const char *name)
 {
     // Made inside the stack, so that its widgets take their style once, as
     // they are made, rather than again when the page moves into the stack.
-    auto *built = new T(m_stack);
+    T *built = nullptr;
+    if constexpr (std::is_same<T, viewDataSetPgae>::value) {
+        // The page built ahead, finished now when it is not whole yet.
+        built = m_picturesInSteps;
+        m_picturesInSteps = nullptr;
+        while (built->buildStep()) {
+        }
+    } else {
+        built = new T(m_stack);
+    }
     built->setObjectName(QLatin1String(name));
     QWidget *standIn = m_stack->widget(page);
     const bool wasCurrent = m_stack->currentIndex() == page;
@@ -162,6 +194,49 @@ void CPrimaryWidget::showPage(int page)
 bool CPrimaryWidget::isPageBuilt(int page) const
 {
     return m_built.value(page);
+}
+
+bool CPrimaryWidget::isPicturePageWhole() const
+{
+    return m_pictures || (m_picturesInSteps && m_picturesInSteps->isWhole());
+}
+
+void CPrimaryWidget::finishPicturePage()
+{
+    if (!m_picturesInSteps)
+        return;
+    while (m_picturesInSteps->buildStep()) {
+    }
+}
+
+void CPrimaryWidget::buildPicturesSlice()
+{
+    if (m_picturesInSteps && !m_picturesInSteps->isWhole()) {
+        QElapsedTimer slice;
+        slice.start();
+        while (m_picturesInSteps->buildStep() && slice.elapsed() < kPicturesSliceMs) {
+        }
+        // The route, if one waits, runs on a later turn of its own.
+        if (!m_picturesInSteps->isWhole())
+            return;
+        if (m_pendingPictures)
+            return;
+    }
+    m_picturesTimer->stop();
+    std::function<void()> route = std::move(m_pendingPictures);
+    m_pendingPictures = nullptr;
+    if (route)
+        route();
+}
+
+bool CPrimaryWidget::waitForPictures(std::function<void()> route)
+{
+    if (isPicturePageWhole())
+        return false;
+    // The latest request wins; the page shows once it is whole.
+    m_pendingPictures = std::move(route);
+    m_picturesTimer->start();
+    return true;
 }
 
 // Each page with the routes it asks for.
@@ -385,6 +460,9 @@ void CPrimaryWidget::connectPages()
 
 bool CPrimaryWidget::pushPageIndex(int page)
 {
+    // Another page is asked for: a picture page still waiting to be whole
+    // is not shown over it.
+    m_pendingPictures = nullptr;
     if (!m_history.isEmpty() && m_history.last() == page)
         return false;
     m_history.append(page);
@@ -393,6 +471,7 @@ bool CPrimaryWidget::pushPageIndex(int page)
 
 void CPrimaryWidget::cutToLevel(int n)
 {
+    m_pendingPictures = nullptr;
     while (m_crumb->count() > n && m_crumb->count() > 0)
         m_crumb->removeNode(m_crumb->count() - 1);
     while (m_history.size() > n)
@@ -466,6 +545,8 @@ void CPrimaryWidget::slotSelectedTypeChanged()
 
 void CPrimaryWidget::responseCrumbClickEvents(int Index)
 {
+    // Going back drops a picture page still waiting to be whole.
+    m_pendingPictures = nullptr;
     const int count = m_crumb->count();
     if (count <= 1)
         return;
@@ -660,10 +741,21 @@ void CPrimaryWidget::slotAddDataTipsBtnClicked(int CurDataSetId)
 
 void CPrimaryWidget::slotsingleSetViewed(int setID, QString setTipsID, QString setTipsName, QString Tagname)
 {
+    // This set, not one asked for before, is the one to show; its checks
+    // below pump events, in which the page may become whole.
+    m_pendingPictures = nullptr;
     if (IsExistConfirmPic(setID))
         return;
     if (!m_history.isEmpty() && m_history.last() == PagePictures)
         return;
+    if (waitForPictures([=]() { showPictures(setID, setTipsID, setTipsName, Tagname); }))
+        return;
+    showPictures(setID, setTipsID, setTipsName, Tagname);
+}
+
+void CPrimaryWidget::showPictures(int setID, const QString &setTipsID, const QString &setTipsName,
+                                  const QString &Tagname)
+{
     ensurePage(PagePictures);
     m_pictures->clearTipsView();
     if (!m_pictures->showPicInfo(setID, setTipsID, setTipsName, Tagname, 0))
@@ -674,6 +766,9 @@ void CPrimaryWidget::slotsingleSetViewed(int setID, QString setTipsID, QString s
 
 void CPrimaryWidget::slotMultiClassfySetViewed(int setID, QString setTipsID, QString setTipsName)
 {
+    m_pendingPictures = nullptr;
+    if (waitForPictures([=]() { slotMultiClassfySetViewed(setID, setTipsID, setTipsName); }))
+        return;
     if (!openPage(PagePictures, setTipsName))
         return;
     m_pictures->clearTipsView();

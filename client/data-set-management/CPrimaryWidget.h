@@ -9,12 +9,14 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class AICrumb;
 class AISignalStation;
 class QFrame;
 class QStackedWidget;
+class QTimer;
 
 class AutoMarkResultShowWidget;
 class BlendClafSetView;
@@ -112,6 +114,16 @@ public:
     // opens it (before it shows).
     QWidget *ensurePage(int page);
     bool isPageBuilt(int page) const;
+    // The picture page is built ahead, a few widgets per turn of the event
+    // loop, from the time the area first shows: true once it is whole (placed in
+    // the stack or still waiting for its first route). A route to the page
+    // before then waits for it and shows it only once it is whole.
+    bool isPicturePageWhole() const;
+    // Finishes the picture page's build at once (not placing it), for a
+    // caller that goes on without the event loop.
+    void finishPicturePage();
+    // A route to the picture page waits for the page to be whole.
+    bool isPicturePageRoutePending() const { return static_cast<bool>(m_pendingPictures); }
 
 public slots:
     void slotSelectedTypeChanged();
@@ -159,6 +171,10 @@ public slots:
 signals:
     void signalsCrumbcessIsBusy(int Index);
 
+protected:
+    // The area on screen starts the picture page's build ahead.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildForm();
     void initPages();
@@ -177,6 +193,13 @@ private:
     bool openPage(int page, const QString &title);
     void resetCreationPages();
     void resetDataSetPages();
+    // One turn's share of the picture page's build; runs a waiting route
+    // once the page is whole.
+    void buildPicturesSlice();
+    // True when the route must wait for the picture page (it then runs
+    // once the page is whole, unless another route or a cut comes first).
+    bool waitForPictures(std::function<void()> route);
+    void showPictures(int setID, const QString &setTipsID, const QString &setTipsName, const QString &Tagname);
 
     QFrame *m_titleFrame = nullptr;
     Lumafold::CIconPushButton *m_returnButton = nullptr;
@@ -208,6 +231,11 @@ private:
     BlendClafSetView *m_tagTree = nullptr;
     CObjectCheckUpFileWidget *m_objectUploadFile = nullptr;
     tmpTestClass *m_testPage = nullptr;
+
+    // The picture page while it is built in steps, before it is placed.
+    viewDataSetPgae *m_picturesInSteps = nullptr;
+    QTimer *m_picturesTimer = nullptr;
+    std::function<void()> m_pendingPictures;
 
     QVector<bool> m_built = QVector<bool>(kPageCount, false);
     QList<int> m_history;

@@ -72,6 +72,9 @@ CPrimaryWidget *DataSetWorkspaceFixture::open(int applicationType, int nature)
         m_workspace->resize(1920, 1000);
     }
     m_workspace->slotSelectedTypeChanged();
+    // As a user finds the area: its picture page built ahead by the time a
+    // route asks for it, so that the routes' tests run synchronously.
+    m_workspace->finishPicturePage();
     return m_workspace.get();
 }
 

@@ -1,5 +1,7 @@
 #include "hub/widgets/CAIRadioGroup.h"
 
+#include <QHash>
+
 #include "hub/ClientConstants.h"
 
 #include "CPushButton.h"
@@ -191,31 +193,43 @@ void CAIRadioGroup::onButtonClicked(int index)
 {
     emit buttonClicked(index);
 
+    // Each button's sheet is worked out first and set only where it
+    // changes: setting a sheet polishes the button again, even the same one.
+    QHash<QAbstractButton *, QString> sheets;
+    QList<QAbstractButton *> order;
+    auto want = [&](QAbstractButton *button, const QString &sheet) {
+        if (!sheets.contains(button))
+            order.append(button);
+        sheets[button] = sheet;
+    };
     const QList<QAbstractButton *> visible = visibleButtons();
     const int n = visible.size();
     for (int i = 0; i < n; ++i) {
         if (i == 0)
-            visible[i]->setStyleSheet(kFirstStyle);
+            want(visible[i], kFirstStyle);
         else if (i == n - 1)
-            visible[i]->setStyleSheet(kLastStyle);
+            want(visible[i], kLastStyle);
         else
-            visible[i]->setStyleSheet(kMiddleStyle);
+            want(visible[i], kMiddleStyle);
     }
 
     if (QAbstractButton *checked = m_buttonGroup->button(index)) {
         const int all = m_buttonGroup->buttons().size();
         if (index == 0)
-            checked->setStyleSheet(kCheckedFirstStyle);
+            want(checked, kCheckedFirstStyle);
         else if (all == index + 1)
-            checked->setStyleSheet(kCheckedLastStyle);
+            want(checked, kCheckedLastStyle);
         else
-            checked->setStyleSheet(kCheckedMiddleStyle);
+            want(checked, kCheckedMiddleStyle);
 
         const int position = visible.indexOf(checked);
-        if (position >= 0 && position < n - 1) {
-            QAbstractButton *next = visible[position + 1];
-            restyle(next, position + 1 == n - 1 ? kAfterLastStyle : kAfterMiddleStyle);
-        }
+        if (position >= 0 && position < n - 1)
+            want(visible[position + 1], position + 1 == n - 1 ? kAfterLastStyle : kAfterMiddleStyle);
+    }
+    for (QAbstractButton *button : order) {
+        const QString &sheet = sheets.value(button);
+        if (button->styleSheet() != sheet)
+            restyle(button, sheet);
     }
     fitFrame();
 }

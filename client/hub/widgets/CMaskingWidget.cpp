@@ -7,9 +7,8 @@
 CMaskingWidget::CMaskingWidget(QWidget *parent)
     : QFrame(parent)
 {
+    // Polished with its sheet when it is first polished or shown, once.
     setStyleSheet(QStringLiteral("QFrame{background-color:rgba(77,77,77,0.4); border-radius:2px;}"));
-    style()->polish(this);
-    update();
 }
 
 void CMaskingWidget::paintEvent(QPaintEvent * /*event*/)

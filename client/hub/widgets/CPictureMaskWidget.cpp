@@ -25,7 +25,6 @@ Lumafold::CPrimaryButton *CPictureMaskWidget::createDeleteButton(CMaskingWidget 
     button->setIconSize(QSize(28, 28));
     button->setStyleSheet(QStringLiteral("Lumafold--CPrimaryButton#singleviewpartClickBtn{border-radius:12px;}"));
     button->showHoverCursor(true);
-    cover->style()->polish(button);
     return button;
 }
 
