@@ -10,6 +10,7 @@
 #include "models/CModelTableView.h"
 #include "shell/CNavigationBar.h"
 #include "shell/CNavigetonChildBar.h"
+#include "NavigationPress.h"
 #include "shell/TalveroCS.h"
 
 #include "QtWait.h"
@@ -55,15 +56,6 @@ private:
     std::function<void()> m_onShow;
 };
 
-void press(CNavigetonChildBar *entry)
-{
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(entry, &enter);
-    QTest::mousePress(entry, Qt::LeftButton);
-    QTest::mouseRelease(entry, Qt::LeftButton);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(entry, &leave);
-}
 
 QStringList shownNames(CModelTableView *list)
 {
@@ -169,7 +161,7 @@ TEST_F(WorkspaceSteps, TheDataSetAreaChosenBeforeTheModelAreaIsWholeIsTheAreaSho
     TalveroCS *workspace = home()->workspace();
     home()->switchToParticularWidget(1);
     ASSERT_TRUE(workspace->isModelAreaPending());
-    press(workspace->navigationBar()->entry(AREA_DATA_SET));
+    clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
     EXPECT_FALSE(workspace->isModelAreaPending());
     ASSERT_TRUE(workspace->isDataSetAreaPending());
     EXPECT_EQ(AREA_DATA_SET, workspace->navigationBar()->getIndexSelected());
@@ -197,7 +189,7 @@ TEST_F(WorkspaceSteps, TheDataSetAreaChosenBeforeTheModelAreaIsWholeIsTheAreaSho
                                                                                           Qt::FindDirectChildrenOnly)
                       .size());
     // Back to the model area: shown and drawn again, as any switch does.
-    press(workspace->navigationBar()->entry(AREA_MODEL_MANAGER));
+    clienttest::pressEntry(workspace->navigationBar()->entry(AREA_MODEL_MANAGER));
     EXPECT_EQ(static_cast<QWidget *>(models), rawAreaStack(workspace)->currentWidget());
     EXPECT_TRUE(models->isVisible());
 }
@@ -209,7 +201,7 @@ TEST_F(WorkspaceSteps, AnotherRouteToTheDataSetAreaFinishesItsReadying)
     ASSERT_NO_FATAL_FAILURE(startAndLogin());
     TalveroCS *workspace = home()->workspace();
     home()->switchToParticularWidget(1);
-    press(workspace->navigationBar()->entry(AREA_DATA_SET));
+    clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
     ASSERT_TRUE(workspace->isDataSetAreaPending());
     workspace->slotsSkipToDataSetWidget();
     EXPECT_FALSE(workspace->isDataSetAreaPending());
@@ -242,7 +234,7 @@ TEST_F(WorkspaceSteps, ScreenGrab)
     home()->switchToParticularWidget(1);
     QTest::qWait(600);
     EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/workspace-model-area.png")));
-    press(home()->workspace()->navigationBar()->entry(AREA_DATA_SET));
+    clienttest::pressEntry(home()->workspace()->navigationBar()->entry(AREA_DATA_SET));
     QTest::qWait(800);
     EXPECT_TRUE(home()->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/workspace-data-set-area.png")));
 }

@@ -6,6 +6,7 @@
 #include "hub/AISignalStation.h"
 #include "shell/CNavigationBar.h"
 #include "shell/CNavigetonChildBar.h"
+#include "NavigationPress.h"
 #include "shell/TalveroCS.h"
 #include "model-checking-flow/CCheckModel.h"
 #include "models/CModelExportAndPublish.h"
@@ -26,25 +27,14 @@ namespace {
 
 using clienttest::ScopedClientState;
 
-void press(CNavigetonChildBar *entry)
-{
-    entry->repaint();
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(entry, &enter);
-    QTest::mousePress(entry, Qt::LeftButton);
-    QTest::mouseRelease(entry, Qt::LeftButton);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(entry, &leave);
-}
-
 TEST(NavigationBar, APressReportsOnceTheSelectedEntryNothingAndSetIndexIsSilent)
 {
     CNavigationBar bar;
     bar.show();
     QSignalSpy changes(&bar, &CNavigationBar::NavgationIndexChanged);
-    press(bar.entry(0));
+    clienttest::pressEntry(bar.entry(0));
     EXPECT_EQ(0, changes.count());
-    press(bar.entry(2));
+    clienttest::pressEntry(bar.entry(2));
     ASSERT_EQ(1, changes.count());
     EXPECT_EQ(0, changes.at(0).at(0).toInt());
     EXPECT_EQ(2, changes.at(0).at(1).toInt());
