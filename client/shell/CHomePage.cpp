@@ -162,7 +162,9 @@ void CHomePage::continueBuild()
     if (m_buildQueued || !m_building)
         return;
     m_buildQueued = true;
-    QTimer::singleShot(0, this, [this]() {
+    // A posted call, not a zero timer: the event loop serves input, timers
+    // and paints between two steps, and does not hold the next step back.
+    QMetaObject::invokeMethod(this, [this]() {
         m_buildQueued = false;
         QElapsedTimer slice;
         slice.start();
@@ -173,7 +175,7 @@ void CHomePage::continueBuild()
                 return;
             }
         }
-    });
+    }, Qt::QueuedConnection);
 }
 
 // One step of the first build. The window stays hidden throughout; its
