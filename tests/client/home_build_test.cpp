@@ -19,8 +19,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace hometest {
@@ -140,24 +140,20 @@ protected:
     int loginRequests() const { return m_fake.countTo("/user/login/web/login"); }
 };
 
-// Watches every turn of the event loop from the login's success on: the home
+// Looks at every turn of the event loop from the login's success on (a call
+// that posts itself again takes its turn between any two others): the home
 // window never shows unless whole, never beside the login page, and "登录"
 // stays busy until the window has come, so that a second click sends nothing.
 TEST_F(HomeBuild, TheWindowShowsOnlyWholeAfterSeveralTurnsWithTheLoginBusyUntilThen)
 {
     startClient({QStringLiteral("1")});
     typeLogin();
-    bool succeeded = false;
-    QObject::connect(m_startup->loginPage(), &CLoginPage::loginSuccess, m_startup->loginPage(),
-                     [&succeeded]() { succeeded = true; });
     auto *button = loginChild<QPushButton>("login_qpb");
     int turns = 0;
+    bool watching = false;
     QStringList faults;
-    QTimer watcher;
-    watcher.setInterval(0);
-    QObject::connect(&watcher, &QTimer::timeout, [&]() {
-        if (!succeeded)
-            return;
+    QObject context;
+    std::function<void()> look = [&]() {
         const bool homeShown = home()->isVisible();
         if (!homeShown) {
             ++turns;
@@ -166,6 +162,7 @@ TEST_F(HomeBuild, TheWindowShowsOnlyWholeAfterSeveralTurnsWithTheLoginBusyUntilT
             // A second click meanwhile must start no second login.
             if (turns == 2)
                 QTest::mouseClick(button, Qt::LeftButton);
+            QMetaObject::invokeMethod(&context, look, Qt::QueuedConnection);
             return;
         }
         if (m_startup->loginPage()->isVisible())
@@ -173,12 +170,15 @@ TEST_F(HomeBuild, TheWindowShowsOnlyWholeAfterSeveralTurnsWithTheLoginBusyUntilT
         if (!home()->isFormBuilt() || !home()->selectPage() || home()->selectPage()->cardGrid()->cards().size() != 7
             || !home()->selectPage()->cardGrid()->hasAllCards())
             faults << QStringLiteral("home window shown before it was whole");
-        watcher.stop();
+        watching = false;
+    };
+    QObject::connect(m_startup->loginPage(), &CLoginPage::loginSuccess, &context, [&]() {
+        watching = true;
+        QMetaObject::invokeMethod(&context, look, Qt::QueuedConnection);
     });
-    watcher.start();
     QTest::mouseClick(button, Qt::LeftButton);
     TALVERO_WAIT_TRUE(home()->isVisible() && home()->isFormBuilt(), 10000);
-    TALVERO_WAIT_TRUE(!watcher.isActive(), 2000);
+    TALVERO_WAIT_TRUE(!watching, 2000);
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     // The build took its steps in turns of their own.
