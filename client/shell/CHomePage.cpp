@@ -36,10 +36,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -180,12 +182,12 @@ void CHomePage::continueBuild()
 
 // One step of the first build. The window stays hidden throughout; its
 // widgets are made inside it, so that each takes its style once. Before the
-// window shows, its visible parts are drawn once into a picture that nobody
-// sees: the first real paint then finds the glyphs, icons and style rules it
-// needs ready, and is short.
+// window shows, its drawing surface is made and its visible parts are drawn
+// once into a picture that nobody sees: the first real paint then finds its
+// memory, glyphs, icons and style rules ready, and is short.
 bool CHomePage::buildStep()
 {
-    enum Step { Pictures, Form, SelectPage, Cards, Workspace, Parts, Rehearse, Show };
+    enum Step { Pictures, Form, SelectPage, Cards, Workspace, Parts, Surface, Rehearse, Show };
     switch (m_buildStep) {
     case Pictures:
         if (m_pictures->isStarted() && !m_pictures->isFinished() && m_pictureWait.elapsed() < kPictureWaitMs) {
@@ -220,6 +222,32 @@ bool CHomePage::buildStep()
             m_rehearsal.push_back(card);
         m_rehearsal.push_back(ui->m_BottomPageFrame);
         break;
+    case Surface: {
+        // The window's drawing surface is made now and written once, a band
+        // a turn: the first paint then finds its memory in place.
+        if (m_surfaceRow == 0 && !testAttribute(Qt::WA_WState_Created))
+            create();
+        QBackingStore *store = backingStore();
+        if (!store || size().isEmpty())
+            break;
+        if (m_surfaceRow == 0)
+            store->resize(size());
+        const int band = qMax(64, height() / 4);
+        const QRect rows(0, m_surfaceRow, width(), qMin(band, height() - m_surfaceRow));
+        store->beginPaint(rows);
+        if (QPaintDevice *device = store->paintDevice()) {
+            QPainter painter(device);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rows, Qt::transparent);
+        }
+        store->endPaint();
+        m_surfaceRow += rows.height();
+        if (m_surfaceRow < height()) {
+            continueBuild();
+            return false;
+        }
+        break;
+    }
     case Rehearse: {
         QElapsedTimer slice;
         slice.start();

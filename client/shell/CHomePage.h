@@ -206,6 +206,7 @@ private:
     bool m_formBuilt = false;
     bool m_building = false;
     int m_buildStep = 0;
+    int m_surfaceRow = 0;  // rows of the drawing surface written before the first show
     bool m_buildQueued = false;
     bool m_resetLoginPage = false;  // the login page hides once the window shows
     QElapsedTimer m_pictureWait;
