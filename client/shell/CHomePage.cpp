@@ -242,30 +242,25 @@ bool CHomePage::buildStep()
         }
         store->endPaint();
         m_surfaceRow += rows.height();
-        if (m_surfaceRow < height()) {
-            continueBuild();
-            return false;
-        }
+        if (m_surfaceRow < height())
+            return true;
         break;
     }
-    case Rehearse: {
-        QElapsedTimer slice;
-        slice.start();
-        while (!m_rehearsal.empty() && slice.elapsed() < kBuildSliceMs) {
+    case Rehearse:
+        if (!m_rehearsal.empty()) {
             QPointer<QWidget> part = m_rehearsal.front();
             m_rehearsal.erase(m_rehearsal.begin());
-            if (!part || part->size().isEmpty())
-                continue;
-            QImage unseen(part->size(), QImage::Format_ARGB32_Premultiplied);
-            unseen.fill(Qt::transparent);
-            part->render(&unseen);
+            if (part && !part->size().isEmpty()) {
+                QImage unseen(part->size(), QImage::Format_ARGB32_Premultiplied);
+                unseen.fill(Qt::transparent);
+                part->render(&unseen);
+            }
+            return true;
         }
-        if (!m_rehearsal.empty()) {
-            continueBuild();
-            return false;
-        }
-        break;
-    }
+        // The show and its first paint take a turn of their own.
+        ++m_buildStep;
+        continueBuild();
+        return false;
     case Show:
     default:
         m_building = false;

@@ -81,7 +81,7 @@ public:
     // goes on without them (they are then read where they are used).
     static constexpr int kPictureWaitMs = 400;
     // The time one turn of the first build may take before it yields.
-    static constexpr int kBuildSliceMs = 6;
+    static constexpr int kBuildSliceMs = 4;
 
     void setTitleBarStyle(bool homeLook);
     // The modal confirmation of the window; 1 when the user confirmed.
