@@ -44,10 +44,11 @@ class CHomePage;
 // login. The first build runs in short steps over several turns of the event
 // loop, so that the GUI thread never stands still for long; the window shows
 // only once it is whole (the login page stays until then). The pictures it
-// shows at once are read in a worker while the login page is up. A title bar with the user menu, a page stack (home cards, the
-// workspace of a model kind, the enterprise data service, an empty page, the
-// model authorization export) and a bottom bar; the tray icon, the settings,
-// the training records, the about box and the idle lock.
+// shows at once are read in a worker while the login page is up.
+// A title bar with the user menu, a page stack (home cards, the workspace of
+// a model kind, the enterprise data service, an empty page, the model
+// authorization export) and a bottom bar; the tray icon, the settings, the
+// training records, the about box and the idle lock.
 //
 // Every way that ends the client (the close button or a system close with
 // exit-on-close on, the tray's "退出程序", the lock's "关闭软件", the update)
@@ -179,7 +180,8 @@ private slots:
 
 private:
     void initUI();
-    // The first build, one step per call; true when it went on to the next.
+    // The first build, a piece per call; false when the turn ends here (the
+    // build waits for its pictures, or has posted its next turn, or is done).
     bool buildStep();
     void continueBuild();
     void showLoggedIn();
