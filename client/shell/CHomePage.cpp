@@ -7,7 +7,9 @@
 #include "AIHelpDlg.h"
 #include "CConfigurationDlg.h"
 #include "CLoginPage.h"
+#include "CPicturePreloader.h"
 #include "CSelectedPage.h"
+#include "CSignleSelectCard.h"
 #include "CTrainResultTable.h"
 #include "CUpdateVerTips.h"
 #include "FirstClassfyMaskWidget.h"
@@ -20,6 +22,7 @@
 #include "hub/ShowMessageTip.h"
 #include "eds/AIEDSCS.h"
 #include "models/AIExportModelAuth.h"
+#include "training/TypeFlowLayoutWidget.h"
 
 #include "CDropDownPushButton.h"
 #include "CIconDefaultPushButton.h"
@@ -33,9 +36,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -72,6 +78,28 @@ CHomePage::CHomePage(QWidget *parent)
     m_taskProbe = [](std::string &message) { return CDataCenter::instance()->IsExistTaskRunning(message); };
     // Toasts of every screen are placed over the home window.
     ShowMessageTip::instance()->setMainWidget(this);
+    // The home window is built at the first login; its pictures are read
+    // meanwhile, while the user logs in.
+    m_pictures = new CPicturePreloader(picturesShownAtOnce(), this);
+    m_pictures->start();
+}
+
+void CHomePage::setPicturePreloader(CPicturePreloader *preloader)
+{
+    if (m_formBuilt || m_building || !preloader)
+        return;
+    delete m_pictures;
+    m_pictures = preloader;
+    m_pictures->setParent(this);
+    if (!m_pictures->isStarted())
+        m_pictures->start();
+}
+
+QStringList CHomePage::picturesShownAtOnce()
+{
+    QStringList pictures = TypeFlowLayoutWidget::cardPictures();
+    pictures << QString::fromLatin1(kPicture) + QStringLiteral("img_Logo.png");
+    return pictures;
 }
 
 CHomePage::~CHomePage()
@@ -109,21 +137,152 @@ void CHomePage::setIdleTiming(int cycleMs, int idleCycles)
 
 void CHomePage::onLoginPageSuccess()
 {
+    // The login page goes once the home window has come.
+    m_resetLoginPage = true;
     slotLoginSuccess();
-    if (m_loginPage)
-        m_loginPage->resetLoginState();
 }
 
 // ---- Building ----
 
 void CHomePage::slotLoginSuccess()
 {
-    if (!m_formBuilt) {
+    if (m_formBuilt) {
+        showLoggedIn();
+        return;
+    }
+    // A second success while the first build runs is shown by that build.
+    if (m_building)
+        return;
+    m_building = true;
+    m_buildStep = 0;
+    m_pictureWait.start();
+    continueBuild();
+}
+
+void CHomePage::continueBuild()
+{
+    if (m_buildQueued || !m_building)
+        return;
+    m_buildQueued = true;
+    // A posted call, not a zero timer: the event loop serves input, timers
+    // and paints between two steps, and does not hold the next step back.
+    QMetaObject::invokeMethod(this, [this]() {
+        m_buildQueued = false;
+        QElapsedTimer slice;
+        slice.start();
+        // Steps that turn out short share a turn; a long one ends it.
+        while (m_building && buildStep()) {
+            if (slice.elapsed() >= kBuildSliceMs) {
+                continueBuild();
+                return;
+            }
+        }
+    }, Qt::QueuedConnection);
+}
+
+// One step of the first build. The window stays hidden throughout; its
+// widgets are made inside it, so that each takes its style once. Before the
+// window shows, its drawing surface is made and its visible parts are drawn
+// once into a picture that nobody sees: the first real paint then finds its
+// memory, glyphs, icons and style rules ready, and is short.
+bool CHomePage::buildStep()
+{
+    enum Step { Pictures, Form, SelectPage, Cards, Workspace, Parts, Surface, Rehearse, Show };
+    switch (m_buildStep) {
+    case Pictures:
+        if (m_pictures->isStarted() && !m_pictures->isFinished() && m_pictureWait.elapsed() < kPictureWaitMs) {
+            // Goes on when the pictures are read, or when the wait is over.
+            connect(m_pictures, &CPicturePreloader::finished, this, &CHomePage::continueBuild,
+                    Qt::UniqueConnection);
+            QTimer::singleShot(kPictureWaitMs - int(m_pictureWait.elapsed()) + 1, this, &CHomePage::continueBuild);
+            return false;
+        }
+        m_pictures->install();
+        break;
+    case Form:
         ui.reset(new Ui::CHomePage);
         ui->setupUi(this);
+        break;
+    case SelectPage:
+        createSelectPage();
+        break;
+    case Cards:
+        // One card a call; the turn takes the next while it has time.
+        if (m_selectPage->cardGrid()->addNextCard())
+            return true;
+        break;
+    case Workspace:
+        createWorkspace();
+        break;
+    case Parts:
         initUI();
-        m_formBuilt = true;
+        m_rehearsal.clear();
+        m_rehearsal.push_back(ui->m_TitleWidget);
+        for (QWidget *card : m_selectPage->cardGrid()->cards())
+            m_rehearsal.push_back(card);
+        m_rehearsal.push_back(ui->m_BottomPageFrame);
+        break;
+    case Surface: {
+        // The window's drawing surface is made now and written once, a band
+        // a turn: the first paint then finds its memory in place.
+        if (m_surfaceRow == 0 && !testAttribute(Qt::WA_WState_Created))
+            create();
+        QBackingStore *store = backingStore();
+        if (!store || size().isEmpty())
+            break;
+        if (m_surfaceRow == 0)
+            store->resize(size());
+        const int band = qMax(64, height() / 4);
+        const QRect rows(0, m_surfaceRow, width(), qMin(band, height() - m_surfaceRow));
+        store->beginPaint(rows);
+        if (QPaintDevice *device = store->paintDevice()) {
+            QPainter painter(device);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rows, Qt::transparent);
+        }
+        store->endPaint();
+        m_surfaceRow += rows.height();
+        if (m_surfaceRow < height())
+            return true;
+        break;
     }
+    case Rehearse:
+        if (!m_rehearsal.empty()) {
+            QPointer<QWidget> part = m_rehearsal.front();
+            m_rehearsal.erase(m_rehearsal.begin());
+            if (part && !part->size().isEmpty()) {
+                QImage unseen(part->size(), QImage::Format_ARGB32_Premultiplied);
+                unseen.fill(Qt::transparent);
+                part->render(&unseen);
+            }
+            return true;
+        }
+        // The show and its first paint take a turn of their own.
+        ++m_buildStep;
+        continueBuild();
+        return false;
+    case Show:
+    default:
+        m_building = false;
+        m_formBuilt = true;
+        // The pictures are in use now. A worker still reading (its wait
+        // was over) is not waited for: it ends on its own.
+        if (m_pictures->isFinished()) {
+            delete m_pictures;
+        } else {
+            m_pictures->stop();
+            connect(m_pictures, &CPicturePreloader::finished, m_pictures, &QObject::deleteLater);
+        }
+        m_pictures = nullptr;
+        showLoggedIn();
+        return false;
+    }
+    ++m_buildStep;
+    return true;
+}
+
+void CHomePage::showLoggedIn()
+{
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move((area.width() - width()) / 2, (area.height() - height()) / 2);
@@ -133,6 +292,11 @@ void CHomePage::slotLoginSuccess()
     // Every login counts idle time from zero.
     m_idleDetector->stopDetection();
     m_idleDetector->startDetection();
+    if (m_resetLoginPage) {
+        m_resetLoginPage = false;
+        if (m_loginPage)
+            m_loginPage->resetLoginState();
+    }
 }
 
 // The home cards are shown at once and the workspace holds only its frame
@@ -140,20 +304,31 @@ void CHomePage::slotLoginSuccess()
 // authorization export are built when first opened (a stand-in of the same
 // name holds their place in the stack until then). Pages are made inside the
 // stack, so that their widgets take their style once, as they are made.
+// The first build has made the two pages in steps of their own before.
 void CHomePage::createPages()
 {
-    m_selectPage = new CSelectedPage(ui->stackedWidget);
-    m_selectPage->setObjectName(QStringLiteral("selectPage"));
-    m_selectPage->setStyleSheet(QStringLiteral("#selectPage\n{\nbackground-color: #E9ECF5;\n}"));
-    m_workspace = new TalveroCS(ui->stackedWidget);
-    m_workspace->setObjectName(QStringLiteral("page"));
-    m_workspace->setStyleSheet(QStringLiteral("#page\n{\n\tbackground-color: rgb(255, 255, 255);\n}"));
     m_blankPage = new QWidget(nullptr);
     m_blankPage->setObjectName(QStringLiteral("blank_page"));
     for (QWidget *page : {static_cast<QWidget *>(m_selectPage), static_cast<QWidget *>(m_workspace),
                           placeholder(EdsPage), m_blankPage, placeholder(ExportAuthPage)})
         ui->stackedWidget->addWidget(page);
     ui->stackedWidget->setCurrentIndex(WorkspacePage);
+}
+
+// The page comes without its cards; the build adds them one per step, once
+// the page sits in the stack.
+void CHomePage::createSelectPage()
+{
+    m_selectPage = new CSelectedPage(ui->stackedWidget, true);
+    m_selectPage->setObjectName(QStringLiteral("selectPage"));
+    m_selectPage->setStyleSheet(QStringLiteral("#selectPage\n{\nbackground-color: #E9ECF5;\n}"));
+}
+
+void CHomePage::createWorkspace()
+{
+    m_workspace = new TalveroCS(ui->stackedWidget);
+    m_workspace->setObjectName(QStringLiteral("page"));
+    m_workspace->setStyleSheet(QStringLiteral("#page\n{\n\tbackground-color: rgb(255, 255, 255);\n}"));
 }
 
 QWidget *CHomePage::placeholder(int page)
@@ -176,7 +351,7 @@ void CHomePage::replacePlaceholder(int page, QWidget *built)
 
 AIEDSCS *CHomePage::edsPage()
 {
-    if (m_edsPage || !ui)
+    if (m_edsPage || !m_formBuilt)
         return m_edsPage;
     m_edsPage = new AIEDSCS(ui->stackedWidget);
     m_edsPage->setObjectName(QStringLiteral("EDS_page"));
@@ -190,7 +365,7 @@ AIEDSCS *CHomePage::edsPage()
 
 AIExportModelAuth *CHomePage::exportAuthPage()
 {
-    if (m_exportAuthPage || !ui)
+    if (m_exportAuthPage || !m_formBuilt)
         return m_exportAuthPage;
     m_exportAuthPage = new AIExportModelAuth(ui->stackedWidget);
     m_exportAuthPage->setObjectName(QStringLiteral("exportModelAuth_page"));

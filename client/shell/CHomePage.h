@@ -2,19 +2,23 @@
 
 #include "LoginDefine.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QScopedPointer>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class AIEDSCS;
 class AIExportModelAuth;
 class CConfigurationDlg;
 class CLoginPage;
+class CPicturePreloader;
 class CSelectedPage;
 class CTrainResultTable;
 class CUpdateVerTips;
@@ -37,10 +41,14 @@ class CHomePage;
 
 // The home window ("AIHomePage"). Built hidden at start-up; its form and parts
 // are built at the first successful login, and it shows itself at every
-// login. A title bar with the user menu, a page stack (home cards, the
-// workspace of a model kind, the enterprise data service, an empty page, the
-// model authorization export) and a bottom bar; the tray icon, the settings,
-// the training records, the about box and the idle lock.
+// login. The first build runs in short steps over several turns of the event
+// loop, so that the GUI thread never stands still for long; the window shows
+// only once it is whole (the login page stays until then). The pictures it
+// shows at once are read in a worker while the login page is up.
+// A title bar with the user menu, a page stack (home cards, the workspace of
+// a model kind, the enterprise data service, an empty page, the model
+// authorization export) and a bottom bar; the tray icon, the settings, the
+// training records, the about box and the idle lock.
 //
 // Every way that ends the client (the close button or a system close with
 // exit-on-close on, the tray's "退出程序", the lock's "关闭软件", the update)
@@ -60,8 +68,21 @@ public:
     ~CHomePage() override;
 
     void setLoginPage(CLoginPage *page);
-    // True from the first successful login on.
+    // True from the first successful login on, once the window is whole.
     bool isFormBuilt() const { return m_formBuilt; }
+    // The reading ahead of the pictures the window shows at once; started
+    // with the window, null once the first build has used it.
+    CPicturePreloader *picturePreloader() const { return m_pictures; }
+    // Seam: replaces that reading (before the first login); the window takes
+    // ownership and starts it when it is not started yet.
+    void setPicturePreloader(CPicturePreloader *preloader);
+    // The pictures the window shows as soon as it is shown.
+    static QStringList picturesShownAtOnce();
+    // How long the first build waits for the pictures read ahead before it
+    // goes on without them (they are then read where they are used).
+    static constexpr int kPictureWaitMs = 400;
+    // The time one turn of the first build may take before it yields.
+    static constexpr int kBuildSliceMs = 4;
 
     void setTitleBarStyle(bool homeLook);
     // The modal confirmation of the window; 1 when the user confirmed.
@@ -159,11 +180,18 @@ private slots:
 
 private:
     void initUI();
+    // The first build, a piece per call; false when the turn ends here (the
+    // build waits for its pictures, or has posted its next turn, or is done).
+    bool buildStep();
+    void continueBuild();
+    void showLoggedIn();
     void initWidgets();
     void initTrayIcon();
     void initConfigButton();
     void createUserMenu(QWidget *button);
     void createPages();
+    void createSelectPage();
+    void createWorkspace();
     // An empty page that holds the place of a page built on first use.
     static QWidget *placeholder(int page);
     void replacePlaceholder(int page, QWidget *built);
@@ -178,6 +206,14 @@ private:
     QScopedPointer<Ui::CHomePage> ui;
     QPointer<CLoginPage> m_loginPage;
     bool m_formBuilt = false;
+    bool m_building = false;
+    int m_buildStep = 0;
+    int m_surfaceRow = 0;  // rows of the drawing surface written before the first show
+    bool m_buildQueued = false;
+    bool m_resetLoginPage = false;  // the login page hides once the window shows
+    QElapsedTimer m_pictureWait;
+    std::vector<QPointer<QWidget>> m_rehearsal;  // parts drawn once unseen before the first show
+    CPicturePreloader *m_pictures = nullptr;
     bool m_loggedIn = false;
     bool m_quitting = false;
     bool m_dragging = false;

@@ -294,10 +294,9 @@ void CLoginPage::OnLoginBtnClicked()
         m_bNeedCaptcha = false;
         ui->verifyCode_qle->clear();
         ui->CheckCodeWidget->hide();
+        // The button stays busy until the home window has come and called
+        // resetLoginState: a second click meanwhile would log in again.
         emit loginSuccess();
-        ui->login_qpb->setEnabled(true);
-        if (m_pWaitMovie)
-            m_pWaitMovie->stop();
         ui->login_qpb->setIcon(QIcon());
         return;
     }
@@ -351,6 +350,8 @@ void CLoginPage::resetLoginState()
 {
     ui->login_qpb->setEnabled(true);
     ui->login_qpb->setText(QString::fromUtf8(kLoginText));
+    if (m_pWaitMovie)
+        m_pWaitMovie->stop();
     if (m_pWaitMovie && m_pWaitLabel)
         m_pWaitLabel->hide();
     hide();

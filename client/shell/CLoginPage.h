@@ -32,7 +32,8 @@ public:
 
     // Called by the home window at logout before it shows the page again.
     void refreshRememberState();
-    // Called by the home window after it has handled loginSuccess.
+    // Called by the home window once it has shown itself after loginSuccess:
+    // ends the busy look of "登录" (kept until then) and hides the page.
     void resetLoginState();
     // The start-up version check; shows the update prompt when there is a
     // newer version.

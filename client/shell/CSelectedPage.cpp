@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QStyleOption>
 
-CSelectedPage::CSelectedPage(QWidget *parent)
+CSelectedPage::CSelectedPage(QWidget *parent, bool cardsLater)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CSelectedPage"));
@@ -25,7 +25,8 @@ CSelectedPage::CSelectedPage(QWidget *parent)
     m_scrollArea->viewport()->setAutoFillBackground(false);
     grid->addWidget(m_scrollArea, 0, 0);
 
-    m_TypeFlowLayoutWidget = new TypeFlowLayoutWidget(nullptr);
+    m_TypeFlowLayoutWidget = new TypeFlowLayoutWidget(
+        nullptr, cardsLater ? TypeFlowLayoutWidget::CardsLater : TypeFlowLayoutWidget::AllCards);
     m_TypeFlowLayoutWidget->setObjectName(QStringLiteral("m_TypeFlowLayoutWidget"));
     m_TypeFlowLayoutWidget->setStyleSheet(
         QStringLiteral("QWidget#m_TypeFlowLayoutWidget{background-color:transparent;}"));

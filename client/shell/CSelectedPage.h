@@ -14,7 +14,9 @@ class CSelectedPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CSelectedPage(QWidget *parent = nullptr);
+    // With cardsLater the card area starts empty and its owner adds the cards
+    // through cardGrid()->addNextCard().
+    explicit CSelectedPage(QWidget *parent = nullptr, bool cardsLater = false);
 
     TypeFlowLayoutWidget *cardGrid() const { return m_TypeFlowLayoutWidget; }
     Lumafold::CScrollArea *scrollArea() const { return m_scrollArea; }

@@ -62,24 +62,53 @@ TypeCardInfo infoOf(const KindCard &kind)
 
 } // namespace
 
-TypeFlowLayoutWidget::TypeFlowLayoutWidget(QWidget *parent)
-    : QWidget(parent)
+QStringList TypeFlowLayoutWidget::cardPictures()
 {
-    initCards();
+    QStringList pictures;
+    for (const KindCard &kind : kKinds)
+        pictures << infoOf(kind).picture;
+    pictures << infoOf(kEditionsKind).picture;
+    pictures.removeDuplicates();
+    return pictures;
 }
 
-void TypeFlowLayoutWidget::initCards()
+TypeFlowLayoutWidget::TypeFlowLayoutWidget(QWidget *parent, CardBuild build)
+    : QWidget(parent)
+{
+    queueCards();
+    if (build == AllCards)
+        initCards();
+}
+
+void TypeFlowLayoutWidget::queueCards()
 {
     for (const KindCard &kind : kKinds) {
         TypeCardInfo info = infoOf(kind);
-        info.isTop = m_cardInfos.isEmpty();
-        addCard(info, kind.preview ? QString::fromLatin1(kind.preview) : QString());
+        info.isTop = m_pending.isEmpty();
+        m_pending.append(qMakePair(info, kind.preview ? QString::fromLatin1(kind.preview) : QString()));
     }
     _ClientConfigPrama_ config;
     CDataCenter::instance()->getClientConfig(config);
     if (config.clientEditions)
-        addCard(infoOf(kEditionsKind), QString());
+        m_pending.append(qMakePair(infoOf(kEditionsKind), QString()));
+}
+
+void TypeFlowLayoutWidget::initCards()
+{
+    while (addNextCard()) {
+    }
+}
+
+bool TypeFlowLayoutWidget::addNextCard()
+{
+    if (m_pending.isEmpty())
+        return false;
+    const QPair<TypeCardInfo, QString> next = m_pending.takeFirst();
+    addCard(next.first, next.second);
+    if (!m_pending.isEmpty())
+        return true;
     layoutCards();
+    return false;
 }
 
 void TypeFlowLayoutWidget::addCard(const TypeCardInfo &info, const QString &preview)

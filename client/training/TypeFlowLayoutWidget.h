@@ -2,6 +2,8 @@
 
 #include "training/TypeCardInfo.h"
 
+#include <QPair>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -20,10 +22,22 @@ public:
     static constexpr int kColumnStep = 300;
     static constexpr int kRowStep = 348;
 
-    explicit TypeFlowLayoutWidget(QWidget *parent = nullptr);
+    // Every card at once, or none until addNextCard() adds them one by one
+    // (a window built in steps adds them once the area sits in its place,
+    // so that each card takes its style once).
+    enum CardBuild { AllCards, CardsLater };
+
+    explicit TypeFlowLayoutWidget(QWidget *parent = nullptr, CardBuild build = AllCards);
+
+    // Adds the next card; true while cards are still to come. The cards are
+    // placed once the last has come.
+    bool addNextCard();
+    bool hasAllCards() const { return m_pending.isEmpty(); }
 
     const QVector<CSignleSelectCard *> &cards() const { return m_cards; }
     const QVector<TypeCardInfo> &cardInfos() const { return m_cardInfos; }
+    // The pictures of all cards (each once), for reading them ahead.
+    static QStringList cardPictures();
 
 signals:
     void signalChooseModelBtnClicked(int Index);
@@ -40,8 +54,10 @@ private:
     void initCards();
     void layoutCards();
     void addCard(const TypeCardInfo &info, const QString &preview);
+    void queueCards();
     void fillCard(CSignleSelectCard *card, const TypeCardInfo &info);
 
     QVector<CSignleSelectCard *> m_cards;
     QVector<TypeCardInfo> m_cardInfos;
+    QVector<QPair<TypeCardInfo, QString>> m_pending;  // card and its preview, in order
 };

@@ -98,14 +98,21 @@ void CRequestScheduler::run()
     }
     // The workers hold the state, not this object.
     std::shared_ptr<State> shared = m_state;
-    for (int i = 0; i < state.bound; ++i) {
-        requestPool().start([shared] {
-            work(*shared);
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            --shared->workers;
-            shared->changed.notify_all();
-        });
-    }
+    const auto worker = [shared] {
+        work(*shared);
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        --shared->workers;
+        shared->changed.notify_all();
+    };
+    // The first worker starts the others: the pool makes a thread per worker
+    // the first time, and making tens of threads would hold the caller (the
+    // GUI thread at login) for tens of milliseconds.
+    const int others = state.bound - 1;
+    requestPool().start([worker, others] {
+        for (int i = 0; i < others; ++i)
+            requestPool().start(worker);
+        worker();
+    });
     std::unique_lock<std::mutex> lock(state.mutex);
     if (!CCurlTransfer::pumpsEvents()) {
         state.changed.wait(lock, [&state] { return state.workers == 0; });
