@@ -30,9 +30,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <unistd.h>
@@ -77,6 +79,24 @@ Stats stats(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// Runs the event loop as the application's own does, asleep only while
+// nothing is to be done, until `done` holds; false after `timeoutMs`. (A
+// test wait that sleeps 10 ms between passes would add its naps to a home
+// window that is built over several turns.)
+bool waitAsTheApplication(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;  // so that the time-out is seen on a quiet loop
+    wake.start(100);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 } // namespace
@@ -156,7 +176,7 @@ int main(int argc, char *argv[])
             QObject::connect(page, &CLoginPage::loginSuccess, page,
                              [&]() { coreMs = clock.nsecsElapsed() / 1e6; });
             QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton);
-            if (!QTest::qWaitFor([&]() { return startup.homePage()->isVisible(); }, 60000)) {
+            if (!waitAsTheApplication([&]() { return startup.homePage()->isVisible(); }, 60000)) {
                 std::fprintf(stderr, "the home window did not come within 60 s\n");
                 return false;
             }
