@@ -42,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QSpacerItem>
 #include <QStackedWidget>
@@ -82,6 +83,9 @@ CPrimaryWidget::CPrimaryWidget(QWidget *parent)
     // time it is asked for.
     m_picturesInSteps = new viewDataSetPgae(m_stack, viewDataSetPgae::InSteps);
     m_picturesInSteps->setObjectName(QLatin1String("m_viewDataSetPgae"));
+    // Not a page of the stack yet: hidden, or it would show over the page
+    // shown and take its clicks.
+    m_picturesInSteps->hide();
     m_picturesTimer = new QTimer(this);
     m_picturesTimer->setInterval(0);
     connect(m_picturesTimer, &QTimer::timeout, this, &CPrimaryWidget::buildPicturesSlice);
@@ -92,6 +96,15 @@ void CPrimaryWidget::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_picturesInSteps && !m_picturesInSteps->isWhole())
         m_picturesTimer->start();
+}
+
+void CPrimaryWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The area left (another area, the home page, a logout): a picture page
+    // still waiting to be whole is not opened behind the user's back.
+    if (!event->spontaneous())
+        m_pendingPictures = nullptr;
 }
 
 CPrimaryWidget::~CPrimaryWidget() = default;

@@ -174,6 +174,8 @@ signals:
 protected:
     // The area on screen starts the picture page's build ahead.
     void showEvent(QShowEvent *event) override;
+    // The area left drops a picture route still waiting.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildForm();

@@ -9,10 +9,12 @@
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/singleviewpart.h"
 #include "data-set-browsing/viewDataSetPgae.h"
+#include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AICrumb.h"
 
+#include "CTableView.h"
 #include "CoreEnums.h"
 
 #include <QImage>
@@ -188,4 +190,74 @@ TEST_F(PicturePageBuild, APageBuiltInStepsLooksAsOneBuiltAtOnce)
     const QImage b = inSteps.grab().toImage();
     ASSERT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
+}
+
+// While it is built ahead, the picture page is no page of the stack: nothing
+// of it shows over the list the stack shows, nor takes the list's clicks.
+TEST_F(PicturePageBuild, ThePageBuiltAheadShowsNothingOverTheList)
+{
+    CPrimaryWidget *workspace = freshWorkspace();
+    workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace));
+    QWidget *rows = workspace->dataSetList()->tableView()->viewport();
+    // What a click on the list's first row reaches.
+    auto clickReachesTheList = [&]() {
+        QWidget *hit = workspace->childAt(rows->mapTo(workspace, QPoint(100, 20)));
+        return hit == rows || rows->isAncestorOf(hit);
+    };
+    auto visibleAhead = [workspace]() {
+        int shown = 0;
+        for (auto *page : workspace->stack()->findChildren<viewDataSetPgae *>(QString(), Qt::FindDirectChildrenOnly))
+            if (page->isVisible() && workspace->stack()->currentWidget() != page)
+                ++shown;
+        return shown;
+    };
+    EXPECT_EQ(0, visibleAhead());
+    EXPECT_TRUE(clickReachesTheList());
+    TALVERO_WAIT_EQ(true, workspace->isPicturePageWhole(), 10000);
+    EXPECT_EQ(0, visibleAhead());
+    EXPECT_TRUE(clickReachesTheList());
+    EXPECT_EQ(CPrimaryWidget::PageDataSetList, workspace->stack()->currentIndex());
+}
+
+// A route that waits for the page, then the user leaves the data set area
+// (the workspace's stack shows another area): the route is not run later
+// behind the user's back, and no picture download starts after the leave.
+TEST_F(PicturePageBuild, LeavingTheAreaBeforeThePageIsWholeDropsTheRoute)
+{
+    const int id = knownSet("detect");
+    QStackedWidget areas;
+    areas.resize(1920, 1000);
+    auto *otherArea = new QWidget;
+    areas.addWidget(otherArea);
+    CPrimaryWidget *workspace = freshWorkspace();
+    areas.addWidget(workspace);
+    // The fixture owns the workspace: it leaves the stack before the stack goes.
+    struct Detach
+    {
+        QStackedWidget *areas;
+        QWidget *page;
+        ~Detach()
+        {
+            areas->removeWidget(page);
+            page->setParent(nullptr);
+        }
+    } detach{&areas, workspace};
+    areas.setCurrentWidget(otherArea);
+    areas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&areas));
+    m_log->clear();
+
+    // A set's pictures asked for as the area comes (a jump from another
+    // area), and the user leaves the area before the page is whole.
+    workspace->slotsingleSetViewed(id, QString(), QStringLiteral("detect"), QString());
+    ASSERT_TRUE(workspace->isPicturePageRoutePending());
+    areas.setCurrentWidget(workspace);
+    areas.setCurrentWidget(otherArea);
+
+    TALVERO_WAIT_EQ(true, workspace->isPicturePageWhole(), 10000);
+    QTest::qWait(200);
+    EXPECT_EQ(CPrimaryWidget::PageDataSetList, workspace->stack()->currentIndex());
+    EXPECT_EQ(QStringList{utf8("数据集管理")}, titles());
+    EXPECT_EQ(0, m_log->count("start dowload pics")) << m_log->joined();
 }
