@@ -14,6 +14,7 @@
 //   gui_stall [--pictures N] [--latency-ms N]
 
 #include "FakeContent.h"
+#include "NavigationPress.h"
 #include "FakeObjectStorage.h"
 #include "FakePictureStore.h"
 #include "FakePlatform.h"
@@ -300,16 +301,6 @@ bool makeZip(const QString &folder, int count, QString *zip)
     return pack.waitForFinished(300000) && pack.exitCode() == 0;
 }
 
-void press(CNavigetonChildBar *entry)
-{
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(entry, &enter);
-    QTest::mousePress(entry, Qt::LeftButton);
-    QTest::mouseRelease(entry, Qt::LeftButton);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(entry, &leave);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -401,7 +392,7 @@ int main(int argc, char *argv[])
         runFor(300);
         probe.setStep(QStringLiteral("open the data set area"));
         TalveroCS *workspace = home->workspace();
-        press(workspace->navigationBar()->entry(AREA_DATA_SET));
+        clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
         CDateSetMangerTableView *list = workspace->dataSetPage()->dataSetList();
         runUntil([list] { return list->pagingCtrl()->pageCount() > 1; }, 30000);
         runFor(300);
