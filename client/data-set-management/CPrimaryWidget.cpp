@@ -6,6 +6,7 @@
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
+#include "hub/CSlicedSteps.h"
 #include "hub/widgets/AICrumb.h"
 #include "mark-editing/CSkipConfirmMarkTips.h"
 #include "auto-marking/AutoMarkResultShowWidget.h"
@@ -39,14 +40,12 @@
 #include "SmartMarkDefine.h"
 #include "Tarnet.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHideEvent>
 #include <QHBoxLayout>
 #include <QSpacerItem>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <type_traits>
@@ -60,7 +59,7 @@ const char kConfirmPicTipKey[] = "cat_wait_confirm_pic_tip";
 const int kWaitConfirmState = 7;
 // The picture page's build takes at most about this much of one turn of the
 // event loop (at least one step).
-const qint64 kPicturesSliceMs = 4;
+const int kPicturesSliceMs = 4;
 
 QString natureTitle()
 {
@@ -86,16 +85,14 @@ CPrimaryWidget::CPrimaryWidget(QWidget *parent)
     // Not a page of the stack yet: hidden, or it would show over the page
     // shown and take its clicks.
     m_picturesInSteps->hide();
-    m_picturesTimer = new QTimer(this);
-    m_picturesTimer->setInterval(0);
-    connect(m_picturesTimer, &QTimer::timeout, this, &CPrimaryWidget::buildPicturesSlice);
+    m_picturesSteps = new CSlicedSteps(kPicturesSliceMs, [this]() { return picturesStep(); }, this);
 }
 
 void CPrimaryWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_picturesInSteps && !m_picturesInSteps->isWhole())
-        m_picturesTimer->start();
+        m_picturesSteps->start();
 }
 
 void CPrimaryWidget::hideEvent(QHideEvent *event)
@@ -222,24 +219,22 @@ void CPrimaryWidget::finishPicturePage()
     }
 }
 
-void CPrimaryWidget::buildPicturesSlice()
+bool CPrimaryWidget::picturesStep()
 {
     if (m_picturesInSteps && !m_picturesInSteps->isWhole()) {
-        QElapsedTimer slice;
-        slice.start();
-        while (m_picturesInSteps->buildStep() && slice.elapsed() < kPicturesSliceMs) {
-        }
-        // The route, if one waits, runs on a later turn of its own.
+        m_picturesInSteps->buildStep();
         if (!m_picturesInSteps->isWhole())
-            return;
+            return true;
+        // The route, if one waits, runs on a turn of its own.
         if (m_pendingPictures)
-            return;
+            m_picturesSteps->start();
+        return false;
     }
-    m_picturesTimer->stop();
     std::function<void()> route = std::move(m_pendingPictures);
     m_pendingPictures = nullptr;
     if (route)
         route();
+    return false;
 }
 
 bool CPrimaryWidget::waitForPictures(std::function<void()> route)
@@ -248,7 +243,7 @@ bool CPrimaryWidget::waitForPictures(std::function<void()> route)
         return false;
     // The latest request wins; the page shows once it is whole.
     m_pendingPictures = std::move(route);
-    m_picturesTimer->start();
+    m_picturesSteps->start();
     return true;
 }
 

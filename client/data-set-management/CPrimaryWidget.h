@@ -16,7 +16,6 @@ class AICrumb;
 class AISignalStation;
 class QFrame;
 class QStackedWidget;
-class QTimer;
 
 class AutoMarkResultShowWidget;
 class BlendClafSetView;
@@ -29,6 +28,7 @@ class CObjectCheckUpFileWidget;
 class CPrimaryShowContent;
 class CSingleCheckActiveLearnConfirm;
 class CSingleCheckMarkPictureWidget;
+class CSlicedSteps;
 class ContrastPicMarkedWidget;
 class ImageSceneGather;
 class InitAutoMarkWidget;
@@ -195,9 +195,8 @@ private:
     bool openPage(int page, const QString &title);
     void resetCreationPages();
     void resetDataSetPages();
-    // One turn's share of the picture page's build; runs a waiting route
-    // once the page is whole.
-    void buildPicturesSlice();
+    // One piece of the picture page's build, or the route waiting for it.
+    bool picturesStep();
     // True when the route must wait for the picture page (it then runs
     // once the page is whole, unless another route or a cut comes first).
     bool waitForPictures(std::function<void()> route);
@@ -236,7 +235,7 @@ private:
 
     // The picture page while it is built in steps, before it is placed.
     viewDataSetPgae *m_picturesInSteps = nullptr;
-    QTimer *m_picturesTimer = nullptr;
+    CSlicedSteps *m_picturesSteps = nullptr;
     std::function<void()> m_pendingPictures;
 
     QVector<bool> m_built = QVector<bool>(kPageCount, false);

@@ -8,6 +8,7 @@
 #include "CConfigurationDlg.h"
 #include "CLoginPage.h"
 #include "CPicturePreloader.h"
+#include "hub/CSlicedSteps.h"
 #include "CSelectedPage.h"
 #include "CSignleSelectCard.h"
 #include "CTrainResultTable.h"
@@ -82,6 +83,7 @@ CHomePage::CHomePage(QWidget *parent)
     // meanwhile, while the user logs in.
     m_pictures = new CPicturePreloader(picturesShownAtOnce(), this);
     m_pictures->start();
+    m_buildSteps = new CSlicedSteps(kBuildSliceMs, [this]() { return m_building && buildStep(); }, this);
 }
 
 void CHomePage::setPicturePreloader(CPicturePreloader *preloader)
@@ -161,23 +163,8 @@ void CHomePage::slotLoginSuccess()
 
 void CHomePage::continueBuild()
 {
-    if (m_buildQueued || !m_building)
-        return;
-    m_buildQueued = true;
-    // A posted call, not a zero timer: the event loop serves input, timers
-    // and paints between two steps, and does not hold the next step back.
-    QMetaObject::invokeMethod(this, [this]() {
-        m_buildQueued = false;
-        QElapsedTimer slice;
-        slice.start();
-        // Steps that turn out short share a turn; a long one ends it.
-        while (m_building && buildStep()) {
-            if (slice.elapsed() >= kBuildSliceMs) {
-                continueBuild();
-                return;
-            }
-        }
-    }, Qt::QueuedConnection);
+    if (m_building)
+        m_buildSteps->start();
 }
 
 // One step of the first build. The window stays hidden throughout; its

@@ -20,6 +20,7 @@ class CConfigurationDlg;
 class CLoginPage;
 class CPicturePreloader;
 class CSelectedPage;
+class CSlicedSteps;
 class CTrainResultTable;
 class CUpdateVerTips;
 class FirstClassfyMaskWidget;
@@ -209,7 +210,7 @@ private:
     bool m_building = false;
     int m_buildStep = 0;
     int m_surfaceRow = 0;  // rows of the drawing surface written before the first show
-    bool m_buildQueued = false;
+    CSlicedSteps *m_buildSteps = nullptr;
     bool m_resetLoginPage = false;  // the login page hides once the window shows
     QElapsedTimer m_pictureWait;
     std::vector<QPointer<QWidget>> m_rehearsal;  // parts drawn once unseen before the first show

@@ -4,6 +4,7 @@
 #include "CNavigationBar.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
+#include "hub/CSlicedSteps.h"
 #include "model-checking-flow/CCheckModel.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelManger.h"
@@ -17,7 +18,6 @@
 #include "CLabel.h"
 #include "CLinkButton.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QStyleOption>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -118,10 +117,8 @@ TalveroCS::TalveroCS(QWidget *parent)
     connect(this, &TalveroCS::signalReturnBtnClicked, this, &TalveroCS::slotsReturnBtnClicked,
             Qt::QueuedConnection);
 
-    m_buildTimer = new QTimer(this);
-    m_buildTimer->setSingleShot(true);
-    m_buildTimer->setInterval(0);
-    connect(m_buildTimer, &QTimer::timeout, this, &TalveroCS::continueAreas);
+    // A piece of an area's making starts only while half the turn is left.
+    m_buildSteps = new CSlicedSteps(int(kSliceMs / 2), [this]() { return areaStep(); }, this);
 }
 
 TalveroCS::~TalveroCS()
@@ -372,7 +369,7 @@ void TalveroCS::startModelArea()
     m_modelInParts = new CModelManger(m_stack, CModelManger::BuiltInParts);
     m_modelInParts->hide();
     m_modelStep = MakePages;
-    m_buildTimer->start();
+    m_buildSteps->start();
 }
 
 // The widgets of a hidden page, styled one a piece by polishNext, children
@@ -429,27 +426,20 @@ bool TalveroCS::modelAreaStep()
     }
 }
 
-void TalveroCS::continueAreas()
+bool TalveroCS::areaStep()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kSliceMs / 2) {
-        if (m_modelInParts)
-            modelAreaStep();
-        else if (m_dataSetOpening)
-            dataSetAreaStep();
-        else
-            return;
-    }
-    if (m_modelInParts || m_dataSetOpening)
-        m_buildTimer->start();
+    if (m_modelInParts)
+        modelAreaStep();
+    else if (m_dataSetOpening)
+        dataSetAreaStep();
+    return m_modelInParts || m_dataSetOpening;
 }
 
 void TalveroCS::finishModelArea()
 {
     if (!m_modelInParts)
         return;
-    m_buildTimer->stop();
+    m_buildSteps->stop();
     while (!modelAreaStep()) {
     }
 }
@@ -475,7 +465,7 @@ void TalveroCS::startDataSetArea()
     connectDataSetArea();
     m_dataSetOpening = m_primaryWidget;
     m_dataSetStep = MakeCells;
-    m_buildTimer->start();
+    m_buildSteps->start();
 }
 
 // One piece of readying the data set area; true once it shows.

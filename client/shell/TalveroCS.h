@@ -9,12 +9,12 @@ class CModelExportAndPublish;
 class CModelManger;
 class CNavigationBar;
 class CPrimaryWidget;
+class CSlicedSteps;
 class CTrainModelMainPage;
 class QFrame;
 class QLabel;
 class QPropertyAnimation;
 class QStackedWidget;
-class QTimer;
 
 namespace Lumafold {
 class CIconPushButton;
@@ -128,7 +128,8 @@ private:
     bool dataSetAreaStep();
     void finishDataSetArea();
     void connectDataSetArea();
-    void continueAreas();
+    // One piece of the pending areas' making; true while one is pending.
+    bool areaStep();
     // Both of the above finished now: the page is asked for by another route.
     void finishPendingAreas();
 
@@ -148,7 +149,7 @@ private:
     bool m_modelTypePending = false;
     CPrimaryWidget *m_dataSetOpening = nullptr;
     int m_dataSetStep = 0;
-    QTimer *m_buildTimer = nullptr;
+    CSlicedSteps *m_buildSteps = nullptr;
     CModelExportAndPublish *m_exportPublish = nullptr;
     CCheckModel *m_checkModel = nullptr;
     CPrimaryWidget *m_primaryWidget = nullptr;

@@ -1,0 +1,41 @@
+#include "CSlicedSteps.h"
+
+#include <QElapsedTimer>
+
+CSlicedSteps::CSlicedSteps(int sliceMs, std::function<bool()> step, QObject *parent)
+    : QObject(parent)
+    , m_sliceMs(sliceMs)
+    , m_step(std::move(step))
+{
+}
+
+void CSlicedSteps::start()
+{
+    m_running = true;
+    if (m_queued)
+        return;
+    m_queued = true;
+    QMetaObject::invokeMethod(this, [this]() { turn(); }, Qt::QueuedConnection);
+}
+
+void CSlicedSteps::turn()
+{
+    m_queued = false;
+    QElapsedTimer slice;
+    slice.start();
+    // Steps that turn out short share a turn; the next starts only while the
+    // slice lasts.
+    while (m_running) {
+        if (!m_step()) {
+            // A step that called start() ends the turn, not the run.
+            if (!m_queued)
+                m_running = false;
+            return;
+        }
+        if (slice.elapsed() >= m_sliceMs) {
+            if (m_running)
+                start();
+            return;
+        }
+    }
+}
