@@ -1,11 +1,15 @@
 // The demo data folder that scripts/run hands to the fake platform: its
 // models and data sets reach the client's caches at login.
 #include "ClientTestSupport.h"
+#include "FakeDemoData.h"
+#include "FakeObjectStorage.h"
 #include "FakePlatform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,11 @@ TEST(StartDemo, DemoRecordsReachTheCachesAtLogin)
     FakePlatform fake(options);
     std::string error;
     ASSERT_TRUE(fake.start(&error)) << error;
+    FakeDemoData::Options demo;
+    demo.dataFolder = options.dataFolder;
+    demo.kolvexProgram = TALVERO_BIN_DIR "/Kolvex/Kolvex";
+    const std::unique_ptr<FakeObjectStorage> storage = FakeDemoData::start(fake, demo, &error);
+    ASSERT_TRUE(storage) << error;
 
     QTemporaryDir folder;
     ASSERT_TRUE(fake.writeClientConfig(folder.path().toStdString()));
@@ -43,10 +52,12 @@ TEST(StartDemo, DemoRecordsReachTheCachesAtLogin)
     std::vector<_DataSetVerInfo_> detectionSets;
     center->getDataSetList(static_cast<DATASET_TYPE>(2), static_cast<DATASET_BIRD_TYPE>(1), detectionSets,
                            static_cast<_DataSetNature_>(0));
-    ASSERT_EQ(1u, detectionSets.size());
-    EXPECT_EQ("安全帽训练集", detectionSets.front().dataName);
+    ASSERT_EQ(2u, detectionSets.size());
+    EXPECT_EQ("车牌与票面检测集(四边形)", detectionSets.front().dataName);
+    EXPECT_EQ(5, detectionSets.front().fileNum);
     center->finitCore();
     CPublicData::getInstance()->setToken(std::string());
+    storage->stop();
     fake.stop();
 }
 

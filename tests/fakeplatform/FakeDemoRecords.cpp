@@ -1,11 +1,11 @@
 // Demo records for hand runs: when the fake's data folder holds
-// "records.json", its models (with versions) and data sets are added to the
-// fake's world when the fake is made. Tests give no data folder, or none
+// "records.json", its models (with versions) are added to the fake's world
+// when the fake is made; its data sets need the object storage and are laid
+// out by FakeDemoData once that runs. Tests give no data folder, or none
 // with that file, and start empty as before.
 //
 // {"models":   [{"name": ..., "modelType": 2, "description": ...,
-//                "versions": [{"version": "V1", "trainModelStatus": 8}]}],
-//  "dataSets": [{"name": ..., "dataSetType": 2, "fileNum": 120, "labelNums": 80}]}
+//                "versions": [{"version": "V1", "trainModelStatus": 8}]}]}
 #include "FakeAreaRegistry.h"
 #include "FakePlatform.h"
 
@@ -49,18 +49,6 @@ void loadDemoRecords(FakePlatform& fake)
             model.versions.insert(model.versions.begin(), version);  // newest first
         }
         records.models.insert(records.models.begin(), model);
-    }
-    for (const QJsonValue& entry : root.value(QStringLiteral("dataSets")).toArray()) {
-        const QJsonObject object = entry.toObject();
-        FakeDataSet set;
-        set.id = records.newId();
-        set.name = object.value(QStringLiteral("name")).toString().toStdString();
-        set.dataSetType = object.value(QStringLiteral("dataSetType")).toInt();
-        set.hybridType = object.value(QStringLiteral("hybridType")).toInt(1);
-        set.fileNum = object.value(QStringLiteral("fileNum")).toInt();
-        set.labelNums = object.value(QStringLiteral("labelNums")).toInt();
-        set.createTime = records.newCreateTime();
-        records.dataSets.insert(records.dataSets.begin(), set);
     }
 }
 

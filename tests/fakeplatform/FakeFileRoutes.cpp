@@ -7,6 +7,7 @@
 #include "FakeRouteHelpers.h"
 
 #include <QJsonDocument>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -271,7 +272,10 @@ FakeReply videoFrames(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
-// The key frame before a frame: every 25th frame is one, 40 ms apart, 1,000 bytes each.
+// The key frame at or before a frame. A file with a key-frame index (one
+// "frame offset time" entry a key frame, separated by commas, as uploads
+// register it) answers from it; otherwise every 25th frame is one, 40 ms
+// apart, 1,000 bytes each.
 FakeReply keyFrame(const FakeRequest& request, FakeState& state)
 {
     if (!hasFields(request, {"dataSetId", "id", "frameNo"}))
@@ -281,12 +285,29 @@ FakeReply keyFrame(const FakeRequest& request, FakeState& state)
     FakeFile* file = findFile(state, request.field("id"), &dataSetId);
     if (!file)
         return kNoFile;
-    const int keyFrameNo = intField(request, "frameNo") / 25 * 25;
+    const int frameNo = intField(request, "frameNo");
+    int keyFrameNo = frameNo / 25 * 25;
+    int serial = keyFrameNo / 25 + 1;
+    long long offset = keyFrameNo * 1000LL;
+    long long time = keyFrameNo * 40LL;
+    if (!file->frameInfo.empty()) {
+        serial = 0;
+        offset = time = 0;
+        const QStringList entries = QString::fromStdString(file->frameInfo).split(QLatin1Char(','));
+        for (int i = 0; i < entries.size(); ++i) {
+            const QStringList numbers = entries.at(i).simplified().split(QLatin1Char(' '));
+            if (numbers.size() < 3 || numbers.at(0).toInt() > frameNo)
+                break;
+            offset = numbers.at(1).toLongLong();
+            time = numbers.at(2).toLongLong();
+            serial = i + 1;
+        }
+    }
     QJsonObject data;
-    data.insert(QStringLiteral("id"), keyFrameNo / 25 + 1);
+    data.insert(QStringLiteral("id"), serial);
     data.insert(QStringLiteral("videoId"), std::atoi(file->id.c_str() + (file->id.empty() ? 0 : 1)));
-    data.insert(QStringLiteral("offset"), keyFrameNo * 1000);
-    data.insert(QStringLiteral("relativeTime"), keyFrameNo * 40);
+    data.insert(QStringLiteral("offset"), offset);
+    data.insert(QStringLiteral("relativeTime"), time);
     return FakeReply::ok(data);
 }
 

@@ -431,7 +431,7 @@ void FakeObjectStorage::settle(FakeState& state, Upload& upload, const std::stri
     }
     QJsonObject data;
     data.insert(QStringLiteral("id"), QString::fromStdString(fileId));
-    data.insert(QStringLiteral("imgUrl"), QString::fromStdString("storage.invalid/" + object.key));
+    data.insert(QStringLiteral("imgUrl"), QString::fromStdString(content.objectUrl(object.key)));
     upload.status = 200;
     upload.answer = envelopeText("200", "", data);
 }

@@ -5,7 +5,12 @@
 //
 // DIR receives "ca.pem" (the authority of the HTTPS listener) and a
 // "VAVare.dll" that points a client at this server; "accounts.json"
-// ([{"name": ..., "password": ...}]) in DIR adds accounts.
+// ([{"name": ..., "password": ...}]) in DIR adds accounts, "records.json"
+// models and data sets (see FakeDemoData.h). The object storage runs beside
+// the server, keeping its objects in DIR/objects: every address a list
+// gives answers.
+#include "FakeDemoData.h"
+#include "FakeObjectStorage.h"
 #include "FakePlatform.h"
 
 #include <QCoreApplication>
@@ -17,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -79,6 +85,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fake-platform: %s\n", error.c_str());
         return 1;
     }
+    FakeDemoData::Options demo;
+    demo.dataFolder = options.dataFolder;
+    demo.kolvexProgram = QCoreApplication::applicationDirPath().toStdString() + "/Kolvex/Kolvex";
+    const std::unique_ptr<FakeObjectStorage> storage = FakeDemoData::start(fake, demo, &error);
+    if (!storage) {
+        std::fprintf(stderr, "fake-platform: %s\n", error.c_str());
+        return 1;
+    }
     fake.writeClientConfig(options.dataFolder);
     std::printf("fake platform on %s, HTTPS on %s\nCA file: %s\nclient configuration: %s/VAVare.dll\n",
                 fake.baseUrl().c_str(), fake.httpsBaseUrl().c_str(), fake.caFile().c_str(),
@@ -89,6 +103,7 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     while (!g_stop)
         ::usleep(100 * 1000);
+    storage->stop();
     fake.stop();
     return 0;
 }

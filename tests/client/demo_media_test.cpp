@@ -1,0 +1,285 @@
+// A new user's path through the demo: the data of tests/fakeplatform/demo
+// laid out as the fake-platform program lays it (photographs and clips of
+// Debian's opencv-doc, stored as the platform stores them), the picture page
+// of every demo set showing its thumbnails decoded from the served objects,
+// a detection set's marking page showing a picture with its marks, and a
+// video of the demo playing.
+
+#include "DataSetWorkspaceFixture.h"
+
+#include "ClientTestSupport.h"
+#include "FakeContent.h"
+#include "FakeDemoData.h"
+#include "FakeObjectStorage.h"
+#include "QtWait.h"
+#include "VidoraWidgetSink.h"
+
+#include "data-set-browsing/VideoDataSetPage.h"
+#include "data-set-browsing/singlevideopart.h"
+#include "data-set-browsing/singleviewpart.h"
+#include "data-set-browsing/viewDataSetPgae.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "hub/CDataCenter.h"
+#include "media-viewer/CPlayVideoWidget.h"
+#include "media-viewer/CShowPictureWidget.h"
+#include "mark-editing/CActiveLearnCutPictureWidget.h"
+#include "mark-editing/CActiveLearnPictureWidget.h"
+#include "picture-marking/CActiveLearnMarkWidget.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace {
+
+enum class Opens { Pictures, MultiLabel, Videos, Scene };
+
+struct DemoSet
+{
+    int application;
+    int nature;
+    const char *name;
+    Opens opens;
+    int thumbnails;  // the first page: every file of the set (a scene: its background tab)
+};
+
+// Every workspace of the client and the demo set it shows.
+const DemoSet kDemoSets[] = {
+    {APPLICATION_DETECTION, 0, "水果检测训练集", Opens::Pictures, 8},
+    {APPLICATION_DETECTION, 1, "水果检测校验集", Opens::Pictures, 3},
+    {APPLICATION_DETECTION, 0, "车牌与票面检测集(四边形)", Opens::Pictures, 5},
+    {APPLICATION_SINGLE_CLASSIFY, 0, "图像单标签分类集", Opens::Pictures, 9},
+    {APPLICATION_MULTI_CLASSIFY, 0, "场景多标签分类集", Opens::MultiLabel, 6},
+    {APPLICATION_BLEND_DETECTION, 0, "球类运动混合检测集", Opens::Pictures, 3},
+    {APPLICATION_BLEND, 0, "人员动作三级混合集", Opens::Pictures, 3},
+    {APPLICATION_OCR, 0, "文字识别训练集", Opens::Pictures, 4},
+    {APPLICATION_IMAGE_CONTRAST, 0, "场景对比数据集", Opens::Scene, 1},
+    {APPLICATION_VIDEO_BEHAVIOR, 0, "行人行为视频集", Opens::Videos, 2},
+    {APPLICATION_VIDEO_CLASSIFY, 0, "视频场景分类集", Opens::Videos, 3},
+};
+
+// The picture a thumbnail shows (its largest pixmap, not its badge); null
+// while it shows none.
+QImage shownPicture(const QWidget *part)
+{
+    QImage largest;
+    for (const QLabel *label : part->findChildren<QLabel *>()) {
+        const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
+        if (pixmap.width() * pixmap.height() > largest.width() * largest.height())
+            largest = pixmap.toImage();
+    }
+    return largest;
+}
+
+// A picture of a real scene, not a filled area: many colours.
+bool looksReal(const QImage &picture)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            colours.insert(picture.pixel(x, y));
+    return colours.size() > 50;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+           && std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+class DemoMedia : public DataSetWorkspaceFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataSetWorkspaceFixture::SetUp();
+        ASSERT_TRUE(m_data.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/tests/fakeplatform/demo/records.json"),
+                                m_data.filePath(QStringLiteral("records.json"))));
+        FakeDemoData::Options options;
+        options.dataFolder = m_data.path().toStdString();
+        options.kolvexProgram = TALVERO_BIN_DIR "/Kolvex/Kolvex";
+        std::string error;
+        m_storage = FakeDemoData::start(m_fake, options, &error);
+        ASSERT_TRUE(m_storage) << error;
+        m_media = QString::fromStdString(FakeDemoData::defaultMediaFolder());
+    }
+    void TearDown() override
+    {
+        CDataCenter::instance()->stopPlay();
+        m_storage.reset();
+        DataSetWorkspaceFixture::TearDown();
+    }
+
+    int idOf(const std::string &name)
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        for (const FakeDataSet &set : m_fake.state().records.dataSets)
+            if (set.name == name)
+                return set.id;
+        return 0;
+    }
+    FakeTagNode firstLabel(int id)
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        return FakeContent::of(m_fake.state()).dataSets[id].labels.at(0);
+    }
+
+    // Opens the set's page as its list's "查看" does; the page.
+    QWidget *show(const DemoSet &set)
+    {
+        open(set.application, set.nature);
+        const int id = idOf(set.name);
+        EXPECT_NE(0, id);
+        _DataSetVerInfo_ record;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return CDataCenter::instance()->getDataSetByID(id, record); }, 5000));
+        const QString name = QString::fromUtf8(set.name);
+        switch (set.opens) {
+        case Opens::Pictures: m_workspace->slotsingleSetViewed(id, QString(), name, QString()); break;
+        case Opens::MultiLabel: m_workspace->slotMultiClassfySetViewed(id, QString(), name); break;
+        case Opens::Videos: m_workspace->slotsVideoViewed(id, QString(), name, QString()); break;
+        case Opens::Scene: {
+            const FakeTagNode scene = firstLabel(id);
+            m_workspace->slotSceneViewPageViewed(id, scene.id, QString::fromStdString(scene.name));
+            break;
+        }
+        }
+        m_workspace->show();
+        const CPrimaryWidget::Page page = set.opens == Opens::Videos  ? CPrimaryWidget::PageVideos
+                                          : set.opens == Opens::Scene ? CPrimaryWidget::PageScenePictures
+                                                                      : CPrimaryWidget::PagePictures;
+        return m_workspace->ensurePage(page);
+    }
+
+    // The thumbnails of the page that show a file's picture (not the
+    // placeholder of one on its way).
+    static std::vector<QWidget *> withPictures(const QWidget *page)
+    {
+        std::vector<QWidget *> parts;
+        for (singleviewpart *part : page->findChildren<singleviewpart *>())
+            if (part->isOccupied() && part->isLoaded() && part->hasPicture())
+                parts.push_back(part);
+        for (singlevideopart *part : page->findChildren<singlevideopart *>())
+            if (part->isInUse() && part->hasVideoName() && part->hasCover())
+                parts.push_back(part);
+        return parts;
+    }
+
+    // The name of the file a thumbnail shows: whole in its name's tooltip
+    // (the name itself may be broken into lines).
+    static QString nameOf(const QWidget *part)
+    {
+        for (const QLabel *label : part->findChildren<QLabel *>())
+            if (label->toolTip().contains(QLatin1Char('.')))
+                return label->toolTip();
+        return QString();
+    }
+
+    QTemporaryDir m_data;
+    std::unique_ptr<FakeObjectStorage> m_storage;
+    QString m_media;
+};
+
+TEST_F(DemoMedia, EveryDemoSetsPictureListShowsItsPicturesDecodedFromTheServedObjects)
+{
+    for (const DemoSet &set : kDemoSets) {
+        SCOPED_TRACE(set.name);
+        QWidget *page = show(set);
+        ASSERT_NE(nullptr, page);
+        TALVERO_WAIT_EQ(withPictures(page).size(), static_cast<size_t>(set.thumbnails), 30000);
+        for (QWidget *part : withPictures(page)) {
+            const QImage shown = shownPicture(part);
+            ASSERT_FALSE(shown.isNull());
+            if (set.opens == Opens::Videos) {
+                // Covers are the clips' first frames.
+                EXPECT_TRUE(looksReal(shown));
+                continue;
+            }
+            // The thumbnail of the very photograph the demo stored.
+            const QString name = nameOf(part);
+            EXPECT_TRUE(looksReal(shown)) << name.toStdString();
+            const QImage expected = singleviewpart::loadThumbnail(m_media + QLatin1Char('/') + name);
+            ASSERT_EQ(expected.size(), shown.size()) << name.toStdString();
+            const QPoint centre(shown.width() / 2, shown.height() / 2);
+            EXPECT_TRUE(near(expected.pixel(centre), shown.pixel(centre))) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(0, m_log->count("Could not resolve host")) << m_log->joined();
+}
+
+TEST_F(DemoMedia, ADetectionSetsMarkingPageShowsAPictureWithItsMarks)
+{
+    const DemoSet &set = kDemoSets[0];
+    auto *page = static_cast<viewDataSetPgae *>(show(set));
+    TALVERO_WAIT_EQ(withPictures(page).size(), static_cast<size_t>(set.thumbnails), 30000);
+    DownloadPicInfo fruits;
+    for (QWidget *part : withPictures(page)) {
+        const DownloadPicInfo record = page->findPicInfo(static_cast<singleviewpart *>(part)->picID());
+        if (record.imgName == "fruits.jpg")
+            fruits = record;
+    }
+    ASSERT_EQ("fruits.jpg", fruits.imgName);
+    ASSERT_EQ(3u, fruits.marks.size());
+
+    CActiveLearnMarkWidget marking;
+    marking.resize(1400, 800);
+    marking.show();
+    marking.resetPage();
+    _DataSetVerInfo_ dataSet;
+    ASSERT_TRUE(CDataCenter::instance()->getDataSetByID(fruits.dataSetID, dataSet));
+    marking.setDataSetInfo(dataSet);
+    clienttest::settle();
+    marking.setPictureInfo(fruits);
+    clienttest::settle();
+    _DownloadPicInfo_ shown;
+    QString error;
+    marking.getMarkInfo(shown, error, false);
+    ASSERT_EQ(3u, shown.marks.size()) << error.toStdString();
+    std::set<std::string> labels;
+    for (const _PicMark_ &mark : shown.marks)
+        labels.insert(mark.markLabel.labelName);
+    EXPECT_EQ((std::set<std::string>{"橙子", "柠檬", "猕猴桃"}), labels);
+    CActiveLearnPictureWidget *picture = marking.pane()->pictureWidget();
+    picture->waitForDetail();
+    EXPECT_TRUE(looksReal(picture->grab().toImage()));
+}
+
+TEST_F(DemoMedia, ADemoVideoPlaysItsFrames)
+{
+    VidoraWidgetSink::install();
+    const DemoSet &set = kDemoSets[10];
+    auto *page = static_cast<VideoDataSetPage *>(show(set));
+    TALVERO_WAIT_EQ(withPictures(page).size(), static_cast<size_t>(set.thumbnails), 30000);
+    const DownloadPicInfo record =
+        page->findPicInfo(static_cast<singlevideopart *>(withPictures(page).front())->getPicID());
+    ASSERT_FALSE(record.videoInfo.cloudUrl.empty());
+    _DataSetVerInfo_ dataSet;
+    ASSERT_TRUE(CDataCenter::instance()->getDataSetByID(idOf(set.name), dataSet));
+
+    // As a click on the thumbnail opens it.
+    CPlayVideoWidget viewer;
+    viewer.resize(1280, 800);
+    viewer.show();
+    viewer.showPicture(dataSet, 1, {record});
+    const auto frame = [&viewer] {
+        for (const QWidget *widget : viewer.display()->findChildren<QWidget *>()) {
+            const QImage shown = VidoraWidgetSink::instance()->shownFrame(widget);
+            if (!shown.isNull())
+                return shown;
+        }
+        return QImage();
+    };
+    TALVERO_WAIT_TRUE(!frame().isNull(), 30000) << m_log->joined();
+    EXPECT_EQ(record.videoInfo.frameWidth, frame().width());
+    EXPECT_TRUE(looksReal(frame()));
+}
+
+} // namespace

@@ -1,0 +1,430 @@
+#include "FakeDemoData.h"
+
+#include "FakeContent.h"
+#include "FakeObjectStorage.h"
+#include "FakePictureStore.h"
+#include "FakePlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Named, not anonymous: the fake's sources are built as one unit, where
+// anonymous helpers of several files would meet.
+namespace fakedemodata {
+
+constexpr qint64 kMaxRecordsFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxMediaBytes = 64 * 1024 * 1024;
+constexpr int kToolTimeoutMs = 120000;
+// The demo shows ten seconds of each clip: enough to play, quick to
+// prepare. They start a second in, past the black frames some clips open
+// with, which would be their covers.
+const char kClipStart[] = "1";
+const char kClipSeconds[] = "10";
+
+bool fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::string randomKey()
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string key;
+    for (int i = 0; i < 16; ++i)
+        key += kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)];
+    return key;
+}
+
+bool isClipKind(int dataSetType)
+{
+    return dataSetType == 11 || dataSetType == 12;
+}
+
+bool readFile(const QString& path, std::string& bytes)
+{
+    QFile file(path);
+    if (file.size() > kMaxMediaBytes || !file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll().toStdString();
+    return !bytes.empty();
+}
+
+// A medium of the folder; Debian compresses some of its documentation
+// files, so "<name>.gz" serves as well.
+bool readMedium(const QString& folder, const QString& name, std::string& bytes)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path))
+        return readFile(path, bytes);
+    if (!QFileInfo::exists(path + QStringLiteral(".gz")))
+        return false;
+    QProcess gunzip;
+    gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), path + QStringLiteral(".gz")});
+    if (!gunzip.waitForFinished(kToolTimeoutMs) || gunzip.exitCode() != 0)
+        return false;
+    bytes = gunzip.readAllStandardOutput().toStdString();
+    return !bytes.empty();
+}
+
+// Width and height from a JPEG's frame header or a PNG's header chunk.
+bool pictureSize(const std::string& bytes, int& width, int& height, std::string& mimeType)
+{
+    const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() > 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+        width = (byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19);
+        height = (byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23);
+        mimeType = "image/png";
+        return width > 0 && height > 0;
+    }
+    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return false;
+    mimeType = "image/jpeg";
+    size_t at = 2;
+    while (at + 9 < bytes.size()) {
+        if (byte(at) != 0xFF) {
+            ++at;
+            continue;
+        }
+        const unsigned char marker = byte(at + 1);
+        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        const size_t length = (size_t(byte(at + 2)) << 8) | byte(at + 3);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            height = (byte(at + 5) << 8) | byte(at + 6);
+            width = (byte(at + 7) << 8) | byte(at + 8);
+            return width > 0 && height > 0;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+FakeTagNode makeNode(FakeState& state, const QJsonObject& object, std::map<std::string, std::string>& idsByName)
+{
+    FakeTagNode node;
+    node.id = state.nextId("L");
+    node.name = object.value(QStringLiteral("name")).toString().toStdString();
+    node.createTime = state.records.newCreateTime();
+    idsByName[node.name] = node.id;
+    for (const QJsonValue& child : object.value(QStringLiteral("children")).toArray())
+        node.children.push_back(makeNode(state, child.toObject(), idsByName));
+    return node;
+}
+
+// Gives a mark's names their ids; the names stay, as the reads give both.
+QJsonValue resolveMark(const QJsonValue& mark, const std::map<std::string, std::string>& idsByName)
+{
+    if (!mark.isObject())
+        return mark;
+    QJsonObject object = mark.toObject();
+    static const std::pair<const char*, const char*> kNamed[] = {
+        {"labelName", "labelTagId"}, {"labelSetName", "labelTagSetId"}, {"labelItemName", "labelTagItemId"}};
+    for (const auto& pair : kNamed) {
+        const auto found = idsByName.find(object.value(QLatin1String(pair.first)).toString().toStdString());
+        if (found != idsByName.end() && !object.contains(QLatin1String(pair.second)))
+            object.insert(QLatin1String(pair.second), QString::fromStdString(found->second));
+    }
+    return object;
+}
+
+bool fileUses(const FakeFile& file, const std::string& id)
+{
+    if (file.labelItemId == id || file.labelTagId == id)
+        return true;
+    for (const QJsonValue& mark : file.marks) {
+        const QJsonObject object = mark.toObject();
+        for (const char* key : {"labelTagId", "labelTagSetId", "labelTagItemId"}) {
+            if (object.value(QLatin1String(key)).toString().toStdString() == id)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool fileMarked(const FakeFile& file)
+{
+    return file.isTag == 3 && (!file.marks.isEmpty() || !file.labelItemId.empty());
+}
+
+void countNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
+{
+    for (FakeTagNode& node : nodes) {
+        node.fileNum = node.labelImgNum = node.fgImgNum = node.bgImgNum = 0;
+        for (const FakeFile& file : files) {
+            if (!fileUses(file, node.id))
+                continue;
+            ++node.fileNum;
+            node.labelImgNum += fileMarked(file) ? 1 : 0;
+            node.fgImgNum += file.imgType == 2 ? 1 : 0;
+            node.bgImgNum += file.imgType == 1 ? 1 : 0;
+        }
+        countNodes(node.children, files);
+    }
+}
+
+// One clip on its way to storage: transcoded to H.264 without B-frames
+// (what the client's upload converts to), then repackaged and encrypted by
+// Kolvex into the stream, its key-frame index, its totals and its cover. A
+// clip serves every demo file made of it.
+struct Clip
+{
+    QString source;
+    QString transcoded;
+    QString stream;
+    std::unique_ptr<QProcess> process;
+    // What Kolvex made.
+    std::string bytes;
+    std::string cover;
+    std::string videoInfo;
+    std::string frameInfo;
+    int width = 0;
+    int height = 0;
+};
+
+void startTranscode(Clip& clip)
+{
+    clip.process.reset(new QProcess);
+    clip.process->setProcessChannelMode(QProcess::MergedChannels);
+    // At least the 352x288 the platform takes, even sides for the encoder.
+    const QString scale = QStringLiteral("scale='max(352,trunc(iw/2)*2)':'max(288,trunc(ih/2)*2)'");
+    clip.process->start(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                         QStringLiteral("-y"), QStringLiteral("-ss"), QLatin1String(kClipStart),
+                         QStringLiteral("-i"), clip.source, QStringLiteral("-t"),
+                         QLatin1String(kClipSeconds), QStringLiteral("-an"), QStringLiteral("-vf"), scale,
+                         QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-c:v"),
+                         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                         QStringLiteral("-bf"), QStringLiteral("0"), QStringLiteral("-g"), QStringLiteral("25"),
+                         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip.transcoded});
+}
+
+void startRepackage(Clip& clip, const QString& kolvex, const std::string& key)
+{
+    clip.process.reset(new QProcess);
+    clip.process->start(kolvex, {QStringLiteral("3"), QString::fromStdString(key), QStringLiteral("2"),
+                                 clip.transcoded, clip.stream});
+}
+
+bool finished(Clip& clip)
+{
+    return clip.process->waitForFinished(kToolTimeoutMs) && clip.process->exitStatus() == QProcess::NormalExit
+           && clip.process->exitCode() == 0;
+}
+
+// Reads what Kolvex made; the totals give the summary and the size, the
+// index (one "frame offset time" line a key frame) the frame information.
+bool readClip(Clip& clip, std::string* error)
+{
+    std::string totals, index;
+    if (!readFile(clip.stream, clip.bytes) || !readFile(clip.stream + QStringLiteral("-jpeg.jpeg"), clip.cover)
+        || !readFile(clip.stream + QStringLiteral("-total.txt"), totals)
+        || !readFile(clip.stream + QStringLiteral("-index.txt"), index))
+        return fail(error, "Kolvex made no stream of " + clip.source.toStdString());
+    const QStringList facts = QString::fromStdString(totals).simplified().split(QLatin1Char(' '));
+    if (facts.size() < 6)
+        return fail(error, "unreadable totals of " + clip.source.toStdString());
+    clip.videoInfo = QString::fromStdString(totals).simplified().toStdString();
+    clip.width = facts.at(3).toInt();
+    clip.height = facts.at(4).toInt();
+    clip.frameInfo =
+        QString::fromStdString(index).trimmed().replace(QLatin1Char('\n'), QLatin1Char(',')).toStdString();
+    return true;
+}
+
+} // namespace fakedemodata
+
+std::string FakeDemoData::defaultMediaFolder()
+{
+    const QByteArray configured = qgetenv("TALVERO_DEMO_MEDIA");
+    if (!configured.isEmpty())
+        return configured.toStdString();
+    return "/usr/share/doc/opencv-doc/examples/data";
+}
+
+bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const Options& options, std::string* error)
+{
+    using namespace fakedemodata;
+    QFile recordsFile(QString::fromStdString(options.dataFolder + "/records.json"));
+    if (!recordsFile.exists())
+        return true;
+    if (recordsFile.size() > kMaxRecordsFileBytes || !recordsFile.open(QIODevice::ReadOnly))
+        return fail(error, "cannot read records.json");
+    const QJsonObject root = QJsonDocument::fromJson(recordsFile.readAll()).object();
+    const QString media = QString::fromStdString(options.mediaFolder.empty() ? defaultMediaFolder()
+                                                                             : options.mediaFolder);
+    const QString work = QString::fromStdString(options.dataFolder) + QStringLiteral("/media");
+    if (!QDir().mkpath(work))
+        return fail(error, "cannot make " + work.toStdString());
+
+    std::map<QString, std::unique_ptr<Clip>> clips;  // by medium
+    struct Picture
+    {
+        int dataSetId;
+        FakeFile file;
+        std::string content;
+        Clip* clip;  // a video's; null for a picture
+    };
+    std::vector<Picture> pictures;
+    // One key for every video, as the client's upload keeps one an account.
+    const std::string videoKey = randomKey();
+    std::vector<int> dataSetIds;
+
+    for (const QJsonValue& entry : root.value(QStringLiteral("dataSets")).toArray()) {
+        const QJsonObject object = entry.toObject();
+        FakeDataSet set;
+        std::map<std::string, std::string> idsByName;
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            FakeRecords& records = fake.state().records;
+            set.id = records.newId();
+            set.name = object.value(QStringLiteral("name")).toString().toStdString();
+            set.dataSetType = object.value(QStringLiteral("dataSetType")).toInt();
+            set.hybridType = object.value(QStringLiteral("hybridType")).toInt(1);
+            set.nature = object.value(QStringLiteral("subDataSetType")).toInt();
+            set.taggingMode = object.value(QStringLiteral("taggingMode")).toInt(1);
+            set.dataSetStatus = object.value(QStringLiteral("dataSetStatus")).toInt(1);
+            set.createTime = records.newCreateTime();
+            FakeDataSetContent& content = FakeContent::of(fake.state()).dataSets[set.id];
+            for (const QJsonValue& label : object.value(QStringLiteral("labels")).toArray())
+                content.labels.push_back(makeNode(fake.state(), label.toObject(), idsByName));
+            records.dataSets.insert(records.dataSets.begin(), set);
+        }
+        dataSetIds.push_back(set.id);
+
+        for (const QJsonValue& fileEntry : object.value(QStringLiteral("files")).toArray()) {
+            const QJsonObject fileObject = fileEntry.toObject();
+            const QString name = fileObject.value(QStringLiteral("media")).toString();
+            FakeFile file;
+            {
+                std::lock_guard<std::mutex> lock(fake.state().mutex);
+                file.id = fake.state().nextId("F");
+            }
+            file.name = QFileInfo(name).fileName().toStdString();
+            file.key = randomKey();
+            file.imgType = fileObject.value(QStringLiteral("imgType")).toInt();
+            const auto label = idsByName.find(fileObject.value(QStringLiteral("label")).toString().toStdString());
+            if (label != idsByName.end())
+                file.labelItemId = label->second;
+            for (const QJsonValue& mark : fileObject.value(QStringLiteral("marks")).toArray())
+                file.marks.append(resolveMark(mark, idsByName));
+            if (!file.marks.isEmpty())
+                file.labelTagId = file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString()
+                                      .toStdString();
+            const bool marked = !file.marks.isEmpty() || !file.labelItemId.empty()
+                                || fileObject.value(QStringLiteral("marked")).toBool();
+            file.isTag = marked ? 3 : 2;
+
+            if (isClipKind(set.dataSetType)) {
+                std::unique_ptr<Clip>& clip = clips[name];
+                if (!clip) {
+                    clip.reset(new Clip);
+                    clip->source = media + QLatin1Char('/') + name;
+                    const QString stem = work + QLatin1Char('/') + QFileInfo(name).completeBaseName();
+                    clip->transcoded = stem + QStringLiteral(".mp4");
+                    clip->stream = stem + QStringLiteral("-stream.mp4");
+                    if (!QFileInfo::exists(clip->source))
+                        return fail(error, "missing medium " + clip->source.toStdString()
+                                               + " (Debian's opencv-doc; bash scripts/setup installs it)");
+                }
+                file.key = videoKey;
+                // Stored as the MP4 stream it became.
+                file.name = QFileInfo(name).completeBaseName().toStdString() + ".mp4";
+                pictures.push_back(Picture{set.id, file, std::string(), clip.get()});
+                continue;
+            }
+            Picture picture{set.id, file, std::string(), nullptr};
+            std::string bytes;
+            std::string mimeType;
+            if (!readMedium(media, name, bytes))
+                return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
+                                       + " (Debian's opencv-doc; bash scripts/setup installs it)");
+            if (!pictureSize(bytes, picture.file.width, picture.file.height, mimeType))
+                return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
+            picture.content = FakePictureStore::encipher(bytes, file.key, mimeType);
+            pictures.push_back(std::move(picture));
+        }
+    }
+
+    // The clips in parallel: both tools take a few seconds each.
+    for (auto& entry : clips)
+        startTranscode(*entry.second);
+    for (auto& entry : clips) {
+        Clip& clip = *entry.second;
+        if (!finished(clip))
+            return fail(error, "ffmpeg could not transcode " + clip.source.toStdString() + ": "
+                                   + clip.process->readAll().toStdString());
+        startRepackage(clip, QString::fromStdString(options.kolvexProgram), videoKey);
+    }
+    for (auto& entry : clips) {
+        if (!finished(*entry.second))
+            return fail(error, "Kolvex could not repackage " + entry.second->source.toStdString());
+        if (!readClip(*entry.second, error))
+            return false;
+    }
+
+    // In the order of records.json.
+    for (Picture& picture : pictures) {
+        if (const Clip* clip = picture.clip) {
+            picture.file.videoInfo = clip->videoInfo;
+            picture.file.frameInfo = clip->frameInfo;
+            picture.file.width = clip->width;
+            picture.file.height = clip->height;
+            picture.file.objectKey = "videos/" + picture.file.id + ".mp4";
+            picture.content = clip->bytes;
+            if (!storage.putObject(picture.file.objectKey + ".jpeg",
+                                   FakePictureStore::encipher(clip->cover, picture.file.key)))
+                return fail(error, "cannot store a cover");
+        }
+        if (!FakePictureStore::add(fake, storage, picture.dataSetId, picture.file, picture.content))
+            return fail(error, "cannot store " + picture.file.name);
+    }
+
+    std::lock_guard<std::mutex> lock(fake.state().mutex);
+    for (int id : dataSetIds) {
+        FakeDataSet* set = fake.state().records.findDataSet(id);
+        FakeDataSetContent& content = FakeContent::of(fake.state()).dataSets[id];
+        countNodes(content.labels, content.files);
+        set->fileNum = static_cast<int>(content.files.size());
+        set->labelNums = static_cast<int>(content.labels.size());
+        set->labelImgNums = static_cast<int>(std::count_if(content.files.begin(), content.files.end(), fileMarked));
+    }
+    return true;
+}
+
+std::unique_ptr<FakeObjectStorage> FakeDemoData::start(FakePlatform& fake, const Options& options, std::string* error)
+{
+    using fakedemodata::fail;
+    FakeObjectStorage::Options storageOptions;
+    storageOptions.folder = options.dataFolder + "/objects";
+    if (!QDir().mkpath(QString::fromStdString(storageOptions.folder))) {
+        fail(error, "cannot make " + storageOptions.folder);
+        return nullptr;
+    }
+    std::unique_ptr<FakeObjectStorage> storage(new FakeObjectStorage(fake, storageOptions));
+    std::string reason;
+    if (!storage->start(&reason)) {
+        fail(error, "object storage: " + reason);
+        return nullptr;
+    }
+    if (!layOut(fake, *storage, options, &reason)) {
+        fail(error, "demo data: " + reason);
+        return nullptr;
+    }
+    return storage;
+}
