@@ -1,8 +1,8 @@
 // The main window with its real canvas (on FakeMRK) and task list: a box the
 // user drew and never stored reaches the Result JSON on every way out
-// (SIGTERM, removing the task with "是", closing), a final save that fails
-// keeps the tool open, and keys typed into the file chooser are text, not
-// hot keys.
+// (SIGTERM, a worker thread's crash, removing the task with "是", closing),
+// a final save that fails keeps the tool open, and keys typed into the file
+// chooser are text, not hot keys.
 #include "CDlgShow.h"
 #include "CPlayWnd.h"
 #include "CalibInfoManager.h"
@@ -40,9 +40,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace save_paths_test {
 
@@ -208,6 +210,25 @@ TEST_F(SavePaths, SigtermWritesTheBoxStillOnlyOnTheCanvas)
     EXPECT_EQ(0, QCoreApplication::exec());
     ConnectLastChanceSaves(&saver, nullptr);
     EXPECT_EQ(1, targetsInFile(resultOf(QStringLiteral("media/term.png"))));
+}
+
+// A crash of a worker thread: the GUI thread is sound and stores its
+// canvases before the failing thread writes the records.
+TEST_F(SavePaths, AWorkerThreadsCrashWritesTheBoxStillOnlyOnTheCanvas)
+{
+    openThroughTaskList(QStringLiteral("media/crash.png"));
+    drawBox();
+    ConnectLastChanceSaves(nullptr, window.get());
+    SetCrashBoxEnabled(false);
+    std::atomic<bool> handled{false};
+    std::thread worker([&handled] {
+        OnUnhandledException(SIGSEGV, nullptr);
+        handled = true;
+    });
+    TALVERO_WAIT_TRUE(handled.load(), 10000);
+    worker.join();
+    ConnectLastChanceSaves(nullptr, nullptr);
+    EXPECT_EQ(1, targetsInFile(resultOf(QStringLiteral("media/crash.png"))));
 }
 
 TEST_F(SavePaths, RemovingTheOpenTaskWithYesSavesTheBoxOnTheCanvas)
