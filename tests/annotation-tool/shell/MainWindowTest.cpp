@@ -12,6 +12,7 @@
 #include "HotKeyDispatcher.h"
 #include "KeyModifiers.h"
 #include "KeyStateTracker.h"
+#include "ModalAnswers.h"
 #include "MarquellVersion.h"
 #include "NoticeProbe.h"
 #include "RecordingSaveQueue.h"
@@ -47,32 +48,6 @@
 #include <mutex>
 
 namespace main_window_test {
-
-// Answers every modal box by the button with the text; keeps the texts.
-struct ModalAnswer
-{
-    explicit ModalAnswer(const QString &button)
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, button] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == answered)
-                return;
-            for (QAbstractButton *candidate : box->buttons()) {
-                if (candidate->text() == button) {
-                    answered = box;
-                    asked.append(box->windowTitle() + QLatin1Char('|') + box->text());
-                    candidate->click();
-                    return;
-                }
-            }
-        });
-        timer.start();
-    }
-    QTimer timer;
-    QStringList asked;
-    QPointer<QMessageBox> answered;
-};
 
 struct MainWindow : ::testing::Test
 {
@@ -246,7 +221,7 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
 {
     auto window = makeWindow();
     {
-        ModalAnswer no(QStringLiteral("否"));
+        ModalAnswers no(QStringLiteral("否"));
         EXPECT_FALSE(window->close());
         EXPECT_EQ(QStringList{QStringLiteral("提示|确认退出？")}, no.asked);
     }
@@ -259,7 +234,7 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
                                                                   path(QStringLiteral("Result/a.json"))));
     TALVERO_WAIT_TRUE(writer.isWriting(), 5000);
     {
-        ModalAnswer yes(QStringLiteral("是"));
+        ModalAnswers yes(QStringLiteral("是"));
         EXPECT_FALSE(window->close());
         EXPECT_EQ(1, yes.asked.size());
     }
@@ -275,7 +250,7 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
     // A second close while waiting asks again and keeps the one dialog.
     CloseWaitDlg *dialog = window->WaitDialog();
     {
-        ModalAnswer no(QStringLiteral("否"));
+        ModalAnswers no(QStringLiteral("否"));
         window->close();
         EXPECT_EQ(1, no.asked.size());
     }
@@ -313,7 +288,7 @@ TEST_F(MainWindow, ASaveTheQueueRefusesHidesTheNoticeAndTheWindowStays)
     refusing.setRefuse(true);
     store->SetSaveTaskQueue(&refusing);
     {
-        ModalAnswer yes(QStringLiteral("是"));
+        ModalAnswers yes(QStringLiteral("是"));
         EXPECT_FALSE(window->close());
         EXPECT_EQ(1, yes.asked.size());
     }
@@ -327,7 +302,7 @@ TEST_F(MainWindow, ASaveTheQueueRefusesHidesTheNoticeAndTheWindowStays)
     // Once the save is taken, the same close ends the program.
     store->SetSaveTaskQueue(SaveCalibInfoTaskManager::GetInstance());
     {
-        ModalAnswer yes(QStringLiteral("是"));
+        ModalAnswers yes(QStringLiteral("是"));
         window->close();
     }
     TALVERO_WAIT_EQ(quits, 1, 5000);

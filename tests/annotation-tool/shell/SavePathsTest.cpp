@@ -15,6 +15,7 @@
 #include "FileListWidget.h"
 #include "HotKeyDispatcher.h"
 #include "MarquellMain.h"
+#include "ModalAnswers.h"
 #include "SaveCalibInfoTaskManager.h"
 #include "ScopedRunEnvironment.h"
 #include "SettingsStore.h"
@@ -47,35 +48,6 @@
 #include <thread>
 
 namespace save_paths_test {
-
-// Answers every modal message box by the first of the buttons named;
-// keeps "title|text" of each.
-struct Answers
-{
-    explicit Answers(QStringList buttons)
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, buttons] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == answered)
-                return;
-            for (const QString &name : buttons) {
-                for (QAbstractButton *button : box->buttons()) {
-                    if (button->text().remove(QLatin1Char('&')) == name) {
-                        answered = box;
-                        asked.append(box->windowTitle() + QLatin1Char('|') + box->text());
-                        button->click();
-                        return;
-                    }
-                }
-            }
-        });
-        timer.start();
-    }
-    QTimer timer;
-    QStringList asked;
-    QPointer<QMessageBox> answered;
-};
 
 // The application's key routing, for a test program without the tool's
 // application object: every event reaches the filter before delivery.
@@ -238,7 +210,7 @@ TEST_F(SavePaths, RemovingTheOpenTaskWithYesSavesTheBoxOnTheCanvas)
     FileListWidget *list = window->TaskList()->GetListWidget();
     list->setCurrentRow(0);
     {
-        Answers yes({QStringLiteral("是")});
+        ModalAnswers yes({QStringLiteral("是")});
         QTest::mouseClick(window->TaskList()->findChild<QPushButton *>(QStringLiteral("pBtnDel")), Qt::LeftButton);
         EXPECT_EQ(QStringList{QStringLiteral("提示|是否保存标定信息？")}, yes.asked);
     }
@@ -262,7 +234,7 @@ TEST_F(SavePaths, AFinalSaveThatFailsKeepsTheToolOpenUntilAnotherCloseWrites)
     }
     const QString result = resultOf(QStringLiteral("blocked/pic.png"));
     {
-        Answers answers({QStringLiteral("是"), QStringLiteral("OK")});
+        ModalAnswers answers({QStringLiteral("是"), QStringLiteral("OK")});
         window->close();
         TALVERO_WAIT_EQ(answers.asked.size(), 2, 10000);
         EXPECT_EQ(QStringLiteral("提示|标定结果保存失败\n") + QDir::toNativeSeparators(result), answers.asked.value(1));
@@ -277,7 +249,7 @@ TEST_F(SavePaths, AFinalSaveThatFailsKeepsTheToolOpenUntilAnotherCloseWrites)
     // The user mends the folder; quitting asks again and writes the record.
     ASSERT_TRUE(QFile::remove(blocker));
     {
-        Answers answers({QStringLiteral("是"), QStringLiteral("OK")});
+        ModalAnswers answers({QStringLiteral("是"), QStringLiteral("OK")});
         window->close();
         TALVERO_WAIT_EQ(quits, 1, 10000);
         EXPECT_EQ(QStringList{QStringLiteral("提示|确认退出？")}, answers.asked);
