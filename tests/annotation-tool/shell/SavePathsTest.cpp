@@ -14,6 +14,7 @@
 #include "FileList.h"
 #include "FileListWidget.h"
 #include "HotKeyDispatcher.h"
+#include "MainWindowFixture.h"
 #include "MarquellMain.h"
 #include "ModalAnswers.h"
 #include "SaveCalibInfoTaskManager.h"
@@ -95,26 +96,17 @@ int targetsInFile(const QString &path)
     return targets;
 }
 
-struct SavePaths : ::testing::Test
+struct SavePaths : MainWindowFixture
 {
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        MainWindowFixture::SetUp();
         FakeMRK::reset();
-        previousFolder = QDir::currentPath();
-        QDir().mkpath(path(QStringLiteral("work")));
-        QDir().mkpath(path(QStringLiteral("program")));
-        QDir::setCurrent(path(QStringLiteral("work")));
-        environment = std::make_unique<ScopedRunEnvironment>(path(QStringLiteral("program")));
-        CalibInfoManager::GetInstance()->SetSaveTaskQueue(SaveCalibInfoTaskManager::GetInstance());
         {
             LockedSettingValues settings;
             settings->stCalibOpt.IDMode = 0;
-            settings->stCalibOpt.FramesNumIndex = 0;
         }
-        window = std::make_unique<CalibrateMianWnd>();
-        window->SetQuitFunction([this] { ++quits; });
-        ASSERT_TRUE(window->Init());
+        window = makeWindow();
     }
     void TearDown() override
     {
@@ -123,9 +115,8 @@ struct SavePaths : ::testing::Test
         if (!openedMedia.isEmpty())
             CalibInfoManager::GetInstance()->RemoveCalibInfo(openedMedia, false);
         FakeMRK::reset();
-        QDir::setCurrent(previousFolder);
+        MainWindowFixture::TearDown();
     }
-    QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
     CPlayWnd *canvas() const { return window->Canvas()->GetPlayWnd(0); }
 
     // A picture added through the task list; it opens by itself in canvas 0.
@@ -159,12 +150,8 @@ struct SavePaths : ::testing::Test
         return media.path() + QStringLiteral("/Result/") + media.completeBaseName() + QStringLiteral(".json");
     }
 
-    QTemporaryDir dir;
-    QString previousFolder;
     QString openedMedia;
-    std::unique_ptr<ScopedRunEnvironment> environment;
     std::unique_ptr<CalibrateMianWnd> window;
-    int quits = 0;
 };
 
 TEST_F(SavePaths, SigtermWritesTheBoxStillOnlyOnTheCanvas)
