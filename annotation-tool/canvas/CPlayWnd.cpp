@@ -362,7 +362,7 @@ bool CPlayWnd::OpenSequence(SingleFileInfo *pFileInfo)
 
 // ---- Closing -----------------------------------------------------------------------
 
-QString CPlayWnd::resultPathOf() const
+QString CPlayWnd::ResultPath() const
 {
     if (!m_pFileInfo || m_pFileInfo->nIsFolderFile != 1)
         return QString();
@@ -388,12 +388,12 @@ bool CPlayWnd::Close()
         qWarning("CPlayWnd::Close() JudgeTargetProperty failed");
         return false;
     }
-    if (!SaveTargetInfoToMemory())
-        qWarning("Close: SaveTargetInfoToMemory failed");
+    // The shown frame is stored and the record written through the save
+    // path every other save takes.
+    if (!SaveCurrentFile())
+        return false;
     EndRectification();
     m_pLoadDrawControl->ShowBlack();
-    if (!m_pStore->RequestSave(m_pFileInfo->strMediaPath, resultPathOf()))
-        return false;
     m_strFrame.clear();
     m_nTimeStamp = 0;
     m_pFileInfo = nullptr;

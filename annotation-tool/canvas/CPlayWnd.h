@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPair>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -100,7 +101,15 @@ public:
     bool SaveTargetInfoToMemory();
     bool LoadCaliFrameInfoFromMemory(const QString &frameText);
     bool JudgeTargetProperty();
+    // The save command and the auto-save: through the window, which stores
+    // every canvas of the record before it is written.
     bool SaveCurrentFile();
+    // Stores the shown frame and asks for the record to be written to
+    // ResultPath(), this canvas alone (a window of one canvas).
+    bool StoreAndRequestSave();
+    // The annotation file a save names: empty (the store's own choice) but
+    // for a folder file.
+    QString ResultPath() const;
     void UpdateTargetInfoList();
     bool DeleteSelected();
     bool Undo();
@@ -220,7 +229,6 @@ private:
     bool OpenDroppedFile(const QString &path);
     void LoadDecodedFrame(const MRK_FRAME_DATA &frame);
     bool LoadCaliFrameInfoFromFrame(const MRK_FRAME_DATA &frame);
-    QString resultPathOf() const;
     void stopAutoSave();
 
     // Templates: the control, the creation dialog and their connections.
@@ -304,4 +312,8 @@ private:
     // frame names the frame before the player delivered it).
     bool m_bFrameLoaded = false;
     QSize m_frameSize;
+    // The frame events of the shown frame that the template control took as
+    // its placed templates: storing the frame writes those anew (or drops
+    // them), every other event and rule of the stored frame is kept.
+    QSet<int> m_setTemplateEvents;
 };

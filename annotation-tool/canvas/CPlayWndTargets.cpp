@@ -7,6 +7,7 @@
 #include "History.h"
 #include "KeyStateTracker.h"
 #include "NonModalMessageBox.h"
+#include "PlayWndHost.h"
 #include "SettingsStore.h"
 #include "ShapeIdCounter.h"
 #include "TargetModel.h"
@@ -397,6 +398,7 @@ void CPlayWnd::UpdateHint(int targetID)
 
 bool CPlayWnd::ClearTargets()
 {
+    m_setTemplateEvents.clear();
     if (m_pTemplateControl)
         m_pTemplateControl->Clear();
     return !m_pTargetModelControl || m_pTargetModelControl->ClearModels();
@@ -413,6 +415,10 @@ bool CPlayWnd::LoadFrameInfo(const Brannock::clsFrameInfo &frame, int width, int
         return false;
     if (m_pTemplateControl && !m_pTemplateControl->LoadTemplatesFromFrame(&frame))
         return false;
+    if (m_pTemplateControl) {
+        const QList<int> placed = m_pTemplateControl->PlacedTemplates().keys();
+        m_setTemplateEvents = QSet<int>(placed.begin(), placed.end());
+    }
     // Loaded shapes took new IDs; a shape the engine numbers next must not
     // reuse one of them.
     RefreshShapes();
@@ -477,12 +483,18 @@ bool CPlayWnd::SaveTargetInfoToMemory()
 {
     if (!m_pLoadDrawControl || !m_pFileInfo)
         return false;
+    // A straightening that cannot be taken back keeps the picture
+    // straightened; the frame's edits are stored all the same (a store that
+    // refused them would lose them at the close) and the user is told.
+    bool takenBack = true;
     if (m_bRectified) {
-        if (!ReRectify()) {
+        if (ReRectify()) {
+            m_bRectified = 0;
+        } else {
             qDebug("SaveTargetInfoToMemory : ReRectify Failed!");
-            return false;
+            NonModalMessageBox::ShowMessage(QStringLiteral("尺寸校正无法还原，本帧的标定已按校正后的位置保存，请检查！"));
+            takenBack = false;
         }
-        m_bRectified = 0;
     }
     ulong frameNumber = 0;
     switch (m_pFileInfo->nMediaType) {
@@ -523,10 +535,28 @@ bool CPlayWnd::SaveTargetInfoToMemory()
     frame.OsdTime = m_llAbsTime;
     if (!m_pTargetModelControl->ConvetToFrameInfo(&frame))
         return false;
-    if (m_pTemplateControl && !m_pTemplateControl->SaveTemplatesToFrame(&frame))
-        return false;
+    // The store replaces the whole frame: the rules and the events the canvas
+    // does not own (read from an annotation file, made elsewhere) go back in.
+    Brannock::clsFrameInfo stored;
+    if (m_pStore->GetFrameInfo(m_pFileInfo->strMediaPath, m_nWndIndex, m_strFrame, stored)) {
+        frame.mapRules = stored.mapRules;
+        for (const auto &event : stored.mapFrameEvents) {
+            if (!m_setTemplateEvents.contains(event.first))
+                frame.mapFrameEvents.insert(event);
+        }
+        if (frame.PropertyPages.empty())
+            frame.PropertyPages = stored.PropertyPages;
+    }
+    if (m_pTemplateControl) {
+        // What is written now is the canvas's own at the next store too.
+        const QList<int> placed = m_pTemplateControl->PlacedTemplates().keys();
+        if (!m_pTemplateControl->SaveTemplatesToFrame(&frame))
+            return false;
+        m_setTemplateEvents.unite(QSet<int>(placed.begin(), placed.end()));
+    }
     const int targets = static_cast<int>(frame.mapTargets.size());
-    const bool removed = targets == 0 && !IsSaveEmptyFrame();
+    const bool removed =
+        targets == 0 && frame.mapFrameEvents.empty() && frame.mapRules.empty() && !IsSaveEmptyFrame();
     if (!removed) {
         if (!m_pStore->SetFrameInfo(m_pFileInfo->strMediaPath, m_nWndIndex, frame))
             return false;
@@ -537,14 +567,24 @@ bool CPlayWnd::SaveTargetInfoToMemory()
         emit Sig_UpdateCalibInfoItem(frameNumber, targets, removed);
     if (m_pFramePage && !m_pFramePage->PropertyPageName.empty())
         m_pStore->SetFramePropertyPage(m_pFileInfo->strMediaPath, m_nWndIndex, m_strFrame, m_pFramePage);
-    return true;
+    return takenBack;
 }
 
 bool CPlayWnd::SaveCurrentFile()
 {
-    if (!hasValidFile() || !SaveTargetInfoToMemory())
+    if (!hasValidFile())
         return false;
-    return m_pStore->RequestSave(m_pFileInfo->strMediaPath, resultPathOf());
+    return m_pHost ? m_pHost->SaveRecordOf(*this) : StoreAndRequestSave();
+}
+
+bool CPlayWnd::StoreAndRequestSave()
+{
+    if (!hasValidFile())
+        return false;
+    // A frame that could not be stored has said so; the record is written
+    // all the same with what the store holds.
+    SaveTargetInfoToMemory();
+    return m_pStore->RequestSave(m_pFileInfo->strMediaPath, ResultPath());
 }
 
 void CPlayWnd::On_DeleteFrameInfo(ulong lFrameID)

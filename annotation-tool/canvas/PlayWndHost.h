@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class CPlayWnd;
+
 // What a canvas needs of the play and annotation window that holds it. The
 // window implements it and hands itself to each of its canvases.
 class PlayWndHost
@@ -15,4 +17,9 @@ public:
     // A yes/no question about the canvas's file ("是" / "否", "是" the
     // default); true for "是".
     virtual bool AskYesNo(const QString &title, const QString &text) = 0;
+    // The save command, the auto-save and closing: the window stores the
+    // shown frame of every canvas that holds the canvas's record, then asks
+    // for the record to be written. A window of one canvas may let the
+    // canvas store and ask itself (CPlayWnd::StoreAndRequestSave).
+    virtual bool SaveRecordOf(CPlayWnd &canvas) = 0;
 };

@@ -11,6 +11,7 @@
 #include "ToolDlg.h"
 
 #include <QGridLayout>
+#include <QMap>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -533,10 +534,44 @@ void CDlgShow::ShowFileInTimeline(SingleFileInfo *pFileInfo)
 bool CDlgShow::On_SaveTargetInfo()
 {
     for (CPlayWnd *wnd : m_pPlayWnds) {
-        if (wnd)
+        if (wnd && wnd->GetFileInfo())
             wnd->SaveTargetInfoToMemory();
     }
     return true;
+}
+
+bool CDlgShow::StoreAndWrite(WriteMode mode, const QString &onlyMedia)
+{
+    // Several canvases may show one record (the media of a folder entry, one
+    // channel each): all of them store before that record is written.
+    QMap<QString, QString> records; // media path -> result path
+    for (CPlayWnd *wnd : m_pPlayWnds) {
+        SingleFileInfo *file = wnd ? wnd->GetFileInfo() : nullptr;
+        if (!file || file->nIsValid != 1 || (!onlyMedia.isEmpty() && file->strMediaPath != onlyMedia))
+            continue;
+        wnd->SaveTargetInfoToMemory();
+        if (!records.contains(file->strMediaPath))
+            records.insert(file->strMediaPath, wnd->ResultPath());
+    }
+    CalibInfoManager *store = Store();
+    if (mode == WriteMode::AtOnce) {
+        store->SaveAllCalibInfoLocked();
+        return true;
+    }
+    if (!onlyMedia.isEmpty() && !records.contains(onlyMedia))
+        records.insert(onlyMedia, QString());
+    bool all = true;
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+        if (!store->RequestSave(it.key(), it.value()))
+            all = false;
+    }
+    return all;
+}
+
+bool CDlgShow::SaveRecordOf(CPlayWnd &canvas)
+{
+    SingleFileInfo *file = canvas.GetFileInfo();
+    return file && StoreAndWrite(WriteMode::Queued, file->strMediaPath);
 }
 
 // ---- Queries ------------------------------------------------------------------------------

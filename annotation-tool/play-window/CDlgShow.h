@@ -61,6 +61,21 @@ public:
     TemplateInfoList *GetTemplateInfoList() const;
 
     // ---- Files (for the main window) --------------------------------------------
+    // How StoreAndWrite writes once the canvases stored their frames.
+    enum class WriteMode
+    {
+        Queued, // one save request per record, written by the save thread
+        AtOnce, // every record of the store, written now on this thread
+    };
+    // The one way annotations reach their files (save command, auto-save,
+    // closing, removing a task, SIGTERM): every canvas with a file (only
+    // those showing `onlyMedia` when it is given) stores the targets of its
+    // shown frame into the annotation store, then the records are written.
+    // A canvas that cannot store its frame says so itself and the rest is
+    // still written: what the store holds is never worse than the file.
+    // Queued asks for the canvases' records (and `onlyMedia`, also when no
+    // canvas shows it); false when a request was refused.
+    bool StoreAndWrite(WriteMode mode, const QString &onlyMedia = QString());
     // Closes the canvas's file with saving and opens the given one in it.
     bool OpenFileInWnd(int nIndex, SingleFileInfo *pFileInfo);
     // Closes every canvas's file with saving; false (files left open) when
@@ -89,6 +104,7 @@ public:
     // ---- PlayWndHost (canvases) ------------------------------------------------
     bool HasToolBar() const override { return m_pToolWnd != nullptr; }
     bool AskYesNo(const QString &title, const QString &text) override;
+    bool SaveRecordOf(CPlayWnd &canvas) override;
 
 signals:
     void Sig_FileEnd(int nPlayWndIndex);

@@ -1,6 +1,7 @@
 #include "CalibrateMianWnd.h"
 
 #include "CDlgShow.h"
+#include "CalibInfoManager.h"
 #include "CapTaskManager.h"
 #include "CloseWaitDlg.h"
 #include "DockWndEx.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -172,6 +174,7 @@ bool CalibrateMianWnd::ConnectSignals()
     connect(m_pFileList, &FileList::Sig_StartPlay, this, &CalibrateMianWnd::On_OpenFile);
     connect(m_pFileList, &FileList::Sig_DeleteFile, this, &CalibrateMianWnd::On_DeleteFile);
     connect(m_pFileList, &FileList::Sig_CloseFile, this, &CalibrateMianWnd::On_CloseFile);
+    connect(m_pFileList, &FileList::Sig_SaveFile, this, &CalibrateMianWnd::On_SaveFile);
     connect(this, &CalibrateMianWnd::Sig_SetFileOpenStatus, m_pFileList, &FileList::Sig_SetOpenStatus);
     connect(this, &CalibrateMianWnd::Sig_CalibHotKey, m_pDlgShow, &CDlgShow::On_CalibHotKey);
     connect(m_pFileList, &FileList::Sig_UpdateFramesNum, this, &CalibrateMianWnd::On_CurWndSet);
@@ -232,6 +235,11 @@ bool CalibrateMianWnd::On_DeleteFile()
 bool CalibrateMianWnd::On_CloseFile()
 {
     return m_pDlgShow->SaveAndCloseAll();
+}
+
+bool CalibrateMianWnd::On_SaveFile(QString strPath)
+{
+    return m_pDlgShow->StoreAndWrite(CDlgShow::WriteMode::Queued, strPath);
 }
 
 void CalibrateMianWnd::On_CurWndSet(int nNum)
@@ -298,19 +306,51 @@ void CalibrateMianWnd::timerEvent(QTimerEvent *event)
 
 void CalibrateMianWnd::PollExit()
 {
-    std::lock_guard<std::mutex> lock(m_exitMutex);
-    if (!SaveCalibInfoTaskManager::GetInstance()->IsAllDone() || !CapTaskManager::GetInstance()->IsAllDone())
-        return;
-    SaveCalibInfoThread *saveThread = SaveCalibInfoTaskManager::GetInstance()->GetThread();
-    if (saveThread)
-        saveThread->requestInterruption();
-    if (saveThread && saveThread->isRunning())
-        return;
-    if (m_exitPollTimer != 0) {
-        killTimer(m_exitPollTimer);
-        m_exitPollTimer = 0;
+    QStringList failedFiles;
+    {
+        std::lock_guard<std::mutex> lock(m_exitMutex);
+        SaveCalibInfoTaskManager *saves = SaveCalibInfoTaskManager::GetInstance();
+        if (!saves->IsAllDone() || !CapTaskManager::GetInstance()->IsAllDone())
+            return;
+        // A final save that failed leaves the annotations only in memory:
+        // the tool stays so that the user can mend the folder and close again.
+        m_failedSaves = saves->FailedSaves(m_closeDoneMark);
+        if (m_failedSaves.isEmpty()) {
+            SaveCalibInfoThread *saveThread = saves->GetThread();
+            if (saveThread)
+                saveThread->requestInterruption();
+            if (saveThread && saveThread->isRunning())
+                return;
+        }
+        if (m_exitPollTimer != 0) {
+            killTimer(m_exitPollTimer);
+            m_exitPollTimer = 0;
+        }
+        for (const auto &failed : qAsConst(m_failedSaves))
+            failedFiles.append(QDir::toNativeSeparators(failed.second));
     }
-    m_quit();
+    if (failedFiles.isEmpty()) {
+        m_quit();
+        return;
+    }
+    if (m_pWaitDlg)
+        m_pWaitDlg->hide();
+    QMessageBox::critical(this, QStringLiteral("提示"),
+                          QStringLiteral("标定结果保存失败\n") + failedFiles.join(QLatin1Char('\n')));
+}
+
+void CalibrateMianWnd::StoreAndWriteAll()
+{
+    if (m_pDlgShow)
+        m_pDlgShow->StoreAndWrite(CDlgShow::WriteMode::AtOnce);
+    else
+        CalibInfoManager::GetInstance()->SaveAllCalibInfoLocked();
+}
+
+void CalibrateMianWnd::StoreCanvases()
+{
+    if (m_pDlgShow)
+        m_pDlgShow->On_SaveTargetInfo();
 }
 
 void CalibrateMianWnd::closeEvent(QCloseEvent *event)
@@ -334,12 +374,21 @@ void CalibrateMianWnd::closeEvent(QCloseEvent *event)
     m_pWaitDlg->show();
     QCoreApplication::processEvents();
 
+    m_closeDoneMark = SaveCalibInfoTaskManager::GetInstance()->DoneCount();
     if (!m_pDlgShow->SaveAndCloseAll()) {
         // A play window refused (a target's properties are incomplete): the
         // tool keeps running and the user mends it.
         m_pWaitDlg->hide();
         return;
     }
+    // The files whose save failed at the last close are no longer on a
+    // canvas: their records wait in the store and are asked for again.
+    for (const auto &failed : qAsConst(m_failedSaves)) {
+        // The user may have removed what stood in the folder's way.
+        QDir().mkpath(QFileInfo(failed.second).path());
+        CalibInfoManager::GetInstance()->RequestSave(failed.first, failed.second);
+    }
+    m_failedSaves.clear();
     if (m_exitPollTimer == 0)
         m_exitPollTimer = startTimer(kExitPollIntervalMs);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <mutex>
@@ -50,7 +53,15 @@ public:
     // event loop's exit with 0. Tests that must keep their loop replace it.
     void SetQuitFunction(std::function<void()> quit) { m_quit = std::move(quit); }
     // One pass of the exit poll (normally every 500 ms after a confirmed close).
+    // When a save of the close failed, the tool stays: the poll stops, the
+    // notice goes and "标定结果保存失败" names the files; the next close
+    // asks for those saves again.
     void PollExit();
+    // Every canvas stores its shown frame and every record of the store is
+    // written at once (SIGTERM).
+    void StoreAndWriteAll();
+    // Every canvas stores its shown frame into the annotation store.
+    void StoreCanvases();
     // Repaints the play windows (a top-level window of the tool was resized).
     void RepaintCanvas();
 
@@ -64,6 +75,8 @@ public slots:
     void On_OpenFile(SingleFileInfo *pFileInfo, int nWndIndex);
     bool On_DeleteFile();
     bool On_CloseFile();
+    // The task list's save of a removed entry: its canvases store first.
+    bool On_SaveFile(QString strPath);
     void On_CurWndSet(int nNum);
     bool On_ReadHotKeyConfig();
     int On_KeyPress(QKeyEvent *ev);
@@ -100,6 +113,10 @@ private:
     CloseWaitDlg *m_pWaitDlg = nullptr;
 
     int m_exitPollTimer = 0;
+    // The save queue's count of finished saves when the close began.
+    int m_closeDoneMark = 0;
+    // Saves of the last close that failed (media path, result path).
+    QList<QPair<QString, QString>> m_failedSaves;
     std::mutex m_exitMutex;
     std::function<void()> m_quit;
 };

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 // The tool's last-chance handling of a crash. A fatal signal (an uncaught
@@ -18,13 +20,21 @@ bool InstallCrashHandler();
 void SetCrashBoxEnabled(bool enabled);
 bool IsCrashBoxEnabled();
 
-// The hook: SaveAllCalibInfo on the failing thread, then the critical box
-// "提示" when that thread is the GUI thread and the box is enabled.
+// What the GUI thread runs to put what the canvases show into the annotation
+// store (the main window's canvases, once it is built); none before that.
+void SetCanvasStoreFunction(std::function<void()> store);
+
+// The hook: when another thread than the GUI thread failed, the GUI thread
+// is asked to store the canvases (given a few seconds); then SaveAllCalibInfo
+// on the failing thread, then the critical box "提示" when that thread is the
+// GUI thread and the box is enabled.
 void OnUnhandledException(int signalNumber, void *user);
 
 // SIGTERM (the core's stop of the tool, with SIGKILL a few seconds later):
-// on the GUI thread, every open annotation record is written first, then the
-// event loop ends as after a normal close.
+// the signal handler only writes a byte into a pipe; on the GUI thread the
+// save function then runs (by default every open record of the store is
+// written; the tool's own first lets every canvas store its shown frame),
+// then the event loop ends as after a normal close.
 class TerminateSaver : public QObject
 {
     Q_OBJECT
@@ -32,6 +42,8 @@ public:
     explicit TerminateSaver(QObject *parent = nullptr);
     ~TerminateSaver() override;
     bool isWatching() const { return m_notifier != nullptr; }
+    // Empty: the store's records alone, as before the main window exists.
+    void SetSaveFunction(std::function<void()> save) { m_save = std::move(save); }
 
 signals:
     // After the records were written, before the event loop is asked to end.
@@ -41,4 +53,5 @@ private:
     void onTerminate();
 
     QSocketNotifier *m_notifier = nullptr;
+    std::function<void()> m_save;
 };

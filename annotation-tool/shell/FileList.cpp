@@ -90,6 +90,7 @@ void FileList::ConnectSignals()
     connect(m_pListWidget, SIGNAL(Sig_StartPlay(SingleFileInfo *, int)), this,
             SIGNAL(Sig_StartPlay(SingleFileInfo *, int)));
     connect(m_pListWidget, SIGNAL(Sig_DeleteFile()), this, SIGNAL(Sig_DeleteFile()));
+    connect(m_pListWidget, SIGNAL(Sig_SaveFile(QString)), this, SIGNAL(Sig_SaveFile(QString)));
     connect(m_pListWidget, SIGNAL(Sig_CloseFile()), this, SIGNAL(Sig_CloseFile()));
     connect(this, SIGNAL(Sig_SetOpenStatus(bool)), m_pListWidget, SLOT(On_SetOpenStatus(bool)));
     connect(m_pSettingsWnd, SIGNAL(Sig_UpdateHotKey()), this, SIGNAL(Sig_UpdateHotkey()));

@@ -39,6 +39,7 @@ public:
 signals:
     void Sig_StartPlay(SingleFileInfo *pFileInfo, int nWndIndex);
     bool Sig_DeleteFile();
+    bool Sig_SaveFile(QString strPath);
     bool Sig_CloseFile();
     void Sig_SetOpenStatus(bool bStatus);
     void Sig_UpdateHotkey();

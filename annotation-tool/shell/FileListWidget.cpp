@@ -216,8 +216,9 @@ int FileListWidget::RemoveItem(QListWidgetItem *listItem)
         question.setDefaultButton(yes);
         question.exec();
         CalibInfoManager *store = CalibInfoManager::GetInstance();
+        // What the user sees is saved: the canvas stores its boxes first.
         if (question.clickedButton() == yes)
-            store->RequestSave(entry->strPath, QString());
+            emit Sig_SaveFile(entry->strPath);
         const bool pending = SaveCalibInfoTaskManager::GetInstance()->IsPending(entry->strPath, false);
         store->RemoveCalibInfo(entry->strPath, pending);
     }

@@ -34,6 +34,9 @@ public:
 signals:
     void Sig_StartPlay(SingleFileInfo *pFileInfo, int nWndIndex);
     bool Sig_DeleteFile();
+    // "是" to "是否保存标定信息？": the owner stores what the canvases show of
+    // the path and asks for its record to be written; false when refused.
+    bool Sig_SaveFile(QString strPath);
     bool Sig_CloseFile();
 
 public slots:

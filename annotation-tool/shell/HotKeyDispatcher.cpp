@@ -2,6 +2,9 @@
 
 #include "SettingsStore.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -22,14 +25,40 @@ bool HotKeyDispatcher::On_ReadHotKeyConfig()
     return true;
 }
 
+namespace {
+
+// Widgets that take typed text: a key there is a character, not a command.
+// Subclasses count too (a combo box's editor is a QLineEdit of its own).
+bool takesText(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    if (widget->inherits("QLineEdit") || widget->inherits("QTextEdit") || widget->inherits("QPlainTextEdit")
+        || widget->inherits("QAbstractSpinBox") || widget->inherits("QKeySequenceEdit"))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    return combo && combo->isEditable();
+}
+
+} // namespace
+
 bool HotKeyDispatcher::typingInTextField() const
 {
-    const QWidget *focus = m_mainWindow ? m_mainWindow->focusWidget() : nullptr;
-    if (!focus)
-        return false;
-    // Exactly these classes: their subclasses do not stop the hot keys.
-    const char *className = focus->metaObject()->className();
-    return qstrcmp(className, "QLineEdit") == 0 || qstrcmp(className, "QTextEdit") == 0;
+    // Keys of another window than the main window are that window's: a path
+    // typed into the file chooser must not delete, lock or switch tools.
+    // Modal boxes and dialogs (file choosers, settings, the ID editor) and
+    // open popups have the keys; floating docks and the template list (a
+    // tool window beside the canvases) belong to the main window.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return true;
+    const QWidget *active = QApplication::activeWindow();
+    if (qobject_cast<const QDialog *>(active) && active->windowType() != Qt::Tool)
+        return true;
+    if (takesText(QApplication::focusWidget()))
+        return true;
+    // The main window's last focused widget, as it keeps it while another
+    // top-level window of the tool is active.
+    return takesText(m_mainWindow ? m_mainWindow->focusWidget() : nullptr);
 }
 
 int HotKeyDispatcher::On_KeyPress(QKeyEvent *event)

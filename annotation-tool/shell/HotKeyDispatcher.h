@@ -20,14 +20,15 @@ public:
     static constexpr int kPrevFileIndex = 21;
     static constexpr int kNextFileIndex = 22;
 
-    // The main window whose last focused widget decides whether a key is
-    // typed into a text field.
+    // The main window: its last focused widget, like the focus of the
+    // whole application, decides whether a key is typed into a text field.
     explicit HotKeyDispatcher(QWidget *mainWindow, QObject *parent = nullptr);
 
     void SetHotKeyTable(const HotKeyCodeTable &table) { m_table = table; }
     const HotKeyCodeTable &HotKeyTable() const { return m_table; }
 
-    // -1 for no event or a key for a text field, else dispatches and gives 1.
+    // -1 for no event or a key typed into a text field, a combo box's editor,
+    // a dialog or a popup; else dispatches and gives 1.
     int On_KeyPress(QKeyEvent *event);
     // -1 for no event or a text field, else Sig_KeyRelease(bare key) and 1.
     int On_KeyRelease(QKeyEvent *event);

@@ -52,6 +52,21 @@ bool QueueCommandLineFile(const QString &argument)
     return true;
 }
 
+void ConnectLastChanceSaves(TerminateSaver *terminateSaver, CalibrateMianWnd *window)
+{
+    if (!window) {
+        if (terminateSaver)
+            terminateSaver->SetSaveFunction({});
+        SetCanvasStoreFunction({});
+        return;
+    }
+    // A box drawn and not yet stored lives only in its canvas: both stores
+    // it before the records are written.
+    if (terminateSaver)
+        terminateSaver->SetSaveFunction([window] { window->StoreAndWriteAll(); });
+    SetCanvasStoreFunction([window] { window->StoreCanvases(); });
+}
+
 namespace {
 
 // The file and folder choosers are Qt's own dialogs: without Qt's Chinese
@@ -124,11 +139,13 @@ int MarquellMain(int argc, char **argv, const std::function<void(CalibrateMianWn
     application.SetRepaint([shown] { shown->RepaintCanvas(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, shown,
                      &CalibrateMianWnd::On_ShowExitSystemInfo);
+    ConnectLastChanceSaves(&terminateSaver, shown);
     if (afterShow)
         afterShow(*window);
 
     application.exec();
 
+    ConnectLastChanceSaves(&terminateSaver, nullptr);
     window->StopGaugeTimer();
     application.SetHotKeyDispatcher(nullptr);
     application.SetRepaint(nullptr);

@@ -5,6 +5,7 @@
 #include <functional>
 
 class CalibrateMianWnd;
+class TerminateSaver;
 
 // The annotation tool from start to end: single instance, crash save,
 // settings, the main window, the file named on the command line, the event
@@ -18,3 +19,8 @@ int MarquellMain(int argc, char **argv, const std::function<void(CalibrateMianWn
 // an existing regular file; folders and missing paths queue nothing. True
 // when a task was queued.
 bool QueueCommandLineFile(const QString &argument);
+
+// SIGTERM and a crash of a worker thread let the window's canvases store
+// their shown frames before the records are written; a null window (it is
+// going) leaves the store's records alone again.
+void ConnectLastChanceSaves(TerminateSaver *terminateSaver, CalibrateMianWnd *window);

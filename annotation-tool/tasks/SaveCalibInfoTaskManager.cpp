@@ -110,6 +110,30 @@ bool SaveCalibInfoTaskManager::Write(const QString &mediaPath, const QString &re
     return CalibInfoManager::GetInstance()->WriteCalibInfo(mediaPath, resultPath, dropClosed);
 }
 
+int SaveCalibInfoTaskManager::DoneCount()
+{
+    std::lock_guard<std::mutex> lock(g_saveQueueMutex);
+    return m_listDone.size();
+}
+
+QList<QPair<QString, QString>> SaveCalibInfoTaskManager::FailedSaves(int from)
+{
+    std::lock_guard<std::mutex> lock(g_saveQueueMutex);
+    QList<QPair<QString, QString>> failed;
+    QSet<QString> seen;
+    // Newest first: a later successful save of the path makes up for an
+    // earlier failure.
+    for (int i = m_listDone.size() - 1; i >= qMax(0, from); --i) {
+        SaveCalibInfoTask *task = m_listDone.at(i);
+        if (seen.contains(task->GetFilePath()))
+            continue;
+        seen.insert(task->GetFilePath());
+        if (task->GetStatus() == 3)
+            failed.prepend({task->GetFilePath(), task->GetResultPath()});
+    }
+    return failed;
+}
+
 QList<QPair<QString, int>> SaveCalibInfoTaskManager::DoneTasks()
 {
     std::lock_guard<std::mutex> lock(g_saveQueueMutex);

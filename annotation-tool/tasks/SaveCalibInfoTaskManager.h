@@ -50,6 +50,10 @@ public:
     // The finished saves, oldest first: media path and status (2 written,
     // 3 failed).
     QList<QPair<QString, int>> DoneTasks();
+    int DoneCount();
+    // The saves among the finished ones from position `from` on whose media
+    // path's last finished save failed: media path and result path each.
+    QList<QPair<QString, QString>> FailedSaves(int from);
     // Replaces the store's write (tests); an empty writer restores it.
     void SetWriter(Writer writer);
 

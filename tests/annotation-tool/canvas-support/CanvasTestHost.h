@@ -40,6 +40,7 @@ public:
         questions.append(title + QLatin1Char('|') + text);
         return answer;
     }
+    bool SaveRecordOf(CPlayWnd &canvas) override { return canvas.StoreAndRequestSave(); }
 
     bool toolBar = true;
     bool answer = true;

@@ -134,12 +134,21 @@ TEST_F(CanvasRectify, AFrameStoredWhileStraightenedGetsPictureCoordinates)
     EXPECT_TRUE(canvas->DeleteSelected());
     ASSERT_NE(Control()->GetTargetShapeInfo(5), nullptr);
 
-    // A store that cannot take the straightening back fails, still straightened.
+    // A store that cannot take the straightening back fails, still
+    // straightened, and says so; the edits of the frame are stored all the
+    // same (as the engine shows them), not dropped.
     FakeMRK::setResult("MRK_Draw_CorrectionReturn", MRK_ERR_PARAM);
     {
         MessageLog log;
-        EXPECT_FALSE(canvas->SaveTargetInfoToMemory());
+        bool stored = true;
+        const QString notice = noticesOf([&] { stored = canvas->SaveTargetInfoToMemory(); });
+        EXPECT_FALSE(stored);
         EXPECT_TRUE(log.Lines().contains(QStringLiteral("SaveTargetInfoToMemory : ReRectify Failed!")));
+        EXPECT_TRUE(notice.contains(QStringLiteral("尺寸校正无法还原"))) << qPrintable(notice);
+        Brannock::clsFrameInfo kept;
+        ASSERT_TRUE(store.GetFrameInfo(path, 0, QStringLiteral("0"), kept));
+        ASSERT_EQ(kept.mapTargets.count(6), 1u);
+        EXPECT_NEAR(pointsOf(kept.mapTargets.at(6))[0].first, moved.points[0].x, 1e-5);
     }
     EXPECT_EQ(canvas->IsRectified(), 1);
     FakeMRK::setResult("MRK_Draw_CorrectionReturn", MRK_OK);

@@ -324,3 +324,64 @@ TEST_F(CanvasOnFake, IncompleteTargetsKeepTheFrameWithANotice)
         settings->stAllGlbConfig.stOtherConfig.bAllTargetConfirm = false;
     }
 }
+
+// Storing a frame writes the canvas's targets and placed templates; the
+// rules and events of the stored frame that the canvas does not own (read
+// from an annotation file) stay, also when the frame's last target goes.
+TEST_F(CanvasOnFake, StoringAFrameKeepsTheRulesAndEventsItDoesNotOwn)
+{
+    Brannock::clsFrameInfo read = MarquellTest::frame("0", {storedBox(3, 0.1f, 0.1f, 0.3f, 0.3f)});
+    Brannock::clsRule rule;
+    rule.RuleID = 4;
+    rule.RuleType = 2;
+    rule.Vertex = {{0.1f, 0.2f}, {0.8f, 0.2f}};
+    read.mapRules[4] = rule;
+    Brannock::clsFrameEvent crossing;
+    crossing.FrameEventID = 7;
+    crossing.FrameEventType = 1;
+    crossing.Targets = {3};
+    crossing.Rules = {4};
+    read.mapFrameEvents[7] = crossing;
+    // A template event as an annotation file gives it back: without its
+    // page it is no placed template of the canvas.
+    Brannock::clsFrameEvent fileTemplate;
+    fileTemplate.FrameEventID = 9;
+    fileTemplate.FrameEventType = 0x2000000;
+    fileTemplate.Targets = {3, -2};
+    read.mapFrameEvents[9] = fileTemplate;
+    path = Picture(QStringLiteral("events.png"));
+    file = Register(path, SingleFileInfo::KindPicture);
+    ASSERT_TRUE(store.SetFrameInfo(path, 0, read));
+    ASSERT_TRUE(canvas->OpenFile(file.get()));
+
+    const int drawn = FakeMRK::userCreates(handle, box(0.5f, 0.5f, 0.7f, 0.7f));
+    ASSERT_GT(drawn, 0);
+    struct Step
+    {
+        const char *what;
+        std::function<void()> edit;
+        size_t targets;
+    };
+    const Step steps[] = {
+        {"a box drawn", [] {}, 2u},
+        {"every box deleted", [&] {
+             ASSERT_TRUE(FakeMRK::userDeletes(handle, Control()->GetTargetShapeInfo(3)->shapeId));
+             ASSERT_TRUE(FakeMRK::userDeletes(handle, drawn));
+         }, 0u},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        ASSERT_TRUE(canvas->SaveTargetInfoToMemory());
+        Brannock::clsFrameInfo stored;
+        ASSERT_TRUE(store.GetFrameInfo(path, 0, QStringLiteral("0"), stored));
+        EXPECT_EQ(stored.mapTargets.size(), step.targets);
+        ASSERT_EQ(stored.mapRules.count(4), 1u);
+        EXPECT_EQ(stored.mapRules.at(4).RuleType, 2);
+        EXPECT_EQ(stored.mapRules.at(4).Vertex.size(), 2u);
+        ASSERT_EQ(stored.mapFrameEvents.count(7), 1u);
+        EXPECT_EQ(stored.mapFrameEvents.at(7).Targets, std::vector<std::int32_t>{3});
+        EXPECT_EQ(stored.mapFrameEvents.at(7).Rules, std::vector<std::int32_t>{4});
+        EXPECT_EQ(stored.mapFrameEvents.count(9), 1u);
+    }
+}

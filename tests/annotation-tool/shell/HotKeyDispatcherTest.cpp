@@ -6,15 +6,25 @@
 
 #include "SettingsStore.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -132,6 +142,57 @@ TEST_F(HotKeys, TextFieldsOfTheMainWindowStopHotKeysAndReleasesPassOn)
     EXPECT_TRUE(calib.isEmpty());
     EXPECT_EQ(-1, dispatcher.On_KeyRelease(&release));
     EXPECT_EQ(-1, dispatcher.On_KeyPress(nullptr));
+}
+
+// Keys typed into any text field, a combo box's editor or a dialog are
+// text: no hot key, wherever the field stands; other widgets of the main
+// window leave the hot keys on.
+TEST_F(HotKeys, TypingAnywhereButTheMainWindowsOtherWidgetsStopsHotKeys)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Case
+    {
+        const char *what;
+        std::function<QWidget *(QWidget *parent)> make;
+        bool inDialog;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a button of the main window", [](QWidget *p) { return new QPushButton(p); }, false, 1},
+        {"a spin box", [](QWidget *p) { return new QSpinBox(p); }, false, -1},
+        {"a plain text field", [](QWidget *p) { return new QPlainTextEdit(p); }, false, -1},
+        {"an editable combo box", [](QWidget *p) {
+             auto *combo = new QComboBox(p);
+             combo->setEditable(true);
+             return combo;
+         }, false, -1},
+        {"a button of a dialog", [](QWidget *p) { return new QPushButton(p); }, true, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QDialog> dialog;
+        QWidget *host = &window;
+        if (c.inDialog) {
+            dialog = std::make_unique<QDialog>(&window);
+            dialog->setLayout(new QVBoxLayout);
+            host = dialog.get();
+        }
+        QWidget *field = c.make(nullptr);
+        if (c.inDialog)
+            dialog->layout()->addWidget(field);
+        else
+            window.setCentralWidget(field);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field || field->hasFocus()
+                                                 || (field->focusProxy() && field->focusProxy()->hasFocus()); },
+                                    2000));
+        EXPECT_EQ(c.expected, press(Qt::Key_C));
+        EXPECT_EQ(c.expected == 1 ? QList<int>{0} : QList<int>{}, ints(calib));
+    }
 }
 
 TEST_F(HotKeys, TableComesFromTheGlobalSettings)

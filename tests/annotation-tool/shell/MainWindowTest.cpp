@@ -12,6 +12,8 @@
 #include "HotKeyDispatcher.h"
 #include "KeyModifiers.h"
 #include "KeyStateTracker.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswers.h"
 #include "MarquellVersion.h"
 #include "NoticeProbe.h"
 #include "RecordingSaveQueue.h"
@@ -48,69 +50,8 @@
 
 namespace main_window_test {
 
-// Answers every modal box by the button with the text; keeps the texts.
-struct ModalAnswer
+struct MainWindow : MainWindowFixture
 {
-    explicit ModalAnswer(const QString &button)
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, button] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == answered)
-                return;
-            for (QAbstractButton *candidate : box->buttons()) {
-                if (candidate->text() == button) {
-                    answered = box;
-                    asked.append(box->windowTitle() + QLatin1Char('|') + box->text());
-                    candidate->click();
-                    return;
-                }
-            }
-        });
-        timer.start();
-    }
-    QTimer timer;
-    QStringList asked;
-    QPointer<QMessageBox> answered;
-};
-
-struct MainWindow : ::testing::Test
-{
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousFolder = QDir::currentPath();
-        QDir().mkpath(path(QStringLiteral("work")));
-        QDir().mkpath(path(QStringLiteral("program")));
-        // The task list writes "prev_open_path.txt" into the working folder.
-        QDir::setCurrent(path(QStringLiteral("work")));
-        environment = std::make_unique<ScopedRunEnvironment>(path(QStringLiteral("program")));
-        CalibInfoManager::GetInstance()->SetSaveTaskQueue(SaveCalibInfoTaskManager::GetInstance());
-    }
-    void TearDown() override
-    {
-        {
-            LockedSettingValues settings;
-            settings->stCalibOpt.FramesNumIndex = 0;
-        }
-        CalibInfoManager::GetInstance()->SetSaveTaskQueue(SaveCalibInfoTaskManager::GetInstance());
-        QDir::setCurrent(previousFolder);
-    }
-    QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
-
-    // A built window whose exit is counted instead of ending the loop.
-    std::unique_ptr<CalibrateMianWnd> makeWindow()
-    {
-        auto window = std::make_unique<CalibrateMianWnd>();
-        window->SetQuitFunction([this] { ++quits; });
-        EXPECT_TRUE(window->Init());
-        return window;
-    }
-
-    QTemporaryDir dir;
-    QString previousFolder;
-    std::unique_ptr<ScopedRunEnvironment> environment;
-    int quits = 0;
 };
 
 TEST_F(MainWindow, TitleDocksGaugesAndDiskWarning)
@@ -246,7 +187,7 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
 {
     auto window = makeWindow();
     {
-        ModalAnswer no(QStringLiteral("否"));
+        ModalAnswers no(QStringLiteral("否"));
         EXPECT_FALSE(window->close());
         EXPECT_EQ(QStringList{QStringLiteral("提示|确认退出？")}, no.asked);
     }
@@ -259,7 +200,7 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
                                                                   path(QStringLiteral("Result/a.json"))));
     TALVERO_WAIT_TRUE(writer.isWriting(), 5000);
     {
-        ModalAnswer yes(QStringLiteral("是"));
+        ModalAnswers yes(QStringLiteral("是"));
         EXPECT_FALSE(window->close());
         EXPECT_EQ(1, yes.asked.size());
     }
@@ -275,7 +216,7 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
     // A second close while waiting asks again and keeps the one dialog.
     CloseWaitDlg *dialog = window->WaitDialog();
     {
-        ModalAnswer no(QStringLiteral("否"));
+        ModalAnswers no(QStringLiteral("否"));
         window->close();
         EXPECT_EQ(1, no.asked.size());
     }
@@ -313,7 +254,7 @@ TEST_F(MainWindow, ASaveTheQueueRefusesHidesTheNoticeAndTheWindowStays)
     refusing.setRefuse(true);
     store->SetSaveTaskQueue(&refusing);
     {
-        ModalAnswer yes(QStringLiteral("是"));
+        ModalAnswers yes(QStringLiteral("是"));
         EXPECT_FALSE(window->close());
         EXPECT_EQ(1, yes.asked.size());
     }
@@ -327,7 +268,7 @@ TEST_F(MainWindow, ASaveTheQueueRefusesHidesTheNoticeAndTheWindowStays)
     // Once the save is taken, the same close ends the program.
     store->SetSaveTaskQueue(SaveCalibInfoTaskManager::GetInstance());
     {
-        ModalAnswer yes(QStringLiteral("是"));
+        ModalAnswers yes(QStringLiteral("是"));
         window->close();
     }
     TALVERO_WAIT_EQ(quits, 1, 5000);

@@ -30,7 +30,8 @@
 namespace {
 
 // Answers the play window's side of the list: records each opened media and
-// answers its status at once, as the main window does; closing succeeds.
+// answers its status at once, as the main window does; closing and saving
+// succeed.
 struct PlayRecorder
 {
     explicit PlayRecorder(FileList &list)
@@ -47,6 +48,10 @@ struct PlayRecorder
         QObject::connect(&list, &FileList::Sig_DeleteFile, [this]() {
             ++deletes;
             return true;
+        });
+        // No canvas here: the record is saved as the store holds it.
+        QObject::connect(&list, &FileList::Sig_SaveFile, [](QString path) {
+            return CalibInfoManager::GetInstance()->RequestSave(path, QString());
         });
     }
     QStringList started;
