@@ -55,7 +55,7 @@ struct DemoSet
 const DemoSet kDemoSets[] = {
     {APPLICATION_DETECTION, 0, "水果检测训练集", Opens::Pictures, 8},
     {APPLICATION_DETECTION, 1, "水果检测校验集", Opens::Pictures, 3},
-    {APPLICATION_DETECTION, 0, "车牌与票面检测集(四边形)", Opens::Pictures, 5},
+    {APPLICATION_DETECTION, 0, "车牌票面检测集", Opens::Pictures, 5},
     {APPLICATION_SINGLE_CLASSIFY, 0, "图像单标签分类集", Opens::Pictures, 9},
     {APPLICATION_MULTI_CLASSIFY, 0, "场景多标签分类集", Opens::MultiLabel, 6},
     {APPLICATION_BLEND_DETECTION, 0, "球类运动混合检测集", Opens::Pictures, 3},

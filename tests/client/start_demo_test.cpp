@@ -53,7 +53,7 @@ TEST(StartDemo, DemoRecordsReachTheCachesAtLogin)
     center->getDataSetList(static_cast<DATASET_TYPE>(2), static_cast<DATASET_BIRD_TYPE>(1), detectionSets,
                            static_cast<_DataSetNature_>(0));
     ASSERT_EQ(2u, detectionSets.size());
-    EXPECT_EQ("车牌与票面检测集(四边形)", detectionSets.front().dataName);
+    EXPECT_EQ("车牌票面检测集", detectionSets.front().dataName);
     EXPECT_EQ(5, detectionSets.front().fileNum);
     center->finitCore();
     CPublicData::getInstance()->setToken(std::string());

@@ -195,6 +195,29 @@ TEST_F(FileEndpoints, PagesByOffsetAndDeletionLowersTheCachedCount)
     EXPECT_EQ(0, m_store->getDataSetFileNum(dataSetId));
 }
 
+// A video registered with the key-frame index its repackaging wrote (as
+// the client's upload and the demo register them) seeks to the real key
+// frame: its byte offset and time, not a made-up one mid-stream.
+TEST_F(FileEndpoints, AKeyFrameQueryAnswersFromTheRegisteredIndex)
+{
+    const int dataSetId = seedDataSet(DATASET_VIDEO_BEHAVIOR);
+    const std::string videoId = seedFile(dataSetId, "v.mp4");
+    ASSERT_EQ(0, m_client->UploadVideoInfoAPI(dataSetId, videoId, "0 40 0,25 386944 1000,50 700904 2000",
+                                              "249 9960 3251876 768 576 25"));
+    struct Case
+    {
+        int frame;
+        int offset;
+        int time;
+    };
+    for (const Case &c : {Case{0, 40, 0}, Case{24, 40, 0}, Case{25, 386944, 1000}, Case{60, 700904, 2000}}) {
+        _PlayVideoLocation_ location;
+        ASSERT_EQ(0, m_client->GetPlayVideoLocationAPI(dataSetId, videoId, c.frame, location)) << c.frame;
+        EXPECT_EQ(c.offset, location.offset) << c.frame;
+        EXPECT_EQ(c.time, location.relativeTime) << c.frame;
+    }
+}
+
 TEST_F(FileEndpoints, VideoFramesKeyFramesAndBehaviourMarks)
 {
     const int dataSetId = seedDataSet(DATASET_VIDEO_BEHAVIOR);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 #include <functional>
 
 using namespace fakeroutes;
@@ -272,10 +273,10 @@ FakeReply videoFrames(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
-// The key frame at or before a frame. A file with a key-frame index (one
-// "frame offset time" entry a key frame, separated by commas, as uploads
-// register it) answers from it; otherwise every 25th frame is one, 40 ms
-// apart, 1,000 bytes each.
+// The key frame at or before a frame. A file whose frame information is a
+// key-frame index as Kolvex writes it (one "frame offset time" entry a key
+// frame, separated by commas) answers from it; otherwise every 25th frame is
+// one, 40 ms apart, 1,000 bytes each.
 FakeReply keyFrame(const FakeRequest& request, FakeState& state)
 {
     if (!hasFields(request, {"dataSetId", "id", "frameNo"}))
@@ -286,21 +287,23 @@ FakeReply keyFrame(const FakeRequest& request, FakeState& state)
     if (!file)
         return kNoFile;
     const int frameNo = intField(request, "frameNo");
-    int keyFrameNo = frameNo / 25 * 25;
+    const int keyFrameNo = frameNo / 25 * 25;
     int serial = keyFrameNo / 25 + 1;
     long long offset = keyFrameNo * 1000LL;
     long long time = keyFrameNo * 40LL;
-    if (!file->frameInfo.empty()) {
+    std::vector<QStringList> index;
+    for (const QString& entry : QString::fromStdString(file->frameInfo).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        index.push_back(entry.simplified().split(QLatin1Char(' ')));
+    const bool kolvexIndex = !index.empty() && std::all_of(index.begin(), index.end(), [](const QStringList& numbers) {
+        return numbers.size() == 3;
+    });
+    if (kolvexIndex) {
         serial = 0;
         offset = time = 0;
-        const QStringList entries = QString::fromStdString(file->frameInfo).split(QLatin1Char(','));
-        for (int i = 0; i < entries.size(); ++i) {
-            const QStringList numbers = entries.at(i).simplified().split(QLatin1Char(' '));
-            if (numbers.size() < 3 || numbers.at(0).toInt() > frameNo)
-                break;
-            offset = numbers.at(1).toLongLong();
-            time = numbers.at(2).toLongLong();
-            serial = i + 1;
+        for (size_t i = 0; i < index.size() && index[i].at(0).toInt() <= frameNo; ++i) {
+            offset = index[i].at(1).toLongLong();
+            time = index[i].at(2).toLongLong();
+            serial = static_cast<int>(i) + 1;
         }
     }
     QJsonObject data;
