@@ -98,6 +98,21 @@ void CSelectCheckSetLayout::showCheckSetList(int markType)
         }
         appendCheckSetRow(record);
     }
+    showEmptyReason(false);
+}
+
+void CSelectCheckSetLayout::showEmptyReason(bool searching)
+{
+    // The table paints the text only while it has no row.
+    // A version checks only with sets of its own mark shape.
+    QString reason;
+    if (searching)
+        reason = tr("搜索无结果");
+    else if (m_checkSets.empty())
+        reason = tr("暂无校验集");
+    else
+        reason = m_markType == MARKTYPE_QUAD ? tr("暂无四边形标注的校验集") : tr("暂无矩形标注的校验集");
+    m_ui->m_DateSetTableView->setDefaultText(reason);
 }
 
 void CSelectCheckSetLayout::appendCheckSetRow(const _DataSetVerInfo_ &record)
@@ -128,6 +143,7 @@ void CSelectCheckSetLayout::SlotSearchCeckSet(QString strFliter)
         if (strFliter.isEmpty() || QString::fromStdString(record.dataName).contains(pattern))
             appendCheckSetRow(record);
     }
+    showEmptyReason(!strFliter.isEmpty());
     m_selectedId = -1;
     emit SignalClickCheckSet(false);
 }

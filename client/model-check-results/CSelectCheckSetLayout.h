@@ -58,6 +58,9 @@ signals:
 
 private:
     void resetTable();
+    // What the empty table says: no check set, none of the version's mark
+    // shape, or no match for the search.
+    void showEmptyReason(bool searching);
     void appendCheckSetRow(const _DataSetVerInfo_ &record);
 
     QScopedPointer<Ui::CSelectCheckSetLayout> m_ui;

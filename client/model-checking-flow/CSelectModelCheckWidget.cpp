@@ -270,8 +270,27 @@ void CSelectModelCheckWidget::SlotChangeModel(QString strCurrentData)
         if (deployName.isEmpty() || version.trainState == TRAIN_STATE_FAILED
             || version.trainState == TRAIN_STATE_STOPPED)
             continue;
-        ModelChoice::addVersion(m_versionBox, version, applicationTypeOf(deployName));
+        ModelChoice::addVersionForUse(m_versionBox, version, applicationTypeOf(deployName));
     }
+    // A version still in training cannot be checked: the newest finished one
+    // is chosen, and the button waits while there is none.
+    ModelChoice::chooseFirstUsable(m_versionBox);
+    updateStartButton();
+}
+
+void CSelectModelCheckWidget::updateStartButton()
+{
+    QString reason;
+    const _ModelInfo_ *model = chosenModel();
+    const _ModelVerInfo_ *version = model ? ModelChoice::chosenVersion(m_versionBox, *model) : nullptr;
+    if (!model)
+        reason = tr("请选择模型");
+    else if (!version)
+        reason = tr("请选择模型版本");
+    else if (!ModelChoice::isUsable(*version))
+        reason = modeltexts::unfinishedText(version->trainState);
+    m_saveButton->setEnabled(reason.isEmpty());
+    m_saveButton->setToolTip(reason);
 }
 
 void CSelectModelCheckWidget::SlotChangeVersion(QString strCurrentData)
@@ -279,10 +298,11 @@ void CSelectModelCheckWidget::SlotChangeVersion(QString strCurrentData)
     Q_UNUSED(strCurrentData);
     setEnabled(true);
     const _ModelInfo_ *model = chosenModel();
-    if (!model)
-        return;
-    if (const _ModelVerInfo_ *version = ModelChoice::chosenVersion(m_versionBox, *model))
-        m_ModelVerInfo = *version;
+    if (model) {
+        if (const _ModelVerInfo_ *version = ModelChoice::chosenVersion(m_versionBox, *model))
+            m_ModelVerInfo = *version;
+    }
+    updateStartButton();
 }
 
 void CSelectModelCheckWidget::selectModelVersion(long modelId, long versionId)

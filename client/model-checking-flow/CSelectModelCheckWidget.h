@@ -87,6 +87,9 @@ public slots:
     void SlotLeaveCat();
 
 private:
+    // "确定" only while a model and a finished version are chosen; its tip
+    // says what is missing.
+    void updateStartButton();
     void buildForm();
     void reset();
     QString applicationTypeOf(const QString &deployName) const;

@@ -3,6 +3,7 @@
 #include "ModelTexts.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QString>
 
 void ModelChoice::fillModels(QComboBox *box, const std::vector<_ModelInfo_> &models)
@@ -41,6 +42,63 @@ void ModelChoice::addVersion(QComboBox *box, const _ModelVerInfo_ &version, cons
 {
     box->addItem(modeltexts::versionLabel(version, applicationType), QString::fromStdString(version.version));
     box->setItemData(box->count() - 1, version.versionID, VersionIdRole);
+}
+
+void ModelChoice::addVersionForUse(QComboBox *box, const _ModelVerInfo_ &version, const QString &applicationType)
+{
+    box->addItem(usableEntryText(modeltexts::versionLabel(version, applicationType), version),
+                 QString::fromStdString(version.version));
+    box->setItemData(box->count() - 1, version.versionID, VersionIdRole);
+    markUnusableEntry(box, box->count() - 1, version);
+}
+
+namespace {
+
+QString stateWord(int trainState)
+{
+    switch (trainState) {
+    case TRAIN_STATE_INIT:
+        return QString::fromUtf8("初始化中");
+    case TRAIN_STATE_STOPPED:
+        return QString::fromUtf8("已停止训练");
+    case TRAIN_STATE_FAILED:
+        return QString::fromUtf8("训练失败");
+    default:
+        return QString::fromUtf8("训练中");
+    }
+}
+
+}  // namespace
+
+QString ModelChoice::usableEntryText(const QString &text, const _ModelVerInfo_ &version)
+{
+    if (isUsable(version))
+        return text;
+    return text + QString::fromUtf8("（") + stateWord(version.trainState) + QString::fromUtf8("）");
+}
+
+void ModelChoice::markUnusableEntry(QComboBox *box, int entry, const _ModelVerInfo_ &version)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    QStandardItem *item = model ? model->item(entry, box->modelColumn()) : nullptr;
+    if (!item || isUsable(version))
+        return;
+    item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    item->setToolTip(modeltexts::unfinishedText(version.trainState) + QString::fromUtf8("，不能使用"));
+}
+
+void ModelChoice::chooseFirstUsable(QComboBox *box)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    for (int entry = 0; entry < box->count(); ++entry) {
+        const QStandardItem *item = model ? model->item(entry, box->modelColumn()) : nullptr;
+        if (!item || item->isEnabled()) {
+            box->setCurrentIndex(entry);
+            return;
+        }
+    }
+    // None can be used: the newest stays in view with the reason in its text.
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
 const _ModelVerInfo_ *ModelChoice::chosenVersion(const QComboBox *box, const _ModelInfo_ &model)

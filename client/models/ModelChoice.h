@@ -41,6 +41,19 @@ public:
     static const _ModelInfo_ *chosenModel(const QComboBox *box, const std::vector<_ModelInfo_> &models);
 
     static void addVersion(QComboBox *box, const _ModelVerInfo_ &version, const QString &applicationType);
+    // As addVersion, for marking or checking: an unusable version's entry is
+    // marked as below.
+    static void addVersionForUse(QComboBox *box, const _ModelVerInfo_ &version, const QString &applicationType);
+    // Only a finished training can mark or check pictures. The others keep
+    // their entry, greyed out and not choosable, its text ending with the
+    // state in brackets ("（训练中）") and its tip saying why.
+    static bool isUsable(const _ModelVerInfo_ &version) { return version.trainState == TRAIN_STATE_FINISHED; }
+    static QString usableEntryText(const QString &text, const _ModelVerInfo_ &version);
+    static void markUnusableEntry(QComboBox *box, int entry, const _ModelVerInfo_ &version);
+    // Makes the first choosable entry current (the newest usable version, as
+    // the boxes list the newest first); the first entry when none can be
+    // chosen, so that its text tells why.
+    static void chooseFirstUsable(QComboBox *box);
     // The version of the chosen version entry among the model's versions;
     // null when no entry is chosen or the model no longer has it.
     static const _ModelVerInfo_ *chosenVersion(const QComboBox *box, const _ModelInfo_ &model);

@@ -37,6 +37,8 @@ CTrainResultTable::CTrainResultTable(QWidget *parent)
     column->addWidget(title);
     m_tableView = new Lumafold::CTableView(m_content);
     m_tableView->setObjectName(QStringLiteral("TableView"));
+    // The list holds only the trainings started from this client.
+    m_tableView->setDefaultText(QString::fromUtf8("暂无从本客户端开始的训练"));
     column->addWidget(m_tableView);
     SetContentWnd(m_content);
     setMinimumSize(650, 300);

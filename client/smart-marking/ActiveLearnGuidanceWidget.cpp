@@ -70,4 +70,5 @@ void ActiveLearnGuidanceWidget::setDataSetInfo(_DataSetVerInfo_ stDataSet)
     smartmark::showCondition(m_unmarked, smartmark::unmarkedRow(info));
     smartmark::showCondition(m_waiting, smartmark::waitingRow(info, smartmark::waitingTextOfActiveLearning()));
     update();
+    emit readinessChanged();
 }

@@ -4,6 +4,7 @@
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "models/ModelChoice.h"
 
 #include "CLabel.h"
 #include "CSearchComboBox.h"
@@ -102,18 +103,26 @@ void BlendPreAnnotationWidget::slotChangeModel(QString strCurrentData)
         return;
     }
     for (const _ModelVerInfo_ &version : model.versions) {
-        const QString entry = marktags::versionEntryText(version);
+        const QString entry = ModelChoice::usableEntryText(marktags::versionEntryText(version), version);
         m_form.versionCombo->addItem(entry, QVariant());
+        ModelChoice::markUnusableEntry(m_form.versionCombo, m_form.versionCombo->count() - 1, version);
         m_versions.insert(entry, version);
     }
-    if (m_form.versionCombo->count() > 0)
-        m_form.versionCombo->setCurrentIndex(0);
+    // A version still in training cannot mark: the newest finished one is chosen.
+    ModelChoice::chooseFirstUsable(m_form.versionCombo);
     onShowDataSetTreeView();
+}
+
+QString BlendPreAnnotationWidget::startBlocker() const
+{
+    const QString rows = smartmark::firstUnmetCondition({m_form.unmarked, m_form.waiting});
+    return rows.isEmpty() ? smartmark::versionBlocker(m_form.versionCombo, m_versions) : rows;
 }
 
 void BlendPreAnnotationWidget::slotChangeVersion(QString strCurrentData)
 {
     Q_UNUSED(strCurrentData);
+    emit readinessChanged();
     if (m_tagModel)
         m_tagModel->clear();
     onShowDataSetTreeView();
@@ -201,6 +210,7 @@ void BlendPreAnnotationWidget::updateConditions(const _DataSetVerInfo_ &record)
         info = _DataSetPicInfo_();
     smartmark::showCondition(m_form.unmarked, smartmark::unmarkedRow(info));
     smartmark::showCondition(m_form.waiting, smartmark::waitingRow(info, smartmark::waitingTextOfActiveLearning()));
+    emit readinessChanged();
 }
 
 bool BlendPreAnnotationWidget::slotBeginAnnotation()

@@ -35,6 +35,14 @@ public:
     const smartmark::PreAnnotationForm &form() const { return m_form; }
     Lumafold::CTreeView *tagTree() const { return m_treeView; }
     QStandardItemModel *tagModel() const { return m_tagModel; }
+    // Why marking cannot start on this page: the first readiness row shown
+    // as not met, else a chosen version that has not finished training;
+    // empty when it may start.
+    QString startBlocker() const;
+
+signals:
+    // The readiness rows were shown afresh.
+    void readinessChanged();
 
 public slots:
     void onShowDataSetTreeView();

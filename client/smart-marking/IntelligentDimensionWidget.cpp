@@ -86,6 +86,14 @@ void IntelligentDimensionWidget::initTabs()
         m_blendPreAnnotation->hide();
     }
     connect(m_beginButton, &QPushButton::clicked, this, &IntelligentDimensionWidget::slotBeginBtnClicked);
+    // "开始标注" follows the readiness rows of the tab in front.
+    connect(m_preAnnotation, &PreAnnotationWidget::readinessChanged, this,
+            &IntelligentDimensionWidget::updateBeginButton);
+    connect(m_blendPreAnnotation, &BlendPreAnnotationWidget::readinessChanged, this,
+            &IntelligentDimensionWidget::updateBeginButton);
+    connect(m_activeLearn, &ActiveLearnGuidanceWidget::readinessChanged, this,
+            &IntelligentDimensionWidget::updateBeginButton);
+    connect(m_tabs, &Lumafold::CFancyTabWidget::currentChanged, this, &IntelligentDimensionWidget::updateBeginButton);
     connect(m_cancelButton, &QPushButton::clicked, this, &IntelligentDimensionWidget::slotCancelBtnClicked);
 }
 
@@ -101,6 +109,26 @@ void IntelligentDimensionWidget::putFirstTabPage(QWidget *page)
     page->setParent(stack);
     stack->insertWidget(0, page);
     stack->setCurrentWidget(m_tabs->currentIndex() != 0 ? static_cast<QWidget *>(m_activeLearn) : page);
+    updateBeginButton();
+}
+
+QString IntelligentDimensionWidget::startBlocker() const
+{
+    if (m_tabs->currentIndex() != 0)
+        return m_activeLearn->startBlocker();
+    QWidget *page = m_tabs->stackedWidget() ? m_tabs->stackedWidget()->currentWidget() : nullptr;
+    if (page == m_blendPreAnnotation)
+        return m_blendPreAnnotation->startBlocker();
+    if (page == m_preAnnotation)
+        return m_preAnnotation->startBlocker();
+    return QString();
+}
+
+void IntelligentDimensionWidget::updateBeginButton()
+{
+    const QString blocker = startBlocker();
+    m_beginButton->setEnabled(blocker.isEmpty());
+    m_beginButton->setToolTip(blocker);
 }
 
 void IntelligentDimensionWidget::showAlreadySet(int setID)
@@ -135,6 +163,13 @@ void IntelligentDimensionWidget::showAlreadySet(int setID)
 
 void IntelligentDimensionWidget::slotBeginBtnClicked()
 {
+    // The rows shown in red are the conditions of the start: it is refused
+    // with the first of them.
+    const QString blocker = startBlocker();
+    if (!blocker.isEmpty()) {
+        showErrorTip(blocker.toStdString(), QString::fromUtf8("无法开始标注"));
+        return;
+    }
     QStackedWidget *stack = m_tabs->stackedWidget();
     if (m_tabs->currentIndex() == 0) {
         if (m_preAnnotation && stack->currentWidget() == m_preAnnotation) {

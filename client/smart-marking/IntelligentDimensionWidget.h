@@ -42,6 +42,8 @@ public:
     Lumafold::CPushButton *cancelButton() const { return m_cancelButton; }
     int dataSetId() const { return m_dataSetId; }
     Lumafold::CModalTipDialog *errorTip() const { return m_errorTip; }
+    // Why the tab in front cannot start: its first readiness row not met.
+    QString startBlocker() const;
 
 signals:
     void signalsCancelBtnClicked();
@@ -50,6 +52,8 @@ signals:
 private slots:
     void slotBeginBtnClicked();
     void slotCancelBtnClicked();
+    // Enabled only while the tab in front may start; its tip says why not.
+    void updateBeginButton();
 
 private:
     void buildForm();

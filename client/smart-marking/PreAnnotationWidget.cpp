@@ -4,6 +4,7 @@
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "models/ModelChoice.h"
 #include "smart-marking/CAnnotationTagView.h"
 #include "training/CApplicationTypeModel.h"
 
@@ -133,17 +134,25 @@ void PreAnnotationWidget::SlotChangeModel(QString strCurrentData)
     }
     const _ModelInfo_ model = m_models.value(text);
     for (const _ModelVerInfo_ &version : model.versions) {
-        const QString entry = versionEntryText(version, m_applicationTypeItems);
+        const QString entry = ModelChoice::usableEntryText(versionEntryText(version, m_applicationTypeItems), version);
         m_form.versionCombo->addItem(entry);
+        ModelChoice::markUnusableEntry(m_form.versionCombo, m_form.versionCombo->count() - 1, version);
         m_versions.insert(entry, version);
     }
-    if (m_form.versionCombo->count() > 0)
-        m_form.versionCombo->setCurrentIndex(0);
+    // A version still in training cannot mark: the newest finished one is chosen.
+    ModelChoice::chooseFirstUsable(m_form.versionCombo);
+}
+
+QString PreAnnotationWidget::startBlocker() const
+{
+    const QString rows = smartmark::firstUnmetCondition({m_form.unmarked, m_form.waiting});
+    return rows.isEmpty() ? smartmark::versionBlocker(m_form.versionCombo, m_versions) : rows;
 }
 
 void PreAnnotationWidget::SlotChangeVersion(QString strCurrentData)
 {
     Q_UNUSED(strCurrentData);
+    emit readinessChanged();
     if (!m_form.versionCombo->currentText().isEmpty())
         emit signalShowTagView();
 }
@@ -240,6 +249,7 @@ void PreAnnotationWidget::updateConditions()
     smartmark::showCondition(m_form.unmarked, smartmark::unmarkedRow(info));
     smartmark::showCondition(m_form.waiting, smartmark::waitingRow(info, smartmark::waitingTextOfPreAnnotation()));
     update();
+    emit readinessChanged();
 }
 
 bool PreAnnotationWidget::checkInput()

@@ -55,11 +55,17 @@ public:
     QList<CAnnotationTagView *> labelRows() const;
     QStringList dataSetTagNames() const { return m_tagNames; }
     Lumafold::CModalTipDialog *errorDialog() const { return m_errorDialog; }
+    // Why marking cannot start on this page: the first readiness row shown
+    // as not met, else a chosen version that has not finished training;
+    // empty when it may start.
+    QString startBlocker() const;
 
 public slots:
     bool slotBeginAnnotation();
 
 signals:
+    // The readiness rows were shown afresh.
+    void readinessChanged();
     void signalInitTagStringList();
     void signalInitCombox();
     void signalShowTagView();

@@ -1,17 +1,21 @@
 #include "smart-marking/SmartMarkForm.h"
 
 #include "auto-marking/MarkTagTree.h"
+#include "models/ModelChoice.h"
+#include "models/ModelTexts.h"
 
 #include "CLabel.h"
 #include "CScrollArea.h"
 #include "CSearchComboBox.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace smartmark {
 
@@ -76,9 +80,14 @@ ConditionRow addConditionRow(QVBoxLayout *layout, QWidget *parent, int height, c
     return row;
 }
 
+namespace {
+const char kConditionMet[] = "conditionMet";
+}
+
 void showCondition(const ConditionRow &row, const ReadinessRow &state)
 {
     row.text->setText(state.text);
+    row.text->setProperty(kConditionMet, state.met);
     row.icon->setStyleSheet(state.iconStyle);
     row.icon->style()->unpolish(row.icon);
     row.icon->style()->polish(row.icon);
@@ -173,6 +182,24 @@ PreAnnotationForm buildPreAnnotationForm(QWidget *page)
     right->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     pageLayout->addWidget(form.rightFrame);
     return form;
+}
+
+QString firstUnmetCondition(std::initializer_list<ConditionRow> rows)
+{
+    for (const ConditionRow &row : rows) {
+        const QVariant met = row.text ? row.text->property(kConditionMet) : QVariant();
+        if (met.isValid() && !met.toBool())
+            return row.text->text().remove(QLatin1Char('\n'));
+    }
+    return QString();
+}
+
+QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVerInfo_> &versions)
+{
+    const auto found = versions.constFind(versionBox->currentText());
+    if (found == versions.constEnd() || ModelChoice::isUsable(*found))
+        return QString();
+    return modeltexts::unfinishedText(found->trainState);
 }
 
 }  // namespace smartmark

@@ -2,6 +2,13 @@
 
 #include "smart-marking/SmartMarkRules.h"
 
+#include <initializer_list>
+
+#include "ModelDefine.h"
+
+#include <QMap>
+
+class QComboBox;
 class QFrame;
 class QLabel;
 class QVBoxLayout;
@@ -50,6 +57,12 @@ PreAnnotationForm buildPreAnnotationForm(QWidget *page);
 ConditionRow addConditionRow(QVBoxLayout *layout, QWidget *parent, int height, const QString &text);
 // Shows a readiness row's state.
 void showCondition(const ConditionRow &row, const ReadinessRow &state);
+// The text of the first row shown as not met, on one line: why marking
+// cannot start. Empty when every row is met (or has not been shown yet).
+QString firstUnmetCondition(std::initializer_list<ConditionRow> rows);
+// Why the chosen version (the box's text, a key of versions) cannot mark:
+// it has not finished training. Empty when it can or none is chosen.
+QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVerInfo_> &versions);
 // The choosers' search settings.
 void setUpModelChooser(Lumafold::CSearchComboBox *combo);
 

@@ -359,8 +359,8 @@ void CMixedCreateTrainModelChildPage::fillBasicTagTree(const std::vector<_BasicT
         QStandardItem *item = newTagItem(tag);
         item->setData(QString::fromStdString(tag.tagID), TopTagIdRole);
         m_tagModel->appendRow(item);
+        // A click ticks or unticks: a tag is never half chosen by the user.
         item->setCheckable(true);
-        item->setUserTristate(true);
         if (tag.fileNum < kMinTagPictures && !videoKind)
             item->setEnabled(false);
     }
@@ -376,12 +376,10 @@ void CMixedCreateTrainModelChildPage::fillClassifyTagTree(const std::vector<_Cla
         item->setData(tag.labelImgNum, MarkedCountRole);
         m_tagModel->appendRow(item);
         item->setCheckable(true);
-        item->setUserTristate(true);
         item->setEnabled(tag.fileNum >= kMinTagPictures);
         for (const _BasicTag_ &label : tag.items) {
             QStandardItem *child = newTagItem(label);
             child->setCheckable(true);
-            child->setUserTristate(true);
             child->setData(QString::fromStdString(tag.tagID), TopTagIdRole);
             child->setData(QString::fromStdString(label.tagID), SecondTagIdRole);
             child->setData(label.labelImgNum, MarkedCountRole);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMovie>
@@ -36,6 +37,11 @@ const char *const kTrainRecordHeaders[] = {"模型名称", "TaskID", "应用类�
 const int kTrainRecordWidths[] = {140, 100, 104, 140, 100, 170, 170, 60, 100, 120};
 // Index of "终止训练" in the operation cell.
 constexpr int kStopTrainOperator = 14;
+// The widest time the platform gives, the room the table leaves around a
+// cell's text, and the failure icon beside a state.
+const QString kLongestTime = QStringLiteral("0000-00-00 00:00:00");
+constexpr int kCellPadding = 24;
+constexpr int kStateIconRoom = 24 + 8;
 
 }  // namespace
 
@@ -112,8 +118,18 @@ void CTrainModelTableView::initTableHeader()
     for (int column = 0; column < ColumnCount; ++column)
         m_itemModel->setHeaderData(column, Qt::Horizontal, tr(kTrainRecordHeaders[column]), Qt::EditRole);
     QHeaderView *header = m_ui->m_ModelTableView->header();
+    header->ensurePolished();
+    m_ui->m_ModelTableView->ensurePolished();
+    const QFontMetrics cells(m_ui->m_ModelTableView->font());
     for (int column = 0; column < ColumnCount; ++column) {
-        m_ui->m_ModelTableView->setColumnWidth(column, kTrainRecordWidths[column]);
+        // The widths are a floor: a caption, a time or a state that needs
+        // more room in the fonts the style gives gets it, so none is cut.
+        int width = std::max(kTrainRecordWidths[column], header->sectionSizeHint(column));
+        if (column == ColumnStartTime || column == ColumnEndTime)
+            width = std::max(width, cells.horizontalAdvance(QStringLiteral("预计") + kLongestTime) + kCellPadding);
+        if (column == ColumnState)
+            width = std::max(width, cells.horizontalAdvance(QStringLiteral("初始化中")) + kStateIconRoom + kCellPadding);
+        m_ui->m_ModelTableView->setColumnWidth(column, width);
         header->setSectionResizeMode(column, QHeaderView::Fixed);
     }
     m_ui->m_ModelTableView->showGridLine(true);
@@ -342,7 +358,8 @@ void CTrainModelTableView::fillRow(const _ModelVerInfo_ &version)
     auto *endItem = new QStandardItem;
     switch (version.trainState) {
     case TRAIN_STATE_TRAINING:
-        endItem->setData(QStringLiteral("预计") + endTime, Lumafold::StatusTextRole);
+        // Without a time from the platform there is nothing to expect.
+        endItem->setData(endTime.isEmpty() ? none : QStringLiteral("预计") + endTime, Lumafold::StatusTextRole);
         break;
     case TRAIN_STATE_INIT:
         endItem->setData(QStringLiteral("初始化中"), Lumafold::StatusTextRole);
@@ -352,7 +369,7 @@ void CTrainModelTableView::fillRow(const _ModelVerInfo_ &version)
         endItem->setData(true, Lumafold::NoTextRole);
         break;
     default:
-        endItem->setData(endTime, Lumafold::StatusTextRole);
+        endItem->setData(endTime.isEmpty() ? none : endTime, Lumafold::StatusTextRole);
         break;
     }
     items << endItem << new QStandardItem(QString::fromStdString(version.version));

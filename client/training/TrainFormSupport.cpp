@@ -6,7 +6,10 @@
 #include "CModalTipDialog.h"
 #include "CSearchComboBox.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
 
 namespace trainform {
 
@@ -57,6 +60,32 @@ bool loadChoices(QComboBox *modelCombo, QComboBox *dataSetCombo, std::vector<_Mo
     return !models.empty();
 }
 
+namespace {
+
+// The start button sits below the form, which may be scrolled far from a
+// hint: the form scrolls back until the hint and its field are in view.
+void revealHint(QLabel *hint, const QWidget *field)
+{
+    for (QWidget *parent = hint->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(parent);
+        if (!area)
+            continue;
+        QWidget *contents = area->widget();
+        if (!contents || !contents->isAncestorOf(hint) || !contents->isAncestorOf(field))
+            return;
+        if (QLayout *layout = contents->layout())
+            layout->activate();
+        const QRect hintRect(hint->mapTo(contents, QPoint(0, 0)), hint->size());
+        const QRect fieldRect(field->mapTo(contents, QPoint(0, 0)), field->size());
+        const QRect both = hintRect.united(fieldRect);
+        area->ensureVisible(both.left(), both.bottom(), 0, 20);
+        area->ensureVisible(both.left(), both.top(), 0, 20);
+        return;
+    }
+}
+
+}  // namespace
+
 bool checkChoices(const QComboBox *models, CApplicationTypeWidgets *types, const QComboBox *dataSets,
                   QLabel *modelTip, QLabel *typeTip, QLabel *dataSetTip)
 {
@@ -66,6 +95,13 @@ bool checkChoices(const QComboBox *models, CApplicationTypeWidgets *types, const
     typeTip->setText(type ? QString() : QStringLiteral("请选择应用类型"));
     const bool dataSet = !dataSets->currentText().isEmpty();
     dataSetTip->setText(dataSet ? QString() : QStringLiteral("请选择数据集"));
+    // The hints in the form's order: application type, model, data set.
+    if (!type)
+        revealHint(typeTip, types);
+    else if (!model)
+        revealHint(modelTip, models);
+    else if (!dataSet)
+        revealHint(dataSetTip, dataSets);
     return model && type && dataSet;
 }
 

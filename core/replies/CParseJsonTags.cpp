@@ -24,7 +24,9 @@ bool readCount(const QJsonObject& node, const char* key, int& count)
 }
 
 // Name, id, creation time, picture and marked-picture counts of one node. Leaves of the three-level
-// tree carry their picture count as "imgNum" first.
+// tree carry their picture count as "imgNum" first. Only scene sets count their marked pictures apart
+// ("labelImgNum", read by the caller); every other kind of tag counts the pictures that carry it, and
+// each of those carries its marks, so that count is also its marked-picture count.
 void readNode(const QJsonObject& node, _BasicTag_& tag, bool imageCountFirst = false)
 {
     tag.tagName = ReplyEnvelope::textOrEmpty(node, "tagName");
@@ -34,8 +36,7 @@ void readNode(const QJsonObject& node, _BasicTag_& tag, bool imageCountFirst = f
     const char* second = imageCountFirst ? "fileNum" : "imgNum";
     if (!readCount(node, first, tag.fileNum))
         readCount(node, second, tag.fileNum);
-    // The training checks count marked pictures of every kind of tag.
-    readCount(node, "labelImgNum", tag.labelImgNum);
+    tag.labelImgNum = tag.fileNum;
 }
 
 bool childArray(const QJsonObject& node, QJsonArray& children)
@@ -62,8 +63,11 @@ void CParseJson::parseTagStatistics(QByteArray reply, int& code, QString& messag
         if (dataSetType == DATASET_IMAGE_CONTRAST) {
             readCount(node, "bgImgNum", tag.bgImgNum);
             readCount(node, "fgImgNum", tag.fgImgNum);
+            // A scene set's own marked count, or none: its picture count is no marked count.
             if (readCount(node, "labelImgNum", tag.labelImgNum))
                 tag.noLabelImgNum = tag.fgImgNum - tag.labelImgNum;
+            else
+                tag.labelImgNum = 0;
         }
         tags.push_back(std::move(tag));
     }

@@ -421,10 +421,45 @@ TEST_F(CheckFlow, AnUnfinishedVersionIsRefusedWithoutARequest)
 {
     cachedVersion(MODEL_DETECTION, 1);
     page().resetToSelectPage();
-    page().startPage()->startButton()->click();
+    // The only version is training: it stays in view with its state, and
+    // "确定" waits, its tip saying why.
+    CSelectModelCheckWidget *start = page().startPage();
+    EXPECT_TRUE(start->versionBox()->currentText().endsWith(utf8("（训练中）")));
+    EXPECT_FALSE(start->startButton()->isEnabled());
+    EXPECT_EQ(start->startButton()->toolTip(), utf8("模型正在训练中"));
+    start->SlotStartCheckModel();
     EXPECT_EQ(notices(&page()), QStringList{utf8("错误|模型正在训练中")});
     EXPECT_EQ(m_fake.countTo(kAssignRoute), 0);
     EXPECT_FALSE(page().isChecking());
+}
+
+// A version still in training cannot be checked: the newest finished one is
+// chosen, and the training one says why it cannot be.
+TEST_F(CheckFlow, TheNewestFinishedVersionIsChosen)
+{
+    QString training;
+    QString finished;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeModel &model = m_fake.state().records.addModel(MODEL_DETECTION, "two", 2);
+        model.versions.front().trainModelStatus = 1;
+        model.versions.back().trainModelStatus = 13;
+        training = QString::fromStdString(model.versions.front().version);
+        finished = QString::fromStdString(model.versions.back().version);
+    }
+    CDataCenter::instance()->updateModelList(MODEL_DETECTION);
+    page().resetToSelectPage();
+    CSelectModelCheckWidget *start = page().startPage();
+    ASSERT_EQ(start->versionBox()->count(), 2);
+    EXPECT_EQ(start->versionBox()->currentData().toString(), finished);
+    EXPECT_EQ(start->currentVersion().trainState, TRAIN_STATE_FINISHED);
+    EXPECT_TRUE(start->startButton()->isEnabled());
+    const int entry = start->versionBox()->findData(training);
+    ASSERT_GE(entry, 0);
+    EXPECT_TRUE(start->versionBox()->itemText(entry).endsWith(utf8("（训练中）")));
+    auto *entries = qobject_cast<QStandardItemModel *>(start->versionBox()->model());
+    ASSERT_TRUE(entries);
+    EXPECT_FALSE(entries->item(entry)->isEnabled());
 }
 
 // The requirements show until "下次不再提示" is ticked; from then on the file

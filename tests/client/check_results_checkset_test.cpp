@@ -123,6 +123,28 @@ TEST_F(CheckSets, ChooserCountsMarkedPicturesAndAsksStatisticsOnlyWhereNeeded)
     }
 }
 
+// An empty chooser says why: no check set at all, none of the version's mark
+// shape, or none that the search matches.
+TEST_F(CheckSets, AnEmptyListSaysWhy)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    CSelectCheckSetLayout chooser;
+    chooser.showCheckSetList(MARKTYPE_RECT);
+    EXPECT_EQ(chooser.model()->rowCount(), 0);
+    EXPECT_EQ(chooser.tableView()->defaultText(), utf8("暂无校验集"));
+
+    addCheckSet(DATASET_DETECTION, "quad", MARKTYPE_QUAD, 3);
+    chooser.showCheckSetList(MARKTYPE_RECT);
+    EXPECT_EQ(chooser.model()->rowCount(), 0);
+    EXPECT_EQ(chooser.tableView()->defaultText(), utf8("暂无矩形标注的校验集"));
+    chooser.showCheckSetList(MARKTYPE_QUAD);
+    EXPECT_EQ(chooser.model()->rowCount(), 1);
+
+    chooser.searchLine()->setText(QStringLiteral("none"));
+    EXPECT_EQ(chooser.model()->rowCount(), 0);
+    EXPECT_EQ(chooser.tableView()->defaultText(), utf8("搜索无结果"));
+}
+
 // The dialog's confirm button follows the selection; a search (regular
 // expression, case-sensitive) drops the selection and never offers a check
 // set of the other mark shape.

@@ -160,6 +160,21 @@ TEST_F(ModelDelivery, ExportOffersDeviceVersionsAndEndsWithTheCoresText)
     EXPECT_EQ(utf8("获取模型包失败"), exporter()->lastDialog()->contentText());
 }
 
+// Without a version for a device, the empty model box says why.
+TEST_F(ModelDelivery, WithoutDeviceVersionsTheEmptyListSaysWhy)
+{
+    addModelOn("cloud only", 1);
+    m_area->slotSelectedTypeChanged();
+    EXPECT_TRUE(exporter()->offeredModels().empty());
+    EXPECT_EQ(0, exporter()->modelBox()->count());
+    EXPECT_EQ(utf8("暂无可导出的设备版本"), exporter()->modelBox()->placeholder());
+
+    addModelOn("device", 2);
+    m_area->slotSelectedTypeChanged();
+    EXPECT_EQ(1, exporter()->modelBox()->count());
+    EXPECT_EQ(utf8("请选择或搜索"), exporter()->modelBox()->placeholder());
+}
+
 // "取消导出" ends the download itself: no toast, nothing in the folder, and
 // the dialog is gone only once the download's job has ended.
 TEST_F(ModelDelivery, CancellingAnExportLeavesNoPackageAndNoToast)

@@ -144,6 +144,7 @@ TEST_F(SmartMark, TheFirstTabHoldsThePageOfTheDataSetsKind)
 
 TEST_F(SmartMark, AnUnknownDataSetLeavesNoDataSetToStart)
 {
+    setFiles(m_detectionRect.dataSetID, 40, 3, 0);  // the rows shown allow a start
     IntelligentDimensionWidget dialog;
     dialog.showAlreadySet(m_detectionRect.dataSetID);
     dialog.showAlreadySet(424242);
@@ -173,6 +174,7 @@ TEST_F(SmartMark, ActiveLearningStartsTheKindOfTheApplication)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.application);
         CDataCenter::instance()->setApplicationType(c.application);
+        setFiles(c.set, 40, 3, 0);  // every condition of active learning met
         IntelligentDimensionWidget dialog;
         dialog.showAlreadySet(c.set);
         dialog.tabWidget()->setCurrentIndex(1);
@@ -184,6 +186,84 @@ TEST_F(SmartMark, ActiveLearningStartsTheKindOfTheApplication)
         EXPECT_EQ(c.set, started.at(0).at(1).toInt());
         EXPECT_EQ(c.kind, started.at(0).at(2).value<SmartMarkType>());
     }
+}
+
+// "开始标注" follows the readiness rows of the tab in front: while one is
+// shown as not met the button is disabled with that row's text as its tip,
+// and a start is refused with it, before any request.
+TEST_F(SmartMark, StartWaitsForTheConditionsOfTheTabInFront)
+{
+    struct Case
+    {
+        int tab;
+        int withTargets, unmarked, waiting;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {1, 0, 3, 0, "当前数据集已标注图片数量未能≥40或≥图片总数的5%"},
+        {1, 40, 0, 0, "当前数据集未标注图片数量= 0"},
+        {1, 40, 3, 1, "当前数据集存在待确认图片"},
+        {1, 40, 3, 0, ""},
+        {0, 40, 0, 0, "当前数据集未标注图片数量= 0"},
+        {0, 0, 2, 1, "当前数据集存在确认图片"},
+        {0, 0, 2, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.tab) + " " + c.reason);
+        setFiles(m_detectionRect.dataSetID, c.withTargets, c.unmarked, c.waiting);
+        IntelligentDimensionWidget dialog;
+        dialog.tabWidget()->setCurrentIndex(c.tab);
+        dialog.showAlreadySet(m_detectionRect.dataSetID);
+        settle(8);
+        EXPECT_EQ(utf8(c.reason), dialog.startBlocker());
+        EXPECT_EQ(!*c.reason, dialog.beginButton()->isEnabled());
+        EXPECT_EQ(utf8(c.reason), dialog.beginButton()->toolTip());
+        if (!*c.reason)
+            continue;
+        m_fake.clearRequests();
+        QSignalSpy started(&dialog, &IntelligentDimensionWidget::skipToMarkResultShowWidget);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "slotBeginBtnClicked"));
+        EXPECT_EQ(0, started.count());
+        EXPECT_EQ(0, m_fake.countTo("/algorithms/datasets/smart-label/start"));
+        ASSERT_TRUE(dialog.errorTip());
+        EXPECT_EQ(utf8("无法开始标注"), dialog.errorTip()->contentTitle());
+        EXPECT_EQ(utf8(c.reason), dialog.errorTip()->contentText());
+    }
+}
+
+// A version still in training cannot mark: the newest finished version is
+// chosen, and the others say why they cannot be chosen.
+TEST_F(SmartMark, TheNewestFinishedVersionIsChosen)
+{
+    addLabelledModel(MODEL_DETECTION, "det", {node("a")}, 3);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        std::vector<FakeModelVersion> &versions = m_fake.state().records.models.front().versions;
+        versions[0].trainModelStatus = 1;  // V3 training
+        versions[2].trainModelStatus = 4;  // V1 failed
+    }
+    refresh(MODEL_DETECTION);
+    setFiles(m_detectionRect.dataSetID, 0, 2, 0);
+    IntelligentDimensionWidget dialog;
+    dialog.showAlreadySet(m_detectionRect.dataSetID);
+    settle(8);
+    Lumafold::CSearchComboBox *versions = dialog.preAnnotationPage()->form().versionCombo;
+    ASSERT_EQ(3, versions->count());
+    EXPECT_TRUE(versions->currentText().startsWith(QStringLiteral("V2 "))) << versions->currentText().toStdString();
+    auto *entries = qobject_cast<QStandardItemModel *>(versions->model());
+    ASSERT_TRUE(entries);
+    EXPECT_TRUE(versions->itemText(0).endsWith(utf8("（训练中）"))) << versions->itemText(0).toStdString();
+    EXPECT_FALSE(entries->item(0)->isEnabled());
+    EXPECT_EQ(utf8("模型正在训练中，不能使用"), entries->item(0)->toolTip());
+    EXPECT_TRUE(versions->itemText(2).endsWith(utf8("（训练失败）")));
+    EXPECT_FALSE(entries->item(2)->isEnabled());
+    EXPECT_TRUE(entries->item(1)->isEnabled());
+    EXPECT_TRUE(dialog.beginButton()->isEnabled());
+
+    // Put in front by other means, the training version stops the start.
+    versions->setCurrentIndex(0);
+    EXPECT_EQ(utf8("模型正在训练中"), dialog.startBlocker());
+    EXPECT_FALSE(dialog.beginButton()->isEnabled());
 }
 
 TEST_F(SmartMark, DetectionVersionsNameGroupTargetAndShape)

@@ -25,6 +25,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QJsonArray>
@@ -191,6 +193,33 @@ TEST_F(TrainingForms, MissingChoicesShowAllThreeHintsAndSendNothing)
     EXPECT_EQ(utf8("请选择模型"), named<QLabel>(ui, "TipsLabel_1")->text());
     EXPECT_EQ(utf8("请选择应用类型"), named<QLabel>(ui, "TipsLabel_2")->text());
     EXPECT_EQ(utf8("请选择数据集"), named<QLabel>(ui, "TipsLabel_3")->text());
+    EXPECT_TRUE(m_fake.requestsTo(kTrainRoute).empty());
+}
+
+// "开始训练" lies below the form, which the user has scrolled down to reach
+// the tags: the hint of a missing application type comes into view, whole.
+TEST_F(TrainingForms, AMissingApplicationTypeIsShownWhereTheUserLooks)
+{
+    addModel(MODEL_DETECTION, "检测模型");
+    detectionSet("街道", 300, MARKTYPE_RECT);
+    CCreateTrainModelMainPage *create = openCreate(APPLICATION_DETECTION);
+    CMixedCreateTrainModelChildPage *form = create->tagForm();
+    QWidget *ui = form;
+    m_page->resize(1100, 520);  // the page's room in the client's first window
+    settle();
+    auto *area = named<QScrollArea>(ui, "scrollArea");
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    tickTag(form, 0);
+    named<QPushButton>(create, "BeginTrainBtn")->click();
+    settle();
+
+    auto *hint = named<QLabel>(ui, "TipsLabel_2");
+    EXPECT_EQ(utf8("请选择应用类型"), hint->text());
+    const QRect shown(hint->mapTo(area->viewport(), QPoint(0, 0)), hint->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << shown.y() << " in " << area->viewport()->height();
+    EXPECT_GE(hint->width(), hint->fontMetrics().horizontalAdvance(hint->text()) + 4);
     EXPECT_TRUE(m_fake.requestsTo(kTrainRoute).empty());
 }
 

@@ -8,6 +8,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AICrumb.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
+#include "shell/CTrainResultTable.h"
 #include "shell/TalveroCS.h"
 #include "training/CCreateTrainModelMainPage.h"
 #include "training/CMixedCreateTrainModelChildPage.h"
@@ -20,9 +21,15 @@
 #include "CItemDataRole.h"
 #include "CLinkButton.h"
 #include "CModalTipDialog.h"
+#include "CTableView.h"
 #include "FakeReply.h"
 
 #include <QComboBox>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QStyleOptionViewItem>
+#include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -156,6 +163,75 @@ TEST_F(TrainingRecords, StatesTimesAndTheFailureTip)
     table->Reset();
     EXPECT_EQ(count, table->itemModel()->rowCount());
     EXPECT_TRUE(named<QLineEdit>(table, "searchlineEdit")->text().isEmpty());
+}
+
+// Every caption and cell text of the records shows whole: the widths are
+// floors that grow to what the fonts need; a version the platform gives no
+// completion time shows "--" there, not an empty cell.
+TEST_F(TrainingRecords, EveryTextFitsItsColumn)
+{
+    const struct
+    {
+        int status;
+        const char *time;
+        const char *endText;
+    } rows[] = {
+        {1, "2026-12-16 10:00:00", "预计2026-12-16 10:00:00"},
+        {0, "", "初始化中"},
+        {13, "2026-12-16 10:00:00", "2026-12-16 10:00:00"},
+        {13, "", "--"},
+        {1, "", "--"},
+        {4, "", nullptr},
+    };
+    const int count = static_cast<int>(sizeof rows / sizeof rows[0]);
+    addModel(MODEL_DETECTION, "检测模型", count, [&](FakeModel &model) {
+        for (int i = 0; i < count; ++i) {
+            model.versions[static_cast<size_t>(i)].trainModelStatus = rows[i].status;
+            model.versions[static_cast<size_t>(i)].trainingTime = rows[i].time;
+        }
+    });
+    CTrainModelTableView *table = records();
+    m_page->resize(1280, 800);
+    settle();
+    ASSERT_EQ(count, table->itemModel()->rowCount());
+    auto *view = named<QTreeView>(table, "m_ModelTableView");
+    QHeaderView *header = view->header();
+    for (int column = 0; column < CTrainModelTableView::ColumnCount; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex index = table->itemModel()->index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();
+            option.fontMetrics = QFontMetrics(view->font());
+            option.rect = view->visualRect(index);
+            EXPECT_GE(view->columnWidth(column), view->itemDelegate(index)->sizeHint(option, index).width())
+                << "row " << row;
+        }
+    }
+    for (int row = 0; row < count; ++row) {
+        SCOPED_TRACE(row);
+        if (rows[row].endText) {
+            EXPECT_EQ(utf8(rows[row].endText),
+                      cell(table, row, CTrainModelTableView::ColumnEndTime, Lumafold::StatusTextRole).toString());
+        }
+    }
+    // The state filter's caption above its box.
+    auto *caption = named<QLabel>(table, "label_4");
+    EXPECT_EQ(utf8("训练状态"), caption->text());
+    EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+}
+
+// The home window's training results list only the trainings started from
+// this client; before the first, the empty list says so.
+TEST_F(TrainingRecords, TheEmptyTrainingResultsSayWhy)
+{
+    CTrainResultTable popover;
+    popover.slotReadTrainResult();
+    ASSERT_NE(nullptr, popover.proxyModel());
+    EXPECT_EQ(0, popover.proxyModel()->rowCount());
+    EXPECT_EQ(QString::fromUtf8("暂无从本客户端开始的训练"), popover.tableView()->defaultText());
 }
 
 TEST_F(TrainingRecords, StopSendsTheRequestThenRefreshesOrShowsTheRefusal)

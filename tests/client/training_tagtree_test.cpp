@@ -8,10 +8,14 @@
 #include "training/CMixedCreateTrainModelChildPage.h"
 
 #include "CLabel.h"
+#include "CTreeView.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,54 @@ TEST_F(TrainTagTree, FlatListDisablesTagsUnderFortyExceptForVideoKinds)
         EXPECT_TRUE(item(0)->isCheckable());
         EXPECT_EQ(QStringLiteral("a"), item(0)->data(CMixedCreateTrainModelChildPage::TopTagIdRole).toString());
     }
+}
+
+// A real click on a tag's check box, as the user gives it: one click ticks
+// the tag (and its sub-labels), a second unticks it, in the flat list and in
+// the two-level tree.
+TEST_F(TrainTagTree, OneClickOnTheCheckBoxTicksTheTagAndItsChildren)
+{
+    auto *view = m_form.findChild<Lumafold::CTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(nullptr, view);
+    m_form.resize(660, 735);
+    m_form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_form));
+    auto clickCheckBox = [view](QStandardItem *target) {
+        const QModelIndex index = target->index();
+        view->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = target->text();
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    };
+
+    CDataCenter::instance()->setApplicationType(1);
+    m_form.fillBasicTagTree({trainTag("a", "猫", 50), trainTag("b", "狗", 60)});
+    clickCheckBox(item(1));
+    EXPECT_EQ(Qt::Checked, item(1)->checkState());
+    std::vector<_BasicTag_> basic;
+    ASSERT_TRUE(m_form.collectBasicTags(m_form.tagModel(), basic));
+    ASSERT_EQ(1u, basic.size());
+    EXPECT_EQ("狗", basic[0].tagName);
+    clickCheckBox(item(1));
+    EXPECT_EQ(Qt::Unchecked, item(1)->checkState());
+
+    _ClassifyOfBlendTag_ colour;
+    static_cast<_BasicTag_ &>(colour) = trainTag("c", "颜色", 120, 120);
+    colour.items = {trainTag("r", "红", 60, 60), trainTag("g", "绿", 60, 60)};
+    m_form.fillClassifyTagTree({colour});
+    view->expandAll();
+    clickCheckBox(item(0));
+    EXPECT_EQ(Qt::Checked, item(0)->checkState());
+    EXPECT_EQ(Qt::Checked, item(0, 0)->checkState());
+    EXPECT_EQ(Qt::Checked, item(0, 1)->checkState());
+    clickCheckBox(item(0, 0));
+    EXPECT_EQ(Qt::Unchecked, item(0, 0)->checkState());
+    clickCheckBox(item(0, 0));
+    EXPECT_EQ(Qt::Checked, item(0, 0)->checkState());
 }
 
 TEST_F(TrainTagTree, BlendTreeKeepsNoTargetAndSpreadsTicksByMarkedCount)

@@ -74,6 +74,10 @@ TEST(EndpointParsers, ThreeLevelLeavesPreferImgNumAndNamesMustBeTexts)
     EXPECT_EQ(3, tags[0].tags[0].fileNum);
     ASSERT_EQ(1u, tags[0].tags[0].items.size());
     EXPECT_EQ(5, tags[0].tags[0].items[0].fileNum);
+    // The pictures under a tag are its marked pictures, at every level.
+    EXPECT_EQ(3, tags[0].labelImgNum);
+    EXPECT_EQ(3, tags[0].tags[0].labelImgNum);
+    EXPECT_EQ(5, tags[0].tags[0].items[0].labelImgNum);
     EXPECT_EQ("", tags[0].tags[0].items[0].tagName);  // a number is no name, the node stays
     EXPECT_EQ("i", tags[0].tags[0].items[0].tagID);
 }
@@ -87,10 +91,15 @@ TEST(EndpointParsers, SceneSetCountsOnlyForImageComparison)
         int fg, bg, labelled, unlabelled;
     } rows[] = {
         {R"({"fgImgNum":10,"bgImgNum":2,"labelImgNum":4})", DATASET_IMAGE_CONTRAST, 10, 2, 4, 6},
-        // Marked pictures count for every kind; the scene-set counts only for image comparison.
-        {R"({"fgImgNum":10,"bgImgNum":2,"labelImgNum":4})", DATASET_DETECTION, 0, 0, 4, 0},
+        // Outside scene sets the platform gives no "labelImgNum": the pictures carrying a tag are
+        // its marked pictures, whatever else the node holds.
+        {R"({"fgImgNum":10,"bgImgNum":2,"labelImgNum":4})", DATASET_DETECTION, 0, 0, 0, 0},
+        {R"({"fileNum":50})", DATASET_DETECTION, 0, 0, 50, 0},
+        {R"({"fileNum":50,"labelImgNum":4})", DATASET_SINGLE_CLASSIFY, 0, 0, 50, 0},
+        {R"({"imgNum":45})", DATASET_VIDEO_CLASSIFY, 0, 0, 45, 0},
         {R"({"labelImgNum":4})", DATASET_IMAGE_CONTRAST, 0, 0, 4, -4},
         {R"({"fgImgNum":10})", DATASET_IMAGE_CONTRAST, 10, 0, 0, 0},
+        {R"({"fgImgNum":10,"fileNum":70})", DATASET_IMAGE_CONTRAST, 10, 0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.node);

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +213,63 @@ TEST_F(FacadeTrainingTest, TwoLevelTrainingChecksEachFirstLevelTag)
     m_core->GetTrainRecord(records);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].modelID, multi.modelID);
+}
+
+// Tag statistics as the platform gives them: outside scene sets a node
+// carries its picture count ("fileNum") and no "labelImgNum". Trainings with
+// enough pictures under the chosen tags are sent, at every depth of tree.
+TEST_F(FacadeTrainingTest, TagCountsOfThePlatformsStatisticsPassTheTrainingChecks)
+{
+    auto node = [](const std::string &id, int files, std::vector<FakeTagNode> children = {}) {
+        FakeTagNode n;
+        n.id = id;
+        n.name = "name" + id;
+        n.fileNum = files;
+        n.children = std::move(children);
+        return n;
+    };
+    auto tagsOnPlatform = [&](DATASET_TYPE kind, DATASET_BIRD_TYPE subKind, std::vector<FakeTagNode> nodes) {
+        _DataSetVerInfo_ dataSet = createDataSet(kind, subKind);
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            FakeContent::of(m_fake.state()).dataSets[dataSet.dataSetID].labels = std::move(nodes);
+        }
+        _DataSetTagInfo_ tags;
+        m_core->getDataSetTag(dataSet, tags, true);
+        return std::make_pair(dataSet, tags);
+    };
+    int code = 0;
+    std::string error;
+    {
+        SCOPED_TRACE("detection");
+        _ModelInfo_ detection = model(MODEL_DETECTION);
+        auto read = tagsOnPlatform(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, {node("1", 30), node("2", 25)});
+        ASSERT_EQ(read.second.basicTags.size(), 2u);
+        EXPECT_TRUE(m_core->TrainSingleLabelModel(cloud(), detection, read.first, read.second.basicTags, code, error,
+                                                  false, false))
+            << error;
+    }
+    {
+        SCOPED_TRACE("multi-label classification");
+        _ModelInfo_ multi = model(MODEL_MULTI_CLASSIFY);
+        auto read = tagsOnPlatform(DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+                                   {node("1", 30, {node("a", 12), node("b", 10)}),
+                                    node("2", 30, {node("c", 10), node("d", 10)})});
+        ASSERT_EQ(read.second.classifyTags.size(), 2u);
+        EXPECT_TRUE(m_core->TrainTwoLabelModel(cloud(), multi, read.first, read.second.classifyTags, code, error,
+                                               false))
+            << error;
+    }
+    {
+        SCOPED_TRACE("mixed");
+        _ModelInfo_ mixed = model(MODEL_BLEND);
+        auto read = tagsOnPlatform(DATASET_BLEND, BIRD_TYPE_BLEND, {node("1", 45, {node("a", 45, {node("x", 45)})})});
+        ASSERT_EQ(read.second.blendTags.size(), 1u);
+        EXPECT_TRUE(m_core->TrainThreeLabelModel(cloud(), mixed, read.first, read.second.blendTags, code, error,
+                                                 false))
+            << error;
+    }
+    EXPECT_EQ(m_fake.countTo(kTrainRoute), 3);
 }
 
 TEST_F(FacadeTrainingTest, RefusedTrainingGivesThePlatformsCodeAndText)

@@ -67,16 +67,18 @@ bool FakeContent::removeNode(std::vector<FakeTagNode>& nodes, const std::string&
     return false;
 }
 
-QJsonObject fakeNodeJson(const FakeTagNode& node)
+QJsonObject fakeNodeJson(const FakeTagNode& node, bool sceneSet)
 {
     QJsonObject object;
     object.insert(QStringLiteral("tagName"), QString::fromStdString(node.name));
     object.insert(QStringLiteral("id"), QString::fromStdString(node.id));
     object.insert(QStringLiteral("createTime"), QString::fromStdString(node.createTime));
     object.insert(QStringLiteral("fileNum"), node.fileNum);
-    object.insert(QStringLiteral("labelImgNum"), node.labelImgNum);
-    object.insert(QStringLiteral("fgImgNum"), node.fgImgNum);
-    object.insert(QStringLiteral("bgImgNum"), node.bgImgNum);
+    if (sceneSet) {
+        object.insert(QStringLiteral("labelImgNum"), node.labelImgNum);
+        object.insert(QStringLiteral("fgImgNum"), node.fgImgNum);
+        object.insert(QStringLiteral("bgImgNum"), node.bgImgNum);
+    }
     if (!node.children.empty()) {
         QJsonArray children;
         for (const FakeTagNode& child : node.children)

@@ -108,5 +108,7 @@ public:
     std::string objectUrl(const std::string& key) const;
 };
 
-// A tag node as the statistics replies give it (children nested).
-QJsonObject fakeNodeJson(const FakeTagNode& node);
+// A tag node as the statistics replies give it (children nested). Only the
+// scene sets of an image-comparison data set carry their marked, foreground
+// and background counts.
+QJsonObject fakeNodeJson(const FakeTagNode& node, bool sceneSet = false);

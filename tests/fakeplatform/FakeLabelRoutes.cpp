@@ -210,9 +210,11 @@ FakeReply tagTree(const FakeRequest& request, FakeState& state)
     FakeDataSetContent* content = contentOf(state, intField(request, "dataSetId"));
     if (!content)
         return kNoDataSet;
+    const FakeDataSet* dataSet = state.records.findDataSet(intField(request, "dataSetId"));
+    const bool sceneSets = dataSet && dataSet->dataSetType == 10;  // image comparison
     QJsonArray nodes;
     for (const FakeTagNode& node : content->labels)
-        nodes.append(fakeNodeJson(node));
+        nodes.append(fakeNodeJson(node, sceneSets));
     return FakeReply::ok(nodes);
 }
 
