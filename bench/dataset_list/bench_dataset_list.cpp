@@ -5,7 +5,7 @@
 //     switch to another page, N times; median and worst (aim < 50 ms);
 //  2. search: the failed-upload page given 100,000 entries; one search by a
 //     reason pattern against a bare QRegularExpression scan of the same
-//     entries' reason texts, same run; the ratio (aim < 2);
+//     entries' reason texts, same run; the ratio (aim < 1.2);
 //  3. progress: 1,000 upload progress signals a second for one second while
 //     the list is shown; the longest gap between two event-loop turns
 //     (aim < 16 ms).
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
         std::sort(bareTimes.begin(), bareTimes.end());
         const double pageMedian = pageTimes[pageTimes.size() / 2];
         const double bareMedian = bareTimes[bareTimes.size() / 2];
-        std::printf("search  page %.2f ms, bare scan %.2f ms over %d entries: ratio %.2f (aim < 2)\n", pageMedian,
+        std::printf("search  page %.2f ms, bare scan %.2f ms over %d entries: ratio %.2f (aim < 1.2)\n", pageMedian,
                     bareMedian, kFailedEntries, pageMedian / bareMedian);
     }
 

@@ -1,13 +1,19 @@
+// The pictures are photographs at 1920 x 1080 (OpenCV's example photographs,
+// scaled up and saved as JPEG of quality 95, about half a megabyte each), as
+// users upload them; random noise of that size when the examples are not
+// installed.
+//
 // 1. Writes a detection mark file of 10,000 frames with 5 boxes each over
-//    links to 100 distinct pictures of 320 x 240, and parses it into jobs
+//    links to 20 distinct photographs, and parses it into jobs
 //    with the upload parse task: once with the pictures checked on one
 //    thread (the parse as it ran before, the peer of the same run), once on
 //    4 threads and once on every core this process may use; prints the
 //    times, the rates against the one-thread rate, the aims, and the peak
 //    memory the parse added.
-// 2. Checks 5,000 pictures (links to 100 distinct ones) with the upload's
-//    picture check and decodes the same files with OpenCV alone, in the same
-//    run; prints both rates and their ratio.
+// 2. Checks 2,000 pictures (links to 20 distinct ones) with the upload's
+//    picture check and does the same work bare, file by file in the same run:
+//    reads each file and decodes it with OpenCV at the check's scale (an
+//    eighth); prints both rates and their ratio (aim >= 0.8).
 #include "CalibInfoFile.h"
 #include "FakePlatform.h"
 
@@ -26,6 +32,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdio>
 #include <ctime>
@@ -37,11 +44,17 @@ namespace {
 
 const int kFrames = 10000;
 const int kBoxesPerFrame = 5;
-const int kDistinctFramePictures = 100;
-const double kAimSeconds = 2.0;
+const int kDistinctFramePictures = 20;
+const double kAimSeconds = 2.5;
 const double kAimRateOn4 = 3.0;
-const int kPictures = 5000;
-const int kDistinctPictures = 100;
+const int kPictures = 2000;
+const int kDistinctPictures = 20;
+const double kAimShareOfBare = 0.8;
+const int kPictureWidth = 1920;
+const int kPictureHeight = 1080;
+const char kPhotoFolder[] = "/usr/share/doc/opencv-doc/examples/data/";
+const char* const kPhotos[] = {"leuvenA.jpg", "aloeR.jpg",    "leuvenB.jpg", "starry_night.jpg", "baboon.jpg",
+                               "fruits.jpg",  "building.jpg", "messi5.jpg",  "ela_original.jpg", "board.jpg"};
 
 long peakKb()
 {
@@ -75,11 +88,31 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-bool writePicture(const std::string& path, int width, int height)
+// The index-th distinct picture: a photograph scaled to 1080p (mirrored on
+// the second round, so that no two files are alike), or noise.
+bool writePicture(const std::string& path, int index)
 {
-    cv::Mat picture(height, width, CV_8UC3);
-    cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
-    return cv::imwrite(path, picture);
+    const int photos = int(sizeof kPhotos / sizeof kPhotos[0]);
+    cv::Mat photo = cv::imread(std::string(kPhotoFolder) + kPhotos[index % photos], cv::IMREAD_COLOR);
+    cv::Mat picture;
+    if (photo.empty()) {
+        picture.create(kPictureHeight, kPictureWidth, CV_8UC3);
+        cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+    } else {
+        cv::resize(photo, picture, cv::Size(kPictureWidth, kPictureHeight), 0, 0, cv::INTER_CUBIC);
+        if ((index / photos) % 2)
+            cv::flip(picture, picture, 1);
+    }
+    return cv::imwrite(path, picture, {cv::IMWRITE_JPEG_QUALITY, 95});
+}
+
+// Average size of the distinct pictures, in KB.
+long averageKb(const std::string& prefix, int count)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < count; ++i)
+        bytes += QFile(QString::fromStdString(prefix + std::to_string(i) + ".jpg")).size();
+    return long(bytes / count / 1024);
 }
 
 Brannock::clsCalibInfo markFile()
@@ -142,7 +175,7 @@ int parseBench(const std::string& root)
     const std::string media = root + "media/";
     QDir().mkpath(QString::fromStdString(media + "Result"));
     for (int i = 0; i < kDistinctFramePictures; ++i) {
-        if (!writePicture(media + "source" + std::to_string(i) + ".jpg", 320, 240))
+        if (!writePicture(media + "source" + std::to_string(i) + ".jpg", i))
             return 1;
     }
     for (int f = 0; f < kFrames; ++f)
@@ -152,8 +185,9 @@ int parseBench(const std::string& root)
     const Brannock::clsCalibInfo info = markFile();
     if (!WriteCalibInfoToLocal(markPath.c_str(), &info, 0))
         return 1;
-    std::printf("mark file: %d frames, %d boxes, %lld bytes; pictures 320 x 240\n", kFrames, kFrames * kBoxesPerFrame,
-                static_cast<long long>(QFile(QString::fromStdString(markPath)).size()));
+    std::printf("mark file: %d frames, %d boxes, %lld bytes; pictures %d x %d, %ld KB on average\n", kFrames,
+                kFrames * kBoxesPerFrame, static_cast<long long>(QFile(QString::fromStdString(markPath)).size()),
+                kPictureWidth, kPictureHeight, averageKb(media + "source", kDistinctFramePictures));
     // The page cache holds the pictures for every pass alike.
     for (int i = 0; i < kDistinctFramePictures; ++i)
         QFile(QString::fromStdString(media + "source" + std::to_string(i) + ".jpg")).open(QIODevice::ReadOnly);
@@ -209,7 +243,7 @@ int checkBench(const std::string& root)
     const std::string folder = root + "pictures/";
     QDir().mkpath(QString::fromStdString(folder));
     for (int i = 0; i < kDistinctPictures; ++i) {
-        if (!writePicture(folder + "d" + std::to_string(i) + ".jpg", 320, 240))
+        if (!writePicture(folder + "d" + std::to_string(i) + ".jpg", i))
             return 1;
     }
     std::vector<std::string> paths;
@@ -235,7 +269,7 @@ int checkBench(const std::string& root)
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             const cv::Mat buffer(1, bytes.size(), CV_8UC1, const_cast<char*>(bytes.constData()));
-            if (!cv::imdecode(buffer, cv::IMREAD_UNCHANGED).empty())
+            if (!cv::imdecode(buffer, cv::IMREAD_REDUCED_COLOR_8 | cv::IMREAD_IGNORE_ORIENTATION).empty())
                 ++decoded;
         }
         bareNs += timer.nsecsElapsed();
@@ -250,9 +284,9 @@ int checkBench(const std::string& root)
     const double checked = double(checkNs) / 1e9;
     const double bareRate = decoded / bare;
     const double checkRate = legal / checked;
-    std::printf("bare decode: %d pictures in %.3f s (%.0f/s)\n", decoded, bare, bareRate);
-    std::printf("picture check: %d pictures in %.3f s (%.0f/s), %.2f of the bare rate\n", legal, checked, checkRate,
-                checkRate / bareRate);
+    std::printf("bare read and decode at an eighth: %d pictures in %.3f s (%.0f/s)\n", decoded, bare, bareRate);
+    std::printf("picture check: %d pictures in %.3f s (%.0f/s), %.2f of the bare rate (aim >= %.1f)\n", legal,
+                checked, checkRate, checkRate / bareRate, kAimShareOfBare);
     return decoded == kPictures && legal == kPictures ? 0 : 1;
 }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kAimMs = 8.0;
+// Speed as a share of libswscale's on the same frame in the same run.
+constexpr double kAimShareOfSwscale = 0.8;
 
 // A frame with moving gradients in all three planes, so no table entry is
 // favoured.
@@ -85,9 +87,13 @@ int main(int argc, char **argv)
     sws_freeContext(sws);
 
     const double oursMedian = medianMs(oursMs);
+    const double theirsMedian = medianMs(theirsMs);
+    const double share = oursMedian > 0 ? theirsMedian / oursMedian : 0;
     std::printf("YV12 1920x1080 to RGB24, %d frames, median ms per frame\n", frames);
     std::printf("  YuvToRGB::Convert : %.3f ms\n", oursMedian);
-    std::printf("  libswscale        : %.3f ms (same frame, same run)\n", medianMs(theirsMs));
+    std::printf("  libswscale        : %.3f ms (same frame, same run)\n", theirsMedian);
     std::printf("  aim               : under %.1f ms -> %s\n", kAimMs, oursMedian < kAimMs ? "met" : "missed");
+    std::printf("  speed vs libswscale: %.2f (aim >= %.1f) -> %s\n", share, kAimShareOfSwscale,
+                share >= kAimShareOfSwscale ? "met" : "missed");
     return 0;
 }

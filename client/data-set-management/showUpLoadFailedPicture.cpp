@@ -68,10 +68,9 @@ showUpLoadFailedPicture::showUpLoadFailedPicture(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
-    m_list = PagedList<_UploadPicInfo_>(m_pagingCtrl,
-                                        [this](int start, int end, const std::vector<_UploadPicInfo_> &rows) {
-                                            showRows(start, end, rows);
-                                        });
+    m_list = PagedList<const _UploadPicInfo_ *>(
+        m_pagingCtrl,
+        [this](int start, int end, const std::vector<const _UploadPicInfo_ *> &rows) { showRows(start, end, rows); });
     initSearch();
 }
 
@@ -162,7 +161,7 @@ void showUpLoadFailedPicture::appendRow(const _UploadPicInfo_ &entry)
                         new QStandardItem(failReasonText(entry.failReason))});
 }
 
-void showUpLoadFailedPicture::showRows(int start, int end, const std::vector<_UploadPicInfo_> &list)
+void showUpLoadFailedPicture::showRows(int start, int end, const std::vector<const _UploadPicInfo_ *> &list)
 {
     m_model->clear();
     initHeader();
@@ -171,7 +170,7 @@ void showUpLoadFailedPicture::showRows(int start, int end, const std::vector<_Up
         return;
     end = std::min(end, size);
     for (int i = start; i < end; ++i)
-        appendRow(list[static_cast<size_t>(i)]);
+        appendRow(*list[static_cast<size_t>(i)]);
 }
 
 bool showUpLoadFailedPicture::showParticularPicInfo(int setID)
@@ -201,7 +200,15 @@ void showUpLoadFailedPicture::setFailedList(int setID, std::vector<_UploadPicInf
     m_searchLine->clear();
     m_searchLine->blockSignals(false);
     initReasonFilter();
-    m_list.setEntries(std::move(failed));
+    // The list and every search hold the records by address: a search over
+    // 100,000 failures then copies no record.
+    m_list.clear();
+    m_records = std::move(failed);
+    std::vector<const _UploadPicInfo_ *> all;
+    all.reserve(m_records.size());
+    for (const _UploadPicInfo_ &entry : m_records)
+        all.push_back(&entry);
+    m_list.setEntries(std::move(all));
 }
 
 bool showUpLoadFailedPicture::hasReUploadableEntry(const std::vector<_UploadPicInfo_> &list)
@@ -221,8 +228,8 @@ void showUpLoadFailedPicture::initReasonFilter()
         m_searchLine->addItem(QString::fromUtf8(kReasonTexts[reason]));
 }
 
-bool showUpLoadFailedPicture::filterByReason(const std::vector<_UploadPicInfo_> &list,
-                                             std::vector<_UploadPicInfo_> &out, const QString &key)
+bool showUpLoadFailedPicture::filterByReason(const std::vector<const _UploadPicInfo_ *> &list,
+                                             std::vector<const _UploadPicInfo_ *> &out, const QString &key)
 {
     if (list.empty())
         return false;
@@ -231,8 +238,9 @@ bool showUpLoadFailedPicture::filterByReason(const std::vector<_UploadPicInfo_> 
     bool matches[kReasonCount + 1];
     for (int reason = 0; reason <= kReasonCount; ++reason)
         matches[reason] = pattern.match(failReasonText(reason < kReasonCount ? reason : -1)).hasMatch();
-    for (const _UploadPicInfo_ &entry : list) {
-        const int reason = entry.failReason >= 0 && entry.failReason < kReasonCount ? entry.failReason : kReasonCount;
+    for (const _UploadPicInfo_ *entry : list) {
+        const int reason =
+            entry->failReason >= 0 && entry->failReason < kReasonCount ? entry->failReason : kReasonCount;
         if (matches[reason])
             out.push_back(entry);
     }
@@ -255,7 +263,7 @@ void showUpLoadFailedPicture::onSearch(const QString &searchstring)
 {
     if (m_list.entries().empty() || searchstring.isEmpty())
         return;
-    std::vector<_UploadPicInfo_> kept;
+    std::vector<const _UploadPicInfo_ *> kept;
     filterByReason(m_list.entries(), kept, searchstring);
     m_list.showOnly(std::move(kept));
 }
@@ -320,6 +328,7 @@ void showUpLoadFailedPicture::clearFailedList()
     m_searchLine->blockSignals(false);
     m_model->clear();
     m_list.clear();
+    m_records.clear();
 }
 
 void showUpLoadFailedPicture::showFailToast(const QString &text)

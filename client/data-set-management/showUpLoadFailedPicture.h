@@ -34,15 +34,17 @@ public:
     void setFailedList(int setID, std::vector<_UploadPicInfo_> failed);
 
     static QString failReasonText(int reason);
-    static bool filterByReason(const std::vector<_UploadPicInfo_> &list, std::vector<_UploadPicInfo_> &out,
-                               const QString &key);
+    // The entries of list whose reason text the pattern key matches, in
+    // their order, added to out by address.
+    static bool filterByReason(const std::vector<const _UploadPicInfo_ *> &list,
+                               std::vector<const _UploadPicInfo_ *> &out, const QString &key);
 
     Lumafold::CIconTextPushButton *reloadButton() const { return m_reloadBtn; }
     Lumafold::CSearchLine *searchLine() const { return m_searchLine; }
     Lumafold::CTableView *tableView() const { return m_tableView; }
     CAIPagingCtrl *pagingCtrl() const { return m_pagingCtrl; }
     QStandardItemModel *model() const { return m_model; }
-    const std::vector<_UploadPicInfo_> &shownList() const { return m_list.shownEntries(); }
+    const std::vector<const _UploadPicInfo_ *> &shownList() const { return m_list.shownEntries(); }
 
 public slots:
     void slotReloadErrorPics();
@@ -65,7 +67,7 @@ private:
     void initSearch();
     void initHeader();
     void appendRow(const _UploadPicInfo_ &entry);
-    void showRows(int start, int end, const std::vector<_UploadPicInfo_> &list);
+    void showRows(int start, int end, const std::vector<const _UploadPicInfo_ *> &list);
     void initReasonFilter();
     static bool hasReUploadableEntry(const std::vector<_UploadPicInfo_> &list);
     void confirmReUpload();
@@ -78,6 +80,8 @@ private:
     CAIPagingCtrl *m_pagingCtrl = nullptr;
     QStandardItemModel *m_model = nullptr;
     int m_dataSetId = -1;
-    // The full list and the entries the search keeps, a page at a time.
-    PagedList<_UploadPicInfo_> m_list;
+    // The loaded failures; the full list and the entries the search keeps
+    // point into it, shown a page at a time.
+    std::vector<_UploadPicInfo_> m_records;
+    PagedList<const _UploadPicInfo_ *> m_list;
 };

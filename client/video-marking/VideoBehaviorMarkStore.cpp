@@ -2,11 +2,66 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
+
+namespace {
+
+// Appends value as "%f" writes it (six decimals, rounded to the nearest, a
+// tie to the even digit), without the cost of a printf per number: a record
+// holds eight numbers a box and thousands of boxes. A float times 10^6 is
+// exact in a double (24 + 20 bits), so rounding that product is the
+// rounding of the decimal expansion itself. Numbers too large for that, and
+// infinities and NaN, go through snprintf.
+void appendFixedSix(std::string &text, float value)
+{
+    const double scaled = std::fabs(static_cast<double>(value)) * 1e6;
+    if (!(scaled < 1e18)) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%f", static_cast<double>(value));
+        text += number;
+        return;
+    }
+    const auto units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+    char digits[32];
+    int length = 0;
+    std::uint64_t rest = units;
+    for (int i = 0; i < 6; ++i, rest /= 10)
+        digits[length++] = static_cast<char>('0' + rest % 10);
+    digits[length++] = '.';
+    do {
+        digits[length++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (std::signbit(value))
+        digits[length++] = '-';
+    while (length)
+        text += digits[--length];
+}
+
+// The four corners, clockwise from the top left, as eight numbers.
+void appendTagCoord(std::string &text, const VedioRectMarkInfo &box)
+{
+    const float values[8] = {box.x1, box.y1, box.x2, box.y1, box.x2, box.y2, box.x1, box.y2};
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0)
+            text += ' ';
+        appendFixedSix(text, values[i]);
+    }
+}
+
+// A string as the JSON writer quotes and escapes it, in UTF-8.
+std::string jsonString(const QString &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return std::string(array.constData() + 1, static_cast<std::size_t>(array.size()) - 2); // without [ ]
+}
+
+} // namespace
 
 void VideoBehaviorMarkStore::clear()
 {
@@ -217,30 +272,27 @@ void VideoBehaviorMarkStore::rebuildFrames()
 
 QString VideoBehaviorMarkStore::formatTagCoord(const VedioRectMarkInfo &box)
 {
-    const float values[8] = {box.x1, box.y1, box.x2, box.y1, box.x2, box.y2, box.x1, box.y2};
-    QString text;
-    char number[64];
-    for (int i = 0; i < 8; ++i) {
-        std::snprintf(number, sizeof number, "%f", static_cast<double>(values[i]));
-        if (i > 0)
-            text += QLatin1Char(' ');
-        text += QString::fromLatin1(number);
-    }
-    return text;
+    std::string text;
+    appendTagCoord(text, box);
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
 bool VideoBehaviorMarkStore::buildVideoMarkJson(const std::string &fileId, int step, const std::vector<BasicTag> &tags,
                                                 std::string &record, QString &message, bool noTarget,
                                                 const std::string &noTargetTagId) const
 {
-    QJsonObject root;
-    root.insert(QStringLiteral("fileId"), QString::fromStdString(fileId));
-    root.insert(QStringLiteral("labelSteps"), step);
-    QJsonArray formData;
+    // Written as QJsonDocument writes the same object indented (keys in
+    // order, four spaces a level), straight into the text: a record holds
+    // thousands of boxes, and the JSON classes would build it twice over.
+    std::string text = "{\n    \"fileId\": " + jsonString(QString::fromStdString(fileId)) + ",\n    \"formData\": [\n";
+    bool firstEntry = true;
+    const auto openEntry = [&text, &firstEntry] {
+        text += firstEntry ? "        {\n" : ",\n        {\n";
+        firstEntry = false;
+    };
     if (noTarget) {
-        QJsonObject entry;
-        entry.insert(QStringLiteral("labelTagId"), QString::fromStdString(noTargetTagId));
-        formData.append(entry);
+        openEntry();
+        text += "            \"labelTagId\": " + jsonString(QString::fromStdString(noTargetTagId)) + "\n        }";
     } else {
         for (const auto &behavior : m_behaviors) {
             const std::vector<VideoFrameBox> &boxes = behavior.second.boxes;
@@ -258,21 +310,24 @@ bool VideoBehaviorMarkStore::buildVideoMarkJson(const std::string &fileId, int s
                 }
                 return false;
             }
+            if (!boxes.empty() && behavior.second.labelTagId.empty()) {
+                message = QStringLiteral("有标注框未标注行为");
+                return false;
+            }
+            const std::string behaviorId = std::to_string(behavior.first);
+            const std::string tagId = jsonString(QString::fromStdString(behavior.second.labelTagId));
             for (const VideoFrameBox &box : boxes) {
-                if (behavior.second.labelTagId.empty()) {
-                    message = QStringLiteral("有标注框未标注行为");
-                    return false;
-                }
-                QJsonObject entry;
-                entry.insert(QStringLiteral("frameNo"), box.frameNo);
-                entry.insert(QStringLiteral("tagCoord"), formatTagCoord(box.box));
-                entry.insert(QStringLiteral("behaviorId"), behavior.first);
-                entry.insert(QStringLiteral("labelTagId"), QString::fromStdString(behavior.second.labelTagId));
-                formData.append(entry);
+                openEntry();
+                text += "            \"behaviorId\": " + behaviorId + ",\n            \"frameNo\": "
+                    + std::to_string(box.frameNo) + ",\n            \"labelTagId\": " + tagId
+                    + ",\n            \"tagCoord\": \"";
+                appendTagCoord(text, box.box);
+                text += "\"\n        }";
             }
         }
     }
-    root.insert(QStringLiteral("formData"), formData);
-    record = QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)).toStdString();
+    text += firstEntry ? "    ],\n" : "\n    ],\n";
+    text += "    \"labelSteps\": " + std::to_string(step) + "\n}\n";
+    record = std::move(text);
     return true;
 }

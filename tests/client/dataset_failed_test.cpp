@@ -68,8 +68,8 @@ TEST_F(FailedUploads, SearchesReasonsByPatternAndPagesFortyOneRows)
     m_page.searchLine()->setText(QString::fromUtf8("视频.*失败"));
     emit m_page.searchLine()->signalSearchText(m_page.searchLine()->text());
     std::vector<int> kept;
-    for (const _UploadPicInfo_ &entry : m_page.shownList())
-        kept.push_back(entry.failReason);
+    for (const _UploadPicInfo_ *entry : m_page.shownList())
+        kept.push_back(entry->failReason);
     EXPECT_EQ((std::vector<int>{12, 16, 17, 24, 25}), kept);
     EXPECT_EQ(5, m_page.model()->rowCount());
 

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,6 +108,70 @@ TEST(VideoMarkStore, SpanCheckAndContinuityFollowTheSampledFrames)
     std::vector<VideoFrameBox> boxes;
     ASSERT_TRUE(store.getBehaviorBoxes(3, boxes));
     EXPECT_EQ(2u, boxes.size());
+}
+
+// The saved record is the text the JSON writer gives for it, to the byte:
+// indented, keys in order, strings escaped, with and without boxes.
+TEST(VideoMarkStore, RecordIsTheJsonWritersText)
+{
+    const std::string tricky = "t\"\\/\x01\x7f\xe4\xb8\xad\n";
+    struct Case
+    {
+        const char *name;
+        std::map<int, _SingleFrameMark_> frames;
+        bool noTarget;
+        std::string fileId;
+    };
+    std::vector<VedioRectMarkInfo> many;
+    for (int b = 1; b <= 3; ++b)
+        many.push_back(storeBox(b, b == 2 ? tricky : "t" + std::to_string(b), -0.5f * b, 1.0f / 3, 1919.5f, 2e9f));
+    const Case cases[] = {
+        {"boxes", storeFrames({{1, many}, {6, many}, {11, many}, {16, many}}), false, "V1"},
+        {"no boxes", {}, false, "V\"2"},
+        {"no target", storeFrames({{1, many}}), true, "\xe8\xa7\x86\xe9\xa2\x91"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoBehaviorMarkStore store;
+        store.load(c.frames);
+        std::string record;
+        QString message;
+        ASSERT_TRUE(store.buildVideoMarkJson(c.fileId, 5, storeTagsN(), record, message, c.noTarget, tricky));
+        QJsonParseError error{};
+        const QJsonDocument parsed = QJsonDocument::fromJson(QByteArray::fromStdString(record), &error);
+        ASSERT_EQ(QJsonParseError::NoError, error.error) << record;
+        EXPECT_EQ(parsed.toJson(QJsonDocument::Indented).toStdString(), record);
+        EXPECT_EQ(QString::fromStdString(c.fileId), parsed.object().value(QStringLiteral("fileId")).toString());
+    }
+}
+
+// The corners are written as "%f" writes them, ties, signs and large values
+// included.
+TEST(VideoMarkStore, CornersReadAsPrintfWritesThem)
+{
+    const float values[] = {0.0f, -0.0f, 0.5f, 1.0f / 3, -1.0f / 3, 0.0078125f, 0.0234375f, -0.0078125f,
+                            1e-7f, -1e-7f, 4.9999995e-7f, 5e-7f, 1919.9999f, 123.456789f, 3.4e10f,
+                            -2.5e12f, 1e20f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float value : values) {
+        const VedioRectMarkInfo mark = storeBox(1, "t", value, 0.25f, value, 0.25f);
+        char number[512];
+        std::snprintf(number, sizeof number, "%f", static_cast<double>(value));
+        const QString expected = QStringLiteral("%1 0.250000 %1 0.250000 %1 0.250000 %1 0.250000")
+                                     .arg(QString::fromLatin1(number));
+        EXPECT_EQ(expected, VideoBehaviorMarkStore::formatTagCoord(mark)) << "value " << number;
+    }
+    // Steps of 7 / 2^17 from 0 to 1.5: exact ties of the sixth decimal (at
+    // odd multiples of 2^-7) and carries into the units.
+    for (int i = 0; i < 200000; i += 7) {
+        const float value = std::ldexp(static_cast<float>(i), -17);
+        const VedioRectMarkInfo mark = storeBox(1, "t", value, value, value, value);
+        char number[64];
+        std::snprintf(number, sizeof number, "%f", static_cast<double>(value));
+        ASSERT_EQ(QString::fromLatin1(number),
+                  VideoBehaviorMarkStore::formatTagCoord(mark).section(QLatin1Char(' '), 0, 0))
+            << "value " << i << " / 2^17";
+    }
 }
 
 TEST(VideoMarkStore, RecordHoldsTheCornersKeysAndNoTargetForm)

@@ -83,3 +83,51 @@ TEST(YuvToRGB, OddSizesStayInsideThePlanesAndThePicture)
     EXPECT_FALSE(YuvToRGB::Convert(source.data(), out.data(), 3, 3, YuvToRGB::kFormatYV12, 16));
     EXPECT_TRUE(YuvToRGB::Convert(nullptr, nullptr, 0, 3, YuvToRGB::kFormatYV12, 0));
 }
+
+// Wide rows go 16 columns at a time: each pixel must still be the colour its
+// 2 x 2 block gives alone, for every pair of chroma samples, with the tail
+// columns, a single last row and the bytes past the picture left alone.
+TEST(YuvToRGB, WidePicturesGiveEachBlockItsOwnColour)
+{
+    struct Size
+    {
+        int width, height;
+    };
+    const Size sizes[] = {{2 * 65536, 2}, {16, 1}, {17, 3}, {50, 5}};
+    for (const Size &size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        const int chromaWidth = (size.width + 1) / 2;
+        const int chromaHeight = (size.height + 1) / 2;
+        std::vector<unsigned char> source(YuvToRGB::YV12Size(size.width, size.height));
+        for (std::size_t i = 0; i < std::size_t(size.width) * size.height; ++i)
+            source[i] = static_cast<unsigned char>(i * 37 + i / 256);
+        unsigned char *planeV = source.data() + size.width * size.height;
+        unsigned char *planeU = planeV + chromaWidth * chromaHeight;
+        for (int i = 0; i < chromaWidth * chromaHeight; ++i) {
+            planeV[i] = static_cast<unsigned char>(i);
+            planeU[i] = static_cast<unsigned char>(i >> 8);
+        }
+        const std::size_t pictureBytes = std::size_t(3) * size.width * size.height;
+        std::vector<unsigned char> out(pictureBytes + 48, 0xAB);
+        ASSERT_TRUE(
+            YuvToRGB::Convert(source.data(), out.data(), size.width, size.height, YuvToRGB::kFormatYV12, source.size()));
+        for (std::size_t i = pictureBytes; i < out.size(); ++i)
+            ASSERT_EQ(0xAB, out[i]) << "byte " << i << " written";
+
+        int mismatches = 0;
+        for (int row = 0; row < size.height && mismatches < 5; ++row) {
+            for (int col = 0; col < size.width && mismatches < 5; ++col) {
+                const int block = (row / 2) * chromaWidth + col / 2;
+                const unsigned char y = source[std::size_t(row) * size.width + col];
+                const unsigned char alone[6] = {y, y, y, y, planeV[block], planeU[block]};
+                unsigned char expected[12] = {};
+                ASSERT_TRUE(YuvToRGB::Convert(alone, expected, 2, 2, YuvToRGB::kFormatYV12, sizeof alone));
+                const unsigned char *got = out.data() + 3 * (std::size_t(row) * size.width + col);
+                if (got[0] != expected[0] || got[1] != expected[1] || got[2] != expected[2]) {
+                    ++mismatches;
+                    ADD_FAILURE() << "pixel " << col << "," << row;
+                }
+            }
+        }
+    }
+}
