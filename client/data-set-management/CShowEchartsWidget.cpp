@@ -108,15 +108,22 @@ void CShowEchartsWidget::onLoadFinished(bool ok)
         showFailure();
         return;
     }
-    m_failure->hide();
+    showFailureText(false);
     updateECharts();
 }
 
 void CShowEchartsWidget::showFailure()
 {
     showView(false);
-    m_failure->show();
+    showFailureText(true);
     m_placeholder->show();
+}
+
+void CShowEchartsWidget::showFailureText(bool shown)
+{
+    // The placeholder's picture says "no data", which is not the case here.
+    m_placeholder->findChild<QLabel *>(QStringLiteral("NoDataPicLabel"))->setVisible(!shown);
+    m_failure->setVisible(shown);
 }
 
 void CShowEchartsWidget::showView(bool shown)

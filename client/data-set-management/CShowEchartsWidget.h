@@ -50,6 +50,7 @@ private:
     void showView(bool shown);
     void onLoadFinished(bool ok);
     void showFailure();
+    void showFailureText(bool shown);
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_title = nullptr;

@@ -280,6 +280,7 @@ TEST_F(DataSetQuality, AChartThatCannotBeShownSaysSoInItsCard)
         QLabel *failure = card.failureLabel();
         EXPECT_TRUE(failure->isVisible());
         EXPECT_EQ(utf8("图表加载失败，请重新打开统计面板"), failure->text());
+        EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("NoDataPicLabel"))->isHidden()) << "no \"no data\" picture";
         EXPECT_LE(failure->sizeHint().width(), failure->width()) << "the whole text shows";
 
         const int drawn = view->scripts.size();
