@@ -16,7 +16,9 @@ public:
     void load(const QUrl &url) override;
     void runScript(const QString &script) override;
     void setLoadFinishedHandler(std::function<void(bool)> handler) override;
+    void setFailureHandler(std::function<void()> handler) override;
 
 private:
     std::function<void(bool)> m_loadFinished;
+    std::function<void()> m_failed;
 };

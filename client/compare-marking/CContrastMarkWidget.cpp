@@ -11,7 +11,23 @@
 
 #include <QIcon>
 
+#include <QSet>
+
 #include <cstdio>
+
+namespace {
+
+// The areas that hold the user now (unsaved marks or a picture waiting for
+// deletion). The page's two areas write the same leave flags; the flags
+// follow all of them, so that the background area, which never has marks
+// of its own to save, cannot clear what the foreground holds.
+QSet<const CContrastMarkWidget *> &holdingAreas()
+{
+    static QSet<const CContrastMarkWidget *> areas;
+    return areas;
+}
+
+}  // namespace
 
 CContrastMarkWidget::CContrastMarkWidget(QWidget *parent)
     : QWidget(parent)
@@ -38,7 +54,10 @@ CContrastMarkWidget::CContrastMarkWidget(QWidget *parent)
     m_ui->DeleteBtn->showHoverCursor(true);
 }
 
-CContrastMarkWidget::~CContrastMarkWidget() = default;
+CContrastMarkWidget::~CContrastMarkWidget()
+{
+    holdingAreas().remove(this);
+}
 
 std::string CContrastMarkWidget::buildMarksText(const std::vector<_PicMark_> &marks, int width, int height)
 {
@@ -123,7 +142,11 @@ void CContrastMarkWidget::setExistDeletePic(bool IsEx)
 
 void CContrastMarkWidget::writeLeaveFlags()
 {
-    const bool hold = m_markChanged || m_deletePending;
+    if (m_markChanged || m_deletePending)
+        holdingAreas().insert(this);
+    else
+        holdingAreas().remove(this);
+    const bool hold = !holdingAreas().isEmpty();
     CDataCenter *center = CDataCenter::instance();
     center->setCrumbConfirm(hold);
     center->setCloseConfirm(hold);

@@ -25,9 +25,9 @@ class CContrastMarkWidget;
 // The marking area of one side of the comparison marking page: a tool strip
 // with the delete-picture toggle, the picture pane and the save button. It
 // holds the record of the picture it shows, whether its marks are unsaved and
-// whether some picture of the page waits for deletion; while either holds,
-// the four leave-confirm flags of the data centre are set, so that the shell
-// asks the page before leaving. It saves the marks of its picture as one line
+// whether some picture of the page waits for deletion; while either holds in
+// any area, the four leave-confirm flags of the data centre are set, so that
+// the shell asks the page before leaving. It saves the marks of its picture as one line
 // of pixel rectangles.
 class CContrastMarkWidget : public QWidget
 {

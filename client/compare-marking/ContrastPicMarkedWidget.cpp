@@ -7,6 +7,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/DownloadedPictureList.h"
+#include "hub/LeaveQuestion.h"
 #include "hub/widgets/AILabel.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
 
@@ -41,7 +42,6 @@ const char *const kContrastLoadingPicture = ":/picture/Resources/picture/default
 const char *const kContrastFailedPicture = ":/picture/Resources/picture/default_fail_s.png";
 const char *const kContrastFullScreenIcon = ":/picture/Resources/picture/ico_fullscreen.png";
 const char *const kContrastNormalScreenIcon = ":/picture/Resources/picture/ico_normalscreen.png";
-const char *const kContrastLeaveText = "当前标注信息未保存，确定离开吗？";
 
 } // namespace
 
@@ -338,7 +338,8 @@ void ContrastPicMarkedWidget::onSceneComboxTextChanged(const QString &Text)
         return;
     delSelectedListPics();
     if (unsaved) {
-        if (!ask(QString::fromUtf8("是否切换场景集"), QString::fromUtf8("当前标注信息未保存，确定切换场景集吗？"))) {
+        if (!leavequestion::ask(this, QString::fromUtf8("是否切换场景集"),
+                                QString::fromUtf8("当前标注信息未保存，确定切换场景集吗？"))) {
             // Back on the scene set shown; that change finds the same text
             // and does nothing.
             m_ui->SceneCombox->setCurrentIndex(m_nPreSceneIndex);
@@ -680,10 +681,7 @@ void ContrastPicMarkedWidget::answerLeaveRequest(LeaveRequest request)
         sendGoAhead(request);
         return;
     }
-    const bool closing = request == LeaveRequest::Close;
-    const QString title = QString::fromUtf8(closing ? "是否关闭客户端" : "是否离开页面");
-    const QString text = QString::fromUtf8(closing ? "当前标注信息未保存，确定关闭客户端吗？" : kContrastLeaveText);
-    if (!ask(title, text))
+    if (!leavequestion::askLeaveWithUnsavedMarks(this, request == LeaveRequest::Close))
         return;
     m_ui->ForeMarkWidget->setMarkChanged(false);
     sendGoAhead(request);
@@ -707,21 +705,6 @@ void ContrastPicMarkedWidget::sendGoAhead(LeaveRequest request)
         emit m_pSignalStation->signalMainWidgetReturnaiProcess();
         break;
     }
-}
-
-bool ContrastPicMarkedWidget::ask(const QString &title, const QString &text)
-{
-    Lumafold::CModalTipDialog dialog(this);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setDialogModel(5);
-    dialog.setContentTitle(title);
-    dialog.setContentText(text);
-    dialog.SetConfirmBtnVisible(true);
-    dialog.SetCancelBtnVisible(true);
-    dialog.SetConfirmBtnText(QString::fromUtf8("确定"));
-    dialog.SetCancelBtnText(QString::fromUtf8("取消"));
-    // Closed any other way, the question counts as "取消".
-    return dialog.exec() == QDialog::Accepted;
 }
 
 // ---- Pictures marked for deletion -------------------------------------------------------------------------

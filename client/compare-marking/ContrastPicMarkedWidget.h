@@ -143,8 +143,6 @@ private:
     bool saveLeftForePicture();
     void answerLeaveRequest(LeaveRequest request);
     void sendGoAhead(LeaveRequest request);
-    // A question with "确定" and "取消"; true on "确定".
-    bool ask(const QString &title, const QString &text);
     void showContrastHint();
     void showTipsDialog(bool withCheckBox);
     bool hasForeDeletePic() const;

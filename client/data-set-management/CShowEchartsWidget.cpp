@@ -29,8 +29,10 @@ CShowEchartsWidget::CShowEchartsWidget(QWidget *parent)
 
 CShowEchartsWidget::~CShowEchartsWidget()
 {
-    if (m_view)
+    if (m_view) {
         m_view->setLoadFinishedHandler(nullptr);
+        m_view->setFailureHandler(nullptr);
+    }
 }
 
 void CShowEchartsWidget::buildForm()
@@ -69,7 +71,14 @@ void CShowEchartsWidget::buildForm()
     picture->setFixedSize(108, 108);
     grid->addWidget(picture, 1, 1);
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
-    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
+    m_failure = new QLabel(QString::fromUtf8("图表加载失败，请重新打开统计面板"), m_placeholder);
+    m_failure->setObjectName(QStringLiteral("chartFailureLabel"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setStyleSheet(
+        QStringLiteral("QLabel{font-family: Microsoft YaHei UI;font-size:14px;color:rgba(0,0,0,0.60);}"));
+    m_failure->hide();
+    grid->addWidget(m_failure, 2, 0, 1, 3);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 1);
     m_layout->addWidget(m_placeholder, 1);
 }
 
@@ -86,8 +95,35 @@ IChartView *CShowEchartsWidget::view()
     widget->hide();
     // Between the summary line and the placeholder.
     m_layout->insertWidget(2, widget, 1);
-    m_view->setLoadFinishedHandler([this](bool) { updateECharts(); });
+    m_view->setLoadFinishedHandler([this](bool ok) { onLoadFinished(ok); });
+    m_view->setFailureHandler([this] { showFailure(); });
     return m_view;
+}
+
+void CShowEchartsWidget::onLoadFinished(bool ok)
+{
+    // A load cut short by the next one also ends with false; the next one's
+    // success takes the message away again.
+    if (!ok) {
+        showFailure();
+        return;
+    }
+    showFailureText(false);
+    updateECharts();
+}
+
+void CShowEchartsWidget::showFailure()
+{
+    showView(false);
+    showFailureText(true);
+    m_placeholder->show();
+}
+
+void CShowEchartsWidget::showFailureText(bool shown)
+{
+    // The placeholder's picture says "no data", which is not the case here.
+    m_placeholder->findChild<QLabel *>(QStringLiteral("NoDataPicLabel"))->setVisible(!shown);
+    m_failure->setVisible(shown);
 }
 
 void CShowEchartsWidget::showView(bool shown)
@@ -113,8 +149,10 @@ void CShowEchartsWidget::setQualityData(const _DataSetQualityAnalysis_ &analysis
     m_summary->setVisible(!summary.isEmpty());
 
     IChartView *chart = view();
-    if (!chart)
+    if (!chart) {
+        showFailure();
         return;
+    }
     showView(true);
     chart->load(QUrl::fromLocalFile(ChartViewLoader::folder() + QLatin1Char('/') + m_pageFile));
 }

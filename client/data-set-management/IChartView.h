@@ -23,4 +23,8 @@ public:
     // Called with the outcome of every finished load; an empty handler stops
     // the calls.
     virtual void setLoadFinishedHandler(std::function<void(bool)> handler) = 0;
+    // Called when the view can no longer show its page (the engine's page
+    // process ended); a later load starts it again. An empty handler stops
+    // the calls.
+    virtual void setFailureHandler(std::function<void()> handler) = 0;
 };

@@ -286,8 +286,10 @@ bool CVideoCheckResult::checkVideoFile(std::string path, std::string *error)
     error->clear();
     // Only the format test ignores case; the file is opened as chosen.
     const std::string lowered = lowerAscii(path);
-    const size_t suffix = lowered.find(".mp4");
-    if (suffix == std::string::npos || suffix + 4 != lowered.size()) {
+    // The suffix alone decides: ".mp4" may also occur earlier in the path.
+    static const std::string kSuffix = ".mp4";
+    if (lowered.size() < kSuffix.size()
+        || lowered.compare(lowered.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
         *error = "视频格式只支持mp4";
         return false;
     }

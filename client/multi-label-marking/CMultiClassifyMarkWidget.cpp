@@ -2,6 +2,7 @@
 
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
+#include "hub/LeaveQuestion.h"
 #include "multi-label-marking/CMultiClassifyCutWidget.h"
 #include "picture-marking/MarkingTexts.h"
 
@@ -143,17 +144,36 @@ void CMultiClassifyMarkWidget::releaseMarkKeyboard()
 void CMultiClassifyMarkWidget::setChanged(bool changed)
 {
     m_changed = changed;
-    CDataCenter *center = CDataCenter::instance();
-    center->setCrumbConfirm(changed);
-    center->setCloseConfirm(changed);
-    center->setNavigationConfirm(changed);
-    center->setReturnConfirm(changed);
+    writeLeaveFlags();
 }
 
-bool CMultiClassifyMarkWidget::takeLeaveRequest()
+void CMultiClassifyMarkWidget::setTagsUnsaved(bool unsaved)
+{
+    m_tagsUnsaved = unsaved;
+    writeLeaveFlags();
+}
+
+void CMultiClassifyMarkWidget::writeLeaveFlags()
+{
+    const bool hold = m_changed || m_tagsUnsaved;
+    CDataCenter *center = CDataCenter::instance();
+    center->setCrumbConfirm(hold);
+    center->setCloseConfirm(hold);
+    center->setNavigationConfirm(hold);
+    center->setReturnConfirm(hold);
+}
+
+bool CMultiClassifyMarkWidget::takeLeaveRequest(bool closing)
 {
     if (!isVisible())
         return false;
+    if (m_tagsUnsaved) {
+        // "取消" leaves the request unanswered: the shell stays where it is.
+        if (!leavequestion::askLeaveWithUnsavedMarks(this, closing))
+            return false;
+        emit signalUnsavedTagsDropped();
+        setTagsUnsaved(false);
+    }
     if (m_changed)
         emit signalPageChange();
     return true;
@@ -161,25 +181,25 @@ bool CMultiClassifyMarkWidget::takeLeaveRequest()
 
 void CMultiClassifyMarkWidget::SlotDataSetCrumbResponse(int index)
 {
-    if (takeLeaveRequest())
+    if (takeLeaveRequest(false))
         emit m_signalStation->signalContinueCrumbProcess(index);
 }
 
 void CMultiClassifyMarkWidget::SlotExeCloseResopnse()
 {
-    if (takeLeaveRequest())
+    if (takeLeaveRequest(true))
         emit m_signalStation->signalCloseEventProcess();
 }
 
 void CMultiClassifyMarkWidget::SlotNavigationResponse(int preIndex, int Index)
 {
-    if (takeLeaveRequest())
+    if (takeLeaveRequest(false))
         emit m_signalStation->signalNavigationProcess(preIndex, Index);
 }
 
 void CMultiClassifyMarkWidget::SlotMainWidgetReturnResopnse()
 {
-    if (takeLeaveRequest())
+    if (takeLeaveRequest(false))
         emit m_signalStation->signalMainWidgetReturnaiProcess();
 }
 

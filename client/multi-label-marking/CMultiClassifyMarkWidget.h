@@ -20,9 +20,11 @@ class CPrimaryButton;
 // its canvas, the button that flags the picture for deletion (or takes the
 // flag back) and the save button. Saving sends the marks the marking page
 // collected, with the ids of the picture this page holds. While pictures
-// are flagged (setChanged), every guarded way of leaving comes back here:
-// the page has the flagged pictures deleted (signalPageChange) and lets the
-// client go on, never asking. GUI thread only.
+// are flagged (setChanged) or chosen tags are unsaved (setTagsUnsaved),
+// every guarded way of leaving comes back here. Unsaved tags are asked
+// about first: "取消" keeps the user on the page; "确定" drops the tags
+// (signalUnsavedTagsDropped). Then the page has the flagged pictures deleted
+// (signalPageChange) and lets the client go on. GUI thread only.
 class CMultiClassifyMarkWidget : public QWidget
 {
     Q_OBJECT
@@ -37,9 +39,12 @@ public:
     void clearPicture();
     void grabMarkKeyboard();
     void releaseMarkKeyboard();
-    // Pending deletions; copied into the client's four confirm flags.
+    // Pending deletions and unsaved tags; the client's four confirm flags
+    // are set while either holds.
     void setChanged(bool changed);
     bool isChanged() const { return m_changed; }
+    void setTagsUnsaved(bool unsaved);
+    bool areTagsUnsaved() const { return m_tagsUnsaved; }
 
     const _DownloadPicInfo_ &picture() const { return m_picture; }
     CMultiClassifyCutWidget *canvas() const { return m_canvas; }
@@ -54,6 +59,8 @@ signals:
     void SignalClickSaveMark();
     void signalDeleteStateChange(QString strPicID, bool bDelete);
     void signalPageChange();
+    // The user let a leave request drop the unsaved tags.
+    void signalUnsavedTagsDropped();
 
 public slots:
     void SlotSaveMark();
@@ -66,12 +73,15 @@ public slots:
 private:
     void buildForm();
     void showDeleteState();
-    // Whether a leave request is this page's to answer; deletions go first.
-    bool takeLeaveRequest();
+    void writeLeaveFlags();
+    // Whether a leave request goes on from this page (unsaved tags are asked
+    // about, then deletions go first); closing tells which question to ask.
+    bool takeLeaveRequest(bool closing);
 
     _DownloadPicInfo_ m_picture;
     AISignalStation *m_signalStation = nullptr;
     bool m_changed = false;
+    bool m_tagsUnsaved = false;
     Lumafold::CIconPushButton *m_deleteButton = nullptr;
     CMultiClassifyCutWidget *m_canvas = nullptr;
     Lumafold::CPrimaryButton *m_saveButton = nullptr;

@@ -164,6 +164,8 @@ void MutiPicMarkWidget::connectParts()
     connect(m_strip, &ShareWidget::PCFilePreviewWidget::ItemviewRangeChanged, this,
             &MutiPicMarkWidget::onDownLoadPicFromParIndex);
     connect(m_markPage, &CMultiClassifyMarkWidget::signalPageChange, this, &MutiPicMarkWidget::delSelectedListPics);
+    connect(m_markPage, &CMultiClassifyMarkWidget::signalUnsavedTagsDropped, this,
+            &MutiPicMarkWidget::showSavedTags);
     connect(m_markPage, &CMultiClassifyMarkWidget::signalDeleteStateChange, this,
             &MutiPicMarkWidget::onDeleteStateChange);
     connect(m_markPage, &CMultiClassifyMarkWidget::SignalClickSaveMark, this,
@@ -278,6 +280,7 @@ void MutiPicMarkWidget::clearTags()
         m_sideBar->clearSideBar();
     }
     m_savedTags.clear();
+    noteTagChanges();
 }
 
 void MutiPicMarkWidget::resetPictureList()
@@ -389,6 +392,7 @@ void MutiPicMarkWidget::slotsShowParticularIndexWidget(int pre_Index, int cur_In
     m_strip->setCurrentRow(cur_Index - 1);
     showPictureTags(picture);
     m_savedTags = collectTagPairs();
+    noteTagChanges();
 }
 
 void MutiPicMarkWidget::slotNextPicture()
@@ -520,6 +524,21 @@ bool MutiPicMarkWidget::isTagChanged() const
     return tagPairsDiffer(collectTagPairs(), m_savedTags);
 }
 
+void MutiPicMarkWidget::noteTagChanges()
+{
+    m_markPage->setTagsUnsaved(isTagChanged());
+}
+
+void MutiPicMarkWidget::showSavedTags()
+{
+    ensureTagModel()->clear();
+    int row = 0;
+    for (const TagPair &pair : m_savedTags)
+        appendTagRow(row++, pair.setName, pair.setId, pair.itemName, pair.itemId);
+    m_sideBar->initSideBarItems(m_tagModel, -1);
+    noteTagChanges();
+}
+
 QMap<std::string, std::string> MutiPicMarkWidget::collectTagSelection() const
 {
     QMap<std::string, std::string> selection;
@@ -548,6 +567,7 @@ bool MutiPicMarkWidget::slots_MutiTagMarkWidget_saveBtnClicked()
     const bool stored = m_markPage->saveMarks(marks);
     if (stored) {
         m_savedTags = pairs;
+        noteTagChanges();
         if (m_pictures->contains(m_currentPosition)) {
             std::vector<_PicMark_> savedMarks;
             if (!pairs.isEmpty())
@@ -614,6 +634,7 @@ void MutiPicMarkWidget::slotsSelectPictureTag(QMap<std::string, std::string> sel
         }
     }
     m_sideBar->initSideBarItems(m_tagModel, -1);
+    noteTagChanges();
 }
 
 void MutiPicMarkWidget::slotsUpdateTagWidget()
@@ -659,6 +680,7 @@ void MutiPicMarkWidget::slotsUpdateTagWidget()
         }
     }
     m_sideBar->initSideBarItems(m_tagModel, -1);
+    noteTagChanges();
 }
 
 void MutiPicMarkWidget::onShowPopTagMangerWidget()

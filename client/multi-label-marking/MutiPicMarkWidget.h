@@ -39,8 +39,9 @@ class PCFilePreviewWidget;
 // that picture. Under each first-level tag a picture gets at most one
 // second-level tag, chosen in the two-level tag dialog; the chosen pairs are
 // saved as the picture's marks. Showing another picture saves changed tags
-// first and stays where it is when that save fails. Pictures flagged for
-// deletion are deleted when the filter changes or the page is left.
+// first and stays where it is when that save fails; leaving the page with
+// unsaved tags asks first. Pictures flagged for deletion are deleted when the
+// filter changes or the page is left.
 //
 // The data set workspace builds the page once and opens a data set with
 // resetPictureList and showPicMarkWithAlreadySet. GUI thread only, apart
@@ -138,6 +139,10 @@ private:
     // Empties the list, the strip, the canvas and the tags of the page.
     void clearList();
     void clearTags();
+    // Tells the one-picture page whether the shown tags are unsaved.
+    void noteTagChanges();
+    // Shows the saved tags again in place of the chosen ones.
+    void showSavedTags();
     QStandardItemModel *ensureTagModel();
     void appendTagRow(int row, const std::string &setName, const std::string &setId, const std::string &itemName,
                       const std::string &itemId);

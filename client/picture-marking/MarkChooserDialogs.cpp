@@ -9,12 +9,39 @@
 #include "CBaseDialog.h"
 #include "CDialogWithBottom.h"
 
+#include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace markchoosers {
 
 namespace {
+
+// A dialog takes Escape and Enter as answers of its own (it rejects, or
+// presses its default button) and so would close the chooser of a new box
+// without a choice, and the box with it. The choosers close by their own
+// buttons only; no key that reaches the dialog closes it.
+class ChooserKeyGuard : public QObject
+{
+public:
+    explicit ChooserKeyGuard(QDialog *dialog)
+        : QObject(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        event->accept();
+        return true;
+    }
+};
 
 template <typename Dialog>
 Dialog *newChooserDialog(QWidget *parent, const char *name, int width, int height)
@@ -27,12 +54,20 @@ Dialog *newChooserDialog(QWidget *parent, const char *name, int width, int heigh
     return dialog;
 }
 
+// The dialog of a tag pop-up.
+Lumafold::CBaseDialog *newTagChooserDialog(QWidget *parent, int width, int height)
+{
+    auto *dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
+    new ChooserKeyGuard(dialog);
+    return dialog;
+}
+
 }  // namespace
 
 DetectionDialog createDetectionDialog(QWidget *parent, int width, int height)
 {
     DetectionDialog made;
-    made.dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
+    made.dialog = newTagChooserDialog(parent, width, height);
     made.chooser = new singleTagPopWidget(made.dialog->GetSetUpUiWidget());
     made.chooser->setFixedSize(width, height);
     return made;
@@ -41,7 +76,7 @@ DetectionDialog createDetectionDialog(QWidget *parent, int width, int height)
 BlendDialog createBlendDialog(QWidget *parent, int width, int height)
 {
     BlendDialog made;
-    made.dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
+    made.dialog = newTagChooserDialog(parent, width, height);
     made.chooser = new BlendMarkTagPopWidget(made.dialog->GetSetUpUiWidget());
     made.chooser->setFixedSize(width, height);
     return made;
@@ -50,7 +85,7 @@ BlendDialog createBlendDialog(QWidget *parent, int width, int height)
 VideoDialog createVideoDialog(QWidget *parent, int width, int height)
 {
     VideoDialog made;
-    made.dialog = newChooserDialog<Lumafold::CBaseDialog>(parent, "m_BaseDialog", width, height);
+    made.dialog = newTagChooserDialog(parent, width, height);
     made.chooser = new singleVideoTagPopWidget(made.dialog->GetSetUpUiWidget());
     made.chooser->setFixedSize(width, height);
     return made;

@@ -437,7 +437,7 @@ void CHomePage::initTrayIcon()
 {
     m_trayIcon.setIcon(picture("LOGO.png"));
     m_trayIcon.setToolTip(QStringLiteral("AIHomePage"));
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (trayAvailable())
         m_trayIcon.show();
     connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CHomePage::TrayIconAction, Qt::UniqueConnection);
     if (!m_trayMenu) {
@@ -451,6 +451,11 @@ void CHomePage::initTrayIcon()
         m_trayMenu->addAction(m_quitAction);
         m_trayIcon.setContextMenu(m_trayMenu);
     }
+}
+
+bool CHomePage::trayAvailable() const
+{
+    return m_trayProbe ? m_trayProbe() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void CHomePage::initConfigButton()
@@ -788,7 +793,7 @@ void CHomePage::OnCloseBtnClicked()
         return;
     }
     if (!m_exitOnClose) {
-        close();  // closeEvent hides the window to the tray
+        close();  // closeEvent hides the window to the tray (or minimises it)
         return;
     }
     requestExit(ExitClose);
@@ -860,7 +865,12 @@ void CHomePage::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     if (!m_exitOnClose) {
-        hide();
+        // To the tray; a desktop without one would leave the client running
+        // with no window and no way back, so there it is minimised.
+        if (trayAvailable())
+            hide();
+        else
+            showMinimized();
         return;
     }
     // A close from the system ends the client the same way as the close

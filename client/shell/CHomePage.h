@@ -94,6 +94,8 @@ public:
     // Seams: the running-task probe (the core's IsExistTaskRunning by
     // default) and the idle timing, both to be set before the first login.
     void setTaskProbe(std::function<bool(std::string &)> probe) { m_taskProbe = std::move(probe); }
+    // Seam: whether the desktop has a tray (QSystemTrayIcon's answer by default).
+    void setTrayProbe(std::function<bool()> probe) { m_trayProbe = std::move(probe); }
     void setIdleTiming(int cycleMs, int idleCycles);
 
     bool exitOnClose() const { return m_exitOnClose; }
@@ -188,6 +190,7 @@ private:
     void showLoggedIn();
     void initWidgets();
     void initTrayIcon();
+    bool trayAvailable() const;
     void initConfigButton();
     void createUserMenu(QWidget *button);
     void createPages();
@@ -223,6 +226,7 @@ private:
     int m_savedPage = 0;
     ExitWay m_pendingExit = ExitNone;
     std::function<bool(std::string &)> m_taskProbe;
+    std::function<bool()> m_trayProbe;
     int m_idleCycleMs;
     int m_idleCycles;
 

@@ -764,6 +764,15 @@ bool TagChooserBase::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TagChooserBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TagChooserBase::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

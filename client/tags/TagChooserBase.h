@@ -79,6 +79,9 @@ protected:
     TagChooserBase(Variant variant, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter and Return end here: in the search line they create a tag, and
+    // the dialog around the chooser must not take them as its own.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
     // Hooks of the two choosers.

@@ -793,6 +793,23 @@ TEST_F(CheckFlow, VideoUploadStatisticsAndTheVideoPage)
               (std::vector<std::string>{videos.at(0).toStdString(), videos.at(2).toStdString()}));
 }
 
+// Videos whose paths end in ".mp4" go to the upload, wherever else ".mp4"
+// occurs in their paths.
+TEST_F(CheckFlow, VideosEndingInMp4AreSubmittedWhateverTheirFolders)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_VIDEO_CLASSIFY);
+    cachedVersion(MODEL_VIDEO_CLASSIFY);
+    page().resetToSelectPage();
+    const QStringList videos{path(QStringLiteral("clips.mp4/b.mp4")), path(QStringLiteral("a.mp4x/b.mp4")),
+                             path(QStringLiteral("clip.mp4.mp4"))};
+    page().SlotSelectCheckPic(videos);
+    CDataCenter::instance()->cancelModelCheck();
+    EXPECT_EQ(notices(&page()), QStringList());
+    ASSERT_NE(page().uploadDialog(), nullptr);
+    EXPECT_EQ(page().uploadTips()->progressLabel()->text(), QStringLiteral("<font color=blue>0</font> / 3"));
+    page().uploadTips()->cancelButton()->click();
+}
+
 // Cancelling the upload from its own dialog: the dialog goes after its click,
 // the failure text is set, the start page shows and nothing runs any more.
 TEST_F(CheckFlow, CancellingTheUploadLeavesNoRunningCheck)

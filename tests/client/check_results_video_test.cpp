@@ -384,6 +384,7 @@ TEST_F(VideoResultPage, BehaviourResultsAreTimedWithEachVideosFrameRate)
     }
 }
 
+// The format test reads the path's end only, in any case.
 TEST(VideoFileCheck, OnlyTheFormatTestIgnoresCase)
 {
     QTemporaryDir dir;
@@ -405,7 +406,12 @@ TEST(VideoFileCheck, OnlyTheFormatTestIgnoresCase)
         {"capitals", make(QStringLiteral("Dir/Clip.MP4"), 100), true, ""},
         {"capitals, too large", make(QStringLiteral("Big/Clip.MP4"), 52428801), false, "单个视频大小不能超过50M"},
         {"exactly 50 MiB", make(QStringLiteral("limit.mp4"), 52428800), true, ""},
-        {"a folder ending in .mp4x", make(QStringLiteral("a.mp4x/b.mp4"), 100), false, "视频格式只支持mp4"},
+        {"a folder named like a video", make(QStringLiteral("clips.mp4/b.mp4"), 100), true, ""},
+        {"a folder ending in .mp4x", make(QStringLiteral("a.mp4x/b.mp4"), 100), true, ""},
+        {"the suffix twice", make(QStringLiteral("clip.mp4.mp4"), 100), true, ""},
+        {"a suffix that only starts with .mp4", make(QStringLiteral("b.mp4x"), 100), false, "视频格式只支持mp4"},
+        {"another format in a folder named like a video", make(QStringLiteral("v.mp4/c.avi"), 100), false,
+         "视频格式只支持mp4"},
         {"another format", make(QStringLiteral("c.avi"), 100), false, "视频格式只支持mp4"},
         {"a percent sign", make(QStringLiteral("50%/c.mp4"), 100), false, "视频名不能包含$,%以及&"},
         {"missing", dir.filePath(QStringLiteral("none.mp4")).toStdString(), false, ""},
@@ -430,7 +436,7 @@ TEST_F(VideoResultPage, AChoiceIsRefusedWholeAtTheFirstRefusedFile)
     } cases[] = {
         {"more than twenty", {chosenFile("a.mp4"), chosenFile("b.mp4"), chosenFile("c.mp4")}, "上传校验视频失败？",
          "无法上传视频 视频已满20个，请清空后再试"},
-        {"not mp4", {chosenFile("a.mp4"), chosenFile("a.mp4x/b.mp4")}, "上传校验视频失败", "视频格式只支持mp4"},
+        {"not mp4", {chosenFile("a.mp4"), chosenFile("b.mp4x")}, "上传校验视频失败", "视频格式只支持mp4"},
         {"too large", {chosenFile("Dir/Clip.MP4", 52428801)}, "上传校验视频失败", "单个视频大小不能超过50M"},
     };
     for (const auto &row : cases) {

@@ -413,6 +413,40 @@ TEST_F(ContrastPage, UnsavedMarksHoldTheShellUntilConfirmed)
     EXPECT_FALSE(CDataCenter::instance()->isReturnConfirm());
 }
 
+// Another background picture changes nothing of the foreground's unsaved
+// marks: the shell is held and the leave question comes as before.
+TEST_F(ContrastPage, AnotherBackgroundPictureKeepsTheForegroundsUnsavedMarksHeld)
+{
+    ASSERT_TRUE(openPage({{"S1", "scene", 0, 0, 0}}));
+    deliverPictures(1, 2);
+    drawForegroundMark();
+    ASSERT_TRUE(m_page->foreMarkWidget()->isMarkChanged());
+
+    emit m_page->backStrip()->signalCurPageChanged(1, 2);
+    ASSERT_EQ(m_page->backMarkWidget()->picInfo().fileID, "B2");
+    CDataCenter *center = CDataCenter::instance();
+    EXPECT_TRUE(center->isCrumbConfirm());
+    EXPECT_TRUE(center->isCloseConfirm());
+    EXPECT_TRUE(center->isNavigationConfirm());
+    EXPECT_TRUE(center->isReturnConfirm());
+
+    QString asked;
+    whenModalShows<Lumafold::CModalTipDialog>([&asked](Lumafold::CModalTipDialog *dialog) {
+        asked = dialog->contentText();
+        dialog->GetCancelBtn()->click();
+    });
+    emit AISignalStation::instance()->signalMainWidgetReturnResopnse();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 3000));
+    EXPECT_EQ(asked, utf8("当前标注信息未保存，确定离开吗？"));
+    EXPECT_TRUE(center->isReturnConfirm());
+
+    // Saved: nothing holds the shell any more.
+    m_fake.script(kTagAddRoute, FakeReply::ok());
+    m_page->foreMarkWidget()->SlotSaveMark();
+    EXPECT_FALSE(center->isReturnConfirm());
+    EXPECT_FALSE(center->isCrumbConfirm());
+}
+
 // ---- Hint, help, full screen and screens -------------------------------------------------------
 
 TEST_F(ContrastPage, HintCanBeSwitchedOffAndHelpStillOpens)

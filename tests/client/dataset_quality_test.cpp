@@ -44,10 +44,17 @@ public:
     void load(const QUrl &url) override { loads << url; }
     void runScript(const QString &script) override { scripts << script; }
     void setLoadFinishedHandler(std::function<void(bool)> handler) override { m_handler = std::move(handler); }
+    void setFailureHandler(std::function<void()> handler) override { m_failed = std::move(handler); }
     void finish(bool ok = true)
     {
         if (m_handler)
             m_handler(ok);
+    }
+    // The page process ends.
+    void fail()
+    {
+        if (m_failed)
+            m_failed();
     }
 
     QList<QUrl> loads;
@@ -55,6 +62,7 @@ public:
 
 private:
     std::function<void(bool)> m_handler;
+    std::function<void()> m_failed;
 };
 
 // ---- The data handed to the chart pages -----------------------------------------
@@ -231,12 +239,67 @@ TEST_F(DataSetQuality, CardLoadsItsPageOnlyWithDataAndDrawsAfterEachLoad)
     EXPECT_EQ(QUrl::fromLocalFile(ChartViewLoader::folder() + QStringLiteral("/qualityDiagnosis.html")),
               view->loads[0]);
     EXPECT_TRUE(view->scripts.isEmpty()) << "the page is drawn only once it has loaded";
-    view->finish(false);
+    view->finish(true);
     view->finish(true);
     EXPECT_EQ(2, view->scripts.size());
     EXPECT_EQ(utf8(R"(initData("['a','b']","[5,2]","#6B5EFF","1"))"), view->scripts.last());
     EXPECT_TRUE(card.findChild<QWidget *>(QStringLiteral("widget_2"))->isHidden());
     EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("label_2"))->isHidden());
+}
+
+// Whatever goes wrong with the web view, the card says so in its own area,
+// and the next good load draws the chart again.
+TEST_F(DataSetQuality, AChartThatCannotBeShownSaysSoInItsCard)
+{
+    open(APPLICATION_DETECTION);
+    _DataSetQualityAnalysis_ analysis;
+    analysis.imgResolution = {{"a", 5}};
+    const struct
+    {
+        const char *name;
+        void (*breakIt)(RecordingChartView *view);
+    } rows[] = {
+        {"the page did not load", [](RecordingChartView *view) { view->finish(false); }},
+        {"the page process ended", [](RecordingChartView *view) {
+             view->finish(true);
+             view->fail();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CShowEchartsWidget card;
+        card.setChartType(QualityChartScript::ImageResolution);
+        card.resize(496, 425);
+        card.show();
+        card.setQualityData(analysis);
+        RecordingChartView *view = viewOf(&card);
+        ASSERT_NE(nullptr, view);
+        row.breakIt(view);
+        EXPECT_TRUE(view->isHidden());
+        EXPECT_FALSE(card.findChild<QWidget *>(QStringLiteral("widget_2"))->isHidden());
+        QLabel *failure = card.failureLabel();
+        EXPECT_TRUE(failure->isVisible());
+        EXPECT_EQ(utf8("图表加载失败，请重新打开统计面板"), failure->text());
+        EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("NoDataPicLabel"))->isHidden()) << "no \"no data\" picture";
+        EXPECT_LE(failure->sizeHint().width(), failure->width()) << "the whole text shows";
+
+        const int drawn = view->scripts.size();
+        card.setQualityData(analysis);
+        view->finish(true);
+        EXPECT_EQ(drawn + 1, view->scripts.size());
+        EXPECT_FALSE(view->isHidden());
+        EXPECT_TRUE(failure->isHidden());
+        EXPECT_TRUE(card.findChild<QWidget *>(QStringLiteral("widget_2"))->isHidden());
+    }
+
+    // No web engine at all.
+    ChartViewLoader::setFactory([](QWidget *) { return nullptr; });
+    CShowEchartsWidget card;
+    card.setChartType(QualityChartScript::ImageResolution);
+    card.resize(496, 425);
+    card.show();
+    card.setQualityData(analysis);
+    EXPECT_TRUE(card.failureLabel()->isVisible());
 }
 
 TEST_F(DataSetQuality, LabelCardWithoutLabelsShowsThePlaceholderAndTheSummary)

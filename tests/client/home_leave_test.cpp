@@ -78,6 +78,7 @@ TEST_F(HomeLeave, TheCloseButtonFollowsTheOptionTheMarksAndTheRunningTask)
             message = "仍有图片在上传";
             return row.taskRunning;
         });
+        home()->setTrayProbe([] { return true; });
         QSignalSpy quit(m_startup.get(), &CClientStartup::quitRequested);
         QSignalSpy responses(AISignalStation::instance(), &AISignalStation::signalExeCloseResopnse);
         DialogAnswerer answerer("homeTipDialog", row.confirm);
@@ -100,6 +101,39 @@ TEST_F(HomeLeave, TheCloseButtonFollowsTheOptionTheMarksAndTheRunningTask)
         EXPECT_EQ(asked ? QStringList{QString::fromUtf8(kTaskQuestion)} : QStringList(), answerer.questions);
         EXPECT_EQ(row.exitOnClose && row.unsavedMarks ? 1 : 0, responses.count());
         EXPECT_EQ(CHomePage::ExitNone, home()->pendingExit());
+        m_startup.reset();
+    }
+}
+
+// With exit-on-close off the window goes to the tray; where the desktop has
+// no tray it is minimised instead, so that it can always be brought back.
+TEST_F(HomeLeave, WithoutATrayClosingMinimisesTheWindowInsteadOfHidingIt)
+{
+    const struct
+    {
+        const char *name;
+        bool tray;
+        bool systemClose;
+    } rows[] = {
+        {"tray, close button", true, false},
+        {"tray, close from the system", true, true},
+        {"no tray, close button", false, false},
+        {"no tray, close from the system", false, true},
+    };
+    setUserValue("CloseWindowsExitClient", "0");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(startAndLogin());
+        home()->setTrayProbe([&row] { return row.tray; });
+        QSignalSpy quit(m_startup.get(), &CClientStartup::quitRequested);
+        if (row.systemClose)
+            home()->close();
+        else
+            QTest::mouseClick(homeChild<QPushButton>("m_closeBtn"), Qt::LeftButton);
+        QTest::qWait(30);
+        EXPECT_EQ(row.tray, home()->isHidden());
+        EXPECT_EQ(!row.tray, home()->isMinimized());
+        EXPECT_EQ(0, quit.count());
         m_startup.reset();
     }
 }

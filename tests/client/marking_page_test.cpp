@@ -16,6 +16,7 @@
 #include "mark-editing/CActiveLearnPictureWidget.h"
 #include "picture-marking/CActiveLearnMarkWidget.h"
 #include "tags/BlendMarkTagPopWidget.h"
+#include "tags/ChildTagFrame.h"
 #include "tags/singleTagPopWidget.h"
 
 #include "CBaseDialog.h"
@@ -23,6 +24,7 @@
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 #include "CPrimaryButton.h"
+#include "CSearchLine.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -441,6 +443,71 @@ TEST_F(MarkingPage, ADetectionChooserClosedWithoutAChoiceRemovesTheNewBox)
     EXPECT_EQ(0, marksOnPane());
     EXPECT_FALSE(m_page->detectionDialog()->isVisible());
     EXPECT_EQ(static_cast<CMarkBaseWidget *>(m_page.get()), AISignalStation::instance()->keyboardOwner());
+}
+
+// Keys in the chooser of a new box: Enter in the search line creates the tag
+// there and leaves the chooser open, so that the box, still in its place,
+// can take the new tag; no key closes the chooser or drops the box.
+TEST_F(MarkingPage, KeysInTheDetectionChooserKeepItOpenAndTheNewBoxInItsPlace)
+{
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        const char *typed;  // a new tag's name, or nothing
+    } rows[] = {
+        {"Return with a new name", Qt::Key_Return, "新标签甲"},
+        {"Enter with a new name", Qt::Key_Enter, "新标签乙"},
+        {"Escape", Qt::Key_Escape, ""},
+    };
+    open(APPLICATION_DETECTION, m_detectionRect);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        click(px(0.1f, 0.1f));
+        click(px(0.6f, 0.7f));
+        ASSERT_EQ(1, marksOnPane());
+        _DownloadPicInfo_ drawn;
+        QString error;
+        m_page->getMarkInfo(drawn, error, false);
+        ASSERT_TRUE(m_page->detectionDialog());
+        auto *chooser = m_page->detectionDialog()->findChild<singleTagPopWidget *>();
+        ASSERT_TRUE(chooser);
+        clienttest::settle();
+
+        const QString typed = utf8(row.typed);
+        chooser->searchLine()->setFocus();
+        chooser->searchLine()->setText(typed);
+        QTest::keyClick(chooser->searchLine(), row.key);
+        clienttest::settle();
+        EXPECT_TRUE(m_page->detectionDialog()->isVisible());
+        ASSERT_EQ(1, marksOnPane());
+        _DownloadPicInfo_ kept;
+        m_page->getMarkInfo(kept, error, false);
+        EXPECT_FLOAT_EQ(drawn.marks[0].rect.x1, kept.marks[0].rect.x1);
+        EXPECT_FLOAT_EQ(drawn.marks[0].rect.y2, kept.marks[0].rect.y2);
+        if (typed.isEmpty()) {
+            emit chooser->CloseBtnClicked();
+            EXPECT_EQ(0, marksOnPane());
+            continue;
+        }
+
+        ChildTagFrame *created = nullptr;
+        for (ChildTagFrame *chip : chooser->tagFrames()) {
+            if (chip->getTagName() == typed)
+                created = chip;
+        }
+        ASSERT_TRUE(created) << "the tag was made in the chooser";
+        EXPECT_TRUE(chooser->searchLine()->text().isEmpty());
+        QTest::mouseRelease(created, Qt::LeftButton, {}, QPoint(40, 16));
+        clienttest::settle();
+        EXPECT_FALSE(m_page->detectionDialog()->isVisible());
+        _DownloadPicInfo_ tagged;
+        m_page->getMarkInfo(tagged, error, false);
+        ASSERT_EQ(1u, tagged.marks.size());
+        EXPECT_EQ(typed.toStdString(), tagged.marks[0].rect.markLabel.labelName);
+        // Start the next row from an empty picture.
+        open(APPLICATION_DETECTION, m_detectionRect);
+    }
 }
 
 TEST_F(MarkingPage, AnOcrBoxGetsTheChosenOrientationAndTextAndIsSavedWithIt)

@@ -50,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include "CPrimaryButton.h"
 #include "CIconPushButton.h"
@@ -403,6 +404,69 @@ TEST_F(MultiLabelMarking, FlaggedPicturesGoInBatchesAndLeavingGoesOnWithoutAskin
     emit AISignalStation::instance()->signalsDataSetCrumbResponse(1);
     clienttest::settle();
     EXPECT_EQ(1, goesOn.count());
+}
+
+// Tags chosen and not yet saved hold the shell as unsaved marks do: leaving
+// asks; "取消" keeps the page and the tags, "确定" drops them and goes on.
+TEST_F(MultiLabelMarking, ChosenTagsNotYetSavedAskBeforeLeaving)
+{
+    const int id = addMultiLabelSet(3, 0);
+    MutiPicMarkWidget *page = openPage(id);
+    fill(page, 3);
+    CDataCenter *center = CDataCenter::instance();
+    EXPECT_FALSE(center->isCrumbConfirm());
+    page->slotsSelectPictureTag(Selection{{"S1", "R"}});
+    ASSERT_TRUE(page->isTagChanged());
+    EXPECT_TRUE(center->isCrumbConfirm());
+    EXPECT_TRUE(center->isCloseConfirm());
+    EXPECT_TRUE(center->isNavigationConfirm());
+    EXPECT_TRUE(center->isReturnConfirm());
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> request;
+        const char *question;
+    } requests[] = {
+        {"crumb", [] { emit AISignalStation::instance()->signalsDataSetCrumbResponse(2); },
+         "是否离开页面|当前标注信息未保存，确定离开吗？"},
+        {"close", [] { emit AISignalStation::instance()->signalExeCloseResopnse(); },
+         "是否关闭客户端|当前标注信息未保存，确定关闭客户端吗？"},
+    };
+    QSignalSpy crumbGoesOn(AISignalStation::instance(), &AISignalStation::signalContinueCrumbProcess);
+    QSignalSpy closeGoesOn(AISignalStation::instance(), &AISignalStation::signalCloseEventProcess);
+    for (const auto &row : requests) {
+        SCOPED_TRACE(row.name);
+        QString asked;
+        clienttest::whenModalShows<Lumafold::CModalTipDialog>([&asked](Lumafold::CModalTipDialog *dialog) {
+            asked = dialog->contentTitle() + QLatin1Char('|') + dialog->contentText();
+            dialog->GetCancelBtn()->click();
+        });
+        row.request();
+        TALVERO_WAIT_TRUE(!asked.isEmpty(), 3000);
+        clienttest::settle();
+        EXPECT_EQ(utf8(row.question), asked);
+        EXPECT_TRUE(page->isTagChanged());
+        EXPECT_TRUE(center->isCrumbConfirm());
+    }
+    EXPECT_EQ(0, crumbGoesOn.count());
+    EXPECT_EQ(0, closeGoesOn.count());
+
+    m_fake.clearRequests();
+    clienttest::answerNextPrompt(true);
+    emit AISignalStation::instance()->signalsDataSetCrumbResponse(2);
+    TALVERO_WAIT_EQ(crumbGoesOn.count(), 1, 3000);
+    EXPECT_EQ(2, crumbGoesOn.at(0).at(0).toInt());
+    EXPECT_FALSE(page->isTagChanged());
+    EXPECT_FALSE(center->isCrumbConfirm());
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/datasets/label-info/add"));
+
+    // Saved tags hold nothing.
+    page->slotsSelectPictureTag(Selection{{"S2", "G"}});
+    EXPECT_TRUE(center->isReturnConfirm());
+    QTest::mouseClick(page->markPage()->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(2, page->currentPosition());
+    EXPECT_FALSE(center->isReturnConfirm());
 }
 
 TEST_F(MultiLabelMarking, ThePicturePageOpensAPositionAndFilterTabsReload)

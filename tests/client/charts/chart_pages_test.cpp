@@ -8,6 +8,7 @@
 #include "hub/CDataCenter.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -16,6 +17,9 @@
 #include <QWebEngineView>
 
 #include <functional>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +126,41 @@ TEST_F(ChartPages, EachPageDrawsWhatTheCardSent)
         else
             EXPECT_EQ(strings({"blue", "red", "目标数"}), report.value(QStringLiteral("keys")).toArray());
     }
+}
+
+// Run as root with no sandbox setting from outside (a test entry of its own
+// clears it), the chart view still starts the engine, and the chart draws.
+TEST_F(ChartPages, AsRootTheEngineStartsWithoutASandboxSettingFromOutside)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root needs the engine without its sandbox";
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    _DataSetQualityAnalysis_ analysis;
+    analysis.imgResolution = {{"a", 5}};
+    const QJsonObject report = drawn(QualityChartScript::ImageResolution, analysis);
+    EXPECT_EQ(QStringLiteral("qualityDiagnosis"), report.value(QStringLiteral("page")).toString());
+    EXPECT_EQ(QJsonArray{5}, report.value(QStringLiteral("values")).toArray());
+}
+
+// The page process of a drawn chart is killed: the card says so in its own
+// area, the program goes on, and the next showing draws again.
+TEST_F(ChartPages, AKilledPageProcessLeavesAMessageInTheCard)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    _DataSetQualityAnalysis_ analysis;
+    analysis.imgResolution = {{"a", 5}};
+    ASSERT_FALSE(drawn(QualityChartScript::ImageResolution, analysis).isEmpty());
+    auto *view = m_card->findChild<QWebEngineView *>(QStringLiteral("webEngineView"));
+    ASSERT_NE(nullptr, view);
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(0, ::kill(static_cast<pid_t>(pid), SIGKILL));
+    TALVERO_WAIT_TRUE(m_card->failureLabel()->isVisible(), 20000);
+    EXPECT_TRUE(view->isHidden());
+
+    m_card->setQualityData(analysis);
+    TALVERO_WAIT_TRUE(m_card->failureLabel()->isHidden(), 20000);
+    EXPECT_FALSE(view->isHidden());
 }
 
 TEST_F(ChartPages, ManyCategoriesScrollSideways)
