@@ -34,6 +34,8 @@ UploadPicProcessMgr::~UploadPicProcessMgr() = default;
 void UploadPicProcessMgr::registerTask(int taskId, int dataSetId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (std::any_of(m_tasks.begin(), m_tasks.end(), [taskId](const TaskProcess& entry) { return entry.taskId == taskId; }))
+        return;
     TaskProcess entry;
     entry.taskId = taskId;
     entry.dataSetId = dataSetId;
@@ -205,6 +207,12 @@ void UploadPicProcessMgr::addResult(const _UploadPicInfo_& job, bool ok)
         }
     }
     emit uploadProcess(dataSetId, success, failed, total, ok);
+}
+
+bool UploadPicProcessMgr::hasRunningTasks()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_tasks.empty();
 }
 
 void UploadPicProcessMgr::getDataSetUploadProcess(int dataSetId, int& success, int& failed, int& total)

@@ -24,7 +24,8 @@ public:
     static UploadPicProcessMgr* getInstance();
     ~UploadPicProcessMgr() override;
 
-    // The parse task, for every task it takes, before parsing.
+    // The task queue, for every task it hands over, and the parse task,
+    // before parsing (a task already registered stays as it is).
     void registerTask(int taskId, int dataSetId);
     // The parse task, once the number of jobs is known. A total of 0 ends the
     // task at once.
@@ -39,6 +40,11 @@ public:
     // The upload threads, for every job (illegal ones included).
     void addSuccessPic(const _UploadPicInfo_& job);
     void addFailedPic(const _UploadPicInfo_& job);
+
+    // A task is registered and has not ended. A task leaves this list before
+    // its data set's finish is signalled, so that a receiver of the finish
+    // finds no upload running.
+    bool hasRunningTasks();
 
     void getDataSetUploadProcess(int dataSetId, int& success, int& failed, int& total);
     // Leaves `failed` untouched when the data set has no failed list.
