@@ -243,7 +243,7 @@ TEST_F(FacadeDataSetFilesTest, TheVideoListHoldsEveryVideoOfTheSet)
             file.key = "k" + std::to_string(i);
             file.width = 1920;
             file.height = 1080;
-            file.videoInfo = std::to_string(100 + i) + ",4000,2048,1920,1080,25";
+            file.videoInfo = std::to_string(100 + i) + " 4000 2048 1920 1080 25";
             files.push_back(file);
         }
     }
