@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -43,8 +44,9 @@ public:
 
     // A task is registered and has not ended. A task leaves this list before
     // its data set's finish is signalled, so that a receiver of the finish
-    // finds no upload running.
-    bool hasRunningTasks();
+    // finds no upload running. Takes no lock: a receiver connected directly
+    // to the signals, which go out under the lock, may ask.
+    bool hasRunningTasks() const { return m_runningTasks.load() > 0; }
 
     void getDataSetUploadProcess(int dataSetId, int& success, int& failed, int& total);
     // Leaves `failed` untouched when the data set has no failed list.
@@ -86,6 +88,8 @@ private:
 
     std::mutex m_mutex;
     std::vector<TaskProcess> m_tasks;
+    // The size of m_tasks, written under m_mutex.
+    std::atomic<std::size_t> m_runningTasks{0};
     std::map<int, std::vector<_UploadPicInfo_>> m_failed;
     std::vector<SetProcess> m_finished;
     int m_reUploadTaskId = 10005;
