@@ -103,8 +103,10 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent, BuildInSteps)
     m_column = new QVBoxLayout;
     m_column->setSpacing(8);
     grid->addLayout(m_column, 0, 0);
+    // In its place from the start: a page dropped before its steps frees it.
     m_topRow = new QHBoxLayout;
     m_topRow->setSpacing(8);
+    m_column->addLayout(m_topRow);
 }
 
 // The steps run in the order of the form, each a few widgets, so that a
@@ -193,7 +195,6 @@ void viewDataSetPgae::buildTopRest()
     m_multiBarUpper->setMinimumSize(111, 0);
     m_multiBarUpper->setMaximumSize(204, 32);
     m_topRow->addWidget(m_multiBarUpper);
-    m_column->addLayout(m_topRow);
 }
 
 void viewDataSetPgae::buildTitleRow()

@@ -3,6 +3,7 @@
 #include "TalveroCore.h"
 
 #include "CHttpClient.h"
+#include "DataSetFileList.h"
 #include "CPublicData.h"
 #include "Tarnet.h"
 #include "common/CCryptoText.h"
@@ -17,9 +18,6 @@
 #include <QSaveFile>
 
 namespace {
-
-constexpr int kExportPageSize = 50;
-constexpr int kExportListTries = 3;
 
 QJsonObject markObject(const _PicMark_ &mark)
 {
@@ -68,37 +66,12 @@ bool fetchMarks(const _DataSetVerInfo_ &dataSet, _DownloadPicInfo_ &picture)
     }
 }
 
-// Every file of the data set, page by page; false when a page could not be read.
-bool listAll(const _DataSetVerInfo_ &dataSet, std::vector<_DownloadPicInfo_> &pictures)
-{
-    CHttpClient *client = CHttpClient::getInstance();
-    pictures.clear();
-    for (int page = 1;; ++page) {
-        std::vector<_DownloadPicInfo_> slice;
-        int total = 0;
-        int pages = 1;
-        int result = -1;
-        for (int attempt = 0; attempt < kExportListTries && result != 0; ++attempt) {
-            slice.clear();
-            result = client->QueryVideoAPI(dataSet, std::string(), 0, page, kExportPageSize, 0, slice, total, pages);
-        }
-        if (result != 0)
-            return false;
-        for (_DownloadPicInfo_ &picture : slice) {
-            picture.dataSetID = dataSet.dataSetID;
-            pictures.push_back(std::move(picture));
-        }
-        if (slice.empty() || page >= pages)
-            return true;
-    }
-}
-
 // The background part of an export: the marks file first, then the pictures.
 void exportDataSetJob(_DataSetVerInfo_ dataSet, QString folder)
 {
     ExporeDataMgr *manager = ExporeDataMgr::getInstance();
     std::vector<_DownloadPicInfo_> pictures;
-    if (!listAll(dataSet, pictures)) {
+    if (!DataSetFileList::listAll(dataSet, pictures)) {
         emit manager->signalFinishExportData(false, QStringLiteral("获取数据集文件失败"));
         return;
     }

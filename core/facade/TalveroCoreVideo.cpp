@@ -3,6 +3,7 @@
 #include "TalveroCore.h"
 
 #include "CHttpClient.h"
+#include "DataSetFileList.h"
 #include "workers/CVideoManager.h"
 
 bool TalveroCore::playVideo(_DataSetVerInfo_ dataSet, _VideoInfo_ video, HWND window, _PlayVideoLocation_ position)
@@ -44,9 +45,18 @@ bool TalveroCore::GetPlayVideoLocationAPI(int dataSetId, std::string videoId, in
     return CHttpClient::getInstance()->GetPlayVideoLocationAPI(dataSetId, std::move(videoId), frameNo, position) == 0;
 }
 
-void TalveroCore::GetDatasetVideoID(_DataSetVerInfo_, std::vector<_VideoInfo_> &videos)
+void TalveroCore::GetDatasetVideoID(_DataSetVerInfo_ dataSet, std::vector<_VideoInfo_> &videos)
 {
+    // The list the video page reads, every page of it; none when a page
+    // cannot be read. A picture set's files carry no video.
     videos.clear();
+    std::vector<_DownloadPicInfo_> files;
+    if (!DataSetFileList::listAll(dataSet, files))
+        return;
+    for (_DownloadPicInfo_ &file : files) {
+        if (!file.videoInfo.id.empty())
+            videos.push_back(std::move(file.videoInfo));
+    }
 }
 
 bool TalveroCore::MarkVideoBehavior(int dataSetId, std::string recordText, std::string &errorText)

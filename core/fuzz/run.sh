@@ -18,8 +18,12 @@ cmake --build "$build" --target reply_fuzz markfile_fuzz markparse_fuzz picture_
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Whole allocation stacks, so that lsan.supp's frame inside Qt is seen; it
-# costs the targets speed on every allocation.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0"
+# costs the targets speed on every allocation. Qt's JSON parser recurses a
+# few frames for every level of nesting: the default 30 frames end inside it,
+# before the suppressed QJsonDocument::fromJson, on any input nested a few
+# levels deep. The most the runtime keeps (255) reaches it through about 80
+# levels.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0:malloc_context_size=255"
 export QT_LOGGING_RULES="*=false"
 # The mark-file targets also read their input from a file: keep that in memory.
 export TMPDIR=/dev/shm

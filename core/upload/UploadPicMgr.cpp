@@ -119,6 +119,7 @@ bool UploadPicMgr::popTask(_UploadTaskInfo_& task)
     std::lock_guard<std::mutex> lock(m_taskMutex);
     if (m_tasks.empty())
         return false;
+    UploadPicProcessMgr::getInstance()->registerTask(m_tasks.front().taskId, m_tasks.front().dataSetId);
     task = std::move(m_tasks.front());
     m_tasks.pop_front();
     m_taskCount = m_tasks.size();
@@ -164,7 +165,9 @@ bool UploadPicMgr::requeueFailedJobs(std::vector<_UploadPicInfo_>& jobs)
 
 bool UploadPicMgr::isBusy()
 {
-    return m_taskCount.load() > 0 || m_jobCount.load() > 0 || UploadPicThread::jobsInHand() > 0;
+    // In this order: a task is registered before it leaves the queue, and
+    // every job belongs to a registered task until its result ends the task.
+    return m_taskCount.load() > 0 || UploadPicProcessMgr::getInstance()->hasRunningTasks() || m_jobCount.load() > 0;
 }
 
 bool UploadPicMgr::isStopping() const

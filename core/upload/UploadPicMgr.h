@@ -41,7 +41,9 @@ public:
                              int dataSetType, int dataSetSubType);
     bool addMaterialTask(std::string picFolder, const _DataSetVerInfo_& dataSet);
 
-    // Oldest entry into the out-parameter; false, untouched, when empty.
+    // Oldest entry into the out-parameter; false, untouched, when empty. A
+    // task leaves the queue registered with the progress counter, so that it
+    // never looks ended while the parse task takes it over.
     bool popTask(_UploadTaskInfo_& task);
     void pushJob(const _UploadPicInfo_& job);
     bool popJob(_UploadPicInfo_& job);
@@ -50,7 +52,8 @@ public:
     // reset to 0) and starts the threads when idle. Always true.
     bool requeueFailedJobs(std::vector<_UploadPicInfo_>& jobs);
 
-    // A task or a job is still queued.
+    // A task is queued or has not ended (its finish not yet signalled), or a
+    // job is queued.
     bool isBusy();
 
     // Stops the parse task first (it abandons the task in hand), then empties

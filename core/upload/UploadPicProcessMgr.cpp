@@ -34,10 +34,13 @@ UploadPicProcessMgr::~UploadPicProcessMgr() = default;
 void UploadPicProcessMgr::registerTask(int taskId, int dataSetId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (std::any_of(m_tasks.begin(), m_tasks.end(), [taskId](const TaskProcess& entry) { return entry.taskId == taskId; }))
+        return;
     TaskProcess entry;
     entry.taskId = taskId;
     entry.dataSetId = dataSetId;
     m_tasks.push_back(entry);
+    m_runningTasks = m_tasks.size();
 }
 
 void UploadPicProcessMgr::setTaskTotal(int taskId, int total)
@@ -116,6 +119,7 @@ bool UploadPicProcessMgr::completeTaskLocked(std::size_t index, int& failed, int
 {
     const TaskProcess done = m_tasks[index];
     m_tasks.erase(m_tasks.begin() + std::ptrdiff_t(index));
+    m_runningTasks = m_tasks.size();
     const int dataSetId = done.dataSetId;
     const bool othersRunning = std::any_of(m_tasks.begin(), m_tasks.end(), [dataSetId](const TaskProcess& entry) {
         return entry.dataSetId == dataSetId;
@@ -262,6 +266,7 @@ void UploadPicProcessMgr::reUploadFailedPic(int dataSetId)
             for (_UploadPicInfo_& job : retry)
                 job.taskId = entry.taskId;
             m_tasks.push_back(entry);
+            m_runningTasks = m_tasks.size();
             CPublicData::getInstance()->setDataSetUploadState(dataSetId, UPLOAD_STATE_WAIT_REUPLOAD);
         }
     }
@@ -273,6 +278,7 @@ void UploadPicProcessMgr::reset()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tasks.clear();
+    m_runningTasks = 0;
     m_failed.clear();
     m_finished.clear();
     m_reUploadTaskId = kFirstReUploadTaskId;

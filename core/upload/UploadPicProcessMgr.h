@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -24,7 +25,8 @@ public:
     static UploadPicProcessMgr* getInstance();
     ~UploadPicProcessMgr() override;
 
-    // The parse task, for every task it takes, before parsing.
+    // The task queue, for every task it hands over, and the parse task,
+    // before parsing (a task already registered stays as it is).
     void registerTask(int taskId, int dataSetId);
     // The parse task, once the number of jobs is known. A total of 0 ends the
     // task at once.
@@ -39,6 +41,12 @@ public:
     // The upload threads, for every job (illegal ones included).
     void addSuccessPic(const _UploadPicInfo_& job);
     void addFailedPic(const _UploadPicInfo_& job);
+
+    // A task is registered and has not ended. A task leaves this list before
+    // its data set's finish is signalled, so that a receiver of the finish
+    // finds no upload running. Takes no lock: a receiver connected directly
+    // to the signals, which go out under the lock, may ask.
+    bool hasRunningTasks() const { return m_runningTasks.load() > 0; }
 
     void getDataSetUploadProcess(int dataSetId, int& success, int& failed, int& total);
     // Leaves `failed` untouched when the data set has no failed list.
@@ -80,6 +88,8 @@ private:
 
     std::mutex m_mutex;
     std::vector<TaskProcess> m_tasks;
+    // The size of m_tasks, written under m_mutex.
+    std::atomic<std::size_t> m_runningTasks{0};
     std::map<int, std::vector<_UploadPicInfo_>> m_failed;
     std::vector<SetProcess> m_finished;
     int m_reUploadTaskId = 10005;

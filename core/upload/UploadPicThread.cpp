@@ -19,23 +19,6 @@ namespace {
 
 const unsigned long kIdleSleepMs = 100;
 std::atomic<int> g_programTimeoutMs{120000};
-std::atomic<int> g_jobsInHand{0};
-
-// Counts a job as in hand from just before it is taken (so the queue and the
-// threads never both look empty while it moves) until it is reported or
-// abandoned; released at once when there was nothing to take.
-struct JobInHand
-{
-    JobInHand() { ++g_jobsInHand; }
-    ~JobInHand() { release(); }
-    void release()
-    {
-        if (held)
-            --g_jobsInHand;
-        held = false;
-    }
-    bool held = true;
-};
 
 std::mutex& encryptorMutex()
 {
@@ -54,7 +37,7 @@ QString& encryptorOverride()
 QString UploadPicThread::libraryFolder()
 {
     Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&UploadPicThread::jobsInHand), &info) == 0 || !info.dli_fname)
+    if (dladdr(reinterpret_cast<void*>(&UploadPicThread::libraryFolder), &info) == 0 || !info.dli_fname)
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
@@ -88,11 +71,6 @@ QString UploadPicThread::encryptorPath()
     return libraryFolder() + QStringLiteral("/aes/aes");
 }
 
-int UploadPicThread::jobsInHand()
-{
-    return g_jobsInHand.load();
-}
-
 void UploadPicThread::run()
 {
     CBackgroundPriority::lowerCurrentThread();
@@ -100,9 +78,7 @@ void UploadPicThread::run()
     UploadPicMgr* manager = UploadPicMgr::getInstance();
     while (!m_stop) {
         _UploadPicInfo_ job;
-        JobInHand inHand;
         if (!manager->popJob(job)) {
-            inHand.release();
             if (m_stop)
                 return;
             QThread::msleep(kIdleSleepMs);

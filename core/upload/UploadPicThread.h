@@ -39,8 +39,6 @@ public:
     // three times, each bounded by the program time-out; true when the
     // destination exists afterwards (the program writes it only complete).
     static bool encryptFile(const QString& source, const QString& destination, const std::string& key);
-    // Jobs taken from the queue and not yet reported, over all threads.
-    static int jobsInHand();
 
 protected:
     void run() override;

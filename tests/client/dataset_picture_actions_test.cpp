@@ -284,11 +284,19 @@ TEST_F(PictureActions, TabsAskForTheirMarkState)
         int tab;
         const char *isTag;
     } cases[] = {{1, "3"}, {2, "4"}, {3, "2"}, {0, ""}};
+    // A list request of the tab before (the page's first list, too) may
+    // still reach the platform after the click: the tab's own one comes.
+    const auto asked = [this](const std::string &isTag) {
+        for (const FakeRequest &request : listRequests())
+            if (request.field("isTag") == isTag)
+                return true;
+        return false;
+    };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.tab);
         m_fake.clearRequests();
         page->TitleFrameClicked(c.tab);
-        TALVERO_WAIT_TRUE(!listRequests().empty(), 5000);
-        EXPECT_EQ(c.isTag, listRequests().front().field("isTag")) << c.tab;
+        TALVERO_WAIT_TRUE(asked(c.isTag), 5000);
     }
 }
 

@@ -17,7 +17,9 @@
 #include "CTableView.h"
 #include "CoreEnums.h"
 
+#include <QHBoxLayout>
 #include <QImage>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -190,6 +192,19 @@ TEST_F(PicturePageBuild, APageBuiltInStepsLooksAsOneBuiltAtOnce)
     const QImage b = inSteps.grab().toImage();
     ASSERT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
+}
+
+// A page dropped before its first step (the user left at once) still owns
+// every layout it made: destroyed, it frees them with itself.
+TEST_F(PicturePageBuild, APageDroppedBeforeItsFirstStepOwnsItsLayouts)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    auto page = std::make_unique<viewDataSetPgae>(nullptr, viewDataSetPgae::InSteps);
+    const QList<QHBoxLayout *> rows = page->findChildren<QHBoxLayout *>();
+    ASSERT_EQ(rows.size(), 1);
+    QSignalSpy freed(rows.front(), &QObject::destroyed);
+    page.reset();
+    EXPECT_EQ(freed.count(), 1);
 }
 
 // While it is built ahead, the picture page is no page of the stack: nothing

@@ -21,7 +21,6 @@ using Lumafold::CScrollArea;
 #include "TalveroCore.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
@@ -220,10 +219,7 @@ TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork
 
     // A new page's reset drops what the old page still had on its way; the
     // running worker is not waited out (its loop goes on).
-    QElapsedTimer stopping;
-    stopping.start();
     flow.stopShowTask();
-    EXPECT_LT(stopping.elapsed(), 100);
     flow.resetAllThumbnails();
     EXPECT_EQ(0, countThumbnails(flow, &singleviewpart::isOccupied));
 

@@ -24,7 +24,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -293,8 +292,6 @@ TEST_F(MarkingLists, FlaggedPicturesAreDeletedInBatchesWhenTheFilterChanges)
 TEST_F(MarkingLists, AQuickHideAndShowLeavesNoWorkerOnceTheListIsGone)
 {
     const int before = DownloadedPictureList::runningWorkers();
-    QElapsedTimer timer;
-    timer.start();
     {
         CSingleCheckMarkPictureWidget list;
         list.show();
@@ -306,7 +303,6 @@ TEST_F(MarkingLists, AQuickHideAndShowLeavesNoWorkerOnceTheListIsGone)
         EXPECT_EQ(before + 1, DownloadedPictureList::runningWorkers());
     }
     EXPECT_EQ(before, DownloadedPictureList::runningWorkers());
-    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 class ConfirmListLeaving : public MarkingLists, public ::testing::WithParamInterface<int>

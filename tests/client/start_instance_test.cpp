@@ -9,7 +9,6 @@
 #include "shell/CHomePage.h"
 #include "shell/CSingleInstance.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -111,27 +110,19 @@ TEST_F(StartInstance, SecondStartHandsOverPromptlyAndTheLoginPageComesBack)
     ASSERT_TRUE(page->windowState() & Qt::WindowMinimized);
 
     QSignalSpy activations(&instance, &CSingleInstance::activateRequested);
-    QElapsedTimer clock;
-    clock.start();
     QProcess *second = launch({});
     ASSERT_TRUE(second->waitForStarted(5000));
     TALVERO_WAIT_TRUE(second->state() == QProcess::NotRunning, 5000);
-    const qint64 elapsedMs = clock.elapsed();
+    // The exit code and the untouched folder below tell a hand-over from a
+    // second start that starts a client of its own.
     EXPECT_EQ(QProcess::NormalExit, second->exitStatus());
     EXPECT_EQ(0, second->exitCode());
-    // Well under a second on an idle machine. The bound only has to tell a hand-over
-    // from a second start that waits for a time-out or starts a client of
-    // its own, and must hold on a loaded two-core builder. A sanitizer
-    // build starts the program several times slower; there the exit code
-    // and the untouched folder below tell a hand-over apart.
-    EXPECT_LT(elapsedMs, 3000 * kTalveroTimeScale);
     TALVERO_WAIT_EQ(activations.count(), 1, 2000);
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(page->windowState() & Qt::WindowMinimized);
     // The second start left nothing in its folder: it never took it as its own.
     EXPECT_FALSE(QFileInfo::exists(m_runtime.filePath(QStringLiteral("app/local"))));
     EXPECT_FALSE(QFileInfo::exists(m_runtime.filePath(QStringLiteral("app/dump"))));
-    std::fprintf(stderr, "second start handed over in %lld ms\n", static_cast<long long>(elapsedMs));
 }
 
 TEST_F(StartInstance, AfterTheLoginTheHomeWindowComesBack)

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -223,6 +225,52 @@ TEST_F(FacadeDataSetFilesTest, QualityResultCarriesTheCountsBesideTheAnalysis)
     EXPECT_FALSE(m_core->queryQualityAnalysis(ocr.dataSetID, analysis, error));
     EXPECT_TRUE(analysis.labelStats.empty());
     EXPECT_EQ(3, analysis.totalTargetNum) << "marked and unmarked pictures";
+}
+
+// The video page's list, every page of it: 55 videos over two pages of 50,
+// each with its summary read; a picture set has no videos, and a list that
+// cannot be read lists none.
+TEST_F(FacadeDataSetFilesTest, TheVideoListHoldsEveryVideoOfTheSet)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_VIDEO_BEHAVIOR);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        std::vector<FakeFile> &files = FakeContent::of(m_fake.state()).dataSets[dataSet.dataSetID].files;
+        for (int i = 1; i <= 55; ++i) {
+            FakeFile file;
+            file.id = "V" + std::to_string(i);
+            file.name = "clip" + std::to_string(i) + ".mp4";
+            file.key = "k" + std::to_string(i);
+            file.width = 1920;
+            file.height = 1080;
+            file.videoInfo = std::to_string(100 + i) + " 4000 2048 1920 1080 25";
+            files.push_back(file);
+        }
+    }
+    std::vector<_VideoInfo_> videos(1);
+    m_core->GetDatasetVideoID(dataSet, videos);
+    ASSERT_EQ(videos.size(), 55u);
+    std::vector<std::string> ids;
+    for (const _VideoInfo_ &video : videos)
+        ids.push_back(video.id);
+    EXPECT_EQ(ids.front(), "V1");
+    EXPECT_EQ(ids.back(), "V55");
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 55u);
+    const _VideoInfo_ &last = videos.back();
+    EXPECT_EQ(std::vector<std::string>({last.fileName, last.key}), (std::vector<std::string>{"clip55.mp4", "k55"}));
+    EXPECT_EQ(std::vector<int>({last.frameCount, last.frameWidth, last.frameHeight, last.frameRate}),
+              (std::vector<int>{155, 1920, 1080, 25}));
+
+    const _DataSetVerInfo_ pictures = createDataSet(DATASET_DETECTION);
+    addFile(pictures.dataSetID, 2);
+    m_core->GetDatasetVideoID(pictures, videos);
+    EXPECT_TRUE(videos.empty());
+
+    m_fake.script("/algorithms/datasets/file/page-list/query", FakeReply::drop(), 100);
+    videos.resize(2);
+    m_core->GetDatasetVideoID(dataSet, videos);
+    m_fake.clearScripts();
+    EXPECT_TRUE(videos.empty());
 }
 
 }  // namespace

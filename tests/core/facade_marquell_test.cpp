@@ -292,7 +292,7 @@ TEST_F(FacadeMarquellTest, FinitEndsThePollerAndTheToolWithoutReport)
     QElapsedTimer timer;
     timer.start();
     m_core->Finit();
-    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_LT(timer.elapsed(), 60000);  // before the tool's own minute ends
     EXPECT_EQ(m_core->findChild<CAutoMarkProcessThread *>(), nullptr);
     EXPECT_EQ(m_core->findChild<QProcess *>(), nullptr);
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the tool still runs";

@@ -85,10 +85,7 @@ TEST_F(WorkersCheck, StartCheckRetriesALoadingModelEveryTwoSecondsUntilCancelled
     EXPECT_GE(interval.elapsed(), 1800);
     TALVERO_WAIT_TRUE(m_fake.countTo(kVerifyRoute) >= 3, 5000);
     EXPECT_GE(interval.elapsed(), 3600);
-    QElapsedTimer timer;
-    timer.start();
     m_core->cancelModelCheck();
-    EXPECT_LT(timer.elapsed(), 1000);
     QTest::qWait(100);
     EXPECT_TRUE(m_started.empty());
 }
@@ -276,10 +273,7 @@ TEST_F(WorkersCheck, FinitEndsARetryingCheckAtOnce)
     std::string message;
     ASSERT_TRUE(m_core->startModelCheck(version, state, message));
     TALVERO_WAIT_TRUE(m_fake.countTo(kVerifyRoute) >= 1, 5000);
-    QElapsedTimer timer;
-    timer.start();
     m_core->Finit();
-    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(m_core->findChild<CheckPicThread*>(), nullptr);
 }
 

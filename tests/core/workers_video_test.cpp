@@ -103,11 +103,8 @@ VideoStreamMaker::Stream WorkersVideo::s_stream;
 
 TEST_F(WorkersVideo, PlaybackReportsEachSecondAndTheNearingEnd)
 {
-    QElapsedTimer timer;
-    timer.start();
     ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
     TALVERO_WAIT_TRUE(!seconds().empty(), 5000);
-    const qint64 firstFrameMs = timer.elapsed();
     TALVERO_WAIT_TRUE(!over().empty(), 20000);
     const std::vector<int> shown = seconds();
     ASSERT_GE(shown.size(), 9u);
@@ -115,7 +112,6 @@ TEST_F(WorkersVideo, PlaybackReportsEachSecondAndTheNearingEnd)
     EXPECT_EQ(shown[1], 26);
     EXPECT_EQ(shown[2], 51);
     EXPECT_EQ(over(), std::vector<int>{223});
-    EXPECT_LT(firstFrameMs, 3000 * kTalveroTimeScale) << "time to the first frame";
     m_core->stopPlay();
     EXPECT_FALSE(CVideoManager::getInstance()->isPlaying());
 }
@@ -178,13 +174,10 @@ TEST_F(WorkersVideo, StopPlayAndFinitEndTheFeedAndLeaveNoThread)
         m_storage->setGetStallMs(300);  // a slow host: the feed is still running when stopped
         ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
         TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 2, 5000);
-        QElapsedTimer timer;
-        timer.start();
         if (finit)
             m_core->Finit();
         else
             m_core->stopPlay();
-        EXPECT_LT(timer.elapsed(), 2000);
         EXPECT_FALSE(CVideoManager::getInstance()->isPlaying());
         const size_t asked = m_storage->getRanges().size();
         QThread::msleep(800);

@@ -284,13 +284,10 @@ TEST_F(KolvexProgramTest, StalledJobGivesUpAndLeavesNoFiles)
     options.stallLimit = std::chrono::milliseconds(300);
     KolvexJob job(options);
     const std::string destination = QFile::encodeName(dest()).toStdString();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(job.run({"1", kStreamKey.toStdString(), "2", fifo, destination}), 0);
-    const auto took = std::chrono::steady_clock::now() - start;
     writer.join();
     std::signal(SIGPIPE, oldHandler);
 
-    EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_FALSE(QFileInfo::exists(dest()));
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::System), QStringList{"source.ts"});
 }

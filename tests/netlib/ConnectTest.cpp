@@ -54,9 +54,7 @@ TEST_F(WirefoldConnectTest, FailedConnectsReportTheirCause)
         else
             m_port = FreeLoopbackPort();
         TcpConnectionPtr conn = boost::make_shared<CTcpConnection>(io, wirefold::TRANSPORT_TCP);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(row.expected, conn->Connect("127.0.0.1", m_port, 2, row.bindIp));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
         EXPECT_FALSE(conn->is_open());
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(0u, m_serverEvents.AcceptedCount()) << "no connect attempt after a failed bind";

@@ -37,6 +37,9 @@
 #include <utility>
 #include <vector>
 
+// GLib's main context, which Qt's event dispatcher wakes.
+struct _GMainContext;
+
 namespace QtThreadSanitizerSupport {
 
 // Qt's own definition of a function that this file puts in front of it.
@@ -92,13 +95,29 @@ bool calledFromQt(const void* returnAddress)
     return false;
 }
 
-// Queued calls: everything a thread did before it emitted a signal happens
-// before the slot calls the receivers' threads take from their event queues
-// afterwards, as Qt's posted-event lock orders them. One object stands for
-// every event queue: the sanitizer then takes a slot call as ordered after
-// every emission that came before it, also one whose receivers were in
-// another thread, so a race between such a pair goes unseen.
-char queuedCalls;
+// Queued calls: Qt posts a queued call (its arguments already copied) to the
+// receiving thread's own event queue and then wakes that thread's event
+// dispatcher, whose GLib main context belongs to that thread alone (Qt gives
+// every thread with an event loop its own context, pushed as the thread's
+// default; the main thread's is GLib's default one). The context stands for
+// the queue: the wake-up releases it, and the receiving thread acquires its
+// own context before it runs slot calls. An emission therefore orders only
+// the slot calls of the threads it posted to, never a thread that received
+// nothing from it.
+using ContextFunction = _GMainContext* (*)();
+
+void* threadQueue(_GMainContext* context)
+{
+    static const auto defaultContext = qtOwn<ContextFunction>("g_main_context_default");
+    return context ? static_cast<void*>(context) : static_cast<void*>(defaultContext());
+}
+
+// The queue of the calling thread.
+void* ownQueue()
+{
+    static const auto threadDefault = qtOwn<ContextFunction>("g_main_context_get_thread_default");
+    return threadQueue(threadDefault());
+}
 
 unsigned mutexFlags(const QMutex* mutex)
 {
@@ -289,37 +308,35 @@ bool QThread::isRunning() const
 
 // --- Queued signals -------------------------------------------------------
 
-// Signals our classes emit (their moc code calls this).
-void QMetaObject::activate(QObject* sender, const QMetaObject* metaObject, int localSignalIndex, void** argv)
+// Qt wakes the receiving thread's event dispatcher after every event it posts
+// (a queued call with its argument copies, a deferred delete, a timer
+// start): what the posting thread did before, the copies included, happens
+// before the receiving thread's slot calls that follow.
+extern "C" void g_main_context_wakeup(_GMainContext* context)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QObject*, const QMetaObject*, int, void**)>(
-        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    __tsan_release(&QtTsan::queuedCalls);
-    own(sender, metaObject, localSignalIndex, argv);
-    // Qt copies a queued call's arguments inside the emission: a receiver
-    // that runs the call after this point sees the copies ordered too
-    // (tsan.supp covers one that runs it sooner).
-    __tsan_release(&QtTsan::queuedCalls);
+    static const auto own = QtTsan::qtOwn<void (*)(_GMainContext*)>("g_main_context_wakeup");
+    __tsan_release(QtTsan::threadQueue(context));
+    own(context);
 }
 
-// Slot calls taken from an event queue by our classes.
+// Events taken from the event queue by our classes, slot calls among them.
+// Acquired before anything of the event is read: the posting thread made it.
 bool QObject::event(QEvent* event)
 {
     static const auto own = QtTsan::qtOwn<bool (*)(QObject*, QEvent*)>("_ZN7QObject5eventEP6QEvent");
-    if (event->type() == QEvent::MetaCall)
-        __tsan_acquire(&QtTsan::queuedCalls);
+    __tsan_acquire(QtTsan::ownQueue());
     return own(this, event);
 }
 
 // Slot calls for receivers of Qt's own classes (a plain QObject as the
 // context of a lambda) go through Qt's QObject::event, which the function
 // above never sees. A thread that processes its events from our code (the
-// tests' waits) takes every emission before that as ordered.
+// tests' waits) takes what was posted to it before as ordered.
 void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags)
 {
     static const auto own = QtTsan::qtOwn<void (*)(QEventLoop::ProcessEventsFlags)>(
         "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE");
-    __tsan_acquire(&QtTsan::queuedCalls);
+    __tsan_acquire(QtTsan::ownQueue());
     own(flags);
 }
 
@@ -327,19 +344,8 @@ void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags, int m
 {
     static const auto own = QtTsan::qtOwn<void (*)(QEventLoop::ProcessEventsFlags, int)>(
         "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi");
-    __tsan_acquire(&QtTsan::queuedCalls);
+    __tsan_acquire(QtTsan::ownQueue());
     own(flags, maxtime);
-}
-
-// Qt wakes a thread sleeping in its GLib event loop for a posted event, after
-// posting it: the wake-up orders the emission's argument copies before the
-// woken thread's slot call, which a release after the emission comes too
-// late for.
-extern "C" void g_main_context_wakeup(struct _GMainContext* context)
-{
-    static const auto own = QtTsan::qtOwn<void (*)(struct _GMainContext*)>("g_main_context_wakeup");
-    __tsan_release(&QtTsan::queuedCalls);
-    own(context);
 }
 
 // --- QThreadPool ------------------------------------------------------------

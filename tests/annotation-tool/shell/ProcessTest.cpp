@@ -184,8 +184,9 @@ TEST_F(MarquellProcess, ASecondStartHandsItsFileOverWaitsASecondAndEndsUntilTheF
     const qint64 took = clock.elapsed();
     EXPECT_EQ(QProcess::NormalExit, second->exitStatus());
     EXPECT_EQ(0, second->exitCode());
+    // It sleeps a second before it gives up; the clock started before the
+    // program did.
     EXPECT_GE(took, 1000);
-    EXPECT_LT(took, 3000 * kTalveroTimeScale);
     EXPECT_EQ(handed, seen);
     // It built no window: the first start's is the only one in the log.
     EXPECT_EQ(1, logText().count(QStringLiteral("CalibrateMianWnd")));

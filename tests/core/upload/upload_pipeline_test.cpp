@@ -94,12 +94,10 @@ TEST_F(UploadPipelineTest, ThreeFilesWithOneFailureReportProgressThenTheFinish)
     // The start signal comes from the parse thread; let it arrive before
     // this thread reports results.
     TALVERO_WAIT_EQ(m_spy->count(), 1, 5000);
+    // Out of the queue, the jobs' task runs until their results end it.
     std::string message;
-    EXPECT_FALSE(m_core->IsExistTaskRunning(message));
-    m_manager->pushJob(jobs[0]);
     EXPECT_TRUE(m_core->IsExistTaskRunning(message));
     EXPECT_EQ(message, "仍有图片在上传");
-    drainJobs();
 
     std::vector<int> states = {uploadState(id)};
     m_progress->addSuccessPic(jobs[0]);
@@ -110,6 +108,7 @@ TEST_F(UploadPipelineTest, ThreeFilesWithOneFailureReportProgressThenTheFinish)
     m_progress->addFailedPic(jobs[2]);
     states.push_back(uploadState(id));
     EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 3}));
+    EXPECT_FALSE(m_core->IsExistTaskRunning(message));
 
     TALVERO_WAIT_EQ(m_spy->count(), 4, 5000);
     EXPECT_EQ(signals_(), (std::vector<Signal>{{id, 0, 0, 3, true, false},

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 using namespace uploadfixtures;
@@ -316,6 +317,46 @@ TEST_F(UploadSendTest, AMaterialPackageUnpacksWhileTheCallersEventsGoOn)
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 3}));
     EXPECT_EQ(m_storage.uploads().size(), 3u);
+}
+
+// Whoever handles the finish (a user who logs out or closes right after
+// "上传完成") finds no upload running: on the thread that signals it and on
+// the main thread that the core passes it to, asked at once, many times.
+TEST_F(UploadSendTest, AFinishedUploadNoLongerRunsForTheFinishsReceivers)
+{
+    std::vector<std::string> answers;
+    std::mutex answersMutex;
+    const auto ask = [&](const char* where) {
+        for (int i = 0; i < 50; ++i) {
+            std::string message;
+            if (m_core->IsExistTaskRunning(message)) {
+                std::lock_guard<std::mutex> lock(answersMutex);
+                answers.push_back(std::string(where) + ": " + message);
+            }
+        }
+    };
+    const QMetaObject::Connection onThread = QObject::connect(
+        m_progress, &UploadPicProcessMgr::uploadFinish, [&](int, int, int, bool) { ask("upload thread"); });
+    int finishes = 0;
+    const QMetaObject::Connection onMain = QObject::connect(
+        m_core.get(), &TalveroCore::uploadPicProcess, [&](int, int, int, int, bool, bool finished) {
+            if (finished) {
+                ++finishes;
+                ask("main thread");
+            }
+        });
+    for (int run = 0; run < 3; ++run) {
+        const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+        const std::string pictures = folder() + "twenty" + std::to_string(run) + "/";
+        for (int i = 0; i < 20; ++i)
+            writePicture(pictures + std::to_string(i) + ".jpg", 48, 48);
+        ASSERT_TRUE(m_manager->addMaterialTask(pictures, set));
+        EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 20}));
+        TALVERO_WAIT_EQ(finishes, run + 1, 10000);
+    }
+    QObject::disconnect(onThread);
+    QObject::disconnect(onMain);
+    EXPECT_EQ(answers, std::vector<std::string>{});
 }
 
 const char kLabelSaveRoute[] = "/algorithms/classification/label/save";
