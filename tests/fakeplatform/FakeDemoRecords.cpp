@@ -4,10 +4,13 @@
 // with that file, and start empty as before.
 //
 // {"models":   [{"name": ..., "modelType": 2, "description": ...,
-//                "versions": [{"version": "V1", "trainModelStatus": 8}]}],
+//                "versions": [{"version": "V1", "trainModelStatus": 8,
+//                              "platform": 3, "dataSetName": ...}]}],
 //  "dataSets": [{"name": ..., "dataSetType": 2, "fileNum": 120, "labelNums": 80}]}
 #include "FakeAreaRegistry.h"
+#include "FakeContent.h"
 #include "FakePlatform.h"
+#include "FakeTraining.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -45,6 +48,13 @@ void loadDemoRecords(FakePlatform& fake)
             version.taskId = "demo-task-" + std::to_string(version.id);
             version.version = versionObject.value(QStringLiteral("version")).toString().toStdString();
             version.trainModelStatus = versionObject.value(QStringLiteral("trainModelStatus")).toInt();
+            // Unless the file names a deploy target, the versions of a model
+            // go in turn to a device (NVR-R2) and to the cloud service, so
+            // that both export and publication find versions.
+            const int kDevice = 3, kCloud = 1;
+            version.platform = versionObject.value(QStringLiteral("platform"))
+                                   .toInt(model.versions.size() % 2 == 0 ? kDevice : kCloud);
+            version.dataSetName = versionObject.value(QStringLiteral("dataSetName")).toString().toStdString();
             version.createTime = records.newCreateTime();
             model.versions.insert(model.versions.begin(), version);  // newest first
         }
@@ -61,6 +71,21 @@ void loadDemoRecords(FakePlatform& fake)
         set.labelNums = object.value(QStringLiteral("labelNums")).toInt();
         set.createTime = records.newCreateTime();
         records.dataSets.insert(records.dataSets.begin(), set);
+    }
+    // Versions name the data set they were trained on; finished ones carry
+    // what a training run leaves (FakeTraining.h).
+    for (FakeModel& model : records.models) {
+        for (FakeModelVersion& version : model.versions) {
+            for (const FakeDataSet& set : records.dataSets) {
+                if (!version.dataSetName.empty() && set.name == version.dataSetName)
+                    version.dataSetId = set.id;
+            }
+            if (version.trainModelStatus == kFakeTrainFinished)
+                fakeCompleteTraining(fake.state(), model, version);
+            else if (version.trainModelStatus == kFakeTrainInitialising ||
+                     version.trainModelStatus == kFakeTrainTraining)
+                FakeContent::of(fake.state()).trainingStarts[version.id] = std::chrono::steady_clock::now();
+        }
     }
 }
 
