@@ -8,7 +8,6 @@
 //                              "platform": 3, "dataSetName": ...}]}],
 //  "dataSets": [{"name": ..., "dataSetType": 2, "fileNum": 120, "labelNums": 80}]}
 #include "FakeAreaRegistry.h"
-#include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeTraining.h"
 
@@ -72,19 +71,20 @@ void loadDemoRecords(FakePlatform& fake)
         set.createTime = records.newCreateTime();
         records.dataSets.insert(records.dataSets.begin(), set);
     }
-    // Versions name the data set they were trained on; finished ones carry
-    // what a training run leaves (FakeTraining.h).
+    // Versions were trained on the data set they name, else on the first of
+    // their model's kind; finished ones carry what a training run leaves
+    // (FakeTraining.h).
     for (FakeModel& model : records.models) {
         for (FakeModelVersion& version : model.versions) {
             for (const FakeDataSet& set : records.dataSets) {
-                if (!version.dataSetName.empty() && set.name == version.dataSetName)
+                const bool named = !version.dataSetName.empty() && set.name == version.dataSetName;
+                if (named || (version.dataSetName.empty() && set.dataSetType == model.modelType)) {
                     version.dataSetId = set.id;
+                    version.dataSetName = set.name;
+                }
             }
             if (version.trainModelStatus == kFakeTrainFinished)
                 fakeCompleteTraining(fake.state(), model, version);
-            else if (version.trainModelStatus == kFakeTrainInitialising ||
-                     version.trainModelStatus == kFakeTrainTraining)
-                FakeContent::of(fake.state()).trainingStarts[version.id] = std::chrono::steady_clock::now();
         }
     }
 }

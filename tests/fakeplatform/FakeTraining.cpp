@@ -186,6 +186,17 @@ void fakeAdvanceTrainings(FakeState& state)
     }
 }
 
+void fakeRunUnfinishedTrainings(FakeState& state)
+{
+    FakeContent& content = FakeContent::of(state);
+    for (const FakeModel& model : state.records.models) {
+        for (const FakeModelVersion& version : model.versions) {
+            if (version.trainModelStatus == kFakeTrainInitialising || version.trainModelStatus == kFakeTrainTraining)
+                content.trainingStarts[version.id] = std::chrono::steady_clock::now();
+        }
+    }
+}
+
 FakeModelVersion* fakeFindVersion(FakeState& state, int versionId, FakeModel** owner)
 {
     fakeAdvanceTrainings(state);

@@ -20,6 +20,10 @@ constexpr int kFakeTrainFinished = 8;
 // gives. The caller holds state.mutex.
 void fakeAdvanceTrainings(FakeState& state);
 
+// Starts the clock of every version that is initialising or training, as
+// if its training had just been started. The caller holds state.mutex.
+void fakeRunUnfinishedTrainings(FakeState& state);
+
 // Makes the version a finished training: state, completion time, picture
 // count of its data set and an evaluation report on that set's labels. The
 // caller holds state.mutex.

@@ -12,6 +12,7 @@
 // ([{"name": ..., "password": ...}]) in DIR adds accounts.
 #include "FakeContent.h"
 #include "FakePlatform.h"
+#include "FakeTraining.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
     {
         std::lock_guard<std::mutex> lock(fake.state().mutex);
         FakeContent::of(fake.state()).trainingStepMs = trainingStepMs;
+        // The demo's unfinished trainings run from the start on.
+        fakeRunUnfinishedTrainings(fake.state());
     }
     QFile accounts(QString::fromStdString(options.dataFolder + "/accounts.json"));
     if (accounts.open(QIODevice::ReadOnly)) {
