@@ -140,7 +140,7 @@ TEST_F(FacadeAutoMarkTest, StartedOccupiedAndRefusedAutoMarking)
 }
 
 // Markings started through the platform run to their end as the fake runs
-// them, one step a progress query: auto marking with a model version and
+// them, five pictures a progress query: auto marking with a model version and
 // pre-annotation over every unmarked picture, an active-learning round over
 // ten. What they find waits for confirmation; accepting it marks those
 // pictures.
@@ -188,14 +188,13 @@ TEST_F(FacadeAutoMarkTest, StartedMarkingsRunToTheirEndAndWaitForConfirmation)
         }
         const _SmartMarkProcess_ &last = seen.back();
         ASSERT_EQ(rounds ? last.currentTaskState : last.state, 2) << "ended";
-        ASSERT_GE(seen.size(), 3u);
-        EXPECT_EQ(seen[1].smartLabelType, rounds ? SMART_MARK_ACTIVE_LEARN : SMART_MARK_PRE_ANNOTATION);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].smartLabelType, rounds ? SMART_MARK_ACTIVE_LEARN : SMART_MARK_PRE_ANNOTATION);
         if (rounds) {
-            EXPECT_EQ(seen[1].currentTaskState, 1) << "marking";
+            EXPECT_EQ(seen[0].currentTaskState, 1) << "marking";
         } else {
-            EXPECT_EQ(seen[0].state, 0) << "starting";
-            EXPECT_EQ(seen[1].state, 1) << "marking";
-            EXPECT_LT(seen[1].completeCount, last.completeCount);
+            EXPECT_EQ(seen[0].state, 1) << "marking";
+            EXPECT_LT(seen[0].completeCount, last.completeCount);
             EXPECT_EQ(last.completeCount, row.found);
             EXPECT_EQ(last.totalCount, row.total);
         }

@@ -42,9 +42,9 @@ FakeReply dataSetAction(const FakeRequest& request, FakeState& state, const char
 }
 
 // How the fake runs an auto or smart marking started through its routes.
-// The first progress query finds it starting; every further query marks the
-// next kMarksPerQuery pictures of the run, and the query that marks the last
-// one finds it ended. On two pictures of three it finds one target of the
+// Every progress query marks the next kMarksPerQuery pictures of the run;
+// the first finds it marking, and any later one that has marked the last
+// picture finds it ended. On two pictures of three it finds one target of the
 // run's label, a box over the middle half of the picture (a classification
 // set: the label itself), and leaves the picture waiting for confirmation;
 // on every third it finds nothing and leaves the picture unmarked. An
@@ -116,13 +116,12 @@ QJsonObject advanceMarkRun(FakeState& state, int dataSetId, FakeMarkRun& run)
 {
     FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
     const FakeDataSet* dataSet = state.records.findDataSet(dataSetId);
-    if (++run.queries > 1) {
-        for (size_t n = 0; n < kMarksPerQuery && run.done < run.fileIds.size(); ++n, ++run.done) {
-            const auto file = std::find_if(set.files.begin(), set.files.end(),
-                                           [&](const FakeFile& f) { return f.id == run.fileIds[run.done]; });
-            if (file != set.files.end() && run.done % 3 != 2)
-                markFound(*file, *dataSet, set, run.labelName);
-        }
+    ++run.queries;
+    for (size_t n = 0; n < kMarksPerQuery && run.done < run.fileIds.size(); ++n, ++run.done) {
+        const auto file = std::find_if(set.files.begin(), set.files.end(),
+                                       [&](const FakeFile& f) { return f.id == run.fileIds[run.done]; });
+        if (file != set.files.end() && run.done % 3 != 2)
+            markFound(*file, *dataSet, set, run.labelName);
     }
     int found = 0;
     for (size_t i = 0; i < run.done; ++i)
@@ -132,7 +131,7 @@ QJsonObject advanceMarkRun(FakeState& state, int dataSetId, FakeMarkRun& run)
         std::any_of(set.files.begin(), set.files.end(), [](const FakeFile& f) { return f.isTag == 2; });
     QJsonObject data;
     data.insert(QStringLiteral("smartLabelType"), run.kind);
-    data.insert(QStringLiteral("labelStatus"), run.queries == 1 ? 1 : (ended ? 3 : 2));
+    data.insert(QStringLiteral("labelStatus"), ended ? 3 : 2);
     data.insert(QStringLiteral("taskStatus"), 1);
     data.insert(QStringLiteral("currentTaskStatus"), ended ? 3 : 1);
     data.insert(QStringLiteral("completeCount"), found);
@@ -202,9 +201,6 @@ FakeReply startSmartMark(const FakeRequest& request, FakeState& state)
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.records.findDataSet(dataSetId))
         return kNoDataSet;
-    const std::vector<FakeFile>& files = FakeContent::of(state).dataSets[dataSetId].files;
-    if (std::none_of(files.begin(), files.end(), [](const FakeFile& f) { return f.isTag == 2; }))
-        return FakeReply::envelope("500", "数据集下没有未标注的图片");
     startMarkRun(state, dataSetId, kind, label, kind == 2 ? SIZE_MAX : kActiveLearningRound);
     return FakeReply::ok();
 }
