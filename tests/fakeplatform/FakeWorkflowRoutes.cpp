@@ -205,19 +205,14 @@ FakeReply startSmartMark(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
-FakeReply querySmartMark(const FakeRequest& request, FakeState& state)
+// The progress of the data set's marking: a started run moves on; one set
+// up by a test without a start runs until it is cleared.
+FakeReply smartMarkProgress(FakeState& state, int dataSetId)
 {
-    if (!request.hasField("dataSetId"))
-        return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const int dataSetId = intField(request, "dataSetId");
-    if (!state.records.findDataSet(dataSetId))
-        return kNoDataSet;
     auto& runs = FakeContent::of(state).markRuns;
     const auto run = runs.find(dataSetId);
     if (run != runs.end())
         return FakeReply::ok(advanceMarkRun(state, dataSetId, run->second));
-    // A marking set up by a test without a start: running until it is cleared.
     const FakeDataSetContent& content = FakeContent::of(state).dataSets[dataSetId];
     QJsonObject data;
     data.insert(QStringLiteral("smartLabelType"), content.smartMarkKind ? content.smartMarkKind : 1);
@@ -230,22 +225,10 @@ FakeReply querySmartMark(const FakeRequest& request, FakeState& state)
     return FakeReply::ok(data);
 }
 
-FakeReply stopSmartMark(const FakeRequest& request, FakeState& state)
-{
-    if (!hasFields(request, {"smartLabelType", "dataSetId"}))
-        return missingField();
-    if ((intField(request, "smartLabelType") == 3) != request.hasField("taskType"))
-        return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const int dataSetId = intField(request, "dataSetId");
-    if (!state.records.findDataSet(dataSetId))
-        return kNoDataSet;
-    FakeContent::of(state).dataSets[dataSetId].smartMarkKind = 0;
-    FakeContent::of(state).markRuns.erase(dataSetId);
-    return FakeReply::ok();
-}
-
-FakeReply stopAutoMark(const FakeRequest& request, FakeState& state)
+// Runs `action` on the request's "dataSetId" under the state's lock; the
+// platform's refusals when the request names none or one it does not hold.
+template <typename Action>
+FakeReply onDataSet(const FakeRequest& request, FakeState& state, Action action)
 {
     if (!request.hasField("dataSetId"))
         return missingField();
@@ -253,36 +236,54 @@ FakeReply stopAutoMark(const FakeRequest& request, FakeState& state)
     const int dataSetId = intField(request, "dataSetId");
     if (!state.records.findDataSet(dataSetId))
         return kNoDataSet;
-    FakeContent& content = FakeContent::of(state);
-    content.dataSets[dataSetId].smartMarkKind = 0;
-    content.dataSets[dataSetId].autoMarking = false;
-    content.markRuns.erase(dataSetId);
-    return FakeReply::ok();
+    return action(dataSetId);
+}
+
+FakeReply querySmartMark(const FakeRequest& request, FakeState& state)
+{
+    return onDataSet(request, state, [&](int dataSetId) { return smartMarkProgress(state, dataSetId); });
+}
+
+// Ends the auto or smart marking of the request's data set.
+FakeReply endMarking(const FakeRequest& request, FakeState& state)
+{
+    return onDataSet(request, state, [&](int dataSetId) {
+        FakeContent& content = FakeContent::of(state);
+        content.dataSets[dataSetId].smartMarkKind = 0;
+        content.dataSets[dataSetId].autoMarking = false;
+        content.markRuns.erase(dataSetId);
+        return FakeReply::ok();
+    });
+}
+
+FakeReply stopSmartMark(const FakeRequest& request, FakeState& state)
+{
+    if (!hasFields(request, {"smartLabelType", "dataSetId"}))
+        return missingField();
+    if ((intField(request, "smartLabelType") == 3) != request.hasField("taskType"))
+        return missingField();
+    return endMarking(request, state);
 }
 
 // Accepting all results makes the waiting pictures marked; rejecting them
 // drops what the marking found.
 FakeReply settleAutoMarkResults(const FakeRequest& request, FakeState& state)
 {
-    if (!hasFields(request, {"dataSetId", "confirmType"}))
-        return missingField();
     const int confirmType = intField(request, "confirmType");
     if (confirmType != 1 && confirmType != 2)
         return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const int dataSetId = intField(request, "dataSetId");
-    if (!state.records.findDataSet(dataSetId))
-        return kNoDataSet;
-    for (FakeFile& file : FakeContent::of(state).dataSets[dataSetId].files) {
-        if (file.isTag != 7)
-            continue;
-        file.isTag = confirmType == 1 ? 3 : 2;
-        if (confirmType == 2) {
-            file.marks = QJsonArray();
-            file.labelItemId.clear();
+    return onDataSet(request, state, [&](int dataSetId) {
+        for (FakeFile& file : FakeContent::of(state).dataSets[dataSetId].files) {
+            if (file.isTag != 7)
+                continue;
+            file.isTag = confirmType == 1 ? 3 : 2;
+            if (confirmType == 2) {
+                file.marks = QJsonArray();
+                file.labelItemId.clear();
+            }
         }
-    }
-    return FakeReply::ok();
+        return FakeReply::ok();
+    });
 }
 
 FakeReply qualityResult(const FakeRequest& request, FakeState& state)
@@ -665,7 +666,7 @@ void registerWorkflowRoutes(FakePlatform& fake)
     const FakeGateway gw = FakeGateway::Algorithms;
     using namespace std::placeholders;
     fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark", startAutoMark);
-    fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/stop", stopAutoMark);
+    fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/stop", endMarking);
     fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/results", settleAutoMarkResults);
     fake.addRoute(gw, "POST", "/algorithms/model/record/label/list", std::bind(modelLabels, _1, _2, false));
     fake.addRoute(gw, "POST", "/algorithms/models/records/hybrid-labels/query", std::bind(modelLabels, _1, _2, true));
