@@ -22,9 +22,13 @@ CPopoverDialog::CPopoverDialog(QWidget *parent, int direction)
     setContentMargin(kDefaultMargin);
 }
 
+// A shown pop-over follows a new direction, target or size at once: callers
+// show it first and then point it, and its content arrives later still.
 void CPopoverDialog::setPopoverDirection(int direction)
 {
     m_direction = (direction >= 0 && direction <= 7) ? direction : 1;
+    if (isVisible())
+        placeAgainstTarget();
 }
 
 void CPopoverDialog::setContentMargin(int margin)
@@ -36,6 +40,15 @@ void CPopoverDialog::setContentMargin(int margin)
 void CPopoverDialog::setTargetRect(const QRect &globalRect)
 {
     m_targetRect = globalRect;
+    if (isVisible())
+        placeAgainstTarget();
+}
+
+void CPopoverDialog::resizeEvent(QResizeEvent *event)
+{
+    CBaseDialog::resizeEvent(event);
+    if (isVisible())
+        placeAgainstTarget();
 }
 
 QRect CPopoverDialog::popoverGeometry(const QRect &target, const QSize &size, int direction, const QRect &screen)

@@ -36,6 +36,9 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void placeAgainstTarget();
 

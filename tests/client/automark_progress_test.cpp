@@ -7,6 +7,7 @@
 #include "CModalTipDialog.h"
 #include "CPrimaryButton.h"
 #include "TalveroCore.h"
+#include "workers/CAutoMarkProcessThread.h"
 
 #include "QtWait.h"
 
@@ -191,6 +192,36 @@ TEST_F(AutoMarkProgressView, RecordsOfTheCoreReachTheViewAndEndedTasksStopPollin
     ASSERT_EQ(1, back.count());
     EXPECT_EQ(m_set, back.at(0).at(0).toInt());
     EXPECT_EQ(QStringLiteral("set1"), back.at(0).at(1).toString());
+}
+
+// An auto marking that the platform (here the fake) runs to its end: the
+// view follows it from starting through marking to "标注完成", and since the
+// model found nothing on some pictures it offers their confirmation.
+TEST_F(AutoMarkProgressView, AStartedAutoMarkingIsFollowedToItsEndAndOffersConfirmation)
+{
+    setFiles(m_set, 1, 7, 0);
+    CDataCenter::instance()->getCore()->findChild<CAutoMarkProcessThread *>()->setPeriodMs(20);
+    _DataSetVerInfo_ record;
+    ASSERT_TRUE(CDataCenter::instance()->getDataSetByID(m_set, record));
+    _DataSetTagInfo_ tags;
+    tags.basicTags.resize(1);
+    tags.basicTags[0].tagName = "a";
+    std::string error;
+    ASSERT_TRUE(CDataCenter::instance()->StartSmartMark(SMART_MARK_PRE_ANNOTATION, 70, record, tags, error)) << error;
+    QStringList states;
+    QObject::connect(CDataCenter::instance()->getCore(), &TalveroCore::AutoMarkProcessSignal, m_view.get(),
+                     [&] { states.append(m_view->stateText()); }, Qt::QueuedConnection);
+    ASSERT_TRUE(m_view->setSmartMarkInfo(m_set, SMART_MARK_PRE_ANNOTATION, false));
+    TALVERO_WAIT_EQ(utf8("标注完成"), m_view->stateText(), 10000);
+    EXPECT_TRUE(states.contains(utf8("智能标注中，无法进行其他操作")));
+    EXPECT_FALSE(m_view->isPolling());
+    EXPECT_TRUE(m_view->countText().contains(QStringLiteral(">7</font>")));
+    EXPECT_TRUE(m_view->countText().contains(QStringLiteral(">5</font>")));
+    ASSERT_FALSE(m_view->confirmButton()->isHidden());
+    QSignalSpy confirm(m_view.get(), &AutoMarkResultShowWidget::signalConfirmMarkedPicture);
+    m_view->confirmButton()->click();
+    ASSERT_EQ(1, confirm.count());
+    EXPECT_EQ(m_set, confirm.at(0).at(0).toInt());
 }
 
 TEST_F(AutoMarkProgressView, AnUnknownDataSetChangesNothing)

@@ -18,7 +18,10 @@
 #include "CLabel.h"
 #include "CSearchLine.h"
 #include "CTableView.h"
+#include "FakeContent.h"
 #include "FakeRequest.h"
+#include "FakeTraining.h"
+#include "TalveroCore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +34,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -304,6 +308,51 @@ TEST_F(CheckSetPage, SubmitsTheVersionAndShowsTheKindsEmptyTable)
         const FakeRequest check = m_fake.requestsTo(kCheckSetCheckRoute).front();
         EXPECT_EQ(check.field("dataSetId"), std::to_string(checkSet));
         EXPECT_EQ(check.field("id"), std::to_string(version.versionID));
+    }
+}
+
+// A check of a finished version against a check set, run to its end by the
+// fake as the platform runs it: the page, fed by the core's result as the
+// check page feeds it, shows the version's figures for each label.
+TEST_F(CheckSetPage, ACheckRunToItsEndShowsAFigureRowPerLabel)
+{
+    QObject::connect(CDataCenter::instance()->getCore(), &TalveroCore::checkResult, &m_page,
+                     [this](CheckModelResult result) { m_page.showCheckResult(result); });
+    const struct
+    {
+        MODEL_TYPE kind;
+        int applicationType;
+        QStringList firstColumn;
+    } cases[] = {
+        {MODEL_SINGLE_CLASSIFY, APPLICATION_SINGLE_CLASSIFY, {"cat", "dog"}},
+        {MODEL_DETECTION, APPLICATION_DETECTION, {"cat", "dog"}},
+        {MODEL_MULTI_CLASSIFY, APPLICATION_MULTI_CLASSIFY, {"cat", "dog"}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.kind);
+        const int checkSet = listedCheckSet(row.applicationType, static_cast<DATASET_TYPE>(row.kind),
+                                            "finished" + std::to_string(row.kind));
+        const _ModelVerInfo_ version = addVersion(row.kind);
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            FakeModel *model = nullptr;
+            FakeModelVersion *trained = fakeFindVersion(m_fake.state(), version.versionID, &model);
+            ASSERT_NE(trained, nullptr);
+            trained->dataSetId = checkSet;
+            FakeDataSetContent &set = FakeContent::of(m_fake.state()).dataSets[checkSet];
+            for (const char *name : {"cat", "dog"}) {
+                FakeTagNode label;
+                label.id = name;
+                label.name = name;
+                set.labels.push_back(label);
+            }
+            fakeCompleteTraining(m_fake.state(), *model, *trained);
+        }
+        m_page.setCheckPrama(version, checkSet);
+        TALVERO_WAIT_EQ(m_page.tableModel()->rowCount(), 2, 10000);
+        EXPECT_EQ(columnTexts(m_page.tableModel(), 0), row.firstColumn);
+        EXPECT_FALSE(text("label_5").isEmpty());
+        EXPECT_NE(columnTexts(m_page.tableModel(), 1).front(), QStringLiteral("0.0%"));
     }
 }
 

@@ -139,6 +139,79 @@ TEST_F(FacadeAutoMarkTest, StartedOccupiedAndRefusedAutoMarking)
     EXPECT_EQ(error, "模型已删除");
 }
 
+// Markings started through the platform run to their end as the fake runs
+// them, five pictures a progress query: auto marking with a model version and
+// pre-annotation over every unmarked picture, an active-learning round over
+// ten. What they find waits for confirmation; accepting it marks those
+// pictures.
+TEST_F(FacadeAutoMarkTest, StartedMarkingsRunToTheirEndAndWaitForConfirmation)
+{
+    struct Row
+    {
+        const char *name;
+        int kind;  // 0: the auto-mark start of the start dialog
+        int unmarked;
+        int found;
+        int total;
+    };
+    const Row rows[] = {
+        {"auto marking", 0, 7, 5, 7},
+        {"pre-annotation", SMART_MARK_PRE_ANNOTATION, 7, 5, 7},
+        {"an active-learning round", SMART_MARK_ACTIVE_LEARN, 12, 7, 10},
+    };
+    cacheVersion(7, 70, TRAIN_STATE_FINISHED);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        _DataSetVerInfo_ record = detectionSet(row.unmarked, 1, 0, {"car"});
+        std::string error;
+        if (row.kind == 0) {
+            std::vector<_BasicTag_> modelTags = tags({"car"});
+            ASSIGN_RESOURCE_RESULT answer = ASSIGN_RESOURCE_FAILED;
+            ASSERT_TRUE(m_core->StartCheckAutoMarkAPI(record, 7, 70, false, modelTags, answer, error)) << error;
+            ASSERT_EQ(answer, ASSIGN_RESOURCE_SUCCESS);
+        } else {
+            _DataSetTagInfo_ tagInfo;
+            tagInfo.basicTags = tags({"car"});
+            ASSERT_TRUE(m_core->StartSmartMark(SmartMarkType(row.kind), row.kind == SMART_MARK_ACTIVE_LEARN ? -1 : 70,
+                                               record, tagInfo, error))
+                << error;
+        }
+
+        const bool rounds = row.kind == SMART_MARK_ACTIVE_LEARN;
+        std::vector<_SmartMarkProcess_> seen;
+        for (int query = 0; query < 20; ++query) {
+            _SmartMarkProcess_ progress;
+            ASSERT_TRUE(m_core->QuerySmartMarkProcess(record.dataSetID, progress, error)) << error;
+            seen.push_back(progress);
+            if ((rounds ? progress.currentTaskState : progress.state) == 2)
+                break;
+        }
+        const _SmartMarkProcess_ &last = seen.back();
+        ASSERT_EQ(rounds ? last.currentTaskState : last.state, 2) << "ended";
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].smartLabelType, rounds ? SMART_MARK_ACTIVE_LEARN : SMART_MARK_PRE_ANNOTATION);
+        if (rounds) {
+            EXPECT_EQ(seen[0].currentTaskState, 1) << "marking";
+        } else {
+            EXPECT_EQ(seen[0].state, 1) << "marking";
+            EXPECT_LT(seen[0].completeCount, last.completeCount);
+            EXPECT_EQ(last.completeCount, row.found);
+            EXPECT_EQ(last.totalCount, row.total);
+        }
+
+        _DataSetPicInfo_ counts;
+        ASSERT_TRUE(m_core->GetDateSetPicInfoAPI(record.dataSetID, counts));
+        EXPECT_EQ(counts.waitConfirmFileNum, row.found);
+        EXPECT_EQ(counts.noLabelFileNum, row.unmarked - row.found);
+        EXPECT_EQ(counts.validLabelFileNum, 1);
+
+        ASSERT_TRUE(m_core->OptAutoMarkResultAPI(record.dataSetID, OPT_MARK_ACCEPT_ALL, error)) << error;
+        ASSERT_TRUE(m_core->GetDateSetPicInfoAPI(record.dataSetID, counts));
+        EXPECT_EQ(counts.waitConfirmFileNum, 0);
+        EXPECT_EQ(counts.validLabelFileNum, 1 + row.found);
+    }
+}
+
 TEST_F(FacadeAutoMarkTest, AutoMarkingChecksComeBeforeAnyStart)
 {
     struct Case

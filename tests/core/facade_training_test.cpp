@@ -4,6 +4,7 @@
 #include "FacadeFixture.h"
 
 #include "FakeContent.h"
+#include "QtWait.h"
 #include "TalveroCore.h"
 #include "transport/CPublicData.h"
 
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +108,85 @@ TEST_F(FacadeTrainingTest, OneLevelTrainingPostsTheBodyAndRecordsTheNewVersion)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NE(records[0].versionID, records[1].versionID);
     EXPECT_EQ(records[0].version, "V2");
+}
+
+// The fake runs a started training as the platform does, here in steps of a
+// few milliseconds: one version per chosen target, each initialising, then
+// training, then finished with its picture count and an evaluation report on
+// the data set's labels.
+TEST_F(FacadeTrainingTest, ATrainingRunsToItsEndWithAReportForEachTarget)
+{
+    _ModelInfo_ detection = model(MODEL_DETECTION);
+    _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent &content = FakeContent::of(m_fake.state());
+        content.trainingStepMs = 5;
+        FakeDataSetContent &set = content.dataSets[dataSet.dataSetID];
+        for (const char *name : {"helmet", "head"}) {
+            FakeTagNode label;
+            label.id = std::string("L-") + name;
+            label.name = name;
+            set.labels.push_back(label);
+        }
+        set.files.resize(3);
+    }
+    std::vector<_ApplyTypeValue_> targets = cloud();
+    _ApplyTypeValue_ device;
+    device.platform = 3;
+    device.version = 2;
+    targets.push_back(device);
+    std::vector<_BasicTag_> tags{tag("L-helmet", 30, 25), tag("L-head", 30, 25)};
+    int code = 0;
+    std::string error;
+    ASSERT_TRUE(m_core->TrainSingleLabelModel(targets, detection, dataSet, tags, code, error, false, false)) << error;
+
+    std::vector<_ModelVerInfo_> records;
+    m_core->GetTrainRecord(records);
+    ASSERT_EQ(records.size(), 2u);
+    std::set<int> platforms;
+    for (const _ModelVerInfo_ &record : records) {
+        platforms.insert(record.platform);
+        EXPECT_EQ(record.trainState, TRAIN_STATE_INIT);
+    }
+    EXPECT_EQ(platforms, (std::set<int>{1, 3}));
+
+    // Each version's states only move forward, and end finished.
+    std::map<long, std::vector<int>> seen;
+    auto allFinished = [&] {
+        m_core->updateModelList(MODEL_DETECTION);
+        bool finished = true;
+        for (const _ModelVerInfo_ &record : records) {
+            _ModelVerInfo_ now;
+            if (!m_core->getModelVerByID(detection.modelID, record.versionID, now))
+                return false;
+            std::vector<int> &states = seen[record.versionID];
+            if (states.empty() || states.back() != now.trainState)
+                states.push_back(now.trainState);
+            finished = finished && now.trainState == TRAIN_STATE_FINISHED;
+        }
+        return finished;
+    };
+    TALVERO_WAIT_TRUE(allFinished(), 5000);
+    for (const auto &entry : seen) {
+        EXPECT_TRUE(std::is_sorted(entry.second.begin(), entry.second.end())) << entry.first;
+        for (int state : entry.second)
+            EXPECT_TRUE(state == TRAIN_STATE_INIT || state == TRAIN_STATE_TRAINING || state == TRAIN_STATE_FINISHED);
+    }
+
+    _ModelVerInfo_ finished;
+    ASSERT_TRUE(m_core->getModelVerByID(detection.modelID, records[0].versionID, finished));
+    EXPECT_EQ(finished.imgCount, 3);
+    EXPECT_FALSE(finished.trainingTime.empty());
+    EXPECT_FALSE(finished.reportData.empty());
+    _VideoModelEvaluateResult_ report;
+    ASSERT_TRUE(m_core->EvaluateVideoModelAPI(finished, report, error)) << error;
+    EXPECT_FALSE(report.evlReport.empty());
+    EXPECT_GT(report.score1, 0.5);
+    ASSERT_EQ(report.labelResults.size(), 2u);
+    EXPECT_EQ(report.labelResults[0].label, "helmet");
+    EXPECT_EQ(report.labelResults[1].label, "head");
+    EXPECT_GT(report.labelResults[1].recall, 0.5);
 }
 
 TEST_F(FacadeTrainingTest, OneLevelPreconditionsGiveTheirTexts)

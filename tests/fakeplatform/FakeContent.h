@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,17 @@ struct FakeDataSetContent
     bool autoMarking = false;
 };
 
+// An auto or smart marking started through the fake's routes: the fake runs
+// it to its end, one step per progress query (see FakeWorkflowRoutes.cpp).
+struct FakeMarkRun
+{
+    int kind = 0;                      // smartLabelType: 2 auto marking, 1 and 3 active learning
+    int queries = 0;                   // progress queries answered so far
+    std::vector<std::string> fileIds;  // the unmarked files the run marks, in list order
+    size_t done = 0;                   // files of the list marked so far
+    std::string labelName;             // what it finds on each file
+};
+
 // An upload policy the fake handed out, to check the storage form against.
 struct FakeIssuedPolicy
 {
@@ -93,6 +105,12 @@ public:
     bool computeOccupied = false;            // auto marking, publishing and assignment answer 20038
     std::map<int, std::string> releaseUrls;  // by version id
     std::map<std::string, int> verifyJobs;   // job id -> polls until finished
+    std::map<std::string, int> verifyJobVersions;  // job id -> the version it checks
+    std::map<int, FakeMarkRun> markRuns;     // by data set id
+    // A started training's time per step of its states (initialising,
+    // training, finished); 0: trainings stay as started.
+    int trainingStepMs = 0;
+    std::map<int, std::chrono::steady_clock::time_point> trainingStarts;  // by version id, while training
     std::map<std::string, std::string> licences;  // by device serial
     std::string clientVersions;              // the version information text; empty: a default
     std::string platformVersion = "V3.1.0";

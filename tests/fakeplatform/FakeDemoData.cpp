@@ -1,4 +1,5 @@
 #include "FakeDemoData.h"
+#include "FakeTraining.h"
 
 #include "FakeContent.h"
 #include "FakeObjectStorage.h"
@@ -425,6 +426,10 @@ std::unique_ptr<FakeObjectStorage> FakeDemoData::start(FakePlatform& fake, const
     if (!layOut(fake, *storage, options, &reason)) {
         fail(error, "demo data: " + reason);
         return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(fake.state().mutex);
+        fakeSettleDemoVersions(fake.state());
     }
     return storage;
 }

@@ -5,7 +5,8 @@
 // with that file, and start empty as before.
 //
 // {"models":   [{"name": ..., "modelType": 2, "description": ...,
-//                "versions": [{"version": "V1", "trainModelStatus": 8}]}]}
+//                "versions": [{"version": "V1", "trainModelStatus": 8,
+//                              "platform": 3, "dataSetName": ...}]}]}
 #include "FakeAreaRegistry.h"
 #include "FakePlatform.h"
 
@@ -45,6 +46,13 @@ void loadDemoRecords(FakePlatform& fake)
             version.taskId = "demo-task-" + std::to_string(version.id);
             version.version = versionObject.value(QStringLiteral("version")).toString().toStdString();
             version.trainModelStatus = versionObject.value(QStringLiteral("trainModelStatus")).toInt();
+            // Unless the file names a deploy target, the versions of a model
+            // go in turn to a device (NVR-R2) and to the cloud service, so
+            // that both export and publication find versions.
+            const int kDevice = 3, kCloud = 1;
+            version.platform = versionObject.value(QStringLiteral("platform"))
+                                   .toInt(model.versions.size() % 2 == 0 ? kDevice : kCloud);
+            version.dataSetName = versionObject.value(QStringLiteral("dataSetName")).toString().toStdString();
             version.createTime = records.newCreateTime();
             model.versions.insert(model.versions.begin(), version);  // newest first
         }

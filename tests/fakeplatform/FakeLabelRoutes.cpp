@@ -23,6 +23,41 @@ FakeDataSetContent* contentOf(FakeState& state, int dataSetId)
     return &FakeContent::of(state).dataSets[dataSetId];
 }
 
+bool carries(const FakeFile& file, const std::string& id)
+{
+    if (file.labelItemId == id || file.labelTagId == id)
+        return true;
+    for (const QJsonValue& mark : file.marks) {
+        const QJsonObject object = mark.toObject();
+        for (const char* key : {"labelTagId", "labelTagSetId", "labelTagItemId"}) {
+            if (object.value(QLatin1String(key)).toString().toStdString() == id)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A data set that holds files counts its labels' pictures from them, as the
+// platform does, so that what a user uploads and marks shows in the counts
+// that training asks for. Sets made by tests without files keep the counts
+// the tests gave.
+void recount(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
+{
+    if (files.empty())
+        return;
+    for (FakeTagNode& node : nodes) {
+        node.fileNum = 0;
+        node.labelImgNum = 0;
+        for (const FakeFile& file : files) {
+            if (!node.id.empty() && carries(file, node.id)) {
+                ++node.fileNum;
+                node.labelImgNum += file.isTag == 3 ? 1 : 0;
+            }
+        }
+        recount(node.children, files);
+    }
+}
+
 FakeTagNode newNode(FakeState& state, const std::string& name)
 {
     FakeTagNode node;
@@ -155,6 +190,7 @@ FakeReply labelsOf(const FakeRequest& request, FakeState& state, std::initialize
     FakeDataSetContent* content = contentOf(state, intField(request, "dataSetId"));
     if (!content)
         return kNoDataSet;
+    recount(content->labels, content->files);
     QJsonArray labels;
     for (const FakeTagNode& node : content->labels)
         labels.append(labelJson(node));
@@ -212,6 +248,7 @@ FakeReply tagTree(const FakeRequest& request, FakeState& state)
         return kNoDataSet;
     const FakeDataSet* dataSet = state.records.findDataSet(intField(request, "dataSetId"));
     const bool sceneSets = dataSet && dataSet->dataSetType == 10;  // image comparison
+    recount(content->labels, content->files);
     QJsonArray nodes;
     for (const FakeTagNode& node : content->labels)
         nodes.append(fakeNodeJson(node, sceneSets));

@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
+#include "FakeTraining.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -132,6 +133,7 @@ FakeReply listModels(const FakeRequest& request, FakeState& state)
 FakeReply listVersions(const FakeRequest& request, FakeState& state)
 {
     std::lock_guard<std::mutex> lock(state.mutex);
+    fakeAdvanceTrainings(state);
     const FakeModel* model = state.records.findModel(intField(request, "trainModelId"));
     if (!model)
         return FakeReply::envelope("500", "模型不存在");
@@ -161,6 +163,7 @@ FakeReply modifyModel(const FakeRequest& request, FakeState& state)
 FakeReply modelReport(const FakeRequest& request, FakeState& state)
 {
     std::lock_guard<std::mutex> lock(state.mutex);
+    fakeAdvanceTrainings(state);
     const int id = intField(request, "id");
     for (const FakeModel& model : state.records.models) {
         for (const FakeModelVersion& version : model.versions) {

@@ -6,9 +6,12 @@
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
+#include "FakeTraining.h"
 
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -20,20 +23,6 @@ const FakeReply kNoVersion = FakeReply::envelope("500", "模型版本不存在")
 const FakeReply kOccupied = FakeReply::envelope("20038", "算力资源已被占用");
 // The code with which the platform reports a finished check job.
 const char kVerifyFinished[] = "16908296";
-
-FakeModelVersion* findVersion(FakeRecords& records, int versionId, FakeModel** owner = nullptr)
-{
-    for (FakeModel& model : records.models) {
-        for (FakeModelVersion& version : model.versions) {
-            if (version.id == versionId) {
-                if (owner)
-                    *owner = &model;
-                return &version;
-            }
-        }
-    }
-    return nullptr;
-}
 
 // A route that needs an existing data set and answers a bare envelope.
 // The further fields are held by value: a bound initializer list would
@@ -52,6 +41,105 @@ FakeReply dataSetAction(const FakeRequest& request, FakeState& state, const char
     return FakeReply::ok();
 }
 
+// How the fake runs an auto or smart marking started through its routes.
+// Every progress query marks the next kMarksPerQuery pictures of the run;
+// the first finds it marking, and any later one that has marked the last
+// picture finds it ended. On two pictures of three it finds one target of the
+// run's label, a box over the middle half of the picture (a classification
+// set: the label itself), and leaves the picture waiting for confirmation;
+// on every third it finds nothing and leaves the picture unmarked. An
+// active-learning round takes at most kActiveLearningRound pictures.
+const size_t kMarksPerQuery = 5;
+const size_t kActiveLearningRound = 10;
+const int kSingleLabelSet = 1;
+
+const FakeTagNode* findByName(const std::vector<FakeTagNode>& nodes, const std::string& name)
+{
+    for (const FakeTagNode& node : nodes) {
+        if (node.name == name)
+            return &node;
+        if (const FakeTagNode* found = findByName(node.children, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first of the "labelNames" of a start form; a mixed set's names are
+// paths, whose last part is the target.
+std::string firstLabelName(const QJsonObject& form)
+{
+    const QJsonArray names = form.value(QStringLiteral("labelNames")).toArray();
+    const QString first = names.isEmpty() ? QString() : names.first().toString();
+    return first.section(QLatin1Char('/'), -1).toStdString();
+}
+
+void startMarkRun(FakeState& state, int dataSetId, int kind, const std::string& labelName, size_t limit)
+{
+    FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
+    FakeMarkRun run;
+    run.kind = kind;
+    for (const FakeFile& file : set.files) {
+        if (file.isTag == 2 && run.fileIds.size() < limit)
+            run.fileIds.push_back(file.id);
+    }
+    run.labelName = labelName;
+    if (run.labelName.empty() || !findByName(set.labels, run.labelName))
+        run.labelName = set.labels.empty() ? std::string("目标") : set.labels.front().name;
+    FakeContent::of(state).markRuns[dataSetId] = run;
+    set.smartMarkKind = kind;
+}
+
+void markFound(FakeFile& file, const FakeDataSet& dataSet, const FakeDataSetContent& set, const std::string& label)
+{
+    const FakeTagNode* node = findByName(set.labels, label);
+    const std::string labelId = node ? node->id : std::string();
+    if (dataSet.dataSetType == kSingleLabelSet) {
+        file.labelItemId = labelId;
+    } else {
+        const int width = file.width > 0 ? file.width : 640;
+        const int height = file.height > 0 ? file.height : 480;
+        QJsonObject box;
+        box.insert(QStringLiteral("x1"), width / 4);
+        box.insert(QStringLiteral("y1"), height / 4);
+        box.insert(QStringLiteral("x2"), width * 3 / 4);
+        box.insert(QStringLiteral("y2"), height * 3 / 4);
+        box.insert(QStringLiteral("labelTagId"), qs(labelId));
+        box.insert(QStringLiteral("labelName"), qs(label));
+        file.marks = QJsonArray{box};
+    }
+    file.isTag = 7;
+}
+
+// One progress query of a started run: marks the next pictures and gives
+// the progress in the reply's words.
+QJsonObject advanceMarkRun(FakeState& state, int dataSetId, FakeMarkRun& run)
+{
+    FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
+    const FakeDataSet* dataSet = state.records.findDataSet(dataSetId);
+    ++run.queries;
+    for (size_t n = 0; n < kMarksPerQuery && run.done < run.fileIds.size(); ++n, ++run.done) {
+        const auto file = std::find_if(set.files.begin(), set.files.end(),
+                                       [&](const FakeFile& f) { return f.id == run.fileIds[run.done]; });
+        if (file != set.files.end() && run.done % 3 != 2)
+            markFound(*file, *dataSet, set, run.labelName);
+    }
+    int found = 0;
+    for (size_t i = 0; i < run.done; ++i)
+        found += i % 3 != 2 ? 1 : 0;
+    const bool ended = run.queries > 1 && run.done == run.fileIds.size();
+    const bool unmarkedLeft =
+        std::any_of(set.files.begin(), set.files.end(), [](const FakeFile& f) { return f.isTag == 2; });
+    QJsonObject data;
+    data.insert(QStringLiteral("smartLabelType"), run.kind);
+    data.insert(QStringLiteral("labelStatus"), ended ? 3 : 2);
+    data.insert(QStringLiteral("taskStatus"), 1);
+    data.insert(QStringLiteral("currentTaskStatus"), ended ? 3 : 1);
+    data.insert(QStringLiteral("completeCount"), found);
+    data.insert(QStringLiteral("totalCount"), static_cast<int>(run.fileIds.size()));
+    data.insert(QStringLiteral("propose"), set.smartMarkPropose || (ended && !unmarkedLeft) ? 1 : 0);
+    return data;
+}
+
 FakeReply startAutoMark(const FakeRequest& request, FakeState& state)
 {
     const QJsonDocument form = QJsonDocument::fromJson(QByteArray::fromStdString(request.field("formData")));
@@ -65,6 +153,7 @@ FakeReply startAutoMark(const FakeRequest& request, FakeState& state)
     if (content.computeOccupied && !form.object().value(QStringLiteral("isForceAssign")).toBool())
         return kOccupied;
     content.dataSets[dataSetId].autoMarking = true;
+    startMarkRun(state, dataSetId, 2, firstLabelName(form.object()), SIZE_MAX);
     return FakeReply::ok();
 }
 
@@ -73,7 +162,7 @@ FakeReply modelLabels(const FakeRequest& request, FakeState& state, bool tree)
     if (!request.hasField("id"))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
-    FakeModelVersion* version = findVersion(state.records, intField(request, "id"));
+    FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"));
     if (!version)
         return kNoVersion;
     // The labels the version was trained on are those of its data set.
@@ -97,6 +186,7 @@ FakeReply startSmartMark(const FakeRequest& request, FakeState& state)
         return missingField();
     const int kind = intField(request, "smartLabelType");
     int dataSetId = 0;
+    std::string label;
     if (kind == 1 || kind == 3) {
         if (!request.hasField("dataSetId") || request.hasField("formData"))
             return missingField();
@@ -106,22 +196,23 @@ FakeReply startSmartMark(const FakeRequest& request, FakeState& state)
         if (!request.hasField("formData") || request.hasField("dataSetId") || !form.isObject())
             return missingField();
         dataSetId = form.object().value(QStringLiteral("dataSetId")).toInt();
+        label = firstLabelName(form.object());
     }
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.records.findDataSet(dataSetId))
         return kNoDataSet;
-    FakeContent::of(state).dataSets[dataSetId].smartMarkKind = kind;
+    startMarkRun(state, dataSetId, kind, label, kind == 2 ? SIZE_MAX : kActiveLearningRound);
     return FakeReply::ok();
 }
 
-FakeReply querySmartMark(const FakeRequest& request, FakeState& state)
+// The progress of the data set's marking: a started run moves on; one set
+// up by a test without a start runs until it is cleared.
+FakeReply smartMarkProgress(FakeState& state, int dataSetId)
 {
-    if (!request.hasField("dataSetId"))
-        return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const int dataSetId = intField(request, "dataSetId");
-    if (!state.records.findDataSet(dataSetId))
-        return kNoDataSet;
+    auto& runs = FakeContent::of(state).markRuns;
+    const auto run = runs.find(dataSetId);
+    if (run != runs.end())
+        return FakeReply::ok(advanceMarkRun(state, dataSetId, run->second));
     const FakeDataSetContent& content = FakeContent::of(state).dataSets[dataSetId];
     QJsonObject data;
     data.insert(QStringLiteral("smartLabelType"), content.smartMarkKind ? content.smartMarkKind : 1);
@@ -134,18 +225,65 @@ FakeReply querySmartMark(const FakeRequest& request, FakeState& state)
     return FakeReply::ok(data);
 }
 
+// Runs `action` on the request's "dataSetId" under the state's lock; the
+// platform's refusals when the request names none or one it does not hold.
+template <typename Action>
+FakeReply onDataSet(const FakeRequest& request, FakeState& state, Action action)
+{
+    if (!request.hasField("dataSetId"))
+        return missingField();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const int dataSetId = intField(request, "dataSetId");
+    if (!state.records.findDataSet(dataSetId))
+        return kNoDataSet;
+    return action(dataSetId);
+}
+
+FakeReply querySmartMark(const FakeRequest& request, FakeState& state)
+{
+    return onDataSet(request, state, [&](int dataSetId) { return smartMarkProgress(state, dataSetId); });
+}
+
+// Ends the auto or smart marking of the request's data set.
+FakeReply endMarking(const FakeRequest& request, FakeState& state)
+{
+    return onDataSet(request, state, [&](int dataSetId) {
+        FakeContent& content = FakeContent::of(state);
+        content.dataSets[dataSetId].smartMarkKind = 0;
+        content.dataSets[dataSetId].autoMarking = false;
+        content.markRuns.erase(dataSetId);
+        return FakeReply::ok();
+    });
+}
+
 FakeReply stopSmartMark(const FakeRequest& request, FakeState& state)
 {
     if (!hasFields(request, {"smartLabelType", "dataSetId"}))
         return missingField();
     if ((intField(request, "smartLabelType") == 3) != request.hasField("taskType"))
         return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const int dataSetId = intField(request, "dataSetId");
-    if (!state.records.findDataSet(dataSetId))
-        return kNoDataSet;
-    FakeContent::of(state).dataSets[dataSetId].smartMarkKind = 0;
-    return FakeReply::ok();
+    return endMarking(request, state);
+}
+
+// Accepting all results makes the waiting pictures marked; rejecting them
+// drops what the marking found.
+FakeReply settleAutoMarkResults(const FakeRequest& request, FakeState& state)
+{
+    const int confirmType = intField(request, "confirmType");
+    if (confirmType != 1 && confirmType != 2)
+        return missingField();
+    return onDataSet(request, state, [&](int dataSetId) {
+        for (FakeFile& file : FakeContent::of(state).dataSets[dataSetId].files) {
+            if (file.isTag != 7)
+                continue;
+            file.isTag = confirmType == 1 ? 3 : 2;
+            if (confirmType == 2) {
+                file.marks = QJsonArray();
+                file.labelItemId.clear();
+            }
+        }
+        return FakeReply::ok();
+    });
 }
 
 FakeReply qualityResult(const FakeRequest& request, FakeState& state)
@@ -217,14 +355,17 @@ FakeReply stopTraining(const FakeRequest& request, FakeState& state)
     if (!request.hasField("id"))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
-    FakeModelVersion* version = findVersion(state.records, intField(request, "id"));
+    FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"));
     if (!version)
         return kNoVersion;
-    version->trainModelStatus = 3;
+    version->trainModelStatus = kFakeTrainStopped;
+    FakeContent::of(state).trainingStarts.erase(version->id);
     return FakeReply::ok();
 }
 
-// A started training is a new version of the model, newest first.
+// A started training is a new version of the model per deploy target it
+// names in "algVersions" (one when it names none), newest first. With a step
+// time set, the fake runs it to its end (FakeTraining.h).
 FakeReply startTraining(const FakeRequest& request, FakeState& state)
 {
     if (!hasFields(request, {"algType", "formData"}))
@@ -242,23 +383,58 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
         return FakeReply::envelope("500", "模型不存在");
     if (model->modelType != intField(request, "algType"))
         return FakeReply::envelope("500", "算法类型与模型不符");
-    FakeModelVersion version;
-    version.id = state.records.newId();
-    version.taskId = "task-" + std::to_string(version.id);
-    version.version = "V" + std::to_string(model->versions.size() + 1);
-    version.trainModelStatus = 1;
-    version.createTime = state.records.newCreateTime();
+    FakeContent& content = FakeContent::of(state);
     const QJsonArray dataSets = body.value(QStringLiteral("dataSetBOList")).toArray();
-    version.dataSetId = dataSets.isEmpty() ? body.value(QStringLiteral("dataSetId")).toInt(-1)
-                                           : dataSets.first().toObject().value(QStringLiteral("id")).toInt(-1);
-    model->versions.insert(model->versions.begin(), version);
+    const int dataSetId = dataSets.isEmpty() ? body.value(QStringLiteral("dataSetId")).toInt(-1)
+                                             : dataSets.first().toObject().value(QStringLiteral("id")).toInt(-1);
+    const FakeDataSet* dataSet = state.records.findDataSet(dataSetId);
+    QJsonArray targets = body.value(QStringLiteral("algVersions")).toArray();
+    if (targets.isEmpty())
+        targets.append(QJsonObject());
+    for (const QJsonValue& target : targets) {
+        FakeModelVersion version;
+        version.id = state.records.newId();
+        version.taskId = "task-" + std::to_string(version.id);
+        version.version = "V" + std::to_string(model->versions.size() + 1);
+        version.createTime = state.records.newCreateTime();
+        version.dataSetId = dataSetId;
+        version.platform = target.toObject().value(QStringLiteral("platform")).toInt(version.platform);
+        version.algVersion = target.toObject().value(QStringLiteral("version")).toInt(version.algVersion);
+        if (dataSet) {
+            version.dataSetName = dataSet->name;
+            version.taggingMode = dataSet->taggingMode;
+        }
+        if (content.trainingStepMs > 0) {
+            version.trainModelStatus = kFakeTrainInitialising;
+            content.trainingStarts[version.id] = std::chrono::steady_clock::now();
+        } else {
+            version.trainModelStatus = kFakeTrainTraining;
+        }
+        model->versions.insert(model->versions.begin(), version);
+    }
     return FakeReply::ok();
 }
 
-// One detected car, in the shape the platform gives a picture's result: a
-// list of targets, or for a mixed model their "obj" under "data"."targets".
-// Boxes are fractions of the picture's width and height, as texts.
-QJsonValue pictureResultData(bool mixed)
+// The labels a version was trained on: those of its data set; "car" when
+// the fake holds none.
+std::vector<std::string> versionLabels(FakeState& state, const FakeModelVersion& version)
+{
+    std::vector<std::string> names;
+    const auto set = FakeContent::of(state).dataSets.find(version.dataSetId);
+    if (set != FakeContent::of(state).dataSets.end()) {
+        for (const FakeTagNode& node : set->second.labels)
+            names.push_back(node.name);
+    }
+    if (names.empty())
+        names.push_back("car");
+    return names;
+}
+
+// What a check finds on a picture: one target of the version's first label,
+// score 87, in the shape the platform gives a picture's result: a list of
+// targets, or for a mixed model their "obj" under "data"."targets". Boxes
+// are fractions of the picture's width and height, as texts.
+QJsonValue pictureResultData(bool mixed, const std::string& label)
 {
     QJsonObject rect;
     rect.insert(QStringLiteral("x"), QStringLiteral("0.1"));
@@ -267,13 +443,13 @@ QJsonValue pictureResultData(bool mixed)
     rect.insert(QStringLiteral("h"), QStringLiteral("0.4"));
     if (!mixed) {
         QJsonObject target;
-        target.insert(QStringLiteral("name"), QStringLiteral("car"));
+        target.insert(QStringLiteral("name"), qs(label));
         target.insert(QStringLiteral("confidence"), 87);
         target.insert(QStringLiteral("rect"), rect);
         return QJsonArray{target};
     }
     QJsonObject obj;
-    obj.insert(QStringLiteral("name"), QStringLiteral("car"));
+    obj.insert(QStringLiteral("name"), qs(label));
     obj.insert(QStringLiteral("confidence"), QStringLiteral("87"));
     obj.insert(QStringLiteral("rect"), rect);
     QJsonObject target;
@@ -281,6 +457,51 @@ QJsonValue pictureResultData(bool mixed)
     QJsonObject data;
     data.insert(QStringLiteral("targets"), QJsonArray{target});
     return data;
+}
+
+// What a check finds in a video, in the poll reply that the platform sends
+// while the job runs: a video classification model recognises its first
+// label with 92.3% (the platform's tenths); a behaviour model raises one
+// alert of its first label at frame 50, score 88.0%, over the middle of the
+// picture.
+void addVideoResult(QJsonObject& data, int kind, const std::vector<std::string>& labels)
+{
+    if (kind == 12) {
+        // "<a> <b> <count> <id> <name> ...": the first two parts are not read.
+        QString text = QStringLiteral("0 0 %1").arg(labels.size());
+        for (size_t i = 0; i < labels.size(); ++i)
+            text += QStringLiteral(" %1 %2").arg(i).arg(qs(labels[i]).replace(QLatin1Char(' '), QLatin1Char('_')));
+        data.insert(QStringLiteral("mapping"), QJsonArray{QJsonObject{{QStringLiteral("labels"), QJsonArray{text}}}});
+        QJsonObject classify{{QStringLiteral("attrConf"), 923}, {QStringLiteral("attrValue"), 0}};
+        QJsonObject property{{QStringLiteral("classify"), classify}};
+        QJsonObject target{{QStringLiteral("properties"), QJsonArray{property}}};
+        data.insert(QStringLiteral("results"),
+                    QJsonArray{QJsonObject{{QStringLiteral("targets"), QJsonArray{target}}}});
+        return;
+    }
+    QJsonArray mapping;
+    for (size_t i = 0; i < labels.size(); ++i)
+        mapping.append(QJsonObject{{QStringLiteral("labels"), QJsonArray{QStringLiteral("%1 %2").arg(i).arg(
+                                        qs(labels[i]).replace(QLatin1Char(' '), QLatin1Char('_')))}}});
+    data.insert(QStringLiteral("mapping"), mapping);
+    QJsonObject rect{{QStringLiteral("x"), QStringLiteral("0.25")}, {QStringLiteral("y"), QStringLiteral("0.25")},
+                     {QStringLiteral("w"), QStringLiteral("0.5")}, {QStringLiteral("h"), QStringLiteral("0.5")}};
+    QJsonObject target{{QStringLiteral("confidence"), 880}, {QStringLiteral("type"), 0},
+                       {QStringLiteral("region"), QJsonObject{{QStringLiteral("rect"), rect}}}};
+    QJsonObject events{{QStringLiteral("alertInfo"), QJsonArray{QJsonObject{{QStringLiteral("target"), target}}}}};
+    data.insert(QStringLiteral("results"),
+                QJsonArray{QJsonObject{{QStringLiteral("frameNum"), 50}, {QStringLiteral("events"), events}}});
+}
+
+// A check set's outcome: the version's evaluation figures, under "clsRes"
+// for classification models and "detRes" for detection models.
+void addCheckSetResult(QJsonObject& data, const FakeModelVersion& version)
+{
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(version.report)).object();
+    QJsonObject result;
+    result.insert(QStringLiteral("clsRes"), report);
+    result.insert(QStringLiteral("detRes"), report);
+    data.insert(QStringLiteral("results"), QJsonArray{result});
 }
 
 FakeReply checkJob(const FakeRequest& request, FakeState& state)
@@ -292,16 +513,18 @@ FakeReply checkJob(const FakeRequest& request, FakeState& state)
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
     FakeModel* model = nullptr;
-    if (!findVersion(state.records, intField(request, "id"), &model))
+    FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"), &model);
+    if (!version)
         return kNoVersion;
     // A picture's check is answered at once with its result; videos, pairs
     // and check sets get a job to poll.
     // The platform's model kinds: 3 mixed, 10 image comparison, 11 and 12 video.
     const int kind = model->modelType;
     if (onFiles && kind != 10 && kind != 11 && kind != 12)
-        return FakeReply::ok(pictureResultData(kind == 3));
+        return FakeReply::ok(pictureResultData(kind == 3, versionLabels(state, *version).front()));
     const std::string job = state.nextId("job-");
     FakeContent::of(state).verifyJobs[job] = 1;  // finished at the second poll
+    FakeContent::of(state).verifyJobVersions[job] = version->id;
     QJsonObject data;
     data.insert(QStringLiteral("jobID"), qs(job));
     return FakeReply::ok(data);
@@ -312,18 +535,26 @@ FakeReply pollJob(const FakeRequest& request, FakeState& state)
     if (!request.hasField("jobID"))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
-    auto& jobs = FakeContent::of(state).verifyJobs;
-    const auto job = jobs.find(request.field("jobID"));
-    if (job == jobs.end())
+    FakeContent& content = FakeContent::of(state);
+    const auto job = content.verifyJobs.find(request.field("jobID"));
+    if (job == content.verifyJobs.end())
         return FakeReply::envelope("500", "任务不存在");
+    FakeModel* model = nullptr;
+    const auto checked = content.verifyJobVersions.find(job->first);
+    FakeModelVersion* version =
+        checked == content.verifyJobVersions.end() ? nullptr : fakeFindVersion(state, checked->second, &model);
     QJsonObject data;
     if (job->second > 0) {
         --job->second;
         data.insert(QStringLiteral("status"), 1);
+        if (version && (model->modelType == 11 || model->modelType == 12))
+            addVideoResult(data, model->modelType, versionLabels(state, *version));
         return FakeReply::ok(data);
     }
     data.insert(QStringLiteral("status"), 2);
     data.insert(QStringLiteral("result"), QStringLiteral("[]"));
+    if (version && request.field("verifyType") == "1")
+        addCheckSetResult(data, *version);
     return FakeReply::envelope(kVerifyFinished, "校验完成", data);
 }
 
@@ -332,9 +563,10 @@ FakeReply pictureCheck(const FakeRequest& request, FakeState& state, bool mixed)
     if (!hasFields(request, {"id", "imgUrl"}))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (!findVersion(state.records, intField(request, "id")))
+    FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"));
+    if (!version)
         return kNoVersion;
-    return FakeReply::ok(pictureResultData(mixed));
+    return FakeReply::ok(pictureResultData(mixed, versionLabels(state, *version).front()));
 }
 
 FakeReply download(const FakeRequest& request, FakeState& state)
@@ -342,7 +574,7 @@ FakeReply download(const FakeRequest& request, FakeState& state)
     if (!request.hasField("id"))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
-    FakeModelVersion* version = findVersion(state.records, intField(request, "id"));
+    FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"));
     if (!version)
         return kNoVersion;
     QJsonObject data;
@@ -359,7 +591,7 @@ FakeReply release(const FakeRequest& request, FakeState& state, const char* forc
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
     FakeContent& content = FakeContent::of(state);
-    FakeModelVersion* version = findVersion(state.records, intField(request, "id"));
+    FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"));
     if (!version)
         return kNoVersion;
     if (!offline && content.computeOccupied && request.field(forceField) != "1")
@@ -434,10 +666,8 @@ void registerWorkflowRoutes(FakePlatform& fake)
     const FakeGateway gw = FakeGateway::Algorithms;
     using namespace std::placeholders;
     fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark", startAutoMark);
-    fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/stop",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{}));
-    fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/results",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{"confirmType"}));
+    fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/stop", endMarking);
+    fake.addRoute(gw, "POST", "/algorithms/datasets/automatic-mark/results", settleAutoMarkResults);
     fake.addRoute(gw, "POST", "/algorithms/model/record/label/list", std::bind(modelLabels, _1, _2, false));
     fake.addRoute(gw, "POST", "/algorithms/models/records/hybrid-labels/query", std::bind(modelLabels, _1, _2, true));
     fake.addRoute(gw, "POST", "/algorithms/models/semiauto-procedures",

@@ -2,6 +2,10 @@
 // client against it by hand and in real-window runs.
 //
 //   fake-platform --port N --data DIR [--https-port M] [--latency-ms N]
+//                 [--training-step-ms N]
+//
+// A started training takes four steps of --training-step-ms (15000 unless
+// given: about a minute in all) to finish.
 //
 // DIR receives "ca.pem" (the authority of the HTTPS listener) and a
 // "VAVare.dll" that points a client at this server; "accounts.json"
@@ -10,6 +14,7 @@
 // the server, keeping its objects in DIR/objects: every address a list
 // gives answers.
 #include "FakeDemoData.h"
+#include "FakeContent.h"
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
 
@@ -38,7 +43,8 @@ void onSignal(int)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: fake-platform --port N --data DIR [--https-port M] [--latency-ms N]\n");
+    std::fprintf(stderr, "usage: fake-platform --port N --data DIR [--https-port M] [--latency-ms N]"
+                         " [--training-step-ms N]\n");
     return 2;
 }
 
@@ -48,6 +54,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     FakePlatform::Options options;
+    int trainingStepMs = 15000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -58,6 +65,8 @@ int main(int argc, char** argv)
             options.httpsPort = std::atoi(argv[++i]);
         else if (arg == "--latency-ms")
             options.latencyMs = std::atoi(argv[++i]);
+        else if (arg == "--training-step-ms")
+            trainingStepMs = std::atoi(argv[++i]);
         else if (arg == "--data")
             options.dataFolder = argv[++i];
         else
@@ -67,6 +76,10 @@ int main(int argc, char** argv)
         return usage();
 
     FakePlatform fake(options);
+    {
+        std::lock_guard<std::mutex> lock(fake.state().mutex);
+        FakeContent::of(fake.state()).trainingStepMs = trainingStepMs;
+    }
     QFile accounts(QString::fromStdString(options.dataFolder + "/accounts.json"));
     if (accounts.open(QIODevice::ReadOnly)) {
         const QJsonArray list = QJsonDocument::fromJson(accounts.readAll()).array();

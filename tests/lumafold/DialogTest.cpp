@@ -355,6 +355,28 @@ TEST(PopoverDialog, ClickOutsideClosesItWithAHideEvent)
     EXPECT_EQ(watcher.hides, 1);
 }
 
+// Shown first and pointed afterwards, as the home window's training results
+// are, and grown by content that arrives later: it ends against its target.
+TEST(PopoverDialog, AShownPopoverFollowsItsTargetDirectionAndSize)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget button(&window);
+    button.setGeometry(450, 350, 100, 30);
+    Lumafold::CPopoverDialog popover(&button, 1);
+    popover.resize(200, 100);
+    popover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    const QRect target(button.mapToGlobal(QPoint(0, 0)), button.size());
+    popover.setTargetRect(target);
+    popover.setPopoverDirection(6);
+    EXPECT_EQ(popover.geometry().bottomRight(), QPoint(target.right(), target.top() - 5));
+    popover.resize(300, 150);
+    EXPECT_EQ(popover.geometry().bottomRight(), QPoint(target.right(), target.top() - 5));
+}
+
 TEST(PopoverDialog, PlacesItselfAgainstTheTargetByDirection)
 {
     const QRect target(400, 300, 100, 20); // right edge 499, bottom 319

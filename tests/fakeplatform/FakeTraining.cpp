@@ -1,0 +1,231 @@
+// The fake's trainings: the states a started training goes through, and what
+// a finished one carries (completion time, picture count, evaluation report).
+#include "FakeTraining.h"
+
+#include "FakeContent.h"
+#include "FakeRecords.h"
+#include "FakeState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Figures that fall a little from label to label, the same on every run.
+double figure(double first, int index)
+{
+    return std::max(0.5, first - 0.03 * index);
+}
+
+QJsonObject labelFigures(const std::string& name, int index, const char* scoreKey)
+{
+    QJsonObject entry;
+    entry.insert(QStringLiteral("label"), QString::fromStdString(name));
+    entry.insert(QLatin1String(scoreKey), figure(0.92, index));
+    entry.insert(QStringLiteral("precision"), figure(0.94, index));
+    entry.insert(QStringLiteral("recall"), figure(0.9, index));
+    return entry;
+}
+
+// One numbered figure object per label: "<prefix>1", "<prefix>2", ...
+void addLabels(QJsonObject& report, const std::vector<FakeTagNode>& labels, const char* prefix, const char* scoreKey)
+{
+    for (size_t i = 0; i < labels.size(); ++i)
+        report.insert(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1),
+                      labelFigures(labels[i].name, int(i), scoreKey));
+}
+
+// Classes with their attributes (the children of each top node).
+void addClasses(QJsonObject& report, const std::vector<FakeTagNode>& classes)
+{
+    for (size_t i = 0; i < classes.size(); ++i) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("label"), QString::fromStdString(classes[i].name));
+        entry.insert(QStringLiteral("top1"), figure(0.91, int(i)));
+        for (size_t j = 0; j < classes[i].children.size(); ++j)
+            entry.insert(QStringLiteral("attr_%1").arg(j + 1),
+                         labelFigures(classes[i].children[j].name, int(j), "f1_score"));
+        report.insert(QStringLiteral("class_%1").arg(i + 1), entry);
+    }
+}
+
+QJsonObject summary(const char* text)
+{
+    QJsonObject report;
+    report.insert(QStringLiteral("evl_report"), QString::fromUtf8(text));
+    return report;
+}
+
+// The evaluation report of a finished training of `modelType` on these
+// labels, in the shape the platform writes for that kind.
+std::string evaluationReport(int modelType, const std::vector<FakeTagNode>& labels)
+{
+    QJsonDocument document;
+    switch (modelType) {
+    case 0: {  // multi-label classification
+        QJsonObject report = summary("各分类属性在验证集上表现良好");
+        report.insert(QStringLiteral("top1"), 0.91);
+        addClasses(report, labels);
+        document.setObject(report);
+        break;
+    }
+    case 1: {  // single-label classification
+        QJsonObject report = summary("各标签在验证集上表现良好");
+        report.insert(QStringLiteral("top1"), 0.93);
+        addLabels(report, labels, "attr_", "f1_score");
+        document.setObject(report);
+        break;
+    }
+    case 3: {  // mixed: a detection part and a classification part
+        QJsonObject detection = summary("检测部分在验证集上表现良好");
+        detection.insert(QStringLiteral("Type"), QStringLiteral("det_rectangle"));
+        detection.insert(QStringLiteral("mAP"), 0.88);
+        addLabels(detection, labels, "class_", "AP");
+        QJsonObject classes = summary("分类部分在验证集上表现良好");
+        classes.insert(QStringLiteral("Type"), QStringLiteral("cls_multi_label"));
+        classes.insert(QStringLiteral("mean_top1"), 0.9);
+        std::vector<FakeTagNode> attributes;
+        for (const FakeTagNode& node : labels)
+            attributes.insert(attributes.end(), node.children.begin(), node.children.end());
+        addClasses(classes, attributes);
+        document.setArray(QJsonArray{detection, classes});
+        break;
+    }
+    case 4: {  // OCR: text location and text recognition
+        QJsonObject location = summary("定位准确");
+        location.insert(QStringLiteral("type"), QStringLiteral("ocr_detection"));
+        location.insert(QStringLiteral("mAP"), 0.9);
+        QJsonObject recognition = summary("识别准确");
+        recognition.insert(QStringLiteral("type"), QStringLiteral("ocr_recognition"));
+        recognition.insert(QStringLiteral("precision"), 0.87);
+        document.setArray(QJsonArray{location, recognition});
+        break;
+    }
+    case 11:
+    case 12: {  // video behaviour and video classification
+        QJsonObject report = summary("各标签在验证视频上表现良好");
+        report.insert(QStringLiteral("top1"), 0.89);
+        addLabels(report, labels, "attr_", "AP");
+        document.setObject(report);
+        break;
+    }
+    default: {  // object detection (2), image comparison (10) and the rest
+        QJsonObject report = summary("各标签在验证集上表现良好");
+        report.insert(QStringLiteral("mAP"), 0.88);
+        addLabels(report, labels, "class_", "AP");
+        document.setObject(report);
+        break;
+    }
+    }
+    return document.toJson(QJsonDocument::Compact).toStdString();
+}
+
+} // namespace
+
+void fakeCompleteTraining(FakeState& state, const FakeModel& model, FakeModelVersion& version)
+{
+    FakeContent& content = FakeContent::of(state);
+    const auto set = content.dataSets.find(version.dataSetId);
+    std::vector<FakeTagNode> labels;
+    int pictures = 0;
+    if (set != content.dataSets.end()) {
+        labels = set->second.labels;
+        pictures = int(set->second.files.size());
+    }
+    if (const FakeDataSet* dataSet = state.records.findDataSet(version.dataSetId))
+        pictures = std::max(pictures, dataSet->fileNum);
+    if (labels.empty()) {
+        FakeTagNode target;
+        target.name = "目标";
+        labels.push_back(target);
+    }
+    version.trainModelStatus = kFakeTrainFinished;
+    version.trainingTime = state.records.newCreateTime();
+    version.imgCount = pictures;
+    version.report = evaluationReport(model.modelType, labels);
+    version.reportData = version.report;
+}
+
+void fakeAdvanceTrainings(FakeState& state)
+{
+    FakeContent& content = FakeContent::of(state);
+    if (content.trainingStarts.empty() || content.trainingStepMs <= 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = content.trainingStarts.begin(); it != content.trainingStarts.end();) {
+        FakeModel* model = nullptr;
+        FakeModelVersion* version = nullptr;
+        for (FakeModel& candidate : state.records.models) {
+            for (FakeModelVersion& entry : candidate.versions) {
+                if (entry.id == it->first) {
+                    model = &candidate;
+                    version = &entry;
+                }
+            }
+        }
+        // A deleted or stopped training is no longer run.
+        if (!version || version->trainModelStatus == kFakeTrainStopped) {
+            it = content.trainingStarts.erase(it);
+            continue;
+        }
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - it->second).count();
+        const long long steps = elapsed / content.trainingStepMs;
+        if (steps >= kFakeTrainingSteps) {
+            fakeCompleteTraining(state, *model, *version);
+            it = content.trainingStarts.erase(it);
+            continue;
+        }
+        version->trainModelStatus = steps == 0 ? kFakeTrainInitialising : kFakeTrainTraining;
+        ++it;
+    }
+}
+
+void fakeRunUnfinishedTrainings(FakeState& state)
+{
+    FakeContent& content = FakeContent::of(state);
+    for (const FakeModel& model : state.records.models) {
+        for (const FakeModelVersion& version : model.versions) {
+            if (version.trainModelStatus == kFakeTrainInitialising || version.trainModelStatus == kFakeTrainTraining)
+                content.trainingStarts[version.id] = std::chrono::steady_clock::now();
+        }
+    }
+}
+
+void fakeSettleDemoVersions(FakeState& state)
+{
+    for (FakeModel& model : state.records.models) {
+        for (FakeModelVersion& version : model.versions) {
+            for (const FakeDataSet& set : state.records.dataSets) {
+                const bool named = !version.dataSetName.empty() && set.name == version.dataSetName;
+                if (named || (version.dataSetName.empty() && set.dataSetType == model.modelType)) {
+                    version.dataSetId = set.id;
+                    version.dataSetName = set.name;
+                }
+            }
+            if (version.trainModelStatus == kFakeTrainFinished)
+                fakeCompleteTraining(state, model, version);
+        }
+    }
+    fakeRunUnfinishedTrainings(state);
+}
+
+FakeModelVersion* fakeFindVersion(FakeState& state, int versionId, FakeModel** owner)
+{
+    fakeAdvanceTrainings(state);
+    for (FakeModel& model : state.records.models) {
+        for (FakeModelVersion& version : model.versions) {
+            if (version.id == versionId) {
+                if (owner)
+                    *owner = &model;
+                return &version;
+            }
+        }
+    }
+    return nullptr;
+}
