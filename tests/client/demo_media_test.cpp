@@ -1,4 +1,4 @@
-// A new user's path through the demo: the data of tests/fakeplatform/demo
+// A new user's path through the demo: the data of fake-platform/demo
 // laid out as the fake-platform program lays it (photographs and clips of
 // Debian's opencv-doc, stored as the platform stores them), the picture page
 // of every demo set showing its thumbnails decoded from the served objects,
@@ -102,7 +102,7 @@ protected:
     {
         DataSetWorkspaceFixture::SetUp();
         ASSERT_TRUE(m_data.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/tests/fakeplatform/demo/records.json"),
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/fake-platform/demo/records.json"),
                                 m_data.filePath(QStringLiteral("records.json"))));
         FakeDemoData::Options options;
         options.dataFolder = m_data.path().toStdString();

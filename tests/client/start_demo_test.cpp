@@ -20,7 +20,7 @@ TEST(StartDemo, DemoRecordsReachTheCachesAtLogin)
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     for (const char *name : {"records.json", "accounts.json"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/tests/fakeplatform/demo/") + QLatin1String(name),
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/fake-platform/demo/") + QLatin1String(name),
                                 data.filePath(QLatin1String(name))));
     FakePlatform::Options options;
     options.dataFolder = data.path().toStdString();
