@@ -63,12 +63,14 @@ const KindTexts kPackageKinds[] = {
 
 QString videoHint()
 {
-    QString text = QString::fromUtf8("<font color=#a2a2a2>仅支持zip格式，大小≤5GB;请优先使用视频剪辑工具对原始视频进行截取。"
-                                     "视频剪辑工具下载地址：</font>");
+    QString text = QString::fromUtf8("<font color=#a2a2a2>仅支持zip格式，大小≤5GB;请优先使用视频剪辑工具对原始视频进行截取。");
+    // Without a configured address the lead-in to the link would stand empty.
     const QString address = CWebLinks::videoClipToolAddress();
-    if (!address.isEmpty())
-        text += QStringLiteral("<br><a href=\"%1\" style=\"color:#1E7FFF;\">%1</a>").arg(address.toHtmlEscaped());
-    return text;
+    if (address.isEmpty())
+        return text + QStringLiteral("</font>");
+    return text
+           + QString::fromUtf8("视频剪辑工具下载地址：</font><br><a href=\"%1\" style=\"color:#1E7FFF;\">%1</a>")
+                 .arg(address.toHtmlEscaped());
 }
 
 }  // namespace

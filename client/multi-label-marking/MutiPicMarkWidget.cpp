@@ -80,6 +80,7 @@ void MutiPicMarkWidget::buildForm()
     m_contents->setAttribute(Qt::WA_StyledBackground, true);
     m_contents->setStyleSheet(QStringLiteral("#scrollAreaWidgetContents{background-color: #FFFFFF;}"));
     m_scrollArea->setWidget(m_contents);
+    m_scrollArea->viewport()->installEventFilter(this);
     page->addWidget(m_scrollArea);
 
     auto *column = new QVBoxLayout(m_contents);
@@ -200,11 +201,13 @@ void MutiPicMarkWidget::hideEvent(QHideEvent *event)
     m_pictures->stopWorker();
 }
 
-void MutiPicMarkWidget::resizeEvent(QResizeEvent *event)
+bool MutiPicMarkWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    // The page scrolls only vertically.
-    m_contents->setFixedWidth(m_scrollArea->width());
+    // The page scrolls only vertically: its contents take the width of the
+    // viewport, which leaves room for the scroll bar when one shows.
+    if (event->type() == QEvent::Resize && watched->parent() == m_scrollArea)
+        m_contents->setFixedWidth(static_cast<QResizeEvent *>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Opening -------------------------------------------------------------------------

@@ -88,6 +88,12 @@ void CShadowWidget::follow()
     }
     setGeometry(shadowGeometry());
     if (!isVisible()) {
+        // Owners may have replaced the flags (a tool window that ignores
+        // input); without the frameless hint the window manager would give
+        // the shadow a title bar and a frame of its own.
+        const Qt::WindowFlags bare = Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+        if ((windowFlags() & bare) != bare)
+            setWindowFlags(windowFlags() | bare);
         show();
         // Stay just below the target's window.
         if (m_targetWindow && m_targetWindow->isWindow())

@@ -129,6 +129,24 @@ TEST(LumafoldShadow, TheShadowFollowsItsTarget)
     EXPECT_FALSE(shadow.isVisible());
 }
 
+// Owners set the flags of a tool window that takes no input; the shadow that
+// shows is still bare, with no title bar or frame from the window manager.
+TEST(LumafoldShadow, OwnersFlagsLeaveTheShadowFrameless)
+{
+    QWidget target;
+    target.setGeometry(100, 100, 200, 150);
+    Lumafold::CShadowWidget shadow;
+    shadow.setWindowFlags(Qt::Tool | Qt::WindowTransparentForInput);
+    shadow.setWidget(&target, 10);
+    shadow.setAutoShow(true);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    ASSERT_TRUE(shadow.isVisible());
+    EXPECT_TRUE(shadow.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(shadow.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_EQ(Qt::Tool, shadow.windowType());
+}
+
 TEST(LumafoldShadow, TheEffectGrowsItsAreaAndDrawsItsColourOutsideTheWidget)
 {
     Lumafold::CustomShadowEffect effect;
