@@ -449,7 +449,9 @@ void CDataSetCreateWithPicPackge::saveContent()
             showTip(0, started, startedText);
         } else {
             delete m_toast.data();
-            auto *toast = new Lumafold::CNomalMessage(this);
+            // The page has made way for the list: the toast belongs to the
+            // area that shows it, and leaves with it.
+            auto *toast = new Lumafold::CNomalMessage(parentWidget() ? parentWidget() : this);
             toast->setFixedSize(320, 48);
             toast->setState(0);
             toast->setMsgText(QString::fromUtf8("创建成功"));

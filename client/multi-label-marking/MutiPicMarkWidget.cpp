@@ -63,6 +63,12 @@ MutiPicMarkWidget::~MutiPicMarkWidget()
     m_pictures->stopAndWait();
 }
 
+namespace {
+
+const int kMarkPageMinHeight = 440;
+
+}  // namespace
+
 void MutiPicMarkWidget::buildForm()
 {
     if (objectName().isEmpty())
@@ -119,7 +125,9 @@ void MutiPicMarkWidget::buildForm()
     pictureColumn->addWidget(emptyLabel);
     m_markPage = new CMultiClassifyMarkWidget(m_contents);
     m_markPage->setObjectName(QStringLiteral("showPICWidget"));
-    m_markPage->setMinimumSize(800, 557);
+    // Low enough that the page, its strip and the picture's "保存" fit the
+    // default window without scrolling; the picture takes any height beyond.
+    m_markPage->setMinimumSize(800, kMarkPageMinHeight);
     m_markPage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pictureColumn->addWidget(m_markPage, 1);
     marking->addLayout(pictureColumn, 1);

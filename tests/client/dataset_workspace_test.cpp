@@ -141,16 +141,16 @@ TEST_F(DataSetWorkspace, MarkingPagesCarryTheirOwnCrumb)
         void (CPrimaryWidget::*route)(int);
         const char *crumb;
     } const cases[] = {
+        {APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, &CPrimaryWidget::slotsMarkVideoViewed, "行为标注"},
         {APPLICATION_IMAGE_CONTRAST, DATASET_IMAGE_CONTRAST, &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget,
          "标注"},
-        {APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, &CPrimaryWidget::slotsMarkVideoViewed, "行为标注"},
     };
+    // Each route cuts the crumb back to the list before adding its own node.
     for (const auto &c : cases) {
         const int id = addDataSet("marked", c.kind, BIRD_TYPE_NONE);
         open(c.application);
         (m_workspace.get()->*c.route)(id);
         EXPECT_EQ((QStringList{utf8("数据集管理"), utf8(c.crumb)}), titles()) << c.crumb;
-        m_workspace->slotsCancelBtnClicked();
     }
 }
 

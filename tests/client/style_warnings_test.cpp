@@ -2,13 +2,16 @@
 // unknown property or a colour Qt cannot read is a style that never applies.
 
 #include "ClientTestSupport.h"
-#include "QtWait.h"
 
 #include "eds/CEDSPrimaryWidget.h"
 #include "media-viewer/CPlayVideoNoMarkWidget.h"
-#include "shell/CHomePage.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMutex>
+#include <QPushButton>
+#include <QXmlStreamReader>
 #include <QStringList>
 #include <QWidget>
 
@@ -78,12 +81,29 @@ TEST(StyleSheets, TheStartScreensLoadWithoutStyleWarnings)
     const clienttest::ScopedClientStyle style;
     ASSERT_TRUE(style.ok());
     const ScopedStyleWarnings collected;
-    {
-        CHomePage home;
-        home.show();
-        TALVERO_WAIT_TRUE(home.isFormBuilt(), 20000);
-        polishAll(&home);
+    // Every style sheet of the client's forms, on a widget that takes it.
+    QDirIterator forms(QStringLiteral(TALVERO_SOURCE_DIR "/client"), {QStringLiteral("*.ui")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int sheets = 0;
+    while (forms.hasNext()) {
+        QFile form(forms.next());
+        ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&form);
+        bool inSheet = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("property"))
+                inSheet = xml.attributes().value(QLatin1String("name")) == QLatin1String("styleSheet");
+            else if (inSheet && xml.isStartElement() && xml.name() == QLatin1String("string")) {
+                QPushButton taker;
+                taker.setStyleSheet(xml.readElementText());
+                taker.ensurePolished();
+                ++sheets;
+                inSheet = false;
+            }
+        }
     }
+    EXPECT_GT(sheets, 10);
     {
         CEDSPrimaryWidget enterprise;
         enterprise.slotSelectedTypeChanged(QString::fromUtf8("物体检测"), QString::fromUtf8("说明"));

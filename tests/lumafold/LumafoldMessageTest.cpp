@@ -47,6 +47,28 @@ TEST(LumafoldToast, AToastWithAParentHidesAfterItsTimeOutAndCanBeShownAgain)
     EXPECT_EQ(toast->msgText(), QStringLiteral("保存成功"));
 }
 
+// A toast speaks for its owner: when the owner leaves the screen (its area
+// is left), the toast leaves too, before its time-out.
+TEST(LumafoldToast, AToastLeavesWhenItsOwnerIsHidden)
+{
+    QWidget area;
+    auto *owner = new QWidget(&area);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QPointer<Lumafold::CNomalMessage> toast = new Lumafold::CNomalMessage(owner);
+    toast->setMsgText(QStringLiteral("创建成功"));
+    toast->setTimeOut(60000);
+    toast->show();
+    ASSERT_TRUE(toast->isVisible());
+    area.hide();
+    EXPECT_FALSE(toast->isVisible());
+    ASSERT_FALSE(toast.isNull());
+    // Shown again later, it stays for its time.
+    area.show();
+    toast->show();
+    EXPECT_TRUE(toast->isVisible());
+}
+
 TEST(LumafoldToast, AToastWithoutParentFreesItselfAfterItsTimeOut)
 {
     QPointer<Lumafold::CNomalMessage> toast = new Lumafold::CNomalMessage;

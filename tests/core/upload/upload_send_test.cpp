@@ -14,6 +14,7 @@
 #include "upload/UploadPicProcessMgr.h"
 #include "upload/UploadPicThread.h"
 #include "ReadFile.h"
+#include "Tarnet.h"
 #include "TarnetCapture.h"
 
 #include <QDir>
