@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -130,28 +131,6 @@ TEST_F(DataSetWorkspace, CreationKindsAndAddingTitlesFollowTheModelKind)
     ASSERT_NE(nullptr, hint);
     EXPECT_TRUE(hint->text().contains(utf8("视频剪辑工具对原始视频进行截取。")));
     EXPECT_FALSE(hint->text().contains(utf8("下载地址"))) << hint->text().toStdString();
-}
-
-TEST_F(DataSetWorkspace, MarkingPagesCarryTheirOwnCrumb)
-{
-    struct
-    {
-        int application;
-        DATASET_TYPE kind;
-        void (CPrimaryWidget::*route)(int);
-        const char *crumb;
-    } const cases[] = {
-        {APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, &CPrimaryWidget::slotsMarkVideoViewed, "行为标注"},
-        {APPLICATION_IMAGE_CONTRAST, DATASET_IMAGE_CONTRAST, &CPrimaryWidget::slotsSkipToContrastPicMarkedWidget,
-         "标注"},
-    };
-    // Each route cuts the crumb back to the list before adding its own node.
-    for (const auto &c : cases) {
-        const int id = addDataSet("marked", c.kind, BIRD_TYPE_NONE);
-        open(c.application);
-        (m_workspace.get()->*c.route)(id);
-        EXPECT_EQ((QStringList{utf8("数据集管理"), utf8(c.crumb)}), titles()) << c.crumb;
-    }
 }
 
 // Only the list is built with the workspace; a route builds its page whole

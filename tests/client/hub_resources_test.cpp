@@ -135,6 +135,7 @@ Ink inkOf(const QImage &picture)
 QImage lastFrame(const QString &path)
 {
     QMovie movie(path);
+    movie.setCacheMode(QMovie::CacheAll);
     if (movie.frameCount() < 1 || !movie.jumpToFrame(movie.frameCount() - 1))
         return QImage();
     return movie.currentImage();
