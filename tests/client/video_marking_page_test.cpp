@@ -23,6 +23,7 @@
 
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
+#include "CIconTextPushButton.h"
 #include "CPrimaryButton.h"
 #include "TalveroCore.h"
 
