@@ -2,6 +2,7 @@
 
 #include "data-set-browsing/BrowsingToast.h"
 #include "hub/CDataCenter.h"
+#include "hub/ShowMessageTip.h"
 #include "media-viewer/CPlayVideoWidget.h"
 
 #include "CModalTipDialog.h"
@@ -59,9 +60,8 @@ CPlayVideoWidget *openInViewer(const DataSetVerInfo &dataSet, int number, const 
     auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
     if (!viewer)
         return nullptr;
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(dataSet, number, records);
+    viewer->openOver(ShowMessageTip::instance()->getMainWidget(),
+                     [&]() { viewer->showPicture(dataSet, number, records); });
     return viewer;
 }
 

@@ -63,12 +63,14 @@ const KindTexts kPackageKinds[] = {
 
 QString videoHint()
 {
-    QString text = QString::fromUtf8("<font color=#a2a2a2>仅支持zip格式，大小≤5GB;请优先使用视频剪辑工具对原始视频进行截取。"
-                                     "视频剪辑工具下载地址：</font>");
+    QString text = QString::fromUtf8("<font color=#a2a2a2>仅支持zip格式，大小≤5GB;请优先使用视频剪辑工具对原始视频进行截取。");
+    // Without a configured address the lead-in to the link would stand empty.
     const QString address = CWebLinks::videoClipToolAddress();
-    if (!address.isEmpty())
-        text += QStringLiteral("<br><a href=\"%1\" style=\"color:#1E7FFF;\">%1</a>").arg(address.toHtmlEscaped());
-    return text;
+    if (address.isEmpty())
+        return text + QStringLiteral("</font>");
+    return text
+           + QString::fromUtf8("视频剪辑工具下载地址：</font><br><a href=\"%1\" style=\"color:#1E7FFF;\">%1</a>")
+                 .arg(address.toHtmlEscaped());
 }
 
 }  // namespace
@@ -447,7 +449,9 @@ void CDataSetCreateWithPicPackge::saveContent()
             showTip(0, started, startedText);
         } else {
             delete m_toast.data();
-            auto *toast = new Lumafold::CNomalMessage(this);
+            // The page has made way for the list: the toast belongs to the
+            // area that shows it, and leaves with it.
+            auto *toast = new Lumafold::CNomalMessage(parentWidget() ? parentWidget() : this);
             toast->setFixedSize(320, 48);
             toast->setState(0);
             toast->setMsgText(QString::fromUtf8("创建成功"));

@@ -730,7 +730,9 @@ void CPrimaryWidget::slotAddDataTipsBtnClicked(int CurDataSetId)
         m_createWithPackage->setDataSetKind(20);
         break;
     case APPLICATION_VIDEO_BEHAVIOR:
+        // Reached from the list's "上传视频": the user adds videos, not tags.
         m_createWithPackage->setDataSetKind(29);
+        title = QString::fromUtf8("上传视频");
         break;
     case APPLICATION_VIDEO_CLASSIFY:
         m_createWithPackage->setDataSetKind(28);
@@ -824,7 +826,9 @@ void CPrimaryWidget::slotSceneViewPageViewed(int setID, std::string setTipsID, Q
 void CPrimaryWidget::slotsSkipToContrastPicMarkedWidget(int setID)
 {
     cutToLevel(1);
-    if (!openPage(PageContrastMark, QString::fromUtf8("行为标注")))
+    // Comparison marking marks differences, not behaviours: its crumb is the
+    // plain "标注" of the other picture marking pages.
+    if (!openPage(PageContrastMark, QString::fromUtf8("标注")))
         return;
     showTitleFrame(true);
     m_contrastMark->resetPictureList();

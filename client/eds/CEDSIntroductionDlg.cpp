@@ -16,7 +16,8 @@ CEDSIntroductionDlg::CEDSIntroductionDlg(QWidget *parent)
     initEdsResources();
     setObjectName(QStringLiteral("CEDSIntroductionDlg"));
     resize(560, 348);
-    setWindowTitle(QStringLiteral("CEDSIntroductionDlg"));
+    // Frameless, but the task bar and the window manager's list still name it.
+    setWindowTitle(tr("企业数据服务介绍"));
 
     auto *container = new QWidget(this);
     container->setObjectName(QStringLiteral("widget"));
@@ -53,8 +54,9 @@ CEDSIntroductionDlg::CEDSIntroductionDlg(QWidget *parent)
     setPalette(colours);
     setAutoFillBackground(true);
 
+    // Frameless only: with the customise hint Qt puts a dialog's title bar
+    // back (its context-help button asks for one) and drops the frameless hint.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
 
     QPixmap picture;
     if (picture.load(QStringLiteral(":/picture/Resources/picture/introduction.png"))) {

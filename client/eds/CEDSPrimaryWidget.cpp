@@ -245,10 +245,10 @@ void CEDSPrimaryWidget::firstLevelReturn()
 void CEDSPrimaryWidget::slotSelectedTypeChanged(QString typeNameInfo, QString concreteInfo)
 {
     m_typeNameInfo->setStyleSheet(QStringLiteral("color:rgba(0,0,0,0.9);font-family: Microsoft YaHei UI;"
-                                                 "font-weight:bold;font-size:16px;line-height: 24px;textAlign:left"));
+                                                 "font-weight:bold;font-size:16px;line-height: 24px;"));
     m_typeNameInfo->setText(typeNameInfo);
     m_concreteInfo->setStyleSheet(QStringLiteral("color:rgba(0,0,0,0.7);font-family: Microsoft YaHei UI;"
-                                                 "font-size:12px;line-height: 18px;textAlign:left"));
+                                                 "font-size:12px;line-height: 18px;"));
     m_concreteInfo->setText(concreteInfo);
     m_createPage->resetPage();
     kindOfTitle(typeNameInfo, m_dataSetType, m_dataSetBirdType);

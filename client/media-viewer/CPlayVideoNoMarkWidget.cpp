@@ -31,7 +31,7 @@ CPlayVideoNoMarkWidget::CPlayVideoNoMarkWidget(QWidget *parent)
     QFont headingFont = heading->font();
     headingFont.setPointSize(10);
     heading->setFont(headingFont);
-    heading->setStyleSheet(QStringLiteral("color:white;background-color:rgb(0,0,0,0);border:none;"));
+    heading->setStyleSheet(QStringLiteral("color:white;background-color:rgba(0,0,0,0);border:none;"));
     heading->setEnabled(false);
     heading->hide();
     outer->addWidget(heading);

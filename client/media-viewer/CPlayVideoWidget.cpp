@@ -18,7 +18,10 @@
 #include "CTableView.h"
 #include "Tarnet.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -154,6 +157,11 @@ void CPlayVideoWidget::buildForm()
     m_display->setObjectName(QStringLiteral("videoWidget"));
     m_display->setMinimumSize(798, 448);
     m_display->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Around a picture of another shape the viewer stays dark, not the
+    // panel's usual white.
+    QPalette dark = m_display->palette();
+    dark.setColor(QPalette::Window, QColor(28, 29, 31));
+    m_display->setPalette(dark);
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
     m_stack->setMinimumSize(282, 448);
@@ -239,6 +247,32 @@ void CPlayVideoWidget::initUi()
     m_checkPanel->resultTable()->setModel(m_checkModel);
     connect(m_checkPanel->resultTable(), &Lumafold::CAbstractItemView::signalMouseMove, this,
             &CPlayVideoWidget::SlotSelectCheckResult);
+}
+
+// ---- Opening -----------------------------------------------------------------
+
+void CPlayVideoWidget::openOver(QWidget *client, const std::function<void()> &fill)
+{
+    if (!isVisible()) {
+        QWidget *host = client ? client->window() : QApplication::activeWindow();
+        QRect area;
+        if (host && host != this && host->isVisible())
+            area = host->frameGeometry();
+        else if (QScreen *screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+        // The layout's minimum may still grow the window: settle it first.
+        if (layout())
+            layout()->activate();
+        if (area.isValid())
+            move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    show();
+    raise();
+    activateWindow();
+    if (fill)
+        fill();
+    QApplication::restoreOverrideCursor();
 }
 
 // ---- Opening on data set items -----------------------------------------------

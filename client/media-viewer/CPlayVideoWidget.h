@@ -58,6 +58,11 @@ public:
     explicit CPlayVideoWidget(QWidget *parent = nullptr);
     ~CPlayVideoWidget() override;
 
+    // Brings the viewer up over the client: centred on `client`'s window
+    // when it was hidden (on the active window, else the screen, without
+    // one), raised, and runs `fill`, which opens the items, under the wait
+    // cursor: decoding the first picture takes a moment.
+    void openOver(QWidget *client, const std::function<void()> &fill);
     // Opens on a data set's items; index is 1-based within the list.
     void showPicture(_DataSetVerInfo_ dataSet, int index, const QList<_DownloadPicInfo_> &pictures);
     // Page size and 0-based page of the opener's list (after showPicture).

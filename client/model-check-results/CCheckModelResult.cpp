@@ -548,11 +548,11 @@ void CCheckModelResult::SlotCatLargePic()
     auto *viewer = qobject_cast<CPlayVideoWidget *>(CDataCenter::instance()->getBigPicViewer());
     if (!viewer)
         return;
-    viewer->clearPicMarkMap();
-    viewer->setPicMarkMap(m_results);
-    viewer->showCheckResults(m_curIndex, m_picturePaths);
-    viewer->show();
-    viewer->raise();
+    viewer->openOver(this, [&]() {
+        viewer->clearPicMarkMap();
+        viewer->setPicMarkMap(m_results);
+        viewer->showCheckResults(m_curIndex, m_picturePaths);
+    });
 }
 
 void CCheckModelResult::SlotCatPrePic()

@@ -108,11 +108,13 @@ void AIExportModelAuth::buildForm()
     title->addStretch(1);
     m_helpLink = new Lumafold::CLinkButton(QString::fromUtf8("帮助文档"), titleFrame);
     m_helpLink->setObjectName(QStringLiteral("helpLinkButton"));
-    m_helpLink->setFixedSize(56, 20);
+    m_helpLink->setFixedHeight(20);
+    m_helpLink->setExpand(true, 56, 160);
     title->addWidget(m_helpLink);
     m_questionLink = new Lumafold::CLinkButton(QString::fromUtf8("常见问题"), titleFrame);
     m_questionLink->setObjectName(QStringLiteral("NormalQuestionLinkButton"));
-    m_questionLink->setFixedSize(56, 20);
+    m_questionLink->setFixedHeight(20);
+    m_questionLink->setExpand(true, 56, 160);
     title->addWidget(m_questionLink);
     page->addWidget(titleFrame);
 

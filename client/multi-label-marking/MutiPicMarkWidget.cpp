@@ -63,6 +63,12 @@ MutiPicMarkWidget::~MutiPicMarkWidget()
     m_pictures->stopAndWait();
 }
 
+namespace {
+
+const int kMarkPageMinHeight = 440;
+
+}  // namespace
+
 void MutiPicMarkWidget::buildForm()
 {
     if (objectName().isEmpty())
@@ -80,6 +86,7 @@ void MutiPicMarkWidget::buildForm()
     m_contents->setAttribute(Qt::WA_StyledBackground, true);
     m_contents->setStyleSheet(QStringLiteral("#scrollAreaWidgetContents{background-color: #FFFFFF;}"));
     m_scrollArea->setWidget(m_contents);
+    m_scrollArea->viewport()->installEventFilter(this);
     page->addWidget(m_scrollArea);
 
     auto *column = new QVBoxLayout(m_contents);
@@ -118,7 +125,9 @@ void MutiPicMarkWidget::buildForm()
     pictureColumn->addWidget(emptyLabel);
     m_markPage = new CMultiClassifyMarkWidget(m_contents);
     m_markPage->setObjectName(QStringLiteral("showPICWidget"));
-    m_markPage->setMinimumSize(800, 557);
+    // Low enough that the page, its strip and the picture's "保存" fit the
+    // default window without scrolling; the picture takes any height beyond.
+    m_markPage->setMinimumSize(800, kMarkPageMinHeight);
     m_markPage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pictureColumn->addWidget(m_markPage, 1);
     marking->addLayout(pictureColumn, 1);
@@ -202,11 +211,13 @@ void MutiPicMarkWidget::hideEvent(QHideEvent *event)
     m_pictures->stopWorker();
 }
 
-void MutiPicMarkWidget::resizeEvent(QResizeEvent *event)
+bool MutiPicMarkWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    // The page scrolls only vertically.
-    m_contents->setFixedWidth(m_scrollArea->width());
+    // The page scrolls only vertically: its contents take the width of the
+    // viewport, which leaves room for the scroll bar when one shows.
+    if (event->type() == QEvent::Resize && watched->parent() == m_scrollArea)
+        m_contents->setFixedWidth(static_cast<QResizeEvent *>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Opening -------------------------------------------------------------------------

@@ -190,8 +190,11 @@ void TalveroCS::buildForm()
     m_questionLink = new Lumafold::CLinkButton(m_titleFrame);
     m_questionLink->setObjectName(QStringLiteral("NormalQuestionLinkButton"));
     m_questionLink->setText(QString::fromUtf8("常见问题"));
+    // At least 58 wide, wider where the font needs it: a narrower button
+    // centres the text and cuts its first character.
     for (Lumafold::CLinkButton *link : {m_helpLink, m_questionLink}) {
-        link->setFixedSize(58, 22);
+        link->setFixedHeight(22);
+        link->setExpand(true, 58, 160);
         links->addWidget(link);
     }
     linkColumn->addLayout(links);

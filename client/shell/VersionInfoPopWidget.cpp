@@ -23,7 +23,9 @@ VersionInfoPopWidget::VersionInfoPopWidget(QWidget *parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    // Frameless only: with the customise hint Qt puts a dialog's title bar
+    // back (its context-help button asks for one) and drops the frameless hint.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(640, 444);
 

@@ -40,12 +40,20 @@ const char kVideoInheritTip[] = "继承标注指将上一帧的所有标注复�
 const char kVideoNoInheritTip[] = "上一帧没有标注、当前帧有标注或者设置为无目标标注时，无法继承上一帧标注";
 const char kVideoToolBlue[] = "#3569F4";
 
+// Widest a tool button grows to follow its text.
+const int kToolButtonMaxWidth = 240;
+
+// The tool bar's buttons are at least `width` wide and otherwise as wide as
+// their picture and text need in the font they are drawn with, so that no
+// label is cut (the Chinese font is wider than the one the widths were
+// first chosen for).
 Lumafold::CIconTextPushButton *videoToolButton(QWidget *parent, const char *name, const char *text, int width)
 {
     auto *button = new Lumafold::CIconTextPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QLatin1String(name));
-    button->setFixedSize(width, 24);
+    button->setFixedHeight(24);
     button->setIconSize(QSize(24, 24));
+    button->setExpand(true, width, kToolButtonMaxWidth);
     return button;
 }
 
@@ -124,8 +132,6 @@ MarkVideoWidget::MarkVideoWidget(QWidget *parent)
     for (Lumafold::CIconTextPushButton *button :
          {m_ui.MoveBtn, m_ui.RevokeBtn, m_ui.EnlargeBtn, m_ui.ShrinkBtn, m_ui.ResetBtn})
         button->showHoverCursor(true);
-    m_ui.shortCutPopBtn->setExpand(false, 96, 192);
-    m_ui.shortCutPopBtn->setFixedSize(82, 24);
 
     m_signalStation = AISignalStation::instance();
     if (m_signalStation) {
@@ -150,6 +156,12 @@ MarkVideoWidget::MarkVideoWidget(QWidget *parent)
     setInheritEnabled(false);
     setMarkBtnEnabled(false);
     m_ui.ClearMarkBtn->setEnabled(false);
+    // Measured again now that every button has its picture: setting an icon
+    // does not make a button re-measure itself.
+    for (Lumafold::CIconTextPushButton *button :
+         {m_ui.MarkBtn, m_ui.MoveBtn, m_ui.RevokeBtn, m_ui.EnlargeBtn, m_ui.ShrinkBtn, m_ui.ResetBtn,
+          m_ui.shortCutPopBtn, m_ui.ClearMarkBtn})
+        button->setExpand(true, button->minimumWidth(), kToolButtonMaxWidth);
 }
 
 MarkVideoWidget::~MarkVideoWidget()

@@ -132,7 +132,7 @@ bool UploadPicThread::processJob(const _UploadPicInfo_& job)
     case UPLOAD_KIND_CLASSIFY_VIDEO:
     case UPLOAD_KIND_CONTRAST_PICTURE:
     case UPLOAD_KIND_MULTI_CLASSIFY:
-        UPLOAD_LOG("素材图片上传成功，%s", CPublicData::getInstance()->utf8ToAnsi(m_job.fileName).c_str());
+        UPLOAD_INFO("素材图片上传成功，%s", CPublicData::getInstance()->utf8ToAnsi(m_job.fileName).c_str());
         posted = true;
         break;
     case UPLOAD_KIND_BEHAVIOR_MARK:

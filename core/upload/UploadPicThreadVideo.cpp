@@ -273,8 +273,8 @@ bool UploadPicThread::encodeVideo(const std::string& sourcePath, const std::stri
     const QString program = videoEncryptorPath();
     const QStringList arguments{QStringLiteral("3"), QString::fromStdString(key), QStringLiteral("2"),
                                 QString::fromStdString(sourcePath), output};
-    UPLOAD_LOG("视频加密命令,%s 3 <key> 2 %s %s", program.toUtf8().constData(),
-               CPublicData::getInstance()->utf8ToAnsi(sourcePath).c_str(), outputPath.c_str());
+    UPLOAD_INFO("视频加密命令,%s 3 <key> 2 %s %s", program.toUtf8().constData(),
+                CPublicData::getInstance()->utf8ToAnsi(sourcePath).c_str(), outputPath.c_str());
     // Kolvex ends with code 0 whatever happened and may leave the output
     // behind a failed run: the totals, written only at the end, decide.
     const auto finished = [&] {
@@ -289,7 +289,7 @@ bool UploadPicThread::encodeVideo(const std::string& sourcePath, const std::stri
         UPLOAD_LOG("视频加密失败");
         return false;
     }
-    UPLOAD_LOG("视频加密成功");
+    UPLOAD_INFO("视频加密成功");
     return true;
 }
 
@@ -394,7 +394,7 @@ bool UploadPicThread::judgeVideoContainBFrame()
     sinceMove.start();
     for (;;) {
         const int state = ZENTRAV_GetProgress(guard.handle, &progress);
-        UPLOAD_LOG("fProgress = [%f]", double(progress));
+        UPLOAD_INFO("fProgress = [%f]", double(progress));
         if (state == 0 && progress == 1.0f)
             break;
         if (progress != lastProgress) {
@@ -411,12 +411,12 @@ bool UploadPicThread::judgeVideoContainBFrame()
         for (int slept = 0; slept < kProgressPollMs && !m_stop; slept += 50)
             QThread::msleep(50);
     }
-    UPLOAD_LOG("finish...");
+    UPLOAD_INFO("finish...");
     m_job.filePath = converted;
     code = ZENTRAV_Stop(guard.handle);
     if (code != 0)
         UPLOAD_LOG("ZENTRAV_Stop failed!errorCode is %x", unsigned(code));
-    UPLOAD_LOG("total time [%d ms] \r\n", int(clock.elapsed()));
+    UPLOAD_INFO("total time [%d ms] \r\n", int(clock.elapsed()));
     return true;
 }
 
@@ -443,5 +443,5 @@ void UploadPicThread::showMediaInfo(const void* mediaInfo)
     text += buffer;
     std::snprintf(buffer, sizeof(buffer), "privateDataType %d\n", int(info.nPrivateDataType));
     text += buffer;
-    UPLOAD_LOG("%s", text.c_str());
+    UPLOAD_INFO("%s", text.c_str());
 }

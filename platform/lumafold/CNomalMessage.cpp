@@ -2,6 +2,7 @@
 
 #include "LumafoldGlobal.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -59,6 +60,16 @@ CNomalMessage::CNomalMessage(QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, &CNomalMessage::onTimeOut);
     setState(MessageSuccess);
     resize(320, 48);
+    // A toast speaks for its owner: it leaves when the owner leaves the screen.
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool CNomalMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Hide && isVisible())
+        hide();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CNomalMessage::setMsgText(const QString &text)

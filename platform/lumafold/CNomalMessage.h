@@ -11,6 +11,7 @@ namespace Lumafold {
 // even when it has a parent) with a state picture and a text. Each show starts
 // its time-out; at the end it hides. A toast without a parent then frees
 // itself; one with a parent stays, so its owner may show it again or delete it.
+// A toast with a parent also hides as soon as its parent is hidden.
 class CNomalMessage : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     static constexpr int kDefaultTimeOutMs = 2000;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

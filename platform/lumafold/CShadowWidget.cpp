@@ -1,10 +1,49 @@
 #include "CShadowWidget.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace Lumafold {
+
+namespace {
+
+// Whether the window system blends translucent windows with what lies below.
+// On X11 that takes a compositing manager (the owner of _NET_WM_CM_S<n>);
+// without one the shadow's soft edge would show as a black band.
+bool windowSystemBlends()
+{
+    static const bool blends = [] {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return true;
+        int screen = 0;
+        xcb_connection_t *connection = xcb_connect(nullptr, &screen);
+        bool owned = false;
+        if (!xcb_connection_has_error(connection)) {
+            const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.c_str()), nullptr);
+            if (atom && atom->atom != XCB_ATOM_NONE) {
+                xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+                    connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+                owned = owner && owner->owner != XCB_NONE;
+                std::free(owner);
+            }
+            std::free(atom);
+        }
+        xcb_disconnect(connection);
+        return owned;
+    }();
+    return blends;
+}
+
+} // namespace
 
 CShadowWidget::CShadowWidget(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
@@ -82,12 +121,18 @@ void CShadowWidget::follow()
 {
     if (!m_autoShow)
         return;
-    if (!m_target || !m_target->isVisible() || m_target->isMinimized()) {
+    if (!m_target || !m_target->isVisible() || m_target->isMinimized() || !windowSystemBlends()) {
         hide();
         return;
     }
     setGeometry(shadowGeometry());
     if (!isVisible()) {
+        // Owners may have replaced the flags (a tool window that ignores
+        // input); without the frameless hint the window manager would give
+        // the shadow a title bar and a frame of its own.
+        const Qt::WindowFlags bare = Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+        if ((windowFlags() & bare) != bare)
+            setWindowFlags(windowFlags() | bare);
         show();
         // Stay just below the target's window.
         if (m_targetWindow && m_targetWindow->isWindow())

@@ -4,6 +4,7 @@
 
 #include "ScopedProgramFolder.h"
 #include "hub/CDataCenter.h"
+#include "shell/ShellResources.h"
 
 #include "transport/CPublicData.h"
 #include "CModalTipDialog.h"
@@ -170,6 +171,28 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    bool m_ok = false;
+};
+
+// The client's whole style as at start: the library's base sheet, then the
+// client's own rules.
+class ScopedClientStyle
+{
+public:
+    ScopedClientStyle()
+    {
+        initShellResources();
+        QFile own(QStringLiteral(":/qss/Resources/qss/TalveroCS.qss"));
+        m_ok = m_base.ok() && own.open(QIODevice::ReadOnly);
+        qApp->setStyleSheet(qApp->styleSheet() + QString::fromUtf8(own.readAll()));
+    }
+    ScopedClientStyle(const ScopedClientStyle &) = delete;
+    ScopedClientStyle &operator=(const ScopedClientStyle &) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    ScopedBaseStyle m_base;
     bool m_ok = false;
 };
 

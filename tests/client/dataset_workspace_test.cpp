@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -119,6 +120,17 @@ TEST_F(DataSetWorkspace, CreationKindsAndAddingTitlesFollowTheModelKind)
     m_workspace->slotAddDataTipsBtnClicked(id);
     EXPECT_EQ(utf8("添加分类标签"), titles().last());
     EXPECT_EQ(23, page<CDataSetCreateWithPicPackge>()->dataSetKind());
+
+    // The list's "上传视频" adds videos to a behaviour data set, not tags; with
+    // no clipping tool's address configured the hint offers no empty link.
+    open(APPLICATION_VIDEO_BEHAVIOR);
+    m_workspace->slotAddDataTipsBtnClicked(id);
+    EXPECT_EQ(utf8("上传视频"), titles().last());
+    EXPECT_EQ(29, page<CDataSetCreateWithPicPackge>()->dataSetKind());
+    auto *hint = page<CDataSetCreateWithPicPackge>()->findChild<QLabel *>(QStringLiteral("label_4"));
+    ASSERT_NE(nullptr, hint);
+    EXPECT_TRUE(hint->text().contains(utf8("视频剪辑工具对原始视频进行截取。")));
+    EXPECT_FALSE(hint->text().contains(utf8("下载地址"))) << hint->text().toStdString();
 }
 
 // Only the list is built with the workspace; a route builds its page whole

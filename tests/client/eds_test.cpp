@@ -158,6 +158,8 @@ TEST_F(EdsWindow, IntroductionShowsOnceAVisitAndKindsStoreTheirApplicationType)
     CEDSIntroductionDlg *intro = window()->introductionDialog();
     ASSERT_NE(nullptr, intro);
     EXPECT_TRUE(intro->isVisible());
+    // The task bar and the window list show its title: the user's words, not the class.
+    EXPECT_EQ(utf8("企业数据服务介绍"), intro->windowTitle());
     EXPECT_EQ(1, CDataCenter::instance()->getApplicationType());
     intro->okButton()->click();
     EXPECT_FALSE(intro->isVisible());

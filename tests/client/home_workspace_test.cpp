@@ -65,6 +65,24 @@ TEST(NavigationBar, ATooLongTitleIsElidedWithTheFullTitleAsTip)
     EXPECT_EQ(longTitle, label->toolTip());
 }
 
+// The title bar's links show their whole text in the client's fonts.
+TEST(WorkspaceTitle, HelpLinksShowTheirWholeText)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    ScopedClientState state;
+    TalveroCS workspace;
+    workspace.resize(1280, 800);
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    for (const char *name : {"helpLinkButton", "NormalQuestionLinkButton"}) {
+        auto *link = workspace.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(nullptr, link) << name;
+        EXPECT_GE(link->width(), link->sizeHint().width()) << name;
+        EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text())) << name;
+    }
+}
+
 class Workspace : public ::testing::Test
 {
 protected:

@@ -19,10 +19,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMap>
+#include <QMovie>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,5 +100,74 @@ TEST(ClientResources, EveryPathTheClientNamesLoads)
         QImageReader reader(path);
         EXPECT_FALSE(reader.read().isNull())
             << path.toStdString() << " named at " << where << ": " << reader.errorString().toStdString();
+    }
+}
+
+namespace {
+
+// What a picture puts on screen: the share of its pixels that show ink
+// (coloured or dark, on white) and how many distinct opaque colours it has.
+struct Ink
+{
+    double share = 0;
+    int colours = 0;
+};
+
+Ink inkOf(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int ink = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+            if (pixel.alpha() < 128)
+                continue;
+            colours.insert(qRgb(pixel.red() & 0xE0, pixel.green() & 0xE0, pixel.blue() & 0xE0));
+            if (pixel.hsvSaturation() > 60 || qGray(pixel.rgb()) < 160)
+                ++ink;
+        }
+    }
+    return {double(ink) / std::max(1, image.width() * image.height()), int(colours.size())};
+}
+
+// The last frame of an animation, as a card shows it while still.
+QImage lastFrame(const QString &path)
+{
+    QMovie movie(path);
+    movie.setCacheMode(QMovie::CacheAll);
+    if (movie.frameCount() < 1 || !movie.jumpToFrame(movie.frameCount() - 1))
+        return QImage();
+    return movie.currentImage();
+}
+
+}  // namespace
+
+// Pictures that stand for something draw it: a lock, the empty tag list, a
+// video card; not a bare square or a flat patch of one colour.
+TEST(ClientResources, PicturesDrawWhatTheyStandFor)
+{
+    initTagResources();
+    const QString videos = QStringLiteral(TALVERO_SOURCE_DIR "/client/LOGINVIDEO/");
+    const struct
+    {
+        QString path;
+        bool animation;
+        double minShare;
+    } cases[] = {
+        {QStringLiteral(":/picture/Resources/picture/ico_clock.png"), false, 0.15},
+        {QStringLiteral(":/picture/Resources/picture/ico_clock_gary.png"), false, 0.15},
+        {QStringLiteral(":/picture/Resources/picture/ico_unclock.png"), false, 0.15},
+        {QStringLiteral(":/picture/Resources/picture/ico_unclock_gary.png"), false, 0.15},
+        {QStringLiteral(":/picture/Resources/picture/default_tag.png"), false, 0.03},
+        {videos + QStringLiteral("videoClassfication.gif"), true, 0.3},
+        {videos + QStringLiteral("videoBehavior.gif"), true, 0.3},
+    };
+    for (const auto &c : cases) {
+        const QImage picture = c.animation ? lastFrame(c.path) : QImage(c.path);
+        ASSERT_FALSE(picture.isNull()) << c.path.toStdString();
+        const Ink ink = inkOf(picture);
+        EXPECT_GE(ink.share, c.minShare) << c.path.toStdString();
+        EXPECT_GE(ink.colours, 2) << c.path.toStdString();
     }
 }

@@ -16,6 +16,8 @@
 #include "CCheckBox.h"
 #include "QtWait.h"
 
+#include <QTest>
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -168,6 +170,46 @@ TEST_F(LargeViewer, DarkControlsShowTheirTextArrowsAndWholeThumbnails)
     ASSERT_NE(nullptr, view);
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+}
+
+// A picture of another shape than the panel leaves bands around it: they are
+// as dark as the viewer, not white.
+TEST_F(LargeViewer, BandsAroundAPictureStayDark)
+{
+    QImage wide(1600, 200, QImage::Format_RGB32);
+    wide.fill(QColor(40, 90, 120));
+    ASSERT_TRUE(wide.save(QString::fromStdString(m_pictures[0].localPath)));
+    open(APPLICATION_DETECTION);
+    QApplication::processEvents();
+    CShowPictureWidget *display = m_viewer.display();
+    const QImage shot = display->grab().toImage();
+    ASSERT_GT(shot.height(), 100);
+    const Tones band = tonesOf(shot.copy(0, 0, shot.width(), 20));
+    EXPECT_EQ(0.0, band.light);
+    EXPECT_GT(band.dark, 0.95);
+}
+
+// The viewer comes up centred on the client's window, with the wait cursor
+// while its items open, and gives the cursor back afterwards.
+TEST(LargeViewerOpening, OpensCentredOnTheClientUnderTheWaitCursor)
+{
+    ScopedClientState state;
+    QWidget client;
+    client.setGeometry(300, 200, 1000, 700);
+    client.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&client));
+    CPlayVideoWidget viewer;
+    viewer.resize(800, 500);
+    int cursorWhileFilling = -1;
+    viewer.openOver(&client, [&]() {
+        const QCursor *cursor = QApplication::overrideCursor();
+        cursorWhileFilling = cursor ? cursor->shape() : -1;
+    });
+    EXPECT_EQ(Qt::WaitCursor, cursorWhileFilling);
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    EXPECT_TRUE(viewer.isVisible());
+    const QPoint offset = viewer.geometry().center() - client.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
 TEST_F(LargeViewer, LaysOutTheSidePanelByTheDataSetKind)

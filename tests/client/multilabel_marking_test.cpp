@@ -43,6 +43,8 @@
 #include <QStandardItemModel>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -497,6 +499,38 @@ TEST_F(MultiLabelMarking, ThePicturePageOpensAPositionAndFilterTabsReload)
 
 // TALVERO_GRAB=/tmp/shot client_tests --gtest_filter='MultiLabelMarking.ScreenGrab' saves the
 // page with a picture, its tags in the side bar and the tag chooser open.
+// In the data set area of the default 1280 x 800 window the whole page fits:
+// no scrolling hides the strip, and "保存" and "标签管理" show whole.
+TEST_F(MultiLabelMarking, ThePageFitsTheDefaultWindowWithItsActionsVisible)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    const int id = addMultiLabelSet();
+    MutiPicMarkWidget *page = openPage(id);
+    ASSERT_NE(nullptr, page);
+    // The area the default window leaves below its title bars, beside the
+    // navigation bar.
+    m_workspace->resize(1073, 688);
+    fill(page, 3);
+    clienttest::settle();
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    ASSERT_NE(nullptr, scroll);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    const QRect visible = scroll->viewport()->rect();
+    QPushButton *save = page->markPage()->saveButton();
+    const QRect saveArea(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
+    EXPECT_TRUE(visible.contains(saveArea)) << saveArea.y() << "+" << saveArea.height() << " in " << visible.height();
+
+    // Made shorter, the page scrolls; its widest row stays clear of the bar.
+    m_workspace->resize(1073, 420);
+    clienttest::settle();
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    auto *manager = page->findChild<QPushButton *>(QStringLiteral("TagPopManger"));
+    ASSERT_NE(nullptr, manager);
+    const QRect managerArea(manager->mapTo(scroll->viewport(), QPoint(0, 0)), manager->size());
+    EXPECT_LE(managerArea.right(), scroll->viewport()->rect().right());
+}
+
 TEST_F(MultiLabelMarking, ScreenGrab)
 {
     const QString out = QString::fromLocal8Bit(qgetenv("TALVERO_GRAB"));

@@ -11,6 +11,7 @@
 #include "shell/CSingleInstance.h"
 #include "shell/CUpdateVerTips.h"
 #include "shell/VersionInfoPopWidget.h"
+#include "eds/CEDSIntroductionDlg.h"
 
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace starttest {
 namespace {
@@ -215,6 +217,27 @@ TEST_F(StartUpdate, AboutBoxShowsTheVersionAndHandsANewerOneOn)
         EXPECT_EQ(QStringLiteral("当前已为最新版本"), check->text());
         EXPECT_FALSE(check->isEnabled());
         EXPECT_TRUE(m_log->contains("获取客户端版本信息失败"));
+    }
+}
+
+// The client's frameless dialogs draw their own title row: the window
+// manager adds no title bar of its own, after showing as before.
+TEST(FramelessDialogs, KeepTheFramelessHint)
+{
+    clienttest::ScopedClientState state;
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    VersionInfoPopWidget about(&owner);
+    CEDSIntroductionDlg introduction(&owner);
+    for (QDialog *dialog : {static_cast<QDialog *>(&about), static_cast<QDialog *>(&introduction)}) {
+        const std::string name = dialog->metaObject()->className();
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint)) << name;
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog)) << name;
+        ASSERT_NE(nullptr, dialog->windowHandle()) << name;
+        EXPECT_TRUE(dialog->windowHandle()->flags().testFlag(Qt::FramelessWindowHint)) << name;
+        dialog->hide();
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
+#include "CIconTextPushButton.h"
 #include "CPrimaryButton.h"
 #include "TalveroCore.h"
 
@@ -440,6 +441,32 @@ TEST(VideoSideBar, DeletingATagsOnlyBehaviourAnnouncesTheBehaviour)
     EXPECT_EQ(3, behaviours.first().first().toInt());
     EXPECT_EQ(0, tags.count());
     EXPECT_EQ(0, model.rowCount());
+}
+
+// Every tool bar label shows whole in the client's own fonts: each button is
+// as wide as its picture and its text need.
+TEST_F(VideoMarkingPage, ToolBarLabelsShowWhole)
+{
+    const clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    const int id = addVideoSet(1);
+    VideoMarkedWidget *list = openSet(id, 1);
+    ASSERT_NE(nullptr, list);
+    m_workspace->resize(1280, 800);
+    settle();
+    const MarkVideoWidget::Ui &ui = list->ui().showPICWidget->ui();
+    for (QPushButton *button : {static_cast<QPushButton *>(ui.MarkBtn), static_cast<QPushButton *>(ui.MoveBtn),
+                                static_cast<QPushButton *>(ui.RevokeBtn), static_cast<QPushButton *>(ui.EnlargeBtn),
+                                static_cast<QPushButton *>(ui.ShrinkBtn), static_cast<QPushButton *>(ui.ResetBtn),
+                                static_cast<QPushButton *>(ui.shortCutPopBtn),
+                                static_cast<QPushButton *>(ui.ClearMarkBtn)}) {
+        const QString text = button->text();
+        const int picture = button->icon().isNull() ? 0 : button->iconSize().width();
+        const int needed = button->fontMetrics().horizontalAdvance(text) + picture;
+        EXPECT_GE(button->width(), needed) << text.toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << text.toStdString();
+        EXPECT_TRUE(button->isVisible()) << text.toStdString();
+    }
 }
 
 // TALVERO_GRAB names a file prefix: the marking page with two behaviours'

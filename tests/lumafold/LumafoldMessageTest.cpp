@@ -47,6 +47,28 @@ TEST(LumafoldToast, AToastWithAParentHidesAfterItsTimeOutAndCanBeShownAgain)
     EXPECT_EQ(toast->msgText(), QStringLiteral("保存成功"));
 }
 
+// A toast speaks for its owner: when the owner leaves the screen (its area
+// is left), the toast leaves too, before its time-out.
+TEST(LumafoldToast, AToastLeavesWhenItsOwnerIsHidden)
+{
+    QWidget area;
+    auto *owner = new QWidget(&area);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QPointer<Lumafold::CNomalMessage> toast = new Lumafold::CNomalMessage(owner);
+    toast->setMsgText(QStringLiteral("创建成功"));
+    toast->setTimeOut(60000);
+    toast->show();
+    ASSERT_TRUE(toast->isVisible());
+    area.hide();
+    EXPECT_FALSE(toast->isVisible());
+    ASSERT_FALSE(toast.isNull());
+    // Shown again later, it stays for its time.
+    area.show();
+    toast->show();
+    EXPECT_TRUE(toast->isVisible());
+}
+
 TEST(LumafoldToast, AToastWithoutParentFreesItselfAfterItsTimeOut)
 {
     QPointer<Lumafold::CNomalMessage> toast = new Lumafold::CNomalMessage;
@@ -127,6 +149,24 @@ TEST(LumafoldShadow, TheShadowFollowsItsTarget)
     EXPECT_EQ(shadow.size(), QSize(320, 220));
     target.hide();
     EXPECT_FALSE(shadow.isVisible());
+}
+
+// Owners set the flags of a tool window that takes no input; the shadow that
+// shows is still bare, with no title bar or frame from the window manager.
+TEST(LumafoldShadow, OwnersFlagsLeaveTheShadowFrameless)
+{
+    QWidget target;
+    target.setGeometry(100, 100, 200, 150);
+    Lumafold::CShadowWidget shadow;
+    shadow.setWindowFlags(Qt::Tool | Qt::WindowTransparentForInput);
+    shadow.setWidget(&target, 10);
+    shadow.setAutoShow(true);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    ASSERT_TRUE(shadow.isVisible());
+    EXPECT_TRUE(shadow.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(shadow.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_EQ(Qt::Tool, shadow.windowType());
 }
 
 TEST(LumafoldShadow, TheEffectGrowsItsAreaAndDrawsItsColourOutsideTheWidget)

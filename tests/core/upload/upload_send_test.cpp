@@ -14,6 +14,8 @@
 #include "upload/UploadPicProcessMgr.h"
 #include "upload/UploadPicThread.h"
 #include "ReadFile.h"
+#include "Tarnet.h"
+#include "TarnetCapture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -304,6 +306,7 @@ TEST_F(UploadSendTest, AMaterialPackageUnpacksWhileTheCallersEventsGoOn)
     for (int i = 0; i < 3; ++i)
         writePicture(folder() + "material/" + std::to_string(i) + ".jpg", 64, 64);
     zipFolder("material");
+    TarnetCapture log;
     // Ticks on the calling (main) thread: they come only while the unpacking
     // leaves the thread's events going.
     int ticks = 0;
@@ -317,6 +320,12 @@ TEST_F(UploadSendTest, AMaterialPackageUnpacksWhileTheCallersEventsGoOn)
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 3}));
     EXPECT_EQ(m_storage.uploads().size(), 3u);
+    // Each stored picture is a success, logged as information, never as an error.
+    std::vector<int> successLevels;
+    for (const TarnetCapture::Line& line : log.lines())
+        if (line.text.find("素材图片上传成功") != std::string::npos)
+            successLevels.push_back(line.level);
+    EXPECT_EQ(successLevels, std::vector<int>(3, TARNET_INFO)) << log.joined();
 }
 
 // Whoever handles the finish (a user who logs out or closes right after
