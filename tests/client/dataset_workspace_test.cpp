@@ -329,6 +329,8 @@ TEST_F(DataSetWorkspace, UnknownDataSetOrOtherKindsSkipTheSmartMarkCheck)
 TEST_F(DataSetWorkspace, MixedActiveLearningIsFollowedAsTheKindItStarted)
 {
     const int id = addDataSet("mixed", DATASET_BLEND, BIRD_TYPE_BLEND);
+    for (int i = 0; i < 40; ++i)
+        addFile(id, 3);  // active learning starts from 40 marked pictures
     addFile(id, 2);
     open(APPLICATION_BLEND);
     m_workspace->slotsToIntelligentDimensionWidget(id);

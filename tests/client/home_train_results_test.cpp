@@ -43,10 +43,13 @@ protected:
 // them, shows them finished with their two actions.
 TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
 {
-    {
+    // A step far longer than the test holds the trainings at their first
+    // state however slowly the machine runs; a short one then ends them.
+    const auto setStepMs = [this](int ms) {
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
-        FakeContent::of(m_fake.state()).trainingStepMs = 5;
-    }
+        FakeContent::of(m_fake.state()).trainingStepMs = ms;
+    };
+    setStepMs(10 * 60 * 1000);
     _ModelInfo_ model;
     model.modelID = addModel(MODEL_DETECTION, "安全帽检测", 0);
     model.modelType = MODEL_DETECTION;
@@ -74,6 +77,7 @@ TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
     EXPECT_EQ(column(3), (QStringList{utf8("初始化中"), utf8("初始化中")}));
     EXPECT_EQ(column(4), (QStringList{QStringLiteral("--"), QStringLiteral("--")}));
 
+    setStepMs(1);
     const QStringList finished{utf8("训练完成"), utf8("训练完成")};
     TALVERO_WAIT_TRUE((refresh(MODEL_DETECTION), m_popover.slotReadTrainResult(), column(3) == finished), 5000);
     for (int row = 0; row < 2; ++row)
