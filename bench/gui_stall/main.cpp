@@ -10,6 +10,12 @@
 // a gap between two ticks is a stall. Prints the longest stall against the
 // aim and the three longest with what ran in them (the event that took most
 // of its own time, and the step of the script).
+// A timer is not a user: a local event loop that shuts out user input keeps
+// it ticking while keys and clicks wait. So at each tick the bench also hands
+// the focused window a key press the way the window system does (queued as
+// input, not posted), and prints the longest wait from handing it over to
+// its delivery: a thread that stands still shows in the gaps, a thread that
+// runs but holds input back in the waits.
 //
 //   gui_stall [--pictures N] [--latency-ms N]
 
@@ -37,8 +43,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QPainter>
@@ -47,6 +55,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +85,12 @@ public:
     bool notify(QObject *receiver, QEvent *event) override
     {
         const qint64 start = m_clock.nsecsElapsed();
+        // A press reaches the window's shortcut check first, then the window.
+        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && onKeyDelivered) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == kProbeKey)
+                onKeyDelivered(key->nativeScanCode(), start);
+        }
         const qint64 nestedBefore = m_nestedNs;
         m_nestedNs = 0;
         // The receiver may be gone once the event is handled.
@@ -90,6 +106,12 @@ public:
     }
 
     void startClock() { m_clock.start(); }
+    qint64 clockNs() const { return m_clock.nsecsElapsed(); }
+
+    // The key the probe presses (no widget of the client acts on it); its
+    // scan code numbers the press.
+    static const int kProbeKey = Qt::Key_F35;
+    std::function<void(quint32 number, qint64 deliveredNs)> onKeyDelivered;
     // The kinds of event that took most own time since the last call, with
     // their time and count, most first (at most `limit`).
     QString takeTop(int limit)
@@ -162,16 +184,19 @@ struct Stall
     int count = 0;
 };
 
-// The ticking timer and the three longest gaps it saw.
+// The ticking timer and the three longest gaps it saw; the key presses
+// handed over at each tick and the longest wait of one.
 class StallProbe : public QObject
 {
 public:
-    explicit StallProbe(StallApplication *app) : m_app(app)
+    StallProbe(StallApplication *app, std::function<QWindow *()> focused) : m_app(app), m_focused(std::move(focused))
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this]() { tick(); });
+        m_app->onKeyDelivered = [this](quint32 number, qint64 deliveredNs) { keyDelivered(number, deliveredNs); };
     }
+    ~StallProbe() override { m_app->onKeyDelivered = nullptr; }
 
     void start()
     {
@@ -192,6 +217,15 @@ public:
     }
     const std::vector<Stall> &longest() const { return m_longest; }
     int ticks() const { return m_ticks; }
+    // Presses stop at the end of the script; the ones still queued may
+    // then arrive.
+    void stopPressing() { m_pressing = false; }
+    double longestKeyWaitMs() const { return m_longestKeyWaitNs / 1e6; }
+    const QString &longestKeyWaitStep() const { return m_longestKeyWaitStep; }
+    int keysPressed() const { return m_nextKey; }
+    int keysDelivered() const { return m_keysDelivered; }
+    // The longest wait of a press handed over in each step, in the steps' order.
+    const std::vector<std::pair<QString, qint64>> &keyWaitByStep() const { return m_keyWaitByStep; }
 
 private:
     void tick()
@@ -212,9 +246,54 @@ private:
         std::sort(m_longest.begin(), m_longest.end(), [](const Stall &a, const Stall &b) { return a.ms > b.ms; });
         if (m_longest.size() > 3)
             m_longest.resize(3);
+        if (m_pressing)
+            pressKey();
+    }
+
+    // Queued as the window system queues a user's key (shortcut check on
+    // delivery, as a real press): a loop that excludes user input holds it.
+    void pressKey()
+    {
+        QWindow *window = m_focused();
+        if (!window)
+            return;
+        const quint32 number = quint32(m_nextKey++);
+        m_pressedNs.insert(number, {m_app->clockNs(), m_step});
+        QWindowSystemInterface::handleExtendedKeyEvent(window, QEvent::KeyPress, StallApplication::kProbeKey,
+                                                       Qt::NoModifier, number, 0, 0, QString(), false, 1, false);
+        QWindowSystemInterface::handleExtendedKeyEvent(window, QEvent::KeyRelease, StallApplication::kProbeKey,
+                                                       Qt::NoModifier, number, 0, 0, QString(), false, 1, false);
+    }
+
+    void keyDelivered(quint32 number, qint64 deliveredNs)
+    {
+        const auto pressed = m_pressedNs.find(number);
+        if (pressed == m_pressedNs.end())
+            return;  // its shortcut check came first
+        ++m_keysDelivered;
+        const qint64 wait = deliveredNs - pressed.value().first;
+        if (wait > m_longestKeyWaitNs) {
+            m_longestKeyWaitNs = wait;
+            m_longestKeyWaitStep = pressed.value().second;
+        }
+        auto step = std::find_if(m_keyWaitByStep.begin(), m_keyWaitByStep.end(),
+                                 [&pressed](const auto &known) { return known.first == pressed.value().second; });
+        if (step == m_keyWaitByStep.end())
+            m_keyWaitByStep.emplace_back(pressed.value().second, wait);
+        else
+            step->second = std::max(step->second, wait);
+        m_pressedNs.erase(pressed);
     }
 
     StallApplication *m_app;
+    std::function<QWindow *()> m_focused;
+    bool m_pressing = true;
+    int m_nextKey = 0;
+    int m_keysDelivered = 0;
+    QHash<quint32, std::pair<qint64, QString>> m_pressedNs;  // number: handed over, step
+    qint64 m_longestKeyWaitNs = 0;
+    QString m_longestKeyWaitStep;
+    std::vector<std::pair<QString, qint64>> m_keyWaitByStep;
     int m_detail = qEnvironmentVariableIntValue("GUI_STALL_DETAIL");
     QTimer m_timer;
     QElapsedTimer m_since;
@@ -362,15 +441,30 @@ int main(int argc, char *argv[])
     tarnetSetLogFolder((program + QStringLiteral("/log")).toStdString());
 
     app.startClock();
-    StallProbe probe(&app);
     CSingleInstance instance;
     instance.acquire();
     int failed = 0;
     QElapsedTimer whole;
+    QString keyWaitStep;
+    double keyWaitMs = 0;
+    std::vector<Stall> longest;
+    std::vector<std::pair<QString, qint64>> keyWaitByStep;
+    int ticks = 0;
+    int keysPressed = 0;
+    int keysDelivered = 0;
     {
         CClientStartup startup(program, {QStringLiteral("1")}, &instance);
         startup.start();
         CLoginPage *login = startup.loginPage();
+        // The window a user's keys go to: the focused one, else the page
+        // in front.
+        StallProbe probe(&app, [&startup, login]() -> QWindow * {
+            if (QWindow *focused = QGuiApplication::focusWindow())
+                return focused;
+            QWidget *front = startup.homePage() && startup.homePage()->isVisible() ? static_cast<QWidget *>(startup.homePage())
+                                                                                 : login;
+            return front && front->isVisible() ? front->windowHandle() : nullptr;
+        });
         if (!QTest::qWaitForWindowExposed(login, 10000))
             return 1;
         probe.start();
@@ -425,16 +519,27 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the upload did not end within 10 minutes\n");
             failed = 1;
         }
+        probe.stopPressing();
         runFor(1000);
+        keyWaitMs = probe.longestKeyWaitMs();
+        keyWaitStep = probe.longestKeyWaitStep();
+        keysPressed = probe.keysPressed();
+        keysDelivered = probe.keysDelivered();
+        longest = probe.longest();
+        keyWaitByStep = probe.keyWaitByStep();
+        ticks = probe.ticks();
     }
     instance.release();
     fake.stop();
 
-    const std::vector<Stall> &longest = probe.longest();
     const double worst = longest.empty() ? 0 : longest.front().ms;
     std::printf("gui_stall: %d pictures uploaded while paging and opening the picture page, %.1f s, %d ticks of %d ms\n",
-                pictures, whole.nsecsElapsed() / 1e9, probe.ticks(), kTickMs);
+                pictures, whole.nsecsElapsed() / 1e9, ticks, kTickMs);
     std::printf("longest GUI-thread stall: %.1f ms (aim < %.0f ms)\n", worst, kAimMs);
+    std::printf("longest key-press wait: %.1f ms (aim < %.0f ms) during \"%s\"; %d of %d presses delivered\n", keyWaitMs,
+                kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed);
+    for (const auto &step : keyWaitByStep)
+        std::printf("  %7.1f ms: longest key-press wait during \"%s\"\n", step.second / 1e6, qPrintable(step.first));
     for (const Stall &stall : longest)
         std::printf("  %7.1f ms (%.1f ms of GUI-thread CPU) during \"%s\": mostly %s (%d of them, %.1f ms)\n",
                     stall.ms, stall.cpuMs, qPrintable(stall.step),
