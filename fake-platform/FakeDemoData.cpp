@@ -311,54 +311,59 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
         for (const QJsonValue& fileEntry : object.value(QStringLiteral("files")).toArray()) {
             const QJsonObject fileObject = fileEntry.toObject();
             const QString name = fileObject.value(QStringLiteral("media")).toString();
-            FakeFile file;
-            {
-                std::lock_guard<std::mutex> lock(fake.state().mutex);
-                file.id = fake.state().nextId("F");
-            }
-            file.name = QFileInfo(name).fileName().toStdString();
-            file.key = randomKey();
-            file.imgType = fileObject.value(QStringLiteral("imgType")).toInt();
-            const auto label = idsByName.find(fileObject.value(QStringLiteral("label")).toString().toStdString());
-            if (label != idsByName.end())
-                file.labelItemId = label->second;
-            for (const QJsonValue& mark : fileObject.value(QStringLiteral("marks")).toArray())
-                file.marks.append(resolveMark(mark, idsByName));
-            if (!file.marks.isEmpty())
-                file.labelTagId = file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString()
-                                      .toStdString();
-            const bool marked = !file.marks.isEmpty() || !file.labelItemId.empty()
-                                || fileObject.value(QStringLiteral("marked")).toBool();
-            file.isTag = marked ? 3 : 2;
-
-            if (isClipKind(set.dataSetType)) {
-                std::unique_ptr<Clip>& clip = clips[name];
-                if (!clip) {
-                    clip.reset(new Clip);
-                    clip->source = media + QLatin1Char('/') + name;
-                    const QString stem = work + QLatin1Char('/') + QFileInfo(name).completeBaseName();
-                    clip->transcoded = stem + QStringLiteral(".mp4");
-                    clip->stream = stem + QStringLiteral("-stream.mp4");
-                    if (!QFileInfo::exists(clip->source))
-                        return fail(error, "missing medium " + clip->source.toStdString()
-                                               + " (Debian's opencv-doc; bash scripts/setup installs it)");
+            // A training asks for 40 pictures of a label: "copies" lets one
+            // photograph stand for that many files.
+            const int copies = std::max(1, fileObject.value(QStringLiteral("copies")).toInt(1));
+            for (int copy = 0; copy < copies; ++copy) {
+                FakeFile file;
+                {
+                    std::lock_guard<std::mutex> lock(fake.state().mutex);
+                    file.id = fake.state().nextId("F");
                 }
-                file.key = videoKey;
-                // Stored as the MP4 stream it became.
-                file.name = QFileInfo(name).completeBaseName().toStdString() + ".mp4";
-                pictures.push_back(Picture{set.id, file, std::string(), clip.get()});
-                continue;
+                file.name = QFileInfo(name).fileName().toStdString();
+                file.key = randomKey();
+                file.imgType = fileObject.value(QStringLiteral("imgType")).toInt();
+                const auto label = idsByName.find(fileObject.value(QStringLiteral("label")).toString().toStdString());
+                if (label != idsByName.end())
+                    file.labelItemId = label->second;
+                for (const QJsonValue& mark : fileObject.value(QStringLiteral("marks")).toArray())
+                    file.marks.append(resolveMark(mark, idsByName));
+                if (!file.marks.isEmpty())
+                    file.labelTagId = file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString()
+                                          .toStdString();
+                const bool marked = !file.marks.isEmpty() || !file.labelItemId.empty()
+                                    || fileObject.value(QStringLiteral("marked")).toBool();
+                file.isTag = marked ? 3 : 2;
+
+                if (isClipKind(set.dataSetType)) {
+                    std::unique_ptr<Clip>& clip = clips[name];
+                    if (!clip) {
+                        clip.reset(new Clip);
+                        clip->source = media + QLatin1Char('/') + name;
+                        const QString stem = work + QLatin1Char('/') + QFileInfo(name).completeBaseName();
+                        clip->transcoded = stem + QStringLiteral(".mp4");
+                        clip->stream = stem + QStringLiteral("-stream.mp4");
+                        if (!QFileInfo::exists(clip->source))
+                            return fail(error, "missing medium " + clip->source.toStdString()
+                                                   + " (Debian's opencv-doc; bash scripts/setup installs it)");
+                    }
+                    file.key = videoKey;
+                    // Stored as the MP4 stream it became.
+                    file.name = QFileInfo(name).completeBaseName().toStdString() + ".mp4";
+                    pictures.push_back(Picture{set.id, file, std::string(), clip.get()});
+                    continue;
+                }
+                Picture picture{set.id, file, std::string(), nullptr};
+                std::string bytes;
+                std::string mimeType;
+                if (!readMedium(media, name, bytes))
+                    return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
+                                           + " (Debian's opencv-doc; bash scripts/setup installs it)");
+                if (!pictureSize(bytes, picture.file.width, picture.file.height, mimeType))
+                    return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
+                picture.content = FakePictureStore::encipher(bytes, file.key, mimeType);
+                pictures.push_back(std::move(picture));
             }
-            Picture picture{set.id, file, std::string(), nullptr};
-            std::string bytes;
-            std::string mimeType;
-            if (!readMedium(media, name, bytes))
-                return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
-                                       + " (Debian's opencv-doc; bash scripts/setup installs it)");
-            if (!pictureSize(bytes, picture.file.width, picture.file.height, mimeType))
-                return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
-            picture.content = FakePictureStore::encipher(bytes, file.key, mimeType);
-            pictures.push_back(std::move(picture));
         }
     }
 

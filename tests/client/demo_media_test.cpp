@@ -53,7 +53,7 @@ struct DemoSet
 
 // Every workspace of the client and the demo set it shows.
 const DemoSet kDemoSets[] = {
-    {APPLICATION_DETECTION, 0, "水果检测训练集", Opens::Pictures, 8},
+    {APPLICATION_DETECTION, 0, "水果检测训练集", Opens::Pictures, 10},
     {APPLICATION_DETECTION, 1, "水果检测校验集", Opens::Pictures, 3},
     {APPLICATION_DETECTION, 0, "车牌票面检测集", Opens::Pictures, 5},
     {APPLICATION_SINGLE_CLASSIFY, 0, "图像单标签分类集", Opens::Pictures, 9},

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,18 @@ TEST(StartDemo, DemoRecordsReachTheCachesAtLogin)
     ASSERT_EQ(2u, detectionSets.size());
     EXPECT_EQ("车牌票面检测集", detectionSets.front().dataName);
     EXPECT_EQ(5, detectionSets.front().fileNum);
+    // A training asks for 40 pictures of a label: the fruit set has one
+    // label with that many, so that a training can be started from the demo.
+    const auto fruitSet = std::find_if(detectionSets.begin(), detectionSets.end(),
+                                       [](const _DataSetVerInfo_ &set) { return set.dataName == "水果检测训练集"; });
+    ASSERT_NE(detectionSets.end(), fruitSet);
+    EXPECT_EQ(47, fruitSet->fileNum);
+    _DataSetTagInfo_ tags;
+    center->getDataSetTag(*fruitSet, tags, true);
+    const auto trainable = std::find_if(tags.basicTags.begin(), tags.basicTags.end(),
+                                        [](const _BasicTag_ &tag) { return tag.fileNum >= 40; });
+    ASSERT_NE(tags.basicTags.end(), trainable);
+    EXPECT_EQ("苹果", trainable->tagName);
     center->finitCore();
     CPublicData::getInstance()->setToken(std::string());
     storage->stop();
