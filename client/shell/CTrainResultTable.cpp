@@ -128,6 +128,10 @@ void CTrainResultTable::slotReadTrainResult()
         cell->deleteButton()->setText(QString::fromUtf8("导出/发布"));
         const QModelIndex index = m_proxyModel->index(r, 4);
         m_tableView->setIndexWidget(index, cell);
+        // The column is sized for its header; the two actions need more.
+        const int needed = qMax(cell->minimumWidth(), cell->sizeHint().width());
+        if (m_tableView->columnWidth(4) < needed)
+            m_tableView->setColumnWidth(4, needed);
         connect(cell->viewButton(), &QPushButton::clicked, this,
                 [this, r]() { emit signalTableIndexButtonClicked(kVerifyCode, m_proxyModel->index(r, 4)); });
         connect(cell->deleteButton(), &QPushButton::clicked, this,

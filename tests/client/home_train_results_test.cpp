@@ -80,8 +80,13 @@ TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
     setStepMs(1);
     const QStringList finished{utf8("训练完成"), utf8("训练完成")};
     TALVERO_WAIT_TRUE((refresh(MODEL_DETECTION), m_popover.slotReadTrainResult(), column(3) == finished), 5000);
-    for (int row = 0; row < 2; ++row)
-        EXPECT_NE(m_popover.tableView()->indexWidget(m_popover.proxyModel()->index(row, 4)), nullptr) << row;
+    for (int row = 0; row < 2; ++row) {
+        const QWidget *actions = m_popover.tableView()->indexWidget(m_popover.proxyModel()->index(row, 4));
+        ASSERT_NE(actions, nullptr) << row;
+        // "导出/发布" shows whole: the column is as wide as the actions need.
+        EXPECT_GE(m_popover.tableView()->columnWidth(4), qMax(actions->minimumWidth(), actions->sizeHint().width()))
+            << row;
+    }
 }
 
 } // namespace
