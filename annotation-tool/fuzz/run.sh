@@ -15,20 +15,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALVERO_NO_GUI=ON -DTALVERO_BUILD_TESTS=OFF -DTALVERO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target sizerectify_fuzz shapetype_fuzz prevopenpath_fuzz propertypage_fuzz -j3
 
-status=0
-pids=""
-for target in $targets; do
-  corpus="$build/fuzz-corpus/$target"
-  mkdir -p "$corpus"
-  "$build/fuzz-bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/fuzz-$target-" "$corpus" "$here/seeds/$target" >"$build/fuzz-$target.log" 2>&1 &
-  pids="$pids $!"
-done
-for pid in $pids; do
-  wait "$pid" || status=1
-done
-for target in $targets; do
-  echo "== $target: $(grep -E '^stat::number_of_executed_units' "$build/fuzz-$target.log" || true)"
-  grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$build/fuzz-$target.log" || true
-done
-exit $status
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export QT_LOGGING_RULES="*=false"
+# The targets read their input from a file: keep that in memory.
+export TMPDIR=/dev/shm
+exec sh "$root/scripts/fuzz-side-by-side" "$build" "$seconds" "$here/seeds" $targets
