@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStorageInfo>
 #include <QTextCodec>
 
@@ -75,4 +76,9 @@ QString CommonHelper::FromLocal8Bit(const std::string &text)
 std::string CommonHelper::ToLocal8Bit(const QString &text)
 {
     return text.toStdString(); // UTF-8
+}
+
+QString CommonHelper::ReadPathLine(QIODevice &file)
+{
+    return FromLocal8Bit(file.readLine().toStdString()).trimmed();
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QIODevice;
+
 // Stateless helpers of the annotation tool for paths, disk space and the
 // local 8-bit code page. The local code page is UTF-8 here; annotation files
 // made on Windows may hold GBK text, which FromLocal8Bit reads as such.
@@ -31,4 +33,8 @@ public:
     static QString FromLocal8Bit(const std::string &text);
     // Qt text to record text in the local code page (UTF-8).
     static std::string ToLocal8Bit(const QString &text);
+
+    // The next line of a path file such as "prev_open_path.txt", read as
+    // record text without its line end and outer blanks; empty at the end.
+    static QString ReadPathLine(QIODevice &file);
 };

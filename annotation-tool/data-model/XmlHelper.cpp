@@ -1,6 +1,7 @@
 #include "XmlHelper.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 #include <tinyxml.h>
 
@@ -37,6 +38,13 @@ void walkBreadthFirst(TiXmlElement *first, Visit visit)
     }
 }
 
+bool isUtf8(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
 } // namespace
 
 XmlHelper::XmlHelper() = default;
@@ -56,6 +64,12 @@ bool XmlHelper::LoadFile(QString filePath)
     static_cast<void>(whiteSpaceKept);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_document = std::make_unique<TiXmlDocument>();
+    // TinyXML steps a whole UTF-8 sequence at a time, past the end of its
+    // buffer when a file ends inside one: only well-formed UTF-8 reaches it.
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly) || !isUtf8(file.readAll()))
+        return false;
+    file.close();
     return m_document->LoadFile(QFile::encodeName(filePath).constData(), TIXML_ENCODING_UTF8);
 }
 

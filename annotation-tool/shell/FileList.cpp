@@ -115,8 +115,8 @@ void FileList::LoadPrevOpenPath()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     // UTF-8, or GBK in a file left by a Windows-made tool.
-    m_strLastFolder = CommonHelper::FromLocal8Bit(file.readLine().toStdString()).trimmed();
-    m_strLastFile = CommonHelper::FromLocal8Bit(file.readLine().toStdString()).trimmed();
+    m_strLastFolder = CommonHelper::ReadPathLine(file);
+    m_strLastFile = CommonHelper::ReadPathLine(file);
 }
 
 void FileList::SavePrevOpenPath()

@@ -6,6 +6,7 @@
 #include "PlayWindowAccess.h"
 #include "RunEnvironment.h"
 #include "SettingsStore.h"
+#include "ShapeTypeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,15 +169,7 @@ void ToolDlg::ReadShapeType()
 {
     QFile file(RunEnvironment::ProgramFolder() + QStringLiteral("/shape_type.txt"));
     if (file.exists() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QString line = QString::fromUtf8(file.readLine());
-        const int lineEnd = line.lastIndexOf(QLatin1Char('\n'));
-        if (lineEnd >= 0)
-            line.truncate(lineEnd);
-        // A file written on Windows ends its line with "\r\n".
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (!line.isEmpty())
-            m_nShapeType = DecimalOrZero(line);
+        m_nShapeType = ShapeTypeFromFirstLine(file.readLine(), m_nShapeType);
         file.close();
     }
     m_pRectangleBtn->setVisible(m_nShapeType == 0);

@@ -27,20 +27,4 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0:malloc
 export QT_LOGGING_RULES="*=false"
 # The mark-file targets also read their input from a file: keep that in memory.
 export TMPDIR=/dev/shm
-status=0
-pids=""
-for target in reply markfile markparse picture; do
-  corpus="$build/fuzz-corpus/$target"
-  mkdir -p "$corpus"
-  "$build/fuzz-bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/fuzz-$target-" "$corpus" "$here/seeds/$target" >"$build/fuzz-$target.log" 2>&1 &
-  pids="$pids $!"
-done
-for pid in $pids; do
-  wait "$pid" || status=1
-done
-for target in reply markfile markparse picture; do
-  echo "== $target: $(grep -E '^stat::number_of_executed_units' "$build/fuzz-$target.log" || true)"
-  grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$build/fuzz-$target.log" || true
-done
-exit $status
+exec sh "$root/scripts/fuzz-side-by-side" "$build" "$seconds" "$here/seeds" reply markfile markparse picture

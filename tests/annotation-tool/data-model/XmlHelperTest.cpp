@@ -100,6 +100,10 @@ TEST_F(XmlHelperFiles, BadFilesGiveFalseAndQueriesFindNothingWithoutADocument)
     EXPECT_FALSE(helper.LoadFile(write("broken.xml", "<Root><Open></Root>")));
     EXPECT_FALSE(helper.LoadFile(write("truncated.xml", kAlgorithmEvent.left(kAlgorithmEvent.size() / 2))));
     EXPECT_FALSE(helper.LoadFile(m_dir.filePath(QStringLiteral("missing.xml"))));
+    // Not UTF-8: bytes that begin no character, and a file that ends inside
+    // a character (the parser once read past its buffer on that one).
+    EXPECT_FALSE(helper.LoadFile(write("not-utf8.xml", "<Root>\xff\xfe</Root>")));
+    EXPECT_FALSE(helper.LoadFile(write("ends-in-character.xml", "<Root><Page Name=\"\xe8\n")));
 }
 
 TEST_F(XmlHelperFiles, ALaterLoadReplacesTheDocumentAndRecordsKeepTheirValues)
