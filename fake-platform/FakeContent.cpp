@@ -67,6 +67,20 @@ bool FakeContent::removeNode(std::vector<FakeTagNode>& nodes, const std::string&
     return false;
 }
 
+bool fakeFileCarries(const FakeFile& file, const std::string& id)
+{
+    if (file.labelItemId == id || file.labelTagId == id)
+        return true;
+    for (const QJsonValue& mark : file.marks) {
+        const QJsonObject object = mark.toObject();
+        for (const char* key : {"labelTagId", "labelTagSetId", "labelTagItemId"}) {
+            if (object.value(QLatin1String(key)).toString().toStdString() == id)
+                return true;
+        }
+    }
+    return false;
+}
+
 QJsonObject fakeNodeJson(const FakeTagNode& node, bool sceneSet)
 {
     QJsonObject object;

@@ -126,6 +126,10 @@ public:
     std::string objectUrl(const std::string& key) const;
 };
 
+// Whether the file carries the label, tag set or tag item `id`: as its
+// classification or in one of its marks.
+bool fakeFileCarries(const FakeFile& file, const std::string& id);
+
 // A tag node as the statistics replies give it (children nested). Only the
 // scene sets of an image-comparison data set carry their marked, foreground
 // and background counts.

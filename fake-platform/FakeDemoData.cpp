@@ -144,31 +144,20 @@ QJsonValue resolveMark(const QJsonValue& mark, const std::map<std::string, std::
     return object;
 }
 
-bool fileUses(const FakeFile& file, const std::string& id)
-{
-    if (file.labelItemId == id || file.labelTagId == id)
-        return true;
-    for (const QJsonValue& mark : file.marks) {
-        const QJsonObject object = mark.toObject();
-        for (const char* key : {"labelTagId", "labelTagSetId", "labelTagItemId"}) {
-            if (object.value(QLatin1String(key)).toString().toStdString() == id)
-                return true;
-        }
-    }
-    return false;
-}
-
 bool fileMarked(const FakeFile& file)
 {
     return file.isTag == 3 && (!file.marks.isEmpty() || !file.labelItemId.empty());
 }
 
+// Lays out every count the lists give, the scene sets' foreground and
+// background too; the label routes recount only pictures and marked pictures
+// on each request (recount in FakeLabelRoutes.cpp), keeping what tests set.
 void countNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
 {
     for (FakeTagNode& node : nodes) {
         node.fileNum = node.labelImgNum = node.fgImgNum = node.bgImgNum = 0;
         for (const FakeFile& file : files) {
-            if (!fileUses(file, node.id))
+            if (!fakeFileCarries(file, node.id))
                 continue;
             ++node.fileNum;
             node.labelImgNum += fileMarked(file) ? 1 : 0;

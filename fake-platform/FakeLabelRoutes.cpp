@@ -23,20 +23,6 @@ FakeDataSetContent* contentOf(FakeState& state, int dataSetId)
     return &FakeContent::of(state).dataSets[dataSetId];
 }
 
-bool carries(const FakeFile& file, const std::string& id)
-{
-    if (file.labelItemId == id || file.labelTagId == id)
-        return true;
-    for (const QJsonValue& mark : file.marks) {
-        const QJsonObject object = mark.toObject();
-        for (const char* key : {"labelTagId", "labelTagSetId", "labelTagItemId"}) {
-            if (object.value(QLatin1String(key)).toString().toStdString() == id)
-                return true;
-        }
-    }
-    return false;
-}
-
 // A data set that holds files counts its labels' pictures from them, as the
 // platform does, so that what a user uploads and marks shows in the counts
 // that training asks for. Sets made by tests without files keep the counts
@@ -49,7 +35,7 @@ void recount(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files
         node.fileNum = 0;
         node.labelImgNum = 0;
         for (const FakeFile& file : files) {
-            if (!node.id.empty() && carries(file, node.id)) {
+            if (!node.id.empty() && fakeFileCarries(file, node.id)) {
                 ++node.fileNum;
                 node.labelImgNum += file.isTag == 3 ? 1 : 0;
             }

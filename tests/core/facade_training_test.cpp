@@ -121,7 +121,9 @@ TEST_F(FacadeTrainingTest, ATrainingRunsToItsEndWithAReportForEachTarget)
     {
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
         FakeContent &content = FakeContent::of(m_fake.state());
-        content.trainingStepMs = 5;
+        // Held at its first state until the test has looked, however slowly
+        // the machine runs; a short step then runs it to its end.
+        content.trainingStepMs = 10 * 60 * 1000;
         FakeDataSetContent &set = content.dataSets[dataSet.dataSetID];
         for (const char *name : {"helmet", "head"}) {
             FakeTagNode label;
@@ -150,6 +152,10 @@ TEST_F(FacadeTrainingTest, ATrainingRunsToItsEndWithAReportForEachTarget)
         EXPECT_EQ(record.trainState, TRAIN_STATE_INIT);
     }
     EXPECT_EQ(platforms, (std::set<int>{1, 3}));
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).trainingStepMs = 5;
+    }
 
     // Each version's states only move forward, and end finished.
     std::map<long, std::vector<int>> seen;
