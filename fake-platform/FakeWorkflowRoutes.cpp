@@ -288,19 +288,15 @@ FakeReply settleAutoMarkResults(const FakeRequest& request, FakeState& state)
 
 FakeReply qualityResult(const FakeRequest& request, FakeState& state)
 {
-    if (!request.hasField("dataSetId"))
-        return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const int dataSetId = intField(request, "dataSetId");
-    if (!state.records.findDataSet(dataSetId))
-        return kNoDataSet;
-    QJsonObject data = FakeContent::of(state).dataSets[dataSetId].quality;
-    if (data.isEmpty()) {
-        data.insert(QStringLiteral("status"), 0);
-        data.insert(QStringLiteral("msg"), QStringLiteral("未进行图像诊断"));
-        data.insert(QStringLiteral("result"), QString());
-    }
-    return FakeReply::ok(data);
+    return onDataSet(request, state, [&](int dataSetId) {
+        QJsonObject data = FakeContent::of(state).dataSets[dataSetId].quality;
+        if (data.isEmpty()) {
+            data.insert(QStringLiteral("status"), 0);
+            data.insert(QStringLiteral("msg"), QStringLiteral("未进行图像诊断"));
+            data.insert(QStringLiteral("result"), QString());
+        }
+        return FakeReply::ok(data);
+    });
 }
 
 FakeReply switchMarkType(const FakeRequest& request, FakeState& state)
@@ -320,34 +316,30 @@ FakeReply switchMarkType(const FakeRequest& request, FakeState& state)
 
 FakeReply markStates(const FakeRequest& request, FakeState& state)
 {
-    if (!request.hasField("dataSetId"))
-        return missingField();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const int dataSetId = intField(request, "dataSetId");
-    if (!state.records.findDataSet(dataSetId))
-        return kNoDataSet;
-    int marked = 0, empty = 0, unmarked = 0, waiting = 0, background = 0, foreground = 0;
-    for (const FakeFile& file : FakeContent::of(state).dataSets[dataSetId].files) {
-        if (file.isTag == 2)
-            ++unmarked;
-        else if (file.isTag == 7)
-            ++waiting;
-        else if (file.marks.isEmpty())
-            ++empty;
-        else
-            ++marked;
-        background += file.imgType == 1 ? 1 : 0;
-        foreground += file.imgType == 2 ? 1 : 0;
-    }
-    QJsonObject data;
-    data.insert(QStringLiteral("labelFileNum"), marked + empty);
-    data.insert(QStringLiteral("validLabelFileNum"), marked);
-    data.insert(QStringLiteral("noTagFileNum"), empty);
-    data.insert(QStringLiteral("noLabelFileNum"), unmarked);
-    data.insert(QStringLiteral("waitConfirmFileNum"), waiting);
-    data.insert(QStringLiteral("bgImgNum"), background);
-    data.insert(QStringLiteral("fgImgNum"), foreground);
-    return FakeReply::ok(data);
+    return onDataSet(request, state, [&](int dataSetId) {
+        int marked = 0, empty = 0, unmarked = 0, waiting = 0, background = 0, foreground = 0;
+        for (const FakeFile& file : FakeContent::of(state).dataSets[dataSetId].files) {
+            if (file.isTag == 2)
+                ++unmarked;
+            else if (file.isTag == 7)
+                ++waiting;
+            else if (file.marks.isEmpty())
+                ++empty;
+            else
+                ++marked;
+            background += file.imgType == 1 ? 1 : 0;
+            foreground += file.imgType == 2 ? 1 : 0;
+        }
+        QJsonObject data;
+        data.insert(QStringLiteral("labelFileNum"), marked + empty);
+        data.insert(QStringLiteral("validLabelFileNum"), marked);
+        data.insert(QStringLiteral("noTagFileNum"), empty);
+        data.insert(QStringLiteral("noLabelFileNum"), unmarked);
+        data.insert(QStringLiteral("waitConfirmFileNum"), waiting);
+        data.insert(QStringLiteral("bgImgNum"), background);
+        data.insert(QStringLiteral("fgImgNum"), foreground);
+        return FakeReply::ok(data);
+    });
 }
 
 FakeReply stopTraining(const FakeRequest& request, FakeState& state)
