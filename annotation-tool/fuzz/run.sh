@@ -1,19 +1,20 @@
 #!/bin/sh
-# Builds the annotation tool's text file readers' fuzz targets with clang in
-# their own build folder and runs them side by side for a while (60 s each
-# unless a number of seconds is given), seeded with the files in seeds/.
+# Builds the fuzz targets of the annotation tool's file readers (and of the
+# player's video reader) with clang in their own build folder and runs them
+# side by side for a while (60 s each unless a number of seconds is given),
+# seeded with the files in seeds/.
 # Usage: annotation-tool/fuzz/run.sh [seconds] [build folder]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 seconds=${1:-60}
 build=${2:-"$root/build-tool-fuzz"}
-targets="sizerectify shapetype prevopenpath propertypage"
+targets="sizerectify shapetype prevopenpath propertypage templatefile videoinput"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTALVERO_FUZZ=ON \
   -DTALVERO_NO_GUI=ON -DTALVERO_BUILD_TESTS=OFF -DTALVERO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target sizerectify_fuzz shapetype_fuzz prevopenpath_fuzz propertypage_fuzz -j3
+cmake --build "$build" --target $(for t in $targets; do printf "%s_fuzz " "$t"; done) -j3
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_LOGGING_RULES="*=false"

@@ -3,51 +3,16 @@
 #include "FileNameEscape.h"
 #include "NonModalMessageBox.h"
 #include "RunEnvironment.h"
+#include "TemplateFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStringList>
 
 namespace {
-
-const char kTemplateGroup[] = "ShapeConfig";
-const char kTemplateCodec[] = "GBK";
-const QString kListSeparator = QStringLiteral(" | ");
-
-// Items joined by " | " with the text's runs of white space made one.
-QString JoinTemplateItems(const QStringList &items)
-{
-    QString text;
-    for (const QString &item : items)
-        text += item + kListSeparator;
-    return text.left(text.lastIndexOf(QLatin1Char('|'))).simplified();
-}
 
 QString TemplateNumber(float value)
 {
     return QString::number(static_cast<double>(value), 'g', 6);
-}
-
-void OpenTemplateSettings(QSettings &settings)
-{
-    settings.setIniCodec(kTemplateCodec);
-    settings.beginGroup(QLatin1String(kTemplateGroup));
-}
-
-// The first INI file below the folder whose "TemplateName" is the name.
-QString FindTemplateFile(const QString &folder, const QString &name)
-{
-    QDirIterator files(folder, {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QSettings settings(path, QSettings::IniFormat);
-        OpenTemplateSettings(settings);
-        if (settings.value(QStringLiteral("TemplateName")).toString() == name)
-            return path;
-    }
-    return QString();
 }
 
 // folder + name + ".ini", or the first free "name(N).ini" from N = 2.
@@ -80,7 +45,7 @@ QString TemplateManager::VertexText(const ShapeTemplate &shapeTemplate)
         for (const TemplatePoint &point : shape.ShapeVertex)
             text += TemplateNumber(point.x) + QLatin1Char(' ') + TemplateNumber(point.y) + QLatin1Char(' ');
         if (!text.isEmpty())
-            text += kListSeparator;
+            text += QStringLiteral(" | ");
     }
     return text.left(text.lastIndexOf(QLatin1Char('|'))).simplified();
 }
@@ -104,29 +69,9 @@ bool TemplateManager::WriteTemplate(int nTemplateIndex, WriteKind kind)
     if (!existing)
         path = NewTemplateFile(folder, shapeTemplate.TemplateName);
 
-    QSettings settings(path, QSettings::IniFormat);
-    OpenTemplateSettings(settings);
     // A file found by its name takes all keys of a template made now: it then
     // describes this template, not the one an earlier run wrote there.
-    if (!existing || kind == WriteKind::AllKeys) {
-        QStringList types;
-        QStringList pages;
-        for (const TemplateShape &shape : shapeTemplate.Shapes) {
-            types << QString::number(shape.ShapeType);
-            pages << shape.PropertyPageName;
-        }
-        settings.setValue(QStringLiteral("TemplateName"), shapeTemplate.TemplateName);
-        settings.setValue(QStringLiteral("TemplateDescript"), shapeTemplate.TemplateDescript);
-        settings.setValue(QStringLiteral("ShapeType"), JoinTemplateItems(types));
-        settings.setValue(QStringLiteral("PropertyPageName"), JoinTemplateItems(pages));
-        if (vertexText.isEmpty())
-            settings.remove(QStringLiteral("ShapeVertex"));
-    }
-    if (!vertexText.isEmpty())
-        settings.setValue(QStringLiteral("ShapeVertex"), vertexText);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError && QFileInfo::exists(path);
+    return WriteTemplateFile(path, shapeTemplate, vertexText, !existing || kind == WriteKind::AllKeys);
 }
 
 bool TemplateManager::AddTemplate(const ShapeTemplate &shapeTemplate)
