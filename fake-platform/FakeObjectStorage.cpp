@@ -51,6 +51,7 @@ public:
     bool notFoundPage = false;  // under `mutex`
     int getStallMs = 0;         // under `mutex`
     std::vector<std::string> ranges;  // under `mutex`
+    int answeredGets = 0;             // under `mutex`
 
     std::mutex stopMutex;
     std::condition_variable stopped;
@@ -217,6 +218,12 @@ std::vector<std::string> FakeObjectStorage::getRanges() const
     return m_impl->ranges;
 }
 
+int FakeObjectStorage::answeredGets() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->answeredGets;
+}
+
 bool FakeObjectStorage::Impl::waitUnlessStopping(int ms)
 {
     std::unique_lock<std::mutex> lock(stopMutex);
@@ -235,6 +242,10 @@ void FakeObjectStorage::Impl::serveObject(const httplib::Request& request, httpl
     }
     if (stallMs > 0 && !waitUnlessStopping(stallMs))
         return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++answeredGets;
+    }
     const std::string key = request.matches.size() > 1 ? std::string(request.matches[1]) : std::string();
     std::string path;
     if (!notFound) {

@@ -84,6 +84,9 @@ public:
     void setGetStallMs(int ms);
     // The "Range" header of every GET so far, in arrival order ("" when none).
     std::vector<std::string> getRanges() const;
+    // How many GETs were answered: those still stalled, or ended by stop()
+    // during their stall, are not.
+    int answeredGets() const;
 
 private:
     class Impl;

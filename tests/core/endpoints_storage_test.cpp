@@ -359,7 +359,8 @@ TEST_F(StorageLowSpeed, StalledHostIsAbandoned)
     std::string reference;
     EXPECT_EQ(-2, m_client->UploadPicAPI("big.jpg", path, policy, reference, "t1"));
     EXPECT_GE(timer.elapsed(), 9000);
-    EXPECT_LT(timer.elapsed(), options.stallMs);  // abandoned before the stall ended
+    // Abandoned while the host still stalled: it never read the form.
+    EXPECT_TRUE(storage.uploads().empty());
     storage.stop();
 }
 

@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -289,13 +288,12 @@ TEST_F(FacadeMarquellTest, FinitEndsThePollerAndTheToolWithoutReport)
     const qint64 pid = process->processId();
     ASSERT_GT(pid, 0);
 
-    QElapsedTimer timer;
-    timer.start();
     m_core->Finit();
-    EXPECT_LT(timer.elapsed(), 60000);  // before the tool's own minute ends
     EXPECT_EQ(m_core->findChild<CAutoMarkProcessThread *>(), nullptr);
     EXPECT_EQ(m_core->findChild<QProcess *>(), nullptr);
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the tool still runs";
+    // The tool was ended within its minute: it writes this file at its end.
+    EXPECT_FALSE(QFile::exists(toolFolder() + QStringLiteral("/prev_open_path.txt")));
     QCoreApplication::processEvents();
     EXPECT_EQ(reported.count(), 0);
     // Without the tool's process object no tool is taken for idle.

@@ -74,6 +74,11 @@ TEST_F(FacadeSessionTest, InitThenFinitLeavesNoThreadRunning)
 TEST_F(FacadeSessionTest, LoginFillsTheResultAndStartsTheModelListRefresh)
 {
     m_core->Init();
+    // A day between two requests: the test ends at all only when shutdown
+    // cuts that wait short (the case's time limit fails it otherwise).
+    auto *refresh = m_core->findChild<CBinLoadThread *>();
+    ASSERT_TRUE(refresh);
+    refresh->setPeriodMs(24 * 60 * 60 * 1000);
     _LoginInfo_ info;
 
     ASSERT_TRUE(logIn("Passw0rd", info)) << info.message;
@@ -92,11 +97,8 @@ TEST_F(FacadeSessionTest, LoginFillsTheResultAndStartsTheModelListRefresh)
     EXPECT_EQ(worker.data(), refreshThread());
     EXPECT_TRUE(worker->isRunning());
 
-    // Shutdown does not sit out the minute between two requests.
-    QElapsedTimer timer;
-    timer.start();
+    // Shutdown does not sit out the day between two requests.
     m_core->Finit();
-    EXPECT_LT(timer.elapsed(), 60000);
     EXPECT_TRUE(worker.isNull());
 }
 

@@ -13,7 +13,6 @@
 #include "ReadFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 
@@ -273,10 +272,9 @@ TEST_F(WorkersPicDownload, FinitDuringStalledDownloadsReturnsAtOnce)
     m_storage->setGetStallMs(60000);
     start(dataSet.dataSetID);
     TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 3, 10000);
-    QElapsedTimer timer;
-    timer.start();
     m_core->Finit();
-    EXPECT_LT(timer.elapsed(), 60000);  // before the stalled transfers would answer
+    // Ended while the host still held every answer back.
+    EXPECT_EQ(m_storage->answeredGets(), 0);
     m_storage->setGetStallMs(0);
 }
 

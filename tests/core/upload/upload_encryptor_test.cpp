@@ -8,12 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -38,6 +39,11 @@ QString script(const QTemporaryDir& folder, const char* body)
     writeAll(path, std::string("#!/bin/sh\n") + body);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+bool endsLine(const std::string& text)
+{
+    return !text.empty() && text.back() == '\n';
 }
 
 } // namespace
@@ -91,17 +97,23 @@ TEST(OutsideProgram, RunsWithItsArgumentsAloneAndBoundsTheWait)
 // program, so an owner that is going away is not held by it.
 TEST(OutsideProgram, AStopFlagEndsTheWaitAndKillsTheProgram)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pidFile = folder.filePath(QStringLiteral("pid"));
+    const QString sleeper = script(folder, "echo $$ > \"$1\"\nexec sleep 30\n");
     std::atomic<bool> stop{false};
-    std::thread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Stops the wait once the program runs (or after a while, to fail).
+    std::thread stopper([&stop, &pidFile] {
+        for (int i = 0; i < 4000 && !endsLine(readFileBytes(pidFile)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stop.store(true);
     });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(COutsideProgram::run(QStringLiteral("sleep"), {QStringLiteral("30")}, 60000, nullptr, &stop),
-              COutsideProgram::TimedOut);
-    EXPECT_LT(clock.elapsed(), 30000);  // killed before its sleep ended
+    // A program that ended its sleep would count as ended, not timed out.
+    EXPECT_EQ(COutsideProgram::run(sleeper, {pidFile}, 60000, nullptr, &stop), COutsideProgram::TimedOut);
     stopper.join();
+    const pid_t pid = std::atoi(readFileBytes(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "the program still runs";
 }
 
 // A program whose output is read (the archive tool): all it writes arrives,
