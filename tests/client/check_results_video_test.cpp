@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -500,18 +501,27 @@ TEST_F(VideoResultPage, ABehaviourResultBeforeTheReencodingIsTimedAgainAfterIt)
 
 TEST_F(VideoResultPage, ClosingThePageStopsAHungReencoding)
 {
-    writeKolvex(m_dir.filePath(QStringLiteral("Kolvex/Kolvex")), m_dir.filePath(QStringLiteral("runs.txt")),
-                "exec sleep 60\n");
+    // The hung program notes its end only if it lives through its minute:
+    // its sleep runs as a child the shell waits for, whose number is kept
+    // so that the test can end it.
+    const QString runs = m_dir.filePath(QStringLiteral("runs.txt"));
+    const QString shell = m_dir.filePath(QStringLiteral("shell.pid"));
+    const QString sleeper = m_dir.filePath(QStringLiteral("sleeper.pid"));
+    writeKolvex(m_dir.filePath(QStringLiteral("Kolvex/Kolvex")), runs,
+                "echo $$ > '" + shell.toUtf8() + "'\nsleep 60 &\necho $! > '" + sleeper.toUtf8()
+                    + "'\nwait $!\necho ended >> '" + runs.toUtf8() + "'\n");
     list(videos(1));
     m_chosen = QStringList{chosenFile("a.mp4"), chosenFile("b.mp4")};
     uploadButton()->click();
-    QTest::qWait(200);
-    // Closed before the hung program's minute is over.
-    QElapsedTimer clock;
-    clock.start();
+    TALVERO_WAIT_TRUE(readBytes(sleeper).endsWith('\n'), 10000);
+    const pid_t shellPid = readBytes(shell).trimmed().toInt();
+    ASSERT_GT(shellPid, 0);
+
     m_page.reset();
-    EXPECT_LT(clock.elapsed(), 60000);
-    EXPECT_EQ(readBytes(m_dir.filePath(QStringLiteral("runs.txt"))).count('\n'), 1);
+    // The page killed the first video's program and started no other.
+    EXPECT_NE(::kill(shellPid, 0), 0) << "the hung program still runs";
+    EXPECT_EQ(readBytes(runs), m_chosen[0].toUtf8() + '\n');
+    ::kill(readBytes(sleeper).trimmed().toInt(), SIGKILL);
 }
 
 TEST_F(VideoResultPage, ClearingAsksAndThenSendsTheUserBack)

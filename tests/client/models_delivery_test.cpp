@@ -33,11 +33,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <mutex>
 
@@ -184,15 +184,24 @@ TEST_F(ModelDelivery, CancellingAnExportLeavesNoPackageAndNoToast)
     m_area->slotSelectedTypeChanged();
     exporter()->modelBox()->setCurrentIndex(0);
     m_storage->setGetStallMs(60000);
-    whenDialogNamed(QStringLiteral("CExportModelWaitDlg"), [](QDialog *dialog) {
-        static_cast<CExportModelWaitDlg *>(dialog)->cancelButton()->click();
+    FakeObjectStorage *storage = m_storage.get();
+    whenDialogNamed(QStringLiteral("CExportModelWaitDlg"), [storage](QDialog *dialog) {
+        // Cancelled once the transfer waits on the stalled host.
+        Lumafold::CPushButton *cancel = static_cast<CExportModelWaitDlg *>(dialog)->cancelButton();
+        auto *poll = new QTimer(cancel);
+        QObject::connect(poll, &QTimer::timeout, cancel, [storage, cancel, poll] {
+            if (storage->getRanges().empty())
+                return;
+            poll->stop();
+            cancel->click();
+        });
+        poll->start(20);
     });
-    // The export returns before the stalled transfer would have answered.
-    QElapsedTimer clock;
-    clock.start();
     exporter()->SlotExport();
-    EXPECT_LT(clock.elapsed(), 60000);
     TALVERO_WAIT_EQ(DownloadModelMgr::getInstance()->isRunning(), false, 5000);
+    // The download ended while the host still held its answer back.
+    EXPECT_FALSE(m_storage->getRanges().empty());
+    EXPECT_EQ(0, m_storage->answeredGets());
     settle();
     EXPECT_EQ(nullptr, lastWaitDialog());
     EXPECT_TRUE(targetFiles().isEmpty());
