@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, as a shape template's INI file, to the tool's
 // reader and writer of those files (a folder the user may edit by hand).
 // Whatever the file holds, looking a template up must find this file or
-// none; and when a template was written into it, reading the file back
+// none; writing a template into it must succeed, and reading the file back
 // must give that template's keys and find the file by the template's name.
 
 #include "TemplateFile.h"
@@ -54,23 +54,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     }
 
-    const QString found = FindTemplateFile(folder, QStringLiteral("gate"));
-    if (!found.isEmpty() && found != path)
-        std::abort();
-
-    const ShapeTemplate gate = Gate();
-    const QString vertex = QStringLiteral("0.1 0.2 | 0.3 0.4");
-    if (WriteTemplateFile(path, gate, vertex, true)) {
-        if (ValueIn(path, "TemplateName") != gate.TemplateName || ValueIn(path, "TemplateDescript") != gate.TemplateDescript
-            || ValueIn(path, "ShapeType") != QStringLiteral("1 | 8")
-            || ValueIn(path, "PropertyPageName") != QStringLiteral("Person | Head")
-            || ValueIn(path, "ShapeVertex") != vertex || FindTemplateFile(folder, gate.TemplateName) != path)
-            std::abort();
-        const QString moved = QStringLiteral("0.5 0.6 | 0.7 0.8");
-        if (!WriteTemplateFile(path, gate, moved, false) || ValueIn(path, "ShapeVertex") != moved
-            || ValueIn(path, "TemplateName") != gate.TemplateName)
+    if (size % 2 == 0) {
+        // Half the runs look the file up first, half write it first: the
+        // reader keeps what it read of a file in a cache.
+        const QString found = FindTemplateFile(folder, QStringLiteral("gate"));
+        if (!found.isEmpty() && found != path)
             std::abort();
     }
+
+    // The file can always be written: whatever it held, writing succeeds.
+    const ShapeTemplate gate = Gate();
+    const QString vertex = QStringLiteral("0.1 0.2 | 0.3 0.4");
+    if (!WriteTemplateFile(path, gate, vertex, true) || ValueIn(path, "TemplateName") != gate.TemplateName
+        || ValueIn(path, "TemplateDescript") != gate.TemplateDescript
+        || ValueIn(path, "ShapeType") != QStringLiteral("1 | 8")
+        || ValueIn(path, "PropertyPageName") != QStringLiteral("Person | Head") || ValueIn(path, "ShapeVertex") != vertex
+        || FindTemplateFile(folder, gate.TemplateName) != path)
+        std::abort();
+    const QString moved = QStringLiteral("0.5 0.6 | 0.7 0.8");
+    if (!WriteTemplateFile(path, gate, moved, false) || ValueIn(path, "ShapeVertex") != moved
+        || ValueIn(path, "TemplateName") != gate.TemplateName)
+        std::abort();
     QFile::remove(path);
     return 0;
 }

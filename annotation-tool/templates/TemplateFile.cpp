@@ -67,5 +67,8 @@ bool WriteTemplateFile(const QString &path, const ShapeTemplate &shapeTemplate, 
         settings.setValue(QStringLiteral("ShapeVertex"), vertexText);
     settings.endGroup();
     settings.sync();
-    return settings.status() == QSettings::NoError && QFileInfo::exists(path);
+    // A line the reader could not make sense of (a hand edit) leaves a
+    // FormatError behind, yet the file is written all the same, without it:
+    // only a failed write makes this one not written.
+    return settings.status() != QSettings::AccessError && QFileInfo::exists(path);
 }

@@ -1,5 +1,6 @@
 #include "ConfigFolder.h"
 #include "NoticeProbe.h"
+#include "TemplateFile.h"
 #include "TemplateHelper.h"
 #include "TemplateManager.h"
 
@@ -142,6 +143,34 @@ TEST(TemplateStore, AClashingFileNameGetsANumberAndALaterRunFindsTheFileByItsNam
     EXPECT_EQ(ValueIn(second, "ShapeVertex"), QStringLiteral("0.25 0.5"));
     EXPECT_EQ(ValueIn(second, "TemplateDescript"), QStringLiteral("新闸机"));
     EXPECT_TRUE(store->IsTemplateVertexComplete(index));
+}
+
+// A file kept by hand: a template is written into it whatever the reader
+// made of its other lines (a line it cannot read is dropped from the file,
+// which is no failed write), and is found there by its name.
+TEST(TemplateFile, ATemplateIsWrittenIntoAHandKeptFile)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray text;
+    };
+    const Row rows[] = {
+        {"other keys and groups", "; kept by hand\n[General]\nx=1\n[ShapeConfig]\nTemplateName=old\nOwn=1\n"},
+        {"a line without a key", "[ShapeConfig]\nTemplateName=old\nstray words\n"},
+        {"an unclosed group", "[ShapeConfig]\nTemplateName=old\n[broken\n"},
+    };
+    const QString vertex = QStringLiteral("0.1 0.2 | 0.3 0.4");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigFolder config;
+        config.Write(QStringLiteral("Config/ShapeTemplate/hand.ini"), row.text);
+        const QString path = Folder(config) + "hand.ini";
+        EXPECT_TRUE(WriteTemplateFile(path, GateTemplate(), vertex, true));
+        EXPECT_EQ(ValueIn(path, "TemplateDescript"), QStringLiteral("闸机"));
+        EXPECT_EQ(ValueIn(path, "ShapeVertex"), vertex);
+        EXPECT_EQ(FindTemplateFile(Folder(config), QStringLiteral("gate")), path);
+    }
 }
 
 TEST(TemplateStore, ANameWithPathPartsStaysInTheFolderAndKeepsItsText)
