@@ -56,6 +56,16 @@ void CTrainRecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         paintLink(painter, option.rect, index);
 }
 
+QSize CTrainRecordDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = Lumafold::CItemViewDelegate::sizeHint(option, index);
+    if (index.data(WaitingRole).toBool())
+        size.setHeight(std::max(size.height(), kWaitingHolderHeight));
+    else if (!index.data(LinkTextRole).toString().isEmpty())
+        size.setHeight(std::max(size.height(), kLinkButtonHeight));
+    return size;
+}
+
 QRect CTrainRecordDelegate::linkRect(const QModelIndex &index) const
 {
     if (!index.isValid() || index.data(LinkTextRole).toString().isEmpty())

@@ -39,6 +39,8 @@ public:
     ~CTrainRecordDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A waiting cell keeps the room its animation had: its row is as tall.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // Where the link of the cell lies in the viewport; empty without one.
     QRect linkRect(const QModelIndex &index) const;

@@ -168,6 +168,8 @@ TEST_F(TrainingRecords, StatesTimesAndTheFailureTip)
               QVariantList({cell(table, 0, CTrainModelTableView::ColumnTaskId, CTrainRecordDelegate::WaitingRole).toBool(),
                             cell(table, 1, CTrainModelTableView::ColumnTaskId, CTrainRecordDelegate::WaitingRole).toBool(),
                             cell(table, 2, CTrainModelTableView::ColumnTaskId, CTrainRecordDelegate::WaitingRole).toBool()}));
+    // The waiting row keeps the height the animation had.
+    EXPECT_GE(named<QAbstractItemView>(table, "m_ModelTableView")->sizeHintForRow(1), 36);
     // No widget per cell: the page is painted.
     for (int i = 0; i < count; ++i) {
         for (int c = 0; c < CTrainModelTableView::ColumnCount; ++c)
