@@ -240,6 +240,7 @@ void FakePlatform::clearRequests()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
+    m_maxInFlight = m_inFlight.load();
 }
 
 bool FakePlatform::writeClientConfig(const std::string& programFolder) const
@@ -322,6 +323,19 @@ bool FakePlatform::sleepUnlessStopped(int delayMs)
 
 void FakePlatform::handle(const httplib::Request& httpRequest, httplib::Response& response, bool https)
 {
+    // Held from arrival until the answer is made, latency included.
+    struct InFlight
+    {
+        std::atomic<int>& count;
+        explicit InFlight(std::atomic<int>& counter, std::atomic<int>& most) : count(counter)
+        {
+            const int now = ++count;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+        }
+        ~InFlight() { --count; }
+    } inFlight(m_inFlight, m_maxInFlight);
     FakeRequest request;
     request.method = httpRequest.method;
     request.path = httpRequest.path;

@@ -115,6 +115,8 @@ public:
     std::vector<FakeRequest> requestsTo(const std::string& route) const;
     int countTo(const std::string& route) const;
     void clearRequests();
+    // The most requests the fake held at once since the last clearRequests().
+    int maxInFlight() const { return m_maxInFlight; }
 
     // ---- Helpers for tests ----------------------------------------------------------------
     // Writes "<programFolder>/VAVare.dll" pointing the core at this fake
@@ -158,6 +160,8 @@ private:
     int m_httpsPort = 0;
     std::atomic<int> m_poolsReady{0};
     std::atomic<int> m_latencyMs{0};
+    std::atomic<int> m_inFlight{0};
+    std::atomic<int> m_maxInFlight{0};
 
     mutable std::mutex m_mutex;  // routes, scripts, records
     std::map<std::tuple<std::string, FakeGateway, std::string>, Route> m_routes;

@@ -9,7 +9,8 @@
 //     answered after the round trip given (40 ms by default), each login
 //     split into the core's part (login and cache refresh, until the login
 //     page reports success) and the window's part (building and showing the
-//     home window); the requests the login made are counted.
+//     home window); the requests the login made are counted, and the most
+//     of them the fake held at once.
 // Each login run starts a fresh client on a fresh program folder, with the
 // client's default "RefreshConcurrency" unless --concurrency sets one.
 #include "CIniProfile.h"
@@ -62,11 +63,15 @@ void fillFake(FakePlatform &fake)
     fake.state().records.addLoginLoad(500, 5, 2000);
 }
 
-// Requests of a login that wait for each other: challenge code, verify code,
-// login, migration, a list's first page, its further pages, the versions of
-// its models.
-const int kDependentRounds = 7;
-const int kAimAtLatencyMs = 1500;
+// Requests of a login that wait for each other: challenge and verify code
+// (side by side), login, migration, a list's first page, its further pages,
+// the versions of its models.
+const int kDependentRounds = 6;
+// The login's own requests (challenge, verify code, login, migration), of
+// which the last three wait for each other in turn.
+const int kLoginRequests = 4;
+const int kLoginRounds = 3;
+const int kAimAtLatencyMs = 800;
 
 struct Stats
 {
@@ -138,6 +143,7 @@ int main(int argc, char *argv[])
     {
         std::vector<double> totalMs, coreMs, windowMs;
         int requests = 0;
+        int maxInFlight = 0;
     };
     // One login: click -> the login page reports success -> home window shown.
     auto login = [&](Login &result, bool first) -> bool {
@@ -189,6 +195,7 @@ int main(int argc, char *argv[])
             result.coreMs.push_back(coreMs);
             result.windowMs.push_back(totalMs - coreMs);
             result.requests = static_cast<int>(fake.requests().size());
+            result.maxInFlight = std::max(result.maxInFlight, fake.maxInFlight());
         }
         instance.release();
         QDir::setCurrent(previousFolder);
@@ -210,20 +217,28 @@ int main(int argc, char *argv[])
     fake.stop();
 
     std::printf("process start -> login page shown: %.1f ms\n", startToLoginMs);
-    std::printf("refresh concurrency: %d\n", concurrency > 0 ? concurrency : CPublicData::kDefaultRefreshConcurrency);
+    const int bound = concurrency > 0 ? concurrency : CPublicData::kDefaultRefreshConcurrency;
+    std::printf("refresh concurrency: %d\n", bound);
     for (size_t l = 0; l < latencies.size(); ++l) {
         const Stats total = stats(results[l].totalMs);
         const Stats core = stats(results[l].coreMs);
         const Stats window = stats(results[l].windowMs);
         std::printf("\"登录\" -> home window (500 models x 5 versions, 2,000 data sets), %d ms round trip, %d runs: "
-                    "median %.1f ms (min %.1f, max %.1f), %d requests per login\n",
-                    latencies[l], runs, total.median, total.min, total.max, results[l].requests);
+                    "median %.1f ms (min %.1f, max %.1f), %d requests per login, at most %d in flight\n",
+                    latencies[l], runs, total.median, total.min, total.max, results[l].requests,
+                    results[l].maxInFlight);
         std::printf("    of which login and cache refresh (core) median %.1f ms, building and showing the home window "
                     "median %.1f ms\n",
                     core.median, window.median);
-        if (latencies[l] > 0)
-            std::printf("    the %d dependent round trips alone take %d ms; aim < %d ms\n", kDependentRounds,
-                        kDependentRounds * latencies[l], kAimAtLatencyMs);
+        if (latencies[l] > 0) {
+            // With at most `bound` requests at once, the refresh's requests
+            // need that many rounds whatever their order.
+            const int refreshRounds = (results[l].requests - kLoginRequests + bound - 1) / bound;
+            std::printf("    the %d dependent round trips alone take %d ms; with at most %d in flight the %d "
+                        "requests take at least %d ms; aim < %d ms\n",
+                        kDependentRounds, kDependentRounds * latencies[l], bound, results[l].requests,
+                        (kLoginRounds + refreshRounds) * latencies[l], kAimAtLatencyMs);
+        }
     }
     return 0;
 }

@@ -6,7 +6,8 @@
 //  2. search: one model's name through "查询";
 //  3. page: a change to another page of all versions;
 //  4. peer: a plain QTableView refilled with the same 40 rows of text.
-// Aim: the load under 300 ms, the search and the page change under 100 ms.
+// Aim: the load under 300 ms, the search and the page change under 100 ms,
+// the page change within 5 x the plain table.
 // --grab FILE saves the records (1920 x 1080).
 #include "../BenchOptions.h"
 #include "hub/CDataCenter.h"
@@ -32,6 +33,8 @@ namespace {
 const int kModels = 500;
 const int kVersionsPerModel = 20;
 const int kPageRows = 40;
+// What a page change may cost beside a plain table refilled with the same texts.
+const double kAimPageToPlain = 5.0;
 
 // aim > 0: our figure and its aim; otherwise it is the peer's.
 void report(const char *name, std::vector<double> times, double aim)
@@ -177,6 +180,10 @@ int main(int argc, char **argv)
         peer.push_back(timer.nsecsElapsed() / 1e6);
     }
     report("plain", peer, 0);
+    std::sort(pages.begin(), pages.end());
+    std::sort(peer.begin(), peer.end());
+    std::printf("page change: %.1f x the plain table (aim <= %.0f x)\n", pages[pages.size() / 2] / peer[peer.size() / 2],
+                kAimPageToPlain);
 
     if (!options.grab.isEmpty())
         table.grab().save(options.grab);

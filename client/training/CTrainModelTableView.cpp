@@ -3,15 +3,13 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
-#include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "training/CApplicationTypeModel.h"
+#include "training/CTrainRecordDelegate.h"
 #include "training/TrainingResources.h"
 #include "ui_CTrainModelTableView.h"
 
 #include "CCheckMenu.h"
 #include "CItemDataRole.h"
-#include "CLabel.h"
-#include "CLinkButton.h"
 #include "CModalTipDialog.h"
 #include "CPartAlertMsg.h"
 #include "LumafoldGlobal.h"
@@ -21,9 +19,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMovie>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -88,6 +84,12 @@ void CTrainModelTableView::initPage()
     m_ui->updateBtn->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/update.svg")));
     m_ui->updateBtn->setIconSize(QSize(16, 16));
     m_ui->m_ModelTableView->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // The waiting animation and the links are painted, not widgets in the cells.
+    m_recordDelegate = new CTrainRecordDelegate(m_ui->m_ModelTableView);
+    for (int column : {ColumnTaskId, ColumnDataSet, ColumnOperation})
+        m_ui->m_ModelTableView->setItemDelegateForColumn(column, m_recordDelegate);
+    connect(m_recordDelegate, &CTrainRecordDelegate::linkClicked, this, &CTrainModelTableView::onLinkClicked);
 
     m_typeModel = new CApplicationTypeModel(this);
 
@@ -352,8 +354,18 @@ void CTrainModelTableView::fillRow(const _ModelVerInfo_ &version)
     const int dataSetId = dataSet.dataSetID;
 
     QList<QStandardItem *> items;
-    items << new QStandardItem(modelName) << new QStandardItem(taskId) << new QStandardItem(typeText);
-    items << new QStandardItem(setName == none ? none : QString());
+    auto *taskItem = new QStandardItem(taskId);
+    // A training without a task id yet waits in its cell.
+    if (taskId.isEmpty())
+        taskItem->setData(true, CTrainRecordDelegate::WaitingRole);
+    items << new QStandardItem(modelName) << taskItem << new QStandardItem(typeText);
+    // The set's name is a link that opens the set.
+    auto *setItem = new QStandardItem(setName == none ? none : QString());
+    if (setName != none) {
+        setItem->setData(setName, CTrainRecordDelegate::LinkTextRole);
+        setItem->setData(dataSetId, DataSetIdRole);
+    }
+    items << setItem;
     items << new QStandardItem(pictures) << new QStandardItem(startTime);
     auto *endItem = new QStandardItem;
     switch (version.trainState) {
@@ -391,47 +403,23 @@ void CTrainModelTableView::fillRow(const _ModelVerInfo_ &version)
     auto *operationItem = new QStandardItem;
     operationItem->setData(version.versionID, VersionIdRole);
     operationItem->setData(version.modelID, ModelIdRole);
+    // A running training can be stopped: "终止训练", drawn as the operation cells' buttons are.
+    if (version.trainState == TRAIN_STATE_INIT || version.trainState == TRAIN_STATE_TRAINING) {
+        operationItem->setData(QStringLiteral("终止训练"), CTrainRecordDelegate::LinkTextRole);
+        operationItem->setData(CTrainRecordDelegate::LinkAsButton, CTrainRecordDelegate::LinkPlacementRole);
+    }
     items << operationItem;
     m_itemModel->appendRow(items);
-    const int row = m_itemModel->rowCount() - 1;
+}
 
-    Lumafold::CTableView *table = m_ui->m_ModelTableView;
-    if (taskId.isEmpty()) {
-        auto *waiting = new QWidget;
-        waiting->setStyleSheet(QStringLiteral("background:transparent;"));
-        waiting->setFixedHeight(36);
-        waiting->setFixedWidth(table->columnWidth(ColumnTaskId));
-        auto *layout = new QHBoxLayout(waiting);
-        layout->setContentsMargins(0, 0, 0, 6);
-        auto *label = new Lumafold::CLabel(waiting);
-        label->setFixedSize(24, 24);
-        auto *movie = new QMovie(QStringLiteral(":/picture/Resources/picture/waiting.gif"), QByteArray(), label);
-        label->setMovie(movie);
-        movie->start();
-        layout->addWidget(label);
-        layout->addStretch();
-        table->setIndexWidget(m_itemModel->index(row, ColumnTaskId), waiting);
+void CTrainModelTableView::onLinkClicked(const QModelIndex &index)
+{
+    if (index.column() == ColumnDataSet) {
+        emit signlShowParticularSet(index.data(DataSetIdRole).toInt(),
+                                    index.data(CTrainRecordDelegate::LinkTextRole).toString());
+    } else if (index.column() == ColumnOperation) {
+        emit signalTableIndexButtonClicked(kStopTrainOperator, index);
     }
-    if (setName != none) {
-        auto *link = new Lumafold::CLinkButton;
-        link->setMode(1);
-        link->setText(setName);
-        link->setStyleSheet(QStringLiteral("Lumafold--CLinkButton{text-align:left;}"));
-        link->setTextAlignment(Qt::AlignLeft);
-        connect(link, &QPushButton::clicked, this, [this, dataSetId, setName] {
-            emit signlShowParticularSet(dataSetId, setName);
-        });
-        table->setIndexWidget(m_itemModel->index(row, ColumnDataSet), link);
-    }
-    auto *operations = new CTableOperatorIndexWidget;
-    operations->setMinimumWidth(128);
-    const bool running = version.trainState == TRAIN_STATE_INIT || version.trainState == TRAIN_STATE_TRAINING;
-    operations->showOperators(false, false, false, false, false, running, false);
-    const QPersistentModelIndex operationIndex(m_itemModel->index(row, ColumnOperation));
-    connect(operations, &CTableOperatorIndexWidget::TableIndexButtonClicked, this, [this, operationIndex](int index) {
-        emit signalTableIndexButtonClicked(index, operationIndex);
-    });
-    table->setIndexWidget(operationIndex, operations);
 }
 
 void CTrainModelTableView::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CApplicationTypeModel;
+class CTrainRecordDelegate;
 class QStandardItemModel;
 
 namespace Lumafold {
@@ -47,6 +48,7 @@ public:
     };
     static constexpr int VersionIdRole = Qt::UserRole + 1001;  // on the operation cell
     static constexpr int ModelIdRole = Qt::UserRole + 1002;
+    static constexpr int DataSetIdRole = Qt::UserRole + 1003;  // on the data set cell
 
     explicit CTrainModelTableView(QWidget *parent = nullptr);
     ~CTrainModelTableView() override;
@@ -86,6 +88,7 @@ private slots:
     void slotsStopItemModelTrain(QModelIndex modelIndex);
     void slotTreeMenu(QPoint pos);
     void copyTableContents(QString qstrContents);
+    void onLinkClicked(const QModelIndex &index);
 
 private:
     void initPage();
@@ -107,4 +110,5 @@ private:
     Lumafold::CPartAlertMsg *m_hintBar = nullptr;
     CApplicationTypeModel *m_typeModel = nullptr;
     QPixmap m_failureIcon;
+    CTrainRecordDelegate *m_recordDelegate = nullptr;
 };

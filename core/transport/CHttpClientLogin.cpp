@@ -3,6 +3,7 @@
 
 #include "CPublicData.h"
 #include "common/CDigest.h"
+#include "common/CEventPumpingWait.h"
 #include "replies/CParseJson.h"
 
 #include "Tarnet.h"
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -225,16 +227,28 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     if (param.privateLogin)
         return LoginPrivatePlateAPI(param, info, hashPassword);
 
+    // The challenge and the verify code need nothing of each other: both go
+    // out at once, which saves the login a round trip. Their answers are
+    // judged in the order they were once asked in, so a refused challenge
+    // speaks first whatever the verify code's answer.
+    int verifyCode = 0;
+    QString verifyMessage;
+    std::string verifyCodeId;
+    int verifyResult = 0;
+    std::thread verify([this, &param, &verifyCode, &verifyMessage, &verifyCodeId, &verifyResult] {
+        verifyResult = GetLoginVerifyCodeAPI(param.account, verifyCode, verifyMessage, verifyCodeId);
+    });
     int code = 0;
     QString message;
     _ChallengeCode_ challenge;
-    if (GetChallengeCodeAPI(param.account, code, message, challenge) != 0) {
+    const int challengeResult = GetChallengeCodeAPI(param.account, code, message, challenge);
+    CEventPumpingWait::run([&verify] { verify.join(); });
+    if (challengeResult != 0) {
         parseLoginErrorCodeAPI(code, message, info);
         return -2;
     }
-    std::string verifyCodeId;
-    if (GetLoginVerifyCodeAPI(param.account, code, message, verifyCodeId) != 0) {
-        parseLoginErrorCodeAPI(code, message, info);
+    if (verifyResult != 0) {
+        parseLoginErrorCodeAPI(verifyCode, verifyMessage, info);
         return -2;
     }
 

@@ -28,17 +28,20 @@ void newestFirst(std::vector<T>& list)
     std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.createTime > b.createTime; });
 }
 
-// The pages of one list, each filled by its own request.
+// The pages of one list, each filled by its own request; the per-entry
+// requests of a page's entries (their version lists) report into entryFailed.
 template <typename T>
 struct PagedList
 {
     std::vector<std::vector<T>> pages;
     std::vector<char> failed;
+    std::vector<std::vector<char>> entryFailed;
 
     void resize(int count)
     {
         pages.resize(static_cast<size_t>(std::max(count, 1)));
         failed.resize(pages.size(), 0);
+        entryFailed.resize(pages.size());
     }
     bool anyFailed() const { return std::find(failed.begin(), failed.end(), 1) != failed.end(); }
     void appendTo(std::vector<T>& list) const
@@ -81,34 +84,34 @@ private:
 
 // Pages through one list: page 1 first, then the further pages that its page
 // count names, all as tasks of `scheduler`. `fetch(pageNo, pageCount, page)`
-// sends one request; 0 is success. `done` runs once, in the task that finishes
-// the list's last page, so the work that needs the whole list (and only that
-// list) can follow at once.
+// sends one request; 0 is success. `pageRead(index)` runs in the task that
+// read page `index` (from 0) well, once the list is sized, so that the
+// requests each entry needs go out while the further pages are still on
+// their way: the page's entries stay where they are until the refresh ends.
 template <typename T, typename Fetch>
 void schedulePages(CRequestScheduler& scheduler, const RefreshKeys& keys, int kind, int phase, PagedList<T>& list,
-                   Fetch fetch, std::function<void()> done = std::function<void()>())
+                   Fetch fetch, std::function<void(size_t)> pageRead = std::function<void(size_t)>())
 {
     list.resize(1);
-    auto outstanding = std::make_shared<std::atomic<int>>(0);
-    auto finishPage = [outstanding, done] {
-        if (--*outstanding == 0 && done)
-            done();
-    };
-    scheduler.add(keys.page(kind, phase, 1), [&scheduler, keys, kind, phase, &list, fetch, outstanding, finishPage] {
+    scheduler.add(keys.page(kind, phase, 1), [&scheduler, keys, kind, phase, &list, fetch, pageRead] {
         int pageCount = 1;
         list.failed[0] = fetch(1, pageCount, list.pages[0]) != 0;
         // A kind whose first page failed keeps its cache; its further pages are not asked for.
         const int last = list.failed[0] ? 1 : std::max(pageCount, 1);
+        // Sized before any other task of this list exists: none of them
+        // touches the vectors that hold the pages meanwhile.
         list.resize(last);
-        *outstanding = last;
         for (int pageNo = 2; pageNo <= last; ++pageNo) {
-            scheduler.add(keys.page(kind, phase, pageNo), [&list, fetch, pageNo, finishPage] {
+            scheduler.add(keys.page(kind, phase, pageNo), [&list, fetch, pageNo, pageRead] {
                 int ignored = 0;
-                list.failed[pageNo - 1] = fetch(pageNo, ignored, list.pages[pageNo - 1]) != 0;
-                finishPage();
+                const size_t index = size_t(pageNo - 1);
+                list.failed[index] = fetch(pageNo, ignored, list.pages[index]) != 0;
+                if (!list.failed[index] && pageRead)
+                    pageRead(index);
             });
         }
-        finishPage();
+        if (!list.failed[0] && pageRead)
+            pageRead(0);
     });
 }
 
@@ -182,6 +185,9 @@ namespace {
 // Key offset of the data set tasks: after every model task, so a bound of 1
 // reads the models first, as the one-by-one refresh did.
 const int kDataSetKeyBase = 1000;
+// Room for the entries of one page in a per-entry key: the platform's pages
+// hold 50, so the keys follow the list's order.
+const int kEntriesPerPage = 100000;
 
 // The model part of a refresh: the pages of each kind, then, once a kind is
 // read whole, the version list of each of its models.
@@ -200,15 +206,15 @@ public:
             Kind& kind = m_kinds[k];
             CHttpClient* client = m_client;
             const bool log = m_log;
-            auto readVersions = [client, &scheduler, keys, &kind, k, log] {
-                if (kind.pages.anyFailed())
-                    return;
-                kind.pages.appendTo(kind.models);
-                newestFirst(kind.models);
-                kind.versionFailed.assign(kind.models.size(), 0);
-                for (size_t i = 0; i < kind.models.size(); ++i) {
-                    scheduler.add(keys.entry(int(k), int(i)), [client, &kind, i, log] {
-                        kind.versionFailed[i] = client->GetModelVerInfoAPI(kind.models[i], log) != 0;
+            // The version lists of a page's models go out as soon as the page
+            // is read, beside the further pages, not after the last of them.
+            auto readVersions = [client, &scheduler, keys, &kind, k, log](size_t page) {
+                std::vector<_ModelInfo_>& models = kind.pages.pages[page];
+                std::vector<char>& failed = kind.pages.entryFailed[page];
+                failed.assign(models.size(), 0);
+                for (size_t i = 0; i < models.size(); ++i) {
+                    scheduler.add(keys.entry(int(k), int(page * kEntriesPerPage + i)), [client, &models, &failed, i, log] {
+                        failed[i] = client->GetModelVerInfoAPI(models[i], log) != 0;
                     });
                 }
             };
@@ -226,18 +232,24 @@ public:
             Kind& kind = m_kinds[k];
             if (kind.pages.anyFailed())
                 continue;  // keep the cached list of this kind
-            for (size_t i = 0; i < kind.models.size(); ++i) {
-                _ModelInfo_& model = kind.models[i];
-                if (kind.versionFailed[i]) {
-                    // Keep the versions the cache already has for this model.
-                    _ModelInfo_ cached;
-                    if (store->getModelByID(model.modelID, &cached))
-                        model.versions = std::move(cached.versions);
+            std::vector<_ModelInfo_> models;
+            for (size_t page = 0; page < kind.pages.pages.size(); ++page) {
+                std::vector<_ModelInfo_>& pageModels = kind.pages.pages[page];
+                for (size_t i = 0; i < pageModels.size(); ++i) {
+                    _ModelInfo_& model = pageModels[i];
+                    if (kind.pages.entryFailed[page][i]) {
+                        // Keep the versions the cache already has for this model.
+                        _ModelInfo_ cached;
+                        if (store->getModelByID(model.modelID, &cached))
+                            model.versions = std::move(cached.versions);
+                    }
+                    model.versionNums = static_cast<int>(model.versions.size());
+                    newestFirst(model.versions);
+                    models.push_back(std::move(model));
                 }
-                model.versionNums = static_cast<int>(model.versions.size());
-                newestFirst(model.versions);
             }
-            store->setModelList(m_types[k], std::move(kind.models));
+            newestFirst(models);
+            store->setModelList(m_types[k], std::move(models));
         }
     }
 
@@ -245,8 +257,6 @@ private:
     struct Kind
     {
         PagedList<_ModelInfo_> pages;
-        std::vector<_ModelInfo_> models;
-        std::vector<char> versionFailed;
     };
 
     CHttpClient* m_client;

@@ -7,19 +7,18 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AICrumb.h"
-#include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "shell/CTrainResultTable.h"
 #include "shell/TalveroCS.h"
 #include "training/CCreateTrainModelMainPage.h"
 #include "training/CMixedCreateTrainModelChildPage.h"
 #include "training/CTrainModelMainPage.h"
 #include "training/CTrainModelTableView.h"
+#include "training/CTrainRecordDelegate.h"
 #include "training/NOModelTrainWidget.h"
 
 #include "CFreezeParentTableView.h"
 #include "CGoPagingCtrl.h"
 #include "CItemDataRole.h"
-#include "CLinkButton.h"
 #include "CModalTipDialog.h"
 #include "CTableView.h"
 #include "FakeReply.h"
@@ -34,6 +33,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStandardItemModel>
 
 #include <mutex>
@@ -52,6 +52,21 @@ protected:
         CTrainModelMainPage *training = page(applicationType);
         training->slotSelectedTypeChanged();
         return training->recordsPage();
+    }
+    static CTrainRecordDelegate *recordDelegate(CTrainModelTableView *table)
+    {
+        auto *view = named<QAbstractItemView>(table, "m_ModelTableView");
+        return qobject_cast<CTrainRecordDelegate *>(view->itemDelegateForColumn(CTrainModelTableView::ColumnOperation));
+    }
+    // A left click on the link drawn in the cell, where the user sees it.
+    static void clickLink(CTrainModelTableView *table, const QModelIndex &index)
+    {
+        CTrainRecordDelegate *delegate = recordDelegate(table);
+        ASSERT_NE(nullptr, delegate);
+        const QRect link = delegate->linkRect(index);
+        ASSERT_FALSE(link.isEmpty());
+        QTest::mouseClick(named<QAbstractItemView>(table, "m_ModelTableView")->viewport(), Qt::LeftButton,
+                          Qt::NoModifier, link.center());
     }
     static QVariant cell(CTrainModelTableView *table, int row, int column, int role = Qt::DisplayRole)
     {
@@ -137,19 +152,29 @@ TEST_F(TrainingRecords, StatesTimesAndTheFailureTip)
         else
             EXPECT_TRUE(cell(table, i, CTrainModelTableView::ColumnEndTime, Lumafold::NoTextRole).toBool());
         EXPECT_EQ(utf8(row.state), cell(table, i, CTrainModelTableView::ColumnState, Lumafold::StatusTextRole).toString());
-        auto *operations = qobject_cast<CTableOperatorIndexWidget *>(named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(
-            table->itemModel()->index(i, CTrainModelTableView::ColumnOperation)));
-        ASSERT_NE(nullptr, operations);
-        EXPECT_EQ(row.stopButton, operations->getTrainStopBtn()->isVisibleTo(operations));
+        // "终止训练" only for a training that runs, drawn where a click reaches it.
+        const QModelIndex operation = table->itemModel()->index(i, CTrainModelTableView::ColumnOperation);
+        EXPECT_EQ(row.stopButton ? utf8("终止训练") : QString(),
+                  operation.data(CTrainRecordDelegate::LinkTextRole).toString());
+        EXPECT_EQ(row.stopButton, !recordDelegate(table)->linkRect(operation).isEmpty());
     }
     EXPECT_EQ(CTrainModelTableView::defaultFailureTip(),
               cell(table, 4, CTrainModelTableView::ColumnState, Lumafold::IconTipRole).toString());
     EXPECT_EQ(2, CTrainModelTableView::defaultFailureTip().split(QLatin1Char('\n')).size());
     EXPECT_EQ(utf8("显存不足"), cell(table, 5, CTrainModelTableView::ColumnState, Lumafold::IconTipRole).toString());
     EXPECT_TRUE(cell(table, 5, CTrainModelTableView::ColumnState, Lumafold::IconShownRole).toBool());
-    // A version without task id waits in its cell.
-    EXPECT_NE(nullptr, named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(
-                           table->itemModel()->index(1, CTrainModelTableView::ColumnTaskId)));
+    // A version without task id waits in its cell; the others show theirs.
+    EXPECT_EQ(QVariantList({false, true, false}),
+              QVariantList({cell(table, 0, CTrainModelTableView::ColumnTaskId, CTrainRecordDelegate::WaitingRole).toBool(),
+                            cell(table, 1, CTrainModelTableView::ColumnTaskId, CTrainRecordDelegate::WaitingRole).toBool(),
+                            cell(table, 2, CTrainModelTableView::ColumnTaskId, CTrainRecordDelegate::WaitingRole).toBool()}));
+    // The waiting row keeps the height the animation had.
+    EXPECT_GE(named<QAbstractItemView>(table, "m_ModelTableView")->sizeHintForRow(1), 36);
+    // No widget per cell: the page is painted.
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < CTrainModelTableView::ColumnCount; ++c)
+            EXPECT_EQ(nullptr, named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(table->itemModel()->index(i, c)));
+    }
 
     // The state filter: exact texts, initialising only under "不限".
     named<QComboBox>(table, "TrainTypeComBox")->setCurrentText(utf8("失败"));
@@ -256,9 +281,7 @@ TEST_F(TrainingRecords, StopSendsTheRequestThenRefreshesOrShowsTheRefusal)
     EXPECT_EQ(utf8("训练中"), cell(table, 0, CTrainModelTableView::ColumnState, Lumafold::StatusTextRole).toString());
 
     // Confirmed through the dialog of the row's "终止训练".
-    auto *operations = qobject_cast<CTableOperatorIndexWidget *>(named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(operation));
-    ASSERT_NE(nullptr, operations);
-    operations->getTrainStopBtn()->click();
+    clickLink(table, operation);
     Lumafold::CModalTipDialog *confirm = nullptr;
     for (Lumafold::CModalTipDialog *dialog : table->findChildren<Lumafold::CModalTipDialog *>()) {
         if (dialog->isVisible() && dialog->contentTitle() == utf8("终止训练"))
@@ -282,11 +305,17 @@ TEST_F(TrainingRecords, DataSetLinkOpensThatSet)
     CTrainModelTableView *table = records();
     EXPECT_EQ(QStringLiteral("123"), cell(table, 0, CTrainModelTableView::ColumnPictures).toString());
     EXPECT_EQ(QStringLiteral("--"), cell(table, 1, CTrainModelTableView::ColumnDataSet).toString());
-    auto *link = qobject_cast<Lumafold::CLinkButton *>(named<QAbstractItemView>(table, "m_ModelTableView")->indexWidget(
-        table->itemModel()->index(0, CTrainModelTableView::ColumnDataSet)));
-    ASSERT_NE(nullptr, link);
+    EXPECT_TRUE(recordDelegate(table)->linkRect(table->itemModel()->index(1, CTrainModelTableView::ColumnDataSet)).isEmpty());
     QSignalSpy opened(AISignalStation::instance(), &AISignalStation::showParticularset);
-    link->click();
+    // A press that leaves the link before its release opens nothing, as on a button.
+    auto *viewport = named<QAbstractItemView>(table, "m_ModelTableView")->viewport();
+    const QRect link = recordDelegate(table)->linkRect(table->itemModel()->index(0, CTrainModelTableView::ColumnDataSet));
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, link.center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(link.center().x(), link.bottom() + 20));
+    settle();
+    EXPECT_EQ(0, opened.count());
+    clickLink(table, table->itemModel()->index(0, CTrainModelTableView::ColumnDataSet));
     EXPECT_EQ(0, opened.count());  // queued
     settle();
     ASSERT_EQ(1, opened.count());

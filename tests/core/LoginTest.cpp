@@ -12,6 +12,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -75,9 +76,14 @@ TEST_F(LoginTest, WebLoginSendsTheSaltedHashAndStoresTheSession)
     challenge.insert(QStringLiteral("salt"), QStringLiteral("s4lt"));
     challenge.insert(QStringLiteral("vcode"), QStringLiteral("v123"));
     m_fake.script(kChallenge, FakeReply::ok(challenge));
+    // The challenge and the verify code are asked from two threads at once.
+    std::mutex timeoutsMutex;
     std::vector<std::pair<std::string, int>> timeouts;
     CHttpClient::getInstance()->setRequestObserver(
-        [&timeouts](const std::string& url, int timeoutMs) { timeouts.emplace_back(url, timeoutMs); });
+        [&timeouts, &timeoutsMutex](const std::string& url, int timeoutMs) {
+            std::lock_guard<std::mutex> lock(timeoutsMutex);
+            timeouts.emplace_back(url, timeoutMs);
+        });
 
     _LoginInfo_ info;
     ASSERT_EQ(0, CHttpClient::getInstance()->LoginPlateAPI(param(), info, true)) << info.message;
@@ -218,6 +224,40 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"LoginClosed", kLogin, FakeReply::drop(), -1, -1, "请检查网络，稍后再试", true},
         FailureRow{"LoginHttp500", kLogin, FakeReply::raw(500, "oops"), -1, -1, "请检查网络，稍后再试", true}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+// The challenge and the verify code go out together; the challenge's answer
+// is judged first, as when the verify code was asked only after it.
+TEST_F(LoginTest, ChallengeAndVerifyCodeGoOutTogetherAndTheChallengeSpeaksFirst)
+{
+    struct Row
+    {
+        const char* name;
+        bool challengeRefused;
+        bool verifyRefused;
+        int errorCode;
+        const char* message;
+    };
+    for (const Row& row : {Row{"challenge refused", true, false, 1002, "账号已锁定"},
+                           Row{"both refused", true, true, 1002, "账号已锁定"},
+                           Row{"verify code refused", false, true, 500, "服务繁忙"}}) {
+        SCOPED_TRACE(row.name);
+        m_fake.clearRequests();
+        m_fake.clearScripts();
+        if (row.challengeRefused)
+            m_fake.script(kChallenge, FakeReply::envelope("ABC1002", "账号已锁定"));
+        if (row.verifyRefused)
+            m_fake.script(kVerify, FakeReply::envelope("500", "服务繁忙"));
+        _LoginInfo_ info;
+        EXPECT_EQ(-2, CHttpClient::getInstance()->LoginPlateAPI(param(), info, true));
+        EXPECT_FALSE(info.success);
+        EXPECT_EQ(row.errorCode, info.errorCode);
+        EXPECT_EQ(row.message, info.message);
+        EXPECT_EQ(1, m_fake.countTo(kChallenge));
+        EXPECT_EQ(1, m_fake.countTo(kVerify));
+        EXPECT_EQ(0, m_fake.countTo(kLogin));
+    }
+    m_fake.clearScripts();
+}
 
 TEST_F(LoginTest, NetworkFailureAtTheLastStepKeepsTheCaptchaChoice)
 {

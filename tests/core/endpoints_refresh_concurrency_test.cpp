@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -273,6 +275,39 @@ TEST_F(ConcurrentRefresh, FailingKindsKeepTheirCachedLists)
     EXPECT_EQ(1, ocrPages);
     // The others were read: the new OCR data set is there.
     EXPECT_EQ(m_before.dataSets[ocr].size() + 1, after.dataSets[ocr].size());
+}
+
+// The version lists of a page's models go out once that page is read, not
+// once the whole list is: a later page that fails has not held them back.
+// The kind still keeps its cached list, as one with a failed page does.
+TEST_F(ConcurrentRefresh, VersionListsFollowTheirPageNotTheWholeList)
+{
+    for (int bound : {1, 8}) {
+        SCOPED_TRACE(bound);
+        setBound(bound);
+        restore(m_before);
+        m_fake.clearRequests();
+        m_fake.clearScripts();
+        m_fake.scriptWhere(kModelPages, {{"modelType", std::to_string(MODEL_DETECTION)}, {"pageNo", "3"}},
+                           FakeReply::drop());
+        refreshBoth();
+        std::set<std::string> detectionIds;
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            for (const FakeModel& model : m_fake.state().records.models) {
+                if (model.modelType == MODEL_DETECTION)
+                    detectionIds.insert(std::to_string(model.id));
+            }
+        }
+        int detectionVersionLists = 0;
+        for (const FakeRequest& request : m_fake.requestsTo(kVersions))
+            detectionVersionLists += detectionIds.count(request.field("trainModelId")) ? 1 : 0;
+        // The two pages read before the failed third one: 50 models each.
+        EXPECT_EQ(100, detectionVersionLists);
+        const size_t detection = kindIndex(MODEL_DETECTION);
+        EXPECT_EQ(lines(m_before.models[detection]), lines(contents().models[detection]));
+    }
+    m_fake.clearScripts();
 }
 
 TEST_F(ConcurrentRefresh, TokenExpiryMetBySeveralRequestsStartsOneLogin)
