@@ -14,6 +14,7 @@
 #include "CShadowWidget.h"
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
+#include "common/CUserInputInWaits.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -281,16 +282,22 @@ void CLoginPage::OnLoginBtnClicked()
 
     // The page may be destroyed while the core spins its local event loops.
     QPointer<CLoginPage> self(this);
-    CDataCenter::instance()->loginAIPlateForm(param, info);
-    param.password.assign(param.password.size(), '\0');
-    m_strPassword.fill(QChar(0));
-    m_strPassword.clear();
+    {
+        // The button stays disabled until the attempt ends, so the user's
+        // keys and clicks can be answered while the platform is asked.
+        CUserInputInWaits userInput;
+        CDataCenter::instance()->loginAIPlateForm(param, info);
+        param.password.assign(param.password.size(), '\0');
+        m_strPassword.fill(QChar(0));
+        m_strPassword.clear();
+        if (!self)
+            return;
+        if (info.success)
+            CDataCenter::instance()->UpdateModelDstasetInfo();
+    }
     if (!self)
         return;
     if (info.success) {
-        CDataCenter::instance()->UpdateModelDstasetInfo();
-        if (!self)
-            return;
         m_bNeedCaptcha = false;
         ui->verifyCode_qle->clear();
         ui->CheckCodeWidget->hide();

@@ -7,7 +7,7 @@
 #include "FacadeTexts.h"
 #include "Tarnet.h"
 #include "CPublicData.h"
-#include "upload/CArchiveUnpacker.h"
+#include "upload/CPackageListing.h"
 #include "upload/CMarkFileReader.h"
 #include "upload/ParseUploadPicTask.h"
 #include "upload/UploadPicMgr.h"
@@ -98,18 +98,19 @@ bool checkName(const std::string &name, const std::string &subject, std::string 
     return false;
 }
 
-// What one unpacked package holds for its data set kind: the first-level
-// folder names for tags and scene sets (checked as the kind needs), or
-// only the presence of media for material. False with the user's text.
-bool checkPackage(PackageRoad road, int kind, const QString &folder, const QStringList &pictures,
+// What one package holds for its data set kind, from its listing: the
+// first-level folder names for tags and scene sets (checked as the kind
+// needs), or only the presence of media for material. False with the
+// user's text.
+bool checkPackage(PackageRoad road, int kind, const CPackageListing &package, const QStringList &pictures,
                   const QStringList &videos, QStringList &groups, std::string &error)
 {
     const bool wantsVideos = kind == DATASET_VIDEO_CLASSIFY || kind == DATASET_VIDEO_BEHAVIOR;
     const QStringList &filters = wantsVideos ? videos : pictures;
-    groups = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    groups = package.folders();
     switch (road) {
     case PackageRoad::Material:
-        if (!CArchiveUnpacker::containsFiles(folder, filters, kPackageDepth)) {
+        if (!package.containsFiles(QString(), filters, kPackageDepth)) {
             error = wantsVideos ? "该压缩包下没有MP4视频" : "该压缩包下没有图片";
             return false;
         }
@@ -121,7 +122,7 @@ bool checkPackage(PackageRoad road, int kind, const QString &folder, const QStri
             return false;
         }
         for (const QString &tag : groups) {
-            if (!CArchiveUnpacker::containsFiles(folder + QLatin1Char('/') + tag, filters, kPackageDepth - 1)) {
+            if (!package.containsFiles(tag, filters, kPackageDepth - 1)) {
                 error = wantsVideos ? "标签下没有视频" : "标签下没有图片";
                 return false;
             }
@@ -133,11 +134,11 @@ bool checkPackage(PackageRoad road, int kind, const QString &folder, const QStri
             return false;
         }
         for (const QString &scene : groups) {
-            const QString base = folder + QLatin1Char('/') + scene + QLatin1Char('/');
+            const QString base = scene + QLatin1Char('/');
             const QString foreground = base + QString::fromUtf8(ParseUploadPicTask::kForegroundFolder);
             const QString background = base + QString::fromUtf8(ParseUploadPicTask::kBackgroundFolder);
-            if (!CArchiveUnpacker::containsFiles(foreground, pictures, kPackageDepth - 2)
-                && !CArchiveUnpacker::containsFiles(background, pictures, kPackageDepth - 2)) {
+            if (!package.containsFiles(foreground, pictures, kPackageDepth - 2)
+                && !package.containsFiles(background, pictures, kPackageDepth - 2)) {
                 error = "压缩包下没有前景图或者背景图";
                 return false;
             }
@@ -196,21 +197,23 @@ bool createPackageTags(TalveroCore &core, const _DataSetVerInfo_ &dataSet, Packa
     return true;
 }
 
-// Unpacks a user's zip package into a fresh folder below the upload
-// folder; false with the user's text (the folder removed again).
-bool unpackPackage(const QString &uploadFolder, const std::string &zipPath, int dataSetId, QString &folder,
-                   std::string &error)
+// Makes `target`, the folder a user's zip package will be unpacked into
+// (`work` or one below it), and reads the package's listing, which the
+// checks answer from at once: the unpacking itself takes seconds and runs
+// with the upload, in the background. False with `failure` as the user's
+// text (`work` removed again).
+bool preparePackage(const std::string &zipPath, const QString &work, const QString &target,
+                    CPackageListing &package, const char *failure, std::string &error)
 {
-    folder = freshUnpackFolder(uploadFolder, dataSetId);
     QString reason;
-    if (!QDir().mkpath(folder) || !CArchiveUnpacker::unpack(QString::fromStdString(zipPath), folder, reason)
-        || !QFileInfo(folder).isDir()) {
-        TARNET_LOG(TARNET_ERROR, kModule, "%s", reason.toUtf8().constData());
-        QDir(folder).removeRecursively();
-        error = "解压路径不存在";
-        return false;
-    }
-    return true;
+    if (!QDir().mkpath(target))
+        reason = QStringLiteral("cannot create the folder ") + target;
+    else if (package.read(QString::fromStdString(zipPath), reason))
+        return true;
+    TARNET_LOG(TARNET_ERROR, kModule, "%s: %s", zipPath.c_str(), reason.toUtf8().constData());
+    QDir(work).removeRecursively();
+    error = failure;
+    return false;
 }
 
 } // namespace
@@ -326,17 +329,15 @@ bool TalveroCore::uploadMaterialPic(_DataSetVerInfo_ dataSet, std::string zipPat
     }
     const QString folder =
         freshUnpackFolder(programFolder() + QString::fromStdString(m_uploadPicFolder), dataSet.dataSetID);
-    QString reason;
-    if (!CArchiveUnpacker::unpack(QString::fromStdString(zipPath), folder, reason)) {
-        TARNET_LOG(TARNET_ERROR, "TalveroCore", "%s", reason.toUtf8().constData());
-        error = "图片解压失败";
+    CPackageListing package;
+    if (!preparePackage(zipPath, folder, folder, package, "图片解压失败", error))
         return false;
-    }
-    if (!CArchiveUnpacker::containsFiles(folder, pictures ? m_picNameFilters : m_videoNameFilters)) {
+    if (!package.containsFiles(QString(), pictures ? m_picNameFilters : m_videoNameFilters)) {
+        QDir(folder).removeRecursively();
         error = pictures ? "该压缩包下没有图片" : "该压缩包下没有MP4视频";
         return false;
     }
-    UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), dataSet);
+    UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), dataSet, zipPath);
     error.clear();
     return true;
 }
@@ -372,19 +373,18 @@ bool TalveroCore::uploadTagUnderClassifyPic(_DataSetVerInfo_ dataSet, std::strin
     QString target = work + QLatin1Char('/') + tag;
     if (!roleFolder.isEmpty())
         target += QLatin1Char('/') + roleFolder;
-    QString reason;
-    if (!QDir().mkpath(target) || !CArchiveUnpacker::unpack(QString::fromStdString(zipPath), target, reason)) {
-        TARNET_LOG(TARNET_ERROR, "TalveroCore", "%s", reason.toUtf8().constData());
-        error = "图片解压失败";
+    CPackageListing package;
+    if (!preparePackage(zipPath, work, target, package, "图片解压失败", error))
         return false;
-    }
     const bool videos = kind == 12;
-    if (!CArchiveUnpacker::containsFiles(target, videos ? m_videoNameFilters : m_picNameFilters)) {
+    if (!package.containsFiles(QString(), videos ? m_videoNameFilters : m_picNameFilters)) {
+        QDir(work).removeRecursively();
         error = videos ? "该压缩包下没有MP4视频" : "该压缩包下没有图片";
         return false;
     }
     UploadPicMgr::getInstance()->addUploadTask(std::string(), work.toStdString(), dataSet.dataSetID,
-                                               dataSet.dataSetType, dataSet.hybridType);
+                                               dataSet.dataSetType, dataSet.hybridType, zipPath,
+                                               target.toStdString());
     error.clear();
     return true;
 }
@@ -406,15 +406,16 @@ bool TalveroCore::createDataSetTagWithUpload(std::string name, DATASET_TYPE type
     if (!checkName(name, "数据集名", error))
         return false;
 
-    // The package is unpacked and checked before the data set exists, so a
-    // refused package leaves nothing behind on the platform.
+    // The package is checked before the data set exists, so a refused
+    // package leaves nothing behind on the platform.
     QString folder;
     QStringList groups;
     if (!zipPath.empty()) {
-        const QString uploadFolder = programFolder() + QString::fromStdString(m_uploadPicFolder);
-        if (!unpackPackage(uploadFolder, zipPath, 0, folder, error))
+        folder = freshUnpackFolder(programFolder() + QString::fromStdString(m_uploadPicFolder), 0);
+        CPackageListing package;
+        if (!preparePackage(zipPath, folder, folder, package, "解压路径不存在", error))
             return false;
-        if (!checkPackage(road, type, folder, m_picNameFilters, m_videoNameFilters, groups, error)) {
+        if (!checkPackage(road, type, package, m_picNameFilters, m_videoNameFilters, groups, error)) {
             QDir(folder).removeRecursively();
             return false;
         }
@@ -441,7 +442,7 @@ bool TalveroCore::createDataSetTagWithUpload(std::string name, DATASET_TYPE type
     }
 
     if (road == PackageRoad::Material) {
-        UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), record);
+        UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), record, zipPath);
     } else {
         if (!createPackageTags(*this, record, road, groups, error)) {
             std::string ignored;
@@ -450,7 +451,8 @@ bool TalveroCore::createDataSetTagWithUpload(std::string name, DATASET_TYPE type
             return false;
         }
         UploadPicMgr::getInstance()->addUploadTask(std::string(), folder.toStdString(), record.dataSetID,
-                                                   record.dataSetType, record.hybridType);
+                                                   record.dataSetType, record.hybridType, zipPath,
+                                                   folder.toStdString());
     }
     dataSetId = record.dataSetID;
     error.clear();
@@ -464,21 +466,23 @@ bool TalveroCore::createTagWithUpload(_DataSetVerInfo_ dataSet, std::string zipP
         error = "该类型数据集不支持上传zip";
         return false;
     }
-    QString folder;
+    const QString folder =
+        freshUnpackFolder(programFolder() + QString::fromStdString(m_uploadPicFolder), dataSet.dataSetID);
+    CPackageListing package;
     QStringList groups;
-    if (!unpackPackage(programFolder() + QString::fromStdString(m_uploadPicFolder), zipPath, dataSet.dataSetID,
-                       folder, error))
+    if (!preparePackage(zipPath, folder, folder, package, "解压路径不存在", error))
         return false;
-    if (!checkPackage(road, dataSet.dataSetType, folder, m_picNameFilters, m_videoNameFilters, groups, error)
+    if (!checkPackage(road, dataSet.dataSetType, package, m_picNameFilters, m_videoNameFilters, groups, error)
         || (road != PackageRoad::Material && !createPackageTags(*this, dataSet, road, groups, error))) {
         QDir(folder).removeRecursively();
         return false;
     }
     if (road == PackageRoad::Material)
-        UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), dataSet);
+        UploadPicMgr::getInstance()->addMaterialTask(folder.toStdString(), dataSet, zipPath);
     else
         UploadPicMgr::getInstance()->addUploadTask(std::string(), folder.toStdString(), dataSet.dataSetID,
-                                                   dataSet.dataSetType, dataSet.hybridType);
+                                                   dataSet.dataSetType, dataSet.hybridType, zipPath,
+                                                   folder.toStdString());
     error.clear();
     return true;
 }

@@ -18,6 +18,11 @@ struct _UploadTaskInfo_
     int dataSetType = 1;       // DATASET_TYPE
     int dataSetSubType = 1;    // DATASET_BIRD_TYPE
     std::string sceneId;       // image comparison mark tasks only
+    // A zip package the parse task unpacks into `unpackFolder` (the folder
+    // or one below it) before it parses the folder; empty when the folder
+    // is already there. Unpacking takes seconds: never on the GUI thread.
+    std::string packagePath;   // UTF-8
+    std::string unpackFolder;  // UTF-8
 };
 
 // What the upload thread does after storing a job's file.

@@ -1,6 +1,7 @@
 #include "CCurlTransfer.h"
 
 #include "common/CCurlCaStore.h"
+#include "common/CUserInputInWaits.h"
 #include "common/CurlList.h"
 
 #include <curl/curl.h>
@@ -192,7 +193,7 @@ CCurlTransfer::Outcome CCurlTransfer::perform(bool post, const std::string& url,
         // On the main thread, wake up often enough to keep painting.
         curl_multi_poll(current.multi, nullptr, 0, pumpEvents ? 10 : 1000, nullptr);
         if (pumpEvents)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            CUserInputInWaits::processEvents();
     }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(current.multi, &queued)) {

@@ -5,6 +5,7 @@
 #include "replies/CParseJson.h"
 
 #include "Tarnet.h"
+#include "common/CUserInputInWaits.h"
 #include "common/CoreLogModule.h"
 
 #include <QElapsedTimer>
@@ -196,7 +197,7 @@ int CHttpClient::PostHttpRequest(const std::string& url, const std::string& body
     QObject::connect(thread.get(), &CCurlHttpThread::curlRequestReturn, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
     thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(QEventLoop::ProcessEventsFlags(CUserInputInWaits::loopFlags()));
     thread->wait();
     int result = 0;
     thread->getResult(result, reply, code);

@@ -1,8 +1,8 @@
 #include "CRequestScheduler.h"
 
 #include "CCurlTransfer.h"
+#include "common/CUserInputInWaits.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -123,7 +123,7 @@ void CRequestScheduler::run()
         if (state.workers == 0)
             break;
         lock.unlock();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        CUserInputInWaits::processEvents();
         lock.lock();
     }
 }

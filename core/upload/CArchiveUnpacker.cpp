@@ -1,23 +1,18 @@
 #include "CArchiveUnpacker.h"
 
 #include "COutsideProgram.h"
-#include "common/CEventPumpingWait.h"
+#include "CPackageListing.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
-namespace {
-
-// Runs 7za with `arguments` and gives its output; false with `error` set
-// when it cannot start, is still running after `timeoutMs` (`late`) or
-// fails (`failed`). Started without a fork of this process: see
-// COutsideProgram.
-bool runSevenZip(const QStringList& arguments, int timeoutMs, QByteArray* output, QString& error, const QString& late,
-                 const QString& failed)
+bool CArchiveUnpacker::runSevenZip(const QStringList& arguments, int timeoutMs, QByteArray* output, QString& error,
+                                   const QString& late, const QString& failed, const std::atomic<bool>* stop)
 {
     int exitCode = -1;
-    switch (COutsideProgram::runForOutput(QStringLiteral("7za"), arguments, timeoutMs, output, &exitCode)) {
+    switch (COutsideProgram::runForOutput(QStringLiteral("7za"), arguments, timeoutMs, output, &exitCode, nullptr,
+                                          stop)) {
     case COutsideProgram::NotStarted:
         error = QStringLiteral("cannot start 7za");
         return false;
@@ -34,56 +29,13 @@ bool runSevenZip(const QStringList& arguments, int timeoutMs, QByteArray* output
     return true;
 }
 
-// Names as 7za lists them ("Path = ..." lines of its technical listing).
-bool listEntries(const QString& zipPath, QStringList& entries, QString& error, int timeoutMs)
+bool CArchiveUnpacker::unpack(const QString& zipPath, const QString& folder, QString& error, int timeoutMs,
+                              const std::atomic<bool>* stop)
 {
-    QByteArray listing;
-    if (!runSevenZip({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"), zipPath},
-                     timeoutMs, &listing, error, QStringLiteral("7za did not finish listing the package"),
-                     QStringLiteral("the package cannot be read")))
+    // 7za's own view of the names decides what lands where.
+    CPackageListing listing;
+    if (!listing.read(zipPath, error, CPackageListing::SevenZip, timeoutMs, stop))
         return false;
-    const QStringList lines = QString::fromUtf8(listing).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (line.startsWith(QStringLiteral("Path = ")))
-            entries << line.mid(7).trimmed();
-    }
-    return true;
-}
-
-bool entryIsConfined(const QString& entry)
-{
-    QString name = entry;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':')))
-        return false;
-    for (const QString& part : name.split(QLatin1Char('/')))
-        if (part == QStringLiteral(".."))
-            return false;
-    return true;
-}
-
-} // namespace
-
-bool CArchiveUnpacker::unpack(const QString& zipPath, const QString& folder, QString& error, int timeoutMs)
-{
-    // A package of thousands of pictures takes seconds to unpack; a caller on
-    // the GUI thread keeps painting meanwhile.
-    bool unpacked = false;
-    CEventPumpingWait::run([&] { unpacked = unpackHere(zipPath, folder, error, timeoutMs); });
-    return unpacked;
-}
-
-bool CArchiveUnpacker::unpackHere(const QString& zipPath, const QString& folder, QString& error, int timeoutMs)
-{
-    QStringList entries;
-    if (!listEntries(zipPath, entries, error, timeoutMs))
-        return false;
-    for (const QString& entry : entries) {
-        if (!entryIsConfined(entry)) {
-            error = QStringLiteral("the package holds an entry outside its folder: ") + entry;
-            return false;
-        }
-    }
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("cannot create the folder ") + folder;
         return false;
@@ -93,7 +45,7 @@ bool CArchiveUnpacker::unpackHere(const QString& zipPath, const QString& folder,
     if (!runSevenZip({QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-o") + folder, QStringLiteral("--"),
                       zipPath},
                      timeoutMs, &progress, error, QStringLiteral("7za did not finish unpacking the package"),
-                     QStringLiteral("the package cannot be unpacked")))
+                     QStringLiteral("the package cannot be unpacked"), stop))
         return false;
     // A link that leads out of the folder is refused as well.
     const QString root = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
@@ -109,22 +61,4 @@ bool CArchiveUnpacker::unpackHere(const QString& zipPath, const QString& folder,
         }
     }
     return true;
-}
-
-bool CArchiveUnpacker::containsFiles(const QString& folder, const QStringList& patterns, int maxDepth)
-{
-    if (maxDepth < 0) {
-        QDirIterator it(folder, patterns, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        return it.hasNext();
-    }
-    const QDir dir(folder);
-    if (!dir.entryList(patterns, QDir::Files | QDir::NoDotAndDotDot).isEmpty())
-        return true;
-    if (maxDepth == 0)
-        return false;
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (containsFiles(dir.filePath(name), patterns, maxDepth - 1))
-            return true;
-    }
-    return false;
 }

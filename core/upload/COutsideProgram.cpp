@@ -188,7 +188,7 @@ COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStr
 
 COutsideProgram::Outcome COutsideProgram::runForOutput(const QString& program, const QStringList& arguments,
                                                        int timeoutMs, QByteArray* output, int* exitCode,
-                                                       QString* reason)
+                                                       QString* reason, const std::atomic<bool>* stop)
 {
     output->clear();
     *exitCode = -1;
@@ -220,7 +220,7 @@ COutsideProgram::Outcome COutsideProgram::runForOutput(const QString& program, c
         return NotStarted;
     }
     int status = 0;
-    const bool ended = waitForEnd(pid, timeoutMs, nullptr, &status, pipeEnds[0], output);
+    const bool ended = waitForEnd(pid, timeoutMs, stop, &status, pipeEnds[0], output);
     close(pipeEnds[0]);
     if (!ended) {
         killAndReap(pid);

@@ -36,7 +36,8 @@ public:
 
     // The same for a program whose standard output the caller reads (the
     // archive tool): `output` receives all it wrote, `exitCode` its exit code
-    // once Ended (-1 when a signal ended it).
+    // once Ended (-1 when a signal ended it); `stop` as above.
     static Outcome runForOutput(const QString& program, const QStringList& arguments, int timeoutMs,
-                                QByteArray* output, int* exitCode, QString* reason = nullptr);
+                                QByteArray* output, int* exitCode, QString* reason = nullptr,
+                                const std::atomic<bool>* stop = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "CHttpClient.h"
 #include "CPublicData.h"
+#include "CArchiveUnpacker.h"
 #include "CMarkFileReader.h"
 #include "CPictureCheckAhead.h"
 #include "CUploadFileCheck.h"
@@ -18,6 +19,9 @@
 namespace {
 
 const unsigned long kPollMs = 200;
+// A package of thousands of pictures unpacks in seconds; one that takes
+// ten minutes is taken for stuck.
+const int kUnpackTimeoutMs = 600000;
 // The given folder and three levels of sub-folders below it.
 const int kMaxWalkDepth = 4;
 
@@ -129,6 +133,11 @@ void ParseUploadPicTask::parseTask(const _UploadTaskInfo_& task)
     }
     UploadPicProcessMgr* progress = UploadPicProcessMgr::getInstance();
     progress->registerTask(m_task.taskId, m_task.dataSetId);
+    if (!m_task.packagePath.empty() && !unpackPackage()) {
+        // Stopped: abandoned like any task a stop interrupts.
+        progress->finishTask(m_task.taskId, m_stop.load());
+        return;
+    }
 
     if (m_task.hasMark == 0) {
         parseNoMarkPic();
@@ -167,6 +176,19 @@ void ParseUploadPicTask::parseTask(const _UploadTaskInfo_& task)
     // rather than keep its data set "uploading" for good.
     if (!m_totalSet)
         progress->finishTask(m_task.taskId);
+}
+
+bool ParseUploadPicTask::unpackPackage()
+{
+    const QString package = QString::fromStdString(m_task.packagePath);
+    QString reason;
+    if (CArchiveUnpacker::unpack(package, QString::fromStdString(m_task.unpackFolder), reason, kUnpackTimeoutMs,
+                                 &m_stop))
+        return true;
+    if (!m_stop.load())
+        PARSE_LOG("unpackPackage", "图片解压失败: %s: %s", package.toUtf8().constData(), reason.toUtf8().constData());
+    QDir(QString::fromStdString(m_task.picFolder)).removeRecursively();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -67,6 +67,9 @@ protected:
     virtual bool addLabel(const std::string& name, std::string& labelId);
 
 private:
+    // Unpacks the task's zip package into its folder (the folder removed
+    // again when that fails or is stopped); false then.
+    bool unpackPackage();
     // The parsers, chosen by data set kind.
     void parseNoMarkPic();
     void parseClassifyPic();

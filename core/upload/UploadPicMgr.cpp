@@ -59,9 +59,11 @@ void UploadPicMgr::start(const QStringList& picFilters, const QStringList& video
 }
 
 bool UploadPicMgr::addUploadTask(std::string markFilePath, std::string picFolder, int dataSetId, int dataSetType,
-                                 int dataSetSubType)
+                                 int dataSetSubType, std::string packagePath, std::string unpackFolder)
 {
     _UploadTaskInfo_ task;
+    task.packagePath = std::move(packagePath);
+    task.unpackFolder = std::move(unpackFolder);
     task.markFilePath = std::move(markFilePath);
     task.picFolder = std::move(picFolder);
     task.dataSetId = dataSetId;
@@ -87,9 +89,13 @@ bool UploadPicMgr::addContrastMarkTask(std::string markFilePath, std::string pic
     return true;
 }
 
-bool UploadPicMgr::addMaterialTask(std::string picFolder, const _DataSetVerInfo_& dataSet)
+bool UploadPicMgr::addMaterialTask(std::string picFolder, const _DataSetVerInfo_& dataSet, std::string packagePath)
 {
     _UploadTaskInfo_ task;
+    if (!packagePath.empty()) {
+        task.packagePath = std::move(packagePath);
+        task.unpackFolder = picFolder;
+    }
     task.picFolder = std::move(picFolder);
     task.dataSetId = dataSet.dataSetID;
     task.dataSetType = dataSet.dataSetType;

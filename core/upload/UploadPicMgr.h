@@ -34,12 +34,15 @@ public:
     void start(const QStringList& picFilters, const QStringList& videoFilters);
 
     // Queue a task (ids 1 to 10000, then 1 again) and start the threads when
-    // they are idle. Always true.
+    // they are idle. Always true. With a zip package the parse task first
+    // unpacks it into `unpackFolder` (the task's folder or one below it).
     bool addUploadTask(std::string markFilePath, std::string picFolder, int dataSetId, int dataSetType,
-                       int dataSetSubType);
+                       int dataSetSubType, std::string packagePath = std::string(),
+                       std::string unpackFolder = std::string());
     bool addContrastMarkTask(std::string markFilePath, std::string picFolder, int dataSetId, std::string sceneId,
                              int dataSetType, int dataSetSubType);
-    bool addMaterialTask(std::string picFolder, const _DataSetVerInfo_& dataSet);
+    bool addMaterialTask(std::string picFolder, const _DataSetVerInfo_& dataSet,
+                         std::string packagePath = std::string());
 
     // Oldest entry into the out-parameter; false, untouched, when empty. A
     // task leaves the queue registered with the progress counter, so that it

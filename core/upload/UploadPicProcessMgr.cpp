@@ -71,7 +71,7 @@ void UploadPicProcessMgr::setTaskTotal(int taskId, int total)
     }
 }
 
-void UploadPicProcessMgr::finishTask(int taskId)
+void UploadPicProcessMgr::finishTask(int taskId, bool succeeded)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
@@ -84,7 +84,7 @@ void UploadPicProcessMgr::finishTask(int taskId)
     int failed = 0;
     int sum = 0;
     if (completeTaskLocked(std::size_t(it - m_tasks.begin()), failed, sum))
-        emit uploadFinish(dataSetId, failed, sum, true);
+        emit uploadFinish(dataSetId, failed, sum, succeeded);
 }
 
 void UploadPicProcessMgr::finishAllTasks()

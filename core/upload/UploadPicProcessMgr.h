@@ -34,7 +34,9 @@ public:
     // Ends a task that will produce no (more) results: a mark file that could
     // not be read, a kind no parser takes, or jobs dropped by a stop. What
     // was counted stays; the data set finishes when no other task runs.
-    void finishTask(int taskId);
+    // `succeeded` false (a package that could not be unpacked) goes out as
+    // the finish's bUploadSuccess.
+    void finishTask(int taskId, bool succeeded = true);
     // finishTask for every task still registered (after a stop).
     void finishAllTasks();
 

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -300,24 +301,86 @@ TEST_F(UploadSendTest, AClassificationPackageIsUnpackedIntoItsTagAndUploaded)
     EXPECT_EQ(m_storage.uploads().size(), 2u);
 }
 
-TEST_F(UploadSendTest, AMaterialPackageUnpacksWhileTheCallersEventsGoOn)
+// 7za held at its start until the test opens its gate: a package's unpacking
+// waits there (the quick checks of a package never start 7za).
+class HeldSevenZip
+{
+public:
+    explicit HeldSevenZip(const std::string& folder)
+        : m_bin(QString::fromStdString(folder + "held-bin")),
+          m_gate(QString::fromStdString(folder + "held-gate")),
+          m_started(QString::fromStdString(folder + "held-started")),
+          m_path(qgetenv("PATH"))
+    {
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("7za"));
+        QDir().mkpath(m_bin);
+        QFile script(m_bin + QStringLiteral("/7za"));
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\n: > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.01; done\nexec '%3' \"$@\"\n")
+                         .arg(m_started, m_gate, real)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_bin) + ':' + m_path);
+    }
+    ~HeldSevenZip()
+    {
+        open();
+        qputenv("PATH", m_path);
+    }
+    void open() { QFile(m_gate).open(QIODevice::WriteOnly); }
+    bool started() const { return QFile::exists(m_started); }
+
+private:
+    QString m_bin;
+    QString m_gate;
+    QString m_started;
+    QByteArray m_path;
+};
+
+// Files below the core's unpacking folder.
+QStringList unpackedFiles(const std::string& programFolder)
+{
+    QStringList files;
+    QDirIterator it(QString::fromStdString(programFolder + "uploadPic"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// The call answers from the package's listing and comes back at once: no
+// local event loop on the caller's thread holds the user's keys meanwhile.
+// The unpacking follows on the upload's own thread; the upload runs as
+// before, and a log-out meanwhile is asked about as for any upload.
+TEST_F(UploadSendTest, AMaterialPackageIsUnpackedAfterTheCallHasReturned)
 {
     const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
     for (int i = 0; i < 3; ++i)
         writePicture(folder() + "material/" + std::to_string(i) + ".jpg", 64, 64);
     zipFolder("material");
     TarnetCapture log;
-    // Ticks on the calling (main) thread: they come only while the unpacking
-    // leaves the thread's events going.
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(0);
+    HeldSevenZip held(folder());
+    // A call that waited for the unpacking in a loop of its own would run
+    // this timer there and come back only after the gate opened.
+    bool inCall = true;
+    bool openedInCall = false;
+    QTimer gate;  // stops with the test
+    gate.setSingleShot(true);
+    QObject::connect(&gate, &QTimer::timeout, [&] {
+        openedInCall = inCall;
+        held.open();
+    });
+    gate.start(300);
     std::string error;
     const bool queued = m_core->uploadMaterialPic(set, folder() + "material.zip", error);
-    ticker.stop();
+    inCall = false;
     ASSERT_TRUE(queued) << error;
-    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(openedInCall);
+    std::string message;
+    EXPECT_TRUE(m_core->IsExistTaskRunning(message));
+    EXPECT_EQ(message, "仍有图片在上传");
+    held.open();
     EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 3}));
     EXPECT_EQ(m_storage.uploads().size(), 3u);
     // Each stored picture is a success, logged as information, never as an error.
@@ -326,6 +389,71 @@ TEST_F(UploadSendTest, AMaterialPackageUnpacksWhileTheCallersEventsGoOn)
         if (line.text.find("素材图片上传成功") != std::string::npos)
             successLevels.push_back(line.level);
     EXPECT_EQ(successLevels, std::vector<int>(3, TARNET_INFO)) << log.joined();
+}
+
+// A log-out confirmed while the package is being unpacked ends the unpacking
+// with the upload: nothing of it is uploaded later, nothing stays behind.
+TEST_F(UploadSendTest, ALogOutWhileAPackageIsUnpackedEndsItsUpload)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    for (int i = 0; i < 3; ++i)
+        writePicture(folder() + "material/" + std::to_string(i) + ".jpg", 64, 64);
+    zipFolder("material");
+    HeldSevenZip held(folder());
+    bool inCall = true;
+    bool openedInCall = false;
+    QTimer gate;  // stops with the test
+    gate.setSingleShot(true);
+    QObject::connect(&gate, &QTimer::timeout, [&] {
+        openedInCall = inCall;
+        held.open();
+    });
+    gate.start(3000);
+    std::string error;
+    const bool queued = m_core->uploadMaterialPic(set, folder() + "material.zip", error);
+    inCall = false;
+    ASSERT_TRUE(queued) << error;
+    ASSERT_FALSE(openedInCall);
+    TALVERO_WAIT_TRUE(held.started(), 10000);
+    std::string message;
+    EXPECT_TRUE(m_core->IsExistTaskRunning(message));
+    m_core->changeAccountAndExitClient();
+    EXPECT_FALSE(m_core->IsExistTaskRunning(message));
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 0}));
+    held.open();
+    EXPECT_EQ(m_storage.uploads().size(), 0u);
+    EXPECT_EQ(unpackedFiles(folder()), QStringList());
+}
+
+// A package whose listing reads well but whose content is damaged passes
+// the call's checks; its unpacking then fails: the upload ends as failed,
+// uploads nothing and says why in the log.
+TEST_F(UploadSendTest, APackageThatFailsToUnpackEndsItsUploadAsFailed)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    writePicture(folder() + "broken/0.jpg", 64, 64);
+    zipFolder("broken");
+    {
+        QFile zip(QString::fromStdString(folder() + "broken.zip"));
+        ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+        // The first entry's data follows its local header and name.
+        const QByteArray header = zip.read(30);
+        const int dataAt = 30 + (uchar(header[26]) | uchar(header[27]) << 8) + (uchar(header[28]) | uchar(header[29]) << 8);
+        zip.seek(dataAt + 16);
+        zip.write(QByteArray(64, '\xff'));
+    }
+    TarnetCapture log;
+    std::string error;
+    ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "broken.zip", error)) << error;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 30000 * kTalveroTimeScale));
+    ASSERT_EQ(m_finish->count(), 1);
+    const QList<QVariant> finish = m_finish->takeFirst();
+    EXPECT_EQ(finish[0].toInt(), set.dataSetID);
+    EXPECT_EQ(finish[2].toInt(), 0);
+    EXPECT_FALSE(finish[3].toBool());
+    EXPECT_EQ(m_storage.uploads().size(), 0u);
+    EXPECT_EQ(unpackedFiles(folder()), QStringList());
+    EXPECT_NE(log.joined().find("图片解压失败"), std::string::npos) << log.joined();
 }
 
 // Whoever handles the finish (a user who logs out or closes right after

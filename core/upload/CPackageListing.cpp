@@ -1,0 +1,321 @@
+#include "CPackageListing.h"
+
+#include "CArchiveUnpacker.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+quint16 le16(const uchar* p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+
+quint32 le32(const uchar* p)
+{
+    return quint32(le16(p)) | (quint32(le16(p + 2)) << 16);
+}
+
+quint64 le64(const uchar* p)
+{
+    return quint64(le32(p)) | (quint64(le32(p + 4)) << 32);
+}
+
+const uchar* bytes(const QByteArray& data)
+{
+    return reinterpret_cast<const uchar*>(data.constData());
+}
+
+struct Entry
+{
+    QString path;
+    bool folder = false;
+    bool enciphered = false;
+};
+
+// Zip record signatures and sizes.
+const quint32 kEndSignature = 0x06054b50;
+const quint32 kEnd64LocatorSignature = 0x07064b50;
+const quint32 kEnd64Signature = 0x06064b50;
+const quint32 kDirectorySignature = 0x02014b50;
+const int kEndSize = 22;
+const int kEnd64LocatorSize = 20;
+const int kEnd64Size = 56;
+const int kDirectoryHeaderSize = 46;
+// Bits of an entry's general purpose flags.
+const quint16 kEncipheredFlag = 0x0001;
+const quint16 kUtf8Flag = 0x0800;
+// An extra field with a second, Unicode name, which 7za may prefer.
+const quint16 kUnicodePathField = 0x7075;
+
+// The name of a directory entry as 7za will show it: marked UTF-8, or plain
+// ASCII; false for names 7za decodes by its own rules (code pages, a
+// Unicode extra field, backslashes as separators) or that hold controls.
+bool plainName(const uchar* name, int size, quint16 flags, const uchar* extra, int extraSize, QString* path)
+{
+    for (int at = 0; at + 4 <= extraSize;) {
+        if (le16(extra + at) == kUnicodePathField)
+            return false;
+        at += 4 + le16(extra + at + 2);
+    }
+    const QByteArray raw(reinterpret_cast<const char*>(name), size);
+    for (const char c : raw) {
+        const uchar u = uchar(c);
+        if (u < 0x20 || u == 0x7f || c == '\\' || (u >= 0x80 && !(flags & kUtf8Flag)))
+            return false;
+    }
+    *path = QString::fromUtf8(raw);
+    // Bytes that are no UTF-8 do not come back the same.
+    return path->toUtf8() == raw;
+}
+
+// The entries of the package's central directory; false when it cannot be
+// read plainly (spanned, prefixed, damaged, names not plain): 7za decides.
+bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
+{
+    QFile file(zipPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size < kEndSize)
+        return false;
+    // The end record, with a comment of up to 64 KiB after it that reaches
+    // the end of the file exactly.
+    const qint64 tailSize = std::min<qint64>(size, kEndSize + 0xFFFF + kEnd64LocatorSize);
+    if (!file.seek(size - tailSize))
+        return false;
+    const QByteArray tail = file.read(tailSize);
+    if (tail.size() != tailSize)
+        return false;
+    qint64 endAt = -1;
+    for (qint64 at = tailSize - kEndSize; at >= 0; --at) {
+        const uchar* p = bytes(tail) + at;
+        if (le32(p) == kEndSignature && at + kEndSize + le16(p + 20) == tailSize) {
+            endAt = at;
+            break;
+        }
+    }
+    if (endAt < 0)
+        return false;
+    const uchar* end = bytes(tail) + endAt;
+    if (le16(end + 4) != 0 || le16(end + 6) != 0)
+        return false;
+    quint64 count = le16(end + 10);
+    quint64 directorySize = le32(end + 12);
+    quint64 directoryOffset = le32(end + 16);
+    if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
+        if (endAt < kEnd64LocatorSize)
+            return false;
+        const uchar* locator = end - kEnd64LocatorSize;
+        if (le32(locator) != kEnd64LocatorSignature || le32(locator + 4) != 0 || le32(locator + 16) != 1)
+            return false;
+        const quint64 recordAt = le64(locator + 8);
+        if (recordAt > quint64(size - kEnd64Size) || !file.seek(qint64(recordAt)))
+            return false;
+        const QByteArray record = file.read(kEnd64Size);
+        if (record.size() != kEnd64Size || le32(bytes(record)) != kEnd64Signature || le32(bytes(record) + 16) != 0
+            || le32(bytes(record) + 20) != 0)
+            return false;
+        count = le64(bytes(record) + 32);
+        directorySize = le64(bytes(record) + 40);
+        directoryOffset = le64(bytes(record) + 48);
+    }
+    if (directoryOffset > quint64(size) || directorySize > quint64(size) - directoryOffset
+        || count > directorySize / kDirectoryHeaderSize || directorySize > quint64(std::numeric_limits<int>::max()))
+        return false;
+    if (!file.seek(qint64(directoryOffset)))
+        return false;
+    const QByteArray directory = file.read(qint64(directorySize));
+    if (quint64(directory.size()) != directorySize)
+        return false;
+
+    entries.clear();
+    entries.reserve(count);
+    const uchar* data = bytes(directory);
+    const qint64 length = directory.size();
+    qint64 at = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        if (at + kDirectoryHeaderSize > length)
+            return false;
+        const uchar* header = data + at;
+        if (le32(header) != kDirectorySignature)
+            return false;
+        const quint16 flags = le16(header + 8);
+        const int nameSize = le16(header + 28);
+        const int extraSize = le16(header + 30);
+        const int commentSize = le16(header + 32);
+        const qint64 next = at + kDirectoryHeaderSize + nameSize + extraSize + commentSize;
+        if (next > length)
+            return false;
+        Entry entry;
+        if (!plainName(header + kDirectoryHeaderSize, nameSize, flags, header + kDirectoryHeaderSize + nameSize,
+                       extraSize, &entry.path))
+            return false;
+        entry.folder = entry.path.endsWith(QLatin1Char('/'));
+        // A folder by its attributes (DOS, or Unix ones from a Unix maker)
+        // whose name does not say so: 7za's view decides.
+        const quint32 attributes = le32(header + 38);
+        const bool unixMaker = (le16(header + 4) >> 8) == 3;
+        const bool folderAttribute = (attributes & 0x10) || (unixMaker && ((attributes >> 16) & 0170000) == 0040000);
+        if (folderAttribute && !entry.folder)
+            return false;
+        entry.enciphered = flags & kEncipheredFlag;
+        entries.push_back(std::move(entry));
+        at = next;
+    }
+    return at == length;
+}
+
+// The entries as 7za lists them ("Path = ", "Folder = ", "Encrypted = "
+// lines of its technical listing, one block per entry).
+bool listWithSevenZip(const QString& zipPath, std::vector<Entry>& entries, QString& error, int timeoutMs,
+                      const std::atomic<bool>* stop)
+{
+    QByteArray listing;
+    if (!CArchiveUnpacker::runSevenZip(
+            {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"), zipPath},
+            timeoutMs, &listing, error, QStringLiteral("7za did not finish listing the package"),
+            QStringLiteral("the package cannot be read"), stop))
+        return false;
+    entries.clear();
+    const QStringList lines = QString::fromUtf8(listing).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("Path = "))) {
+            Entry entry;
+            entry.path = line.mid(7).trimmed();
+            entries.push_back(entry);
+        } else if (!entries.empty() && line.trimmed() == QStringLiteral("Folder = +")) {
+            entries.back().folder = true;
+        } else if (!entries.empty() && line.trimmed() == QStringLiteral("Encrypted = +")) {
+            entries.back().enciphered = true;
+        }
+    }
+    return true;
+}
+
+bool isHidden(const QString& name)
+{
+    return name.startsWith(QLatin1Char('.'));
+}
+
+} // namespace
+
+void CPackageListing::clear()
+{
+    m_nodes.assign(1, Node());
+}
+
+bool CPackageListing::read(const QString& zipPath, QString& error, Source source, int timeoutMs,
+                           const std::atomic<bool>* stop)
+{
+    clear();
+    std::vector<Entry> entries;
+    if ((source == SevenZip || !readDirectory(zipPath, entries))
+        && !listWithSevenZip(zipPath, entries, error, timeoutMs, stop))
+        return false;
+    for (const Entry& entry : entries) {
+        if (entry.enciphered) {
+            error = QStringLiteral("the package is enciphered: ") + entry.path;
+            return false;
+        }
+        if (!add(entry.path, entry.folder, error))
+            return false;
+    }
+    return true;
+}
+
+bool CPackageListing::add(const QString& path, bool folder, QString& error)
+{
+    QString name = path;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':'))
+        || parts.contains(QStringLiteral(".."))) {
+        error = QStringLiteral("the package holds an entry outside its folder: ") + path;
+        return false;
+    }
+    if (parts.isEmpty())
+        return true;
+    const QString last = parts.takeLast();
+    int node = 0;
+    const auto folderIn = [this](int parent, const QString& child) {
+        const auto found = m_nodes[size_t(parent)].folders.find(child);
+        if (found != m_nodes[size_t(parent)].folders.end())
+            return found->second;
+        m_nodes.emplace_back();
+        const int index = int(m_nodes.size()) - 1;
+        m_nodes[size_t(parent)].folders.emplace(child, index);
+        return index;
+    };
+    for (const QString& part : parts)
+        node = folderIn(node, part);
+    if (folder)
+        folderIn(node, last);
+    else
+        m_nodes[size_t(node)].files.append(last);
+    return true;
+}
+
+int CPackageListing::nodeOf(const QString& folder) const
+{
+    if (m_nodes.empty())
+        return -1;
+    int node = 0;
+    for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const auto found = m_nodes[size_t(node)].folders.find(part);
+        if (found == m_nodes[size_t(node)].folders.end())
+            return -1;
+        node = found->second;
+    }
+    return node;
+}
+
+QStringList CPackageListing::folders(const QString& folder) const
+{
+    QStringList names;
+    const int node = nodeOf(folder);
+    if (node < 0)
+        return names;
+    // The map's order is the name order QDir gives (case counts).
+    for (const auto& child : m_nodes[size_t(node)].folders)
+        if (!isHidden(child.first))
+            names.append(child.first);
+    return names;
+}
+
+bool CPackageListing::containsFiles(const QString& folder, const QStringList& patterns, int maxDepth) const
+{
+    const int start = nodeOf(folder);
+    if (start < 0)
+        return false;
+    std::vector<QRegularExpression> matchers;
+    for (const QString& pattern : patterns)
+        matchers.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+    // Folders to look at, with their depth below `folder`.
+    std::vector<std::pair<int, int>> pending{{start, 0}};
+    while (!pending.empty()) {
+        const std::pair<int, int> at = pending.back();
+        pending.pop_back();
+        const Node& node = m_nodes[size_t(at.first)];
+        for (const QString& file : node.files) {
+            if (isHidden(file))
+                continue;
+            for (const QRegularExpression& matcher : matchers)
+                if (matcher.match(file).hasMatch())
+                    return true;
+        }
+        if (maxDepth >= 0 && at.second >= maxDepth)
+            continue;
+        for (const auto& child : node.folders)
+            if (!isHidden(child.first))
+                pending.emplace_back(child.second, at.second + 1);
+    }
+    return false;
+}

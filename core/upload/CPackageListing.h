@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+// What a zip package holds, read from its listing without unpacking it, as
+// a tree of folders and files. An upload answers its checks of a package
+// (does it hold pictures, which tag folders) from it at once; the unpacking
+// itself runs later, in the background.
+//
+// The quick reading takes the names from the package's own directory when
+// they say plainly what 7za makes of them (marked UTF-8, or plain ASCII
+// without backslashes); for any other package, and for the full reading, the
+// names come from 7za's listing.
+class CPackageListing
+{
+public:
+    enum Source
+    {
+        Quick,     // the package's directory where it is plain, else 7za
+        SevenZip,  // 7za's listing only
+    };
+
+    // False with a reason when the package cannot be read, is enciphered,
+    // or holds an entry that would land outside the folder it is unpacked
+    // into (".." or an absolute name). A set `stop` ends 7za's listing.
+    bool read(const QString& zipPath, QString& error, Source source = Quick, int timeoutMs = 600000,
+              const std::atomic<bool>* stop = nullptr);
+
+    // The folders directly in `folder` (a path inside the package with "/"
+    // between its parts, empty for the package's top), hidden ones aside,
+    // in name order: what QDir lists of the unpacked folder.
+    QStringList folders(const QString& folder = QString()) const;
+    // Whether a file below `folder` matches one of the name patterns (case
+    // ignored, as QDir matches them in the unpacked folder), at any depth;
+    // hidden files and folders aside; with `maxDepth` >= 0 only files at
+    // most that many folder levels below `folder` count (0: its own files).
+    bool containsFiles(const QString& folder, const QStringList& patterns, int maxDepth = -1) const;
+
+private:
+    struct Node
+    {
+        std::map<QString, int> folders;  // name: index into m_nodes
+        QStringList files;
+    };
+
+    void clear();
+    // Files and folders of the entry `path`; false with `error` set when it
+    // would leave the unpacked folder.
+    bool add(const QString& path, bool folder, QString& error);
+    int nodeOf(const QString& folder) const;
+
+    std::vector<Node> m_nodes;  // the package's top first
+};

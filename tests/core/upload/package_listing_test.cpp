@@ -1,0 +1,189 @@
+// What an upload's checks read of a zip package before it is unpacked: the
+// package's own directory, or 7za's listing, give the same tree as the
+// unpacked folder, and refuse what the unpacking refuses.
+#include "UploadFixtures.h"
+
+#include "upload/CPackageListing.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace uploadfixtures;
+
+namespace {
+
+const QStringList kPictures{QStringLiteral("*.jpg"), QStringLiteral("*.png")};
+
+class PackageListingTest : public ::testing::Test
+{
+protected:
+    std::string folder() const { return m_folder.path().toStdString() + "/"; }
+
+    // "<folder>/<name>.zip" with the content of "<folder>/<name>/".
+    QString zipFolder(const std::string& name)
+    {
+        const QString zip = QString::fromStdString(folder() + name + ".zip");
+        QProcess pack;
+        pack.setWorkingDirectory(QString::fromStdString(folder() + name));
+        pack.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), zip, QStringLiteral(".")});
+        EXPECT_TRUE(pack.waitForFinished(30000));
+        EXPECT_EQ(pack.exitCode(), 0);
+        return zip;
+    }
+
+    // A zip of empty stored entries with these raw names and flags, as
+    // other packers write them.
+    QString zipOf(const std::string& name, const std::vector<std::pair<QByteArray, quint16>>& entries)
+    {
+        QByteArray local;
+        QByteArray directory;
+        const auto le16 = [](QByteArray& out, quint32 value) {
+            out.append(char(value & 0xff));
+            out.append(char((value >> 8) & 0xff));
+        };
+        const auto le32 = [&le16](QByteArray& out, quint32 value) {
+            le16(out, value & 0xffff);
+            le16(out, value >> 16);
+        };
+        for (const auto& entry : entries) {
+            const quint32 offset = quint32(local.size());
+            le32(local, 0x04034b50);
+            for (const quint32 value : {20u, quint32(entry.second), 0u, 0u, 0u})
+                le16(local, value);
+            for (int i = 0; i < 3; ++i)
+                le32(local, 0);  // crc and sizes of an empty file
+            le16(local, quint32(entry.first.size()));
+            le16(local, 0);
+            local.append(entry.first);
+            le32(directory, 0x02014b50);
+            for (const quint32 value : {20u, 20u, quint32(entry.second), 0u, 0u, 0u})
+                le16(directory, value);
+            for (int i = 0; i < 3; ++i)
+                le32(directory, 0);
+            le16(directory, quint32(entry.first.size()));
+            for (int i = 0; i < 4; ++i)
+                le16(directory, 0);
+            le32(directory, entry.first.endsWith('/') ? 0x10 : 0x20);
+            le32(directory, offset);
+            directory.append(entry.first);
+        }
+        QByteArray end;
+        le32(end, 0x06054b50);
+        le32(end, 0);
+        le16(end, quint32(entries.size()));
+        le16(end, quint32(entries.size()));
+        le32(end, quint32(directory.size()));
+        le32(end, quint32(local.size()));
+        le16(end, 0);
+        const QString zip = QString::fromStdString(folder() + name + ".zip");
+        QFile file(zip);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(local + directory + end);
+        return zip;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+const CPackageListing::Source kSources[] = {CPackageListing::Quick, CPackageListing::SevenZip};
+
+TEST_F(PackageListingTest, TheListingShowsTheFoldersAndPicturesOfTheUnpackedFolder)
+{
+    writePicture(folder() + "pack/cat/1.JPG", 16, 16);
+    writePicture(folder() + "pack/cat/deep/a/b/c/2.jpg", 16, 16);
+    writePicture(folder() + "pack/dog/.hidden.jpg", 16, 16);
+    writeBytes(folder() + "pack/dog/readme.txt", "none");
+    writePicture(folder() + "pack/.git/x.jpg", 16, 16);
+    writePicture(folder() + "pack/猫咪/3.png", 16, 16);
+    writePicture(folder() + "pack/.secret/深/4.png", 16, 16);
+    writePicture(folder() + "pack/top.jpg", 16, 16);
+    QDir().mkpath(QString::fromStdString(folder() + "pack/空"));
+    const QString zip = zipFolder("pack");
+
+    struct Case
+    {
+        QString folder;
+        int depth;
+        bool found;
+    };
+    const std::vector<Case> cases{
+        {QString(), -1, true},
+        {QString(), 0, true},
+        {QStringLiteral("cat"), 0, true},  // the case of a name's ending does not count
+        {QStringLiteral("cat/deep"), 3, true},
+        {QStringLiteral("cat/deep"), 2, false},
+        {QStringLiteral("dog"), -1, false},  // a hidden picture is none
+        {QStringLiteral("猫咪"), 0, true},
+        {QStringLiteral("空"), -1, false},
+        {QStringLiteral("missing"), -1, false},
+    };
+    for (const CPackageListing::Source source : kSources) {
+        CPackageListing listing;
+        QString error;
+        ASSERT_TRUE(listing.read(zip, error, source)) << error.toStdString();
+        EXPECT_EQ(listing.folders(), (QStringList{"cat", "dog", "猫咪", "空"})) << source;
+        EXPECT_EQ(listing.folders(QStringLiteral("cat/deep")), QStringList{"a"}) << source;
+        for (const Case& c : cases)
+            EXPECT_EQ(listing.containsFiles(c.folder, kPictures, c.depth), c.found)
+                << source << " " << c.folder.toStdString() << " " << c.depth;
+        // Hidden folders are never looked into from above.
+        CPackageListing hiddenOnly;
+        writePicture(folder() + "hidden/.a/1.jpg", 16, 16);
+        ASSERT_TRUE(hiddenOnly.read(zipFolder("hidden"), error, source)) << error.toStdString();
+        EXPECT_FALSE(hiddenOnly.containsFiles(QString(), kPictures)) << source;
+        EXPECT_EQ(hiddenOnly.folders(), QStringList()) << source;
+    }
+}
+
+TEST_F(PackageListingTest, NamesOtherPackersWriteAreReadAs7zaReadsThemAndUnsafeOnesRefused)
+{
+    const QByteArray gbk("\xc3\xa8/1.jpg");  // "猫/1.jpg" in GBK, not marked UTF-8
+    struct Case
+    {
+        std::string name;
+        std::vector<std::pair<QByteArray, quint16>> entries;
+        std::string refusal;  // empty: read
+    };
+    const std::vector<Case> cases{
+        {"utf8", {{QByteArray("猫/1.jpg"), 0x0800}, {QByteArray("猫/"), 0x0800}}, ""},
+        {"implicit", {{QByteArray("a/b/1.jpg"), 0}}, ""},
+        {"codepage", {{gbk, 0}}, ""},
+        {"dotdot", {{QByteArray("ok/1.jpg"), 0}, {QByteArray("../1.jpg"), 0}}, "outside its folder"},
+        {"inner", {{QByteArray("a/../../1.jpg"), 0}}, "outside its folder"},
+        {"absolute", {{QByteArray("/tmp/1.jpg"), 0}}, "outside its folder"},
+        {"enciphered", {{QByteArray("a/1.jpg"), 0x0001}}, "enciphered"},
+        {"missing", {}, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        const QString zip = c.name == "missing" ? QString::fromStdString(folder() + "none.zip") : zipOf(c.name, c.entries);
+        CPackageListing quick;
+        CPackageListing sevenZip;
+        QString quickError;
+        QString sevenZipError;
+        const bool quickRead = quick.read(zip, quickError, CPackageListing::Quick);
+        const bool sevenZipRead = sevenZip.read(zip, sevenZipError, CPackageListing::SevenZip);
+        EXPECT_EQ(quickRead, c.refusal.empty()) << c.name << ": " << quickError.toStdString();
+        EXPECT_EQ(sevenZipRead, c.refusal.empty()) << c.name << ": " << sevenZipError.toStdString();
+        if (!c.refusal.empty()) {
+            EXPECT_NE(quickError.toStdString().find(c.refusal), std::string::npos) << c.name;
+            EXPECT_NE(sevenZipError.toStdString().find(c.refusal), std::string::npos) << c.name;
+            continue;
+        }
+        EXPECT_EQ(quick.folders(), sevenZip.folders()) << c.name;
+        EXPECT_EQ(quick.folders().size(), 1) << c.name;
+        const QString top = quick.folders().value(0);
+        EXPECT_TRUE(quick.containsFiles(top, kPictures)) << c.name;
+        EXPECT_TRUE(sevenZip.containsFiles(top, kPictures)) << c.name;
+    }
+}
+
+} // namespace
