@@ -7,9 +7,13 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Lumafold {
 
@@ -117,6 +121,32 @@ CShadowWidget *CBaseDialog::GetShadowWidget() const
     if (!m_shadowWidget)
         m_shadowWidget = new CShadowWidget(const_cast<CBaseDialog *>(this));
     return m_shadowWidget;
+}
+
+void CBaseDialog::centreOnOwnerWindow(QWidget *dialog)
+{
+    QWidget *owner = dialog ? dialog->parentWidget() : nullptr;
+    if (!owner)
+        return;
+    owner = owner->window();
+    QRect placed(QPoint(0, 0), dialog->size());
+    placed.moveCenter(owner->geometry().center());
+    if (QScreen *screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+        placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+    }
+    dialog->move(placed.topLeft());
+}
+
+void CBaseDialog::showEvent(QShowEvent *event)
+{
+    // Qt leaves the moved flag unset where it placed the dialog itself.
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
+        centreOnOwnerWindow(this);
+        setAttribute(Qt::WA_Moved, false);
+    }
+    QDialog::showEvent(event);
 }
 
 void CBaseDialog::paintEvent(QPaintEvent *event)

@@ -48,11 +48,19 @@ public:
     // until the caller attaches it with setWidget, and goes with the dialog.
     CShadowWidget *GetShadowWidget() const;
 
+    // Moves a frameless dialog to the centre of its owner's window, kept on
+    // the owner's screen. Qt's own placement moves a dialog up and left by a
+    // window frame it guesses, which these dialogs do not have. Nothing for
+    // a dialog without owner.
+    static void centreOnOwnerWindow(QWidget *dialog);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Draws the background the style gives the dialog: with a translucent
     // window the system draws none, and the content would stand on nothing.
     void paintEvent(QPaintEvent *event) override;
+    // A dialog that nobody placed opens centred on its owner's window.
+    void showEvent(QShowEvent *event) override;
     QVBoxLayout *mainLayout() const { return m_mainLayout; }
     QWidget *titleBar() const { return m_titleBar; }
 

@@ -4,15 +4,49 @@
 #include "CLabel.h"
 #include "LumafoldGlobal.h"
 
-#include <QShowEvent>
+#include <QColor>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Lumafold {
 
 namespace {
 constexpr int kPictureSize = 32;
 constexpr int kModalTitleHeight = 32;
+constexpr int kContentLeft = 24;
+constexpr int kContentRight = 24;
+constexpr int kPictureSpacing = 12;
+// Wider lines than this wrap: a message stays a box, not a banner.
+constexpr int kWidestDialog = 600;
+// The base style's neutral6, the edge colour of the client's fields: without
+// a compositing manager there is no shadow, and a white box on a white page
+// would have no edge at all.
+constexpr QRgb kFrameColour = 0xFFC4C8D6;
+
+// The width a label's text takes unwrapped: its longest line.
+int unwrappedWidth(const QLabel *label)
+{
+    if (label->isHidden() || label->text().isEmpty())
+        return 0;
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label->font());
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (rich)
+        document.setHtml(label->text());
+    else
+        document.setPlainText(label->text());
+    return int(std::ceil(document.idealWidth()));
+}
 
 QString pictureOfModel(int model)
 {
@@ -46,8 +80,8 @@ CModalTipDialog::CModalTipDialog(QWidget *parent)
     m_contentFrame = new CFrame(GetSetUpUiWidget());
     m_contentFrame->setObjectName(QStringLiteral("m_modalTipDialogContentFrame"));
     auto *layout = new QHBoxLayout(m_contentFrame);
-    layout->setContentsMargins(24, 0, 24, 8);
-    layout->setSpacing(12);
+    layout->setContentsMargins(kContentLeft, 0, kContentRight, 8);
+    layout->setSpacing(kPictureSpacing);
     m_pictureLabel = new CLabel(m_contentFrame);
     m_pictureLabel->setObjectName(QStringLiteral("m_modalTipDialogPicture"));
     m_pictureLabel->setFixedSize(kPictureSize, kPictureSize);
@@ -71,6 +105,8 @@ CModalTipDialog::CModalTipDialog(QWidget *parent)
     texts->addWidget(m_contentText, 1);
     layout->addLayout(texts, 1);
     SetContentWnd(m_contentFrame);
+    // Room for the frame the dialog draws round its parts.
+    mainLayout()->setContentsMargins(1, 1, 1, 1);
 
     setDialogModel(TipModelSuccess);
     resize(sizeOfDialog(TipSizeSmall));
@@ -125,6 +161,55 @@ void CModalTipDialog::showEvent(QShowEvent *event)
     // Rendered again for the pixel ratio of the screen it now shows on.
     showPicture();
     CBaseDialogWithBottom::showEvent(event);
+}
+
+void CModalTipDialog::fitToText()
+{
+    // Measured in the fonts the style sheets give.
+    ensurePolished();
+    const int chrome = 2 + kContentLeft + kPictureSize + kPictureSpacing + kContentRight;
+    const int lines = std::max(unwrappedWidth(m_titleText), unwrappedWidth(m_contentText));
+    const int width = std::max(this->width(), std::min(lines + chrome, kWidestDialog));
+    // Through every layout between the texts and the dialog, so that the
+    // height is the one the texts need at that width now, not at the next
+    // pass of the event loop.
+    for (QWidget *widget = m_contentText->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (QLayout *own = widget->layout()) {
+            own->invalidate();
+            own->activate();
+        }
+        if (widget == this)
+            break;
+    }
+    QLayout *outer = layout();
+    const int needed = outer->hasHeightForWidth() ? outer->totalHeightForWidth(width) : outer->totalSizeHint().height();
+    const QSize size(width, std::max(this->height(), needed));
+    if (size == this->size())
+        return;
+    if (minimumSize() == maximumSize()) {
+        setFixedSize(size);
+        return;
+    }
+    setMaximumSize(maximumSize().expandedTo(size));
+    resize(size);
+}
+
+void CModalTipDialog::setVisible(bool visible)
+{
+    // Before the base class places the dialog, so that it is centred at its
+    // final size.
+    if (visible && !isVisible())
+        fitToText();
+    CBaseDialogWithBottom::setVisible(visible);
+}
+
+void CModalTipDialog::paintEvent(QPaintEvent *event)
+{
+    CBaseDialogWithBottom::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(kFrameColour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CModalTipDialog::showPicture()

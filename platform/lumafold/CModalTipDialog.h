@@ -35,8 +35,16 @@ public:
     QString contentText() const;
     QString dialogPicture() const { return m_picturePath; }
 
+    // Grows (never shrinks) the dialog, a size the caller fixed included, so
+    // that title and text show whole on lines no wider than a readable
+    // measure. Showing the dialog does it.
+    void fitToText();
+
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showPicture();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -318,6 +319,82 @@ TEST(ModalTipDialog, WorksWithoutModalityThroughShow)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A message box grows to its text, the size a caller fixed included, and
+// draws its own edge: without a compositing manager there is no shadow.
+TEST(ModalTipDialog, GrowsToItsTextAndDrawsItsFrame)
+{
+    const QString longLine = QStringLiteral("所选数据集中有图片尚未完成标注，开始训练前请先完成全部图片的标注并保存，否则这些图片不会参与训练");
+    struct Row {
+        const char *name;
+        QString title;
+        QString text;
+        bool grows;
+    };
+    const Row rows[] = {
+        {"short", QString(), QStringLiteral("即将退出客户端登录？"), false},
+        {"long plain", QStringLiteral("提示"), longLine, true},
+        {"long rich", QStringLiteral("账号或密码错误"),
+         QStringLiteral("<font color=#ff0000>账号或密码错误</font> <br>%1").arg(longLine + longLine), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CModalTipDialog dialog;
+        dialog.setContentTitle(row.title);
+        dialog.setContentText(row.text);
+        dialog.setFixedSize(363, 168);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (row.grows) {
+            EXPECT_GT(dialog.width(), 363);
+            EXPECT_LE(dialog.width(), 600);
+        } else {
+            EXPECT_EQ(QSize(363, 168), dialog.size());
+        }
+        // Every label shows its text whole, above the button bar.
+        for (const char *name : {"m_modalTipDialogContentTitle", "m_modalTipDialogContentText"}) {
+            auto *label = dialog.findChild<QLabel *>(QString::fromLatin1(name));
+            ASSERT_TRUE(label) << name;
+            if (label->isHidden())
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+            const QRect onDialog(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+            EXPECT_LE(onDialog.bottom(), dialog.GetConfirmBtn()->mapTo(&dialog, QPoint(0, 0)).y()) << name;
+        }
+        const QImage picture = dialog.grab().toImage();
+        const QColor edge(0xC4, 0xC8, 0xD6);
+        for (const QPoint &at : {QPoint(0, picture.height() / 2), QPoint(picture.width() - 1, picture.height() / 2),
+                                 QPoint(picture.width() / 2, 0), QPoint(picture.width() / 2, picture.height() - 1)})
+            EXPECT_EQ(edge, picture.pixelColor(at)) << at.x() << "," << at.y();
+    }
+}
+
+// Qt places an unplaced dialog up and left of its owner's centre by a window
+// frame it guesses; the library's frameless dialogs open centred, and a
+// dialog the caller placed stays where it was put.
+TEST(BaseDialog, OpensCentredOnItsOwnersWindowUnlessPlaced)
+{
+    // Within the test platform's 800 x 600 screen, which the dialog keeps to.
+    QWidget owner(nullptr, Qt::FramelessWindowHint);
+    owner.setGeometry(50, 40, 700, 520);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QWidget inner(&owner);
+    inner.setGeometry(10, 10, 100, 100);
+    for (QWidget *parent : {&owner, &inner}) {
+        CDialogWithBottom dialog(parent);
+        dialog.setFixedSize(420, 300);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(owner.geometry().center(), dialog.geometry().center());
+    }
+    CDialogWithBottom placed(&owner);
+    placed.setFixedSize(300, 200);
+    placed.move(60, 50);
+    placed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    EXPECT_EQ(QPoint(60, 50), placed.pos());
 }
 
 TEST(PopoverDialog, ClickOutsideClosesItWithAHideEvent)
