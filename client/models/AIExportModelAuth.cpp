@@ -4,7 +4,7 @@
 #include "ModelChoice.h"
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
-#include "shell/AIHelpDlg.h"
+#include "hub/AIHelpDlg.h"
 #include "training/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"

@@ -3,7 +3,7 @@
 #include "data-set-creation/CreationResources.h"
 #include "data-set-management/DataSetResources.h"
 #include "hub/widgets/WidgetResources.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 #include "tags/TagResources.h"
 
 #include <QtGlobal>

@@ -4,7 +4,7 @@
 #include "data-set-management/DataSetResources.h"
 #include "hub/widgets/WidgetResources.h"
 #include "models/ModelResources.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 #include "ClientTestSupport.h"
 #include "TarnetCapture.h"
 
-#include "models/CCatModelDetailPopover.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
 #include "models/CCatModelDetailTips.h"
 #include "training/CApplicationTypeModel.h"
 

@@ -4,7 +4,7 @@
 #include "ClientTestSupport.h"
 #include "QtWait.h"
 
-#include "models/CCatModelDetailPopover.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
 #include "training/CApplicationTypeModel.h"
 #include "training/CApplicationTypeViewPort.h"
 #include "training/CApplicationTypeWidgets.h"
