@@ -11,7 +11,7 @@
 #include "models/CCatModelDetailTips.h"
 #include "models/ModelChoice.h"
 #include "models/ModelTexts.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"
 #include "CDialogWithBottom.h"

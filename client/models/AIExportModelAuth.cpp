@@ -5,7 +5,7 @@
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
 #include "hub/AIHelpDlg.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"
 #include "CFixedContentLineEdit.h"

@@ -4,7 +4,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 #include "training/TrainingResources.h"
 #include "ui_CTrainModelTableView.h"
 

@@ -5,7 +5,7 @@
 
 #include "hub/widgets/CCatModelDetailPopover.h"
 #include "models/CCatModelDetailTips.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "QtWait.h"
 
 #include "hub/widgets/CCatModelDetailPopover.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 #include "training/CApplicationTypeViewPort.h"
 #include "training/CApplicationTypeWidgets.h"
 
