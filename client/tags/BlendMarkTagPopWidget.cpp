@@ -130,29 +130,32 @@ ChildTagFrame *BlendMarkTagPopWidget::newChip(Level level, const QString &name)
     chip->setFixedSize(244, 32);
     applyChipMode(chip, m_showMode);
     const auto type = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
-    switch (level) {
-    case Blend:
-        connect(chip, &ChildTagFrame::TagSelected, this, &BlendMarkTagPopWidget::slotSelectedBlendTags, type);
-        connect(chip, &ChildTagFrame::TagClicked, this, &BlendMarkTagPopWidget::slotsBlendTagClicked, type);
-        connect(chip, &ChildTagFrame::TagDelected, this, &BlendMarkTagPopWidget::slotsConfirDelBlendTag, type);
-        connect(chip, &ChildTagFrame::TagEditFinshed, this, &BlendMarkTagPopWidget::slotsModifyBlendTags, type);
-        connect(chip, &ChildTagFrame::TagUpFirst, this, &BlendMarkTagPopWidget::onBlendTagToFront, type);
-        break;
-    case Classify:
-        connect(chip, &ChildTagFrame::TagSelected, this, &BlendMarkTagPopWidget::slotSelectClassiFyTags, type);
-        connect(chip, &ChildTagFrame::TagClicked, this, &BlendMarkTagPopWidget::slotsClassifyTagClicked, type);
-        connect(chip, &ChildTagFrame::TagDelected, this, &BlendMarkTagPopWidget::slotsConfirDelClassiFyTag, type);
-        connect(chip, &ChildTagFrame::TagEditFinshed, this, &BlendMarkTagPopWidget::slotsModifyClasifyTags, type);
-        connect(chip, &ChildTagFrame::TagUpFirst, this, &BlendMarkTagPopWidget::onClassifyToFront, type);
-        break;
-    case Basic:
-        connect(chip, &ChildTagFrame::TagSelected, this, &BlendMarkTagPopWidget::slotSelectBasicTags, type);
-        connect(chip, &ChildTagFrame::TagClicked, this, &BlendMarkTagPopWidget::slotsBasicTagClicked, type);
-        connect(chip, &ChildTagFrame::TagDelected, this, &BlendMarkTagPopWidget::slotsConfirDelBasicTag, type);
-        connect(chip, &ChildTagFrame::TagEditFinshed, this, &BlendMarkTagPopWidget::slotaModifyBasicTags, type);
-        connect(chip, &ChildTagFrame::TagUpFirst, this, &BlendMarkTagPopWidget::onBasicTagToFront, type);
-        break;
-    }
+    // The three columns' chips differ only in the slots they report to.
+    using Slot = void (BlendMarkTagPopWidget::*)();
+    using EditSlot = void (BlendMarkTagPopWidget::*)(const QString &, bool);
+    struct ChipSlots
+    {
+        Slot selected, clicked, deleted;
+        EditSlot edited;
+        Slot toFront;
+    };
+    static const ChipSlots kChipSlots[3] = {
+        {&BlendMarkTagPopWidget::slotSelectedBlendTags, &BlendMarkTagPopWidget::slotsBlendTagClicked,
+         &BlendMarkTagPopWidget::slotsConfirDelBlendTag, &BlendMarkTagPopWidget::slotsModifyBlendTags,
+         &BlendMarkTagPopWidget::onBlendTagToFront},
+        {&BlendMarkTagPopWidget::slotSelectClassiFyTags, &BlendMarkTagPopWidget::slotsClassifyTagClicked,
+         &BlendMarkTagPopWidget::slotsConfirDelClassiFyTag, &BlendMarkTagPopWidget::slotsModifyClasifyTags,
+         &BlendMarkTagPopWidget::onClassifyToFront},
+        {&BlendMarkTagPopWidget::slotSelectBasicTags, &BlendMarkTagPopWidget::slotsBasicTagClicked,
+         &BlendMarkTagPopWidget::slotsConfirDelBasicTag, &BlendMarkTagPopWidget::slotaModifyBasicTags,
+         &BlendMarkTagPopWidget::onBasicTagToFront},
+    };
+    const ChipSlots &to = kChipSlots[level];
+    connect(chip, &ChildTagFrame::TagSelected, this, to.selected, type);
+    connect(chip, &ChildTagFrame::TagClicked, this, to.clicked, type);
+    connect(chip, &ChildTagFrame::TagDelected, this, to.deleted, type);
+    connect(chip, &ChildTagFrame::TagEditFinshed, this, to.edited, type);
+    connect(chip, &ChildTagFrame::TagUpFirst, this, to.toFront, type);
     return chip;
 }
 
