@@ -9,7 +9,7 @@
 
 #include "CCheckBox.h"
 #include "hub/CDataCenter.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 #include "LumafoldGlobal.h"
 #include "media-viewer/CPlayVideoLabelWidget.h"
 #include "media-viewer/CPlayVideoWidget.h"

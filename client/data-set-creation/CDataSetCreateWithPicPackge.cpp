@@ -5,7 +5,7 @@
 
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
-#include "shell/CWebLinks.h"
+#include "hub/CWebLinks.h"
 
 #include "CLineEdit.h"
 #include "CModalTipDialog.h"

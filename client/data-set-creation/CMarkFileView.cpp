@@ -2,7 +2,7 @@
 
 #include "data-set-creation/CreationResources.h"
 
-#include "shell/AIHelpDlg.h"
+#include "hub/AIHelpDlg.h"
 
 #include "CLabel.h"
 #include "CLineEdit.h"

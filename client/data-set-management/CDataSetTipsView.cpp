@@ -1,6 +1,7 @@
 #include "data-set-management/CDataSetTipsView.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableForm.h"
 #include "data-set-management/DataSetResources.h"
 #include "data-set-management/UploadRequirements.h"
 
@@ -67,16 +68,8 @@ void CDataSetTipsView::buildForm()
     setObjectName(QStringLiteral("CDataSetTipsView"));
     setWindowTitle(QStringLiteral("CDataSetTipsView"));
     resize(1091, 525);
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(0);
-    grid->addLayout(column, 0, 0);
-    column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
-    auto *toolRow = new QHBoxLayout;
-    toolRow->setSpacing(0);
-    toolRow->addItem(new QSpacerItem(1, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    QVBoxLayout *column = TableForm::pageColumn(this, 40);
+    QHBoxLayout *toolRow = TableForm::toolRow();
     m_addsetTipsBtn = new Lumafold::CIconTextPushButton(this);
     m_addsetTipsBtn->setObjectName(QStringLiteral("m_addsetTipsBtn"));
     m_addsetTipsBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -84,19 +77,12 @@ void CDataSetTipsView::buildForm()
     m_addsetTipsBtn->setText(QString::fromUtf8("添加分类标签"));
     toolRow->addWidget(m_addsetTipsBtn);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    column->addLayout(toolRow);
-    column->addItem(new QSpacerItem(12, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_tableView = new Lumafold::CTableView(this);
     m_tableView->setObjectName(QStringLiteral("m_SetTipsTableView"));
-    column->addWidget(m_tableView);
-    column->addItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_pagingCtrl = new CAIPagingCtrl(this);
     m_pagingCtrl->setObjectName(QStringLiteral("pagectrl"));
     m_pagingCtrl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_pagingCtrl->setFixedHeight(56);
-    m_pagingCtrl->setFrameShape(QFrame::StyledPanel);
-    m_pagingCtrl->setFrameShadow(QFrame::Raised);
-    column->addWidget(m_pagingCtrl);
+    TableForm::addTableAndPaging(column, toolRow, m_tableView, m_pagingCtrl, 12, true);
 }
 
 void CDataSetTipsView::initUi()

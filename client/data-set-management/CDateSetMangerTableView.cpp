@@ -1,6 +1,7 @@
 #include "data-set-management/CDateSetMangerTableView.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableForm.h"
 #include "data-set-management/DataSetResources.h"
 #include "data-set-management/UploadRequirements.h"
 
@@ -103,13 +104,7 @@ void CDateSetMangerTableView::buildForm()
 {
     setObjectName(QStringLiteral("CDateSetMangerTableView"));
     resize(1085, 427);
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(0);
-    grid->addLayout(column, 0, 0);
-    column->addItem(new QSpacerItem(20, 12, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    QVBoxLayout *column = TableForm::pageColumn(this, 12);
 
     m_tabFrame = new QFrame(this);
     m_tabFrame->setObjectName(QStringLiteral("m_TabFrame"));
@@ -123,9 +118,7 @@ void CDateSetMangerTableView::buildForm()
     tabRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     column->addWidget(m_tabFrame);
 
-    auto *toolRow = new QHBoxLayout;
-    toolRow->setSpacing(0);
-    toolRow->addItem(new QSpacerItem(1, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    QHBoxLayout *toolRow = TableForm::toolRow();
     m_createButton = new Lumafold::CIconTextPushButton(this);
     m_createButton->setObjectName(QStringLiteral("m_addsetBtn"));
     m_createButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -145,19 +138,14 @@ void CDateSetMangerTableView::buildForm()
     toolRow->addWidget(m_testButton);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     toolRow->addWidget(m_searchLine);
-    column->addLayout(toolRow);
-    column->addItem(new QSpacerItem(12, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
     m_tableView = new Lumafold::CTableView(this);
     m_tableView->setObjectName(QStringLiteral("m_DateSetTableView"));
-    column->addWidget(m_tableView);
-    column->addItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
     m_pagingCtrl = new CAIPagingCtrl(this);
     m_pagingCtrl->setObjectName(QStringLiteral("pagectrl"));
     m_pagingCtrl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_pagingCtrl->setFixedHeight(56);
-    column->addWidget(m_pagingCtrl);
+    TableForm::addTableAndPaging(column, toolRow, m_tableView, m_pagingCtrl, 12, false);
 }
 
 void CDateSetMangerTableView::initTable()

@@ -1,5 +1,7 @@
 #include "data-set-management/DataSetResources.h"
 
+#include "hub/widgets/WidgetResources.h"
+
 #include <QtGlobal>
 
 #include <mutex>
@@ -8,6 +10,7 @@
 static void registerDataSetResources()
 {
     Q_INIT_RESOURCE(dataset);
+    initWidgetResources();  // the create button's add_*.png, update.svg
 }
 
 void initDataSetResources()

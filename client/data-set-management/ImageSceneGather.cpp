@@ -1,6 +1,7 @@
 #include "data-set-management/ImageSceneGather.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableForm.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
@@ -58,35 +59,20 @@ void ImageSceneGather::buildForm()
     setObjectName(QStringLiteral("ImageSceneGather"));
     setWindowTitle(QStringLiteral("ImageSceneGather"));
     resize(908, 406);
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(0);
-    grid->addLayout(column, 0, 0);
-    column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
-    auto *toolRow = new QHBoxLayout;
-    toolRow->setSpacing(0);
-    toolRow->addItem(new QSpacerItem(1, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    QVBoxLayout *column = TableForm::pageColumn(this, 40);
+    QHBoxLayout *toolRow = TableForm::toolRow();
     m_addSceneBtn = new Lumafold::CIconTextPushButton(this);
     m_addSceneBtn->setObjectName(QStringLiteral("m_addSceneBtn"));
     m_addSceneBtn->setFixedSize(120, 32);
     m_addSceneBtn->setText(QString::fromUtf8("添加场景集"));
     toolRow->addWidget(m_addSceneBtn);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    column->addLayout(toolRow);
-    column->addItem(new QSpacerItem(20, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_tableView = new Lumafold::CTableView(this);
     m_tableView->setObjectName(QStringLiteral("m_SceneTipsTableView"));
     m_tableView->setStyleSheet(QStringLiteral("Lumafold--CTableView#m_SceneTipsTableView::item{height: 48px;}"));
-    column->addWidget(m_tableView);
-    column->addItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_pagingCtrl = new CAIPagingCtrl(this);
     m_pagingCtrl->setObjectName(QStringLiteral("pagectrl"));
-    m_pagingCtrl->setFixedHeight(56);
-    m_pagingCtrl->setFrameShape(QFrame::StyledPanel);
-    m_pagingCtrl->setFrameShadow(QFrame::Raised);
-    column->addWidget(m_pagingCtrl);
+    TableForm::addTableAndPaging(column, toolRow, m_tableView, m_pagingCtrl, 20, true);
 }
 
 void ImageSceneGather::initUi()

@@ -1,6 +1,7 @@
 #include "data-set-management/showUpLoadFailedPicture.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableForm.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
@@ -79,16 +80,8 @@ void showUpLoadFailedPicture::buildForm()
     setObjectName(QStringLiteral("showUpLoadFailedPicture"));
     setWindowTitle(QStringLiteral("showUpLoadFailedPicture"));
     resize(998, 579);
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(0);
-    grid->addLayout(column, 0, 0);
-    column->addItem(new QSpacerItem(20, 12, QSizePolicy::Minimum, QSizePolicy::Fixed));
-    auto *toolRow = new QHBoxLayout;
-    toolRow->setSpacing(0);
-    toolRow->addItem(new QSpacerItem(1, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    QVBoxLayout *column = TableForm::pageColumn(this, 12);
+    QHBoxLayout *toolRow = TableForm::toolRow();
     m_reloadBtn = new Lumafold::CIconTextPushButton(this);
     m_reloadBtn->setObjectName(QStringLiteral("m_reloadBtn"));
     m_reloadBtn->setFixedSize(112, 32);
@@ -100,18 +93,11 @@ void showUpLoadFailedPicture::buildForm()
     m_searchLine->setFixedSize(240, 32);
     toolRow->addWidget(m_searchLine);
     toolRow->addItem(new QSpacerItem(16, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    column->addLayout(toolRow);
-    column->addItem(new QSpacerItem(20, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_tableView = new Lumafold::CTableView(this);
     m_tableView->setObjectName(QStringLiteral("mTableView"));
-    column->addWidget(m_tableView);
-    column->addItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_pagingCtrl = new CAIPagingCtrl(this);
     m_pagingCtrl->setObjectName(QStringLiteral("pagectrl"));
-    m_pagingCtrl->setFixedHeight(56);
-    m_pagingCtrl->setFrameShape(QFrame::StyledPanel);
-    m_pagingCtrl->setFrameShadow(QFrame::Raised);
-    column->addWidget(m_pagingCtrl);
+    TableForm::addTableAndPaging(column, toolRow, m_tableView, m_pagingCtrl, 20, true);
 }
 
 void showUpLoadFailedPicture::initSearch()

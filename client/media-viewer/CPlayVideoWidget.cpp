@@ -11,7 +11,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
 #include "hub/widgets/WidgetResources.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 
 #include "CCheckBox.h"
 #include "CIconPushButton.h"

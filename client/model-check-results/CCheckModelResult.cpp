@@ -2,7 +2,7 @@
 
 #include "model-check-results/CheckResultPrompts.h"
 #include "model-check-results/CheckResultsResources.h"
-#include "model-checking-flow/CheckFlowDialogs.h"
+#include "model-check-results/CheckFlowDialogs.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AILabel.h"

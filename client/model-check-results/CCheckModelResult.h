@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "model-checking-flow/CheckFlowDialogs.h"
+#include "model-check-results/CheckFlowDialogs.h"
 
 #include <functional>
 #include <map>

@@ -4,7 +4,7 @@
 #include "model-checking-flow/CSelectModelCheckWidget.h"
 #include "model-checking-flow/CUploadVideoProgressTips.h"
 #include "model-checking-flow/CWaitCheckResultWidget.h"
-#include "model-checking-flow/CheckFlowDialogs.h"
+#include "model-check-results/CheckFlowDialogs.h"
 #include "model-checking-flow/CheckFlowResources.h"
 
 #include "hub/AISignalStation.h"

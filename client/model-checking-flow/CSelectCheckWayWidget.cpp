@@ -1,7 +1,7 @@
 #include "model-checking-flow/CSelectCheckWayWidget.h"
 
 #include "model-checking-flow/CSelectModelCheckWidget.h"
-#include "model-checking-flow/CheckFlowDialogs.h"
+#include "model-check-results/CheckFlowDialogs.h"
 #include "model-checking-flow/CheckFlowResources.h"
 
 #include "hub/CDataCenter.h"

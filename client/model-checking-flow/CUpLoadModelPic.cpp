@@ -1,6 +1,6 @@
 #include "model-checking-flow/CUpLoadModelPic.h"
 
-#include "model-checking-flow/CheckFlowDialogs.h"
+#include "model-check-results/CheckFlowDialogs.h"
 #include "model-checking-flow/CheckFlowResources.h"
 
 #include "hub/CDataCenter.h"

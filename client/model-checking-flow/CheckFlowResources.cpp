@@ -2,7 +2,7 @@
 
 #include "model-check-results/CheckResultsResources.h"
 #include "models/ModelResources.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 
 #include <QtGlobal>
 

@@ -4,8 +4,8 @@
 #include "ModelChoice.h"
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
-#include "shell/AIHelpDlg.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/AIHelpDlg.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"
 #include "CFixedContentLineEdit.h"

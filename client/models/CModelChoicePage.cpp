@@ -3,7 +3,7 @@
 #include "ModelChoice.h"
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"
 #include "CLabel.h"

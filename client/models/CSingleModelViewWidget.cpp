@@ -8,7 +8,7 @@
 #include "hub/ClientConstants.h"
 #include "hub/widgets/CAIRadioGroup.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"
 #include "CBaseDialog.h"

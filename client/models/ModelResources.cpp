@@ -1,9 +1,8 @@
 #include "models/ModelResources.h"
 
 #include "data-set-creation/CreationResources.h"
-#include "data-set-management/DataSetResources.h"
 #include "hub/widgets/WidgetResources.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 #include "tags/TagResources.h"
 
 #include <QtGlobal>
@@ -15,10 +14,9 @@ static void registerModelResources()
 {
     Q_INIT_RESOURCE(models);
     initShellResources();       // return.svg
-    initDataSetResources();     // the create button's add_*.png
     initCreationResources();    // common_info.svg
     initTagResources();         // TipsLabels.svg
-    initWidgetResources();      // the breadcrumb's and the operation cells' pictures
+    initWidgetResources();      // the breadcrumb's and the operation cells' pictures, add_*.png
 }
 
 void initModelResources()

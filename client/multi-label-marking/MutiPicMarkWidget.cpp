@@ -10,7 +10,7 @@
 #include "multi-label-marking/MultiClassfyTipsShowLayOut.h"
 #include "picture-marking/MarkingTexts.h"
 #include "picture-marking/PictureMarkingResources.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 #include "tags/MarkSideBar.h"
 
 #include "CBaseDialog.h"

@@ -6,7 +6,7 @@
 #include "CHomePage.h"
 #include "CLoginPage.h"
 #include "CSingleInstance.h"
-#include "ShellResources.h"
+#include "hub/ShellResources.h"
 #include "StartupRules.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"

@@ -4,13 +4,13 @@
 
 #include "ui_CHomePage.h"
 
-#include "AIHelpDlg.h"
+#include "hub/AIHelpDlg.h"
 #include "CConfigurationDlg.h"
 #include "CLoginPage.h"
 #include "CPicturePreloader.h"
 #include "hub/CSlicedSteps.h"
 #include "CSelectedPage.h"
-#include "CSignleSelectCard.h"
+#include "hub/widgets/CSignleSelectCard.h"
 #include "CTrainResultTable.h"
 #include "CUpdateVerTips.h"
 #include "FirstClassfyMaskWidget.h"

@@ -3,11 +3,11 @@
 #include "hub/ClientConstants.h"
 #include "ui_CLoginPage.h"
 
-#include "ShellResources.h"
+#include "hub/ShellResources.h"
 
 #include "CTerminalBindTipWidget.h"
 #include "CUpdateVerTips.h"
-#include "CWebLinks.h"
+#include "hub/CWebLinks.h"
 #include "hub/CDataCenter.h"
 
 #include "CModalTipDialog.h"

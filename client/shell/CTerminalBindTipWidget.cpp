@@ -1,9 +1,9 @@
 #include "CTerminalBindTipWidget.h"
 #include "ui_CTerminalBindTipWidget.h"
 
-#include "ShellResources.h"
+#include "hub/ShellResources.h"
 
-#include "CWebLinks.h"
+#include "hub/CWebLinks.h"
 
 #include "CShadowWidget.h"
 #include "LumafoldGlobal.h"

@@ -1,6 +1,6 @@
 #include "FirstClassfyMaskWidget.h"
 
-#include "ClassfyMaskCard.h"
+#include "hub/widgets/ClassfyMaskCard.h"
 
 #include "CIconPushButton.h"
 #include "CLabel.h"

@@ -1,6 +1,6 @@
 #include "TalveroCS.h"
 
-#include "AIHelpDlg.h"
+#include "hub/AIHelpDlg.h"
 #include "CNavigationBar.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"

@@ -6,7 +6,7 @@
 #include "hub/ClientConstants.h"
 #include "models/ModelChoice.h"
 #include "smart-marking/CAnnotationTagView.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "CLabel.h"
 #include "CModalTipDialog.h"

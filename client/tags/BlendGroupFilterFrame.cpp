@@ -64,6 +64,19 @@ void setRoles(QStandardItem *item, const _BasicTag_ &tag, int idRole, int nameRo
     item->setData(QString::fromStdString(tag.tagName), nameRole);
 }
 
+// The last row below parent whose chip is checked; an invalid index when none is.
+template <typename Checked>
+QModelIndex lastChecked(const QAbstractItemModel *model, const QModelIndex &parent, Checked checked)
+{
+    QModelIndex found;
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex row = model->index(r, 0, parent);
+        if (checked(row))
+            found = row;
+    }
+    return found;
+}
+
 } // namespace
 
 BlendGroupFilterFrame::BlendGroupFilterFrame(QWidget *parent)
@@ -846,42 +859,30 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
 
 QModelIndex BlendGroupFilterFrame::selectedBlendIndex()
 {
-    QModelIndex found;
     if (!m_privateModel)
-        return found;
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        AIMultiLabelWidget *chip = blendChip(blend);
-        if (chip && chip->isChecked())
-            found = blend;
-    }
-    return found;
+        return QModelIndex();
+    return lastChecked(m_privateModel, QModelIndex(), [](const QModelIndex &row) {
+        AIMultiLabelWidget *chip = blendChip(row);
+        return chip && chip->isChecked();
+    });
 }
 
 QModelIndex BlendGroupFilterFrame::selectedClassifyIndex(QModelIndex BlendIndex)
 {
-    QModelIndex found;
     if (!BlendIndex.isValid())
-        return found;
-    for (int c = 0; c < m_privateModel->rowCount(BlendIndex); ++c) {
-        const QModelIndex classify = m_privateModel->index(c, 0, BlendIndex);
-        AIMultiLabelWidget *chip = classifyChip(classify);
-        if (chip && chip->isChecked())
-            found = classify;
-    }
-    return found;
+        return QModelIndex();
+    return lastChecked(m_privateModel, BlendIndex, [](const QModelIndex &row) {
+        AIMultiLabelWidget *chip = classifyChip(row);
+        return chip && chip->isChecked();
+    });
 }
 
 QModelIndex BlendGroupFilterFrame::selectedBasicIndex(QModelIndex classifyIndex)
 {
-    QModelIndex found;
     if (!classifyIndex.isValid())
-        return found;
-    for (int s = 0; s < m_privateModel->rowCount(classifyIndex); ++s) {
-        const QModelIndex basic = m_privateModel->index(s, 0, classifyIndex);
-        MultipleTagsLabel *label = basicLabel(basic);
-        if (label && label->isRadioChecked())
-            found = basic;
-    }
-    return found;
+        return QModelIndex();
+    return lastChecked(m_privateModel, classifyIndex, [](const QModelIndex &row) {
+        MultipleTagsLabel *label = basicLabel(row);
+        return label && label->isRadioChecked();
+    });
 }

@@ -6,6 +6,12 @@
 
 // Places its widgets left to right in their size hints and starts a new line
 // when the next one would pass the right edge; it never stretches them.
+//
+// The annotation tool has a layout of the same rule (FlowLayout in
+// annotation-tool/data-model). The two stay apart on purpose: the tool and
+// the client share no widget library to hold one copy, and this one also
+// empties itself (clearItems) and counts both side margins in its minimum
+// size, where the tool's doubles the left one.
 class QFlowLayout : public QLayout
 {
     Q_OBJECT

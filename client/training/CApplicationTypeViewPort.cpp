@@ -1,6 +1,6 @@
 #include "training/CApplicationTypeViewPort.h"
 
-#include "models/CCatModelDetailPopover.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
 #include "ui_ApplicationTypeTipsUI.h"
 
 #include "CCheckBox.h"

@@ -1,6 +1,6 @@
 #include "training/CApplicationTypeWidgets.h"
 
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 #include "training/CApplicationTypeViewPort.h"
 #include "ui_CApplicationTypeWidgets.h"
 

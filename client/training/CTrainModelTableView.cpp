@@ -3,7 +3,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 #include "training/CTrainRecordDelegate.h"
 #include "training/TrainingResources.h"
 #include "ui_CTrainModelTableView.h"

@@ -1,10 +1,9 @@
 #include "training/TrainingResources.h"
 
 #include "data-set-creation/CreationResources.h"
-#include "data-set-management/DataSetResources.h"
 #include "hub/widgets/WidgetResources.h"
 #include "models/ModelResources.h"
-#include "shell/ShellResources.h"
+#include "hub/ShellResources.h"
 
 #include <QtGlobal>
 
@@ -15,10 +14,9 @@ static void registerTrainingResources()
 {
     Q_INIT_RESOURCE(training);
     initShellResources();     // return.svg, waiting.gif
-    initDataSetResources();   // "创建模型训练"'s add_*.png, update.svg
     initCreationResources();  // common_info.svg
     initModelResources();     // NoModelPic.png
-    initWidgetResources();    // the breadcrumb's and the operation cells' pictures
+    initWidgetResources();    // the breadcrumb's, the operation cells' and "创建模型训练"'s pictures
 }
 
 void initTrainingResources()

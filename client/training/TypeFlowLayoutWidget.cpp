@@ -1,7 +1,7 @@
 #include "training/TypeFlowLayoutWidget.h"
 
 #include "hub/CDataCenter.h"
-#include "shell/CSignleSelectCard.h"
+#include "hub/widgets/CSignleSelectCard.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -2,7 +2,7 @@
 
 #include "hub/CDataCenter.h"
 #include "CModalTipDialog.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 #include "training/CTrainModelMainPage.h"
 
 #include "CModalTipDialog.h"

@@ -24,7 +24,7 @@
 #include "model-checking-flow/CUpLoadModelPic.h"
 #include "model-checking-flow/CUploadVideoProgressTips.h"
 #include "model-checking-flow/CWaitCheckResultWidget.h"
-#include "model-checking-flow/CheckFlowDialogs.h"
+#include "model-check-results/CheckFlowDialogs.h"
 #include "tags/MarkSiderSubctrl.h"
 
 #include "TalveroCore.h"

@@ -8,7 +8,7 @@
 
 #include "shell/CPicturePreloader.h"
 #include "shell/CSelectedPage.h"
-#include "shell/CSignleSelectCard.h"
+#include "hub/widgets/CSignleSelectCard.h"
 #include "training/TypeFlowLayoutWidget.h"
 
 #include <QImage>

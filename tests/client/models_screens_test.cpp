@@ -8,7 +8,7 @@
 #include "FakeContent.h"
 #include "hub/widgets/AICrumb.h"
 #include "models/AIExportModelAuth.h"
-#include "models/CCatModelDetailPopover.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
 #include "models/CCatModelDetailTips.h"
 #include "models/CIssueModelDetail.h"
 #include "models/CModelExportAndPublish.h"

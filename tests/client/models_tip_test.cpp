@@ -3,9 +3,9 @@
 #include "ClientTestSupport.h"
 #include "TarnetCapture.h"
 
-#include "models/CCatModelDetailPopover.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
 #include "models/CCatModelDetailTips.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include <QApplication>
 #include <QFile>

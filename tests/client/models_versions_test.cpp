@@ -11,7 +11,7 @@
 #include "models/COrliskVideoModelWidget.h"
 #include "models/COrliskVideoWidget.h"
 #include "models/CSingleModelViewWidget.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "CBaseComboBox.h"
 #include "CBaseDialog.h"

@@ -6,7 +6,7 @@
 #include "QtWait.h"
 
 #include "CModalTipDialog.h"
-#include "shell/AIHelpDlg.h"
+#include "hub/AIHelpDlg.h"
 #include "shell/CHomePage.h"
 #include "shell/CSingleInstance.h"
 #include "shell/CUpdateVerTips.h"

@@ -4,8 +4,8 @@
 #include "ClientTestSupport.h"
 #include "QtWait.h"
 
-#include "models/CCatModelDetailPopover.h"
-#include "training/CApplicationTypeModel.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
+#include "hub/CApplicationTypeModel.h"
 #include "training/CApplicationTypeViewPort.h"
 #include "training/CApplicationTypeWidgets.h"
 

@@ -4,7 +4,7 @@
 #include "TrainingFixture.h"
 #include "ClientTestSupport.h"
 
-#include "models/CCatModelDetailPopover.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
 #include "training/CApplicationTypeViewPort.h"
 #include "training/CApplicationTypeWidgets.h"
 #include "training/CCreateTrainModelMainPage.h"

@@ -1,4 +1,4 @@
-#include "CCatModelDetailPopover.h"
+#include "hub/widgets/CCatModelDetailPopover.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "AIHelpDlg.h"
+#include "hub/AIHelpDlg.h"
 
 #include "hub/ClientConstants.h"
 
-#include "CWebLinks.h"
+#include "hub/CWebLinks.h"
 #include "Tarnet.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ShellResources.h"
+#include "hub/ShellResources.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "CWebLinks.h"
+#include "hub/CWebLinks.h"
 
 #include "hub/ClientConstants.h"
 

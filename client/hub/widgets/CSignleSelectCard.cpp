@@ -1,4 +1,4 @@
-#include "CSignleSelectCard.h"
+#include "hub/widgets/CSignleSelectCard.h"
 
 #include "ui_CSignleSelectCard.h"
 

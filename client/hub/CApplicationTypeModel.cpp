@@ -1,4 +1,4 @@
-#include "CApplicationTypeModel.h"
+#include "hub/CApplicationTypeModel.h"
 
 #include "hub/ClientConstants.h"
 

@@ -1,4 +1,4 @@
-#include "model-checking-flow/CheckFlowDialogs.h"
+#include "model-check-results/CheckFlowDialogs.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AILabel.h"

@@ -1,4 +1,4 @@
-#include "ClassfyMaskCard.h"
+#include "hub/widgets/ClassfyMaskCard.h"
 
 #include "ui_CSignleSelectCard.h"
 
