@@ -21,10 +21,34 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace starttest {
 namespace {
+
+// Notes the first delivery of each press of the probe key.
+class KeyRecorder : public QObject
+{
+public:
+    explicit KeyRecorder(QStringList *events) : m_events(events) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F35
+            && !m_seen.contains(event)) {
+            m_seen.insert(event);
+            *m_events << QStringLiteral("key");
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QStringList *m_events;
+    QSet<QEvent *> m_seen;
+};
 
 class StartLogin : public StartFixture
 {
@@ -240,6 +264,36 @@ TEST_P(StartLoginSuccess, LoginReachesTheHomeWindowAndSavesThePasswordOnlyWhenRe
 }
 
 INSTANTIATE_TEST_SUITE_P(Remember, StartLoginSuccess, ::testing::Bool());
+
+// A key the user presses while the log-in waits for the platform is answered
+// then, not after the log-in: the login button is disabled meanwhile, so the
+// page lets input through. Queued as the window system queues a real press.
+TEST_F(StartLogin, KeysPressedWhileTheLoginWaitsAreAnsweredAtOnce)
+{
+    startClient({QStringLiteral("1")});
+    CLoginPage *page = m_startup->loginPage();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page, 10000));
+    m_fake.setLatencyMs(300);
+    // The presses of a key no widget acts on, in the order things happened.
+    QStringList events;
+    KeyRecorder keys(&events);
+    qApp->installEventFilter(&keys);
+    QObject::connect(page, &CLoginPage::loginSuccess, page, [&events] { events << QStringLiteral("logged in"); });
+    QTimer press;  // fires while the log-in waits for its first reply
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&events, page] {
+        events << QStringLiteral("pressed");
+        QWindowSystemInterface::handleKeyEvent(page->windowHandle(), QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
+        QWindowSystemInterface::handleKeyEvent(page->windowHandle(), QEvent::KeyRelease, Qt::Key_F35, Qt::NoModifier);
+    });
+    press.start(100);
+    typeAndLogin(QStringLiteral("tester"), QStringLiteral("Passw0rd"));
+    TALVERO_WAIT_TRUE(events.contains(QStringLiteral("logged in")), 20000);
+    TALVERO_WAIT_TRUE(events.contains(QStringLiteral("key")), 5000);
+    qApp->removeEventFilter(&keys);
+    EXPECT_EQ(events, (QStringList{"pressed", "key", "logged in"}));
+    m_fake.setLatencyMs(0);
+}
 
 TEST_F(StartLogin, LinksOpenThroughTheDesktop)
 {
