@@ -52,6 +52,17 @@ ContrastPicMarkedWidget::ContrastPicMarkedWidget(QWidget *parent)
     initCompareMarkingResources();
     qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
     m_ui->setupUi(this);
+    // Half the default window cannot hold the hints above the pictures on
+    // one line beside their buttons (the foreground's had a width one pixel
+    // short of its text): each wraps onto the second line its 40 px row has
+    // room for, in the colour and size its style sheet gives.
+    m_ui->BackGroundLabel->setText(QString::fromUtf8("说明：选择一张背景图作为参考图，可在背景图中辅助绘制前景图中缺失目标。"));
+    for (QLabel *hint : {m_ui->BackGroundLabel, m_ui->ForeMarklabel}) {
+        hint->setWordWrap(true);
+        hint->setMinimumWidth(0);
+        hint->setMaximumWidth(QWIDGETSIZE_MAX);
+        hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     m_pCore = CDataCenter::instance()->getCore();
     m_pSignalStation = AISignalStation::instance();
 

@@ -73,7 +73,9 @@ VideoDataSetPage::VideoDataSetPage(QWidget *parent)
     tabRow->setContentsMargins(0, 0, 0, 0);
     m_tabs = new CAIRadioGroup(m_selectTabFrame);
     m_tabs->setObjectName(QStringLiteral("m_TableTitleFrame"));
-    m_tabs->setFixedSize(800, 32);
+    // As wide as its buttons: a wider frame shows an empty box after them.
+    m_tabs->setFixedHeight(32);
+    m_tabs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     tabRow->addWidget(m_tabs);
     tabRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_searchLine = new CSearchLine(m_selectTabFrame);

@@ -206,7 +206,9 @@ void viewDataSetPgae::buildTitleRow()
     titleRow->setContentsMargins(0, 8, 0, 0);
     m_tabs = new CAIRadioGroup(m_tableTitleFrame);
     m_tabs->setObjectName(QStringLiteral("m_TableTitleFrame"));
-    m_tabs->setFixedSize(750, 32);
+    // As wide as its buttons: a wider frame shows an empty box after them.
+    m_tabs->setFixedHeight(32);
+    m_tabs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     titleRow->addWidget(m_tabs);
     titleRow->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_multiBar = new viewMultiSelectFrame(m_tableTitleFrame);

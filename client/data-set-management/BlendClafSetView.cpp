@@ -83,7 +83,7 @@ void BlendClafSetView::buildForm()
     QHBoxLayout *toolRow = TableForm::toolRow();
     m_addsetTipsBtn = new Lumafold::CIconTextPushButton(this);
     m_addsetTipsBtn->setObjectName(QStringLiteral("m_addsetTipsBtn"));
-    m_addsetTipsBtn->setFixedSize(120, 32);
+    m_addsetTipsBtn->setFixedHeight(32);
     m_addsetTipsBtn->setText(QString::fromUtf8("添加分类标签"));
     toolRow->addWidget(m_addsetTipsBtn);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -113,6 +113,8 @@ void BlendClafSetView::initUi()
     m_addsetTipsBtn->SetNormalIcon(QStringLiteral(":/picture/Resources/picture/addChekModel.svg"));
     m_addsetTipsBtn->setIconSize(QSize(16, 16));
     m_addsetTipsBtn->showHoverCursor(true);
+    // As wide as picture and text need, at least the former 120.
+    m_addsetTipsBtn->setExpand(true, 120, 320);
 }
 
 void BlendClafSetView::initHeader()

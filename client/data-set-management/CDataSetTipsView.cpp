@@ -73,7 +73,7 @@ void CDataSetTipsView::buildForm()
     m_addsetTipsBtn = new Lumafold::CIconTextPushButton(this);
     m_addsetTipsBtn->setObjectName(QStringLiteral("m_addsetTipsBtn"));
     m_addsetTipsBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_addsetTipsBtn->setFixedSize(140, 32);
+    m_addsetTipsBtn->setFixedHeight(32);
     m_addsetTipsBtn->setText(QString::fromUtf8("添加分类标签"));
     toolRow->addWidget(m_addsetTipsBtn);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -107,6 +107,9 @@ void CDataSetTipsView::initUi()
         "Lumafold--CIconTextPushButton#m_addsetTipsBtn:hover,Lumafold--CIconTextPushButton#m_addsetTipsBtn:pressed"
         "{background-color:transparent;}"));
     m_tableView->setDefaultText(QString::fromUtf8("暂无数据"));
+    // As wide as its picture and bold text need (at least the former 140),
+    // after the style sheet and picture that decide it.
+    m_addsetTipsBtn->setExpand(true, 140, 320);
 }
 
 bool CDataSetTipsView::isVideoKind() const
@@ -123,13 +126,14 @@ void CDataSetTipsView::initHeader()
     const QString titles[ColumnCount] = {QString::fromUtf8("分类标签名称"),
                                          QString::fromUtf8(isVideoKind() ? "视频数量" : "图片数量"),
                                          QString::fromUtf8("操作")};
-    // The operations column fits its four buttons, one of four characters.
+    // The operations column fits its four buttons, one of four characters;
+    // the name takes the rest of the view, so that the columns fill it
+    // exactly: no empty column beside them, no sideways scrolling.
     const int widths[ColumnCount] = {650, 150, 240};
     for (int c = 0; c < ColumnCount; ++c) {
         m_model->setHeaderData(c, Qt::Horizontal, titles[c], Qt::EditRole);
         m_tableView->setColumnWidth(c, widths[c]);
-        if (c > 0)
-            m_tableView->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+        m_tableView->header()->setSectionResizeMode(c, c == ColName ? QHeaderView::Stretch : QHeaderView::Fixed);
     }
     m_tableView->showGridLine(true);
     m_tableView->setAlternatingRowColors(false);

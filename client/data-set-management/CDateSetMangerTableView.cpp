@@ -264,10 +264,11 @@ void CDateSetMangerTableView::initHeader()
         m_model->setHeaderData(c, Qt::Horizontal, tr8(titles[c]), Qt::EditRole);
     static const int widths[ColumnCount] = {170, 80, 68, 100, 150, 120, 290, 180, 180};
     QHeaderView *header = m_tableView->header();
+    // The name takes what the other columns leave of the view, so that the
+    // columns fill it exactly: no empty column beside them.
     for (int c = 0; c < ColumnCount; ++c) {
         m_tableView->setColumnWidth(c, widths[c]);
-        if (c > 0)
-            header->setSectionResizeMode(c, QHeaderView::Fixed);
+        header->setSectionResizeMode(c, c == ColName ? QHeaderView::Stretch : QHeaderView::Fixed);
     }
     m_tableView->showGridLine(true);
     m_tableView->setAlternatingRowColors(false);

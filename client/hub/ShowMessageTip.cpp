@@ -188,7 +188,7 @@ void ShowMessageTip::showHint(QWidget *parent, const HintLayout &layout)
 void ShowMessageTip::showOCRHintTip(QWidget *parent)
 {
     static const HintLayout layout{kOcrHintKey,        APPLICATION_OCR,  QSize(770, 750), QSize(770, 684),
-                                   QMargins(69, 45, 69, 0), "图形文字识别模型操作步骤说明", &kOcrPicture, nullptr,
+                                   QMargins(69, 45, 69, 0), "图像文字识别模型操作步骤说明", &kOcrPicture, nullptr,
                                    true};
     showHint(parent, layout);
 }

@@ -125,8 +125,10 @@ void CModelTableView::initTable()
     for (int column = 0; column < ColumnCount; ++column) {
         m_itemModel->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(kModelHeaders[column]), Qt::EditRole);
         m_tableView->setColumnWidth(column, kModelColumnWidths[column]);
-        if (column != ColName)
-            m_tableView->header()->setSectionResizeMode(column, QHeaderView::Fixed);
+        // The name takes what the other columns leave of the view: no empty
+        // column beside them.
+        m_tableView->header()->setSectionResizeMode(column,
+                                                    column == ColName ? QHeaderView::Stretch : QHeaderView::Fixed);
     }
     m_tableView->showGridLine(true);
     m_tableView->setAlternatingRowColors(false);

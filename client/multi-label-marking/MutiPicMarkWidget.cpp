@@ -96,7 +96,9 @@ void MutiPicMarkWidget::buildForm()
     auto *top = new QHBoxLayout;
     m_filters = new CAIRadioGroup(m_contents);
     m_filters->setObjectName(QStringLiteral("m_TableTitleFrame"));
-    m_filters->setFixedSize(400, 32);
+    // As wide as its buttons: a wider frame shows an empty box after them.
+    m_filters->setFixedHeight(32);
+    m_filters->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     top->addWidget(m_filters);
     top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_tagManagerButton = new Lumafold::CPushButton(QString::fromUtf8("标签管理"), m_contents);

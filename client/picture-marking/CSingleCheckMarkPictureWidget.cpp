@@ -75,7 +75,9 @@ void CSingleCheckMarkPictureWidget::buildForm()
     top->setSpacing(12);
     m_filters = new CAIRadioGroup(this);
     m_filters->setObjectName(QStringLiteral("m_TableTitleFrame"));
-    m_filters->setFixedSize(600, 32);
+    // As wide as its buttons: a wider frame shows an empty box after them.
+    m_filters->setFixedHeight(32);
+    m_filters->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_filters->setFrameShape(QFrame::StyledPanel);
     m_filters->setFrameShadow(QFrame::Raised);
     top->addWidget(m_filters);

@@ -47,7 +47,7 @@ const InstructionLayout &instructionLayout(Instruction kind)
         "border-radius:2px;}",
         false};
     static const InstructionLayout ocr{
-        "图形文字识别模型操作步骤说明", Qt::ApplicationModal, QSize(770, 750), QSize(770, 684),
+        "图像文字识别模型操作步骤说明", Qt::ApplicationModal, QSize(770, 750), QSize(770, 684),
         QMargins(69, 45, 69, 0), nullptr, QSize(), nullptr, QSize(632, 546),
         "#picshowLabel{image:url(':/picture/Resources/picture/img_intro_word_model.png'); border:1px solid "
         "rgba(0,0,0,0.12); border-radius:2px;}",

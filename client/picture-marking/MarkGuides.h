@@ -24,7 +24,7 @@ namespace markguides {
 enum class Instruction
 {
     Blend,      // "混合模型标注方式说明", application modal
-    Ocr,        // "图形文字识别模型操作步骤说明", application modal
+    Ocr,        // "图像文字识别模型操作步骤说明", application modal
     Detection   // "标注示例说明", not modal
 };
 

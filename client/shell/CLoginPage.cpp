@@ -60,6 +60,11 @@ CLoginPage::CLoginPage(QWidget *parent)
     connect(ui->psw_qle, &QLineEdit::textChanged, this, &CLoginPage::slotShowPswCleanUp);
     connect(ui->verifyCode_qle, &QLineEdit::textChanged, this, &CLoginPage::slotShowVerCleanUp);
     connect(ui->user_qle, &QLineEdit::editingFinished, this, &CLoginPage::slotUpdateVerifyUI);
+    // Return in the password field logs in as the button does (click() does
+    // nothing while the button is disabled by a login under way); queued, so
+    // that the login runs after the key's own handling has ended, as after a
+    // click of the button.
+    connect(ui->psw_qle, &QLineEdit::returnPressed, ui->login_qpb, &QAbstractButton::click, Qt::QueuedConnection);
     connect(ui->user_qle, &Lumafold::CFancyLineEdit::SignalRightButtonClicked, this, &CLoginPage::slotCleanUpUser);
     connect(ui->psw_qle, &Lumafold::CFancyLineEdit::SignalRightButtonClicked, this, &CLoginPage::slotCleanUpPsw);
     connect(ui->verifyCode_qle, &Lumafold::CFancyLineEdit::SignalRightButtonClicked, this,

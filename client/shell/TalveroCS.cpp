@@ -29,9 +29,6 @@
 
 namespace {
 
-const char kGeneralDescription[] =
-    "快速识别一张图片中是否含有指定物体、状态或者场景，每个标签类型下仅需40张图片即可训练模型。";
-
 // Work per turn of the event loop while an area is made in steps: short
 // enough that input and painting go on, also on a busy machine. A piece is
 // started only while half of it is left, as one piece may take a few ms.
@@ -46,12 +43,14 @@ struct KindText
     const char *description;
 };
 
+// Each kind says what it does, as its card on the home window says it (less
+// the kind's name); the classification wording belongs to single labels.
 const KindText kKindTexts[] = {
-    {"图像分类模型·单标签", kGeneralDescription},
-    {"物体检测模型", kGeneralDescription},
-    {"混合模型", kGeneralDescription},
-    {"图像分类模型·多标签", kGeneralDescription},
-    {"混合-检测模型", kGeneralDescription},
+    {"图像分类模型·单标签", "快速识别一张图片中是否含有指定物体、状态或者场景，每个标签类型下仅需40张图片即可训练模型。"},
+    {"物体检测模型", "定制识别出图片中每个物体的位置和标记点名称。适用于识别图片有多个物体的场景。"},
+    {"混合模型", "定制识别出图片中每个物体的位置、物体类别和属性。适用于识别图片中多个物体类别和属性的复杂场景。"},
+    {"图像分类模型·多标签", "快速识别一张图片中是否含有指定物体、状态或者场景。应用于图像具有多个属性的场景。"},
+    {"混合-检测模型", "定制识别出图片中每个物体的位置和标记点名称。适用于识别图片有多个物体的场景。"},
     {"图像文字识别模型", "快速提取图片中的文字进行识别，适用于图片文字和标签内容的分析与识别场景。"},
     {"视频分类模型", "快速识别一段视频中是否包含指定的物体、状态或者场景。"},
     {"视频行为分析模型", "快速识别和定位一段视频中某一行为或者状态发生的时间点和空间位置。"},

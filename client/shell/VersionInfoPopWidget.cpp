@@ -7,11 +7,13 @@
 
 #include "hub/CDataCenter.h"
 
+#include "CBaseDialog.h"
 #include "CShadowWidget.h"
 #include "Tarnet.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 
 VersionInfoPopWidget::VersionInfoPopWidget(QWidget *parent)
     : QDialog(parent)
@@ -66,6 +68,16 @@ void VersionInfoPopWidget::checkVersion()
     }
     emit showUpdateVerTips(info);
     accept();
+}
+
+void VersionInfoPopWidget::showEvent(QShowEvent *event)
+{
+    // Centred on the home window itself: Qt's own placement of a dialog
+    // moves it up and left by the frame it guesses a window manager adds,
+    // which this frameless box does not have.
+    if (!event->spontaneous())
+        Lumafold::CBaseDialog::centreOnOwnerWindow(this);
+    QDialog::showEvent(event);
 }
 
 void VersionInfoPopWidget::paintEvent(QPaintEvent *)

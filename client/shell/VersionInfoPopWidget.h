@@ -29,6 +29,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QScopedPointer<Ui::VersionInfoPopWidget> ui;

@@ -30,7 +30,10 @@ namespace {
 const QList<int> kTrainRecordPageSizes = {10, 20, 30, 40};
 const char *const kTrainRecordHeaders[] = {"模型名称", "TaskID", "应用类型", "数据集名称", "图片数量",
                                            "训练开始时间", "训练完成时间", "版本", "训练状态", "操作"};
-const int kTrainRecordWidths[] = {140, 100, 104, 140, 100, 170, 170, 60, 100, 120};
+// Floors of the columns of fixed width; the names and the task share what
+// is left.
+// The operations floor is the width its cell's widget needs at least.
+const int kTrainRecordWidths[] = {96, 80, 80, 96, 72, 150, 170, 60, 90, 128};
 // Index of "终止训练" in the operation cell.
 constexpr int kStopTrainOperator = 14;
 // The widest time the platform gives, the room the table leaves around a
@@ -126,13 +129,22 @@ void CTrainModelTableView::initTableHeader()
     for (int column = 0; column < ColumnCount; ++column) {
         // The widths are a floor: a caption, a time or a state that needs
         // more room in the fonts the style gives gets it, so none is cut.
+        // Only the end time carries "预计", only a failure its icon.
         int width = std::max(kTrainRecordWidths[column], header->sectionSizeHint(column));
-        if (column == ColumnStartTime || column == ColumnEndTime)
+        if (column == ColumnStartTime)
+            width = std::max(width, cells.horizontalAdvance(kLongestTime) + kCellPadding);
+        if (column == ColumnEndTime)
             width = std::max(width, cells.horizontalAdvance(QStringLiteral("预计") + kLongestTime) + kCellPadding);
         if (column == ColumnState)
-            width = std::max(width, cells.horizontalAdvance(QStringLiteral("初始化中")) + kStateIconRoom + kCellPadding);
+            width = std::max({width, cells.horizontalAdvance(QStringLiteral("初始化中")) + kCellPadding,
+                              cells.horizontalAdvance(QStringLiteral("失败")) + kStateIconRoom + kCellPadding});
         m_ui->m_ModelTableView->setColumnWidth(column, width);
-        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        // The model's name, the task and the data set's name share what the
+        // others leave of the view: at the default window the ten columns
+        // fit it, the state and the operations beside the rest, not behind
+        // the scroll bar; a long name or task is shortened in its cell.
+        const bool shares = column == ColumnModelName || column == ColumnTaskId || column == ColumnDataSet;
+        header->setSectionResizeMode(column, shares ? QHeaderView::Stretch : QHeaderView::Fixed);
     }
     m_ui->m_ModelTableView->showGridLine(true);
     m_ui->m_ModelTableView->setAlternatingRowColors(false);

@@ -88,7 +88,9 @@ void VideoMarkedWidget::buildForm()
     filters->setSpacing(0);
     m_ui.m_TableTitleFrame = new CAIRadioGroup(m_ui.titleContentFrame);
     m_ui.m_TableTitleFrame->setObjectName(QStringLiteral("m_TableTitleFrame"));
-    m_ui.m_TableTitleFrame->setFixedSize(600, 32);
+    // As wide as its buttons: a wider frame shows an empty box after them.
+    m_ui.m_TableTitleFrame->setFixedHeight(32);
+    m_ui.m_TableTitleFrame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_ui.m_TableTitleFrame->setFrameShape(QFrame::StyledPanel);
     m_ui.m_TableTitleFrame->setFrameShadow(QFrame::Raised);
     filters->addWidget(m_ui.m_TableTitleFrame);

@@ -141,12 +141,14 @@ void CBaseDialog::centreOnOwnerWindow(QWidget *dialog)
 
 void CBaseDialog::showEvent(QShowEvent *event)
 {
-    // Qt leaves the moved flag unset where it placed the dialog itself.
-    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
+    // Unmoved, the dialog is placed by Qt in the base class's handler; it
+    // leaves the moved flag unset, so that the next showing places it again.
+    const bool placed = testAttribute(Qt::WA_Moved);
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !placed) {
         centreOnOwnerWindow(this);
         setAttribute(Qt::WA_Moved, false);
     }
-    QDialog::showEvent(event);
 }
 
 void CBaseDialog::paintEvent(QPaintEvent *event)

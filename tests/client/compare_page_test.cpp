@@ -16,6 +16,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/DownloadedPictureList.h"
+#include "hub/widgets/AICrumb.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
 
 #include "CBaseComboBox.h"
@@ -27,6 +28,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -185,6 +187,39 @@ TEST_F(ContrastPage, FirstPictureOfEachSideShowsAndForeignEntriesAreDropped)
     EXPECT_EQ(m_page->forePictures()->pictures().size(), 2u);
     EXPECT_EQ(m_page->foreStrip()->rowCount(), 3);
     EXPECT_EQ(m_page->backStrip()->rowCount(), 2);
+}
+
+// Comparison marking marks differences, not behaviours: the crumb the route
+// from the data set list adds reads as the other picture marking pages'.
+TEST_F(ContrastPage, TheCrumbSaysMarkingNotBehaviourMarking)
+{
+    ASSERT_TRUE(openPage({{"S1", "scene", 1, 1, 0}}));
+    EXPECT_EQ((QStringList{QStringLiteral("数据集管理"), QStringLiteral("标注")}),
+              m_workspace->crumb()->crumbTexts());
+}
+
+// In the data set area of the default 1280 x 800 window (1073 wide) the
+// hints above both pictures show whole.
+TEST_F(ContrastPage, TheHintsAboveThePicturesShowWholeInTheDefaultWindow)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    ASSERT_TRUE(openPage({{"S1", "scene", 1, 1, 0}}));
+    m_workspace->resize(1073, 610);
+    settle();
+    for (const char *name : {"BackGroundLabel", "ForeMarklabel"}) {
+        SCOPED_TRACE(name);
+        auto *hint = m_page->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(nullptr, hint);
+        EXPECT_TRUE(hint->isVisible());
+        const int lines = hint->wordWrap() ? hint->heightForWidth(hint->width())
+                                           : hint->fontMetrics().height();
+        EXPECT_GE(hint->height(), lines);
+        if (!hint->wordWrap())
+            EXPECT_GE(hint->contentsRect().width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+        const QWidget *row = hint->parentWidget();
+        EXPECT_TRUE(row->rect().contains(QRect(hint->mapTo(row, QPoint(0, 0)), hint->size())));
+    }
 }
 
 TEST_F(ContrastPage, FilterButtonsCountTheSceneSetsForegroundPictures)

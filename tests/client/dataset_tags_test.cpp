@@ -2,6 +2,10 @@
 
 #include "FakeContent.h"
 #include "FakeReply.h"
+#include "ClientTestSupport.h"
+#include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/CPrimaryWidget.h"
+#include "models/CModelTableView.h"
 #include "data-set-management/CDataSetTipsView.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
@@ -18,6 +22,7 @@
 #include "CTableView.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -174,6 +179,59 @@ TEST_F(TagList, EachKindShowsItsHeaderButtonsAndViewSignal)
         // Cancelling the file choice shows nothing.
         EXPECT_EQ(nullptr, shown<Lumafold::CNomalMessage>(QStringLiteral("tagMessage")));
     }
+}
+
+// The single-label workspace's lists fill their views: the name column takes
+// what the others leave, so that no empty column shows beside them and
+// nothing scrolls sideways, in the default window and in a wider one.
+TEST_F(TagList, ListsFillTheirViewsWithoutAnEmptyColumn)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    const int set = addSetWithTags(APPLICATION_SINGLE_CLASSIFY, DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, 3);
+    ASSERT_TRUE(m_page.showParticularSetInfo(7, set));
+    CPrimaryWidget *workspace = open(APPLICATION_SINGLE_CLASSIFY);
+    CModelTableView models;
+    struct Row {
+        const char *name;
+        QWidget *host;
+        Lumafold::CTableView *table;
+    };
+    const Row rows[] = {
+        {"tags", &m_page, m_page.tableView()},
+        {"data sets", workspace, list()->tableView()},
+        {"models", &models, models.tableView()},
+    };
+    // The content area's width in the default 1280 window, and a wider one.
+    for (const int width : {1040, 1500}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(width));
+            row.host->resize(width, 640);
+            row.host->show();
+            clienttest::settle();
+            int columns = 0;
+            for (int c = 0; c < row.table->model()->columnCount(); ++c)
+                columns += row.table->isColumnHidden(c) ? 0 : row.table->columnWidth(c);
+            EXPECT_EQ(row.table->viewport()->width(), columns);
+            EXPECT_EQ(0, row.table->horizontalScrollBar()->maximum());
+            row.host->hide();
+        }
+    }
+}
+
+// "添加分类标签" in bold beside its picture shows whole.
+TEST_F(TagList, TheAddButtonShowsItsWholeText)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    m_page.resize(1040, 640);
+    m_page.show();
+    clienttest::settle();
+    auto *add = m_page.findChild<QPushButton *>(QStringLiteral("m_addsetTipsBtn"));
+    ASSERT_NE(nullptr, add);
+    EXPECT_EQ(QStringLiteral("添加分类标签"), add->text());
+    EXPECT_GE(add->width(), add->sizeHint().width());
+    EXPECT_GE(add->width(), add->fontMetrics().horizontalAdvance(add->text()) + add->iconSize().width());
 }
 
 TEST_F(TagList, RenameAndDeleteActOnTheClickedTag)

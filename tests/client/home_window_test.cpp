@@ -216,15 +216,27 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
     TalveroCS *workspace = home()->workspace();
     const char *names[] = {"图像分类模型·单标签", "物体检测模型", "混合模型",       "图像分类模型·多标签", "混合-检测模型",
                            "图像文字识别模型",   "视频分类模型", "视频行为分析模型", "图像比对模型"};
+    // Each kind's own description, as its card says it: the classification
+    // wording only for classification.
+    const char *descriptions[] = {
+        "快速识别一张图片中是否含有指定物体、状态或者场景，每个标签类型下仅需40张图片即可训练模型。",
+        "定制识别出图片中每个物体的位置和标记点名称。适用于识别图片有多个物体的场景。",
+        "定制识别出图片中每个物体的位置、物体类别和属性。适用于识别图片中多个物体类别和属性的复杂场景。",
+        "快速识别一张图片中是否含有指定物体、状态或者场景。应用于图像具有多个属性的场景。",
+        "定制识别出图片中每个物体的位置和标记点名称。适用于识别图片有多个物体的场景。",
+        "快速提取图片中的文字进行识别，适用于图片文字和标签内容的分析与识别场景。",
+        "快速识别一段视频中是否包含指定的物体、状态或者场景。",
+        "快速识别和定位一段视频中某一行为或者状态发生的时间点和空间位置。",
+        "定制识别同一场景的前景图像和背景图像的差异区域。",
+    };
     const int uiTypeOf[] = {9, 1, 2, 8, 4, 5, 6, 7, 10};
     for (int kind = 0; kind < 9; ++kind) {
         SCOPED_TRACE(kind);
         home()->switchToParticularWidget(uiTypeOf[kind]);
         EXPECT_EQ(QString::fromUtf8(names[kind]), workspace->findChild<QLabel *>(QStringLiteral("label_Typename"))->text());
-        QString name;
-        QString description;
-        ASSERT_TRUE(TalveroCS::kindTexts(kind, &name, &description));
-        EXPECT_EQ(description, workspace->findChild<QLabel *>(QStringLiteral("label_typeInfo"))->text());
+        auto *info = workspace->findChild<QLabel *>(QStringLiteral("label_typeInfo"));
+        EXPECT_EQ(QString::fromUtf8(descriptions[kind]), info->text());
+        EXPECT_GE(info->contentsRect().width(), info->fontMetrics().horizontalAdvance(info->text()));
         EXPECT_EQ(AREA_MODEL_MANAGER, workspace->navigationBar()->getIndexSelected());
     }
     const char *areas[] = {"模型管理", "数据集管理", "训练模型", "校验模型", "发布/导出模型"};

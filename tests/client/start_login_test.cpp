@@ -157,7 +157,7 @@ TEST_F(StartLogin, EmptyFieldsGiveANoticeAndSendNothing)
     EXPECT_EQ(0, loginRequests());
 }
 
-TEST_F(StartLogin, FieldsAcceptOnlyTheirCharactersAndEnterDoesNotLogIn)
+TEST_F(StartLogin, FieldsAcceptOnlyTheirCharactersAndEnterInTheAccountDoesNotLogIn)
 {
     startClient({QStringLiteral("1")});
     auto *userEdit = loginChild<QLineEdit>("user_qle");
@@ -167,9 +167,29 @@ TEST_F(StartLogin, FieldsAcceptOnlyTheirCharactersAndEnterDoesNotLogIn)
     QTest::keyClicks(passwordEdit, QStringLiteral("p w\td!"));
     EXPECT_EQ(QStringLiteral("pwd!"), passwordEdit->text());
     QTest::keyClick(userEdit, Qt::Key_Return);
-    QTest::keyClick(passwordEdit, Qt::Key_Return);
+    QTest::keyClick(userEdit, Qt::Key_Enter);
     QTest::qWait(50);
     EXPECT_EQ(0, m_fake.countTo("/user/login/web/challengeCode"));
+}
+
+// Return or the keypad's Enter in the password field does what the button
+// does: with a field empty the same notice, with both filled the login.
+TEST_F(StartLogin, ReturnInThePasswordFieldLogsInAsTheButtonDoes)
+{
+    startClient({QStringLiteral("1")});
+    auto *userEdit = loginChild<QLineEdit>("user_qle");
+    auto *passwordEdit = loginChild<QLineEdit>("psw_qle");
+    userEdit->clear();
+    passwordEdit->clear();
+    QTest::keyClicks(passwordEdit, QStringLiteral("Passw0rd"));
+    QTest::keyClick(passwordEdit, Qt::Key_Enter);
+    TALVERO_WAIT_EQ(notice(), QStringLiteral("请输入用户名"), 5000);
+    EXPECT_EQ(0, m_fake.countTo("/user/login/web/challengeCode"));
+
+    QTest::keyClicks(userEdit, QStringLiteral("tester"));
+    QTest::keyClick(passwordEdit, Qt::Key_Return);
+    TALVERO_WAIT_TRUE(m_startup->homePage()->isVisible(), 10000);
+    EXPECT_EQ(1, loginRequests());
 }
 
 TEST_F(StartLogin, AccountRefusalsOpenTheAccountDialogOthersOnlyTheNotice)

@@ -241,6 +241,22 @@ TEST(FramelessDialogs, KeepTheFramelessHint)
     }
 }
 
+// Qt's own placement moves a dialog up and left by a window frame it guesses;
+// the frameless about box has none and opens centred on its owner.
+TEST(FramelessDialogs, TheAboutBoxOpensCentredOnItsOwner)
+{
+    clienttest::ScopedClientState state;
+    // Within the test platform's 800 x 600 screen, which the box keeps to.
+    QWidget owner(nullptr, Qt::FramelessWindowHint);
+    owner.setGeometry(50, 40, 700, 520);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    VersionInfoPopWidget about(&owner);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_EQ(owner.geometry().center(), about.geometry().center());
+}
+
 TEST_F(StartUpdate, HelpOpensTheChapterPageOfTheTopic)
 {
     ScopedUrlRecorder urls;

@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -246,6 +247,41 @@ TEST_F(TrainingRecords, EveryTextFitsItsColumn)
     auto *caption = named<QLabel>(table, "label_4");
     EXPECT_EQ(utf8("训练状态"), caption->text());
     EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+}
+
+// In the default 1280 x 800 window the area right of the navigation is 1073
+// wide: the ten columns fit the records' view there, every caption and the
+// stop action whole and nothing behind a sideways scroll bar; wider, the
+// names take the room.
+TEST_F(TrainingRecords, TheColumnsFitTheViewOfTheDefaultWindow)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    addModel(MODEL_DETECTION, "检测模型", 3, [](FakeModel &model) {
+        model.versions[0].trainModelStatus = 1;  // training: the stop action shows
+        model.versions[1].trainModelStatus = 4;  // failed: the state's icon shows
+    });
+    CTrainModelTableView *table = records();
+    auto *view = named<QTreeView>(table, "m_ModelTableView");
+    QHeaderView *header = view->header();
+    for (const int width : {1073, 1500}) {
+        SCOPED_TRACE(width);
+        m_page->resize(width, 640);
+        settle();
+        ASSERT_EQ(3, table->itemModel()->rowCount());
+        EXPECT_EQ(0, view->horizontalScrollBar()->maximum());
+        int columns = 0;
+        for (int column = 0; column < CTrainModelTableView::ColumnCount; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+            columns += header->sectionSize(column);
+        }
+        EXPECT_LE(columns, view->viewport()->width());
+        QWidget *stop = view->indexWidget(table->itemModel()->index(0, CTrainModelTableView::ColumnOperation));
+        ASSERT_NE(nullptr, stop);
+        EXPECT_GE(stop->width(), stop->minimumSizeHint().width());
+        EXPECT_LE(stop->mapTo(view->viewport(), QPoint(stop->width(), 0)).x(), view->viewport()->width());
+    }
 }
 
 // The home window's training results list only the trainings started from

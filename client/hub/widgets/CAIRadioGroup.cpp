@@ -234,7 +234,7 @@ void CAIRadioGroup::onButtonClicked(int index)
     fitFrame();
 }
 
-void CAIRadioGroup::fitFrame()
+QSize CAIRadioGroup::sizeHint() const
 {
     int width = 0;
     int height = 0;
@@ -244,8 +244,17 @@ void CAIRadioGroup::fitFrame()
         width += size.width();
         height = qMax(height, size.height());
     }
-    if (size() != QSize(width, height))
-        resize(width, height);
+    return QSize(width, height);
+}
+
+void CAIRadioGroup::fitFrame()
+{
+    // A layout that holds the frame asks again; one that does not is not
+    // there to ask, so the frame takes the size itself.
+    updateGeometry();
+    const QSize wanted = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
+    if (size() != wanted)
+        resize(wanted);
 }
 
 bool CAIRadioGroup::event(QEvent *event)

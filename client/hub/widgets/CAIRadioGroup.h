@@ -33,6 +33,10 @@ public:
     QString disabledTip() const { return m_disabledTip; }
     QButtonGroup *buttonGroup() const { return m_buttonGroup; }
     void setButtonText(int id, const QString &text);
+    // The visible buttons side by side: placed by a layout with a fixed
+    // policy, the frame shows no empty box after the last button.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     // Names other screens use for the same operations.
     void setButtons(const QString &text) { addButton(text); }
