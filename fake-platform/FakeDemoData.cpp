@@ -80,42 +80,6 @@ bool readMedium(const QString& folder, const QString& name, std::string& bytes)
     return !bytes.empty();
 }
 
-// Width and height from a JPEG's frame header or a PNG's header chunk.
-bool pictureSize(const std::string& bytes, int& width, int& height, std::string& mimeType)
-{
-    const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() > 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-        width = (byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19);
-        height = (byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23);
-        mimeType = "image/png";
-        return width > 0 && height > 0;
-    }
-    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
-        return false;
-    mimeType = "image/jpeg";
-    size_t at = 2;
-    while (at + 9 < bytes.size()) {
-        if (byte(at) != 0xFF) {
-            ++at;
-            continue;
-        }
-        const unsigned char marker = byte(at + 1);
-        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += marker == 0xFF ? 1 : 2;
-            continue;
-        }
-        const size_t length = (size_t(byte(at + 2)) << 8) | byte(at + 3);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            height = (byte(at + 5) << 8) | byte(at + 6);
-            width = (byte(at + 7) << 8) | byte(at + 8);
-            return width > 0 && height > 0;
-        }
-        at += 2 + length;
-    }
-    return false;
-}
-
 FakeTagNode makeNode(FakeState& state, const QJsonObject& object, std::map<std::string, std::string>& idsByName)
 {
     FakeTagNode node;
@@ -330,7 +294,7 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
             if (!readMedium(media, name, bytes))
                 return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
                                        + " (Debian's opencv-doc; bash scripts/setup installs it)");
-            if (!pictureSize(bytes, file.width, file.height, mimeType))
+            if (!FakePictureStore::pictureSize(bytes, file.width, file.height, mimeType))
                 return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
             picture.content = FakePictureStore::encipher(bytes, file.key, mimeType);
             pictures.push_back(std::move(picture));
