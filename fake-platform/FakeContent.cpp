@@ -81,6 +81,22 @@ bool fakeFileCarries(const FakeFile& file, const std::string& id)
     return false;
 }
 
+void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
+{
+    for (FakeTagNode& node : nodes) {
+        node.fileNum = node.labelImgNum = node.fgImgNum = node.bgImgNum = 0;
+        for (const FakeFile& file : files) {
+            if (node.id.empty() || !fakeFileCarries(file, node.id))
+                continue;
+            ++node.fileNum;
+            node.labelImgNum += file.isTag == 3 && file.imgType != 1 ? 1 : 0;
+            node.fgImgNum += file.imgType == 2 ? 1 : 0;
+            node.bgImgNum += file.imgType == 1 ? 1 : 0;
+        }
+        fakeCountNodes(node.children, files);
+    }
+}
+
 QJsonObject fakeNodeJson(const FakeTagNode& node, bool sceneSet)
 {
     QJsonObject object;

@@ -130,6 +130,11 @@ public:
 // classification or in one of its marks.
 bool fakeFileCarries(const FakeFile& file, const std::string& id);
 
+// Counts each node's files, marked pictures, foregrounds and backgrounds
+// from the files, at every level. A background of an image-comparison scene
+// is the reference the marks are found against, not a marked picture.
+void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files);
+
 // A tag node as the statistics replies give it (children nested). Only the
 // scene sets of an image-comparison data set carry their marked, foreground
 // and background counts.

@@ -80,42 +80,6 @@ bool readMedium(const QString& folder, const QString& name, std::string& bytes)
     return !bytes.empty();
 }
 
-// Width and height from a JPEG's frame header or a PNG's header chunk.
-bool pictureSize(const std::string& bytes, int& width, int& height, std::string& mimeType)
-{
-    const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() > 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-        width = (byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19);
-        height = (byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23);
-        mimeType = "image/png";
-        return width > 0 && height > 0;
-    }
-    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
-        return false;
-    mimeType = "image/jpeg";
-    size_t at = 2;
-    while (at + 9 < bytes.size()) {
-        if (byte(at) != 0xFF) {
-            ++at;
-            continue;
-        }
-        const unsigned char marker = byte(at + 1);
-        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += marker == 0xFF ? 1 : 2;
-            continue;
-        }
-        const size_t length = (size_t(byte(at + 2)) << 8) | byte(at + 3);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            height = (byte(at + 5) << 8) | byte(at + 6);
-            width = (byte(at + 7) << 8) | byte(at + 8);
-            return width > 0 && height > 0;
-        }
-        at += 2 + length;
-    }
-    return false;
-}
-
 FakeTagNode makeNode(FakeState& state, const QJsonObject& object, std::map<std::string, std::string>& idsByName)
 {
     FakeTagNode node;
@@ -147,25 +111,6 @@ QJsonValue resolveMark(const QJsonValue& mark, const std::map<std::string, std::
 bool fileMarked(const FakeFile& file)
 {
     return file.isTag == 3 && (!file.marks.isEmpty() || !file.labelItemId.empty());
-}
-
-// Lays out every count the lists give, the scene sets' foreground and
-// background too; the label routes recount only pictures and marked pictures
-// on each request (recount in FakeLabelRoutes.cpp), keeping what tests set.
-void countNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
-{
-    for (FakeTagNode& node : nodes) {
-        node.fileNum = node.labelImgNum = node.fgImgNum = node.bgImgNum = 0;
-        for (const FakeFile& file : files) {
-            if (!fakeFileCarries(file, node.id))
-                continue;
-            ++node.fileNum;
-            node.labelImgNum += fileMarked(file) ? 1 : 0;
-            node.fgImgNum += file.imgType == 2 ? 1 : 0;
-            node.bgImgNum += file.imgType == 1 ? 1 : 0;
-        }
-        countNodes(node.children, files);
-    }
 }
 
 // One clip on its way to storage: transcoded to H.264 without B-frames
@@ -239,6 +184,8 @@ bool readClip(Clip& clip, std::string* error)
 
 } // namespace fakedemodata
 
+const char FakeDemoData::kModelPackageKey[] = "models/demo-package";
+
 std::string FakeDemoData::defaultMediaFolder()
 {
     const QByteArray configured = qgetenv("TALVERO_DEMO_MEDIA");
@@ -269,6 +216,7 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
         FakeFile file;
         std::string content;
         Clip* clip;  // a video's; null for a picture
+        int copies;
     };
     std::vector<Picture> pictures;
     // One key for every video, as the client's upload keeps one an account.
@@ -300,59 +248,56 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
         for (const QJsonValue& fileEntry : object.value(QStringLiteral("files")).toArray()) {
             const QJsonObject fileObject = fileEntry.toObject();
             const QString name = fileObject.value(QStringLiteral("media")).toString();
-            // A training asks for 40 pictures of a label: "copies" lets one
-            // photograph stand for that many files.
-            const int copies = std::max(1, fileObject.value(QStringLiteral("copies")).toInt(1));
-            for (int copy = 0; copy < copies; ++copy) {
-                FakeFile file;
-                {
-                    std::lock_guard<std::mutex> lock(fake.state().mutex);
-                    file.id = fake.state().nextId("F");
-                }
-                file.name = QFileInfo(name).fileName().toStdString();
-                file.key = randomKey();
-                file.imgType = fileObject.value(QStringLiteral("imgType")).toInt();
-                const auto label = idsByName.find(fileObject.value(QStringLiteral("label")).toString().toStdString());
-                if (label != idsByName.end())
-                    file.labelItemId = label->second;
-                for (const QJsonValue& mark : fileObject.value(QStringLiteral("marks")).toArray())
-                    file.marks.append(resolveMark(mark, idsByName));
-                if (!file.marks.isEmpty())
-                    file.labelTagId = file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString()
-                                          .toStdString();
-                const bool marked = !file.marks.isEmpty() || !file.labelItemId.empty()
-                                    || fileObject.value(QStringLiteral("marked")).toBool();
-                file.isTag = marked ? 3 : 2;
+            // A training asks for 40 pictures of a label (300 clips of a video
+            // kind): "copies" lets one photograph or clip stand for that many
+            // files. The copies share one stored object and its key, so that
+            // a large set costs no more to lay out than a small one.
+            Picture picture{set.id, FakeFile(), std::string(), nullptr,
+                            std::max(1, fileObject.value(QStringLiteral("copies")).toInt(1))};
+            FakeFile& file = picture.file;
+            file.name = QFileInfo(name).fileName().toStdString();
+            file.key = randomKey();
+            file.imgType = fileObject.value(QStringLiteral("imgType")).toInt();
+            const auto label = idsByName.find(fileObject.value(QStringLiteral("label")).toString().toStdString());
+            if (label != idsByName.end())
+                file.labelItemId = label->second;
+            for (const QJsonValue& mark : fileObject.value(QStringLiteral("marks")).toArray())
+                file.marks.append(resolveMark(mark, idsByName));
+            if (!file.marks.isEmpty())
+                file.labelTagId =
+                    file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString().toStdString();
+            const bool marked = !file.marks.isEmpty() || !file.labelItemId.empty()
+                                || fileObject.value(QStringLiteral("marked")).toBool();
+            file.isTag = marked ? 3 : 2;
 
-                if (isClipKind(set.dataSetType)) {
-                    std::unique_ptr<Clip>& clip = clips[name];
-                    if (!clip) {
-                        clip.reset(new Clip);
-                        clip->source = media + QLatin1Char('/') + name;
-                        const QString stem = work + QLatin1Char('/') + QFileInfo(name).completeBaseName();
-                        clip->transcoded = stem + QStringLiteral(".mp4");
-                        clip->stream = stem + QStringLiteral("-stream.mp4");
-                        if (!QFileInfo::exists(clip->source))
-                            return fail(error, "missing medium " + clip->source.toStdString()
-                                                   + " (Debian's opencv-doc; bash scripts/setup installs it)");
-                    }
-                    file.key = videoKey;
-                    // Stored as the MP4 stream it became.
-                    file.name = QFileInfo(name).completeBaseName().toStdString() + ".mp4";
-                    pictures.push_back(Picture{set.id, file, std::string(), clip.get()});
-                    continue;
+            if (isClipKind(set.dataSetType)) {
+                std::unique_ptr<Clip>& clip = clips[name];
+                if (!clip) {
+                    clip.reset(new Clip);
+                    clip->source = media + QLatin1Char('/') + name;
+                    const QString stem = work + QLatin1Char('/') + QFileInfo(name).completeBaseName();
+                    clip->transcoded = stem + QStringLiteral(".mp4");
+                    clip->stream = stem + QStringLiteral("-stream.mp4");
+                    if (!QFileInfo::exists(clip->source))
+                        return fail(error, "missing medium " + clip->source.toStdString()
+                                               + " (Debian's opencv-doc; bash scripts/setup installs it)");
                 }
-                Picture picture{set.id, file, std::string(), nullptr};
-                std::string bytes;
-                std::string mimeType;
-                if (!readMedium(media, name, bytes))
-                    return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
-                                           + " (Debian's opencv-doc; bash scripts/setup installs it)");
-                if (!pictureSize(bytes, picture.file.width, picture.file.height, mimeType))
-                    return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
-                picture.content = FakePictureStore::encipher(bytes, file.key, mimeType);
+                file.key = videoKey;
+                // Stored as the MP4 stream it became.
+                file.name = QFileInfo(name).completeBaseName().toStdString() + ".mp4";
+                picture.clip = clip.get();
                 pictures.push_back(std::move(picture));
+                continue;
             }
+            std::string bytes;
+            std::string mimeType;
+            if (!readMedium(media, name, bytes))
+                return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
+                                       + " (Debian's opencv-doc; bash scripts/setup installs it)");
+            if (!FakePictureStore::pictureSize(bytes, file.width, file.height, mimeType))
+                return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
+            picture.content = FakePictureStore::encipher(bytes, file.key, mimeType);
+            pictures.push_back(std::move(picture));
         }
     }
 
@@ -375,6 +320,10 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
 
     // In the order of records.json.
     for (Picture& picture : pictures) {
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            picture.file.id = fake.state().nextId("F");
+        }
         if (const Clip* clip = picture.clip) {
             picture.file.videoInfo = clip->videoInfo;
             picture.file.frameInfo = clip->frameInfo;
@@ -388,13 +337,20 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
         }
         if (!FakePictureStore::add(fake, storage, picture.dataSetId, picture.file, picture.content))
             return fail(error, "cannot store " + picture.file.name);
+        std::lock_guard<std::mutex> lock(fake.state().mutex);
+        std::vector<FakeFile>& files = FakeContent::of(fake.state()).dataSets[picture.dataSetId].files;
+        for (int copy = 1; copy < picture.copies; ++copy) {
+            FakeFile file = files.back();
+            file.id = fake.state().nextId("F");
+            files.push_back(file);
+        }
     }
 
     std::lock_guard<std::mutex> lock(fake.state().mutex);
     for (int id : dataSetIds) {
         FakeDataSet* set = fake.state().records.findDataSet(id);
         FakeDataSetContent& content = FakeContent::of(fake.state()).dataSets[id];
-        countNodes(content.labels, content.files);
+        fakeCountNodes(content.labels, content.files);
         set->fileNum = static_cast<int>(content.files.size());
         set->labelNums = static_cast<int>(content.labels.size());
         set->labelImgNums = static_cast<int>(std::count_if(content.files.begin(), content.files.end(), fileMarked));
@@ -419,6 +375,15 @@ std::unique_ptr<FakeObjectStorage> FakeDemoData::start(FakePlatform& fake, const
     }
     if (!layOut(fake, *storage, options, &reason)) {
         fail(error, "demo data: " + reason);
+        return nullptr;
+    }
+    // What an export downloads: larger than the error page the client takes
+    // a short download for, and the same on every run.
+    std::string package = "Talvero demo model package\n";
+    while (package.size() < 64 * 1024)
+        package += package;
+    if (!storage->putObject(kModelPackageKey, package)) {
+        fail(error, "cannot store the model package");
         return nullptr;
     }
     {

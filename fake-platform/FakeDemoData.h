@@ -13,14 +13,19 @@ class FakeObjectStorage;
 // the way the platform stores them: pictures and video covers enciphered
 // with the file's key, clips transcoded and repackaged by the Kolvex tool.
 // Lists and counts are derived from the files, so that what a list says is
-// what its pages show.
+// what its pages show. Every version's model package, which an export
+// downloads, is one stored package of the demo (kModelPackageKey).
 //
 // {"dataSets": [{"name": ..., "dataSetType": 2, "hybridType": 1, "subDataSetType": 0, "taggingMode": 1,
 //                "labels": [{"name": ..., "children": [...]}],
-//                "files": [{"media": "fruits.jpg", "label": <label name>, "imgType": 2, "marked": true,
-//                           "marks": [<marks as the mark reads give them; "labelName", "labelSetName"
+//                "files": [{"media": "fruits.jpg", "copies": 40, "label": <label name>, "imgType": 2,
+//                           "marked": true, "marks": [<marks as the mark reads give them; "labelName", "labelSetName"
 //                                      and "labelItemName" get their ids>]}]}]}
 namespace FakeDemoData {
+
+// The stored object a version's export downloads when no package of its own
+// is stored ("models/<version id>.zip").
+extern const char kModelPackageKey[];
 
 struct Options
 {

@@ -29,19 +29,8 @@ FakeDataSetContent* contentOf(FakeState& state, int dataSetId)
 // the tests gave.
 void recount(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
 {
-    if (files.empty())
-        return;
-    for (FakeTagNode& node : nodes) {
-        node.fileNum = 0;
-        node.labelImgNum = 0;
-        for (const FakeFile& file : files) {
-            if (!node.id.empty() && fakeFileCarries(file, node.id)) {
-                ++node.fileNum;
-                node.labelImgNum += file.isTag == 3 ? 1 : 0;
-            }
-        }
-        recount(node.children, files);
-    }
+    if (!files.empty())
+        fakeCountNodes(nodes, files);
 }
 
 FakeTagNode newNode(FakeState& state, const std::string& name)

@@ -3,6 +3,7 @@
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeListenQueue.h"
+#include "FakePictureStore.h"
 #include "FakeRecords.h"
 
 #include <httplib.h>
@@ -19,6 +20,9 @@
 namespace {
 
 const char kStorageHost[] = "127.0.0.1";
+// The key the upload policies hand out (FakeStorageRoutes.cpp), which the
+// client enciphers pictures with.
+const char kUploadKey[] = "0123456789abcdef";
 const size_t kTextPartLimit = 64 * 1024;
 
 std::string envelopeText(const std::string& code, const std::string& msg, const QJsonValue& data = QJsonValue())
@@ -395,6 +399,12 @@ void FakeObjectStorage::Impl::handle(const httplib::Request& request, httplib::R
 void FakeObjectStorage::settle(FakeState& state, Upload& upload, const std::string& storedPath)
 {
     upload.status = 400;
+    // A picture's size, which marks are saved against, read before the lock:
+    // as the platform does, from what was stored.
+    int width = 0;
+    int height = 0;
+    if (!storedPath.empty())
+        FakePictureStore::storedPictureSize(storedPath, kUploadKey, width, height);
     if (upload.texts["success_action_status"] != "200") {
         upload.answer = envelopeText("400", "success_action_status 错误");
         return;
@@ -432,7 +442,9 @@ void FakeObjectStorage::settle(FakeState& state, Upload& upload, const std::stri
             FakeFile file;
             file.id = fileId;
             file.name = issued.imgName.empty() ? upload.fileName : issued.imgName;
-            file.key = "0123456789abcdef";
+            file.key = kUploadKey;
+            file.width = width;
+            file.height = height;
             file.objectKey = object.key;
             file.labelItemId = issued.labelItemId;
             file.imgType = issued.imgType;

@@ -17,6 +17,14 @@ public:
     static std::string encipher(const std::string& bytes, const std::string& key,
                                 const std::string& mimeType = "image/jpeg");
 
+    // Width and height from a JPEG's frame header or a PNG's header chunk,
+    // and the picture's MIME type; false for anything else.
+    static bool pictureSize(const std::string& bytes, int& width, int& height, std::string& mimeType);
+
+    // The size of a stored picture file: the picture itself, or its stored
+    // text under `key`. False when the file holds neither.
+    static bool storedPictureSize(const std::string& path, const std::string& key, int& width, int& height);
+
     // Stores `content` as the object `file.objectKey` (a key of
     // "pictures/<file id>" when empty) and appends `file` to the data set's
     // files. The content goes as it is: encipher it first for a real picture.

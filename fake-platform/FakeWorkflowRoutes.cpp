@@ -3,6 +3,7 @@
 // resources, authorization files and client versions.
 #include "FakeAreaRegistry.h"
 #include "FakeContent.h"
+#include "FakeDemoData.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -423,7 +424,8 @@ std::vector<std::string> versionLabels(FakeState& state, const FakeModelVersion&
 }
 
 // What a check finds on a picture: one target of the version's first label,
-// score 87, in the shape the platform gives a picture's result: a list of
+// score 87.0% (the platform's tenths of a percent, as its video results
+// give them), in the shape the platform gives a picture's result: a list of
 // targets, or for a mixed model their "obj" under "data"."targets". Boxes
 // are fractions of the picture's width and height, as texts.
 QJsonValue pictureResultData(bool mixed, const std::string& label)
@@ -436,13 +438,13 @@ QJsonValue pictureResultData(bool mixed, const std::string& label)
     if (!mixed) {
         QJsonObject target;
         target.insert(QStringLiteral("name"), qs(label));
-        target.insert(QStringLiteral("confidence"), 87);
+        target.insert(QStringLiteral("confidence"), 870);
         target.insert(QStringLiteral("rect"), rect);
         return QJsonArray{target};
     }
     QJsonObject obj;
     obj.insert(QStringLiteral("name"), qs(label));
-    obj.insert(QStringLiteral("confidence"), QStringLiteral("87"));
+    obj.insert(QStringLiteral("confidence"), QStringLiteral("870"));
     obj.insert(QStringLiteral("rect"), rect);
     QJsonObject target;
     target.insert(QStringLiteral("obj"), obj);
@@ -570,9 +572,16 @@ FakeReply download(const FakeRequest& request, FakeState& state)
     if (!version)
         return kNoVersion;
     QJsonObject data;
-    // On the object listener while one runs: tests store "models/<id>.zip" there.
-    data.insert(QStringLiteral("modelUrl"),
-                qs(FakeContent::of(state).objectUrl("models/" + std::to_string(version->id) + ".zip")));
+    // On the object listener while one runs: tests store "models/<id>.zip"
+    // there; without one, the demo's package stands for every version.
+    const FakeContent& content = FakeContent::of(state);
+    const std::string own = "models/" + std::to_string(version->id) + ".zip";
+    const auto stored = [&content](const std::string& key) {
+        return std::any_of(content.stored.begin(), content.stored.end(),
+                           [&key](const FakeStoredObject& object) { return object.key == key; });
+    };
+    const bool demoPackage = !stored(own) && stored(FakeDemoData::kModelPackageKey);
+    data.insert(QStringLiteral("modelUrl"), qs(content.objectUrl(demoPackage ? FakeDemoData::kModelPackageKey : own)));
     data.insert(QStringLiteral("version"), qs(version->version));
     return FakeReply::ok(data);
 }

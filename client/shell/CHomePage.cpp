@@ -630,10 +630,12 @@ void CHomePage::slotPopTrainResult()
         connect(m_trainResult, &CTrainResultTable::signalTrainResultVerify, this, &CHomePage::signalTrainResultVerify);
         connect(m_trainResult, &CTrainResultTable::signalTrainResultExport, this, &CHomePage::signalTrainResultExport);
     }
-    m_trainResult->show();
+    // Pointed before it is shown: shown first, it would come up against its
+    // parent in its first direction (below the button) and only then move.
     QPushButton *button = ui->trainResult_qpb;
     m_trainResult->setTargetRect(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
     m_trainResult->setPopoverDirection(6);
+    m_trainResult->show();
     emit signalReadTrainResult();
 }
 

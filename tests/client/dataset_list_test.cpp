@@ -422,7 +422,11 @@ TEST_F(DataSetList, AZipUploadReachesThePlatformAndCountsEachPicture)
     EXPECT_FALSE(cell->isFailedShown());
     EXPECT_EQ(3u, storage.uploads().size());
     std::lock_guard<std::mutex> lock(m_fake.state().mutex);
-    EXPECT_EQ(3u, FakeContent::of(m_fake.state()).dataSets[id].files.size());
+    const std::vector<FakeFile> &files = FakeContent::of(m_fake.state()).dataSets[id].files;
+    EXPECT_EQ(3u, files.size());
+    // Each keeps its picture's size, which its marks are saved against.
+    for (const FakeFile &file : files)
+        EXPECT_EQ(QSize(200, 100), QSize(file.width, file.height)) << file.name;
 }
 
 struct CellCase

@@ -48,22 +48,22 @@ struct DemoSet
     int nature;
     const char *name;
     Opens opens;
-    int thumbnails;  // the first page: every file of the set (a scene: its background tab)
+    int thumbnails;  // the first page of the set (a scene: of its background tab)
 };
 
 // Every workspace of the client and the demo set it shows.
 const DemoSet kDemoSets[] = {
     {APPLICATION_DETECTION, 0, "水果检测训练集", Opens::Pictures, 10},
     {APPLICATION_DETECTION, 1, "水果检测校验集", Opens::Pictures, 3},
-    {APPLICATION_DETECTION, 0, "车牌票面检测集", Opens::Pictures, 5},
-    {APPLICATION_SINGLE_CLASSIFY, 0, "图像单标签分类集", Opens::Pictures, 9},
-    {APPLICATION_MULTI_CLASSIFY, 0, "场景多标签分类集", Opens::MultiLabel, 6},
-    {APPLICATION_BLEND_DETECTION, 0, "球类运动混合检测集", Opens::Pictures, 3},
-    {APPLICATION_BLEND, 0, "人员动作三级混合集", Opens::Pictures, 3},
-    {APPLICATION_OCR, 0, "文字识别训练集", Opens::Pictures, 4},
-    {APPLICATION_IMAGE_CONTRAST, 0, "场景对比数据集", Opens::Scene, 1},
-    {APPLICATION_VIDEO_BEHAVIOR, 0, "行人行为视频集", Opens::Videos, 2},
-    {APPLICATION_VIDEO_CLASSIFY, 0, "视频场景分类集", Opens::Videos, 3},
+    {APPLICATION_DETECTION, 0, "车牌票面检测集", Opens::Pictures, 10},
+    {APPLICATION_SINGLE_CLASSIFY, 0, "图像单标签分类集", Opens::Pictures, 10},
+    {APPLICATION_MULTI_CLASSIFY, 0, "场景多标签分类集", Opens::MultiLabel, 10},
+    {APPLICATION_BLEND_DETECTION, 0, "球类运动混合检测集", Opens::Pictures, 10},
+    {APPLICATION_BLEND, 0, "人员动作三级混合集", Opens::Pictures, 10},
+    {APPLICATION_OCR, 0, "文字识别训练集", Opens::Pictures, 10},
+    {APPLICATION_IMAGE_CONTRAST, 0, "场景对比数据集", Opens::Scene, 10},
+    {APPLICATION_VIDEO_BEHAVIOR, 0, "行人行为视频集", Opens::Videos, 10},
+    {APPLICATION_VIDEO_CLASSIFY, 0, "视频场景分类集", Opens::Videos, 10},
 };
 
 // The picture a thumbnail shows (its largest pixmap, not its badge); null

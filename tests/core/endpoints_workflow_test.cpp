@@ -245,9 +245,10 @@ TEST_F(WorkflowEndpoints, CheckJobsAndTheirPolls)
               lastKeys("/algorithms/model/hybrid/verify"));
     ASSERT_EQ(0, m_client->CheckModelExAPI(version, "https://s/a.jpg", raw, targets, replyCode, m_error));
     ASSERT_EQ(2u, targets.size());
-    EXPECT_EQ(87, targets[0].confidence);
+    // Tenths of a percent, which the result pages divide by 10: 87.0%.
+    EXPECT_EQ(870, targets[0].confidence);
     EXPECT_EQ("car", targets[0].name);
-    EXPECT_EQ(87, targets[1].confidence);
+    EXPECT_EQ(870, targets[1].confidence);
 }
 
 TEST_F(WorkflowEndpoints, PublishingRereadsTheVersionOnlyForAFirstPublication)
