@@ -11,7 +11,9 @@
 #include "CSearchLine.h"
 #include "Tarnet.h"
 
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 // ---- Adding ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "tags/BlendMarkTagPopWidget.h"
 #include "tags/BlendMarkTagPopWidgetInternal.h"
 
+#include "tags/QStandardItemModelEx.h"
 #include "tags/TagLimitLine.h"
 #include "tags/TagPopDefaultWidget.h"
 

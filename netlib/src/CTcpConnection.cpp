@@ -427,32 +427,6 @@ void CTcpConnection::ClearReceived()
     recv_scan_ = 0;
 }
 
-template <typename Buffer, typename Handler>
-void CTcpConnection::ReadSome(const TcpConnectionPtr& self, const Buffer& buffer, Handler handler)
-{
-    ++pending_;
-    auto counted = [self, handler](const boost::system::error_code& error, std::size_t bytes) {
-        PendingOperation done(self.get());
-        handler(self, error, bytes);
-    };
-    if (UsesAsioStream())
-        stream_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(counted)));
-    else
-        socket_.async_read_some(buffer, boost::asio::bind_executor(strand_, std::move(counted)));
-}
-
-template <typename Start>
-void CTcpConnection::StartOnStrand(std::unique_lock<std::mutex>& lock, Start start)
-{
-    TcpConnectionPtr self = shared_from_this();
-    ++pending_;
-    lock.unlock();
-    boost::asio::dispatch(strand_, [self, start] {
-        PendingOperation done(self.get());
-        start(self);
-    });
-}
-
 void CTcpConnection::ArmTimer(OperationTimer& timer, int seconds, TimerHandler handler)
 {
     timer.deadline = boost::asio::steady_timer::clock_type::now() + std::chrono::seconds(std::max(seconds, 0));

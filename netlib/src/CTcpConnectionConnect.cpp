@@ -3,6 +3,7 @@
 #include "TcpConnectionInternal.h"
 #include "WirefoldLog.h"
 
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
 

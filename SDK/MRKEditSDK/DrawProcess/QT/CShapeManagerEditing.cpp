@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTransform>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
