@@ -196,7 +196,10 @@ TEST_F(MarquellProcess, ASecondStartHandsItsFileOverWaitsASecondAndEndsUntilTheF
     ::kill(pid_t(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(5000));
     auto third = start({});
-    ASSERT_TRUE(waitForLog(QStringLiteral("CalibrateMianWnd"), 15000));
+    // The first start's window is already in the log: wait for the third's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logText().count(QStringLiteral("CalibrateMianWnd")) == 2; },
+                                15000 * kTalveroTimeScale))
+        << qPrintable(third->readAllStandardError());
     EXPECT_FALSE(third->waitForFinished(1500));
     EXPECT_EQ(2, logText().count(QStringLiteral("CalibrateMianWnd")));
     stop(*third);
