@@ -321,7 +321,12 @@ TEST_F(AutoMarkProgressView, AProposedEndAsksFirstAndItsCancelStartsTheRound)
     m_fake.clearRequests();
     m_view->nextRoundButton()->click();
     ASSERT_TRUE(m_view->promptDialog());
-    EXPECT_EQ(QSize(362, 166), m_view->promptDialog()->size());
+    // 362 x 166 at least; wider, so that the question shows whole.
+    EXPECT_GE(m_view->promptDialog()->width(), 362);
+    EXPECT_GE(m_view->promptDialog()->height(), 166);
+    auto *question = m_view->promptDialog()->findChild<QLabel *>(QStringLiteral("m_modalTipDialogContentText"));
+    ASSERT_TRUE(question);
+    EXPECT_GE(question->height(), question->heightForWidth(question->width()));
     EXPECT_EQ(utf8("当前数据集标注图片已足够，无需再进行智能标注，是否自动结束标注任务？"),
               m_view->promptDialog()->contentText());
     EXPECT_EQ(0, m_fake.countTo("/algorithms/datasets/smart-label/start"));
