@@ -403,39 +403,35 @@ void BlendMarkTagPopWidget::hideAlertMsg()
     m_alertMsg->hide();
 }
 
-QModelIndex BlendMarkTagPopWidget::findSelectedBlendIndex() const
+namespace {
+
+// The last row below parent whose chip of that level is selected.
+QModelIndex lastSelected(const QStandardItem *parent, int level)
 {
     QModelIndex found;
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        ChildTagFrame *chip = chipAt(m_privateModel->item(r), Blend);
+    for (int r = 0; parent && r < parent->rowCount(); ++r) {
+        ChildTagFrame *chip = chipAt(parent->child(r), level);
         if (chip && chip->isSelected())
-            found = m_privateModel->index(r, 0);
+            found = parent->child(r)->index();
     }
     return found;
+}
+
+} // namespace
+
+QModelIndex BlendMarkTagPopWidget::findSelectedBlendIndex() const
+{
+    return lastSelected(m_privateModel->invisibleRootItem(), Blend);
 }
 
 QModelIndex BlendMarkTagPopWidget::findSelectedClassifyIndex(const QModelIndex &blendIndex) const
 {
-    QModelIndex found;
-    QStandardItem *top = m_privateModel->itemFromIndex(blendIndex);
-    for (int m = 0; top && m < top->rowCount(); ++m) {
-        ChildTagFrame *chip = chipAt(top->child(m), Classify);
-        if (chip && chip->isSelected())
-            found = top->child(m)->index();
-    }
-    return found;
+    return lastSelected(m_privateModel->itemFromIndex(blendIndex), Classify);
 }
 
 QModelIndex BlendMarkTagPopWidget::findSelectedBasicIndex(const QModelIndex &classifyIndex) const
 {
-    QModelIndex found;
-    QStandardItem *middle = m_privateModel->itemFromIndex(classifyIndex);
-    for (int b = 0; middle && b < middle->rowCount(); ++b) {
-        ChildTagFrame *chip = chipAt(middle->child(b), Basic);
-        if (chip && chip->isSelected())
-            found = middle->child(b)->index();
-    }
-    return found;
+    return lastSelected(m_privateModel->itemFromIndex(classifyIndex), Basic);
 }
 
 // ---- Search ---------------------------------------------------------------------------------
