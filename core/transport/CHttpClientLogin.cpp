@@ -3,12 +3,14 @@
 
 #include "CPublicData.h"
 #include "common/CDigest.h"
-#include "common/CEventPumpingWait.h"
+#include "CCurlTransfer.h"
+#include "common/CUserInputInWaits.h"
 #include "replies/CParseJson.h"
 
 #include "Tarnet.h"
 #include "common/CoreLogModule.h"
 
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -235,14 +237,22 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     QString verifyMessage;
     std::string verifyCodeId;
     int verifyResult = 0;
-    std::thread verify([this, &param, &verifyCode, &verifyMessage, &verifyCodeId, &verifyResult] {
+    QEventLoop verifyWait;
+    std::thread verify([this, &param, &verifyCode, &verifyMessage, &verifyCodeId, &verifyResult, &verifyWait] {
         verifyResult = GetLoginVerifyCodeAPI(param.account, verifyCode, verifyMessage, verifyCodeId);
+        // Queued: the quit reaches the loop even when the answer came before
+        // the loop began to run.
+        QMetaObject::invokeMethod(&verifyWait, "quit", Qt::QueuedConnection);
     });
     int code = 0;
     QString message;
     _ChallengeCode_ challenge;
     const int challengeResult = GetChallengeCodeAPI(param.account, code, message, challenge);
-    CEventPumpingWait::run([&verify] { verify.join(); });
+    // On the GUI thread the wait keeps the thread's events going, as every
+    // request wait there does.
+    if (CCurlTransfer::pumpsEvents())
+        verifyWait.exec(QEventLoop::ProcessEventsFlags(CUserInputInWaits::loopFlags()));
+    verify.join();
     if (challengeResult != 0) {
         parseLoginErrorCodeAPI(code, message, info);
         return -2;
