@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <string>
@@ -238,10 +239,12 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     std::string verifyCodeId;
     int verifyResult = 0;
     QEventLoop verifyWait;
-    std::thread verify([this, &param, &verifyCode, &verifyMessage, &verifyCodeId, &verifyResult, &verifyWait] {
+    std::atomic<bool> verifyDone{false};
+    std::thread verify([&] {
         verifyResult = GetLoginVerifyCodeAPI(param.account, verifyCode, verifyMessage, verifyCodeId);
-        // Queued: the quit reaches the loop even when the answer came before
-        // the loop began to run.
+        // Done before the quit is posted: the challenge's own wait may handle
+        // the quit before this loop runs, and then the loop must not start.
+        verifyDone = true;
         QMetaObject::invokeMethod(&verifyWait, "quit", Qt::QueuedConnection);
     });
     int code = 0;
@@ -250,7 +253,7 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     const int challengeResult = GetChallengeCodeAPI(param.account, code, message, challenge);
     // On the GUI thread the wait keeps the thread's events going, as every
     // request wait there does.
-    if (CCurlTransfer::pumpsEvents())
+    if (CCurlTransfer::pumpsEvents() && !verifyDone)
         verifyWait.exec(QEventLoop::ProcessEventsFlags(CUserInputInWaits::loopFlags()));
     verify.join();
     if (challengeResult != 0) {
