@@ -277,10 +277,13 @@ TEST_F(TrainingRecords, TheColumnsFitTheViewOfTheDefaultWindow)
             columns += header->sectionSize(column);
         }
         EXPECT_LE(columns, view->viewport()->width());
-        QWidget *stop = view->indexWidget(table->itemModel()->index(0, CTrainModelTableView::ColumnOperation));
-        ASSERT_NE(nullptr, stop);
-        EXPECT_GE(stop->width(), stop->minimumSizeHint().width());
-        EXPECT_LE(stop->mapTo(view->viewport(), QPoint(stop->width(), 0)).x(), view->viewport()->width());
+        // The stop action is painted in its cell: whole, and inside the view.
+        const QModelIndex operation = table->itemModel()->index(0, CTrainModelTableView::ColumnOperation);
+        const QRect stop = recordDelegate(table)->linkRect(operation);
+        ASSERT_FALSE(stop.isEmpty());
+        EXPECT_GE(stop.width(), view->fontMetrics().horizontalAdvance(utf8("终止训练")));
+        EXPECT_TRUE(view->visualRect(operation).contains(stop));
+        EXPECT_LE(stop.right(), view->viewport()->width());
     }
 }
 
