@@ -46,6 +46,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -282,6 +283,11 @@ void CHomePage::centreOnScreen()
         const QRect area = screen->availableGeometry();
         move((area.width() - width()) / 2, (area.height() - height()) / 2);
     }
+    // Qt keeps a hidden window's move to itself until the window shows; the
+    // native window is moved now, so that showing it moves nothing.
+    QWindow *native = windowHandle();
+    if (native && isHidden() && native->position() != geometry().topLeft())
+        native->setPosition(geometry().topLeft());
 }
 
 void CHomePage::showLoggedIn()
@@ -868,6 +874,9 @@ void CHomePage::finishLogout()
     emit signalSwitchFirstPage();
     showNormal();
     hide();
+    // Back to the centre now, while the window is away, rather than in the
+    // instant before the next login shows it: see buildStep.
+    centreOnScreen();
 }
 
 void CHomePage::closeEvent(QCloseEvent *event)

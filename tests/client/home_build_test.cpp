@@ -226,7 +226,8 @@ private:
 // answered after the manager has framed the window and can be read as the
 // frame's corner, so that Qt places menus and dialogs as if the window stood
 // at the screen's corner. It is made centred, at its full size, and a later
-// login shows it where it already stands.
+// login shows it where it already stands, the centre, wherever the user had
+// dragged it.
 TEST_F(HomeBuild, TheNativeWindowIsMadeWhereTheWindowShowsCentred)
 {
     startClient({QStringLiteral("1")});
@@ -234,6 +235,7 @@ TEST_F(HomeBuild, TheNativeWindowIsMadeWhereTheWindowShowsCentred)
     typeLogin();
     QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
     TALVERO_WAIT_TRUE(home()->isVisible() && home()->isFormBuilt(), 10000);
+    home()->move(10, 20);  // the user drags the window aside, then logs out
     {
         DialogAnswerer answerer("homeTipDialog", true);
         QTimer::singleShot(0, home(), &CHomePage::slotLogout);
