@@ -46,6 +46,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -211,9 +212,17 @@ bool CHomePage::buildStep()
         break;
     case Surface: {
         // The window's drawing surface is made now and written once, a band
-        // a turn: the first paint then finds its memory in place.
-        if (m_surfaceRow == 0 && !testAttribute(Qt::WA_WState_Created))
+        // a turn: the first paint then finds its memory in place. Its native
+        // window is made where the window will show, so that showing it asks
+        // the window manager for no move: a move of a hidden native window is
+        // reported back after the manager has taken the window into its frame,
+        // and read then, it can place the window at the frame's corner in
+        // Qt's books while it shows centred, so that every menu and dialog
+        // placed by it opens that far off.
+        if (m_surfaceRow == 0 && !testAttribute(Qt::WA_WState_Created)) {
+            centreOnScreen();
             create();
+        }
         QBackingStore *store = backingStore();
         if (!store || size().isEmpty())
             break;
@@ -268,12 +277,22 @@ bool CHomePage::buildStep()
     return true;
 }
 
-void CHomePage::showLoggedIn()
+void CHomePage::centreOnScreen()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move((area.width() - width()) / 2, (area.height() - height()) / 2);
     }
+    // Qt keeps a hidden window's move to itself until the window shows; the
+    // native window is moved now, so that showing it moves nothing.
+    QWindow *native = windowHandle();
+    if (native && isHidden() && native->position() != geometry().topLeft())
+        native->setPosition(geometry().topLeft());
+}
+
+void CHomePage::showLoggedIn()
+{
+    centreOnScreen();
     show();
     m_loggedIn = true;
     // Every login counts idle time from zero.
@@ -857,6 +876,9 @@ void CHomePage::finishLogout()
     emit signalSwitchFirstPage();
     showNormal();
     hide();
+    // Back to the centre now, while the window is away, rather than in the
+    // instant before the next login shows it: see buildStep.
+    centreOnScreen();
 }
 
 void CHomePage::closeEvent(QCloseEvent *event)

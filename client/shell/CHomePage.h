@@ -187,6 +187,7 @@ private:
     // build waits for its pictures, or has posted its next turn, or is done).
     bool buildStep();
     void continueBuild();
+    void centreOnScreen();
     void showLoggedIn();
     void initWidgets();
     void initTrayIcon();

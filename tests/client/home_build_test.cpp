@@ -11,14 +11,19 @@
 #include "hub/widgets/CSignleSelectCard.h"
 #include "training/TypeFlowLayoutWidget.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPushButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -189,6 +194,65 @@ TEST_F(HomeBuild, TheWindowShowsOnlyWholeAfterSeveralTurnsWithTheLoginBusyUntilT
     EXPECT_EQ(QStringLiteral("登录"), button->text());
     // Its pictures were used, the reading ahead is gone.
     EXPECT_FALSE(home()->picturePreloader());
+}
+
+// Notes, as the home window shows, where its native window stands and where
+// the window itself is.
+class ShowPlaces : public QObject
+{
+public:
+    explicit ShowPlaces(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+    QList<QPair<QRect, QRect>> places;  // native window, window
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
+            places.append({m_window->windowHandle()->geometry(), m_window->geometry()});
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// The home window's native window is made before it shows (its surface is
+// readied meanwhile). Made anywhere but where the window shows, showing it
+// moves a hidden native window; under a real window manager that move is
+// answered after the manager has framed the window and can be read as the
+// frame's corner, so that Qt places menus and dialogs as if the window stood
+// at the screen's corner. It is made centred, at its full size, and a later
+// login shows it where it already stands, the centre, wherever the user had
+// dragged it.
+TEST_F(HomeBuild, TheNativeWindowIsMadeWhereTheWindowShowsCentred)
+{
+    startClient({QStringLiteral("1")});
+    ShowPlaces watch(home());
+    typeLogin();
+    QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
+    TALVERO_WAIT_TRUE(home()->isVisible() && home()->isFormBuilt(), 10000);
+    home()->move(10, 20);  // the user drags the window aside, then logs out
+    {
+        DialogAnswerer answerer("homeTipDialog", true);
+        QTimer::singleShot(0, home(), &CHomePage::slotLogout);
+        TALVERO_WAIT_TRUE(m_startup->loginPage()->isVisible(), 5000);
+    }
+    typeLogin();
+    QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
+    TALVERO_WAIT_TRUE(home()->isVisible(), 10000);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(QPoint((area.width() - 1280) / 2, (area.height() - 800) / 2), QSize(1280, 800));
+    ASSERT_EQ(2, watch.places.size());
+    for (const auto &place : watch.places) {
+        EXPECT_EQ(centred, place.second);
+        EXPECT_EQ(place.second, place.first);
+    }
+    EXPECT_EQ(centred, home()->windowHandle()->geometry());
 }
 
 enum class Reading { Ahead, Failing, Slow };

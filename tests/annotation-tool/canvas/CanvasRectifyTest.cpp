@@ -195,10 +195,15 @@ TEST_F(CanvasRectify, AStraighteningEndsWithItsFileSoTheNextFileShowsItsOwnTarge
     };
     const Case cases[] = {
         {"closed without saving", [](CPlayWnd &c) { EXPECT_TRUE(c.CloseWithoutSave()); }},
-        // The store cannot take the straightening back: the file still closes.
+        // The store cannot take the straightening back: the file still
+        // closes, and the user is told (the notice is confirmed here, so that
+        // none is left waiting for a later turn of the event loop).
         {"closed, the engine refusing", [](CPlayWnd &c) {
              FakeMRK::setResult("MRK_Draw_CorrectionReturn", MRK_ERR_PARAM);
-             EXPECT_TRUE(c.Close());
+             bool closed = false;
+             const QString notice = noticesOf([&] { closed = c.Close(); });
+             EXPECT_TRUE(closed);
+             EXPECT_TRUE(notice.contains(QStringLiteral("尺寸校正无法还原"))) << qPrintable(notice);
              FakeMRK::setResult("MRK_Draw_CorrectionReturn", MRK_OK);
          }},
     };
