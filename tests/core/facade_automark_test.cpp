@@ -10,6 +10,7 @@
 #include "workers/CAutoMarkProcessThread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -389,10 +390,13 @@ TEST_F(FacadeAutoMarkTest, ProgressReachesReceiversInTheCoresThreadWhileTheyCome
     int inCoreThread = 0;
     std::atomic<int> elsewhere{0};
     m_core->StartPushDataSetAutoMarkProcess(record.dataSetID);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 500 || inCoreThread + elsewhere < 3) {
-        ASSERT_LT(timer.elapsed(), 10000 * kTalveroTimeScale) << "no progress arrived";
+    // Pages come and go for half a second at least, and until some progress
+    // has reached them; the deadline only ends a run where none ever comes.
+    const QDeadlineTimer noProgress(10000 * kTalveroTimeScale);
+    QElapsedTimer churn;
+    churn.start();
+    while (churn.elapsed() < 500 || inCoreThread + elsewhere < 3) {
+        ASSERT_FALSE(noProgress.hasExpired()) << "no progress arrived";
         QObject page;
         QObject::connect(
             m_core.get(), &TalveroCore::AutoMarkProcessSignal, &page,
