@@ -35,12 +35,16 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFutureWatcher>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStandardItemModel>
+#include <QThreadPool>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -76,9 +80,13 @@ const char kPictureRequirement[] =
 }  // namespace
 
 CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_latestRequest(std::make_shared<std::atomic<int>>(0))
 {
     initDataSetResources();
+    // Threads of their own: an upload's jobs on the shared pool must not
+    // keep the list waiting.
+    m_readPool = new QThreadPool(this);
+    m_readPool->setMaxThreadCount(4);
     buildForm();
     m_sets = PagedList<_DataSetVerInfo_>(m_pagingCtrl,
                                          [this](int start, int end, const std::vector<_DataSetVerInfo_> &rows) {
@@ -86,9 +94,24 @@ CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
                                          });
     qRegisterMetaType<UploadPicProcess>("UploadPicProcess");
     initTable();
+    CDataCenter::instance()->addWorkThread(this);
 }
 
-CDateSetMangerTableView::~CDateSetMangerTableView() = default;
+CDateSetMangerTableView::~CDateSetMangerTableView()
+{
+    stopWork();
+}
+
+void CDateSetMangerTableView::stopWork()
+{
+    // A read that has not started asks nothing; one under way ends with its
+    // request's time-out at the latest, and its rows are dropped.
+    ++m_request;
+    m_latestRequest->store(m_request);
+    for (QFuture<void> &read : m_reads)
+        read.waitForFinished();
+    m_reads.clear();
+}
 
 Lumafold::CNomalMessage *CDateSetMangerTableView::toast() const
 {
@@ -217,18 +240,37 @@ void CDateSetMangerTableView::initTable()
 
     m_tableView->setDefaultText(tr8("暂无数据"));
     m_testButton->hide();
+
+    // Where the empty table says "暂无数据" once the rows are in, it says
+    // this while they are out; the rows of the last list stay hidden below.
+    m_waitText = new QLabel(tr8("加载中"), m_tableView);
+    m_waitText->setObjectName(QStringLiteral("m_waitText"));
+    m_waitText->setAlignment(Qt::AlignCenter);
+    m_waitText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette quiet = m_waitText->palette();
+    quiet.setColor(QPalette::WindowText, m_tableView->palette().color(QPalette::Disabled, QPalette::Text));
+    m_waitText->setPalette(quiet);
+    m_waitText->hide();
 }
 
 void CDateSetMangerTableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeHintBar();
+    placeWaitText();
 }
 
 void CDateSetMangerTableView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     placeHintBar();
+    placeWaitText();
+}
+
+void CDateSetMangerTableView::placeWaitText()
+{
+    if (m_waitText && m_waitText->isVisible())
+        m_waitText->setGeometry(m_tableView->viewport()->geometry());
 }
 
 void CDateSetMangerTableView::placeHintBar()
@@ -573,13 +615,15 @@ bool CDateSetMangerTableView::showSetInfo()
     m_progressMap.clear();
     m_countMap.clear();
     initHeader();
-    m_sets.entries().clear();
+    // Nothing to page or search until the rows are in.
+    m_sets.clear();
     m_createButton->show();
 
     CDataCenter *center = CDataCenter::instance();
     const int type = center->getDataSetType();
     const int bird = center->getDataSetBirdType();
     int nature = 0;
+    bool asked = true;
     if (type != DATASET_MULTI_CLASSIFY && type != DATASET_SINGLE_CLASSIFY && type != DATASET_DETECTION) {
         if (bird == BIRD_TYPE_BLEND_DETECTION)
             m_createButton->hide();
@@ -587,12 +631,10 @@ bool CDateSetMangerTableView::showSetInfo()
         if (m_hintBar)
             m_hintBar->hide();
         m_createButton->setText(QString::fromUtf8("创建数据集"));
+    } else if (!m_hintBar) {
+        TARNET_LOG(TARNET_ERROR, kModule, "the pointer of m_TitleTipsFrame is nullptr!!");
+        asked = false;
     } else {
-        if (!m_hintBar) {
-            TARNET_LOG(TARNET_ERROR, kModule, "the pointer of m_TitleTipsFrame is nullptr!!");
-            m_model->removeRows(0, m_model->rowCount());
-            return false;
-        }
         m_tabFrame->show();
         m_hintBar->show();
         nature = center->getDataSetNature();
@@ -607,20 +649,91 @@ bool CDateSetMangerTableView::showSetInfo()
         }
         placeHintBar();
     }
-    if (type < 0 || bird < 0) {
+    if (asked && (type < 0 || bird < 0)) {
         TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");
-        m_model->removeRows(0, m_model->rowCount());
-        return false;
+        asked = false;
     }
-    center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_sets.entries(),
-                           static_cast<_DataSetNature_>(nature));
     m_nameList.clear();
     m_searchLine->blockSignals(true);
     m_searchLine->clear();
     m_searchLine->blockSignals(false);
+    if (!asked) {
+        // No rows will come: a read still out must not bring any either.
+        m_latestRequest->store(++m_request);
+        showWaitState(false);
+        m_model->removeRows(0, m_model->rowCount());
+        PagedListBar(m_pagingCtrl).restart(0);
+        return false;
+    }
+    showWaitState(true);
+    requestRows(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird),
+                static_cast<_DataSetNature_>(nature), true);
+    return true;
+}
+
+void CDateSetMangerTableView::requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature,
+                                          bool refill)
+{
+    const int request = ++m_request;
+    m_latestRequest->store(request);
+    TalveroCore *core = CDataCenter::instance()->getCore();
+    if (!core) {
+        takeRows(request, refill, {});
+        return;
+    }
+    for (auto it = m_reads.begin(); it != m_reads.end();) {
+        if (it->isFinished())
+            it = m_reads.erase(it);
+        else
+            ++it;
+    }
+    const std::shared_ptr<std::atomic<int>> latest = m_latestRequest;
+    // The core outlives the read: stopWork waits for it before the core goes.
+    const QFuture<std::vector<_DataSetVerInfo_>> read =
+        QtConcurrent::run(m_readPool, [core, latest, request, type, bird, nature]() {
+            std::vector<_DataSetVerInfo_> rows;
+            if (latest->load() == request)
+                core->getDataSetList(type, bird, rows, nature);
+            return rows;
+        });
+    auto *watcher = new QFutureWatcher<std::vector<_DataSetVerInfo_>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, refill]() {
+        watcher->deleteLater();
+        takeRows(request, refill, watcher->result());
+    });
+    watcher->setFuture(read);
+    m_reads.append(QFuture<void>(read));
+}
+
+void CDateSetMangerTableView::takeRows(int request, bool refill, std::vector<_DataSetVerInfo_> rows)
+{
+    // A later request (another kind or nature, a reload) answers instead.
+    if (request != m_request)
+        return;
+    if (!refill) {
+        m_sets.entries() = std::move(rows);
+        return;
+    }
+    showWaitState(false);
+    m_nameList.clear();
+    m_sets.entries() = std::move(rows);
     fillSearchItems();
     m_sets.showAll();
-    return true;
+    emit rowsArrived();
+}
+
+void CDateSetMangerTableView::showWaitState(bool waiting)
+{
+    m_loading = waiting;
+    // The rows of the last list keep their cells for the next one (see
+    // initHeader); while the new rows are out they are hidden, not removed.
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_tableView->setRowHidden(row, QModelIndex(), waiting);
+    m_tableView->setDefaultText(waiting ? QString() : tr8("暂无数据"));
+    m_waitText->setVisible(waiting);
+    placeWaitText();
+    if (waiting)
+        PagedListBar(m_pagingCtrl).restart(0);
 }
 
 void CDateSetMangerTableView::fillSearchItems()
@@ -862,16 +975,17 @@ void CDateSetMangerTableView::slotTableRenameClicked(QModelIndex index, Lumafold
         // new name too, so that the next page switch does not bring the old
         // one back.
         forEachListed(id, [&newName](_DataSetVerInfo_ &set) { set.dataName = newName.toStdString(); });
-        m_sets.entries().clear();
         const int type = center->getDataSetType();
         const int bird = center->getDataSetBirdType();
         if (type < 0 || bird < 0) {
             TARNET_LOG(TARNET_ERROR, kModule, "do not have this dataset type");
-        } else {
+        } else if (!m_loading) {
+            // The platform's list as it is now, for the searches to come and
+            // the core's records; a reload already out brings it anyway.
             const bool natured =
                 type == DATASET_MULTI_CLASSIFY || type == DATASET_SINGLE_CLASSIFY || type == DATASET_DETECTION;
-            center->getDataSetList(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird), m_sets.entries(),
-                                   static_cast<_DataSetNature_>(natured ? center->getDataSetNature() : 0));
+            requestRows(static_cast<DATASET_TYPE>(type), static_cast<DATASET_BIRD_TYPE>(bird),
+                        static_cast<_DataSetNature_>(natured ? center->getDataSetNature() : 0), false);
         }
         replaceSearchItem(oldName, newName);
     });

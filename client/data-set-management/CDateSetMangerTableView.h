@@ -2,7 +2,9 @@
 
 #include "DataSetDefine.h"
 #include "data-set-management/PagedList.h"
+#include "hub/CWorkThread.h"
 
+#include <QFuture>
 #include <QMap>
 #include <QModelIndex>
 #include <QPixmap>
@@ -13,10 +15,14 @@
 
 #include "CItemDataRole.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class AIModelTipsWidget;
+class QLabel;
+class QThreadPool;
 class CAIPagingCtrl;
 class CTableOperatorIndexWidget;
 class QStandardItem;
@@ -41,7 +47,11 @@ class CTableView;
 // searchable table with their counts, mark type, upload progress, readiness
 // and row operations. Progress cells follow the core's upload signal while
 // an upload runs.
-class CDateSetMangerTableView : public QWidget
+//
+// The data sets are read off the GUI thread: showSetInfo shows the wait
+// state and returns at once, and the rows fill the table when they arrive
+// (rowsArrived). A reply that a later request made stale is dropped.
+class CDateSetMangerTableView : public QWidget, public CWorkThread
 {
     Q_OBJECT
 public:
@@ -54,7 +64,13 @@ public:
     explicit CDateSetMangerTableView(QWidget *parent = nullptr);
     ~CDateSetMangerTableView() override;
 
+    // Asks for the data sets of the current kind and nature; false when the
+    // kind has none to ask for (the table is then empty at once).
     bool showSetInfo();
+    // True from showSetInfo until its rows are in.
+    bool isLoading() const { return m_loading; }
+    // Waits for the reads still out; their rows are dropped.
+    void stopWork() override;
     bool onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess, bool finished);
 
     // The readiness text of a data set for the open model kind.
@@ -87,6 +103,8 @@ public:
     void setUploadFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
 signals:
+    // The rows asked for by the last showSetInfo are in the table.
+    void rowsArrived();
     void signCreateDataSetViewClicked();
     void signalTableIndexButtonClicked(int operatorIndex, QModelIndex modelIndex);
     void signalSetViewed(int ModelType, int ModelID, QString strModelName);
@@ -162,6 +180,13 @@ private:
     Lumafold::CDialogWithBottom *makeNameDialog(const QString &title, class AddWidget *&entry);
     void showUploadTips(const QString &title, const QString &text, const QModelIndex &index, bool video);
     void deleteDataSet(int type, int id);
+    // Reads the data sets off the GUI thread; takeRows gets them back on it.
+    // A refill shows them from the first page; otherwise they only replace
+    // the full list that later searches read.
+    void requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature, bool refill);
+    void takeRows(int request, bool refill, std::vector<_DataSetVerInfo_> rows);
+    void showWaitState(bool waiting);
+    void placeWaitText();
 
     QWidget *m_tabFrame = nullptr;
     Lumafold::CRadioGroup *m_natureChoice = nullptr;
@@ -187,4 +212,13 @@ private:
     int m_headerKind = -1;  // the kind of data set the columns were laid out for
     QList<RowCells> m_spareRows;
     QList<QPointer<Lumafold::CBaseComboBox>> m_spareChoices;
+    // The reads of the data sets: the number of the last one asked for (a
+    // read that starts after a newer one was asked for asks nothing), the
+    // reads not yet known to have ended, and their threads.
+    int m_request = 0;
+    std::shared_ptr<std::atomic<int>> m_latestRequest;
+    QList<QFuture<void>> m_reads;
+    QThreadPool *m_readPool = nullptr;
+    bool m_loading = false;
+    QLabel *m_waitText = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "transport/CPublicData.h"
 
 #include "CNomalMessage.h"
+#include "QtWait.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -72,10 +73,17 @@ CPrimaryWidget *DataSetWorkspaceFixture::open(int applicationType, int nature)
         m_workspace->resize(1920, 1000);
     }
     m_workspace->slotSelectedTypeChanged();
+    waitForList();
     // As a user finds the area: its picture page built ahead by the time a
     // route asks for it, so that the routes' tests run synchronously.
     m_workspace->finishPicturePage();
     return m_workspace.get();
+}
+
+void DataSetWorkspaceFixture::waitForList() const
+{
+    EXPECT_TRUE(QTest::qWaitFor([this]() { return !list()->isLoading(); }, 20000 * kTalveroTimeScale))
+        << "the data set list's rows did not arrive";
 }
 
 CDateSetMangerTableView *DataSetWorkspaceFixture::list() const

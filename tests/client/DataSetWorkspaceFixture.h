@@ -37,6 +37,9 @@ protected:
     // area as the navigation does.
     CPrimaryWidget *open(int applicationType, int nature = 0);
     CDateSetMangerTableView *list() const;
+    // The list reads its data sets off the GUI thread: waits until the rows
+    // it asked for last are in.
+    void waitForList() const;
 
     // A data set stored on the fake (not through the client), with `files`
     // plain files counted.

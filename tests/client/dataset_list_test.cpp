@@ -121,6 +121,7 @@ TEST_F(DataSetList, PagesFiftySevenSetsAndSearchesByCaseSensitivePattern)
 
     // The check sets are the other tab.
     emit list()->natureChoice()->buttonClicked(1);
+    waitForList();
     EXPECT_EQ(1, list()->pagingCtrl()->totalCount());
     EXPECT_EQ(utf8("创建校验集"), list()->createButton()->text());
 }
@@ -305,6 +306,7 @@ TEST_F(DataSetList, AReturnToTheListRefillsItsRowsWithTheListAsItIsNow)
     }
     const int third = addDataSet("third", DATASET_DETECTION);
     ASSERT_TRUE(list()->showSetInfo());
+    waitForList();
     ASSERT_EQ(3, model->rowCount());
     EXPECT_EQ(operations.data(), cell(0, CDateSetMangerTableView::ColOperations));
     const int row = rowOf(first);
@@ -526,6 +528,7 @@ TEST_F(DataSetList, EachDeleteConfirmationDeletesItsOwnDataSet)
     ASSERT_EQ(2u, deletes.size());
     EXPECT_EQ(std::to_string(b), deletes[0].field("id"));
     EXPECT_EQ(std::to_string(a), deletes[1].field("id"));
+    waitForList();
     EXPECT_EQ(0, list()->pagingCtrl()->totalCount());
 }
 
@@ -539,6 +542,7 @@ TEST_F(DataSetList, RowOperationsReachTheWorkspacePages)
     EXPECT_EQ(utf8("标注图片"), m_workspace->crumb()->crumbTexts().last());
 
     m_workspace->slotsCancelBtnClicked();
+    waitForList();
     list()->slotTableOperatorIndexClicked(11, list()->model()->index(0, CDateSetMangerTableView::ColOperations));
     EXPECT_EQ(QLatin1String("m_viewDataSetPgae"), m_workspace->stack()->currentWidget()->objectName());
     EXPECT_EQ(QStringLiteral("detect"), m_workspace->crumb()->crumbTexts().last());
