@@ -315,6 +315,55 @@ bool FakePlatform::takeScript(const FakeRequest& request, Script& script)
     return false;
 }
 
+int FakePlatform::hold(const std::string& route, const std::map<std::string, std::string>& fields, int times)
+{
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_holds[++m_lastHold] = Hold{route, fields, times, 0};
+    return m_lastHold;
+}
+
+void FakePlatform::release(int hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_holds.erase(hold);
+    }
+    m_stopCondition.notify_all();
+}
+
+int FakePlatform::waitingIn(int hold) const
+{
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    const auto it = m_holds.find(hold);
+    return it == m_holds.end() ? 0 : it->second.waiting;
+}
+
+bool FakePlatform::waitWhileHeld(const FakeRequest& request)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    auto holds = [this, &request]() {
+        for (const auto& entry : m_holds) {
+            const Hold& hold = entry.second;
+            const bool fieldsMatch = std::all_of(hold.fields.begin(), hold.fields.end(), [&request](const auto& f) {
+                return request.field(f.first) == f.second;
+            });
+            if (hold.left > 0 && hold.route == request.route && fieldsMatch)
+                return entry.first;
+        }
+        return 0;
+    };
+    const int held = holds();
+    if (held == 0)
+        return !m_stopping;
+    --m_holds[held].left;
+    ++m_holds[held].waiting;
+    m_stopCondition.wait(lock, [this, held]() { return m_stopping || m_holds.count(held) == 0; });
+    const auto it = m_holds.find(held);
+    if (it != m_holds.end())
+        --it->second.waiting;
+    return !m_stopping;
+}
+
 bool FakePlatform::sleepUnlessStopped(int delayMs)
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -367,6 +416,10 @@ void FakePlatform::handle(const httplib::Request& httpRequest, httplib::Response
         m_requests.push_back(request);
     }
 
+    if (!waitWhileHeld(request)) {
+        writeReply(FakeReply::drop(), response);
+        return;
+    }
     const int latencyMs = m_latencyMs.load();
     if (latencyMs > 0 && !sleepUnlessStopped(latencyMs)) {
         writeReply(FakeReply::drop(), response);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -106,6 +107,15 @@ public:
     void scriptWhere(const std::string& route, const std::map<std::string, std::string>& fields,
                      const FakeReply& reply, int times = 1, int delayMs = 0);
     void clearScripts();
+    // The next `times` requests to `route` whose form fields hold all of
+    // `fields` wait from their arrival until the hold is released (or the
+    // fake stops), so that a test acts while the client waits for the
+    // answer. Returns the hold.
+    int hold(const std::string& route, const std::map<std::string, std::string>& fields = {},
+             int times = std::numeric_limits<int>::max());
+    void release(int hold);
+    // How many requests wait in the hold now.
+    int waitingIn(int hold) const;
     // Changes the latency of every route while the fake runs.
     void setLatencyMs(int latencyMs) { m_latencyMs = latencyMs; }
     int latencyMs() const { return m_latencyMs; }
@@ -146,6 +156,8 @@ private:
     bool findRoute(const std::string& method, const std::string& path, std::string& routePath, Route& route) const;
     bool takeScript(const FakeRequest& request, Script& script);
     bool sleepUnlessStopped(int delayMs);
+    // False when the fake stopped while the request waited in a hold.
+    bool waitWhileHeld(const FakeRequest& request);
     static void writeReply(const FakeReply& reply, httplib::Response& response);
 
     Options m_options;
@@ -168,7 +180,16 @@ private:
     std::map<std::string, std::deque<Script>> m_scripts;
     std::vector<FakeRequest> m_requests;
 
-    std::mutex m_stopMutex;
+    mutable std::mutex m_stopMutex;
     std::condition_variable m_stopCondition;
     bool m_stopping = false;
+    struct Hold
+    {
+        std::string route;
+        std::map<std::string, std::string> fields;
+        int left = 0;  // requests it still takes
+        int waiting = 0;
+    };
+    std::map<int, Hold> m_holds;  // guarded by m_stopMutex
+    int m_lastHold = 0;
 };

@@ -26,19 +26,25 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QThreadPool>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -78,12 +84,207 @@ protected:
         poll->start();
     }
 
+    // The names of the rows the table shows: the rows of the last list
+    // stay hidden while a new one is read.
+    QStringList visibleNames() const
+    {
+        QStringList names;
+        QStandardItemModel *model = list()->model();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            if (!list()->tableView()->isRowHidden(row, QModelIndex()))
+                names << model->index(row, CDateSetMangerTableView::ColName).data(Lumafold::StatusTextRole).toString();
+        }
+        return names;
+    }
+
+    // The workspace built, shown and entered for `application` without
+    // waiting for the list's rows.
+    void enterWithoutWaiting(int application)
+    {
+        CDataCenter::instance()->setApplicationType(application);
+        CDataCenter::instance()->setDataSetNature(0);
+        if (!m_workspace) {
+            m_workspace.reset(new CPrimaryWidget(nullptr));
+            m_workspace->resize(1280, 800);
+            m_workspace->show();
+        }
+        m_workspace->slotSelectedTypeChanged();
+    }
+
+    // Whatever the list's reads still out bring has reached the list.
+    void settleReads()
+    {
+        if (auto *reads = list()->findChild<QThreadPool *>())
+            TALVERO_WAIT_TRUE(reads->activeThreadCount() == 0, 20000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
     void search(const QString &text)
     {
         list()->searchLine()->setText(text);
         emit list()->searchLine()->signalSearchText(text);
     }
 };
+
+// Notes each first delivery of a press of a key no widget acts on.
+class ProbeKeys : public QObject
+{
+public:
+    explicit ProbeKeys(std::function<void()> delivered) : m_delivered(std::move(delivered)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F35
+            && !m_seen.contains(event)) {
+            m_seen.insert(event);
+            m_delivered();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    static void press(QWindow *window)
+    {
+        // Queued as the window system queues a real press.
+        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
+        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_F35, Qt::NoModifier);
+    }
+
+private:
+    std::function<void()> m_delivered;
+    QSet<QEvent *> m_seen;
+};
+
+// A key pressed while the area waits for its data sets is answered then, the
+// area saying it loads (not that it has none), and the rows follow. The
+// steps run from a timer: a list that waited in place would run it inside
+// its wait.
+TEST_F(DataSetList, OpeningTheAreaAnswersKeysWhileItsRowsAreOut)
+{
+    addDataSet("first", DATASET_DETECTION);
+    addDataSet("second", DATASET_DETECTION);
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    m_workspace.reset(new CPrimaryWidget(nullptr));
+    m_workspace->resize(1280, 800);
+    m_workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+    const int hold = m_fake.hold("/algorithms/dataset/page");
+
+    QStringList events;
+    ProbeKeys keys([&events, this]() {
+        events << (visibleNames().isEmpty() ? QStringLiteral("key before the rows") : QStringLiteral("key after the rows"));
+    });
+    qApp->installEventFilter(&keys);
+    bool waitShown = false;
+    QElapsedTimer sincePress;
+    QTimer steps;
+    steps.setInterval(10);
+    QObject::connect(&steps, &QTimer::timeout, [&]() {
+        if (!sincePress.isValid()) {
+            if (m_fake.waitingIn(hold) == 0)
+                return;
+            auto *waitText = list()->findChild<QLabel *>(QStringLiteral("m_waitText"));
+            waitShown = waitText && waitText->isVisible() && waitText->text() == utf8("加载中")
+                        && list()->tableView()->defaultText() != utf8("暂无数据");
+            events << QStringLiteral("pressed");
+            ProbeKeys::press(m_workspace->windowHandle());
+            sincePress.start();
+        } else if (events.size() > 1 || sincePress.elapsed() > 3000) {
+            steps.stop();
+            m_fake.release(hold);
+        }
+    });
+    steps.start();
+    enterWithoutWaiting(APPLICATION_DETECTION);
+    TALVERO_WAIT_EQ(visibleNames().size(), 2, 20000);
+    TALVERO_WAIT_TRUE(events.size() > 1, 5000);
+    qApp->removeEventFilter(&keys);
+    m_fake.release(hold);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("pressed"), QStringLiteral("key before the rows")}));
+    EXPECT_TRUE(waitShown);
+    EXPECT_EQ(utf8("暂无数据"), list()->tableView()->defaultText());
+    EXPECT_EQ(2, list()->pagingCtrl()->totalCount());
+}
+
+// The reply to the list of a kind left while it was out does not replace the
+// rows of the kind chosen next.
+TEST_F(DataSetList, AReplyALaterRequestMadeStaleDoesNotReplaceTheRows)
+{
+    const int detection = addDataSet("detection", DATASET_DETECTION);
+    addDataSet("ocr", DATASET_OCR);
+    const int hold = m_fake.hold("/algorithms/dataset/page", {{"dataSetType", std::to_string(DATASET_DETECTION)}});
+    bool switched = false;
+    bool released = false;
+    QTimer steps;
+    steps.setInterval(10);
+    QObject::connect(&steps, &QTimer::timeout, [&]() {
+        if (!switched && m_fake.waitingIn(hold) > 0) {
+            switched = true;
+            enterWithoutWaiting(APPLICATION_OCR);
+        } else if (switched && visibleNames() == QStringList{QStringLiteral("ocr")}) {
+            steps.stop();
+            m_fake.release(hold);
+            released = true;
+        }
+    });
+    steps.start();
+    enterWithoutWaiting(APPLICATION_DETECTION);
+    TALVERO_WAIT_TRUE(released, 20000);
+    // The detection read ends once the core has the detection list.
+    _DataSetVerInfo_ record;
+    TALVERO_WAIT_TRUE(CDataCenter::instance()->getDataSetByID(detection, record), 20000);
+    settleReads();
+    EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("ocr")});
+    EXPECT_EQ(1, list()->pagingCtrl()->totalCount());
+    EXPECT_TRUE(list()->tableView()->isColumnHidden(CDateSetMangerTableView::ColTagCount));
+    EXPECT_FALSE(list()->isLoading());
+}
+
+// Leaving the area and coming back while its rows are out: the late reply of
+// the first visit neither takes the user back to the first page of the rows
+// the return brought, nor adds its rows to them; and the area can go while a
+// read is out.
+TEST_F(DataSetList, LeavingTheAreaWhileItsRowsAreOutKeepsTheReturnsRows)
+{
+    for (int i = 0; i < 15; ++i)
+        addDataSet("set" + std::to_string(i), DATASET_DETECTION);
+    const int firstVisit = m_fake.hold("/algorithms/dataset/page", {}, 1);
+    bool paged = false;
+    QTimer steps;
+    steps.setInterval(10);
+    QObject::connect(&steps, &QTimer::timeout, [&]() {
+        if (m_fake.waitingIn(firstVisit) == 0)
+            return;
+        steps.stop();
+        // Another area, then back, as the navigation does.
+        m_workspace->hide();
+        m_workspace->show();
+        m_workspace->slotSelectedTypeChanged();
+        TALVERO_WAIT_EQ(visibleNames().size(), 10, 20000);
+        emit list()->pagingCtrl()->currentChange(1, 0);
+        paged = true;
+        m_fake.release(firstVisit);
+    });
+    steps.start();
+    enterWithoutWaiting(APPLICATION_DETECTION);
+    TALVERO_WAIT_TRUE(paged, 20000);
+    TALVERO_WAIT_EQ(m_fake.countTo("/algorithms/dataset/page"), 4, 20000);
+    settleReads();
+    EXPECT_EQ(5, visibleNames().size());
+    EXPECT_EQ(15, list()->pagingCtrl()->totalCount());
+    EXPECT_EQ(15u, list()->fullList().size());
+
+    // A log-out takes the area away while a read waits for the platform.
+    const int lastVisit = m_fake.hold("/algorithms/dataset/page", {}, 1);
+    m_workspace->slotSelectedTypeChanged();
+    TALVERO_WAIT_TRUE(m_fake.waitingIn(lastVisit) > 0, 20000);
+    std::thread answer([this, lastVisit]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        m_fake.release(lastVisit);
+    });
+    m_workspace.reset();
+    answer.join();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 TEST_F(DataSetList, PagesFiftySevenSetsAndSearchesByCaseSensitivePattern)
 {
