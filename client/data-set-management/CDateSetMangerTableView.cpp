@@ -247,9 +247,10 @@ void CDateSetMangerTableView::initTable()
     m_waitText->setObjectName(QStringLiteral("m_waitText"));
     m_waitText->setAlignment(Qt::AlignCenter);
     m_waitText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette quiet = m_waitText->palette();
-    quiet.setColor(QPalette::WindowText, m_tableView->palette().color(QPalette::Disabled, QPalette::Text));
-    m_waitText->setPalette(quiet);
+    // In the colour the table gives its empty text; the application's style
+    // sheet would override a palette.
+    m_waitText->setStyleSheet(
+        QStringLiteral("color:%1;").arg(m_tableView->palette().color(QPalette::Disabled, QPalette::Text).name(QColor::HexArgb)));
     m_waitText->hide();
 }
 
