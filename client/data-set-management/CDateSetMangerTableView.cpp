@@ -2,6 +2,7 @@
 
 #include "hub/ClientConstants.h"
 #include "data-set-management/TableForm.h"
+#include "data-set-management/DataSetListReader.h"
 #include "data-set-management/DataSetResources.h"
 #include "data-set-management/UploadRequirements.h"
 
@@ -35,16 +36,13 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStandardItemModel>
-#include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -80,13 +78,11 @@ const char kPictureRequirement[] =
 }  // namespace
 
 CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
-    : QWidget(parent), m_latestRequest(std::make_shared<std::atomic<int>>(0))
+    : QWidget(parent)
 {
     initDataSetResources();
-    // Threads of their own: an upload's jobs on the shared pool must not
-    // keep the list waiting.
-    m_readPool = new QThreadPool(this);
-    m_readPool->setMaxThreadCount(4);
+    m_reader = new DataSetListReader(this);
+    connect(m_reader, &DataSetListReader::rowsRead, this, &CDateSetMangerTableView::takeRows);
     buildForm();
     m_sets = PagedList<_DataSetVerInfo_>(m_pagingCtrl,
                                          [this](int start, int end, const std::vector<_DataSetVerInfo_> &rows) {
@@ -104,13 +100,7 @@ CDateSetMangerTableView::~CDateSetMangerTableView()
 
 void CDateSetMangerTableView::stopWork()
 {
-    // A read that has not started asks nothing; one under way ends with its
-    // request's time-out at the latest, and its rows are dropped.
-    ++m_request;
-    m_latestRequest->store(m_request);
-    for (QFuture<void> &read : m_reads)
-        read.waitForFinished();
-    m_reads.clear();
+    m_reader->waitForReads();
 }
 
 Lumafold::CNomalMessage *CDateSetMangerTableView::toast() const
@@ -660,7 +650,7 @@ bool CDateSetMangerTableView::showSetInfo()
     m_searchLine->blockSignals(false);
     if (!asked) {
         // No rows will come: a read still out must not bring any either.
-        m_latestRequest->store(++m_request);
+        m_reader->dropReads();
         showWaitState(false);
         m_model->removeRows(0, m_model->rowCount());
         PagedListBar(m_pagingCtrl).restart(0);
@@ -675,49 +665,19 @@ bool CDateSetMangerTableView::showSetInfo()
 void CDateSetMangerTableView::requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature,
                                           bool refill)
 {
-    const int request = ++m_request;
-    m_latestRequest->store(request);
-    TalveroCore *core = CDataCenter::instance()->getCore();
-    if (!core) {
-        takeRows(request, refill, {});
-        return;
-    }
-    for (auto it = m_reads.begin(); it != m_reads.end();) {
-        if (it->isFinished())
-            it = m_reads.erase(it);
-        else
-            ++it;
-    }
-    const std::shared_ptr<std::atomic<int>> latest = m_latestRequest;
-    // The core outlives the read: stopWork waits for it before the core goes.
-    const QFuture<std::vector<_DataSetVerInfo_>> read =
-        QtConcurrent::run(m_readPool, [core, latest, request, type, bird, nature]() {
-            std::vector<_DataSetVerInfo_> rows;
-            if (latest->load() == request)
-                core->getDataSetList(type, bird, rows, nature);
-            return rows;
-        });
-    auto *watcher = new QFutureWatcher<std::vector<_DataSetVerInfo_>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, refill]() {
-        watcher->deleteLater();
-        takeRows(request, refill, watcher->result());
-    });
-    watcher->setFuture(read);
-    m_reads.append(QFuture<void>(read));
+    m_refill = refill;
+    m_reader->read(type, bird, nature);
 }
 
-void CDateSetMangerTableView::takeRows(int request, bool refill, std::vector<_DataSetVerInfo_> rows)
+void CDateSetMangerTableView::takeRows(const std::vector<_DataSetVerInfo_> &rows)
 {
-    // A later request (another kind or nature, a reload) answers instead.
-    if (request != m_request)
-        return;
-    if (!refill) {
-        m_sets.entries() = std::move(rows);
+    if (!m_refill) {
+        m_sets.entries() = rows;
         return;
     }
     showWaitState(false);
     m_nameList.clear();
-    m_sets.entries() = std::move(rows);
+    m_sets.entries() = rows;
     fillSearchItems();
     m_sets.showAll();
     emit rowsArrived();

@@ -4,7 +4,6 @@
 #include "data-set-management/PagedList.h"
 #include "hub/CWorkThread.h"
 
-#include <QFuture>
 #include <QMap>
 #include <QModelIndex>
 #include <QPixmap>
@@ -15,14 +14,12 @@
 
 #include "CItemDataRole.h"
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class AIModelTipsWidget;
+class DataSetListReader;
 class QLabel;
-class QThreadPool;
 class CAIPagingCtrl;
 class CTableOperatorIndexWidget;
 class QStandardItem;
@@ -184,7 +181,7 @@ private:
     // A refill shows them from the first page; otherwise they only replace
     // the full list that later searches read.
     void requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature, bool refill);
-    void takeRows(int request, bool refill, std::vector<_DataSetVerInfo_> rows);
+    void takeRows(const std::vector<_DataSetVerInfo_> &rows);
     void showWaitState(bool waiting);
     void placeWaitText();
 
@@ -212,13 +209,8 @@ private:
     int m_headerKind = -1;  // the kind of data set the columns were laid out for
     QList<RowCells> m_spareRows;
     QList<QPointer<Lumafold::CBaseComboBox>> m_spareChoices;
-    // The reads of the data sets: the number of the last one asked for (a
-    // read that starts after a newer one was asked for asks nothing), the
-    // reads not yet known to have ended, and their threads.
-    int m_request = 0;
-    std::shared_ptr<std::atomic<int>> m_latestRequest;
-    QList<QFuture<void>> m_reads;
-    QThreadPool *m_readPool = nullptr;
+    DataSetListReader *m_reader = nullptr;
+    bool m_refill = false;  // what the rows of the last read asked for are for
     bool m_loading = false;
     QLabel *m_waitText = nullptr;
 };

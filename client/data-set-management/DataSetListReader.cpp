@@ -1,0 +1,67 @@
+#include "data-set-management/DataSetListReader.h"
+
+#include "hub/CDataCenter.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+DataSetListReader::DataSetListReader(QObject *parent)
+    : QObject(parent), m_latest(std::make_shared<std::atomic<int>>(0))
+{
+    // Threads of their own: an upload's jobs on the shared pool must not
+    // keep the list waiting.
+    m_pool = new QThreadPool(this);
+    m_pool->setMaxThreadCount(4);
+}
+
+DataSetListReader::~DataSetListReader()
+{
+    waitForReads();
+}
+
+void DataSetListReader::read(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature)
+{
+    const int request = ++m_request;
+    m_latest->store(request);
+    TalveroCore *core = CDataCenter::instance()->getCore();
+    if (!core) {
+        emit rowsRead({});
+        return;
+    }
+    for (auto it = m_reads.begin(); it != m_reads.end();) {
+        if (it->isFinished())
+            it = m_reads.erase(it);
+        else
+            ++it;
+    }
+    const std::shared_ptr<std::atomic<int>> latest = m_latest;
+    const QFuture<std::vector<_DataSetVerInfo_>> read =
+        QtConcurrent::run(m_pool, [core, latest, request, type, bird, nature]() {
+            std::vector<_DataSetVerInfo_> rows;
+            if (latest->load() == request)
+                core->getDataSetList(type, bird, rows, nature);
+            return rows;
+        });
+    auto *watcher = new QFutureWatcher<std::vector<_DataSetVerInfo_>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request]() {
+        watcher->deleteLater();
+        if (request == m_request)
+            emit rowsRead(watcher->result());
+    });
+    watcher->setFuture(read);
+    m_reads.append(QFuture<void>(read));
+}
+
+void DataSetListReader::dropReads()
+{
+    m_latest->store(++m_request);
+}
+
+void DataSetListReader::waitForReads()
+{
+    dropReads();
+    for (QFuture<void> &read : m_reads)
+        read.waitForFinished();
+    m_reads.clear();
+}
