@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardItemModel>
@@ -108,9 +109,14 @@ int main(int argc, char **argv)
         CDateSetMangerTableView list;
         list.resize(1920, 1000);
         list.show();
+        // The list reads off the GUI thread: the load ends when its rows are in.
+        QEventLoop arrived;
+        QObject::connect(&list, &CDateSetMangerTableView::rowsArrived, &arrived, &QEventLoop::quit);
         QElapsedTimer load;
         load.start();
         list.showSetInfo();
+        if (list.isLoading())
+            arrived.exec();
         std::printf("load    %d data sets in %.1f ms\n", static_cast<int>(list.fullList().size()),
                     load.nsecsElapsed() / 1e6);
         list.pagingCtrl()->setPageSizeIndex(3);
