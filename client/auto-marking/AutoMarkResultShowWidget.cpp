@@ -385,10 +385,11 @@ void AutoMarkResultShowWidget::FillPicNumber()
     if (!CDataCenter::instance()->GetDateSetPicInfoAPI(static_cast<int>(m_dataSet.dataSetID), info))
         info = _DataSetPicInfo_();
     const int total = info.validLabelFileNum + info.noTagFileNum + info.noLabelFileNum + info.waitConfirmFileNum;
-    m_sumLabel->setText(QString::fromUtf8("全部 (%1)").arg(total));
-    m_markNum->setText(QString::fromUtf8("有目标标注 (%1)").arg(info.validLabelFileNum));
-    m_noMarkNum->setText(QString::fromUtf8("无目标标注 (%1)").arg(info.noTagFileNum));
-    m_unmarkedNum->setText(QString::fromUtf8("未标注 (%1)").arg(info.noLabelFileNum));
+    // The captions beside them already name the counts.
+    m_sumLabel->setText(QString::number(total));
+    m_markNum->setText(QString::number(info.validLabelFileNum));
+    m_noMarkNum->setText(QString::number(info.noTagFileNum));
+    m_unmarkedNum->setText(QString::number(info.noLabelFileNum));
 }
 
 void AutoMarkResultShowWidget::openPrompt(const QString &text)

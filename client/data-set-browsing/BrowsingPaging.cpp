@@ -170,7 +170,11 @@ Lumafold::CIconTextPushButton *iconButton(const QString &name, const QString &te
 {
     auto *button = new Lumafold::CIconTextPushButton(text, parent);
     button->setObjectName(name);
-    button->setFixedSize(width, 32);
+    // At least `width`, and as wide as its text and picture need in the
+    // style it is shown in: a fixed width cut the last character.
+    button->setMinimumWidth(width);
+    button->setFixedHeight(32);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(24, 24));
     button->showHoverCursor(true);

@@ -83,15 +83,15 @@ void insertFilePopContentFrame::chooseFiles(const QString &title, QFileDialog::F
 void insertFilePopContentFrame::choosePictures()
 {
     chooseFiles(QString::fromUtf8("图片上传"), QFileDialog::ExistingFiles,
-                tr("Images (*.png *.jpeg *.jpg *.bmp *.PNG *.JPEG *.JPG *.BMP)"));
+                QString::fromUtf8("图片 (*.png *.jpeg *.jpg *.bmp *.PNG *.JPEG *.JPG *.BMP)"));
 }
 
 void insertFilePopContentFrame::chooseFolder()
 {
-    chooseFiles(QString::fromUtf8("文件夹上传"), QFileDialog::Directory, tr("Directories (./)"));
+    chooseFiles(QString::fromUtf8("文件夹上传"), QFileDialog::Directory, QString::fromUtf8("文件夹 (./)"));
 }
 
 void insertFilePopContentFrame::chooseZip()
 {
-    chooseFiles(QString::fromUtf8("压缩包上传"), QFileDialog::ExistingFiles, tr("ZIPS (*.zip *.ZIP)"));
+    chooseFiles(QString::fromUtf8("压缩包上传"), QFileDialog::ExistingFiles, QString::fromUtf8("压缩包 (*.zip *.ZIP)"));
 }

@@ -48,6 +48,7 @@ namespace {
 
 const int kComboIdRole = Qt::UserRole + 1;
 const int kFourOperationsWidth = 240;
+const int kHintBarHeight = 32;
 
 int kind()
 {
@@ -225,7 +226,7 @@ void CDateSetMangerTableView::initTable()
     m_hintBar->setObjectName(QStringLiteral("m_TitleTipsFrame"));
     m_hintBar->setState(3);
     m_hintBar->setMsgText(QString::fromUtf8("训练集是用作训练的数据集"));
-    m_hintBar->setFixedHeight(32);
+    m_hintBar->setFixedHeight(kHintBarHeight);
     m_hintBar->setCloseEable(true);
 
     m_tableView->setDefaultText(tr8("暂无数据"));
@@ -272,8 +273,11 @@ void CDateSetMangerTableView::placeHintBar()
         return;
     if (layout())
         layout()->activate();
-    const QPoint corner = m_natureChoice->mapTo(this, m_natureChoice->rect().bottomLeft());
-    m_hintBar->setGeometry(corner.x(), corner.y() + 24, width() - 16, 32);
+    // Over the table's width, midway between the choice and the create row.
+    const int above = m_natureChoice->mapTo(this, m_natureChoice->rect().bottomLeft()).y() + 1;
+    const int below = m_createButton->mapTo(this, QPoint(0, 0)).y();
+    const QRect table(m_tableView->mapTo(this, QPoint(0, 0)), m_tableView->size());
+    m_hintBar->setGeometry(table.left(), (above + below - kHintBarHeight) / 2, table.width(), kHintBarHeight);
     m_hintBar->raise();
 }
 

@@ -467,9 +467,9 @@ void CEDSDataSetCreate::slotDeleteDoc()
 void CEDSDataSetCreate::slotsDownLoadTemplateDoc()
 {
     const QString target = m_saveChooser
-        ? m_saveChooser(QStringLiteral("Save File"), QStringLiteral("DOC File (*.doc)"))
-        : QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("./template"),
-                                       QStringLiteral("DOC File (*.doc)"));
+        ? m_saveChooser(QString::fromUtf8("保存文件"), QString::fromUtf8("DOC文件 (*.doc)"))
+        : QFileDialog::getSaveFileName(nullptr, QString::fromUtf8("保存文件"), QStringLiteral("./template"),
+                                       QString::fromUtf8("DOC文件 (*.doc)"));
     if (target.isEmpty())
         return;
     QString error;

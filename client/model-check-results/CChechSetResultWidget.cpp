@@ -226,9 +226,9 @@ void CChechSetResultWidget::SlotSelectCheckSet(int iSetID)
 void CChechSetResultWidget::SlotExport(bool bChecked)
 {
     Q_UNUSED(bChecked);
-    const QString caption = QStringLiteral("Save File");
+    const QString caption = QString::fromUtf8("保存文件");
     const QString folder = QStringLiteral("./");
-    const QString filter = QStringLiteral("CSV File (*.csv)");
+    const QString filter = QString::fromUtf8("CSV文件 (*.csv)");
     const QString path = m_saveFileChooser ? m_saveFileChooser(caption, folder, filter)
                                            : QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
     if (path.isEmpty())

@@ -72,7 +72,8 @@ void CSelectCheckSetLayout::resetTable()
     const int captionWidth = header->fontMetrics().horizontalAdvance(tr("已标注图片/图片")) + 2 * kHeaderPadding;
     m_ui->m_DateSetTableView->setColumnWidth(0, 170);
     m_ui->m_DateSetTableView->setColumnWidth(1, std::max(80, captionWidth));
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    // The name takes what the counts leave, so that no empty column follows.
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
 }
 

@@ -34,7 +34,8 @@ CheckSetDialog CheckSetDialog::build(QWidget *host, int markType)
         if (confirm)
             confirm->setEnabled(selected);
     });
-    chooser->setFixedSize(499, 438);
+    // As wide as the dialog, so that the list stands in its middle.
+    chooser->setFixedSize(dialog->width(), 438);
 
     parts.dialog = dialog;
     parts.chooser = chooser;

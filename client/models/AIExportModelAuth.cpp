@@ -377,7 +377,7 @@ QString AIExportModelAuth::writeCsvTemplate(const QString &folder)
 
 void AIExportModelAuth::slotDownLoadFileTemplate()
 {
-    const QString target = m_chooseSaveFile(nullptr, tr("Save File"), QStringLiteral("./demo"), tr("CSV File (*.csv)"));
+    const QString target = m_chooseSaveFile(nullptr, QString::fromUtf8("保存文件"), QStringLiteral("./demo"), QString::fromUtf8("CSV文件 (*.csv)"));
     if (target.isEmpty())
         return;
     // Written apart first, so that a failed write never touches the target.

@@ -85,6 +85,22 @@ CHomePage::CHomePage(QWidget *parent)
     m_pictures = new CPicturePreloader(picturesShownAtOnce(), this);
     m_pictures->start();
     m_buildSteps = new CSlicedSteps(kBuildSliceMs, [this]() { return m_building && buildStep(); }, this);
+    // A screen that changes while the user is logged out (a new resolution,
+    // another monitor) re-centres the hidden window at once, not in the
+    // instant the next login shows it: see buildStep.
+    const auto recentreWhileAway = [this] {
+        if (m_formBuilt && isHidden())
+            centreOnScreen();
+    };
+    const auto watchScreen = [this, recentreWhileAway](QScreen *screen) {
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, this, recentreWhileAway);
+    };
+    watchScreen(QGuiApplication::primaryScreen());
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [watchScreen, recentreWhileAway](QScreen *screen) {
+        watchScreen(screen);
+        recentreWhileAway();
+    });
 }
 
 void CHomePage::setPicturePreloader(CPicturePreloader *preloader)

@@ -28,7 +28,10 @@ VersionInfoPopWidget::VersionInfoPopWidget(QWidget *parent)
     // Frameless only: with the customise hint Qt puts a dialog's title bar
     // back (its context-help button asks for one) and drops the frameless hint.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Round corners need a window system that blends: without a compositing
+    // manager the pixels outside them would show black.
+    if (Lumafold::CShadowWidget::windowSystemBlends())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(640, 444);
 
     m_pShadow = new Lumafold::CShadowWidget(parentWidget());
@@ -83,6 +86,10 @@ void VersionInfoPopWidget::showEvent(QShowEvent *event)
 void VersionInfoPopWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        return;
+    }
     painter.setPen(Qt::NoPen);
     painter.fillRect(rect(), Qt::transparent);
     painter.setRenderHint(QPainter::Antialiasing);

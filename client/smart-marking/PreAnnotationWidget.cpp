@@ -176,14 +176,22 @@ void PreAnnotationWidget::clearTagViews()
 
 void PreAnnotationWidget::slotshowTagView()
 {
-    clearTagViews();
     const QString text = m_form.versionCombo->currentText();
-    if (!m_versions.contains(text))
+    if (!m_versions.contains(text)) {
+        clearTagViews();
         return;
+    }
     const _ModelVerInfo_ version = m_versions.value(text);
     std::vector<_BasicTag_> labels;
     std::string error;
-    if (!CDataCenter::instance()->GetCheckModelTagAPI(version.versionID, labels, error)) {
+    const bool fetched = CDataCenter::instance()->GetCheckModelTagAPI(version.versionID, labels, error);
+    // The request waits in an event loop, where the next version's request
+    // can run and fill the rows: only the version still chosen fills them,
+    // and it clears them only now, so that no rows are left twice.
+    if (m_form.versionCombo->currentText() != text)
+        return;
+    clearTagViews();
+    if (!fetched) {
         showErrorDialog(QString::fromUtf8("获取模型标签失败"), QString::fromUtf8("获取模型标签失败"));
         return;
     }

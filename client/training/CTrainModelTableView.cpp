@@ -28,7 +28,7 @@
 namespace {
 
 const QList<int> kTrainRecordPageSizes = {10, 20, 30, 40};
-const char *const kTrainRecordHeaders[] = {"模型名称", "TaskID", "应用类型", "数据集名称", "图片数量",
+const char *const kTrainRecordHeaders[] = {"模型名称", "任务ID", "应用类型", "数据集名称", "图片数量",
                                            "训练开始时间", "训练完成时间", "版本", "训练状态", "操作"};
 // Floors of the columns of fixed width; the names and the task share what
 // is left.

@@ -33,8 +33,8 @@ TalveroCore::TalveroCore(QObject *parent)
     , m_picNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
                         QStringLiteral("*.png")})
     , m_videoNameFilters({QStringLiteral("*.mp4")})
-    , m_picFilterText(QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"))
-    , m_videoFilterText(QStringLiteral("Video (*.mp4)"))
+    , m_picFilterText(QString::fromUtf8("图片 (*.jpg *.jpeg *.png *.bmp)"))
+    , m_videoFilterText(QString::fromUtf8("视频 (*.mp4)"))
 {
     registerMetaTypes();
 }

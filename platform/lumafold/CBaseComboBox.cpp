@@ -1,12 +1,48 @@
 #include "CBaseComboBox.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 
 namespace Lumafold {
+
+namespace {
+
+// A wheel turned over a chooser the user has not picked goes to what holds
+// it: scrolling a form must never change the choices it passes over.
+class WheelPassesUnlessPicked : public QObject
+{
+public:
+    explicit WheelPassesUnlessPicked(QComboBox *combo)
+        : QObject(combo)
+        , m_combo(combo)
+    {
+        combo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_combo && event->type() == QEvent::Wheel && !m_combo->hasFocus()) {
+            // Consumed here, but not accepted: the application hands it on
+            // to the chooser's parent.
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox *m_combo;
+};
+
+} // namespace
 
 CBaseComboBox::CBaseComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    // Taken by a click or the tab key, never by a passing wheel.
+    setFocusPolicy(Qt::StrongFocus);
+    new WheelPassesUnlessPicked(this);
 }
 
 void CBaseComboBox::setListViewExpand(bool expand, int size)

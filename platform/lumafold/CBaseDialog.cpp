@@ -20,6 +20,99 @@ namespace Lumafold {
 namespace {
 constexpr int kTitleHeight = 44;
 constexpr int kCloseButtonSize = 24;
+// The base style's neutral6, the edge colour of the client's fields.
+constexpr QRgb kEdgeColour = 0xFFC4C8D6;
+
+// The dialog's 1 px edge, drawn over its parts: without a compositing
+// manager there is no shadow, and a white dialog on a white page would have
+// no edge at all. A translucent dialog draws its own shape and gets none.
+class DialogEdge : public QWidget
+{
+public:
+    explicit DialogEdge(QDialog *dialog)
+        : QWidget(dialog)
+        , m_dialog(dialog)
+    {
+        setObjectName(QStringLiteral("dialogEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog) {
+            switch (event->type()) {
+            case QEvent::Show:
+                setVisible(!m_dialog->testAttribute(Qt::WA_TranslucentBackground));
+                follow();
+                break;
+            case QEvent::Resize:
+            case QEvent::ChildAdded:
+                follow();
+                break;
+            default:
+                break;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor(kEdgeColour));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    void follow()
+    {
+        setGeometry(m_dialog->rect());
+        raise();
+    }
+
+    QDialog *m_dialog;
+};
+
+// A question or tip shown without modality belongs to the page it was opened
+// on: when that page goes (the user moved to another area), the dialog goes
+// with it, rather than standing over a page it does not speak of. A modal
+// dialog keeps its page in front until it ends, and a page hidden with its
+// minimised window comes back with it.
+class OwnerWatch : public QObject
+{
+public:
+    explicit OwnerWatch(QDialog *dialog)
+        : QObject(dialog)
+        , m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show) {
+            if (m_owner)
+                m_owner->removeEventFilter(this);
+            m_owner = m_dialog->parentWidget();
+            if (m_owner)
+                m_owner->installEventFilter(this);
+        } else if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()
+                   && m_dialog->isVisible() && !m_dialog->isModal()
+                   && m_dialog->windowModality() == Qt::NonModal) {
+            m_dialog->reject();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog *m_dialog;
+    QPointer<QWidget> m_owner;
+};
 } // namespace
 
 CBaseDialog::CBaseDialog(QWidget *parent)
@@ -54,6 +147,9 @@ CBaseDialog::CBaseDialog(QWidget *parent)
 
     m_mainLayout->addWidget(m_titleBar);
     m_mainLayout->addWidget(m_setUpUiWidget, 1);
+
+    new DialogEdge(this);
+    new OwnerWatch(this);
 }
 
 void CBaseDialog::SetContentWnd(QWidget *w)

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QPainter>
 #include <QShowEvent>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -26,10 +25,6 @@ constexpr int kContentRight = 24;
 constexpr int kPictureSpacing = 12;
 // Wider lines than this wrap: a message stays a box, not a banner.
 constexpr int kWidestDialog = 600;
-// The base style's neutral6, the edge colour of the client's fields: without
-// a compositing manager there is no shadow, and a white box on a white page
-// would have no edge at all.
-constexpr QRgb kFrameColour = 0xFFC4C8D6;
 
 // The width a label's text takes unwrapped: its longest line.
 int unwrappedWidth(const QLabel *label)
@@ -201,15 +196,6 @@ void CModalTipDialog::setVisible(bool visible)
     if (visible && !isVisible())
         fitToText();
     CBaseDialogWithBottom::setVisible(visible);
-}
-
-void CModalTipDialog::paintEvent(QPaintEvent *event)
-{
-    CBaseDialogWithBottom::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(QColor(kFrameColour));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CModalTipDialog::showPicture()

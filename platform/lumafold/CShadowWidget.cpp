@@ -14,36 +14,47 @@ namespace Lumafold {
 
 namespace {
 
-// Whether the window system blends translucent windows with what lies below.
-// On X11 that takes a compositing manager (the owner of _NET_WM_CM_S<n>);
+// 1 or 0 once known.
+int g_blends = -1;
+
+// On X11 blending takes a compositing manager (the owner of _NET_WM_CM_S<n>);
 // without one the shadow's soft edge would show as a black band.
-bool windowSystemBlends()
+bool askWindowSystem()
 {
-    static const bool blends = [] {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return true;
-        int screen = 0;
-        xcb_connection_t *connection = xcb_connect(nullptr, &screen);
-        bool owned = false;
-        if (!xcb_connection_has_error(connection)) {
-            const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-                connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.c_str()), nullptr);
-            if (atom && atom->atom != XCB_ATOM_NONE) {
-                xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-                    connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-                owned = owner && owner->owner != XCB_NONE;
-                std::free(owner);
-            }
-            std::free(atom);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    int screen = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screen);
+    bool owned = false;
+    if (!xcb_connection_has_error(connection)) {
+        const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.c_str()), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            owned = owner && owner->owner != XCB_NONE;
+            std::free(owner);
         }
-        xcb_disconnect(connection);
-        return owned;
-    }();
-    return blends;
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return owned;
 }
 
 } // namespace
+
+bool CShadowWidget::windowSystemBlends()
+{
+    if (g_blends < 0)
+        g_blends = askWindowSystem() ? 1 : 0;
+    return g_blends == 1;
+}
+
+void CShadowWidget::setWindowSystemBlends(bool blends)
+{
+    g_blends = blends ? 1 : 0;
+}
 
 CShadowWidget::CShadowWidget(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput

@@ -29,6 +29,12 @@ public:
     // The target's rectangle in screen coordinates, grown by the shadow width.
     QRect shadowGeometry() const;
 
+    // Whether the window system blends translucent windows with what lies
+    // below: on X11 only while a compositing manager runs. Without it a
+    // translucent pixel shows black. Asked once; tests may set the answer.
+    static bool windowSystemBlends();
+    static void setWindowSystemBlends(bool blends);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

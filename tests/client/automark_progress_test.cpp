@@ -292,7 +292,8 @@ TEST_F(AutoMarkProgressView, ConfirmedRoundShowsTheCountsAndTheNextRoundFollowsA
     ASSERT_TRUE(m_view->setSmartMarkInfo(m_set, SMART_MARK_ACTIVE_LEARN, true));
     deliver(3, 1, 2, 0, 0);
     EXPECT_EQ(utf8("已完成本轮智能标注"), m_view->stateText());
-    EXPECT_EQ((QStringList{utf8("全部 (8)"), utf8("有目标标注 (3)"), utf8("无目标标注 (0)"), utf8("未标注 (5)")}),
+    // Each count stands beside its caption ("有目标标注" 3), not repeating it.
+    EXPECT_EQ((QStringList{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("5")}),
               m_view->countTableTexts());
     EXPECT_FALSE(m_view->countTable()->isHidden());
     EXPECT_FALSE(m_view->isPolling());

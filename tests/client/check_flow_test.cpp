@@ -479,7 +479,7 @@ TEST_F(CheckFlow, RequirementsUntilDoNotShowAgain)
     page().startPage()->startButton()->click();
     EXPECT_TRUE(lines.contains(utf8("可单选/多选图片上传,最多上传200张图片")));
     ASSERT_EQ(m_chooserCalls.size(), 1);
-    EXPECT_EQ(m_chooserCalls.front(), utf8("选择图片文件|Images (*.jpg *.jpeg *.png *.bmp)"));
+    EXPECT_EQ(m_chooserCalls.front(), utf8("选择图片文件|图片 (*.jpg *.jpeg *.png *.bmp)"));
     EXPECT_FALSE(CDataCenter::instance()->IsShowPopup(CSelectModelCheckWidget::kUploadHintKey));
 
     page().startPage()->startButton()->click();

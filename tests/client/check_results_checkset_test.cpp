@@ -209,6 +209,27 @@ TEST_F(CheckSets, DialogSearchKeepsTheMarkShapeAndDisablesConfirm)
     EXPECT_EQ(parts.dialog->result(), QDialog::Accepted);
 }
 
+// The chooser's list stands in the middle of its dialog, and its columns
+// fill it: no empty column after the counts.
+TEST_F(CheckSets, TheDialogsListIsCentredAndItsColumnsFillIt)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    addCheckSet(DATASET_DETECTION, utf8("水果检测校验集").toStdString(), MARKTYPE_RECT, 3);
+    QWidget host;
+    const CheckSetDialog parts = CheckSetDialog::build(&host, MARKTYPE_RECT);
+    parts.dialog->show();
+    clienttest::settle();
+    Lumafold::CTableView *table = parts.chooser->tableView();
+    ASSERT_EQ(1, table->model()->rowCount());
+    const QRect onDialog(table->mapTo(parts.dialog, QPoint(0, 0)), table->size());
+    EXPECT_NEAR(onDialog.left(), parts.dialog->width() - 1 - onDialog.right(), 1);
+    EXPECT_EQ(table->viewport()->width(), table->columnWidth(0) + table->columnWidth(1));
+    EXPECT_GE(table->columnWidth(0), 170);
+    parts.dialog->hide();
+}
+
 TEST(CheckWayCard, ReportsPressesAndHoverAndShowsTheSelection)
 {
     CSelectCheckWayCard card;
@@ -433,7 +454,7 @@ TEST_F(CheckSetPage, ExportWritesTheStoredResultAsCsv)
     };
     m_page.setCheckPrama(addVersion(MODEL_SINGLE_CLASSIFY), first);
     EXPECT_EQ(exportedTo("before.csv"), QByteArray("分类标签,评估性能,召回率,准确率\n"));
-    EXPECT_EQ(asked, (QStringList{"Save File", "./", "CSV File (*.csv)"}));
+    EXPECT_EQ(asked, (QStringList{utf8("保存文件"), "./", utf8("CSV文件 (*.csv)")}));
     m_page.showCheckResult(result(kClassifyReply));
     EXPECT_EQ(exportedTo("result.csv"),
               QByteArray("分类标签,评估性能,召回率,准确率\ncat,90.0%,70.0%,80.0%\ndog,50.0%,100.0%,25.0%\n"));

@@ -748,3 +748,28 @@ TEST_F(DataSetList, RowOperationsReachTheWorkspacePages)
     EXPECT_EQ(QLatin1String("m_viewDataSetPgae"), m_workspace->stack()->currentWidget()->objectName());
     EXPECT_EQ(QStringLiteral("detect"), m_workspace->crumb()->crumbTexts().last());
 }
+
+// The hint bar above the list spans the table it speaks of, at the width of
+// the default window's content area and at a wider one.
+TEST_F(DataSetList, TheHintBarSpansTheTableBelowIt)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    addDataSet("rect", DATASET_DETECTION);
+    CPrimaryWidget *workspace = open(APPLICATION_DETECTION);
+    auto *bar = list()->findChild<QWidget *>(QStringLiteral("m_TitleTipsFrame"));
+    ASSERT_NE(nullptr, bar);
+    for (const int width : {1272, 1900}) {
+        SCOPED_TRACE(width);
+        workspace->resize(width, 720);
+        workspace->show();
+        clienttest::settle();
+        ASSERT_TRUE(bar->isVisible());
+        const QWidget *table = list()->tableView();
+        const QRect barRect(bar->mapTo(workspace, QPoint(0, 0)), bar->size());
+        const QRect tableRect(table->mapTo(workspace, QPoint(0, 0)), table->size());
+        EXPECT_EQ(tableRect.left(), barRect.left());
+        EXPECT_EQ(tableRect.right(), barRect.right());
+        EXPECT_LT(barRect.bottom(), list()->createButton()->mapTo(workspace, QPoint(0, 0)).y());
+    }
+}

@@ -349,6 +349,29 @@ TEST_F(VideoPage, AnEmptySetShowsThePanelAndDeletionsStepBackButNeverBelowPageZe
     EXPECT_NE(before, page->taskId());
 }
 
+// The buttons above the videos show their whole text in the client's style
+// ("上传视频" lost its last character at a fixed 96 px).
+TEST_F(VideoPage, TheButtonsShowTheirWholeTexts)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    VideoDataSetPage *page = openSet(APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, {2, 2});
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    m_workspace->resize(1272, 720);
+    m_workspace->show();
+    clienttest::settle();
+    int checked = 0;
+    for (const char *name : {"UploadVideobtn", "MarkVideoBtn", "UpLoadMarkFileBtn"}) {
+        auto *button = page->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(nullptr, button) << name;
+        if (!button->isVisible())
+            continue;
+        ++checked;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+    }
+    EXPECT_GE(checked, 1);
+}
+
 TEST_F(VideoPage, ScreenGrab)
 {
     const QByteArray out = qgetenv("TALVERO_GRAB");

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -253,6 +254,51 @@ TEST_F(HomeBuild, TheNativeWindowIsMadeWhereTheWindowShowsCentred)
         EXPECT_EQ(place.second, place.first);
     }
     EXPECT_EQ(centred, home()->windowHandle()->geometry());
+}
+
+// The screen changes while the user is logged out (a new resolution): the
+// hidden window is centred on the new screen at once, so that the next login
+// again shows it where it already stands, moving nothing as it shows.
+TEST_F(HomeBuild, AScreenChangedWhileLoggedOutIsCentredOnBeforeTheLoginShows)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect before = screen->geometry();
+    const QRect beforeArea = screen->availableGeometry();
+    struct Restore {
+        QScreen *screen;
+        QRect geometry;
+        QRect area;
+        ~Restore()
+        {
+            QWindowSystemInterface::handleScreenGeometryChange(screen, geometry, area);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        }
+    } restore{screen, before, beforeArea};
+
+    startClient({QStringLiteral("1")});
+    ShowPlaces watch(home());
+    typeLogin();
+    QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
+    TALVERO_WAIT_TRUE(home()->isVisible() && home()->isFormBuilt(), 10000);
+    {
+        DialogAnswerer answerer("homeTipDialog", true);
+        QTimer::singleShot(0, home(), &CHomePage::slotLogout);
+        TALVERO_WAIT_TRUE(m_startup->loginPage()->isVisible(), 5000);
+    }
+    const QRect larger(0, 0, 1920, 1080);
+    QWindowSystemInterface::handleScreenGeometryChange(screen, larger, larger);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    ASSERT_EQ(larger, screen->availableGeometry());
+    const QRect centred(QPoint((1920 - 1280) / 2, (1080 - 800) / 2), QSize(1280, 800));
+    ASSERT_TRUE(home()->isHidden());
+    EXPECT_EQ(centred, home()->windowHandle()->geometry());
+
+    typeLogin();
+    QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
+    TALVERO_WAIT_TRUE(home()->isVisible(), 10000);
+    ASSERT_EQ(2, watch.places.size());
+    EXPECT_EQ(centred, watch.places.back().first);
+    EXPECT_EQ(centred, watch.places.back().second);
 }
 
 enum class Reading { Ahead, Failing, Slow };

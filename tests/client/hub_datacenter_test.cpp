@@ -92,7 +92,7 @@ TEST(DataCenterCore, ForwardersReachTheCore)
     ASSERT_TRUE(core.ok());
     QString pictures, videos;
     CDataCenter::instance()->getPicVideoFliter(pictures, videos);
-    EXPECT_EQ(videos, "Video (*.mp4)");
+    EXPECT_EQ(videos, QString::fromUtf8("视频 (*.mp4)"));
     EXPECT_FALSE(pictures.isEmpty());
 }
 

@@ -264,6 +264,23 @@ std::vector<ShownRow> shownRows(showTipsPicureNumberWidget &widget)
     return rows;
 }
 
+// At the size "查看标签" gives it, the two columns fill the list: no empty
+// column after the counts.
+TEST(TagCountTable, TheColumnsFillTheList)
+{
+    _DataSetTagInfo_ tags;
+    tags.basicTags = {tag("车牌", 42), tag("表格", 40)};
+    showTipsPicureNumberWidget widget;
+    widget.setFixedSize(700, 334);
+    widget.showTags(tags, DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    auto *view = widget.findChild<Lumafold::CTableView *>("showTipsPicNumTableView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->viewport()->width(), view->columnWidth(0) + view->columnWidth(1));
+    EXPECT_GE(view->columnWidth(0), 306);
+}
+
 TEST(TagCountTable, FlatKindsShowOneUnindentedRowPerTag)
 {
     _DataSetTagInfo_ tags;

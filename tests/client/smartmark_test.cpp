@@ -266,6 +266,33 @@ TEST_F(SmartMark, TheNewestFinishedVersionIsChosen)
     EXPECT_FALSE(dialog.beginButton()->isEnabled());
 }
 
+// Choosing the usable version after the one in training asks for the
+// labels twice; each answer waits on the network while the other runs: the
+// page shows the chosen version's labels once.
+TEST_F(SmartMark, ChoosingPastAVersionInTrainingListsItsLabelsOnce)
+{
+    addLabelledModel(MODEL_DETECTION, "det", {node("a"), node("b"), node("c")}, 3);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        m_fake.state().records.models.front().versions[0].trainModelStatus = 1;  // V3 training
+    }
+    refresh(MODEL_DETECTION);
+    setFiles(m_detectionRect.dataSetID, 0, 2, 0);
+    IntelligentDimensionWidget dialog;
+    dialog.showAlreadySet(m_detectionRect.dataSetID);
+    settle(12);
+    PreAnnotationWidget *page = dialog.preAnnotationPage();
+    ASSERT_TRUE(page->form().versionCombo->currentText().startsWith(QStringLiteral("V2 ")));
+    EXPECT_EQ(3, page->labelRows().size());
+    const QList<CAnnotationTagView *> shown = page->form().contents->findChildren<CAnnotationTagView *>();
+    ASSERT_EQ(4, shown.size());  // "全选" and the three labels
+    QStringList texts;
+    for (const CAnnotationTagView *row : shown)
+        texts << row->text();
+    texts.sort();
+    EXPECT_EQ((QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), utf8("全选")}), texts);
+}
+
 TEST_F(SmartMark, DetectionVersionsNameGroupTargetAndShape)
 {
     addLabelledModel(MODEL_DETECTION, "det", {node("a")}, 3, {MARKTYPE_QUAD, MARKTYPE_RECT, MARKTYPE_RECT});

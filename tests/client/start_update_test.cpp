@@ -6,6 +6,7 @@
 #include "QtWait.h"
 
 #include "CModalTipDialog.h"
+#include "CShadowWidget.h"
 #include "hub/AIHelpDlg.h"
 #include "shell/CHomePage.h"
 #include "shell/CSingleInstance.h"
@@ -14,6 +15,7 @@
 #include "eds/CEDSIntroductionDlg.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -255,6 +257,33 @@ TEST(FramelessDialogs, TheAboutBoxOpensCentredOnItsOwner)
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_EQ(owner.geometry().center(), about.geometry().center());
+}
+
+// Without a compositing manager a translucent pixel shows black: the about
+// box then draws square corners in its own colour; with one, round corners.
+TEST(FramelessDialogs, TheAboutBoxDrawsNoCornerThatWouldShowBlack)
+{
+    clienttest::ScopedClientState state;
+    struct Row {
+        bool blends;
+        bool cornerOpaque;
+    };
+    for (const Row row : {Row{false, true}, Row{true, false}}) {
+        SCOPED_TRACE(row.blends);
+        Lumafold::CShadowWidget::setWindowSystemBlends(row.blends);
+        VersionInfoPopWidget about;
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        EXPECT_EQ(row.blends, about.testAttribute(Qt::WA_TranslucentBackground));
+        QImage drawn(about.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        about.render(&drawn);
+        EXPECT_EQ(row.cornerOpaque ? 255 : 0, qAlpha(drawn.pixel(0, 0)));
+        EXPECT_EQ(row.cornerOpaque ? 255 : 0, qAlpha(drawn.pixel(about.width() - 1, about.height() - 1)));
+        EXPECT_EQ(255, qAlpha(drawn.pixel(about.width() / 2, about.height() / 2)));
+    }
+    // The test platform composes windows.
+    Lumafold::CShadowWidget::setWindowSystemBlends(true);
 }
 
 TEST_F(StartUpdate, HelpOpensTheChapterPageOfTheTopic)

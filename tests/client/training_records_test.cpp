@@ -29,6 +29,7 @@
 #include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -102,6 +103,21 @@ TEST_F(TrainingRecords, PagesThroughTwentyFiveVersionsAndHidesUnnamedTargets)
     table->slotpageNumberChange(20);
     EXPECT_EQ(10, table->itemModel()->rowCount());
     EXPECT_EQ(utf8("训练完成后，可在 模型管理 中查看"), table->hintBar()->msgText());
+}
+
+// The records' headers name their columns for a Chinese-reading user: no
+// English or internal name (the task id's column said "TaskID").
+TEST_F(TrainingRecords, TheHeadersCarryNoEnglishWord)
+{
+    addModel(MODEL_DETECTION, "检测模型", 1);
+    CTrainModelTableView *table = records();
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    for (int column = 0; column < CTrainModelTableView::ColumnCount; ++column) {
+        const QString header = table->itemModel()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_FALSE(header.isEmpty()) << column;
+        EXPECT_FALSE(word.match(header).hasMatch()) << header.toStdString();
+    }
+    EXPECT_EQ(utf8("任务ID"), table->itemModel()->headerData(1, Qt::Horizontal).toString());
 }
 
 TEST_F(TrainingRecords, TheDataCentreLeavesDeploymentRecordsOut)

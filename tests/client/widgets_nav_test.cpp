@@ -74,17 +74,30 @@ TEST_F(PagingCtrlTest, PageSizesFillTheChooserAndReportTheFirstSizeOnce)
     EXPECT_EQ(m_bar.pageSizeIndex(), 1);
 }
 
-TEST_F(PagingCtrlTest, AnEmptyListHasNoPagesAndAGoToBoxThatTakesNothing)
+// An empty list reads as its one empty page, "1 /1页", never "0 /0页"; going
+// to that page asks for nothing, and no other page can be typed.
+TEST_F(PagingCtrlTest, AnEmptyListIsOneEmptyPage)
 {
+    QSignalSpy pages(&m_bar, &CAIPagingCtrl::currentChange);
     m_bar.setPageSizes(0, m_sizes);
-    EXPECT_EQ(m_bar.pageCount(), 0);
-    EXPECT_EQ(label("pagingPageCountLabel"), QString::fromUtf8("/0页"));
-    EXPECT_EQ(gotoEdit()->text(), "0");
-    QString typed = "1";
-    int pos = 1;
-    EXPECT_EQ(gotoEdit()->validator()->validate(typed, pos), QValidator::Invalid);
+    EXPECT_EQ(m_bar.pageCount(), 1);
+    EXPECT_EQ(m_bar.currentPage(), 0);
+    EXPECT_EQ(label("pagingPageCountLabel"), QString::fromUtf8("/1页"));
+    EXPECT_EQ(label("pagingTotalLabel"), QString::fromUtf8("共0条"));
+    EXPECT_EQ(gotoEdit()->text(), "1");
+    for (const char *text : {"0", "2"}) {
+        QString typed = QString::fromLatin1(text);
+        int pos = typed.size();
+        EXPECT_NE(gotoEdit()->validator()->validate(typed, pos), QValidator::Acceptable) << text;
+    }
+    QTest::mouseClick(m_bar.findChild<Lumafold::CPushButton *>("pagingGotoButton"), Qt::LeftButton);
+    EXPECT_EQ(pages.count(), 0);
     m_bar.setTotalCount(-5);  // ignored
     EXPECT_EQ(m_bar.totalCount(), 0);
+    // Filled later, the list counts its pages again.
+    m_bar.setTotalCount(25);
+    EXPECT_EQ(m_bar.pageCount(), 3);
+    EXPECT_EQ(label("pagingPageCountLabel"), QString::fromUtf8("/3页"));
 }
 
 TEST_F(PagingCtrlTest, TheGoToBoxRefusesAPlusSign)

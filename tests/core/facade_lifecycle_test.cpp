@@ -158,8 +158,9 @@ TEST_F(FacadeLifecycleTest, GivesTheFileDialogFilters)
 
     m_core->getPicVideoFliter(pictures, videos);
 
-    EXPECT_EQ(pictures, QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"));
-    EXPECT_EQ(videos, QStringLiteral("Video (*.mp4)"));
+    // The file dialog shows the filter names to a Chinese-reading user.
+    EXPECT_EQ(pictures, QString::fromUtf8("图片 (*.jpg *.jpeg *.png *.bmp)"));
+    EXPECT_EQ(videos, QString::fromUtf8("视频 (*.mp4)"));
 }
 
 TEST(FacadeMetaTypes, RecordsTravelUnderTheNamesTheSignalsUse)

@@ -478,3 +478,98 @@ TEST(PopoverDialog, PlacesItselfAgainstTheTargetByDirection)
 }
 
 } // namespace
+
+using Lumafold::CBaseDialog;
+
+// Every frameless dialog of the library draws its edge over its parts: with
+// no compositing manager there is no shadow, and a white dialog on a white
+// page would have none. The confirm button still draws where it stands.
+TEST(BaseDialog, EveryDialogDrawsItsEdgeOverItsParts)
+{
+    struct Row {
+        const char *name;
+        std::function<CBaseDialog *()> make;
+    };
+    const Row rows[] = {
+        {"plain", [] {
+             auto *dialog = new CBaseDialog;
+             dialog->SetTitle(QStringLiteral("选择校验集"));
+             auto *content = new QWidget;
+             content->setStyleSheet(QStringLiteral("background-color:#ffffff;"));
+             content->setAutoFillBackground(true);
+             dialog->SetContentWnd(content);
+             return dialog;
+         }},
+        {"with bottom, title hidden", [] {
+             auto *dialog = new CDialogWithBottom;
+             dialog->HideTitle();
+             dialog->SetConfirmBtnText(QStringLiteral("开始上传"));
+             dialog->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;}"));
+             return dialog;
+         }},
+        {"message", [] {
+             auto *dialog = new CModalTipDialog;
+             dialog->setContentText(QStringLiteral("确定结束标注吗？"));
+             return dialog;
+         }},
+    };
+    const QColor edge(0xC4, 0xC8, 0xD6);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CBaseDialog> dialog(row.make());
+        dialog->setFixedSize(442, 300);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        const QImage picture = dialog->grab().toImage();
+        for (const QPoint &at : {QPoint(0, 150), QPoint(441, 150), QPoint(221, 0), QPoint(221, 299), QPoint(0, 0),
+                                 QPoint(441, 299)})
+            EXPECT_EQ(edge, picture.pixelColor(at)) << at.x() << "," << at.y();
+        EXPECT_NE(edge, picture.pixelColor(221, 150));
+        auto *dialogWithBottom = qobject_cast<CBaseDialogWithBottom *>(dialog.get());
+        if (dialogWithBottom && dialogWithBottom->GetConfirmBtn()->isVisible()) {
+            QPushButton *confirm = dialogWithBottom->GetConfirmBtn();
+            const QPoint middle = confirm->mapTo(dialog.get(), confirm->rect().center());
+            EXPECT_EQ(confirm->grab().toImage().pixelColor(confirm->rect().center()), picture.pixelColor(middle));
+        }
+    }
+}
+
+// A question shown without modality goes with the page it was opened on when
+// the user moves to another page; a modal one, and one whose page stays, stay.
+TEST(BaseDialog, AQuestionWithoutModalityGoesWithItsPage)
+{
+    struct Row {
+        const char *name;
+        bool modal;
+        bool pageHides;
+        bool stays;
+    };
+    const Row rows[] = {
+        {"shown, page hidden", false, true, false},
+        {"shown, page kept", false, false, true},
+        {"window-modal, page hidden", true, true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.resize(700, 500);
+        auto *page = new QWidget(&window);
+        page->resize(700, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *question = new CModalTipDialog(page);
+        question->setWindowModality(Qt::WindowModal);
+        if (!row.modal)
+            question->setModal(false);
+        question->setContentText(QStringLiteral("确定结束标注吗？"));
+        QSignalSpy rejected(question, &QDialog::rejected);
+        question->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+        if (row.pageHides)
+            page->hide();
+        QApplication::processEvents();
+        EXPECT_EQ(row.stays, question->isVisible());
+        EXPECT_EQ(row.stays ? 0 : 1, rejected.count());
+        question->hide();
+    }
+}

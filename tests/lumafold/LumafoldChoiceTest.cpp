@@ -10,7 +10,14 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+#include <functional>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -149,3 +156,65 @@ TEST(LumafoldSwitch, StartsOffAndReportsEveryChange)
 }
 
 } // namespace
+
+// Scrolling a form with the wheel scrolls it, whatever chooser passes under
+// the pointer: a chooser's choice changes by the wheel only once the user has
+// picked that chooser.
+TEST(LumafoldComboBox, AWheelOverAnUnpickedChooserScrollsTheFormInstead)
+{
+    struct Row {
+        const char *name;
+        std::function<Lumafold::CBaseComboBox *()> make;
+    };
+    const Row rows[] = {
+        {"plain", [] { return new Lumafold::CBaseComboBox; }},
+        {"searching", [] {
+             auto *box = new Lumafold::CSearchComboBox;
+             box->setEditable(true);
+             return box;
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QScrollArea area;
+        area.resize(300, 200);
+        auto *form = new QWidget;
+        auto *column = new QVBoxLayout(form);
+        // The field the user is typing in holds the focus.
+        auto *typing = new QLineEdit;
+        column->addWidget(typing);
+        column->addSpacing(100);
+        Lumafold::CBaseComboBox *box = row.make();
+        box->addItems({QStringLiteral("VEXO_V1.0"), QStringLiteral("VEXO_V2.0"), QStringLiteral("VEXO_V3.0")});
+        column->addWidget(box);
+        column->addSpacing(800);
+        area.setWidget(form);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        QApplication::setActiveWindow(&area);
+        typing->setFocus();
+        ASSERT_TRUE(typing->hasFocus());
+        const auto turn = [box] {
+            const QPoint at = box->rect().center();
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // As the window system delivers it (sendEvent would clear the
+            // mark): only such a wheel goes on to the parents of a widget
+            // that leaves it.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(box, &wheel);
+        };
+        turn();
+        EXPECT_EQ(0, box->currentIndex());
+        EXPECT_GT(area.verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(box->hasFocus());
+
+        // Picked, the chooser takes the wheel.
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        const int scrolled = area.verticalScrollBar()->value();
+        turn();
+        EXPECT_EQ(1, box->currentIndex());
+        EXPECT_EQ(scrolled, area.verticalScrollBar()->value());
+    }
+}

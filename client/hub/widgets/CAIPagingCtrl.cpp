@@ -73,7 +73,7 @@ CAIPagingCtrl::CAIPagingCtrl(QWidget *parent)
     m_gotoEdit->setObjectName(QStringLiteral("pagingGotoEdit"));
     m_gotoEdit->setFixedWidth(kGotoEditWidth);
     m_gotoEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^$")), m_gotoEdit));
-    m_pageCountLabel = new Lumafold::CLabel(filled(PageCountText, 0), this);
+    m_pageCountLabel = new Lumafold::CLabel(filled(PageCountText, 1), this);
     m_pageCountLabel->setObjectName(QStringLiteral("pagingPageCountLabel"));
     m_gotoButton = new Lumafold::CPushButton(displayTexts().at(GotoText), this);
     m_gotoButton->setObjectName(QStringLiteral("pagingGotoButton"));
@@ -157,6 +157,10 @@ int CAIPagingCtrl::pageSize() const
 
 void CAIPagingCtrl::setPageCount(int count)
 {
+    // An empty list is one empty page, the page its empty state shows on:
+    // "0 /0页" would name a page that does not exist.
+    const bool empty = count < 1;
+    count = std::max(count, 1);
     if (m_fullPager) {
         m_fullPager->setPageCount(count);
         m_compactPager->setPageCount(count);
@@ -164,14 +168,10 @@ void CAIPagingCtrl::setPageCount(int count)
     if (m_gotoEdit) {
         // The box owns its validator; the one it held before goes.
         QObject *previous = const_cast<QValidator *>(m_gotoEdit->validator());
-        if (count > 0) {
-            m_gotoEdit->setValidator(new CAIPageIntValidator(1, count, m_gotoEdit));
-        } else {
-            m_gotoEdit->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^$")), m_gotoEdit));
-            m_gotoEdit->setText(QStringLiteral("0"));
-        }
+        m_gotoEdit->setValidator(new CAIPageIntValidator(1, count, m_gotoEdit));
         delete previous;
+        if (empty)
+            m_gotoEdit->setText(QStringLiteral("1"));
     }
     if (m_pageCountLabel)
         m_pageCountLabel->setText(filled(PageCountText, count));

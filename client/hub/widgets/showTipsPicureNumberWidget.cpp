@@ -30,8 +30,11 @@ void showTipsPicureNumberWidget::setupTable()
     m_model->setHorizontalHeaderLabels({tr("标签名称"), tr("图片数量")});
     table->setColumnWidth(0, 306);
     table->setColumnWidth(1, 100);
-    if (QHeaderView *header = table->header())
+    // The name takes what the count leaves, so that no empty column follows.
+    if (QHeaderView *header = table->header()) {
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
         header->setSectionResizeMode(1, QHeaderView::Fixed);
+    }
     table->showGridLine(true);
     table->setAlternatingRowColors(false);
 }
