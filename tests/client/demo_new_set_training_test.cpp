@@ -6,6 +6,7 @@
 
 #include "DataSetWorkspaceFixture.h"
 
+#include "ClientTestSupport.h"
 #include "FakeContent.h"
 #include "FakeDemoData.h"
 #include "FakeObjectStorage.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +68,7 @@ protected:
         if (copied < count)
             return QString();
         const QString zip = m_dir.filePath(QStringLiteral("photographs.zip"));
-        QProcess process;
-        process.setWorkingDirectory(folder);
-        process.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), zip, QStringLiteral(".")});
-        process.waitForFinished(60000);
-        return process.exitCode() == 0 ? zip : QString();
+        return clienttest::zipFolder(folder, zip);
     }
 
     std::unique_ptr<FakeObjectStorage> m_storage;
