@@ -110,6 +110,16 @@ FakeReply saveClassifyMark(const FakeRequest& request, FakeState& state, const c
         return kNoFile;
     file->labelItemId = request.field(itemField);
     file->isTag = 3;
+    if (request.hasField("tagCoords")) {
+        // A comparison picture's boxes, "x1 y1 x2 y2" in pixels joined by
+        // ",", kept for the list to give back; without boxes the picture
+        // is unmarked again.
+        file->marks = QJsonArray();
+        for (const QString& box : QString::fromStdString(request.field("tagCoords")).split(QLatin1Char(',')))
+            if (!box.trimmed().isEmpty())
+                file->marks.append(box.trimmed());
+        file->isTag = file->marks.isEmpty() ? 2 : 3;
+    }
     return FakeReply::ok();
 }
 

@@ -63,7 +63,8 @@ void ImageSceneGather::buildForm()
     QHBoxLayout *toolRow = TableForm::toolRow();
     m_addSceneBtn = new Lumafold::CIconTextPushButton(this);
     m_addSceneBtn->setObjectName(QStringLiteral("m_addSceneBtn"));
-    m_addSceneBtn->setFixedSize(120, 32);
+    m_addSceneBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_addSceneBtn->setFixedHeight(32);
     m_addSceneBtn->setText(QString::fromUtf8("添加场景集"));
     toolRow->addWidget(m_addSceneBtn);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -89,6 +90,9 @@ void ImageSceneGather::initUi()
         " color: #3569F4;}"
         "Lumafold--CIconTextPushButton#m_addSceneBtn:hover{background-color:transparent;}"
         "Lumafold--CIconTextPushButton#m_addSceneBtn:disabled{color: rgba(0,0,0,0.2);}"));
+    // As wide as its picture and bold text need, after the style sheet and
+    // picture that decide it.
+    m_addSceneBtn->setExpand(true, 140, 320);
     connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, &ImageSceneGather::slotpageNumberChange);
     connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, &ImageSceneGather::slotcurrentpageChange);
     connect(this, &ImageSceneGather::signalTableIndexButtonClicked, this,

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,6 +28,17 @@
 #include <string>
 
 namespace clienttest {
+
+// A zip of everything in `folder` written to `zip` as a user packs one for
+// an upload; the zip's path, or empty when the packing failed.
+inline QString zipFolder(const QString &folder, const QString &zip)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), zip, QStringLiteral(".")});
+    process.waitForFinished(60000);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? zip : QString();
+}
 
 inline QString utf8(const char *text)
 {

@@ -24,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -121,11 +120,7 @@ protected:
         image.fill(Qt::red);
         image.save(folder + QStringLiteral("/a.jpg"));
         const QString zip = m_dir.filePath(QStringLiteral("pics.zip"));
-        QProcess process;
-        process.setWorkingDirectory(folder);
-        process.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), zip, QStringLiteral(".")});
-        process.waitForFinished(30000);
-        return process.exitCode() == 0 ? zip : QString();
+        return clienttest::zipFolder(folder, zip);
     }
 
     std::vector<FakeRequest> listRequests() const

@@ -1,4 +1,5 @@
 #include "DataSetWorkspaceFixture.h"
+#include "ClientTestSupport.h"
 
 #include "FakeContent.h"
 #include "FakeReply.h"
@@ -67,6 +68,20 @@ protected:
     int m_set = 0;
     ImageSceneGather m_page;
 };
+
+// "添加场景集" in bold beside its picture shows whole.
+TEST_F(SceneSets, TheAddButtonShowsItsWholeText)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    m_page.resize(1040, 640);
+    m_page.show();
+    clienttest::settle();
+    QPushButton *add = m_page.addButton();
+    EXPECT_EQ(QString::fromUtf8("添加场景集"), add->text());
+    EXPECT_GE(add->width(), add->sizeHint().width());
+    EXPECT_GE(add->width(), add->fontMetrics().horizontalAdvance(add->text()) + add->iconSize().width());
+}
 
 TEST_F(SceneSets, AReloadFromPageThreeStartsBarAndTableOnPageOne)
 {

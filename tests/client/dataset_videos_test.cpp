@@ -23,7 +23,6 @@
 #include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QImage>
 #include <QSignalSpy>
@@ -240,11 +239,7 @@ protected:
         file.write("not really a video");
         file.close();
         const QString zip = m_dir.filePath(QStringLiteral("videos.zip"));
-        QProcess process;
-        process.setWorkingDirectory(folder);
-        process.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), zip, QStringLiteral(".")});
-        process.waitForFinished(30000);
-        return process.exitCode() == 0 ? zip : QString();
+        return clienttest::zipFolder(folder, zip);
     }
 
     DownloadPicInfo result(const VideoDataSetPage *page, int position, int total) const

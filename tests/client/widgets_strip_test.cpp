@@ -245,6 +245,53 @@ TEST_F(StripTest, TheEmptyCoverCoversTheWholeStrip)
     EXPECT_TRUE(m_strip.emptyFrame()->isHidden());
 }
 
+// The video marking page fills its switch strip while the strip's panel is
+// still folded away at its first, narrow width, and unfolds it wider: every
+// tile the wide strip shows has its own picture, none the loading one.
+TEST_F(StripTest, ATileThatWideningBringsIntoViewShowsItsPicture)
+{
+    const int count = 301;
+    QTemporaryDir folder;
+    const QString loadingPath = folder.filePath(QStringLiteral("loading.png"));
+    const QString picturePath = folder.filePath(QStringLiteral("video.png"));
+    QImage loading(129, 69, QImage::Format_RGB32);
+    loading.fill(Qt::black);
+    ASSERT_TRUE(loading.save(loadingPath));
+    QImage cover(129, 69, QImage::Format_RGB32);
+    cover.fill(QColor(40, 160, 60));
+    ASSERT_TRUE(cover.save(picturePath));
+
+    m_strip.setItemSize(129, 69, 8);
+    m_strip.appendItems(count);
+    QMap<int, QString> placeholders;
+    for (int number = 1; number <= count; ++number)
+        placeholders.insert(number, loadingPath);
+    m_strip.setImagesMap(placeholders);
+    for (int number = 1; number <= 12; ++number)
+        m_strip.updateItemPath(picturePath, number);
+
+    m_strip.resize(1100, 80);
+    m_strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_strip));
+    QCoreApplication::processEvents();
+
+    QWidget *viewport = m_strip.view()->viewport();
+    const QImage shot = viewport->grab().toImage();
+    const auto centreOf = [this](int row) {
+        return m_strip.view()->visualRect(m_strip.model()->index(row, 0)).topLeft() + QPoint(8 + 64, 40);
+    };
+    const QColor shown = shot.pixelColor(centreOf(0));
+    ASSERT_GT(shown.green(), shown.red() + 40) << "the first tile shows the video's picture";
+    int visibleTiles = 0;
+    for (int row = 0; row < count; ++row) {
+        if (centreOf(row).x() >= viewport->width())
+            break;
+        ++visibleTiles;
+        EXPECT_EQ(shot.pixelColor(centreOf(row)).name(), shown.name()) << "tile " << row + 1;
+    }
+    EXPECT_GE(visibleTiles, 7);
+}
+
 // ---- NormalList ----
 
 class RoleDelegate : public NormalDelegate

@@ -132,6 +132,41 @@ TEST_F(FileEndpoints, ClassificationMarksChooseTheirCoordinateField)
               lastKeys("/algorithms/hybrid/classify/tag/add"));
 }
 
+// The comparison page saves a foreground picture's boxes as pixel texts and
+// reads them back from the list when the scene set opens again; boxes
+// cleared away leave the picture unmarked.
+TEST_F(FileEndpoints, ComparisonBoxesSavedComeBackWithTheList)
+{
+    const int dataSetId = seedDataSet(DATASET_IMAGE_CONTRAST);
+    const std::string fileId = seedFile(dataSetId, "front.jpg", QJsonArray{QStringLiteral("1 1 5 5")});
+    _DataSetVerInfo_ dataSet;
+    ASSERT_TRUE(m_store->getDataSetByID(dataSetId, &dataSet));
+    const auto listed = [&](int markState) {
+        std::vector<_DownloadPicInfo_> files;
+        int total = 0;
+        int pageCount = 0;
+        EXPECT_EQ(0, m_client->QueryVideoAPI(dataSet, "", markState, 1, 50, 0, files, total, pageCount));
+        std::vector<std::string> coords;
+        for (const _DownloadPicInfo_& file : files)
+            for (const _PicMark_& mark : file.marks)
+                coords.push_back(mark.coordText);
+        return coords;
+    };
+
+    ASSERT_EQ(0, m_client->MarkClassifyPicExAPI(dataSetId, fileId, "S1", "10 20 110 70,30 40 50 60"));
+    EXPECT_EQ((std::vector<std::string>{"10 20 110 70", "30 40 50 60"}), listed(0));
+    EXPECT_EQ(2u, listed(1).size()) << "listed as marked";
+
+    ASSERT_EQ(0, m_client->MarkClassifyPicExAPI(dataSetId, fileId, "S1", ""));
+    EXPECT_TRUE(listed(0).empty());
+    std::vector<_DownloadPicInfo_> unmarked;
+    int total = 0;
+    int pageCount = 0;
+    ASSERT_EQ(0, m_client->QueryVideoAPI(dataSet, "", 2, 1, 50, 0, unmarked, total, pageCount));
+    ASSERT_EQ(1u, unmarked.size());
+    EXPECT_EQ(fileId, unmarked[0].fileID);
+}
+
 TEST_F(FileEndpoints, ListFieldsFollowTheKindAndFilters)
 {
     struct Row

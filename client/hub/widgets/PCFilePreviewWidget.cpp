@@ -397,6 +397,10 @@ void PCFilePreviewWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_emptyFrame->setGeometry(0, 0, width(), height());
+    // A strip filled while its panel was folded away or narrower shows more
+    // tiles now: those have their pictures only once the window is loaded
+    // again for the new width.
+    loadVisibleRange();
 }
 
 void PCFilePreviewWidget::showEvent(QShowEvent *event)
