@@ -47,11 +47,42 @@ const int kEndSize = 22;
 const int kEnd64LocatorSize = 20;
 const int kEnd64Size = 56;
 const int kDirectoryHeaderSize = 46;
+const int kLocalHeaderSize = 30;
 // Bits of an entry's general purpose flags.
 const quint16 kEncipheredFlag = 0x0001;
 const quint16 kUtf8Flag = 0x0800;
 // An extra field with a second, Unicode name, which 7za may prefer.
 const quint16 kUnicodePathField = 0x7075;
+// The extra field with the 64-bit sizes and offset of a zip64 entry.
+const quint16 kZip64Field = 0x0001;
+const quint32 kZip64Marker = 0xFFFFFFFF;
+
+// Where the local header of the directory entry `header` starts, its
+// 64-bit value taken from the zip64 extra field where the entry says so;
+// false when that field does not hold it.
+bool localHeaderAt(const uchar* header, const uchar* extra, int extraSize, quint64* at)
+{
+    *at = le32(header + 42);
+    if (*at != kZip64Marker)
+        return true;
+    for (int field = 0; field + 4 <= extraSize; field += 4 + le16(extra + field + 2)) {
+        if (le16(extra + field) != kZip64Field)
+            continue;
+        // The field holds only the values the entry marks, in this order:
+        // size, packed size, local header offset.
+        const int fieldSize = std::min<int>(le16(extra + field + 2), extraSize - field - 4);
+        int skip = 0;
+        if (le32(header + 24) == kZip64Marker)
+            skip += 8;
+        if (le32(header + 20) == kZip64Marker)
+            skip += 8;
+        if (skip + 8 > fieldSize)
+            return false;
+        *at = le64(extra + field + 4 + skip);
+        return true;
+    }
+    return false;
+}
 
 // The name of a directory entry as 7za will show it: marked UTF-8, or plain
 // ASCII; false for names 7za decodes by its own rules (code pages, a
@@ -163,6 +194,12 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         const bool unixMaker = (le16(header + 4) >> 8) == 3;
         const bool folderAttribute = (attributes & 0x10) || (unixMaker && ((attributes >> 16) & 0170000) == 0040000);
         if (folderAttribute && !entry.folder)
+            return false;
+        // An entry whose data would start past the entries' data is damage
+        // that 7za reports: it decides about the whole package then.
+        quint64 localAt = 0;
+        if (!localHeaderAt(header, header + kDirectoryHeaderSize + nameSize, extraSize, &localAt)
+            || localAt > directoryOffset || directoryOffset - localAt < quint64(kLocalHeaderSize) + nameSize)
             return false;
         entry.enciphered = flags & kEncipheredFlag;
         entries.push_back(std::move(entry));

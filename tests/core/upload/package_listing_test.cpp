@@ -91,6 +91,21 @@ protected:
         return zip;
     }
 
+    // The package `zip` with `bytes` written over it at `at` (from its
+    // first directory entry when `inDirectory`).
+    static void patch(const QString& zip, bool inDirectory, int at, const QByteArray& bytes)
+    {
+        QFile file(zip);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray content = file.readAll();
+        const int start = inDirectory ? content.indexOf(QByteArray("PK\x01\x02", 4)) : 0;
+        ASSERT_GE(start, 0);
+        ASSERT_LE(start + at + bytes.size(), content.size());
+        content.replace(start + at, bytes.size(), bytes);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -183,6 +198,37 @@ TEST_F(PackageListingTest, NamesOtherPackersWriteAreReadAs7zaReadsThemAndUnsafeO
         const QString top = quick.folders().value(0);
         EXPECT_TRUE(quick.containsFiles(top, kPictures)) << c.name;
         EXPECT_TRUE(sevenZip.containsFiles(top, kPictures)) << c.name;
+    }
+}
+
+// A package whose directory looks plain but that 7za finds damaged is
+// refused by the quick reading too, as the unpacking will refuse it: the
+// upload is answered at once, not after its unpacking failed.
+TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
+{
+    writePicture(folder() + "pack/cat/1.jpg", 16, 16);
+    writePicture(folder() + "pack/cat/2.jpg", 16, 16);
+    struct Case
+    {
+        std::string name;
+        int at;  // from the first directory entry
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases{
+        // The first entry's local header offset past the end of the file.
+        {"local-header-far", 42, QByteArray("\x52\x00\xff\xfa", 4)},
+    };
+    for (const Case& c : cases) {
+        const QString zip = zipFolder("pack");
+        const QString damaged = QString::fromStdString(folder() + c.name + ".zip");
+        ASSERT_TRUE(QFile::rename(zip, damaged));
+        patch(damaged, true, c.at, c.bytes);
+        for (const CPackageListing::Source source : kSources) {
+            CPackageListing listing;
+            QString error;
+            EXPECT_FALSE(listing.read(damaged, error, source)) << c.name << " " << source;
+            EXPECT_EQ(error.toStdString(), "the package cannot be read") << c.name << " " << source;
+        }
     }
 }
 
