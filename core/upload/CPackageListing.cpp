@@ -139,6 +139,10 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     quint64 count = le16(end + 10);
     quint64 directorySize = le32(end + 12);
     quint64 directoryOffset = le32(end + 16);
+    // The directory ends where the end record (or the zip64 one) starts:
+    // anything between is entries the end record does not count, which 7za
+    // finds and reports as damage.
+    quint64 directoryEnd = quint64(size - tailSize + endAt);
     if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
         if (endAt < kEnd64LocatorSize)
             return false;
@@ -155,8 +159,10 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         count = le64(bytes(record) + 32);
         directorySize = le64(bytes(record) + 40);
         directoryOffset = le64(bytes(record) + 48);
+        directoryEnd = recordAt;
     }
     if (directoryOffset > quint64(size) || directorySize > quint64(size) - directoryOffset
+        || directoryOffset + directorySize != directoryEnd
         || count > directorySize / kDirectoryHeaderSize || directorySize > quint64(std::numeric_limits<int>::max()))
         return false;
     if (!file.seek(qint64(directoryOffset)))

@@ -91,14 +91,14 @@ protected:
         return zip;
     }
 
-    // The package `zip` with `bytes` written over it at `at` (from its
-    // first directory entry when `inDirectory`).
-    static void patch(const QString& zip, bool inDirectory, int at, const QByteArray& bytes)
+    // The package `zip` with `bytes` written over it at `at` from the first
+    // record with the signature `from`.
+    static void patch(const QString& zip, const QByteArray& from, int at, const QByteArray& bytes)
     {
         QFile file(zip);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray content = file.readAll();
-        const int start = inDirectory ? content.indexOf(QByteArray("PK\x01\x02", 4)) : 0;
+        const int start = content.indexOf(from);
         ASSERT_GE(start, 0);
         ASSERT_LE(start + at + bytes.size(), content.size());
         content.replace(start + at, bytes.size(), bytes);
@@ -208,21 +208,27 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
 {
     writePicture(folder() + "pack/cat/1.jpg", 16, 16);
     writePicture(folder() + "pack/cat/2.jpg", 16, 16);
+    const QByteArray directoryEntry("PK\x01\x02", 4);
+    const QByteArray endRecord("PK\x05\x06", 4);
     struct Case
     {
         std::string name;
-        int at;  // from the first directory entry
+        QByteArray from;  // the record's signature
+        int at;
         QByteArray bytes;
     };
     const std::vector<Case> cases{
         // The first entry's local header offset past the end of the file.
-        {"local-header-far", 42, QByteArray("\x52\x00\xff\xfa", 4)},
+        {"local-header-far", directoryEntry, 42, QByteArray("\x52\x00\xff\xfa", 4)},
+        // An end record that counts no entries and an empty directory at
+        // the start, before entries that are there.
+        {"end-record-counts-none", endRecord, 8, QByteArray(12, '\0')},
     };
     for (const Case& c : cases) {
         const QString zip = zipFolder("pack");
         const QString damaged = QString::fromStdString(folder() + c.name + ".zip");
         ASSERT_TRUE(QFile::rename(zip, damaged));
-        patch(damaged, true, c.at, c.bytes);
+        patch(damaged, c.from, c.at, c.bytes);
         for (const CPackageListing::Source source : kSources) {
             CPackageListing listing;
             QString error;
