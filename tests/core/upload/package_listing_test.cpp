@@ -210,6 +210,7 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
     writePicture(folder() + "pack/cat/2.jpg", 16, 16);
     const QByteArray directoryEntry("PK\x01\x02", 4);
     const QByteArray endRecord("PK\x05\x06", 4);
+    const QByteArray localHeader("PK\x03\x04", 4);
     struct Case
     {
         std::string name;
@@ -223,6 +224,8 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
         // An end record that counts no entries and an empty directory at
         // the start, before entries that are there.
         {"end-record-counts-none", endRecord, 8, QByteArray(12, '\0')},
+        // The first entry's data, by its local header, reaching past the end.
+        {"local-data-far", localHeader, 18, QByteArray("\x00\x00\x08\x00", 4)},
     };
     for (const Case& c : cases) {
         const QString zip = zipFolder("pack");
