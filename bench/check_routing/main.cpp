@@ -35,7 +35,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!m_timing || m_depth > 0 || receiver == m_probe)
+        // Qt hands this the events of every thread too; the busy time and the
+        // depth are the GUI thread's own, kept without a lock.
+        if (QThread::currentThread() != thread() || !m_timing || m_depth > 0 || receiver == m_probe)
             return QApplication::notify(receiver, event);
         ++m_depth;
         QElapsedTimer clock;

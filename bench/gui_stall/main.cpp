@@ -54,6 +54,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -74,9 +75,9 @@ namespace {
 const double kAimMs = 50.0;
 const int kTickMs = 5;
 
-// Times every event the application delivers, nested ones apart, and sums
-// their own time by kind (event type and receiver class) since the last
-// reset: the kind that took most is "what ran" in a gap.
+// Times every event the application delivers on the GUI thread, nested ones
+// apart, and sums their own time by kind (event type and receiver class)
+// since the last reset: the kind that took most is "what ran" in a gap.
 class StallApplication : public QApplication
 {
 public:
@@ -84,6 +85,11 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Qt hands this the events of every thread (a worker's timers and
+        // queued calls, a loader's child objects); the sums and the nesting
+        // below are the GUI thread's own, kept without a lock.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         const qint64 start = m_clock.nsecsElapsed();
         // A press reaches the window's shortcut check first, then the window.
         if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && onKeyDelivered) {

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -47,11 +48,44 @@ const int kEndSize = 22;
 const int kEnd64LocatorSize = 20;
 const int kEnd64Size = 56;
 const int kDirectoryHeaderSize = 46;
+const int kLocalHeaderSize = 30;
+const quint32 kLocalSignature = 0x04034b50;
 // Bits of an entry's general purpose flags.
 const quint16 kEncipheredFlag = 0x0001;
 const quint16 kUtf8Flag = 0x0800;
+const quint16 kDescriptorFlag = 0x0008;
 // An extra field with a second, Unicode name, which 7za may prefer.
 const quint16 kUnicodePathField = 0x7075;
+// The extra field with the 64-bit sizes and offset of a zip64 entry.
+const quint16 kZip64Field = 0x0001;
+const quint32 kZip64Marker = 0xFFFFFFFF;
+
+// Where the local header of the directory entry `header` starts, its
+// 64-bit value taken from the zip64 extra field where the entry says so;
+// false when that field does not hold it.
+bool localHeaderAt(const uchar* header, const uchar* extra, int extraSize, quint64* at)
+{
+    *at = le32(header + 42);
+    if (*at != kZip64Marker)
+        return true;
+    for (int field = 0; field + 4 <= extraSize; field += 4 + le16(extra + field + 2)) {
+        if (le16(extra + field) != kZip64Field)
+            continue;
+        // The field holds only the values the entry marks, in this order:
+        // size, packed size, local header offset.
+        const int fieldSize = std::min<int>(le16(extra + field + 2), extraSize - field - 4);
+        int skip = 0;
+        if (le32(header + 24) == kZip64Marker)
+            skip += 8;
+        if (le32(header + 20) == kZip64Marker)
+            skip += 8;
+        if (skip + 8 > fieldSize)
+            return false;
+        *at = le64(extra + field + 4 + skip);
+        return true;
+    }
+    return false;
+}
 
 // The name of a directory entry as 7za will show it: marked UTF-8, or plain
 // ASCII; false for names 7za decodes by its own rules (code pages, a
@@ -72,6 +106,35 @@ bool plainName(const uchar* name, int size, quint16 flags, const uchar* extra, i
     *path = QString::fromUtf8(raw);
     // Bytes that are no UTF-8 do not come back the same.
     return path->toUtf8() == raw;
+}
+
+// Whether the local header of the directory entry `header` says what the
+// entry says (name, flags, method, and sizes unless a data descriptor
+// follows the data) and its data ends before the directory: 7za reads both
+// and reports damage where they differ, so the quick reading leaves such a
+// package to it. `file` is opened unbuffered: one read a header.
+bool localHeaderAgrees(QFile& file, const uchar* header, int nameSize, quint64 localAt, quint64 directoryOffset)
+{
+    if (!file.seek(qint64(localAt)))
+        return false;
+    const QByteArray read = file.read(kLocalHeaderSize + nameSize);
+    if (read.size() != kLocalHeaderSize + nameSize)
+        return false;
+    const uchar* local = bytes(read);
+    const quint16 flags = le16(header + 8);
+    if (le32(local) != kLocalSignature || le16(local + 6) != flags || le16(local + 8) != le16(header + 10)
+        || le16(local + 26) != nameSize
+        || std::memcmp(local + kLocalHeaderSize, header + kDirectoryHeaderSize, size_t(nameSize)) != 0)
+        return false;
+    const quint32 packedSize = le32(header + 20);
+    if (!(flags & kDescriptorFlag)
+        && (le32(local + 14) != le32(header + 16) || le32(local + 18) != packedSize
+            || le32(local + 22) != le32(header + 24)))
+        return false;
+    // A zip64 entry's packed size is in its extra field; its end is left
+    // to the next entry's start and the directory's.
+    const quint64 dataAt = localAt + kLocalHeaderSize + quint64(nameSize) + le16(local + 28);
+    return dataAt <= directoryOffset && (packedSize == kZip64Marker || packedSize <= directoryOffset - dataAt);
 }
 
 // The entries of the package's central directory; false when it cannot be
@@ -108,6 +171,10 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     quint64 count = le16(end + 10);
     quint64 directorySize = le32(end + 12);
     quint64 directoryOffset = le32(end + 16);
+    // The directory ends where the end record (or the zip64 one) starts:
+    // anything between is entries the end record does not count, which 7za
+    // finds and reports as damage.
+    quint64 directoryEnd = quint64(size - tailSize + endAt);
     if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
         if (endAt < kEnd64LocatorSize)
             return false;
@@ -124,8 +191,10 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         count = le64(bytes(record) + 32);
         directorySize = le64(bytes(record) + 40);
         directoryOffset = le64(bytes(record) + 48);
+        directoryEnd = recordAt;
     }
     if (directoryOffset > quint64(size) || directorySize > quint64(size) - directoryOffset
+        || directoryOffset + directorySize != directoryEnd
         || count > directorySize / kDirectoryHeaderSize || directorySize > quint64(std::numeric_limits<int>::max()))
         return false;
     if (!file.seek(qint64(directoryOffset)))
@@ -134,6 +203,9 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     if (quint64(directory.size()) != directorySize)
         return false;
 
+    QFile locals(zipPath);
+    if (!locals.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
     entries.clear();
     entries.reserve(count);
     const uchar* data = bytes(directory);
@@ -163,6 +235,13 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         const bool unixMaker = (le16(header + 4) >> 8) == 3;
         const bool folderAttribute = (attributes & 0x10) || (unixMaker && ((attributes >> 16) & 0170000) == 0040000);
         if (folderAttribute && !entry.folder)
+            return false;
+        // An entry whose data would start past the entries' data is damage
+        // that 7za reports: it decides about the whole package then.
+        quint64 localAt = 0;
+        if (!localHeaderAt(header, header + kDirectoryHeaderSize + nameSize, extraSize, &localAt)
+            || localAt > directoryOffset || directoryOffset - localAt < quint64(kLocalHeaderSize) + nameSize
+            || !localHeaderAgrees(locals, header, nameSize, localAt, directoryOffset))
             return false;
         entry.enciphered = flags & kEncipheredFlag;
         entries.push_back(std::move(entry));

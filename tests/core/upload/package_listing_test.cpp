@@ -91,6 +91,21 @@ protected:
         return zip;
     }
 
+    // The package `zip` with `bytes` written over it at `at` from the first
+    // record with the signature `from`.
+    static void patch(const QString& zip, const QByteArray& from, int at, const QByteArray& bytes)
+    {
+        QFile file(zip);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray content = file.readAll();
+        const int start = content.indexOf(from);
+        ASSERT_GE(start, 0);
+        ASSERT_LE(start + at + bytes.size(), content.size());
+        content.replace(start + at, bytes.size(), bytes);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -183,6 +198,46 @@ TEST_F(PackageListingTest, NamesOtherPackersWriteAreReadAs7zaReadsThemAndUnsafeO
         const QString top = quick.folders().value(0);
         EXPECT_TRUE(quick.containsFiles(top, kPictures)) << c.name;
         EXPECT_TRUE(sevenZip.containsFiles(top, kPictures)) << c.name;
+    }
+}
+
+// A package whose directory looks plain but that 7za finds damaged is
+// refused by the quick reading too, as the unpacking will refuse it: the
+// upload is answered at once, not after its unpacking failed.
+TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
+{
+    writePicture(folder() + "pack/cat/1.jpg", 16, 16);
+    writePicture(folder() + "pack/cat/2.jpg", 16, 16);
+    const QByteArray directoryEntry("PK\x01\x02", 4);
+    const QByteArray endRecord("PK\x05\x06", 4);
+    const QByteArray localHeader("PK\x03\x04", 4);
+    struct Case
+    {
+        std::string name;
+        QByteArray from;  // the record's signature
+        int at;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases{
+        // The first entry's local header offset past the end of the file.
+        {"local-header-far", directoryEntry, 42, QByteArray("\x52\x00\xff\xfa", 4)},
+        // An end record that counts no entries and an empty directory at
+        // the start, before entries that are there.
+        {"end-record-counts-none", endRecord, 8, QByteArray(12, '\0')},
+        // The first entry's data, by its local header, reaching past the end.
+        {"local-data-far", localHeader, 18, QByteArray("\x00\x00\x08\x00", 4)},
+    };
+    for (const Case& c : cases) {
+        const QString zip = zipFolder("pack");
+        const QString damaged = QString::fromStdString(folder() + c.name + ".zip");
+        ASSERT_TRUE(QFile::rename(zip, damaged));
+        patch(damaged, c.from, c.at, c.bytes);
+        for (const CPackageListing::Source source : kSources) {
+            CPackageListing listing;
+            QString error;
+            EXPECT_FALSE(listing.read(damaged, error, source)) << c.name << " " << source;
+            EXPECT_EQ(error.toStdString(), "the package cannot be read") << c.name << " " << source;
+        }
     }
 }
 
