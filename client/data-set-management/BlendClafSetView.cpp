@@ -1,25 +1,21 @@
 #include "data-set-management/BlendClafSetView.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableDialogs.h"
 #include "data-set-management/TableForm.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
-#include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/widgets/TableOperatorIndex.h"
 
-#include "CDialogWithBottom.h"
 #include "CGoPagingCtrl.h"
 #include "CIconTextPushButton.h"
 #include "CItemDataRole.h"
-#include "CModalTipDialog.h"
-#include "CNomalMessage.h"
 #include "CTableView.h"
 #include "Tarnet.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPixmap>
@@ -32,29 +28,21 @@
 
 namespace {
 
-const char *const kHeaders[BlendClafSetView::ColumnCount] = {"", "分类标签名称", "图片数量", "操作"};
-
-void setHeaders(QStandardItemModel *model)
+// The tags' table and each tag's nested table of items: the same columns,
+// the first as wide as the table's branch needs.
+void setColumns(QStandardItemModel *model, Lumafold::CTableView *table, int branchWidth)
 {
-    for (int c = 0; c < BlendClafSetView::ColumnCount; ++c)
-        model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(kHeaders[c]), Qt::EditRole);
-}
-
-void setWidths(Lumafold::CTableView *table, const int (&widths)[BlendClafSetView::ColumnCount])
-{
-    for (int c = 0; c < BlendClafSetView::ColumnCount; ++c) {
-        table->setColumnWidth(c, widths[c]);
-        table->header()->setSectionResizeMode(c, QHeaderView::Fixed);
-    }
+    using TableForm::Sizing;
+    TableForm::setColumns(model, table,
+                          {{"", branchWidth, Sizing::Fixed},
+                           {"分类标签名称", 584, Sizing::Fixed},
+                           {"图片数量", 150, Sizing::Fixed},
+                           {"操作", 212, Sizing::Fixed}});
 }
 
 QStandardItem *nameItem(const std::string &name, const char *icon)
 {
-    auto *item = new QStandardItem;
-    item->setData(QString::fromStdString(name), Lumafold::StatusTextRole);
-    item->setData(QPixmap(QLatin1String(icon)), Lumafold::IconPixmapRole);
-    item->setData(false, Lumafold::IconShownRole);
-    return item;
+    return TableForm::iconNameItem(QString::fromStdString(name), icon);
 }
 
 }  // namespace
@@ -64,9 +52,7 @@ BlendClafSetView::BlendClafSetView(QWidget *parent)
 {
     initDataSetResources();
     buildForm();
-    m_tags = PagedList<_ClassifyOfBlendTag_>(
-        m_pagingCtrl,
-        [this](int start, int end, const std::vector<_ClassifyOfBlendTag_> &rows) { showRows(start, end, rows); });
+    m_tags = PagedList<_ClassifyOfBlendTag_>(m_pagingCtrl, this, &BlendClafSetView::showRows);
     initUi();
 }
 
@@ -105,8 +91,8 @@ void BlendClafSetView::initUi()
             &BlendClafSetView::slotTableOperatorIndexClicked);
     connect(this, &BlendClafSetView::signalTableChildIndexButtonClicked, this,
             &BlendClafSetView::slotChildTableOperatorIndexClicked);
-    connect(m_pagingCtrl, &Lumafold::CGoPagingCtrl::pageNumberChange, this, &BlendClafSetView::slotpageNumberChange);
-    connect(m_pagingCtrl, &Lumafold::CGoPagingCtrl::currentChange, this, &BlendClafSetView::slotcurrentpageChange);
+    connect(m_pagingCtrl, &Lumafold::CGoPagingCtrl::pageNumberChange, this, [this] { m_tags.pageSizeChanged(); });
+    connect(m_pagingCtrl, &Lumafold::CGoPagingCtrl::currentChange, this, [this](int cur) { m_tags.pageChanged(cur); });
     connect(this, &BlendClafSetView::signalDeleteTreeViewItems, this, &BlendClafSetView::DeleteTreeViewItems);
     connect(this, &BlendClafSetView::signalDeleteTreeViewChildItems, this,
             &BlendClafSetView::DeleteTreeViewChildItems);
@@ -121,12 +107,7 @@ void BlendClafSetView::initHeader()
 {
     if (!m_model)
         m_model = new QStandardItemModel;
-    m_tableView->setModel(m_model);
-    m_model->insertColumns(0, ColumnCount);
-    setHeaders(m_model);
-    setWidths(m_tableView, {80, 584, 150, 212});
-    m_tableView->setAlternatingRowColors(false);
-    m_tableView->showGridLine(true);
+    setColumns(m_model, m_tableView, 80);
     m_tableView->setRootIsDecorated(true);
 }
 
@@ -170,12 +151,7 @@ void BlendClafSetView::showRows(int begin, int end, const std::vector<_ClassifyO
 {
     ClearModel();
     initHeader();
-    const int size = static_cast<int>(list.size());
-    if (begin > size)
-        return;
-    end = std::min(end, size);
-    for (int i = begin; i < end; ++i)
-        fillTagTree(list[static_cast<size_t>(i)]);
+    fillPage(begin, end, list, [this](const _ClassifyOfBlendTag_ &tag) { fillTagTree(tag); });
 }
 
 void BlendClafSetView::fillTagTree(const _ClassifyOfBlendTag_ &tag)
@@ -198,8 +174,6 @@ void BlendClafSetView::fillTagTree(const _ClassifyOfBlendTag_ &tag)
     Lumafold::CTableView *child = InserChildTabView(tag.items, tagId, name);
     if (!child)
         return;
-    child->showGridLine(true);
-    child->setAlternatingRowColors(false);
     const QModelIndex parentRow = m_model->index(row, ColBranch);
     if (parentRow.isValid())
         m_tableView->InsertChildTabWidget(parentRow, child);
@@ -211,16 +185,12 @@ Lumafold::CTableView *BlendClafSetView::InserChildTabView(std::vector<_BasicTag_
     if (vItemList.empty())
         return nullptr;
     auto *table = new Lumafold::CTableView;
-    table->setAlternatingRowColors(false);
     auto *model = new QStandardItemModel(table);
-    model->insertColumns(0, ColumnCount);
-    setHeaders(model);
-    table->setModel(model);
     table->setFixedHeight(36 * static_cast<int>(vItemList.size()));
     // The nested table sits indented under its tag: its first column gives
     // the indentation back, so its columns line up with the tag's and the
     // operations stay whole without a scroll bar.
-    setWidths(table, {std::max(0, 76 - m_tableView->indentation()), 584, 150, 212});
+    setColumns(model, table, std::max(0, 76 - m_tableView->indentation()));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->header()->setVisible(false);
     for (size_t i = 0; i < vItemList.size(); ++i) {
@@ -251,18 +221,6 @@ void BlendClafSetView::insertRow(QStandardItemModel *model, _BasicTag_ vTag, Lum
                       new QStandardItem(QString::number(vTag.fileNum)), operations});
 }
 
-void BlendClafSetView::slotpageNumberChange(int number)
-{
-    Q_UNUSED(number);
-    m_tags.pageSizeChanged();
-}
-
-void BlendClafSetView::slotcurrentpageChange(int cur, int pre)
-{
-    Q_UNUSED(pre);
-    m_tags.pageChanged(cur);
-}
-
 void BlendClafSetView::slotAddSetTipsBtnClicked()
 {
     emit signAddDataSetTipsViewClicked(m_dataSet.dataSetID);
@@ -270,40 +228,14 @@ void BlendClafSetView::slotAddSetTipsBtnClicked()
 
 void BlendClafSetView::askName(const QString &current, const std::function<void(const QString &)> &save)
 {
-    auto *dialog = new Lumafold::CDialogWithBottom(this);
-    dialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->SetCloseBtnVisible(true);
-    dialog->SetTitle(QString::fromUtf8("编辑标签名称"));
-    dialog->SetConfirmBtnVisible(true);
-    dialog->SetCancelBtnVisible(true);
-    dialog->setFixedSize(480, 280);
-    dialog->SetConfirmBtnText(QString::fromUtf8("保存"));
-    dialog->SetCancelBtnText(QString::fromUtf8("取消"));
-    auto *entry = new AddWidget(dialog->GetSetUpUiWidget());
-    entry->setFixedSize(480, 187);
-    entry->setTagName(current);
-    entry->setTitle(QString::fromUtf8("标签名称"));
-    entry->setNameLimit32();
-    dialog->SetContentWnd(entry);
-    connect(dialog->GetConfirmBtn(), &QPushButton::clicked, this, [entry, save]() { save(entry->getTagName()); });
-    dialog->exec();
+    TableDialogs::askName(this, QString::fromUtf8("编辑标签名称"), QString::fromUtf8("标签名称"), current, save);
 }
 
 void BlendClafSetView::askDelete(const std::function<void()> &confirmed)
 {
-    auto *confirm = new Lumafold::CModalTipDialog(this);
-    confirm->setObjectName(QStringLiteral("deleteTagDialog"));
-    confirm->setAttribute(Qt::WA_DeleteOnClose);
-    confirm->setWindowModality(Qt::WindowModal);
-    confirm->setModal(false);
-    confirm->SetConfirmBtnVisible(true);
-    confirm->setDialogModel(3);
-    confirm->setContentTitle(QString::fromUtf8("确定删除该标签吗？"));
-    confirm->setContentText(QString::fromUtf8("删除后所有的图片信息都会被删除"));
-    connect(confirm->GetConfirmBtn(), &QPushButton::clicked, this, confirmed);
-    confirm->show();
+    TableDialogs::askConfirm(this, QStringLiteral("deleteTagDialog"), 3, QString(),
+                             QString::fromUtf8("确定删除该标签吗？"), QString::fromUtf8("删除后所有的图片信息都会被删除"),
+                             confirmed);
 }
 
 void BlendClafSetView::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)
@@ -405,26 +337,11 @@ void BlendClafSetView::reportDeletion(bool done, const std::string &tagId, const
 
 void BlendClafSetView::showResult(int model, const QString &text)
 {
-    auto *result = new Lumafold::CModalTipDialog(this);
-    result->setObjectName(QStringLiteral("tagResultDialog"));
-    result->setAttribute(Qt::WA_DeleteOnClose);
-    result->setWindowModality(Qt::WindowModal);
-    result->setModal(false);
-    result->setDialogModel(model);
-    result->setContentText(text);
-    result->show();
+    TableDialogs::showResult(this, QStringLiteral("tagResultDialog"), model, QString(), text);
 }
 
 void BlendClafSetView::showFailToast(const QString &text)
 {
-    auto *toast = new Lumafold::CNomalMessage(this);
-    toast->setObjectName(QStringLiteral("tagMessage"));
-    toast->setAttribute(Qt::WA_DeleteOnClose);
-    toast->setFixedSize(320, 48);
-    const QPoint centre = m_tableView->mapToGlobal(m_tableView->rect().center());
-    const QPoint top = m_tableView->mapToGlobal(QPoint(0, 0));
-    toast->move(centre.x() - toast->width() / 2, top.y());
-    toast->setMsgText(text);
-    toast->setState(1);
-    toast->show();
+    TableDialogs::showToast(this, m_tableView, QStringLiteral("tagMessage"), text, 1,
+                            TableDialogs::ToastPlace::TableTop);
 }

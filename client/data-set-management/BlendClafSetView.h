@@ -60,8 +60,6 @@ public slots:
     void DeleteTreeViewChildItems(QModelIndex modelIndex);
 
 private slots:
-    void slotpageNumberChange(int number);
-    void slotcurrentpageChange(int cur, int pre);
     void slotAddSetTipsBtnClicked();
 
 private:

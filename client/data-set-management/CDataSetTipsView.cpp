@@ -1,29 +1,24 @@
 #include "data-set-management/CDataSetTipsView.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableDialogs.h"
 #include "data-set-management/TableForm.h"
 #include "data-set-management/DataSetResources.h"
 #include "data-set-management/UploadRequirements.h"
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
-#include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/widgets/TableOperatorIndex.h"
 
-#include "CDialogWithBottom.h"
 #include "CIconTextPushButton.h"
 #include "CItemDataRole.h"
-#include "CModalTipDialog.h"
-#include "CNomalMessage.h"
 #include "CTableView.h"
 #include "Tarnet.h"
 
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -56,8 +51,7 @@ CDataSetTipsView::CDataSetTipsView(QWidget *parent)
 {
     initDataSetResources();
     buildForm();
-    m_tags = PagedList<_BasicTag_>(
-        m_pagingCtrl, [this](int start, int end, const std::vector<_BasicTag_> &rows) { showTagPage(start, end, rows); });
+    m_tags = PagedList<_BasicTag_>(m_pagingCtrl, this, &CDataSetTipsView::showTagPage);
     initUi();
 }
 
@@ -92,8 +86,8 @@ void CDataSetTipsView::initUi()
     connect(m_addsetTipsBtn, &QPushButton::clicked, this, &CDataSetTipsView::slotAddSetTipsBtnClicked);
     connect(this, &CDataSetTipsView::signalTableIndexButtonClicked, this,
             &CDataSetTipsView::slotTableOperatorIndexClicked);
-    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, &CDataSetTipsView::slotpageNumberChange);
-    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, &CDataSetTipsView::slotcurrentpageChange);
+    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, [this] { m_tags.pageSizeChanged(); });
+    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, [this](int cur) { m_tags.pageChanged(cur); });
     connect(this, &CDataSetTipsView::signalsUploadVideo, this, &CDataSetTipsView::getLocalZipPathToUploadVideo);
     connect(this, &CDataSetTipsView::siganlUploadClassFyPic, this, &CDataSetTipsView::getLocalZipPathToUploadPic);
     m_addsetTipsBtn->SetNormalIcon(QStringLiteral(":/picture/Resources/picture/add_normal.png"));
@@ -121,22 +115,14 @@ void CDataSetTipsView::initHeader()
 {
     if (!m_model)
         m_model = new QStandardItemModel(this);
-    m_tableView->setModel(m_model);
-    m_model->insertColumns(0, ColumnCount);
-    const QString titles[ColumnCount] = {QString::fromUtf8("分类标签名称"),
-                                         QString::fromUtf8(isVideoKind() ? "视频数量" : "图片数量"),
-                                         QString::fromUtf8("操作")};
     // The operations column fits its four buttons, one of four characters;
     // the name takes the rest of the view, so that the columns fill it
     // exactly: no empty column beside them, no sideways scrolling.
-    const int widths[ColumnCount] = {650, 150, 240};
-    for (int c = 0; c < ColumnCount; ++c) {
-        m_model->setHeaderData(c, Qt::Horizontal, titles[c], Qt::EditRole);
-        m_tableView->setColumnWidth(c, widths[c]);
-        m_tableView->header()->setSectionResizeMode(c, c == ColName ? QHeaderView::Stretch : QHeaderView::Fixed);
-    }
-    m_tableView->showGridLine(true);
-    m_tableView->setAlternatingRowColors(false);
+    using TableForm::Sizing;
+    TableForm::setColumns(m_model, m_tableView,
+                          {{"分类标签名称", 650, Sizing::Stretch},
+                           {isVideoKind() ? "视频数量" : "图片数量", 150, Sizing::Fixed},
+                           {"操作", 240, Sizing::Fixed}});
 }
 
 bool CDataSetTipsView::showParticularSetInfo(int DataType, int DatasetID)
@@ -176,21 +162,13 @@ void CDataSetTipsView::showTagPage(int start, int end, const std::vector<_BasicT
 {
     m_model->clear();
     initHeader();
-    const int size = static_cast<int>(tags.size());
-    if (start > size)
-        return;
-    end = std::min(end, size);
-    for (int i = start; i < end; ++i)
-        fillTagTable(tags[static_cast<size_t>(i)]);
+    fillPage(start, end, tags, [this](const _BasicTag_ &tag) { fillTagTable(tag); });
 }
 
 void CDataSetTipsView::fillTagTable(const _BasicTag_ &tag)
 {
     const QString name = QString::fromStdString(tag.tagName);
-    auto *nameItem = new QStandardItem;
-    nameItem->setData(name, Lumafold::StatusTextRole);
-    nameItem->setData(QPixmap(QLatin1String(kLabelIcon)), Lumafold::IconPixmapRole);
-    nameItem->setData(false, Lumafold::IconShownRole);
+    QStandardItem *nameItem = TableForm::iconNameItem(name, kLabelIcon);
     auto *operations = new QStandardItem;
     operations->setData(QString::fromStdString(tag.tagID), TagIdRole);
     operations->setData(name, TagNameRole);
@@ -208,18 +186,6 @@ void CDataSetTipsView::fillTagTable(const _BasicTag_ &tag)
     connect(cell, &CTableOperatorIndexWidget::TableIndexButtonClicked, this, [this, row](int code) {
         emit signalTableIndexButtonClicked(code, m_model->index(row, ColOperations));
     });
-}
-
-void CDataSetTipsView::slotpageNumberChange(int number)
-{
-    Q_UNUSED(number);
-    m_tags.pageSizeChanged();
-}
-
-void CDataSetTipsView::slotcurrentpageChange(int cur, int pre)
-{
-    Q_UNUSED(pre);
-    m_tags.pageChanged(cur);
 }
 
 void CDataSetTipsView::slotAddSetTipsBtnClicked()
@@ -275,74 +241,42 @@ void CDataSetTipsView::deleteTag(const QModelIndex &index)
 
 void CDataSetTipsView::showResult(int model, const QString &text)
 {
-    auto *result = new Lumafold::CModalTipDialog(this);
-    result->setObjectName(QStringLiteral("tagResultDialog"));
-    result->setAttribute(Qt::WA_DeleteOnClose);
-    result->setWindowModality(Qt::WindowModal);
-    result->setModal(false);
-    result->setDialogModel(model);
-    result->setContentText(text);
-    result->show();
+    TableDialogs::showResult(this, QStringLiteral("tagResultDialog"), model, QString(), text);
 }
 
 void CDataSetTipsView::renameTag(const QModelIndex &index)
 {
-    auto *dialog = new Lumafold::CDialogWithBottom(this);
-    dialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->SetCloseBtnVisible(true);
-    dialog->SetTitle(QString::fromUtf8("编辑标签名称"));
-    dialog->SetConfirmBtnVisible(true);
-    dialog->SetCancelBtnVisible(true);
-    dialog->SetConfirmBtnText(QString::fromUtf8("保存"));
-    dialog->SetCancelBtnText(QString::fromUtf8("取消"));
-    dialog->setFixedSize(480, 280);
-    auto *entry = new AddWidget(dialog->GetSetUpUiWidget());
-    entry->setFixedSize(480, 187);
-    entry->setTagName(index.data(TagNameRole).toString());
-    entry->setTitle(QString::fromUtf8("标签名称"));
-    entry->setNameLimit32();
-    dialog->SetContentWnd(entry);
     const QPersistentModelIndex kept(index);
-    connect(dialog->GetConfirmBtn(), &QPushButton::clicked, this, [this, entry, kept]() {
-        const QString newName = entry->getTagName();
-        std::string message;
-        if (!CDataCenter::instance()->ModifyClassifyTag(m_dataSet.dataSetID,
-                                                        kept.data(TagIdRole).toString().toStdString(),
-                                                        newName.toStdString(), message)) {
-            showErrorTip(QString::fromStdString(message));
-            return;
-        }
-        if (!kept.isValid())
-            return;
-        m_model->setData(m_model->index(kept.row(), ColName), newName, Lumafold::StatusTextRole);
-        m_model->setData(kept, newName, TagNameRole);
-    });
-    dialog->exec();
+    TableDialogs::askName(this, QString::fromUtf8("编辑标签名称"), QString::fromUtf8("标签名称"),
+                          index.data(TagNameRole).toString(), [this, kept](const QString &newName) {
+                              std::string message;
+                              if (!CDataCenter::instance()->ModifyClassifyTag(
+                                      m_dataSet.dataSetID, kept.data(TagIdRole).toString().toStdString(),
+                                      newName.toStdString(), message)) {
+                                  showErrorTip(QString::fromStdString(message));
+                                  return;
+                              }
+                              if (!kept.isValid())
+                                  return;
+                              m_model->setData(m_model->index(kept.row(), ColName), newName,
+                                               Lumafold::StatusTextRole);
+                              m_model->setData(kept, newName, TagNameRole);
+                          });
 }
 
 void CDataSetTipsView::showUploadTips(const QModelIndex &index)
 {
-    delete m_tipsDialog;
-    m_tipsDialog = new AIModelTipsWidget(this);
-    m_tipsDialog->setWindowModality(Qt::WindowModal);
     const bool video = isVideoKind();
     const QPersistentModelIndex kept(index);
-    connect(m_tipsDialog->GetConfirmBtn(), &QPushButton::clicked, this, [this, kept, video]() {
-        const QString name = kept.data(TagNameRole).toString();
-        if (video)
-            emit signalsUploadVideo(name);
-        else
-            emit siganlUploadClassFyPic(name);
-    });
-    m_tipsDialog->SetConfirmBtnText(QString::fromUtf8("开始上传"));
-    m_tipsDialog->SetCancelBtnText(QString::fromUtf8("取消"));
-    m_tipsDialog->setTitleText(QString::fromUtf8(video ? "视频上传提示" : "图片上传提示"));
-    m_tipsDialog->setContentText(QString::fromUtf8(video ? kVideoRequirement : kTagPictureRequirement));
-    m_tipsDialog->show();
-    const QRect frame = m_tipsDialog->geometry();
-    m_tipsDialog->move(frame.center().x() - frame.width() / 2, frame.center().y() - frame.height());
+    TableDialogs::showUploadTips(this, m_tipsDialog, QString::fromUtf8(video ? "视频上传提示" : "图片上传提示"),
+                                 QString::fromUtf8(video ? kVideoRequirement : kTagPictureRequirement),
+                                 [this, kept, video]() {
+                                     const QString name = kept.data(TagNameRole).toString();
+                                     if (video)
+                                         emit signalsUploadVideo(name);
+                                     else
+                                         emit siganlUploadClassFyPic(name);
+                                 });
 }
 
 void CDataSetTipsView::getLocalZipPathToUploadPic(QString strTagName)
@@ -391,16 +325,8 @@ void CDataSetTipsView::showErrorTip(const QString &text)
 
 void CDataSetTipsView::showMessage(const QString &text, int state)
 {
-    auto *toast = new Lumafold::CNomalMessage(this);
-    toast->setObjectName(QStringLiteral("tagMessage"));
-    toast->setAttribute(Qt::WA_DeleteOnClose);
-    toast->setFixedSize(320, 48);
-    const QPoint centre = m_tableView->mapToGlobal(m_tableView->rect().center());
-    const QPoint top = m_tableView->mapToGlobal(QPoint(0, 0));
-    toast->move(centre.x() - toast->width() / 2, top.y());
-    toast->setMsgText(QStringLiteral("%1").arg(text));
-    toast->setState(state);
-    toast->show();
+    TableDialogs::showToast(this, m_tableView, QStringLiteral("tagMessage"), text, state,
+                            TableDialogs::ToastPlace::TableTop);
 }
 
 AIModelTipsWidget *CDataSetTipsView::uploadTips() const

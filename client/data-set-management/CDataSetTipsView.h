@@ -59,8 +59,6 @@ public slots:
     void slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex);
 
 private slots:
-    void slotpageNumberChange(int number);
-    void slotcurrentpageChange(int cur, int pre);
     void slotAddSetTipsBtnClicked();
     void getLocalZipPathToUploadPic(QString strTagName);
     void getLocalZipPathToUploadVideo(QString strTagName);

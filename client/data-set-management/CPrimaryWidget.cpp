@@ -48,6 +48,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
@@ -247,7 +249,9 @@ bool CPrimaryWidget::waitForPictures(std::function<void()> route)
     return true;
 }
 
-// Each page with the routes it asks for.
+// Each page with the routes it asks for: a table of cases, one per page.
+// The cases look alike but share no code to fold: each page is its own
+// class with its own signals, and what it routes to differs page by page.
 void CPrimaryWidget::buildPage(int page)
 {
     switch (page) {
@@ -502,30 +506,33 @@ bool CPrimaryWidget::openPage(int page, const QString &title)
 }
 
 // A page not built yet has nothing to reset.
+void CPrimaryWidget::clearWizards()
+{
+    if (m_detectionWizard)
+        m_detectionWizard->ClearContent();
+    if (m_mixedWizard)
+        m_mixedWizard->ClearContent();
+    if (m_ocrWizard)
+        m_ocrWizard->ClearContent();
+}
+
+// A new application: the creation pages start over, the package page as if
+// cancelled.
 void CPrimaryWidget::resetCreationPages()
 {
     if (m_createWithPackage)
         m_createWithPackage->slotsClickCancelBtn();
-    if (m_detectionWizard)
-        m_detectionWizard->ClearContent();
-    if (m_ocrWizard)
-        m_ocrWizard->ClearContent();
-    if (m_mixedWizard)
-        m_mixedWizard->ClearContent();
+    clearWizards();
     if (m_objectUploadFile)
         m_objectUploadFile->ClearContent();
 }
 
+// Back to the data set list: every page of a set forgets it.
 void CPrimaryWidget::resetDataSetPages()
 {
     if (m_createWithPackage)
         m_createWithPackage->resetPage();
-    if (m_detectionWizard)
-        m_detectionWizard->ClearContent();
-    if (m_mixedWizard)
-        m_mixedWizard->ClearContent();
-    if (m_ocrWizard)
-        m_ocrWizard->ClearContent();
+    clearWizards();
     if (m_pictures)
         m_pictures->clearTipsView();
     if (m_videos)
@@ -655,55 +662,49 @@ void CPrimaryWidget::slotBlendClassfySetViewed(int setID, QString setTipsID, QSt
 
 void CPrimaryWidget::slotsCreateDataSetBtnClicked()
 {
-    const QString plain = QString::fromUtf8("创建数据集");
-    switch (CDataCenter::instance()->getApplicationType()) {
-    case APPLICATION_SINGLE_CLASSIFY:
-        if (!openPage(PageCreateWithPackage, natureTitle()))
-            return;
-        m_createWithPackage->setDataSetKind(22);
+    // Where each application creates its data sets: the package page with
+    // the kind of set it makes, or a wizard (kind -1); titled by the set's
+    // nature (training or check set) or plainly.
+    struct Creation
+    {
+        int application;
+        int page;
+        bool byNature;
+        int kind;
+    };
+    static const Creation kCreations[] = {
+        {APPLICATION_SINGLE_CLASSIFY, PageCreateWithPackage, true, 22},
+        {APPLICATION_DETECTION, PageDetectionWizard, true, -1},
+        {APPLICATION_BLEND, PageMixedWizard, false, -1},
+        {APPLICATION_MULTI_CLASSIFY, PageCreateWithPackage, true, 20},
+        {APPLICATION_BLEND_DETECTION, PageDetectionWizard, false, -1},
+        {APPLICATION_OCR, PageOcrWizard, false, -1},
+        {APPLICATION_VIDEO_CLASSIFY, PageCreateWithPackage, false, 28},
+        {APPLICATION_VIDEO_BEHAVIOR, PageCreateWithPackage, false, 29},
+        {APPLICATION_IMAGE_CONTRAST, PageCreateWithPackage, false, 30},
+    };
+    const int application = CDataCenter::instance()->getApplicationType();
+    const auto creation = std::find_if(std::begin(kCreations), std::end(kCreations),
+                                       [application](const Creation &c) { return c.application == application; });
+    if (creation == std::end(kCreations))
+        return;
+    if (!openPage(creation->page, creation->byNature ? natureTitle() : QString::fromUtf8("创建数据集")))
+        return;
+    switch (creation->page) {
+    case PageCreateWithPackage:
+        m_createWithPackage->setDataSetKind(creation->kind);
         break;
-    case APPLICATION_DETECTION:
-        if (!openPage(PageDetectionWizard, natureTitle()))
-            return;
+    case PageDetectionWizard:
         m_detectionWizard->prepareForCreate();
         break;
-    case APPLICATION_BLEND:
-        if (!openPage(PageMixedWizard, plain))
-            return;
+    case PageMixedWizard:
         m_mixedWizard->prepareForCreate();
         break;
-    case APPLICATION_MULTI_CLASSIFY:
-        if (!openPage(PageCreateWithPackage, natureTitle()))
-            return;
-        m_createWithPackage->setDataSetKind(20);
-        break;
-    case APPLICATION_BLEND_DETECTION:
-        if (!openPage(PageDetectionWizard, plain))
-            return;
-        m_detectionWizard->prepareForCreate();
-        break;
-    case APPLICATION_OCR:
-        if (!openPage(PageOcrWizard, plain))
-            return;
+    case PageOcrWizard:
         m_ocrWizard->prepareForCreate();
         break;
-    case APPLICATION_VIDEO_CLASSIFY:
-        if (!openPage(PageCreateWithPackage, plain))
-            return;
-        m_createWithPackage->setDataSetKind(28);
-        break;
-    case APPLICATION_VIDEO_BEHAVIOR:
-        if (!openPage(PageCreateWithPackage, plain))
-            return;
-        m_createWithPackage->setDataSetKind(29);
-        break;
-    case APPLICATION_IMAGE_CONTRAST:
-        if (!openPage(PageCreateWithPackage, plain))
-            return;
-        m_createWithPackage->setDataSetKind(30);
-        break;
     default:
-        return;
+        break;
     }
     showTitleFrame(true);
 }
@@ -721,28 +722,28 @@ void CPrimaryWidget::slotAddDataTipsBtnClicked(int CurDataSetId)
     if (!pushPageIndex(PageCreateWithPackage))
         return;
     showPage(PageCreateWithPackage);
+    // What the user adds to the set, by application: the package page's
+    // kind and the crumb. Video behaviour is reached from the list's
+    // "上传视频": the user adds videos there, not tags. Any other
+    // application keeps the page's kind.
+    struct Adding
+    {
+        int application;
+        int kind;
+        const char *title;
+    };
+    static const Adding kAddings[] = {
+        {APPLICATION_SINGLE_CLASSIFY, 23, "添加分类标签"}, {APPLICATION_MULTI_CLASSIFY, 20, "添加分类标签"},
+        {APPLICATION_VIDEO_BEHAVIOR, 29, "上传视频"},       {APPLICATION_VIDEO_CLASSIFY, 28, "添加分类标签"},
+        {APPLICATION_IMAGE_CONTRAST, 30, "添加场景集"},
+    };
     QString title = QString::fromUtf8("添加分类标签");
-    switch (CDataCenter::instance()->getApplicationType()) {
-    case APPLICATION_SINGLE_CLASSIFY:
-        m_createWithPackage->setDataSetKind(23);
-        break;
-    case APPLICATION_MULTI_CLASSIFY:
-        m_createWithPackage->setDataSetKind(20);
-        break;
-    case APPLICATION_VIDEO_BEHAVIOR:
-        // Reached from the list's "上传视频": the user adds videos, not tags.
-        m_createWithPackage->setDataSetKind(29);
-        title = QString::fromUtf8("上传视频");
-        break;
-    case APPLICATION_VIDEO_CLASSIFY:
-        m_createWithPackage->setDataSetKind(28);
-        break;
-    case APPLICATION_IMAGE_CONTRAST:
-        m_createWithPackage->setDataSetKind(30);
-        title = QString::fromUtf8("添加场景集");
-        break;
-    default:
-        break;
+    const int application = CDataCenter::instance()->getApplicationType();
+    for (const Adding &adding : kAddings) {
+        if (adding.application != application)
+            continue;
+        m_createWithPackage->setDataSetKind(adding.kind);
+        title = QString::fromUtf8(adding.title);
     }
     m_createWithPackage->showWithAlreadySet(CurDataSetId);
     m_crumb->addCrumb(title);
@@ -859,14 +860,22 @@ void CPrimaryWidget::skipToObjectCheckPicMarkWidget(int DatasetID)
 {
     if (IsExistConfirmPic(DatasetID))
         return;
-    if (!pushPageIndex(PagePictureMark))
+    if (!openPictureMarkPage())
         return;
+    m_pictureMark->showSetInfo(DatasetID, 0);
+    showTitleFrame(true);
+}
+
+// The picture marking page opens with an empty list: the caller fills it.
+bool CPrimaryWidget::openPictureMarkPage()
+{
+    if (!pushPageIndex(PagePictureMark))
+        return false;
     m_crumb->addCrumb(QString::fromUtf8("标注图片"));
     ensurePage(PagePictureMark);
     m_pictureMark->resetList();
     showPage(PagePictureMark);
-    m_pictureMark->showSetInfo(DatasetID, 0);
-    showTitleFrame(true);
+    return true;
 }
 
 void CPrimaryWidget::onSkipParIndexMarkWidget(int lDataSetID, int picIndex, int m_curViewState)
@@ -887,12 +896,8 @@ void CPrimaryWidget::onSkipParIndexMarkWidget(int lDataSetID, int picIndex, int 
     case APPLICATION_DETECTION:
     case APPLICATION_BLEND:
     case APPLICATION_OCR:
-        if (!pushPageIndex(PagePictureMark))
+        if (!openPictureMarkPage())
             return;
-        m_crumb->addCrumb(QString::fromUtf8("标注图片"));
-        ensurePage(PagePictureMark);
-        m_pictureMark->resetList();
-        showPage(PagePictureMark);
         m_pictureMark->showSetInfo(lDataSetID, picIndex, -1, state);
         break;
     default:

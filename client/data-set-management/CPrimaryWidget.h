@@ -193,6 +193,8 @@ private:
     // Records the page, appends the title and switches the stack; false when
     // the page already was the last history entry.
     bool openPage(int page, const QString &title);
+    bool openPictureMarkPage();
+    void clearWizards();
     void resetCreationPages();
     void resetDataSetPages();
     // One piece of the picture page's build, or the route waiting for it.

@@ -1,31 +1,24 @@
 #include "data-set-management/ImageSceneGather.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableDialogs.h"
 #include "data-set-management/TableForm.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
-#include "hub/widgets/AIModelTipsWidget.h"
-#include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/ImageContrastTableOpIndexWidget.h"
 #include "hub/widgets/TableOperatorIndex.h"
 
-#include "CDialogWithBottom.h"
 #include "CIconTextPushButton.h"
-#include "CModalTipDialog.h"
-#include "CNomalMessage.h"
 #include "CTableView.h"
 #include "Tarnet.h"
 
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStandardItemModel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,8 +37,7 @@ ImageSceneGather::ImageSceneGather(QWidget *parent)
 {
     initDataSetResources();
     buildForm();
-    m_sceneSets = PagedList<_BasicTag_>(
-        m_pagingCtrl, [this](int start, int end, const std::vector<_BasicTag_> &rows) { showRows(start, end, rows); });
+    m_sceneSets = PagedList<_BasicTag_>(m_pagingCtrl, this, &ImageSceneGather::showRows);
     initUi();
 }
 
@@ -93,8 +85,8 @@ void ImageSceneGather::initUi()
     // As wide as its picture and bold text need, after the style sheet and
     // picture that decide it.
     m_addSceneBtn->setExpand(true, 140, 320);
-    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, &ImageSceneGather::slotpageNumberChange);
-    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, &ImageSceneGather::slotcurrentpageChange);
+    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, [this] { m_sceneSets.pageSizeChanged(); });
+    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, [this](int cur) { m_sceneSets.pageChanged(cur); });
     connect(this, &ImageSceneGather::signalTableIndexButtonClicked, this,
             &ImageSceneGather::slotTableOperatorIndexClicked);
     connect(this, &ImageSceneGather::signalDeleteViewTags, this, &ImageSceneGather::DeleteViewTagItems);
@@ -105,18 +97,12 @@ void ImageSceneGather::initHeader()
 {
     if (!m_model)
         m_model = new QStandardItemModel;
-    m_tableView->setModel(m_model);
-    m_model->insertColumns(0, ColumnCount);
-    const char *titles[ColumnCount] = {"场景集名称", "前景图图片数", "背景图图片数", "操作"};
-    const int widths[ColumnCount] = {267, 210, 210, 330};
-    for (int c = 0; c < ColumnCount; ++c) {
-        m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(titles[c]), Qt::EditRole);
-        m_tableView->setColumnWidth(c, widths[c]);
-        if (c > 0)
-            m_tableView->header()->setSectionResizeMode(c, QHeaderView::Fixed);
-    }
-    m_tableView->setAlternatingRowColors(false);
-    m_tableView->showGridLine(true);
+    using TableForm::Sizing;
+    TableForm::setColumns(m_model, m_tableView,
+                          {{"场景集名称", 267, Sizing::Unset},
+                           {"前景图图片数", 210, Sizing::Fixed},
+                           {"背景图图片数", 210, Sizing::Fixed},
+                           {"操作", 330, Sizing::Fixed}});
 }
 
 void ImageSceneGather::clearModel()
@@ -160,12 +146,7 @@ void ImageSceneGather::showRows(int start, int end, const std::vector<_BasicTag_
 {
     clearModel();
     initHeader();
-    const int size = static_cast<int>(list.size());
-    if (size < start)
-        return;
-    end = std::min(end, size);
-    for (int i = start; i < end; ++i)
-        fillSceneTable(list[static_cast<size_t>(i)]);
+    fillPage(start, end, list, [this](const _BasicTag_ &scene) { fillSceneTable(scene); });
 }
 
 void ImageSceneGather::fillSceneTable(const _BasicTag_ &scene)
@@ -191,18 +172,6 @@ void ImageSceneGather::fillSceneTable(const _BasicTag_ &scene)
     });
 }
 
-void ImageSceneGather::slotpageNumberChange(int number)
-{
-    Q_UNUSED(number);
-    m_sceneSets.pageSizeChanged();
-}
-
-void ImageSceneGather::slotcurrentpageChange(int cur, int pre)
-{
-    Q_UNUSED(pre);
-    m_sceneSets.pageChanged(cur);
-}
-
 void ImageSceneGather::slotAddSceneBtnClicked()
 {
     emit signalsUploadContrastTagPic(m_record.dataSetID);
@@ -215,27 +184,10 @@ void ImageSceneGather::slotTableOperatorIndexClicked(int operatorIndex, QModelIn
     case TABLE_OPERATOR_EDIT: {
         if (!named)
             return;
-        auto *dialog = new Lumafold::CDialogWithBottom(this);
-        dialog->setObjectName(QStringLiteral("m_CDialogWithBottom"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->SetCloseBtnVisible(true);
-        dialog->SetTitle(QString::fromUtf8("编辑场景集名称"));
-        dialog->SetConfirmBtnVisible(true);
-        dialog->SetCancelBtnVisible(true);
-        dialog->setFixedSize(480, 280);
-        dialog->SetConfirmBtnText(QString::fromUtf8("保存"));
-        dialog->SetCancelBtnText(QString::fromUtf8("取消"));
-        auto *entry = new AddWidget(dialog->GetSetUpUiWidget());
-        entry->setFixedSize(480, 187);
-        entry->setTagName(modelIndex.data(SceneNameRole).toString());
-        entry->setTitle(QString::fromUtf8("场景集名称"));
-        entry->setNameLimit32();
-        dialog->SetContentWnd(entry);
         const QPersistentModelIndex kept(modelIndex);
-        connect(dialog->GetConfirmBtn(), &QPushButton::clicked, this,
-                [this, entry, kept]() { saveSceneSetName(entry, kept); });
-        dialog->exec();
+        TableDialogs::askName(this, QString::fromUtf8("编辑场景集名称"), QString::fromUtf8("场景集名称"),
+                              modelIndex.data(SceneNameRole).toString(),
+                              [this, kept](const QString &newName) { saveSceneSetName(newName, kept); });
         break;
     }
     case TABLE_OPERATOR_VIEW:
@@ -244,20 +196,10 @@ void ImageSceneGather::slotTableOperatorIndexClicked(int operatorIndex, QModelIn
                                             modelIndex.data(SceneNameRole).toString());
         break;
     case TABLE_OPERATOR_DELETE: {
-        auto *confirm = new Lumafold::CModalTipDialog(this);
-        confirm->setObjectName(QStringLiteral("deleteSceneDialog"));
-        confirm->setAttribute(Qt::WA_DeleteOnClose);
-        confirm->setWindowModality(Qt::WindowModal);
-        confirm->setModal(false);
-        confirm->SetConfirmBtnVisible(true);
-        confirm->setDialogModel(5);
-        confirm->setDialogPicture(QLatin1String(kWarningPicture));
-        confirm->setContentTitle(QString::fromUtf8("确定删除？"));
-        confirm->setContentText(QString::fromUtf8("删除后所有的图片信息都会被删除？"));
         const QPersistentModelIndex kept(modelIndex);
-        connect(confirm->GetConfirmBtn(), &QPushButton::clicked, this,
-                [this, kept]() { emit signalDeleteViewTags(kept); });
-        confirm->show();
+        TableDialogs::askConfirm(this, QStringLiteral("deleteSceneDialog"), 5, QLatin1String(kWarningPicture),
+                                 QString::fromUtf8("确定删除？"), QString::fromUtf8("删除后所有的图片信息都会被删除？"),
+                                 [this, kept]() { emit signalDeleteViewTags(kept); });
         break;
     }
     case TABLE_OPERATOR_FORE_PIC_UPLOAD:
@@ -265,23 +207,14 @@ void ImageSceneGather::slotTableOperatorIndexClicked(int operatorIndex, QModelIn
         if (!modelIndex.data(SceneNameRole).isValid())
             return;
         const QString name = modelIndex.data(SceneNameRole).toString();
-        delete m_uploadTips;
-        m_uploadTips = new AIModelTipsWidget(this);
-        m_uploadTips->setWindowModality(Qt::WindowModal);
         const bool foreground = operatorIndex == TABLE_OPERATOR_FORE_PIC_UPLOAD;
-        connect(m_uploadTips->GetConfirmBtn(), &QPushButton::clicked, this, [this, name, foreground]() {
-            if (foreground)
-                slotUploadForegroundPic(name);
-            else
-                slotUploadBackgroundPic(name);
-        });
-        m_uploadTips->SetConfirmBtnText(QString::fromUtf8("开始上传"));
-        m_uploadTips->SetCancelBtnText(QString::fromUtf8("取消"));
-        m_uploadTips->setTitleText(QString::fromUtf8("图片上传提示"));
-        m_uploadTips->setContentText(QString::fromUtf8(kRequirement));
-        m_uploadTips->show();
-        const QRect frame = m_uploadTips->geometry();
-        m_uploadTips->move(frame.center().x() - frame.width() / 2, frame.center().y() - frame.height());
+        TableDialogs::showUploadTips(this, m_uploadTips, QString::fromUtf8("图片上传提示"),
+                                     QString::fromUtf8(kRequirement), [this, name, foreground]() {
+                                         if (foreground)
+                                             slotUploadForegroundPic(name);
+                                         else
+                                             slotUploadBackgroundPic(name);
+                                     });
         break;
     }
     default:
@@ -289,9 +222,8 @@ void ImageSceneGather::slotTableOperatorIndexClicked(int operatorIndex, QModelIn
     }
 }
 
-void ImageSceneGather::saveSceneSetName(AddWidget *entry, const QPersistentModelIndex &index)
+void ImageSceneGather::saveSceneSetName(const QString &newName, const QPersistentModelIndex &index)
 {
-    const QString newName = entry->getTagName();
     const std::string sceneId = index.data(SceneIdRole).toString().toStdString();
     std::string message;
     if (!CDataCenter::instance()->ModifyClassifyTag(m_dataSetId, sceneId, newName.toStdString(), message)) {
@@ -330,16 +262,7 @@ void ImageSceneGather::DeleteViewTagItems(QModelIndex modelIndex)
 
 void ImageSceneGather::showResult(int model, const QString &title, const QString &text)
 {
-    auto *result = new Lumafold::CModalTipDialog(this);
-    result->setObjectName(QStringLiteral("sceneResultDialog"));
-    result->setAttribute(Qt::WA_DeleteOnClose);
-    result->setWindowModality(Qt::WindowModal);
-    result->setModal(false);
-    result->setDialogModel(model);
-    if (!title.isEmpty())
-        result->setContentTitle(title);
-    result->setContentText(text);
-    result->show();
+    TableDialogs::showResult(this, QStringLiteral("sceneResultDialog"), model, title, text);
 }
 
 void ImageSceneGather::slotUploadForegroundPic(QString qstrTagName)
@@ -371,14 +294,6 @@ void ImageSceneGather::uploadPictures(const QString &sceneName, IMAGE_TYPE role)
 
 void ImageSceneGather::showFailToast(const QString &text)
 {
-    auto *toast = new Lumafold::CNomalMessage(this);
-    toast->setObjectName(QStringLiteral("sceneFailToast"));
-    toast->setAttribute(Qt::WA_DeleteOnClose);
-    toast->setFixedSize(320, 48);
-    const QPoint centre = m_tableView->mapToGlobal(m_tableView->rect().center());
-    const QPoint top = m_tableView->mapToGlobal(QPoint(0, 0));
-    toast->move(centre.x() - toast->width() / 2, top.y());
-    toast->setMsgText(QStringLiteral("%1").arg(text));
-    toast->setState(1);
-    toast->show();
+    TableDialogs::showToast(this, m_tableView, QStringLiteral("sceneFailToast"), text, 1,
+                            TableDialogs::ToastPlace::TableTop);
 }

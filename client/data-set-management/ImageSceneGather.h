@@ -13,7 +13,6 @@
 #include <vector>
 
 class AIModelTipsWidget;
-class AddWidget;
 class CAIPagingCtrl;
 class QStandardItemModel;
 
@@ -62,10 +61,6 @@ public slots:
     void slotUploadForegroundPic(QString qstrTagName);
     void slotUploadBackgroundPic(QString qstrTagName);
 
-private slots:
-    void slotpageNumberChange(int number);
-    void slotcurrentpageChange(int cur, int pre);
-
 private:
     void buildForm();
     void initUi();
@@ -73,7 +68,7 @@ private:
     void showRows(int start, int end, const std::vector<_BasicTag_> &list);
     void clearModel();
     void fillSceneTable(const _BasicTag_ &scene);
-    void saveSceneSetName(AddWidget *entry, const QPersistentModelIndex &index);
+    void saveSceneSetName(const QString &newName, const QPersistentModelIndex &index);
     void showFailToast(const QString &text);
     void uploadPictures(const QString &sceneName, IMAGE_TYPE role);
     void showResult(int model, const QString &title, const QString &text);

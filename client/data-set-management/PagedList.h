@@ -32,6 +32,18 @@ private:
     Lumafold::CGoPagingCtrl *m_goBar = nullptr;
 };
 
+// Calls fill(entry) for the entries start to end - 1 of rows, as far as rows goes.
+template <typename Entry, typename Fill>
+void fillPage(int start, int end, const std::vector<Entry> &rows, Fill fill)
+{
+    const int size = static_cast<int>(rows.size());
+    if (start > size)
+        return;
+    end = std::min(end, size);
+    for (int i = start; i < end; ++i)
+        fill(rows[static_cast<size_t>(i)]);
+}
+
 // A list shown a page at a time: the whole list as loaded, the entries a
 // search keeps, and the page arithmetic between them and the bar. Every new
 // list, search and end of a search starts again on page 0 of the bar, so
@@ -49,6 +61,14 @@ public:
     PagedList() = default;
     template <typename Bar>
     PagedList(Bar *bar, ShowRows showRows) : m_bar(bar), m_showRows(std::move(showRows))
+    {
+    }
+    // Pages drawn by a member function of the page that owns the list.
+    template <typename Bar, typename Owner>
+    PagedList(Bar *bar, Owner *owner, void (Owner::*show)(int, int, const std::vector<Entry> &))
+        : PagedList(bar, [owner, show](int start, int end, const std::vector<Entry> &rows) {
+              (owner->*show)(start, end, rows);
+          })
     {
     }
 

@@ -1,9 +1,15 @@
 #include "data-set-management/TableForm.h"
 
+#include "CItemDataRole.h"
+#include "CTableView.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPixmap>
 #include <QSpacerItem>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace TableForm {
@@ -41,6 +47,33 @@ void addTableAndPaging(QVBoxLayout *column, QHBoxLayout *toolRow, QWidget *table
         paging->setFrameShadow(QFrame::Raised);
     }
     column->addWidget(paging);
+}
+
+QStandardItem *iconNameItem(const QString &name, const char *icon)
+{
+    auto *item = new QStandardItem;
+    item->setData(name, Lumafold::StatusTextRole);
+    item->setData(QPixmap(QLatin1String(icon)), Lumafold::IconPixmapRole);
+    item->setData(false, Lumafold::IconShownRole);
+    return item;
+}
+
+void setColumns(QStandardItemModel *model, Lumafold::CTableView *table, std::initializer_list<Column> columns)
+{
+    table->setModel(model);
+    model->insertColumns(0, static_cast<int>(columns.size()));
+    int c = 0;
+    for (const Column &column : columns) {
+        model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(column.title), Qt::EditRole);
+        if (column.width >= 0)
+            table->setColumnWidth(c, column.width);
+        if (column.sizing != Sizing::Unset)
+            table->header()->setSectionResizeMode(
+                c, column.sizing == Sizing::Fixed ? QHeaderView::Fixed : QHeaderView::Stretch);
+        ++c;
+    }
+    table->setAlternatingRowColors(false);
+    table->showGridLine(true);
 }
 
 } // namespace TableForm

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <initializer_list>
+
 class QFrame;
 class QHBoxLayout;
+class QStandardItem;
+class QString;
+class QStandardItemModel;
 class QVBoxLayout;
 class QWidget;
+
+namespace Lumafold {
+class CTableView;
+}
 
 // The form the data set area's table pages share (the data set list, the
 // tag lists, the scene sets, the failed uploads): one column filling the
@@ -23,5 +32,23 @@ QHBoxLayout *toolRow();
 // raised styled panel.
 void addTableAndPaging(QVBoxLayout *column, QHBoxLayout *toolRow, QWidget *table, QFrame *paging, int gapWidth,
                        bool framed);
+
+// How a column's width follows the table: as the header leaves it, fixed, or
+// taking what the other columns leave.
+enum class Sizing { Unset, Fixed, Stretch };
+
+struct Column
+{
+    const char *title; // UTF-8
+    int width;         // unset when negative
+    Sizing sizing;
+};
+
+// A name cell drawn with the icon before it (the icon's resource path).
+QStandardItem *iconNameItem(const QString &name, const char *icon);
+
+// Puts the model into the table with these columns and draws its rows plain
+// (one colour, with grid lines).
+void setColumns(QStandardItemModel *model, Lumafold::CTableView *table, std::initializer_list<Column> columns);
 
 } // namespace TableForm

@@ -1,6 +1,7 @@
 #include "data-set-management/showUpLoadFailedPicture.h"
 
 #include "hub/ClientConstants.h"
+#include "data-set-management/TableDialogs.h"
 #include "data-set-management/TableForm.h"
 
 #include "hub/CDataCenter.h"
@@ -8,7 +9,6 @@
 
 #include "CIconTextPushButton.h"
 #include "CModalTipDialog.h"
-#include "CNomalMessage.h"
 #include "CSearchLine.h"
 #include "CTableView.h"
 #include "Tarnet.h"
@@ -69,9 +69,7 @@ showUpLoadFailedPicture::showUpLoadFailedPicture(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
-    m_list = PagedList<const _UploadPicInfo_ *>(
-        m_pagingCtrl,
-        [this](int start, int end, const std::vector<const _UploadPicInfo_ *> &rows) { showRows(start, end, rows); });
+    m_list = PagedList<const _UploadPicInfo_ *>(m_pagingCtrl, this, &showUpLoadFailedPicture::showRows);
     initSearch();
 }
 
@@ -108,8 +106,8 @@ void showUpLoadFailedPicture::initSearch()
     m_searchLine->setDropMode(5);
     m_searchLine->setMaxItemCount(5);
     connect(m_reloadBtn, &QPushButton::clicked, this, &showUpLoadFailedPicture::confirmReUpload);
-    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, &showUpLoadFailedPicture::slotpageNumberChange);
-    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, &showUpLoadFailedPicture::slotcurrentpageChange);
+    connect(m_pagingCtrl, &CAIPagingCtrl::pageNumberChange, this, [this] { m_list.pageSizeChanged(); });
+    connect(m_pagingCtrl, &CAIPagingCtrl::currentChange, this, [this](int cur) { m_list.pageChanged(cur); });
     connect(m_searchLine, SIGNAL(signalSearchText(const QString &)), this, SLOT(onSearch(const QString &)));
     connect(m_searchLine, SIGNAL(signalSearch(int)), this, SLOT(onSearch(int)));
     connect(m_searchLine, SIGNAL(signalClearClicked()), this, SLOT(ClearSearch()));
@@ -121,17 +119,11 @@ void showUpLoadFailedPicture::initHeader()
 {
     if (!m_model)
         m_model = new QStandardItemModel(this);
-    m_tableView->setModel(m_model);
-    m_model->insertColumns(0, 2);
-    m_model->setHeaderData(0, Qt::Horizontal, isVideoKind() ? QString::fromUtf8("视频名称") : QString::fromUtf8("图片名称"),
-                           Qt::EditRole);
-    m_model->setHeaderData(1, Qt::Horizontal, QString::fromUtf8("失败原因"), Qt::EditRole);
-    m_tableView->setColumnWidth(0, 440);
-    m_tableView->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    using TableForm::Sizing;
+    TableForm::setColumns(m_model, m_tableView,
+                          {{isVideoKind() ? "视频名称" : "图片名称", 440, Sizing::Fixed}, {"失败原因", -1, Sizing::Unset}});
     // The reasons take the rest of the width, so that the long ones show whole.
     m_tableView->header()->setStretchLastSection(true);
-    m_tableView->showGridLine(true);
-    m_tableView->setAlternatingRowColors(false);
 }
 
 QString showUpLoadFailedPicture::failReasonText(int reason)
@@ -151,12 +143,7 @@ void showUpLoadFailedPicture::showRows(int start, int end, const std::vector<con
 {
     m_model->clear();
     initHeader();
-    const int size = static_cast<int>(list.size());
-    if (size < start)
-        return;
-    end = std::min(end, size);
-    for (int i = start; i < end; ++i)
-        appendRow(*list[static_cast<size_t>(i)]);
+    fillPage(start, end, list, [this](const _UploadPicInfo_ *entry) { appendRow(*entry); });
 }
 
 bool showUpLoadFailedPicture::showParticularPicInfo(int setID)
@@ -233,18 +220,6 @@ bool showUpLoadFailedPicture::filterByReason(const std::vector<const _UploadPicI
     return true;
 }
 
-void showUpLoadFailedPicture::slotpageNumberChange(int number)
-{
-    Q_UNUSED(number);
-    m_list.pageSizeChanged();
-}
-
-void showUpLoadFailedPicture::slotcurrentpageChange(int cur, int pre)
-{
-    Q_UNUSED(pre);
-    m_list.pageChanged(cur);
-}
-
 void showUpLoadFailedPicture::onSearch(const QString &searchstring)
 {
     if (m_list.entries().empty() || searchstring.isEmpty())
@@ -317,14 +292,8 @@ void showUpLoadFailedPicture::clearFailedList()
     m_records.clear();
 }
 
+// Over the middle of the table, where the failures are read.
 void showUpLoadFailedPicture::showFailToast(const QString &text)
 {
-    auto *toast = new Lumafold::CNomalMessage(this);
-    toast->setAttribute(Qt::WA_DeleteOnClose);
-    toast->setFixedSize(320, 48);
-    const QPoint centre = m_tableView->mapToGlobal(m_tableView->rect().center());
-    toast->move(centre.x() - toast->width() / 2, centre.y());
-    toast->setMsgText(QStringLiteral("%1").arg(text));
-    toast->setState(1);
-    toast->show();
+    TableDialogs::showToast(this, m_tableView, QString(), text, 1, TableDialogs::ToastPlace::TableMiddle);
 }

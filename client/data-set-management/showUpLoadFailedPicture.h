@@ -55,8 +55,6 @@ signals:
     void signalsingleSetViewed(int setID, QString setTipsID, QString setName, QString TagName);
 
 private slots:
-    void slotpageNumberChange(int number);
-    void slotcurrentpageChange(int cur, int pre);
     void onSearch(const QString &searchstring);
     void onSearch(int Index);
     void ClearSearch();

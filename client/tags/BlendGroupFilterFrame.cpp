@@ -64,16 +64,79 @@ void setRoles(QStandardItem *item, const _BasicTag_ &tag, int idRole, int nameRo
     item->setData(QString::fromStdString(tag.tagName), nameRole);
 }
 
-// The last row below parent whose chip is checked; an invalid index when none is.
-template <typename Checked>
-QModelIndex lastChecked(const QAbstractItemModel *model, const QModelIndex &parent, Checked checked)
+// Calls visit(row, chip) for each row below parent whose chip is made; rows
+// whose chip is not made yet (second-level labels before their first-level
+// tag is chosen) are passed over.
+template <typename Chip, typename Visit>
+void eachChip(const QAbstractItemModel *model, const QModelIndex &parent, int frameRole, int idRole, Visit visit)
 {
-    QModelIndex found;
     for (int r = 0; r < model->rowCount(parent); ++r) {
         const QModelIndex row = model->index(r, 0, parent);
-        if (checked(row))
-            found = row;
+        if (Chip *chip = chipAt<Chip>(row, frameRole, idRole))
+            visit(row, chip);
     }
+}
+
+template <typename Visit>
+void eachBlend(const QAbstractItemModel *model, Visit visit)
+{
+    eachChip<AIMultiLabelWidget>(model, QModelIndex(), BlendTipsFrameRole, BlendTipsIdRole, visit);
+}
+
+// The detection tags the user has chosen (at most one is checked at a time).
+template <typename Visit>
+void eachCheckedBlend(const QAbstractItemModel *model, Visit visit)
+{
+    eachBlend(model, [&visit](const QModelIndex &row, AIMultiLabelWidget *chip) {
+        if (chip->isChecked())
+            visit(row, chip);
+    });
+}
+
+template <typename Visit>
+void eachClassify(const QAbstractItemModel *model, const QModelIndex &blend, Visit visit)
+{
+    eachChip<AIMultiLabelWidget>(model, blend, ClassifyTipsFrameRole, ClassifyTipsIdRole, visit);
+}
+
+template <typename Visit>
+void eachBasic(const QAbstractItemModel *model, const QModelIndex &classify, Visit visit)
+{
+    eachChip<MultipleTagsLabel>(model, classify, BasicTipsFrameRole, BasicTipsIdRole, visit);
+}
+
+// Fills a column with the made chips of the rows below parent. Each is keyed
+// by its first-level tag: a second-level row holds its parent's id too.
+template <typename Chip>
+void showChipsOf(AIMultipleShowFrame *column, const QAbstractItemModel *model, const QModelIndex &parent,
+                 int frameRole, int idRole)
+{
+    column->clearShowWidgets();
+    eachChip<Chip>(model, parent, frameRole, idRole, [column](const QModelIndex &row, Chip *chip) {
+        chip->show();
+        column->addShowWidget(chip, textOf(row, ClassifyTipsIdRole));
+    });
+}
+
+bool isChipChecked(const AIMultiLabelWidget *chip)
+{
+    return chip->isChecked();
+}
+
+bool isChipChecked(const MultipleTagsLabel *label)
+{
+    return label->isRadioChecked();
+}
+
+// The last row below parent whose chip is checked; an invalid index when none is.
+template <typename Chip>
+QModelIndex lastChecked(const QAbstractItemModel *model, const QModelIndex &parent, int frameRole, int idRole)
+{
+    QModelIndex found;
+    eachChip<Chip>(model, parent, frameRole, idRole, [&found](const QModelIndex &row, Chip *chip) {
+        if (isChipChecked(chip))
+            found = row;
+    });
     return found;
 }
 
@@ -318,78 +381,55 @@ void BlendGroupFilterFrame::resetAllSelectState()
 {
     if (!m_privateModel)
         return;
-    QStandardItemModel *model = m_privateModel;
-    for (int b = 0; b < model->rowCount(); ++b) {
-        const QModelIndex blend = model->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (!blendWidget || textOf(blend, BlendTipsIdRole) != m_curBlendTagID)
-            continue;
-        for (int c = 0; c < model->rowCount(blend); ++c) {
-            const QModelIndex classify = model->index(c, 0, blend);
-            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
-            if (!classifyWidget)
-                continue;
+    const QStandardItemModel *model = m_privateModel;
+    eachBlend(model, [&](const QModelIndex &blend, AIMultiLabelWidget *blendWidget) {
+        if (textOf(blend, BlendTipsIdRole) != m_curBlendTagID)
+            return;
+        eachClassify(model, blend, [&](const QModelIndex &classify, AIMultiLabelWidget *classifyWidget) {
             if (textOf(classify, ClassifyTipsIdRole) == m_curClassifyTagID) {
-                for (int s = 0; s < model->rowCount(classify); ++s) {
-                    if (MultipleTagsLabel *label = basicLabel(model->index(s, 0, classify))) {
-                        label->hide();
-                        label->resetState();
-                    }
-                }
+                eachBasic(model, classify, [](const QModelIndex &, MultipleTagsLabel *label) {
+                    label->hide();
+                    label->resetState();
+                });
             }
             classifyWidget->resetChecked();
             classifyWidget->hide();
-        }
+        });
         blendWidget->resetChecked();
-    }
+    });
 }
 
 void BlendGroupFilterFrame::resetAllMarkState()
 {
     if (!m_privateModel)
         return;
-    QStandardItemModel *model = m_privateModel;
-    for (int b = 0; b < model->rowCount(); ++b) {
-        const QModelIndex blend = model->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (!blendWidget)
-            continue;
-        for (int c = 0; c < model->rowCount(blend); ++c) {
-            const QModelIndex classify = model->index(c, 0, blend);
-            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
-            if (!classifyWidget)
-                continue;
-            for (int s = 0; s < model->rowCount(classify); ++s) {
-                const QModelIndex basic = model->index(s, 0, classify);
-                if (MultipleTagsLabel *label = basicLabel(basic)) {
-                    label->setRadioChecked(false);
-                    removePathLabel(basic);
-                }
-            }
+    const QStandardItemModel *model = m_privateModel;
+    eachBlend(model, [&](const QModelIndex &blend, AIMultiLabelWidget *blendWidget) {
+        eachClassify(model, blend, [&](const QModelIndex &classify, AIMultiLabelWidget *classifyWidget) {
+            eachBasic(model, classify, [this](const QModelIndex &basic, MultipleTagsLabel *label) {
+                label->setRadioChecked(false);
+                removePathLabel(basic);
+            });
             classifyWidget->setChecked(false);
-        }
+        });
         blendWidget->setChecked(false);
-    }
+    });
 }
 
 void BlendGroupFilterFrame::setSelectBlendTags(AIMultiLabelWidget *targetFrame)
 {
     if (!targetFrame || !m_privateModel)
         return;
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (!blendWidget)
-            continue;
-        if (blendWidget == targetFrame) {
-            UpdateClassiFyTagsLayout(blend);
-            resetMiddleGridLayout(blend);
-            m_curBlendTagID = textOf(blend, BlendTipsIdRole);
-            blendWidget->setChecked(true);
-        } else {
+    eachBlend(m_privateModel, [&](const QModelIndex &blend, AIMultiLabelWidget *blendWidget) {
+        if (blendWidget != targetFrame) {
             blendWidget->setChecked(false);
+            return;
         }
-    }
+        UpdateClassiFyTagsLayout(blend);
+        resetMiddleGridLayout(blend);
+        m_curBlendTagID = textOf(blend, BlendTipsIdRole);
+        blendWidget->setChecked(true);
+    });
 }
 
 void BlendGroupFilterFrame::setBlendTagClicked(AIMultiLabelWidget *targetFrame)
@@ -398,15 +438,11 @@ void BlendGroupFilterFrame::setBlendTagClicked(AIMultiLabelWidget *targetFrame)
     auto *chip = qobject_cast<AIMultiLabelWidget *>(sender());
     if (!chip || !m_privateModel)
         return;
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (!blendWidget)
-            continue;
+    eachBlend(m_privateModel, [&](const QModelIndex &blend, AIMultiLabelWidget *blendWidget) {
         if (blendWidget != chip) {
             blendWidget->setChecked(false);
             removeBlendLabel(blend);
-            continue;
+            return;
         }
         const QModelIndex classify = selectedClassifyIndex(blend);
         if (classify.isValid()) {
@@ -421,7 +457,7 @@ void BlendGroupFilterFrame::setBlendTagClicked(AIMultiLabelWidget *targetFrame)
             }
         }
         addBlendLabel(blend);
-    }
+    });
 }
 
 void BlendGroupFilterFrame::UpdateClassiFyTagsLayout(QModelIndex parIndex)
@@ -439,14 +475,8 @@ void BlendGroupFilterFrame::resetMiddleGridLayout(QModelIndex parIndex)
 {
     if (!parIndex.isValid())
         return;
-    m_middle.chips->clearShowWidgets();
-    for (int c = 0; c < m_privateModel->rowCount(parIndex); ++c) {
-        const QModelIndex classify = m_privateModel->index(c, 0, parIndex);
-        if (AIMultiLabelWidget *chip = classifyChip(classify)) {
-            chip->show();
-            m_middle.chips->addShowWidget(chip, textOf(classify, ClassifyTipsIdRole));
-        }
-    }
+    showChipsOf<AIMultiLabelWidget>(m_middle.chips, m_privateModel, parIndex, ClassifyTipsFrameRole,
+                                    ClassifyTipsIdRole);
 }
 
 // ---- First-level tags ----------------------------------------------------------------
@@ -464,40 +494,30 @@ void BlendGroupFilterFrame::setSelectClassiFyTags(AIMultiLabelWidget *targetFram
 {
     if (!targetFrame || !m_privateModel)
         return;
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (!blendWidget || !blendWidget->isChecked())
-            continue;
-        for (int c = 0; c < m_privateModel->rowCount(blend); ++c) {
-            const QModelIndex classify = m_privateModel->index(c, 0, blend);
-            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
-            if (!classifyWidget)
-                continue;
-            if (classifyWidget == targetFrame) {
-                resetRightSelectState(blend);
-                UpdateBasicTagsLayout(classify);
-                m_curClassifyTagID = textOf(classify, ClassifyTipsIdRole);
-            } else {
+    const QStandardItemModel *model = m_privateModel;
+    eachCheckedBlend(model, [&](const QModelIndex &blend, AIMultiLabelWidget *) {
+        eachClassify(model, blend, [&](const QModelIndex &classify, AIMultiLabelWidget *classifyWidget) {
+            if (classifyWidget != targetFrame) {
                 classifyWidget->resetChecked();
+                return;
             }
-        }
-    }
+            resetRightSelectState(blend);
+            UpdateBasicTagsLayout(classify);
+            m_curClassifyTagID = textOf(classify, ClassifyTipsIdRole);
+        });
+    });
 }
 
 void BlendGroupFilterFrame::resetRightSelectState(QModelIndex parIndex)
 {
     if (!blendChip(parIndex) || textOf(parIndex, BlendTipsIdRole) != m_curBlendTagID)
         return;
-    for (int c = 0; c < m_privateModel->rowCount(parIndex); ++c) {
-        const QModelIndex classify = m_privateModel->index(c, 0, parIndex);
-        if (!classifyChip(classify) || textOf(classify, ClassifyTipsIdRole) != m_curClassifyTagID)
-            continue;
-        for (int s = 0; s < m_privateModel->rowCount(classify); ++s) {
-            if (MultipleTagsLabel *label = basicLabel(m_privateModel->index(s, 0, classify)))
-                label->hide();
-        }
-    }
+    const QStandardItemModel *model = m_privateModel;
+    eachClassify(model, parIndex, [&](const QModelIndex &classify, AIMultiLabelWidget *) {
+        if (textOf(classify, ClassifyTipsIdRole) != m_curClassifyTagID)
+            return;
+        eachBasic(model, classify, [](const QModelIndex &, MultipleTagsLabel *label) { label->hide(); });
+    });
 }
 
 void BlendGroupFilterFrame::UpdateBasicTagsLayout(QModelIndex parindex)
@@ -520,14 +540,7 @@ void BlendGroupFilterFrame::resetRightGridLayout(QModelIndex parIndex)
     if (!parIndex.isValid())
         return;
     createBasicLabels(parIndex);
-    m_right.chips->clearShowWidgets();
-    for (int s = 0; s < m_privateModel->rowCount(parIndex); ++s) {
-        const QModelIndex basic = m_privateModel->index(s, 0, parIndex);
-        if (MultipleTagsLabel *label = basicLabel(basic)) {
-            label->show();
-            m_right.chips->addShowWidget(label, textOf(basic, ClassifyTipsIdRole));
-        }
-    }
+    showChipsOf<MultipleTagsLabel>(m_right.chips, m_privateModel, parIndex, BasicTipsFrameRole, BasicTipsIdRole);
 }
 
 // ---- Second-level tags ---------------------------------------------------------------
@@ -537,31 +550,22 @@ void BlendGroupFilterFrame::onBasicTagSelected()
     auto *sent = qobject_cast<MultipleTagsLabel *>(sender());
     if (!sent || !m_privateModel)
         return;
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (!blendWidget || !blendWidget->isChecked())
-            continue;
-        for (int c = 0; c < m_privateModel->rowCount(blend); ++c) {
-            const QModelIndex classify = m_privateModel->index(c, 0, blend);
-            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
-            if (!classifyWidget || !classifyWidget->isChecked())
-                continue;
-            for (int s = 0; s < m_privateModel->rowCount(classify); ++s) {
-                const QModelIndex basic = m_privateModel->index(s, 0, classify);
-                MultipleTagsLabel *label = basicLabel(basic);
-                if (!label)
-                    continue;
+    const QStandardItemModel *model = m_privateModel;
+    eachCheckedBlend(model, [&](const QModelIndex &blend, AIMultiLabelWidget *) {
+        eachClassify(model, blend, [&](const QModelIndex &classify, AIMultiLabelWidget *classifyWidget) {
+            if (!classifyWidget->isChecked())
+                return;
+            eachBasic(model, classify, [&](const QModelIndex &basic, MultipleTagsLabel *label) {
                 if (label == sent) {
                     m_curBasicTagID = textOf(basic, BasicTipsIdRole);
-                } else {
-                    label->resetState();
-                    label->setRadioChecked(false);
-                    removePathLabel(basic);
+                    return;
                 }
-            }
-        }
-    }
+                label->resetState();
+                label->setRadioChecked(false);
+                removePathLabel(basic);
+            });
+        });
+    });
 }
 
 void BlendGroupFilterFrame::onBasicTagClicked()
@@ -581,11 +585,10 @@ void BlendGroupFilterFrame::onBasicTagClicked(QModelIndex BlendIndex, QModelInde
                                               MultipleTagsLabel *targetFrame)
 {
     QModelIndex row;
-    for (int s = 0; s < m_privateModel->rowCount(ClassifyIndex); ++s) {
-        const QModelIndex basic = m_privateModel->index(s, 0, ClassifyIndex);
-        if (basicLabel(basic) == targetFrame && targetFrame)
+    eachBasic(m_privateModel, ClassifyIndex, [&](const QModelIndex &basic, MultipleTagsLabel *label) {
+        if (label == targetFrame)
             row = basic;
-    }
+    });
     if (!row.isValid())
         return;
     MultipleTagsLabel *label = basicLabel(row);
@@ -618,12 +621,7 @@ void BlendGroupFilterFrame::addBlendLabel(const QModelIndex &row)
 
 void BlendGroupFilterFrame::removeBlendLabel(const QModelIndex &row)
 {
-    if (!row.isValid() || !m_closeTagFrame)
-        return;
-    const QVariant name = row.data(BlendTipsNameRole);
-    if (!name.isValid() || name.isNull())
-        return;
-    m_closeTagFrame->removeLabel(row.data(BlendTipsIdRole));
+    removeRowLabel(row, BlendTipsNameRole, BlendTipsIdRole);
 }
 
 void BlendGroupFilterFrame::addPathLabel(const QModelIndex &row)
@@ -647,12 +645,17 @@ void BlendGroupFilterFrame::addPathLabel(const QModelIndex &row)
 
 void BlendGroupFilterFrame::removePathLabel(const QModelIndex &row)
 {
+    removeRowLabel(row, BasicTipsNameRole, BasicTipsIdRole);
+}
+
+void BlendGroupFilterFrame::removeRowLabel(const QModelIndex &row, int nameRole, int idRole)
+{
     if (!row.isValid() || !m_closeTagFrame)
         return;
-    const QVariant name = row.data(BasicTipsNameRole);
+    const QVariant name = row.data(nameRole);
     if (!name.isValid() || name.isNull())
         return;
-    m_closeTagFrame->removeLabel(row.data(BasicTipsIdRole));
+    m_closeTagFrame->removeLabel(row.data(idRole));
 }
 
 void BlendGroupFilterFrame::onPathLabelClosed(QVariant value)
@@ -660,24 +663,21 @@ void BlendGroupFilterFrame::onPathLabelClosed(QVariant value)
     if (!value.isValid() || !value.canConvert<QString>() || !m_privateModel)
         return;
     const QString id = value.toString();
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        for (int c = 0; c < m_privateModel->rowCount(blend); ++c) {
-            const QModelIndex classify = m_privateModel->index(c, 0, blend);
-            for (int s = 0; s < m_privateModel->rowCount(classify); ++s) {
-                const QModelIndex basic = m_privateModel->index(s, 0, classify);
-                AIMultiLabelWidget *blendWidget = blendChip(blend);
-                AIMultiLabelWidget *classifyWidget = classifyChip(classify);
-                MultipleTagsLabel *label = basicLabel(basic);
-                if (textOf(basic, BasicTipsIdRole) != id || !blendWidget || !classifyWidget || !label)
-                    continue;
+    const QStandardItemModel *model = m_privateModel;
+    eachBlend(model, [&](const QModelIndex &blend, AIMultiLabelWidget *blendWidget) {
+        eachClassify(model, blend, [&](const QModelIndex &classify, AIMultiLabelWidget *classifyWidget) {
+            // Only the first label of that id below a first-level tag.
+            bool found = false;
+            eachBasic(model, classify, [&](const QModelIndex &basic, MultipleTagsLabel *label) {
+                if (found || textOf(basic, BasicTipsIdRole) != id)
+                    return;
+                found = true;
                 blendWidget->setChecked(false);
                 classifyWidget->setChecked(false);
                 label->resetState();
-                break;
-            }
-        }
-    }
+            });
+        });
+    });
 }
 
 void BlendGroupFilterFrame::onBlendLabelClosed(QVariant value)
@@ -685,12 +685,10 @@ void BlendGroupFilterFrame::onBlendLabelClosed(QVariant value)
     if (!value.isValid() || !value.canConvert<QString>() || !m_privateModel)
         return;
     const QString id = value.toString();
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (blendWidget && textOf(blend, BlendTipsIdRole) == id)
+    eachBlend(m_privateModel, [&id](const QModelIndex &blend, AIMultiLabelWidget *blendWidget) {
+        if (textOf(blend, BlendTipsIdRole) == id)
             blendWidget->resetChecked();
-    }
+    });
 }
 
 // ---- Search and empty-state hints -----------------------------------------------------------
@@ -701,12 +699,10 @@ void BlendGroupFilterFrame::search(const QModelIndex &parent, int frameRole, int
 {
     const int rows = m_privateModel->rowCount(parent);
     if (text.isEmpty()) {
-        for (int r = 0; r < rows; ++r) {
-            if (Chip *chip = chipAt<Chip>(m_privateModel->index(r, 0, parent), frameRole, idRole)) {
-                chip->clearSearchHighlight();
-                chip->show();
-            }
-        }
+        eachChip<Chip>(m_privateModel, parent, frameRole, idRole, [](const QModelIndex &, Chip *chip) {
+            chip->clearSearchHighlight();
+            chip->show();
+        });
         if (rows == 0) {
             (this->*showEmpty)();
             return;
@@ -714,18 +710,15 @@ void BlendGroupFilterFrame::search(const QModelIndex &parent, int frameRole, int
     } else {
         const QRegExp pattern(text, Qt::CaseSensitive, QRegExp::RegExp);
         int matches = 0;
-        for (int r = 0; r < rows; ++r) {
-            Chip *chip = chipAt<Chip>(m_privateModel->index(r, 0, parent), frameRole, idRole);
-            if (!chip)
-                continue;
-            if (pattern.indexIn(chip->text()) >= 0) {
-                chip->show();
-                ++matches;
-                chip->setSearchHighlight(text, kSearchHighlightColour);
-            } else {
+        eachChip<Chip>(m_privateModel, parent, frameRole, idRole, [&](const QModelIndex &, Chip *chip) {
+            if (pattern.indexIn(chip->text()) < 0) {
                 chip->hide();
+                return;
             }
-        }
+            chip->show();
+            ++matches;
+            chip->setSearchHighlight(text, kSearchHighlightColour);
+        });
         if (matches == 0) {
             (this->*showEmpty)();
             return;
@@ -816,12 +809,9 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
     m_blendDefaultWidget->hide();
     m_middle.searchLine->setVisible(selectedBlendIndex().isValid());
     const QString limitText = tr("标签数不能大于%1");
-    for (int b = 0; b < m_privateModel->rowCount(); ++b) {
-        const QModelIndex blend = m_privateModel->index(b, 0);
-        AIMultiLabelWidget *blendWidget = blendChip(blend);
-        if (!blendWidget || !blendWidget->isChecked())
-            continue;
-        const int classifyCount = m_privateModel->rowCount(blend);
+    const QStandardItemModel *model = m_privateModel;
+    eachCheckedBlend(model, [&](const QModelIndex &blend, AIMultiLabelWidget *) {
+        const int classifyCount = model->rowCount(blend);
         if (classifyCount > 0) {
             TagLimitLine::apply(m_middle.searchLine, classifyCount >= kClassifyLimit, kClassifyLimit,
                           tr("搜索一级标签名称"), limitText);
@@ -839,12 +829,10 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
             showClassifyDefaultpic();
             showBasicDefaultpic();
         }
-        for (int c = 0; c < classifyCount; ++c) {
-            const QModelIndex classify = m_privateModel->index(c, 0, blend);
-            AIMultiLabelWidget *classifyWidget = classifyChip(classify);
-            if (!classifyWidget || !classifyWidget->isChecked())
-                continue;
-            const int basicCount = m_privateModel->rowCount(classify);
+        eachClassify(model, blend, [&](const QModelIndex &classify, AIMultiLabelWidget *classifyWidget) {
+            if (!classifyWidget->isChecked())
+                return;
+            const int basicCount = model->rowCount(classify);
             TagLimitLine::apply(m_right.searchLine, basicCount >= kBasicLimit, kBasicLimit, tr("搜索二级标签名称"),
                           limitText);
             if (basicCount > 0) {
@@ -853,36 +841,27 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
             } else {
                 showBasicDefaultpic();
             }
-        }
-    }
+        });
+    });
 }
 
 QModelIndex BlendGroupFilterFrame::selectedBlendIndex()
 {
     if (!m_privateModel)
         return QModelIndex();
-    return lastChecked(m_privateModel, QModelIndex(), [](const QModelIndex &row) {
-        AIMultiLabelWidget *chip = blendChip(row);
-        return chip && chip->isChecked();
-    });
+    return lastChecked<AIMultiLabelWidget>(m_privateModel, QModelIndex(), BlendTipsFrameRole, BlendTipsIdRole);
 }
 
 QModelIndex BlendGroupFilterFrame::selectedClassifyIndex(QModelIndex BlendIndex)
 {
     if (!BlendIndex.isValid())
         return QModelIndex();
-    return lastChecked(m_privateModel, BlendIndex, [](const QModelIndex &row) {
-        AIMultiLabelWidget *chip = classifyChip(row);
-        return chip && chip->isChecked();
-    });
+    return lastChecked<AIMultiLabelWidget>(m_privateModel, BlendIndex, ClassifyTipsFrameRole, ClassifyTipsIdRole);
 }
 
 QModelIndex BlendGroupFilterFrame::selectedBasicIndex(QModelIndex classifyIndex)
 {
     if (!classifyIndex.isValid())
         return QModelIndex();
-    return lastChecked(m_privateModel, classifyIndex, [](const QModelIndex &row) {
-        MultipleTagsLabel *label = basicLabel(row);
-        return label && label->isRadioChecked();
-    });
+    return lastChecked<MultipleTagsLabel>(m_privateModel, classifyIndex, BasicTipsFrameRole, BasicTipsIdRole);
 }

@@ -89,6 +89,7 @@ private:
     void removeBlendLabel(const QModelIndex &row);
     void addPathLabel(const QModelIndex &row);
     void removePathLabel(const QModelIndex &row);
+    void removeRowLabel(const QModelIndex &row, int nameRole, int idRole);
     void onBlendLabelClosed(QVariant value);
     void onPathLabelClosed(QVariant value);
     void showDefault(TagPopDefaultWidget *hint, Lumafold::CSearchLine *line, int width);

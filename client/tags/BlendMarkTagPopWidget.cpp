@@ -237,32 +237,27 @@ void takeAllItems(QLayout *layout)
 
 void BlendMarkTagPopWidget::layoutClassifyTags(const QModelIndex &blendIndex)
 {
-    if (!blendIndex.isValid())
-        return;
-    takeAllItems(m_chipLayout[Classify]);
-    QStandardItem *top = m_privateModel->itemFromIndex(blendIndex);
-    createChildChips(top, Classify);
-    for (int m = 0; m < top->rowCount(); ++m) {
-        if (ChildTagFrame *chip = chipAt(top->child(m), Classify)) {
-            chip->show();
-            m_chipLayout[Classify]->addWidget(chip, 132);
-        }
-    }
+    // The chips are of a fixed size, so the stretch the first-level list has
+    // always given them does not move them; it is kept as it was.
+    layoutChildTags(blendIndex, Classify, 132);
 }
 
 void BlendMarkTagPopWidget::layoutBasicTags(const QModelIndex &classifyIndex)
 {
-    if (!classifyIndex.isValid())
+    layoutChildTags(classifyIndex, Basic, 0);
+}
+
+void BlendMarkTagPopWidget::layoutChildTags(const QModelIndex &parentIndex, Level level, int stretch)
+{
+    if (!parentIndex.isValid())
         return;
-    takeAllItems(m_chipLayout[Basic]);
-    QStandardItem *middle = m_privateModel->itemFromIndex(classifyIndex);
-    createChildChips(middle, Basic);
-    for (int b = 0; b < middle->rowCount(); ++b) {
-        if (ChildTagFrame *chip = chipAt(middle->child(b), Basic)) {
-            chip->show();
-            m_chipLayout[Basic]->addWidget(chip);
-        }
-    }
+    takeAllItems(m_chipLayout[level]);
+    QStandardItem *parent = m_privateModel->itemFromIndex(parentIndex);
+    createChildChips(parent, level);
+    eachChip(parent, level, [this, level, stretch](QStandardItem *, ChildTagFrame *chip) {
+        chip->show();
+        m_chipLayout[level]->addWidget(chip, stretch);
+    });
 }
 
 void BlendMarkTagPopWidget::hideBasicTagFrames(const QModelIndex &blendIndex)
@@ -272,11 +267,8 @@ void BlendMarkTagPopWidget::hideBasicTagFrames(const QModelIndex &blendIndex)
         return;
     for (int m = 0; m < top->rowCount(); ++m) {
         QStandardItem *middle = top->child(m);
-        if (idAt(middle, Classify) != m_curClassifyTagID)
-            continue;
-        for (int b = 0; b < middle->rowCount(); ++b)
-            if (ChildTagFrame *chip = chipAt(middle->child(b), Basic))
-                chip->hide();
+        if (idAt(middle, Classify) == m_curClassifyTagID)
+            eachChip(middle, Basic, [](QStandardItem *, ChildTagFrame *chip) { chip->hide(); });
     }
 }
 
@@ -371,15 +363,11 @@ void BlendMarkTagPopWidget::checkEmptyClassifyTags(const QModelIndex &blendIndex
     if (!top)
         return;
     bool marked = false;
-    for (int m = 0; m < top->rowCount(); ++m) {
-        QStandardItem *middle = top->child(m);
-        ChildTagFrame *chip = chipAt(middle, Classify);
-        if (!chip)
-            continue;
+    eachChip(top, Classify, [&marked](QStandardItem *middle, ChildTagFrame *chip) {
         const bool empty = middle->rowCount() == 0;
         chip->setAbnormalState(empty ? 1 : 0);
         marked = marked || empty;
-    }
+    });
     if (marked)
         showAlertMsg(tr("存在空的一级标签，请在一级标签下添加二级标签或删除标签"));
     else
@@ -409,11 +397,7 @@ namespace {
 QModelIndex lastSelected(const QStandardItem *parent, int level)
 {
     QModelIndex found;
-    for (int r = 0; parent && r < parent->rowCount(); ++r) {
-        ChildTagFrame *chip = chipAt(parent->child(r), level);
-        if (chip && chip->isSelected())
-            found = parent->child(r)->index();
-    }
+    eachSelectedChip(parent, level, [&found](QStandardItem *row, ChildTagFrame *) { found = row->index(); });
     return found;
 }
 
@@ -441,13 +425,9 @@ namespace {
 // Shows the chips of the rows below parent that match the text; gives whether any does.
 bool filterChips(QStandardItem *parent, QStandardItemModel *model, int level, const QString &text)
 {
-    const int rows = parent ? parent->rowCount() : model->rowCount();
     bool any = false;
     const QRegExp expression(text, Qt::CaseSensitive, QRegExp::RegExp);
-    for (int r = 0; r < rows; ++r) {
-        ChildTagFrame *chip = chipAt(parent ? parent->child(r) : model->item(r), level);
-        if (!chip)
-            continue;
+    eachChip(parent ? parent : model->invisibleRootItem(), level, [&](QStandardItem *, ChildTagFrame *chip) {
         if (text.isEmpty()) {
             chip->clearSearchHighlight();
             chip->show();
@@ -459,7 +439,7 @@ bool filterChips(QStandardItem *parent, QStandardItemModel *model, int level, co
         } else {
             chip->hide();
         }
-    }
+    });
     return any;
 }
 
@@ -504,15 +484,11 @@ void BlendMarkTagPopWidget::slotsBlendTagClicked()
     auto *sender = qobject_cast<ChildTagFrame *>(this->sender());
     if (!sender)
         return;
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        ChildTagFrame *chip = chipAt(top, Blend);
-        if (!chip)
-            continue;
+    eachChip(m_privateModel->invisibleRootItem(), Blend, [&](QStandardItem *top, ChildTagFrame *chip) {
         if (chip != sender) {
             chip->setLockState(false);
             removeLabelOf(chip);
-            continue;
+            return;
         }
         const QModelIndex classifyIndex = findSelectedClassifyIndex(top->index());
         if (ChildTagFrame *classifyChip = chipAt(classifyIndex, Classify))
@@ -530,7 +506,7 @@ void BlendMarkTagPopWidget::slotsBlendTagClicked()
             chip->setLockState(true);
             addBlendLabel(top->index());
         }
-    }
+    });
 }
 
 void BlendMarkTagPopWidget::slotSelectedBlendTags()
@@ -548,70 +524,57 @@ void BlendMarkTagPopWidget::slotSelectedBlendTags()
 
 void BlendMarkTagPopWidget::resetCurrentPath()
 {
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        if (idAt(top, Blend) != m_curBlendTagID || !chipAt(top, Blend))
-            continue;
+    eachChip(m_privateModel->invisibleRootItem(), Blend, [this](QStandardItem *top, ChildTagFrame *blendChip) {
+        if (idAt(top, Blend) != m_curBlendTagID)
+            return;
         for (int m = 0; m < top->rowCount(); ++m) {
             QStandardItem *middle = top->child(m);
             if (idAt(middle, Classify) == m_curClassifyTagID) {
-                for (int b = 0; b < middle->rowCount(); ++b) {
-                    if (ChildTagFrame *chip = chipAt(middle->child(b), Basic)) {
-                        chip->hide();
-                        chip->setUnselected();
-                    }
-                }
+                eachChip(middle, Basic, [](QStandardItem *, ChildTagFrame *chip) {
+                    chip->hide();
+                    chip->setUnselected();
+                });
             }
             if (ChildTagFrame *chip = chipAt(middle, Classify)) {
                 chip->setUnselected();
                 chip->hide();
             }
         }
-        chipAt(top, Blend)->setUnselected();
-    }
+        blendChip->setUnselected();
+    });
 }
 
 void BlendMarkTagPopWidget::clearAllChosen()
 {
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        ChildTagFrame *chip = chipAt(top, Blend);
-        if (!chip)
-            continue;
+    eachChip(m_privateModel->invisibleRootItem(), Blend, [this](QStandardItem *top, ChildTagFrame *chip) {
         for (int m = 0; m < top->rowCount(); ++m) {
             QStandardItem *middle = top->child(m);
-            for (int b = 0; b < middle->rowCount(); ++b) {
-                if (ChildTagFrame *basicChip = chipAt(middle->child(b), Basic)) {
-                    basicChip->setLockState(false);
-                    removeLabelOf(basicChip);
-                }
-            }
+            eachChip(middle, Basic, [this](QStandardItem *, ChildTagFrame *basicChip) {
+                basicChip->setLockState(false);
+                removeLabelOf(basicChip);
+            });
             if (ChildTagFrame *classifyChip = chipAt(middle, Classify))
                 classifyChip->setLockState(false);
         }
         chip->setLockState(false);
-    }
+    });
 }
 
 void BlendMarkTagPopWidget::onSelectBlendTags(ChildTagFrame *targetFrame)
 {
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        ChildTagFrame *chip = chipAt(top, Blend);
-        if (!chip)
-            continue;
-        if (chip == targetFrame) {
-            m_searchLine[Classify]->setEnabled(true);
-            layoutClassifyTags(top->index());
-            checkEmptyClassifyTags(top->index());
-            m_curBlendTagID = idAt(top, Blend);
-            if (m_showMode == 2)
-                chip->setLockState(true);
-        } else {
+    eachChip(m_privateModel->invisibleRootItem(), Blend, [this, targetFrame](QStandardItem *top, ChildTagFrame *chip) {
+        if (chip != targetFrame) {
             chip->setUnselected();
             chip->setLockState(false);
+            return;
         }
-    }
+        m_searchLine[Classify]->setEnabled(true);
+        layoutClassifyTags(top->index());
+        checkEmptyClassifyTags(top->index());
+        m_curBlendTagID = idAt(top, Blend);
+        if (m_showMode == 2)
+            chip->setLockState(true);
+    });
 }
 
 void BlendMarkTagPopWidget::slotsClassifyTagClicked()
@@ -629,27 +592,19 @@ void BlendMarkTagPopWidget::slotSelectClassiFyTags()
 
 void BlendMarkTagPopWidget::onSelectClassiFyTags(ChildTagFrame *targetFrame)
 {
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        ChildTagFrame *chip = chipAt(top, Blend);
-        if (!chip || !chip->isSelected())
-            continue;
+    eachSelectedChip(m_privateModel->invisibleRootItem(), Blend, [this, targetFrame](QStandardItem *top, ChildTagFrame *) {
         if (top->rowCount() == 0)
             emit setconfirmBtnEnabled(false);
-        for (int m = 0; m < top->rowCount(); ++m) {
-            QStandardItem *middle = top->child(m);
-            ChildTagFrame *classifyChip = chipAt(middle, Classify);
-            if (!classifyChip)
-                continue;
-            if (classifyChip == targetFrame) {
-                hideBasicTagFrames(top->index());
-                UpdateBasicTagsLayout(middle->index());
-                m_curClassifyTagID = idAt(middle, Classify);
-            } else {
+        eachChip(top, Classify, [&](QStandardItem *middle, ChildTagFrame *classifyChip) {
+            if (classifyChip != targetFrame) {
                 classifyChip->setUnselected();
+                return;
             }
-        }
-    }
+            hideBasicTagFrames(top->index());
+            UpdateBasicTagsLayout(middle->index());
+            m_curClassifyTagID = idAt(middle, Classify);
+        });
+    });
 }
 
 void BlendMarkTagPopWidget::slotsBasicTagClicked()
@@ -672,9 +627,10 @@ void BlendMarkTagPopWidget::onBasicTagClicked(const QModelIndex &BlendIndex, con
     if (!middle)
         return;
     QModelIndex basicIndex;
-    for (int b = 0; b < middle->rowCount(); ++b)
-        if (chipAt(middle->child(b), Basic) == targetFrame)
-            basicIndex = middle->child(b)->index();
+    eachChip(middle, Basic, [&](QStandardItem *row, ChildTagFrame *chip) {
+        if (chip == targetFrame)
+            basicIndex = row->index();
+    });
     ChildTagFrame *classifyChip = chipAt(ClassifyIndex, Classify);
     ChildTagFrame *blendChip = chipAt(BlendIndex, Blend);
     if (!basicIndex.isValid() || !classifyChip || !blendChip)
@@ -697,34 +653,23 @@ void BlendMarkTagPopWidget::slotSelectBasicTags()
     auto *sender = qobject_cast<ChildTagFrame *>(this->sender());
     if (!sender)
         return;
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        ChildTagFrame *chip = chipAt(top, Blend);
-        if (!chip || !chip->isSelected())
-            continue;
-        for (int m = 0; m < top->rowCount(); ++m) {
-            QStandardItem *middle = top->child(m);
-            ChildTagFrame *classifyChip = chipAt(middle, Classify);
-            if (!classifyChip || !classifyChip->isSelected())
-                continue;
+    eachSelectedChip(m_privateModel->invisibleRootItem(), Blend, [&](QStandardItem *top, ChildTagFrame *) {
+        eachSelectedChip(top, Classify, [&](QStandardItem *middle, ChildTagFrame *) {
             if (middle->rowCount() == 0)
                 emit setconfirmBtnEnabled(false);
-            for (int b = 0; b < middle->rowCount(); ++b) {
-                ChildTagFrame *basicChip = chipAt(middle->child(b), Basic);
-                if (!basicChip)
-                    continue;
+            eachChip(middle, Basic, [&](QStandardItem *, ChildTagFrame *basicChip) {
                 if (basicChip == sender) {
                     emit setconfirmBtnEnabled(true);
-                } else {
-                    basicChip->setUnselected();
-                    if (basicChip->isLockState()) {
-                        basicChip->setLockState(false);
-                        removeLabelOf(basicChip);
-                    }
+                    return;
                 }
-            }
-        }
-    }
+                basicChip->setUnselected();
+                if (basicChip->isLockState()) {
+                    basicChip->setLockState(false);
+                    removeLabelOf(basicChip);
+                }
+            });
+        });
+    });
 }
 
 // ---- The chosen-path strip ------------------------------------------------------------------
@@ -809,16 +754,26 @@ void BlendMarkTagPopWidget::removeLabelOf(ChildTagFrame *chip)
     fitChosenLabelsWidth();
 }
 
-void BlendMarkTagPopWidget::onPathLabelClosed(int labelId)
+// The chip of a label the user closed, once the label is forgotten; null when
+// the label stands for no chip of that level in the tree.
+ChildTagFrame *BlendMarkTagPopWidget::takeClosedLabelChip(int labelId, AITipsRole frameRole)
 {
     ChildTagFrame *chip = m_labelChipMap.value(labelId);
     if (labelId == -1 || !chip)
-        return;
+        return nullptr;
     m_foundIndex = QModelIndex();
-    findChipIndex(chip, BasicTipsFrameRole);
+    findChipIndex(chip, frameRole);
     if (!m_foundIndex.isValid())
-        return;
+        return nullptr;
     m_labelChipMap.remove(labelId);
+    return chip;
+}
+
+void BlendMarkTagPopWidget::onPathLabelClosed(int labelId)
+{
+    ChildTagFrame *chip = takeClosedLabelChip(labelId, BasicTipsFrameRole);
+    if (!chip)
+        return;
     ChildTagFrame *classifyChip = chipAt(m_foundIndex.parent(), Classify);
     ChildTagFrame *blendChip = chipAt(m_foundIndex.parent().parent(), Blend);
     if (classifyChip && blendChip && chip->isLockState()) {
@@ -831,14 +786,9 @@ void BlendMarkTagPopWidget::onPathLabelClosed(int labelId)
 
 void BlendMarkTagPopWidget::onBlendLabelClosed(int labelId)
 {
-    ChildTagFrame *chip = m_labelChipMap.value(labelId);
-    if (labelId == -1 || !chip)
+    ChildTagFrame *chip = takeClosedLabelChip(labelId, BlendTipsFrameRole);
+    if (!chip)
         return;
-    m_foundIndex = QModelIndex();
-    findChipIndex(chip, BlendTipsFrameRole);
-    if (!m_foundIndex.isValid())
-        return;
-    m_labelChipMap.remove(labelId);
     if (chip->isLockState())
         chip->setLockState(false);
     fitChosenLabelsWidth();
@@ -856,35 +806,30 @@ void BlendMarkTagPopWidget::applyMarkedTagInfo(const _MarkLabel_ &markInfo)
         return;
     const QString labelId = QString::fromStdString(markInfo.labelTagId);
     QStandardItem *found = nullptr;
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        ChildTagFrame *chip = chipAt(top, Blend);
-        if (!chip || idAt(top, Blend) != labelId)
-            continue;
+    eachChip(m_privateModel->invisibleRootItem(), Blend, [&](QStandardItem *top, ChildTagFrame *chip) {
+        if (idAt(top, Blend) != labelId)
+            return;
         chip->setSelected();
         onSelectBlendTags(chip);
         if (m_showMode == 2)
             chip->setLockState(true);
         found = top;
-    }
-    if (found) {
-        for (const _MarkLabelItem_ &entry : markInfo.labelItems) {
-            for (int m = 0; m < found->rowCount(); ++m) {
-                QStandardItem *middle = found->child(m);
-                ChildTagFrame *classifyChip = chipAt(middle, Classify);
-                if (!classifyChip || idAt(middle, Classify) != QString::fromStdString(entry.labelTagSetId))
-                    continue;
-                classifyChip->setSelected();
-                onSelectClassiFyTags(classifyChip);
-                for (int b = 0; b < middle->rowCount(); ++b) {
-                    ChildTagFrame *basicChip = chipAt(middle->child(b), Basic);
-                    if (!basicChip || idAt(middle->child(b), Basic) != QString::fromStdString(entry.labelTagItemId))
-                        continue;
-                    basicChip->setSelected();
-                    onBasicTagClicked(found->index(), middle->index(), basicChip);
-                }
-            }
-        }
+    });
+    for (const _MarkLabelItem_ &entry : markInfo.labelItems) {
+        const QString classifyId = QString::fromStdString(entry.labelTagSetId);
+        const QString basicId = QString::fromStdString(entry.labelTagItemId);
+        eachChip(found, Classify, [&](QStandardItem *middle, ChildTagFrame *classifyChip) {
+            if (idAt(middle, Classify) != classifyId)
+                return;
+            classifyChip->setSelected();
+            onSelectClassiFyTags(classifyChip);
+            eachChip(middle, Basic, [&](QStandardItem *row, ChildTagFrame *basicChip) {
+                if (idAt(row, Basic) != basicId)
+                    return;
+                basicChip->setSelected();
+                onBasicTagClicked(found->index(), middle->index(), basicChip);
+            });
+        });
     }
     refreshColumnStates();
 }
@@ -892,30 +837,26 @@ void BlendMarkTagPopWidget::applyMarkedTagInfo(const _MarkLabel_ &markInfo)
 void BlendMarkTagPopWidget::slotsConfirmBtnClicked()
 {
     _MarkLabel_ markInfo;
-    for (int r = 0; r < m_privateModel->rowCount(); ++r) {
-        QStandardItem *top = m_privateModel->item(r);
-        ChildTagFrame *chip = chipAt(top, Blend);
-        if (!chip || !chip->isLockState())
-            continue;
+    // The chosen path is the one whose chips are locked, at every level.
+    const auto eachLocked = [](const QStandardItem *parent, int level, auto visit) {
+        eachChip(parent, level, [&visit](QStandardItem *row, ChildTagFrame *chip) {
+            if (chip->isLockState())
+                visit(row);
+        });
+    };
+    eachLocked(m_privateModel->invisibleRootItem(), Blend, [&](QStandardItem *top) {
         markInfo.labelTagId = idAt(top, Blend).toStdString();
         std::vector<_MarkLabelItem_> entries;
-        for (int m = 0; m < top->rowCount(); ++m) {
-            QStandardItem *middle = top->child(m);
-            ChildTagFrame *classifyChip = chipAt(middle, Classify);
-            if (!classifyChip || !classifyChip->isLockState())
-                continue;
-            for (int b = 0; b < middle->rowCount(); ++b) {
-                ChildTagFrame *basicChip = chipAt(middle->child(b), Basic);
-                if (!basicChip || !basicChip->isLockState())
-                    continue;
+        eachLocked(top, Classify, [&](QStandardItem *middle) {
+            eachLocked(middle, Basic, [&](QStandardItem *row) {
                 _MarkLabelItem_ entry;
                 entry.labelTagSetId = idAt(middle, Classify).toStdString();
-                entry.labelTagItemId = idAt(middle->child(b), Basic).toStdString();
+                entry.labelTagItemId = idAt(row, Basic).toStdString();
                 entries.push_back(entry);
-            }
-        }
+            });
+        });
         markInfo.labelItems = entries;
-    }
+    });
     if (markInfo.labelTagId.empty()) {
         showModalTip(tr("请选择检测标签"));
         return;

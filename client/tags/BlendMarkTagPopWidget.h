@@ -114,6 +114,7 @@ private:
 
     void layoutClassifyTags(const QModelIndex &blendIndex);
     void layoutBasicTags(const QModelIndex &classifyIndex);
+    void layoutChildTags(const QModelIndex &parentIndex, Level level, int stretch);
     void hideBasicTagFrames(const QModelIndex &blendIndex);
     void UpdateBasicTagsLayout(const QModelIndex &parindex);
     void refreshColumnStates();
@@ -153,6 +154,7 @@ private:
 
     bool matchChipItem(QStandardItem *item, ChildTagFrame *chip, AIBlendTips::AITipsRole role);
     void findChipIndex(ChildTagFrame *chip, AIBlendTips::AITipsRole role);
+    ChildTagFrame *takeClosedLabelChip(int labelId, AIBlendTips::AITipsRole frameRole);
     void showModalTip(const QString &text);
     void showToast(const QString &text);
 

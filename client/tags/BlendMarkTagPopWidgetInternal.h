@@ -33,6 +33,27 @@ inline ChildTagFrame *chipAt(const QModelIndex &index, int level)
     return qobject_cast<ChildTagFrame *>(index.data(kFrameRole[level]).value<QObject *>());
 }
 
+// Calls visit(row, chip) for each row below parent whose chip of that level is made.
+template <typename Visit>
+void eachChip(const QStandardItem *parent, int level, Visit visit)
+{
+    for (int r = 0; parent && r < parent->rowCount(); ++r) {
+        QStandardItem *row = parent->child(r);
+        if (ChildTagFrame *chip = chipAt(row, level))
+            visit(row, chip);
+    }
+}
+
+// The chips of that level below parent that the user has selected.
+template <typename Visit>
+void eachSelectedChip(const QStandardItem *parent, int level, Visit visit)
+{
+    eachChip(parent, level, [&visit](QStandardItem *row, ChildTagFrame *chip) {
+        if (chip->isSelected())
+            visit(row, chip);
+    });
+}
+
 inline QString idAt(const QStandardItem *item, int level)
 {
     return item ? item->data(kIdRole[level]).toString() : QString();
