@@ -141,6 +141,19 @@ void BrowsingListPage::takeRecord(DownloadPicInfo &record, bool multiSelect, con
     }
 }
 
+void BrowsingListPage::showView(int start, int end, const QMap<int, DownloadPicInfo> &store)
+{
+    if (store.size() < start)
+        return;
+    updateScrollAera();
+    showRecords(BrowsingPaging::pageRecords(store, start, end));
+}
+
+void BrowsingListPage::slotcurrentpageChange(int, int)
+{
+    ReloadPicView();
+}
+
 bool BrowsingListPage::onCurrentPage(int PicID) const
 {
     const int start = BrowsingPaging::pageStart(m_pageCtrl);
@@ -186,6 +199,15 @@ void BrowsingListPage::dropList()
     BrowsingPaging::stopList(m_store, thumbnailFlow());
     m_firstResult = true;
     m_taskId = -1;
+}
+
+bool BrowsingListPage::takeSearch(const QString &text, int state, DownloadPicParam &request)
+{
+    if (text.isEmpty() || !BrowsingPaging::tagRequest(m_searchTable, text, m_dataSet.dataSetID, state, request))
+        return false;
+    m_searchTagId = QString::fromStdString(request.tagFilter);
+    m_searchTagName = text;
+    return true;
 }
 
 void BrowsingListPage::clearSearch()

@@ -58,8 +58,9 @@ signals:
 
 public slots:
     virtual void slotpageNumberChange(int pageNumber) = 0;
-    virtual void slotcurrentpageChange(int cur, int pre) = 0;
-    virtual void showView(int start, int end, const QMap<int, DownloadPicInfo> &store) = 0;
+    void slotcurrentpageChange(int cur, int pre);
+    // Shows the records of keys start+1..end from the top of the area.
+    void showView(int start, int end, const QMap<int, DownloadPicInfo> &store);
     virtual void clearTipsView() = 0;
     void showErrInfo(const QString &text);
     void showSuccInfo(const QString &text);
@@ -68,8 +69,12 @@ public slots:
 protected:
     explicit BrowsingListPage(QWidget *parent = nullptr);
 
-    // The flow that shows the page's thumbnails.
+    // The flow that shows the page's thumbnails, and hands it a page.
     virtual ThumbnailFlow *thumbnailFlow() const = 0;
+    virtual void showRecords(const QList<DownloadPicInfo> &page) = 0;
+    virtual void updateScrollAera() = 0;
+    // Reloads the current page (after deletions or a page change).
+    virtual void ReloadPicView() = 0;
 
     // The parts of the form both pages have, made as both show them.
     CAIRadioGroup *addFilterTabs(QFrame *frame, QHBoxLayout *row);
@@ -104,6 +109,10 @@ protected:
     void startPageList(const DownloadPicParam &request, const char *where);
     // The list is gone: no task, nothing shown.
     void dropList();
+    // Puts the search for the tag named `text` in force, with `request`
+    // asking for its list in `state`; false when the data set has no tag of
+    // that name.
+    bool takeSearch(const QString &text, int state, DownloadPicParam &request);
     void clearSearch();
     // Uploads the zip at `path` (chosen by the user) into the data set, as
     // material or under the tag `tagName`; back to the data set list when it

@@ -233,12 +233,9 @@ void VideoDataSetPage::updatashowPicWidget(DownloadPicInfo &record)
         m_flow->enqueueVideo(record);
 }
 
-void VideoDataSetPage::showView(int start, int end, const QMap<int, DownloadPicInfo> &store)
+void VideoDataSetPage::showRecords(const QList<DownloadPicInfo> &page)
 {
-    if (store.size() < start)
-        return;
-    updateScrollAera();
-    m_flow->excuteShowVideoTask(BrowsingPaging::pageRecords(store, start, end));
+    m_flow->excuteShowVideoTask(page);
 }
 
 void VideoDataSetPage::updateScrollAera()
@@ -249,11 +246,6 @@ void VideoDataSetPage::updateScrollAera()
 void VideoDataSetPage::slotpageNumberChange(int)
 {
     m_flow->updateShowVideoNumber(m_pageCtrl->pageSize());
-    ReloadPicView();
-}
-
-void VideoDataSetPage::slotcurrentpageChange(int, int)
-{
     ReloadPicView();
 }
 
@@ -382,14 +374,11 @@ void VideoDataSetPage::onSearch(int)
 
 void VideoDataSetPage::onSearch(const QString &text)
 {
-    if (text.isEmpty())
-        return;
+    // Tags are searched among the videos with behaviour marks.
     DownloadPicParam request;
-    if (!setModelTypeByModelKey(m_searchTable, text, request))
+    if (!takeSearch(text, VideoStateBehavior, request))
         return;
     clearLoacalTipsView();
-    m_searchTagId = QString::fromStdString(request.tagFilter);
-    m_searchTagName = text;
     updateViewState(request);
 }
 

@@ -36,8 +36,6 @@ public slots:
     void slotdownloadPicRes(DownloadPicInfo &record);
     void updatashowPicWidget(DownloadPicInfo &record);
     void slotpageNumberChange(int pageNumber) override;
-    void slotcurrentpageChange(int cur, int pre) override;
-    void showView(int start, int end, const QMap<int, DownloadPicInfo> &store) override;
     void slotshowTipDialog();
     void slotShowUploadBtnClicked();
     void clearTipsView() override;
@@ -54,7 +52,7 @@ public slots:
 
 private slots:
     void onSearch(const QString &text);
-    void updateScrollAera();
+    void updateScrollAera() override;
     void resetShowPicnumer();
     void slotsMarkVideoBtnClicked();
     void saveSearchString(std::vector<BasicTag> tags);
@@ -70,9 +68,10 @@ private slots:
 
 private:
     ThumbnailFlow *thumbnailFlow() const override;
+    void showRecords(const QList<DownloadPicInfo> &page) override;
     void initPage();
     void updateViewState(DownloadPicParam &request);
-    void ReloadPicView();
+    void ReloadPicView() override;
     void showState(int state);
     void requestState(int state);
     void removePicInfo(int PicID);

@@ -470,22 +470,14 @@ void viewDataSetPgae::updatashowPicWidget(DownloadPicInfo &record)
         m_flow->enqueuePicture(record);
 }
 
-void viewDataSetPgae::showView(int start, int end, const QMap<int, DownloadPicInfo> &store)
+void viewDataSetPgae::showRecords(const QList<DownloadPicInfo> &page)
 {
-    if (store.size() < start)
-        return;
-    updateScrollAera();
-    m_flow->excuteShowPicTask(BrowsingPaging::pageRecords(store, start, end));
+    m_flow->excuteShowPicTask(page);
 }
 
 void viewDataSetPgae::slotpageNumberChange(int)
 {
     m_flow->updateShowPicNumber(m_pageCtrl->pageSize());
-    ReloadPicView();
-}
-
-void viewDataSetPgae::slotcurrentpageChange(int, int)
-{
     ReloadPicView();
 }
 
@@ -987,23 +979,12 @@ void viewDataSetPgae::saveSearchString(std::vector<BasicTag> tags)
     BrowsingPaging::fillSearchLineWithTags(m_searchLine, m_searchTable, tags);
 }
 
-bool viewDataSetPgae::setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key,
-                                             DownloadPicParam &request)
-{
-    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, m_requestedState, request);
-}
-
 void viewDataSetPgae::onSearchButtonClicked()
 {
-    const QString text = m_searchLine->text();
-    if (text.isEmpty())
-        return;
     DownloadPicParam request;
-    if (!setDataTypeByComboxKey(m_searchTable, text, request))
+    if (!takeSearch(m_searchLine->text(), m_requestedState, request))
         return;
     clearLoacalTipsView();
-    m_searchTagId = QString::fromStdString(request.tagFilter);
-    m_searchTagName = text;
     updateViewState(request);
 }
 
@@ -1014,16 +995,12 @@ void viewDataSetPgae::onSearch(int)
 
 void viewDataSetPgae::onSearch(const QString &text)
 {
-    if (text.isEmpty())
-        return;
     DownloadPicParam request;
-    if (!setDataTypeByComboxKey(m_searchTable, text, request))
+    if (!takeSearch(text, m_requestedState, request))
         return;
     m_listShown = false;
     BrowsingPaging::stopList(m_store, m_flow);
     resetMultiSelectBar();
-    m_searchTagId = QString::fromStdString(request.tagFilter);
-    m_searchTagName = text;
     updateViewState(request);
 }
 

@@ -70,8 +70,6 @@ public slots:
     void slotdownloadPicRes(DownloadPicInfo &record);
     void updatashowPicWidget(DownloadPicInfo &record);
     void slotpageNumberChange(int pageNumber) override;
-    void slotcurrentpageChange(int cur, int pre) override;
-    void showView(int start, int end, const QMap<int, DownloadPicInfo> &store) override;
     void clearTipsView() override;
     void clearLoacalTipsView();
     void TitleFrameClicked(int id);
@@ -80,11 +78,11 @@ public slots:
     void slotsshowUnmarkedBtnClicked();
     void slotsshowMarkedWithTargetsPic();
     void slotsshowMarkedWithtoutTargetsPic();
-    void updateScrollAera();
+    void updateScrollAera() override;
     void resetShowPicnumer();
     // Reloads the current page (after deletions or a page change); steps
     // back while the page lies beyond the list.
-    void ReloadPicView();
+    void ReloadPicView() override;
     void slotssignalPartClicked(int PicID);
 
     // Uploads and mark files.
@@ -132,6 +130,7 @@ private slots:
 
 private:
     ThumbnailFlow *thumbnailFlow() const override;
+    void showRecords(const QList<DownloadPicInfo> &page) override;
     void buildTopButtons();
     void buildTopRest();
     void buildTitleRow();
@@ -147,7 +146,6 @@ private:
     void setMarkFileMode(bool download);
     void resetMultiSelectBar();
     void clearSelection();
-    bool setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key, DownloadPicParam &request);
     void updateViewState(DownloadPicParam &request);
     void updateSearchLine();
     void optMarkResult(int operation);
