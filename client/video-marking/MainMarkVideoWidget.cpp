@@ -82,6 +82,7 @@ QCursor canvasCursor(const char *path, bool centred)
 
 MainMarkVideoWidget::MainMarkVideoWidget(QWidget *parent)
     : QWidget(parent)
+    , MarkOverlayPointer(this)
 {
     initMarkEditingResources();
     m_deleteBtn = new CDeleteMarkBtn(this);
@@ -770,15 +771,8 @@ void MainMarkVideoWidget::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (m_handMode) {
-        if (event->button() == Qt::LeftButton) {
-            m_lastGlobal = event->globalPos();
-            m_handDragging = true;
-            setCursor(Qt::ClosedHandCursor);
-        }
-        event->ignore();
+    if (pressHand(event))
         return;
-    }
     if (m_noTarget || !m_editable)
         return;
     const QPointF p = normalised(event->pos());
@@ -872,14 +866,8 @@ void MainMarkVideoWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_tagChoiceOpen)
         return;
-    if (m_handMode) {
-        if (m_handDragging) {
-            emit movePicWidget(event->globalPos() - m_lastGlobal);
-            m_lastGlobal = event->globalPos();
-        }
-        event->ignore();
+    if (dragHand(event))
         return;
-    }
     if (m_noTarget || !m_editable)
         return;
     const QPointF p = normalised(event->pos());
@@ -939,10 +927,7 @@ void MainMarkVideoWidget::mouseMoveEvent(QMouseEvent *event)
                 const int anchor = anchorAt(p);
                 if (anchor > 0) {
                     m_anchor = anchor;
-                    static const Qt::CursorShape shapes[9] = {Qt::ArrowCursor,    Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                                              Qt::SizeBDiagCursor, Qt::SizeHorCursor,  Qt::SizeFDiagCursor,
-                                                              Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor};
-                    applyCursor(shapes[anchor]);
+                    applyCursor(anchorCursor(anchor));
                     m_editState = EditOnAnchor;
                     m_hintShown = false;
                 }
@@ -965,14 +950,8 @@ void MainMarkVideoWidget::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (m_handMode) {
-        if (event->button() == Qt::LeftButton) {
-            setCursor(Qt::OpenHandCursor);
-            m_handDragging = false;
-        }
-        event->ignore();
+    if (releaseHand(event))
         return;
-    }
     if (m_noTarget || !m_editable)
         return;
     m_pressed = false;
@@ -1044,23 +1023,13 @@ void MainMarkVideoWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MainMarkVideoWidget::enterEvent(QEvent *event)
 {
-    if (m_handMode) {
-        setCursor(Qt::OpenHandCursor);
-        m_hintShown = false;
-        update();
-    } else {
-        applyCursor(m_tool == 1 ? Qt::CrossCursor : Qt::SizeAllCursor);
-    }
+    pointerEntered(m_tool);
     QWidget::enterEvent(event);
 }
 
 void MainMarkVideoWidget::leaveEvent(QEvent *event)
 {
-    if (m_tool == 2)
-        setCursor(Qt::ArrowCursor);
-    m_hintShown = false;
-    m_skipCrosshair = true;
-    update();
+    pointerLeft(m_tool);
     QWidget::leaveEvent(event);
 }
 
