@@ -161,6 +161,22 @@ bool BrowsingListPage::onCurrentPage(int PicID) const
     return start <= end && PicID >= start && PicID <= end;
 }
 
+bool BrowsingListPage::viewerCanOpen(int PicID) const
+{
+    return findPicInfo(PicID).PicID > 0 && CDataCenter::instance()->getBigPicViewer();
+}
+
+QList<DownloadPicInfo> BrowsingListPage::currentPageRecords() const
+{
+    const QList<DownloadPicInfo> all = m_store.values();
+    const int size = m_pageCtrl->pageSize();
+    const int page = m_pageCtrl->currentPage();
+    QList<DownloadPicInfo> records;
+    for (int i = std::max(0, size * page); i < (page + 1) * size && i < all.size(); ++i)
+        records.append(all.at(i));
+    return records;
+}
+
 DownloadPicParam BrowsingListPage::restartPage(int state, const QString &tagId, const QString &tagName)
 {
     if (BrowsingPaging::pageStart(m_pageCtrl) > m_store.size()) {

@@ -99,6 +99,10 @@ protected:
     void takeRecord(DownloadPicInfo &record, bool multiSelect, const char *where);
     // Whether the record of list position PicID is on the current page.
     bool onCurrentPage(int PicID) const;
+    // Whether the large viewer can open the record of list position PicID.
+    bool viewerCanOpen(int PicID) const;
+    // The records the list holds for the current page.
+    QList<DownloadPicInfo> currentPageRecords() const;
     // Stops the list, steps back while the page lies beyond it and gives the
     // request for the current page in `state`: the search tag while a
     // search is in force, else `tagId`.

@@ -481,18 +481,12 @@ void VideoDataSetPage::slotsDeleteBtnClicked(int PicID)
 
 void VideoDataSetPage::slotssignalPartClicked(int PicID)
 {
-    if (findPicInfo(PicID).PicID <= 0)
+    if (!viewerCanOpen(PicID))
         return;
-    if (!CDataCenter::instance()->getBigPicViewer())
-        return;
-    const QList<DownloadPicInfo> all = m_store.values();
-    const int size = m_pageCtrl->pageSize();
-    const int page = m_pageCtrl->currentPage();
     QList<DownloadPicInfo> shown;
     int number = 0;
-    for (int i = size * page; i < (page + 1) * size && i < all.size(); ++i) {
-        const DownloadPicInfo &record = all.at(i);
-        if (i < 0 || record.localPath.empty() || record.videoInfo.id.empty())
+    for (const DownloadPicInfo &record : currentPageRecords()) {
+        if (record.localPath.empty() || record.videoInfo.id.empty())
             continue;
         shown.append(record);
         // The number is the video's place in the list handed over, which

@@ -625,19 +625,11 @@ void viewDataSetPgae::TitleFrameClicked(int id)
 
 void viewDataSetPgae::slotssignalPartClicked(int PicID)
 {
-    if (findPicInfo(PicID).PicID <= 0)
+    if (!viewerCanOpen(PicID))
         return;
-    if (!CDataCenter::instance()->getBigPicViewer())
-        return;
-    const QList<DownloadPicInfo> all = m_store.values();
-    const int size = m_pageCtrl->pageSize();
-    const int page = m_pageCtrl->currentPage();
-    QList<DownloadPicInfo> shown;
-    for (int i = size * page; i < (page + 1) * size; ++i)
-        if (i >= 0 && i < all.size())
-            shown.append(all.at(i));
     // The list's own total: the first record may still be a placeholder.
-    openBigPicViewer(m_store.size(), PicID - size * page, shown);
+    openBigPicViewer(m_store.size(), PicID - m_pageCtrl->pageSize() * m_pageCtrl->currentPage(),
+                     currentPageRecords());
 }
 
 void viewDataSetPgae::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
