@@ -763,17 +763,23 @@ void MainMarkVideoWidget::refreshTagName(_MarkLabel_ &tag) const
 
 // ---- Mouse -------------------------------------------------------------------------------
 
-void MainMarkVideoWidget::mousePressEvent(QMouseEvent *event)
+bool MainMarkVideoWidget::leavesButton(QMouseEvent *event, bool press)
 {
     if (m_tagChoiceOpen)
-        return;
+        return true;
+    // The right button belongs to the page's menu.
     if (event->button() == Qt::RightButton) {
         event->ignore();
-        return;
+        return true;
     }
-    if (pressHand(event))
-        return;
-    if (m_noTarget || !m_editable)
+    if (press ? pressHand(event) : releaseHand(event))
+        return true;
+    return m_noTarget || !m_editable;
+}
+
+void MainMarkVideoWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (leavesButton(event, true))
         return;
     const QPointF p = normalised(event->pos());
     m_pressPoint = p;
@@ -944,15 +950,7 @@ void MainMarkVideoWidget::mouseMoveEvent(QMouseEvent *event)
 
 void MainMarkVideoWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_tagChoiceOpen)
-        return;
-    if (event->button() == Qt::RightButton) {
-        event->ignore();
-        return;
-    }
-    if (releaseHand(event))
-        return;
-    if (m_noTarget || !m_editable)
+    if (leavesButton(event, false))
         return;
     m_pressed = false;
     const QPointF p = normalised(event->pos());

@@ -125,6 +125,9 @@ private:
 
     QPointF normalised(const QPoint &pos) const;
     void applyCursor(Qt::CursorShape shape);
+    // Whether a press (or release) is not the canvas's to handle: the tag
+    // chooser is open, the right button, the hand, or no marks are taken.
+    bool leavesButton(QMouseEvent *event, bool press);
     void showPointerCursor(Qt::CursorShape shape) override { applyCursor(shape); }
     void movePicture(const QPoint &offset) override { emit movePicWidget(offset); }
     bool validIndex(int index) const { return index >= 0 && index < m_boxes.size(); }
