@@ -6,7 +6,6 @@
 
 #include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
-#include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/VideoFlowOutWidegt.h"
 #include "hub/CDataCenter.h"
@@ -20,7 +19,6 @@
 #include "TalveroCore.h"
 #include "Tarnet.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -37,7 +35,7 @@ enum VideoState { VideoStateAll = 0, VideoStateUnmarked = 2, VideoStateBehavior 
 } // namespace
 
 VideoDataSetPage::VideoDataSetPage(QWidget *parent)
-    : QWidget(parent)
+    : BrowsingListPage(parent)
 {
     initBrowsingResources();
     setObjectName(QStringLiteral("VideoDataSetPage"));
@@ -71,17 +69,9 @@ VideoDataSetPage::VideoDataSetPage(QWidget *parent)
     auto *tabRow = new QHBoxLayout(m_selectTabFrame);
     tabRow->setSpacing(0);
     tabRow->setContentsMargins(0, 0, 0, 0);
-    m_tabs = new CAIRadioGroup(m_selectTabFrame);
-    m_tabs->setObjectName(QStringLiteral("m_TableTitleFrame"));
-    // As wide as its buttons: a wider frame shows an empty box after them.
-    m_tabs->setFixedHeight(32);
-    m_tabs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    tabRow->addWidget(m_tabs);
+    m_tabs = addFilterTabs(m_selectTabFrame, tabRow);
     tabRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_searchLine = new CSearchLine(m_selectTabFrame);
-    m_searchLine->setObjectName(QStringLiteral("searchlineEdit"));
-    m_searchLine->setFixedSize(180, 32);
-    tabRow->addWidget(m_searchLine);
+    m_searchLine = addSearchLine(m_selectTabFrame, tabRow);
     m_selectTabFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(m_selectTabFrame);
     column->addSpacing(8);
@@ -115,12 +105,7 @@ void VideoDataSetPage::initPage()
     qRegisterMetaType<QList<_DownloadPicInfo_>>("QList<DownloadPicInfo >");
     qRegisterMetaType<DataSetVerInfo>("DataSetVerInfo");
 
-    m_searchLine->setPlaceholder(tr("搜索标签名称"));
-    m_searchLine->setDropMode(5);
-    m_searchLine->setMaxItemCount(5);
-    m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
-    m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setPageSizes(0, BrowsingPaging::pageSizes());
+    setUpSearchAndPaging(tr("搜索标签名称"));
 
     m_tabs->setButtons(tr("全部"));
     m_tabs->setButtons(tr("有行为标注"));
@@ -133,9 +118,7 @@ void VideoDataSetPage::initPage()
     m_flow = new VideoFlowOutWidegt;
     m_scrollArea->setWidget(m_flow);
     connect(this, &VideoDataSetPage::showVideoIndfo, m_flow, &VideoFlowOutWidegt::showVideoInfo, Qt::QueuedConnection);
-    m_flow->setObjectName(QStringLiteral("m_PicshowWidget"));
-    m_flow->setAttribute(Qt::WA_StyledBackground);
-    m_flow->setStyleSheet(QStringLiteral("QWidget#m_PicshowWidget{background-color:#ffffff;}"));
+    styleFlow(m_flow);
     m_ReLoadPictureWidget = new EmptyReLoadPictureWidget;
 
     m_core = CDataCenter::instance()->getCore();
@@ -159,21 +142,9 @@ void VideoDataSetPage::initPage()
     connect(m_markFileBtn, &QPushButton::clicked, this, &VideoDataSetPage::slotshowMarkFileTipDialog);
 }
 
-void VideoDataSetPage::connectPageNumber()
+ThumbnailFlow *VideoDataSetPage::thumbnailFlow() const
 {
-    connect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &VideoDataSetPage::slotpageNumberChange,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-}
-
-void VideoDataSetPage::connectCurrentPage()
-{
-    connect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-}
-
-QString VideoDataSetPage::chooseFile(const QString &caption, const QString &filter)
-{
-    return m_chooser ? m_chooser(caption, filter) : QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    return m_flow;
 }
 
 bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int state)
@@ -183,11 +154,8 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
     m_tipsId = setTipsID;
     m_tipsName = setTipsName;
     m_localTagName = Tagname;
-    m_dataSet = DataSetVerInfo();
-    DataSetVerInfo record;
-    if (!CDataCenter::instance()->getDataSetByID(setID, record))
+    if (!readDataSet(setID))
         return false;
-    m_dataSet = record;
     m_TipsName.clear();
 
     DownloadPicParam request;
@@ -226,9 +194,8 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
     m_currentState = state;
     request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
     request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
-    if (!BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::showVideoInfo", this, m_scrollArea))
+    if (!startList(request, "VideoDataSetPage::showVideoInfo"))
         return false;
-    m_firstResult = true;
 
     if (m_dataSet.fileNum < 1) {
         m_ReLoadPictureWidget->setEmptyState(type);
@@ -257,38 +224,18 @@ void VideoDataSetPage::slotdownloadPicRes(DownloadPicInfo &record)
         BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_listShown = true;
     }
-    if (m_firstResult) {
-        m_firstResult = false;
-        BrowsingPaging::fillPlaceholders(m_store, record.total);
-        disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &VideoDataSetPage::slotpageNumberChange);
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
-                  "VideoDataSetPage::slotdownloadPicRes", __LINE__, m_store.size(), m_taskId);
-        int from = 0;
-        int to = 0;
-        if (BrowsingPaging::fitToList(m_pageCtrl, m_store.size(), from, to))
-            showView(from, to, m_store);
-        connectPageNumber();
-    }
-    if (m_store.contains(record.PicID)) {
-        m_store[record.PicID] = record;
-        emit UpdataWidget(m_store[record.PicID]);
-    }
+    takeRecord(record, false, "VideoDataSetPage::slotdownloadPicRes");
 }
 
 void VideoDataSetPage::updatashowPicWidget(DownloadPicInfo &record)
 {
-    const int start = BrowsingPaging::pageStart(m_pageCtrl);
-    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
-    if (start <= end && record.PicID >= start && record.PicID <= end)
+    if (onCurrentPage(record.PicID))
         m_flow->enqueueVideo(record);
 }
 
-void VideoDataSetPage::showView(int start, int end, const QMap<int, DownloadPicInfo> &store)
+void VideoDataSetPage::showRecords(const QList<DownloadPicInfo> &page)
 {
-    if (store.size() < start)
-        return;
-    updateScrollAera();
-    m_flow->excuteShowVideoTask(BrowsingPaging::pageRecords(store, start, end));
+    m_flow->excuteShowVideoTask(page);
 }
 
 void VideoDataSetPage::updateScrollAera()
@@ -302,27 +249,9 @@ void VideoDataSetPage::slotpageNumberChange(int)
     ReloadPicView();
 }
 
-void VideoDataSetPage::slotcurrentpageChange(int, int)
-{
-    ReloadPicView();
-}
-
 void VideoDataSetPage::ReloadPicView()
 {
-    if (BrowsingPaging::pageStart(m_pageCtrl) > m_store.size()) {
-        disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &VideoDataSetPage::slotcurrentpageChange);
-        m_pageCtrl->setCurrentPage(
-            BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
-        connectCurrentPage();
-    }
-    // A search in force narrows the reload until it is cleared.
-    DownloadPicParam request = BrowsingPaging::pageRequest(m_pageCtrl, m_dataSetId, m_currentState, m_tipsId,
-                                                           m_tipsName, m_searchTagId, m_searchTagName);
-    BrowsingPaging::stopList(m_store, m_flow);
-    m_firstResult = true;
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "VideoDataSetPage::ReloadPicView",
-              __LINE__, request.startIndex, request.endIndex);
-    BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::ReloadPicView", this, m_scrollArea);
+    startPageList(restartPage(m_currentState, m_tipsId, m_tipsName), "VideoDataSetPage::ReloadPicView");
 }
 
 void VideoDataSetPage::ReloadPic()
@@ -408,11 +337,6 @@ bool VideoDataSetPage::updateFilterTabs()
     return read;
 }
 
-DownloadPicInfo VideoDataSetPage::findPicInfo(int PicID) const
-{
-    return m_store.value(PicID);
-}
-
 void VideoDataSetPage::removePicInfo(int PicID)
 {
     m_store.remove(PicID);
@@ -450,14 +374,11 @@ void VideoDataSetPage::onSearch(int)
 
 void VideoDataSetPage::onSearch(const QString &text)
 {
-    if (text.isEmpty())
-        return;
+    // Tags are searched among the videos with behaviour marks.
     DownloadPicParam request;
-    if (!setModelTypeByModelKey(m_searchTable, text, request))
+    if (!takeSearch(text, VideoStateBehavior, request))
         return;
     clearLoacalTipsView();
-    m_searchTagId = QString::fromStdString(request.tagFilter);
-    m_searchTagName = text;
     updateViewState(request);
 }
 
@@ -465,8 +386,7 @@ void VideoDataSetPage::updateViewState(DownloadPicParam &request)
 {
     m_requestedState = m_currentState;
     request.PicState = m_currentState;
-    if (BrowsingPaging::startDownload(request, m_taskId, "VideoDataSetPage::updateViewState", this, m_scrollArea))
-        m_firstResult = true;
+    startList(request, "VideoDataSetPage::updateViewState");
 }
 
 void VideoDataSetPage::searchTextChanged(const QString &text)
@@ -482,21 +402,11 @@ void VideoDataSetPage::onSearchClearButtonClicked()
     showVideoInfo(m_dataSet.dataSetID, QString(), QString(), QString(), m_currentState);
 }
 
-void VideoDataSetPage::clearSearch()
-{
-    m_searchTagId.clear();
-    m_searchTagName.clear();
-    BrowsingPaging::clearSearchText(m_searchLine);
-}
-
 // ---- Clearing ----------------------------------------------------------------------
 
 void VideoDataSetPage::clearTipsView()
 {
-    m_listShown = false;
-    BrowsingPaging::stopList(m_store, m_flow);
-    m_firstResult = true;
-    m_taskId = -1;
+    dropList();
     resetShowPicnumer();
     m_currentState = VideoStateAll;
     m_requestedState = VideoStateAll;
@@ -542,26 +452,11 @@ void VideoDataSetPage::slotshowTipDialog()
 void VideoDataSetPage::slotShowUploadBtnClicked()
 {
     const QString path = chooseFile(tr("选择图片文件"), QStringLiteral("*.zip *.ZIP"));
-    if (path.isEmpty()) {
-        showErrInfo(tr("未选择视频zip包，上传视频失败"));
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
-                  "VideoDataSetPage::slotShowUploadBtnClicked", __LINE__, "", m_TipsName.toUtf8().constData());
-        return;
-    }
+    // Behaviour sets take the zip as material, classification sets under the
+    // page's tag.
     const int type = CDataCenter::instance()->getApplicationType();
-    if (type != 7 && type != 6)
-        return;
-    std::string error;
-    if (!BrowsingActions::uploadZip(m_dataSet, path, type == 7, m_localTagName, error)) {
-        showErrInfo(QString::fromStdString(error));
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_localTagName = [%s]",
-                  "VideoDataSetPage::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),
-                  m_localTagName.toUtf8().constData());
-        return;
-    }
-    clearTipsView();
-    emit signalReturnToPrimaryWidget();
-    showSuccInfo(tr("视频压缩包上传成功"));
+    uploadZip(path, type == 7 || type == 6, type == 7, m_localTagName, tr("未选择视频zip包，上传视频失败"),
+              tr("视频压缩包上传成功"), "VideoDataSetPage::slotShowUploadBtnClicked");
 }
 
 void VideoDataSetPage::slotshowMarkFileTipDialog()
@@ -571,21 +466,6 @@ void VideoDataSetPage::slotshowMarkFileTipDialog()
         content = QString::fromUtf8("上传要求:\n1、进行模型训练前，要保证数据集下的已标注视频不少于300个;\n"
                                     "2、标注文件存储路径：视频文件夹/Result/json格式文件。");
     BrowsingActions::showMarkFileTip(this, content, [this]() { slotUploadMarkFileBtnClicked(); });
-}
-
-void VideoDataSetPage::slotUploadMarkFileBtnClicked()
-{
-    const QString path = chooseFile(tr("选择标注文件"), QStringLiteral("*.json *.JSON"));
-    if (path.isEmpty())
-        return;
-    std::string error;
-    if (!CDataCenter::instance()->uploadPictureMarkInfo(m_dataSet, path.toStdString(), error)) {
-        showErrInfo(QString::fromStdString(error));
-        return;
-    }
-    clearTipsView();
-    emit signalReturnToPrimaryWidget();
-    showSuccInfo(tr("标注文件上传成功，图片开始上传..."));
 }
 
 void VideoDataSetPage::slotsDeleteBtnClicked(int PicID)
@@ -601,18 +481,12 @@ void VideoDataSetPage::slotsDeleteBtnClicked(int PicID)
 
 void VideoDataSetPage::slotssignalPartClicked(int PicID)
 {
-    if (findPicInfo(PicID).PicID <= 0)
+    if (!viewerCanOpen(PicID))
         return;
-    if (!CDataCenter::instance()->getBigPicViewer())
-        return;
-    const QList<DownloadPicInfo> all = m_store.values();
-    const int size = m_pageCtrl->pageSize();
-    const int page = m_pageCtrl->currentPage();
     QList<DownloadPicInfo> shown;
     int number = 0;
-    for (int i = size * page; i < (page + 1) * size && i < all.size(); ++i) {
-        const DownloadPicInfo &record = all.at(i);
-        if (i < 0 || record.localPath.empty() || record.videoInfo.id.empty())
+    for (const DownloadPicInfo &record : currentPageRecords()) {
+        if (record.localPath.empty() || record.videoInfo.id.empty())
             continue;
         shown.append(record);
         // The number is the video's place in the list handed over, which
@@ -635,14 +509,4 @@ void VideoDataSetPage::openBigPicViewer(int total, int number, const QList<Downl
 void VideoDataSetPage::slotsMarkVideoBtnClicked()
 {
     emit signalMarkVideoBtnClicked(m_dataSet.dataSetID);
-}
-
-void VideoDataSetPage::showErrInfo(const QString &text)
-{
-    showBrowsingToast(this, m_scrollArea, text, 1);
-}
-
-void VideoDataSetPage::showSuccInfo(const QString &text)
-{
-    showBrowsingToast(this, m_scrollArea, text, 0);
 }

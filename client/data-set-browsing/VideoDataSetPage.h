@@ -1,82 +1,44 @@
 #pragma once
 
-#include "DataSetDefine.h"
-#include "PictureDefine.h"
+#include "data-set-browsing/BrowsingListPage.h"
 
-#include <QList>
-#include <QMap>
-#include <QWidget>
-
-#include <functional>
 #include <vector>
 
-class AIModelTipsWidget;
-class CAIPagingCtrl;
-class CAIRadioGroup;
 namespace Lumafold {
 class CIconTextPushButton;
-class CScrollArea;
-class CSearchLine;
 }
-class EmptyReLoadPictureWidget;
 class QFrame;
-class TalveroCore;
 class VideoFlowOutWidegt;
 
 // The videos of a behaviour data set, or of one tag of a video
-// classification set, a page at a time. The core delivers the requested list
-// record by record; the page keeps one record per position (first a
-// placeholder) and hands the current page to its thumbnail flow.
-class VideoDataSetPage : public QWidget
+// classification set, a page at a time.
+class VideoDataSetPage : public BrowsingListPage
 {
     Q_OBJECT
 public:
-    // Asks for a file with the caption and filter; the file dialog by
-    // default. Gives an empty text when nothing was chosen.
-    using FileChooser = std::function<QString(const QString &caption, const QString &filter)>;
-
     explicit VideoDataSetPage(QWidget *parent = nullptr);
     ~VideoDataSetPage() override;
 
     bool showVideoInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int state);
     bool updateFilterTabs();
-    DownloadPicInfo findPicInfo(int PicID) const;
 
-    void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
     VideoFlowOutWidegt *flow() const { return m_flow; }
-    EmptyReLoadPictureWidget *emptyPanel() const { return m_ReLoadPictureWidget; }
-    CAIPagingCtrl *pagingCtrl() const { return m_pageCtrl; }
-    CAIRadioGroup *filterTabs() const { return m_tabs; }
-    Lumafold::CSearchLine *searchLine() const { return m_searchLine; }
-    AIModelTipsWidget *tipsDialog() const { return m_tipsDialog; }
-    const QMap<QString, QString> &searchTable() const { return m_searchTable; }
-    int taskId() const { return m_taskId; }
     int currentState() const { return m_currentState; }
-    int storedCount() const { return m_store.size(); }
-    bool isListShown() const { return m_listShown; }
 
 signals:
     void showVideoIndfo(DownloadPicInfo &record);
-    void UpdataWidget(DownloadPicInfo &record);
     void skiptToVideoMarkWidget(int lDataSetID);
-    void singlePartClicked(int clickPartID, QList<DownloadPicInfo> localDownloadPicList, int localDatasetID);
     void signalStartLoadPic();
-    void signalReturnToPrimaryWidget();
     void signalMarkVideoBtnClicked(int DatasetID);
-    void signalBeginToGetTargetInfo(DataSetVerInfo record);
 
 public slots:
     void ReloadPic();
     void slotdownloadPicRes(DownloadPicInfo &record);
     void updatashowPicWidget(DownloadPicInfo &record);
-    void slotpageNumberChange(int pageNumber);
-    void slotcurrentpageChange(int cur, int pre);
-    void showView(int start, int end, const QMap<int, DownloadPicInfo> &store);
+    void slotpageNumberChange(int pageNumber) override;
     void slotshowTipDialog();
     void slotShowUploadBtnClicked();
-    void showErrInfo(const QString &text);
-    void showSuccInfo(const QString &text);
-    void clearTipsView();
+    void clearTipsView() override;
     void clearLoacalTipsView();
     void slotssignalPartClicked(int PicID);
     void slotsDeleteBtnClicked(int PicID);
@@ -86,12 +48,11 @@ public slots:
     void onSearch(int index);
     void onSearchClearButtonClicked();
     void slotshowMarkFileTipDialog();
-    void slotUploadMarkFileBtnClicked();
     void TitleFrameClicked(int id);
 
 private slots:
     void onSearch(const QString &text);
-    void updateScrollAera();
+    void updateScrollAera() override;
     void resetShowPicnumer();
     void slotsMarkVideoBtnClicked();
     void saveSearchString(std::vector<BasicTag> tags);
@@ -106,46 +67,24 @@ private slots:
     void openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page);
 
 private:
+    ThumbnailFlow *thumbnailFlow() const override;
+    void showRecords(const QList<DownloadPicInfo> &page) override;
     void initPage();
     void updateViewState(DownloadPicParam &request);
-    void ReloadPicView();
+    void ReloadPicView() override;
     void showState(int state);
     void requestState(int state);
     void removePicInfo(int PicID);
-    void connectPageNumber();
-    void connectCurrentPage();
-    void clearSearch();
-    QString chooseFile(const QString &caption, const QString &filter);
 
     Lumafold::CIconTextPushButton *m_uploadBtn = nullptr;
     Lumafold::CIconTextPushButton *m_markBtn = nullptr;
     Lumafold::CIconTextPushButton *m_markFileBtn = nullptr;
     QFrame *m_selectTabFrame = nullptr;
-    CAIRadioGroup *m_tabs = nullptr;
-    Lumafold::CSearchLine *m_searchLine = nullptr;
-    Lumafold::CScrollArea *m_scrollArea = nullptr;
-    CAIPagingCtrl *m_pageCtrl = nullptr;
 
     VideoFlowOutWidegt *m_flow = nullptr;
-    EmptyReLoadPictureWidget *m_ReLoadPictureWidget = nullptr;
-    TalveroCore *m_core = nullptr;
-    QMap<int, DownloadPicInfo> m_store;
-    DataSetVerInfo m_dataSet;
-    QString m_TipsName;
-    QMap<QString, QString> m_searchTable;
-    int m_dataSetId = -1;
     QString m_tipsId;
     QString m_tipsName;
     QString m_localTagName;
-    // The tag of a search in force; page changes keep it until the search
-    // is cleared.
-    QString m_searchTagId;
-    QString m_searchTagName;
-    bool m_listShown = false;
     int m_currentState = 0;
     int m_requestedState = 0;
-    AIModelTipsWidget *m_tipsDialog = nullptr;
-    bool m_firstResult = false;
-    int m_taskId = -1;
-    FileChooser m_chooser;
 };

@@ -6,7 +6,6 @@
 
 #include "data-set-browsing/BrowsingActions.h"
 #include "data-set-browsing/BrowsingPaging.h"
-#include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/viewMultiSelectFrame.h"
@@ -31,7 +30,6 @@
 #include "Tarnet.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -85,7 +83,7 @@ viewDataSetPgae::viewDataSetPgae(QWidget *parent)
 }
 
 viewDataSetPgae::viewDataSetPgae(QWidget *parent, BuildInSteps)
-    : QWidget(parent)
+    : BrowsingListPage(parent)
     , m_inSteps(true)
 {
     initBrowsingResources();
@@ -204,22 +202,14 @@ void viewDataSetPgae::buildTitleRow()
     auto *titleRow = new QHBoxLayout(m_tableTitleFrame);
     titleRow->setSpacing(0);
     titleRow->setContentsMargins(0, 8, 0, 0);
-    m_tabs = new CAIRadioGroup(m_tableTitleFrame);
-    m_tabs->setObjectName(QStringLiteral("m_TableTitleFrame"));
-    // As wide as its buttons: a wider frame shows an empty box after them.
-    m_tabs->setFixedHeight(32);
-    m_tabs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    titleRow->addWidget(m_tabs);
+    m_tabs = addFilterTabs(m_tableTitleFrame, titleRow);
     titleRow->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_multiBar = new viewMultiSelectFrame(m_tableTitleFrame);
     m_multiBar->setObjectName(QStringLiteral("MultiDeleteFrame"));
     m_multiBar->setMinimumSize(190, 0);
     m_multiBar->setMaximumSize(190, 32);
     titleRow->addWidget(m_multiBar);
-    m_searchLine = new CSearchLine(m_tableTitleFrame);
-    m_searchLine->setObjectName(QStringLiteral("searchlineEdit"));
-    m_searchLine->setFixedSize(180, 32);
-    titleRow->addWidget(m_searchLine);
+    m_searchLine = addSearchLine(m_tableTitleFrame, titleRow);
     m_tableTitleFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_column->addWidget(m_tableTitleFrame);
 }
@@ -239,17 +229,11 @@ void viewDataSetPgae::buildPagingCtrl()
     m_pageCtrl->setFixedHeight(56);
     m_column->addWidget(m_pageCtrl);
 
-    m_searchLine->setPlaceholder(tr("请输入标签名称"));
-    m_searchLine->setDropMode(5);
-    m_searchLine->setMaxItemCount(5);
+    setUpSearchAndPaging(tr("请输入标签名称"));
     connect(m_searchLine, &CSearchLine::SignalSearchButtonClicked, this, &viewDataSetPgae::onSearchButtonClicked);
     connect(m_searchLine, SIGNAL(signalSearch(int)), this, SLOT(onSearch(int)));
     connect(m_searchLine, SIGNAL(signalSearchText(const QString &)), this, SLOT(onSearch(const QString &)));
     connect(m_searchLine, &QLineEdit::textChanged, this, &viewDataSetPgae::searchTextChanged);
-
-    m_pageCtrl->setShowParts(CAIPagingCtrl::ShowTotal | CAIPagingCtrl::ShowPageSize | CAIPagingCtrl::ShowGoto);
-    m_pageCtrl->setPageSizeIndex(0);
-    m_pageCtrl->setPageSizes(0, BrowsingPaging::pageSizes());
     connectPageNumber();
     connectCurrentPage();
 
@@ -263,9 +247,7 @@ void viewDataSetPgae::buildFlow()
     // Its thumbnails are built once it is in the scroll area, so that they
     // take their style there once.
     m_flow = new PicFlowOutWidget(nullptr, false);
-    m_flow->setObjectName(QStringLiteral("m_PicshowWidget"));
-    m_flow->setAttribute(Qt::WA_StyledBackground);
-    m_flow->setStyleSheet(QStringLiteral("QWidget#m_PicshowWidget{background-color:#ffffff;}"));
+    styleFlow(m_flow);
     m_scrollArea->setWidget(m_flow);
     m_ReLoadPictureWidget = new EmptyReLoadPictureWidget;
 }
@@ -339,25 +321,9 @@ viewDataSetPgae::~viewDataSetPgae()
     delete m_markTypeDialog;
 }
 
-QString viewDataSetPgae::chooseFile(const QString &caption, const QString &filter)
+ThumbnailFlow *viewDataSetPgae::thumbnailFlow() const
 {
-    if (m_chooser)
-        return m_chooser(caption, filter);
-    if (filter.isEmpty())
-        return QFileDialog::getExistingDirectory(this, caption, QStringLiteral("./"), QFileDialog::ShowDirsOnly);
-    return QFileDialog::getOpenFileName(this, caption, QString(), filter);
-}
-
-void viewDataSetPgae::connectPageNumber()
-{
-    connect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &viewDataSetPgae::slotpageNumberChange,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-}
-
-void viewDataSetPgae::connectCurrentPage()
-{
-    connect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &viewDataSetPgae::slotcurrentpageChange,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    return m_flow;
 }
 
 bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState)
@@ -368,12 +334,8 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     m_tagName = setTipsName;
     m_tagLabel = Tagname;
     m_TipsName = setTipsName;
-
-    m_dataSet = DataSetVerInfo();
-    DataSetVerInfo record;
-    if (!CDataCenter::instance()->getDataSetByID(setID, record))
+    if (!readDataSet(setID))
         return false;
-    m_dataSet = record;
     prepareDownloadParam(request, m_dataSet);
 
     BrowsingPaging::stopList(m_store, m_flow);
@@ -387,8 +349,7 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     }
     request.startIndex = BrowsingPaging::pageStart(m_pageCtrl);
     request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
-    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::showPicInfo", this, m_scrollArea))
-        m_firstResult = true;
+    startList(request, "viewDataSetPgae::showPicInfo");
 
     const int type = CDataCenter::instance()->getApplicationType();
     if (m_dataSet.fileNum >= 1) {
@@ -446,13 +407,6 @@ void viewDataSetPgae::updateSearchLine()
     m_searchLine->setVisible(shown);
 }
 
-void viewDataSetPgae::clearSearch()
-{
-    m_searchTagId.clear();
-    m_searchTagName.clear();
-    BrowsingPaging::clearSearchText(m_searchLine);
-}
-
 bool viewDataSetPgae::updateFilterTabs()
 {
     _DataSetPicInfo_ counts;
@@ -507,43 +461,18 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
         if (type != 0 && type != 3)
             m_tableTitleFrame->show();
     }
-    if (m_firstResult) {
-        m_firstResult = false;
-        m_store.clear();
-        BrowsingPaging::fillPlaceholders(m_store, record.total, m_multiSelect);
-        disconnect(m_pageCtrl, &CAIPagingCtrl::pageNumberChange, this, &viewDataSetPgae::slotpageNumberChange);
-        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] currentt page number is: %d,iTaskID is:%d",
-                  "viewDataSetPgae::slotdownloadPicRes", __LINE__, m_store.size(), m_taskId);
-        int from = 0;
-        int to = 0;
-        if (BrowsingPaging::fitToList(m_pageCtrl, m_store.size(), from, to))
-            showView(from, to, m_store);
-        connectPageNumber();
-    }
-    if (m_multiSelect)
-        record.multiSelect = true;
-    if (m_store.contains(record.PicID)) {
-        m_store[record.PicID] = record;
-        emit UpdataWidget(m_store[record.PicID]);
-    }
+    takeRecord(record, m_multiSelect, "viewDataSetPgae::slotdownloadPicRes");
 }
 
 void viewDataSetPgae::updatashowPicWidget(DownloadPicInfo &record)
 {
-    const int start = BrowsingPaging::pageStart(m_pageCtrl);
-    const int end = std::min(BrowsingPaging::pageEnd(m_pageCtrl), m_store.size());
-    if (m_store.size() < start)
-        return;
-    if (record.PicID >= start && record.PicID <= end)
+    if (onCurrentPage(record.PicID))
         m_flow->enqueuePicture(record);
 }
 
-void viewDataSetPgae::showView(int start, int end, const QMap<int, DownloadPicInfo> &store)
+void viewDataSetPgae::showRecords(const QList<DownloadPicInfo> &page)
 {
-    if (store.size() < start)
-        return;
-    updateScrollAera();
-    m_flow->excuteShowPicTask(BrowsingPaging::pageRecords(store, start, end));
+    m_flow->excuteShowPicTask(page);
 }
 
 void viewDataSetPgae::slotpageNumberChange(int)
@@ -552,35 +481,16 @@ void viewDataSetPgae::slotpageNumberChange(int)
     ReloadPicView();
 }
 
-void viewDataSetPgae::slotcurrentpageChange(int, int)
-{
-    ReloadPicView();
-}
-
 void viewDataSetPgae::ReloadPicView()
 {
-    if (m_store.size() < BrowsingPaging::pageStart(m_pageCtrl)) {
-        disconnect(m_pageCtrl, &CAIPagingCtrl::currentChange, this, &viewDataSetPgae::slotcurrentpageChange);
-        m_pageCtrl->setCurrentPage(
-            BrowsingPaging::clampPage(m_store.size(), m_pageCtrl->pageSize(), m_pageCtrl->currentPage()));
-        connectCurrentPage();
-    }
-    // A tag search stays in force until it is cleared.
-    DownloadPicParam request = BrowsingPaging::pageRequest(m_pageCtrl, m_dataSetId, m_requestedState, m_tagId,
-                                                           m_tagName, m_searchTagId, m_searchTagName);
-
-    BrowsingPaging::stopList(m_store, m_flow);
-    m_firstResult = true;
+    const DownloadPicParam request = restartPage(m_requestedState, m_tagId, m_tagName);
     if (!m_selection.isEmpty()) {
         m_selection.clear();
         for (viewMultiSelectFrame *bar : {m_multiBar, m_multiBarUpper})
             if (!bar->isHidden())
                 bar->setSelectAllState(0);
     }
-
-    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] ReloadPicView:index from:%d ~ %d", "viewDataSetPgae::ReloadPicView",
-              __LINE__, request.startIndex, request.endIndex);
-    BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::ReloadPicView", this, m_scrollArea);
+    startPageList(request, "viewDataSetPgae::ReloadPicView");
 }
 
 void viewDataSetPgae::resetShowPicnumer()
@@ -596,10 +506,7 @@ void viewDataSetPgae::updateScrollAera()
 
 void viewDataSetPgae::clearTipsView()
 {
-    m_listShown = false;
-    BrowsingPaging::stopList(m_store, m_flow);
-    m_firstResult = true;
-    m_taskId = -1;
+    dropList();
     resetShowPicnumer();
     m_requestedState = StateAll;
     m_tabs->setChecked(0);
@@ -631,11 +538,6 @@ void viewDataSetPgae::resetMultiSelectBar()
     m_multiBar->reset();
 }
 
-DownloadPicInfo viewDataSetPgae::findPicInfo(int PicID) const
-{
-    return m_store.value(PicID);
-}
-
 void viewDataSetPgae::ReloadPic()
 {
     m_tabs->setChecked(0);
@@ -659,8 +561,7 @@ void viewDataSetPgae::updateViewState(DownloadPicParam &request)
 {
     m_shownState = m_requestedState;
     request.PicState = m_requestedState;
-    if (BrowsingPaging::startDownload(request, m_taskId, "viewDataSetPgae::updateViewState", this, m_scrollArea))
-        m_firstResult = true;
+    startList(request, "viewDataSetPgae::updateViewState");
 }
 
 void viewDataSetPgae::showStateSlot(int state)
@@ -724,19 +625,11 @@ void viewDataSetPgae::TitleFrameClicked(int id)
 
 void viewDataSetPgae::slotssignalPartClicked(int PicID)
 {
-    if (findPicInfo(PicID).PicID <= 0)
+    if (!viewerCanOpen(PicID))
         return;
-    if (!CDataCenter::instance()->getBigPicViewer())
-        return;
-    const QList<DownloadPicInfo> all = m_store.values();
-    const int size = m_pageCtrl->pageSize();
-    const int page = m_pageCtrl->currentPage();
-    QList<DownloadPicInfo> shown;
-    for (int i = size * page; i < (page + 1) * size; ++i)
-        if (i >= 0 && i < all.size())
-            shown.append(all.at(i));
     // The list's own total: the first record may still be a placeholder.
-    openBigPicViewer(m_store.size(), PicID - size * page, shown);
+    openBigPicViewer(m_store.size(), PicID - m_pageCtrl->pageSize() * m_pageCtrl->currentPage(),
+                     currentPageRecords());
 }
 
 void viewDataSetPgae::openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page)
@@ -787,26 +680,11 @@ void viewDataSetPgae::slotshowTipDialog()
 void viewDataSetPgae::slotShowUploadBtnClicked()
 {
     const QString path = chooseFile(tr("选择图片文件"), QStringLiteral("*.zip *.ZIP"));
-    if (path.isEmpty()) {
-        showErrInfo(tr("未选择图片zip包，上传图片失败"));
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
-                  "viewDataSetPgae::slotShowUploadBtnClicked", __LINE__, "", m_TipsName.toUtf8().constData());
-        return;
-    }
+    // Multi-label sets take the zip as material, single-label sets under the
+    // page's tag.
     const int type = CDataCenter::instance()->getApplicationType();
-    if (type != 0 && type != 3)
-        return;
-    std::string error;
-    if (!BrowsingActions::uploadZip(m_dataSet, path, type == 3, m_TipsName, error)) {
-        showErrInfo(QString::fromStdString(error));
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
-                  "viewDataSetPgae::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData(),
-                  m_TipsName.toUtf8().constData());
-        return;
-    }
-    clearTipsView();
-    emit signalReturnToPrimaryWidget();
-    showSuccInfo(tr("图片上传中"));
+    uploadZip(path, type == 0 || type == 3, type == 3, m_TipsName, tr("未选择图片zip包，上传图片失败"), tr("图片上传中"),
+              "viewDataSetPgae::slotShowUploadBtnClicked");
 }
 
 void viewDataSetPgae::slotUploadmMterialPicture()
@@ -895,21 +773,6 @@ void viewDataSetPgae::slotshowMarkFileTipDialog()
                                      utf8("上传要求:\n1、进行模型训练前，要保证每个标签下的图片不少于40张;\n"
                                           "2、标注文件存储路径：图片文件夹/Result/json格式文件。"),
                                      [this]() { slotUploadMarkFileBtnClicked(); });
-}
-
-void viewDataSetPgae::slotUploadMarkFileBtnClicked()
-{
-    const QString path = chooseFile(tr("选择标注文件"), QStringLiteral("*.json *.JSON"));
-    if (path.isEmpty())
-        return;
-    std::string error;
-    if (CDataCenter::instance()->uploadPictureMarkInfo(m_dataSet, path.toStdString(), error)) {
-        clearTipsView();
-        emit signalReturnToPrimaryWidget();
-        showSuccInfo(tr("标注文件上传成功，图片开始上传..."));
-    } else {
-        showErrInfo(QString::fromStdString(error));
-    }
 }
 
 void viewDataSetPgae::slotsExportPic()
@@ -1108,23 +971,12 @@ void viewDataSetPgae::saveSearchString(std::vector<BasicTag> tags)
     BrowsingPaging::fillSearchLineWithTags(m_searchLine, m_searchTable, tags);
 }
 
-bool viewDataSetPgae::setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key,
-                                             DownloadPicParam &request)
-{
-    return BrowsingPaging::tagRequest(table, key, m_dataSet.dataSetID, m_requestedState, request);
-}
-
 void viewDataSetPgae::onSearchButtonClicked()
 {
-    const QString text = m_searchLine->text();
-    if (text.isEmpty())
-        return;
     DownloadPicParam request;
-    if (!setDataTypeByComboxKey(m_searchTable, text, request))
+    if (!takeSearch(m_searchLine->text(), m_requestedState, request))
         return;
     clearLoacalTipsView();
-    m_searchTagId = QString::fromStdString(request.tagFilter);
-    m_searchTagName = text;
     updateViewState(request);
 }
 
@@ -1135,16 +987,12 @@ void viewDataSetPgae::onSearch(int)
 
 void viewDataSetPgae::onSearch(const QString &text)
 {
-    if (text.isEmpty())
-        return;
     DownloadPicParam request;
-    if (!setDataTypeByComboxKey(m_searchTable, text, request))
+    if (!takeSearch(text, m_requestedState, request))
         return;
     m_listShown = false;
     BrowsingPaging::stopList(m_store, m_flow);
     resetMultiSelectBar();
-    m_searchTagId = QString::fromStdString(request.tagFilter);
-    m_searchTagName = text;
     updateViewState(request);
 }
 
@@ -1284,16 +1132,4 @@ void viewDataSetPgae::setTipsView()
 void viewDataSetPgae::slotsSkipToStatisticsPanel()
 {
     emit skipTo_DataQualityDiagnosis_Widget(m_dataSetId);
-}
-
-// ---- Toasts ------------------------------------------------------------------------------
-
-void viewDataSetPgae::showErrInfo(const QString &text)
-{
-    showBrowsingToast(this, m_scrollArea, text, 1);
-}
-
-void viewDataSetPgae::showSuccInfo(const QString &text)
-{
-    showBrowsingToast(this, m_scrollArea, text, 0);
 }

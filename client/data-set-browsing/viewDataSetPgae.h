@@ -1,18 +1,9 @@
 #pragma once
 
-#include "DataSetDefine.h"
-#include "PictureDefine.h"
+#include "data-set-browsing/BrowsingListPage.h"
 
-#include <QList>
-#include <QMap>
-#include <QWidget>
-
-#include <functional>
 #include <vector>
 
-class AIModelTipsWidget;
-class CAIPagingCtrl;
-class CAIRadioGroup;
 namespace Lumafold {
 class CBaseDialog;
 class CComboButton;
@@ -20,31 +11,21 @@ class CDialogWithBottom;
 class CDropDownTextButton;
 class CIconTextPushButton;
 class CLinkButton;
-class CScrollArea;
-class CSearchLine;
 }
-class EmptyReLoadPictureWidget;
 class PicFlowOutWidget;
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
-class TalveroCore;
 class selectMarkTypeWidget;
 class viewMultiSelectFrame;
 
 // The pictures of one data set, or of one tag of a classification set, a
-// page at a time, filtered by mark state. The core delivers the requested
-// list record by record; the page keeps one record per position (first a
-// placeholder) and hands the current page to its thumbnail flow.
-class viewDataSetPgae : public QWidget
+// page at a time, filtered by mark state.
+class viewDataSetPgae : public BrowsingListPage
 {
     Q_OBJECT
 public:
-    // Asks for a file (filter given) or a folder (filter empty); the file
-    // dialogs by default. Gives an empty text when nothing was chosen.
-    using FileChooser = std::function<QString(const QString &caption, const QString &filter)>;
-
     explicit viewDataSetPgae(QWidget *parent = nullptr);
     // Made with only its frame: buildStep() adds the rest a step at a time,
     // so that a caller can spread the page over turns of the event loop.
@@ -58,58 +39,38 @@ public:
     bool buildStep();
     bool isWhole() const { return m_built && m_flowReady; }
 
-    void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
-
     bool showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState);
     bool updateFilterTabs();
 
     PicFlowOutWidget *flow() const { return m_flow; }
-    EmptyReLoadPictureWidget *emptyPanel() const { return m_ReLoadPictureWidget; }
-    CAIPagingCtrl *pagingCtrl() const { return m_pageCtrl; }
-    CAIRadioGroup *filterTabs() const { return m_tabs; }
-    bool isListShown() const { return m_listShown; }
-    int taskId() const { return m_taskId; }
     int requestedState() const { return m_requestedState; }
-    int storedCount() const { return m_store.size(); }
-    DownloadPicInfo findPicInfo(int PicID) const;
     const QList<int> &selection() const { return m_selection; }
     bool isMultiSelect() const { return m_multiSelect; }
-    const QMap<QString, QString> &searchTable() const { return m_searchTable; }
     Lumafold::CComboButton *markFileButton() const { return m_markFileBtn; }
-    Lumafold::CSearchLine *searchLine() const { return m_searchLine; }
     viewMultiSelectFrame *lowerBatchBar() const { return m_multiBar; }
     viewMultiSelectFrame *upperBatchBar() const { return m_multiBarUpper; }
-    AIModelTipsWidget *tipsDialog() const { return m_tipsDialog; }
     Lumafold::CDialogWithBottom *markTypeDialog() const { return m_markTypeDialog; }
     selectMarkTypeWidget *markTypeChooser() const { return m_markTypeChooser; }
     Lumafold::CBaseDialog *tagDialog() const { return m_tagDialog; }
     bool deleteParticularIndexPicture(int PicID);
 
 signals:
-    void UpdataWidget(DownloadPicInfo &record);
     void skiptToSetTipsViewWidget(int lDataSetID);
     void skiptToAutoMarkWidget(int lDataSetID);
-    void signalReturnToPrimaryWidget();
     void openMarquellExeSucc();
     void skipTo_MultiTips_PicMarkWidget(int lDataSetID);
     void skipTo_ObjectCheck_PicMarkWidget(int lDataSetID);
     void skipTo_DataQualityDiagnosis_Widget(int lDataSetID);
     void skipTo_MaualMark_Widget(int lDataSetID);
-    void signalBeginToGetTargetInfo(DataSetVerInfo record);
     void sigSkipParIndexMarkWidget(int lDataSetID, int picIndex, int state);
-    void singlePartClicked(int clickPartID, QList<DownloadPicInfo> localDownloadPicList, int localDatasetID);
 
 public slots:
     void ReloadPic();
     void ReloadPic(int state);
     void slotdownloadPicRes(DownloadPicInfo &record);
     void updatashowPicWidget(DownloadPicInfo &record);
-    void slotpageNumberChange(int pageNumber);
-    void slotcurrentpageChange(int cur, int pre);
-    void showView(int start, int end, const QMap<int, DownloadPicInfo> &store);
-    void showErrInfo(const QString &text);
-    void showSuccInfo(const QString &text);
-    void clearTipsView();
+    void slotpageNumberChange(int pageNumber) override;
+    void clearTipsView() override;
     void clearLoacalTipsView();
     void TitleFrameClicked(int id);
     void slotsshowALLbtnClicked();
@@ -117,11 +78,11 @@ public slots:
     void slotsshowUnmarkedBtnClicked();
     void slotsshowMarkedWithTargetsPic();
     void slotsshowMarkedWithtoutTargetsPic();
-    void updateScrollAera();
+    void updateScrollAera() override;
     void resetShowPicnumer();
     // Reloads the current page (after deletions or a page change); steps
     // back while the page lies beyond the list.
-    void ReloadPicView();
+    void ReloadPicView() override;
     void slotssignalPartClicked(int PicID);
 
     // Uploads and mark files.
@@ -129,7 +90,6 @@ public slots:
     void slotShowUploadBtnClicked();
     void slotUploadmMterialPicture();
     void slotshowMarkFileTipDialog();
-    void slotUploadMarkFileBtnClicked();
     void slotsExportPic();
     void InitMarkFileOperateBtn(Lumafold::CComboButton *button);
     void changeMarkFileOperateBtn(Lumafold::CComboButton *button);
@@ -169,6 +129,8 @@ private slots:
     void openBigPicViewer(int total, int number, const QList<DownloadPicInfo> &page);
 
 private:
+    ThumbnailFlow *thumbnailFlow() const override;
+    void showRecords(const QList<DownloadPicInfo> &page) override;
     void buildTopButtons();
     void buildTopRest();
     void buildTitleRow();
@@ -184,20 +146,15 @@ private:
     void setMarkFileMode(bool download);
     void resetMultiSelectBar();
     void clearSelection();
-    bool setDataTypeByComboxKey(const QMap<QString, QString> &table, const QString &key, DownloadPicParam &request);
     void updateViewState(DownloadPicParam &request);
-    void clearSearch();
     void updateSearchLine();
     void optMarkResult(int operation);
     bool deleteFiles(const QList<int> &ids);
-    QString chooseFile(const QString &caption, const QString &filter);
 
     void prepareDownloadParam(DownloadPicParam &request, const DataSetVerInfo &record);
     void showListState();
     void showStateSlot(int state);
     void updateViewState(int state);
-    void connectPageNumber();
-    void connectCurrentPage();
 
     // The build in steps: the next step, and the rows still being filled.
     bool m_inSteps = false;
@@ -216,39 +173,19 @@ private:
     Lumafold::CIconTextPushButton *m_batchBtn = nullptr;
     viewMultiSelectFrame *m_multiBarUpper = nullptr;
     viewMultiSelectFrame *m_multiBar = nullptr;
-    Lumafold::CSearchLine *m_searchLine = nullptr;
-    AIModelTipsWidget *m_tipsDialog = nullptr;
     Lumafold::CBaseDialog *m_tagDialog = nullptr;
     Lumafold::CDialogWithBottom *m_markTypeDialog = nullptr;
     selectMarkTypeWidget *m_markTypeChooser = nullptr;
-    FileChooser m_chooser;
-    QMap<QString, QString> m_searchTable;
-    // The tag of a search in force; page changes keep it until the search
-    // is cleared.
-    QString m_searchTagId;
-    QString m_searchTagName;
     QList<int> m_selection;
     bool m_multiSelect = false;
     QFrame *m_tableTitleFrame = nullptr;
-    CAIRadioGroup *m_tabs = nullptr;
-    Lumafold::CScrollArea *m_scrollArea = nullptr;
-    CAIPagingCtrl *m_pageCtrl = nullptr;
 
     PicFlowOutWidget *m_flow = nullptr;
-    EmptyReLoadPictureWidget *m_ReLoadPictureWidget = nullptr;
-    TalveroCore *m_core = nullptr;
-    QMap<int, DownloadPicInfo> m_store;
-    DataSetVerInfo m_dataSet;
-    QString m_TipsName;
-    int m_dataSetId = -1;
     QString m_tagId;
     QString m_tagName;
     QString m_tagLabel;
-    bool m_listShown = false;
-    bool m_firstResult = false;
     int m_markedCount = 0;
     int m_waitingCount = 0;
     int m_requestedState = 0;
     int m_shownState = 0;
-    int m_taskId = -1;
 };

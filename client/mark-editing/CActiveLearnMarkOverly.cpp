@@ -50,6 +50,7 @@ QFont markFont()
 
 CActiveLearnMarkOverly::CActiveLearnMarkOverly(QWidget *parent)
     : QWidget(parent)
+    , MarkOverlayPointer(this)
     , m_colours{QColor(48, 143, 240),     QColor(255, 255, 255, 0), QColor(48, 143, 240),
                 QColor(48, 143, 240, 51), QColor(255, 199, 48),     QColor(255, 199, 48, 51),
                 QColor(255, 199, 48),     QColor(169, 211, 255),    QColor(0, 0, 0, 153),
@@ -267,6 +268,16 @@ void CActiveLearnMarkOverly::setCursorShape(int shape)
         setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
 }
 
+void CActiveLearnMarkOverly::showPointerCursor(Qt::CursorShape shape)
+{
+    setCursorShape(shape);
+}
+
+void CActiveLearnMarkOverly::movePicture(const QPoint &offset)
+{
+    emit movePicWidget(offset);
+}
+
 void CActiveLearnMarkOverly::hideTagTip()
 {
     m_scrollArea->hide();
@@ -403,7 +414,7 @@ void CActiveLearnMarkOverly::setToolType(int tool)
     m_toolType = tool;
     m_editState = 0;
     cancelMark();
-    setCursorShape(m_handMode ? Qt::OpenHandCursor : (tool == 1 ? Qt::CrossCursor : Qt::SizeAllCursor));
+    setCursorShape(restingCursor(tool));
     m_hintShown = false;
     update();
 }
@@ -765,13 +776,7 @@ void CActiveLearnMarkOverly::setPressKey(bool)
 void CActiveLearnMarkOverly::setDragPicture(bool on)
 {
     m_handMode = on;
-    if (on) {
-        setCursorShape(Qt::OpenHandCursor);
-        m_hintShown = false;
-        update();
-    } else {
-        setCursorShape(m_toolType == 1 ? Qt::CrossCursor : Qt::SizeAllCursor);
-    }
+    pointerEntered(m_toolType);
 }
 
 void CActiveLearnMarkOverly::removeUntaggedCurMark()

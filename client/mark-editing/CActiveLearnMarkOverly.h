@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mark-editing/CMarkWidgetTransParent.h"
+#include "mark-editing/MarkOverlayPointer.h"
 
 #include "DataSetDefine.h"
 
@@ -29,7 +29,7 @@ class CMarkLabelTips;
 // state), draws them, and turns the mouse into new, selected, moved and
 // reshaped marks. Marks live in lists in drawing order; the mark in edit
 // also lives in a working copy, which is drawn and saved while it is current.
-class CActiveLearnMarkOverly : public QWidget, public CMarkWidgetTransParent
+class CActiveLearnMarkOverly : public QWidget, public MarkOverlayPointer
 {
     Q_OBJECT
 public:
@@ -134,6 +134,8 @@ private:
     bool isTagComplete(const _MarkLabel_ &tag) const;
     void deleteMarkAt(int position);
     void setCursorShape(int shape);
+    void showPointerCursor(Qt::CursorShape shape) override;
+    void movePicture(const QPoint &offset) override;
     void checkAllMarksDeleted();
     void resetAfterDeletion();
 
@@ -196,14 +198,10 @@ private:
     bool m_noTarget = false;
     std::string m_noTargetId;
     _DataSetTagInfo_ m_tagInfo;
-    bool m_handMode = false;
-    bool m_handDragging = false;
-    QPoint m_lastGlobal;
     bool m_tagChooserOpen = false;
     QLabel *m_noTargetLabel = nullptr;
     float m_mouseX = 0.0f;
     float m_mouseY = 0.0f;
-    bool m_hintShown = false;
     std::string m_hintText;
     bool m_showText = true;
     Lumafold::CScrollArea *m_scrollArea = nullptr;
@@ -213,7 +211,6 @@ private:
     bool m_ctrlHeld = false;
     std::map<int, int> m_selection;
     std::map<int, int> m_highlight;
-    bool m_skipCrosshair = false;
     QCursor m_rectCursor;
     QCursor m_quadCursor;
     std::map<int, QCursor> m_cursorTable;

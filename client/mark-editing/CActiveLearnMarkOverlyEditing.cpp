@@ -198,13 +198,8 @@ void CActiveLearnMarkOverly::mousePressEvent(QMouseEvent *event)
     m_pressY = y;
     if (m_tagChooserOpen || event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    if (m_handMode) {
-        m_lastGlobal = event->globalPos();
-        m_handDragging = true;
-        setCursorShape(Qt::ClosedHandCursor);
-        event->ignore();
+    if (pressHand(event))
         return;
-    }
     if (m_noTarget)
         return QWidget::mousePressEvent(event);
     m_leftDown = true;
@@ -382,14 +377,8 @@ void CActiveLearnMarkOverly::mouseMoveEvent(QMouseEvent *event)
     m_highlight.clear();
     if (m_tagChooserOpen)
         return QWidget::mouseMoveEvent(event);
-    if (m_handMode) {
-        if (m_handDragging) {
-            emit movePicWidget(event->globalPos() - m_lastGlobal);
-            m_lastGlobal = event->globalPos();
-        }
-        event->ignore();
+    if (dragHand(event))
         return;
-    }
     if (m_noTarget)
         return QWidget::mouseMoveEvent(event);
     float x = 0.0f, y = 0.0f;
@@ -462,12 +451,9 @@ void CActiveLearnMarkOverly::moveSelect(float x, float y, const QPoint &pos)
             if (rect) {
                 const int anchor = hitRectAnchor(pos, m_editRect);
                 if (anchor > 0) {
-                    static const int shapes[] = {0, Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
-                                                 Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                                 Qt::SizeBDiagCursor, Qt::SizeHorCursor};
                     m_anchor = anchor;
                     m_editState = 6;
-                    setCursorShape(shapes[anchor]);
+                    setCursorShape(anchorCursor(anchor));
                     m_hintShown = false;
                     update();
                 }
@@ -529,14 +515,8 @@ void CActiveLearnMarkOverly::mouseReleaseEvent(QMouseEvent *event)
     m_leftDown = false;
     if (m_tagChooserOpen)
         return QWidget::mouseReleaseEvent(event);
-    if (m_handMode) {
-        if (event->button() == Qt::LeftButton) {
-            setCursorShape(Qt::OpenHandCursor);
-            m_handDragging = false;
-        }
-        event->ignore();
+    if (releaseHand(event))
         return;
-    }
     if (m_noTarget)
         return QWidget::mouseReleaseEvent(event);
     if (m_toolType == 2) {
@@ -623,22 +603,12 @@ void CActiveLearnMarkOverly::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CActiveLearnMarkOverly::enterEvent(QEvent *event)
 {
-    if (m_handMode) {
-        setCursorShape(Qt::OpenHandCursor);
-        m_hintShown = false;
-        update();
-    } else {
-        setCursorShape(m_toolType == 1 ? Qt::CrossCursor : Qt::SizeAllCursor);
-    }
+    pointerEntered(m_toolType);
     QWidget::enterEvent(event);
 }
 
 void CActiveLearnMarkOverly::leaveEvent(QEvent *event)
 {
-    if (m_toolType == 2)
-        setCursorShape(Qt::ArrowCursor);
-    m_hintShown = false;
-    m_skipCrosshair = true;
-    update();
+    pointerLeft(m_toolType);
     QWidget::leaveEvent(event);
 }

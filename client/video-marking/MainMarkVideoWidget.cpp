@@ -82,6 +82,7 @@ QCursor canvasCursor(const char *path, bool centred)
 
 MainMarkVideoWidget::MainMarkVideoWidget(QWidget *parent)
     : QWidget(parent)
+    , MarkOverlayPointer(this)
 {
     initMarkEditingResources();
     m_deleteBtn = new CDeleteMarkBtn(this);
@@ -762,24 +763,23 @@ void MainMarkVideoWidget::refreshTagName(_MarkLabel_ &tag) const
 
 // ---- Mouse -------------------------------------------------------------------------------
 
-void MainMarkVideoWidget::mousePressEvent(QMouseEvent *event)
+bool MainMarkVideoWidget::leavesButton(QMouseEvent *event, bool press)
 {
     if (m_tagChoiceOpen)
-        return;
+        return true;
+    // The right button belongs to the page's menu.
     if (event->button() == Qt::RightButton) {
         event->ignore();
-        return;
+        return true;
     }
-    if (m_handMode) {
-        if (event->button() == Qt::LeftButton) {
-            m_lastGlobal = event->globalPos();
-            m_handDragging = true;
-            setCursor(Qt::ClosedHandCursor);
-        }
-        event->ignore();
-        return;
-    }
-    if (m_noTarget || !m_editable)
+    if (press ? pressHand(event) : releaseHand(event))
+        return true;
+    return m_noTarget || !m_editable;
+}
+
+void MainMarkVideoWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (leavesButton(event, true))
         return;
     const QPointF p = normalised(event->pos());
     m_pressPoint = p;
@@ -872,14 +872,8 @@ void MainMarkVideoWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_tagChoiceOpen)
         return;
-    if (m_handMode) {
-        if (m_handDragging) {
-            emit movePicWidget(event->globalPos() - m_lastGlobal);
-            m_lastGlobal = event->globalPos();
-        }
-        event->ignore();
+    if (dragHand(event))
         return;
-    }
     if (m_noTarget || !m_editable)
         return;
     const QPointF p = normalised(event->pos());
@@ -939,10 +933,7 @@ void MainMarkVideoWidget::mouseMoveEvent(QMouseEvent *event)
                 const int anchor = anchorAt(p);
                 if (anchor > 0) {
                     m_anchor = anchor;
-                    static const Qt::CursorShape shapes[9] = {Qt::ArrowCursor,    Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                                              Qt::SizeBDiagCursor, Qt::SizeHorCursor,  Qt::SizeFDiagCursor,
-                                                              Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor};
-                    applyCursor(shapes[anchor]);
+                    applyCursor(anchorCursor(anchor));
                     m_editState = EditOnAnchor;
                     m_hintShown = false;
                 }
@@ -959,21 +950,7 @@ void MainMarkVideoWidget::mouseMoveEvent(QMouseEvent *event)
 
 void MainMarkVideoWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_tagChoiceOpen)
-        return;
-    if (event->button() == Qt::RightButton) {
-        event->ignore();
-        return;
-    }
-    if (m_handMode) {
-        if (event->button() == Qt::LeftButton) {
-            setCursor(Qt::OpenHandCursor);
-            m_handDragging = false;
-        }
-        event->ignore();
-        return;
-    }
-    if (m_noTarget || !m_editable)
+    if (leavesButton(event, false))
         return;
     m_pressed = false;
     const QPointF p = normalised(event->pos());
@@ -1044,23 +1021,13 @@ void MainMarkVideoWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MainMarkVideoWidget::enterEvent(QEvent *event)
 {
-    if (m_handMode) {
-        setCursor(Qt::OpenHandCursor);
-        m_hintShown = false;
-        update();
-    } else {
-        applyCursor(m_tool == 1 ? Qt::CrossCursor : Qt::SizeAllCursor);
-    }
+    pointerEntered(m_tool);
     QWidget::enterEvent(event);
 }
 
 void MainMarkVideoWidget::leaveEvent(QEvent *event)
 {
-    if (m_tool == 2)
-        setCursor(Qt::ArrowCursor);
-    m_hintShown = false;
-    m_skipCrosshair = true;
-    update();
+    pointerLeft(m_tool);
     QWidget::leaveEvent(event);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mark-editing/CMarkWidgetTransParent.h"
+#include "mark-editing/MarkOverlayPointer.h"
 #include "tags/SelectTagType.h"
 #include "video-marking/VideoMarkTypes.h"
 
@@ -23,7 +23,7 @@ class QLabel;
 // and a behaviour number, drawn, picked, moved, resized, deleted, copied and
 // pasted. Coordinates are fractions of the frame; the frame's pixel size only
 // sets the smallest box (16 x 16 frame pixels, whatever the zoom).
-class MainMarkVideoWidget : public QWidget, public CMarkWidgetTransParent
+class MainMarkVideoWidget : public QWidget, public MarkOverlayPointer
 {
     Q_OBJECT
 
@@ -125,6 +125,11 @@ private:
 
     QPointF normalised(const QPoint &pos) const;
     void applyCursor(Qt::CursorShape shape);
+    // Whether a press (or release) is not the canvas's to handle: the tag
+    // chooser is open, the right button, the hand, or no marks are taken.
+    bool leavesButton(QMouseEvent *event, bool press);
+    void showPointerCursor(Qt::CursorShape shape) override { applyCursor(shape); }
+    void movePicture(const QPoint &offset) override { emit movePicWidget(offset); }
     bool validIndex(int index) const { return index >= 0 && index < m_boxes.size(); }
     void dropCurrent();
     void removeAt(int index);
@@ -157,14 +162,9 @@ private:
     _DataSetTagInfo_ m_tags;
     int m_mode = 1;
     bool m_tagChoiceOpen = false;
-    bool m_handMode = false;
-    bool m_handDragging = false;
-    QPoint m_lastGlobal;
     int m_anchor = 0;
     QPointF m_lastMouse;
-    bool m_hintShown = false;
     QString m_hintText;
-    bool m_skipCrosshair = false;
     std::map<int, int> m_warned;
     QVector<int> m_deletedBehaviors;
 
