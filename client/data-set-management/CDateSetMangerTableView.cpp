@@ -91,18 +91,9 @@ CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
                                          });
     qRegisterMetaType<UploadPicProcess>("UploadPicProcess");
     initTable();
-    CDataCenter::instance()->addWorkThread(this);
 }
 
-CDateSetMangerTableView::~CDateSetMangerTableView()
-{
-    stopWork();
-}
-
-void CDateSetMangerTableView::stopWork()
-{
-    m_reader->waitForReads();
-}
+CDateSetMangerTableView::~CDateSetMangerTableView() = default;
 
 Lumafold::CNomalMessage *CDateSetMangerTableView::toast() const
 {

@@ -2,7 +2,6 @@
 
 #include "DataSetDefine.h"
 #include "data-set-management/PagedList.h"
-#include "hub/CWorkThread.h"
 
 #include <QMap>
 #include <QModelIndex>
@@ -48,7 +47,7 @@ class CTableView;
 // The data sets are read off the GUI thread: showSetInfo shows the wait
 // state and returns at once, and the rows fill the table when they arrive
 // (rowsArrived). A reply that a later request made stale is dropped.
-class CDateSetMangerTableView : public QWidget, public CWorkThread
+class CDateSetMangerTableView : public QWidget
 {
     Q_OBJECT
 public:
@@ -66,8 +65,6 @@ public:
     bool showSetInfo();
     // True from showSetInfo until its rows are in.
     bool isLoading() const { return m_loading; }
-    // Waits for the reads still out; their rows are dropped.
-    void stopWork() override;
     bool onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess, bool finished);
 
     // The readiness text of a data set for the open model kind.

@@ -13,6 +13,7 @@ DataSetListReader::DataSetListReader(QObject *parent)
     // keep the list waiting.
     m_pool = new QThreadPool(this);
     m_pool->setMaxThreadCount(4);
+    CDataCenter::instance()->addWorkThread(this);
 }
 
 DataSetListReader::~DataSetListReader()

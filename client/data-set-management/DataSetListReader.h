@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSetDefine.h"
+#include "hub/CWorkThread.h"
 
 #include <QFuture>
 #include <QList>
@@ -16,7 +17,9 @@ class QThreadPool;
 // thread and hands them back on it. Only the last read asked for counts: a
 // read that starts after a newer one was asked for asks the platform
 // nothing, and the rows of a read made stale are dropped on arrival.
-class DataSetListReader : public QObject
+// Registered with the data centre, which stops its reads before the core
+// goes.
+class DataSetListReader : public QObject, public CWorkThread
 {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ public:
     // outlive them. A read under way ends with its request's time-out at the
     // latest.
     void waitForReads();
+    void stopWork() override { waitForReads(); }
 
 signals:
     void rowsRead(const std::vector<_DataSetVerInfo_> &rows);

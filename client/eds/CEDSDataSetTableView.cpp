@@ -3,6 +3,7 @@
 #include "eds/EdsResources.h"
 
 #include "data-set-management/CDateSetMangerTableView.h"
+#include "data-set-management/DataSetListReader.h"
 #include "data-set-management/UploadPicProgressView.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -48,6 +49,8 @@ CEDSDataSetTableView::CEDSDataSetTableView(QWidget *parent)
     initEdsResources();
     buildForm();
     initTable();
+    m_reader = new DataSetListReader(this);
+    connect(m_reader, &DataSetListReader::rowsRead, this, &CEDSDataSetTableView::takeRows);
     qRegisterMetaType<UploadPicProcess>("UploadPicProcess");
 }
 
@@ -179,15 +182,32 @@ bool CEDSDataSetTableView::showSetInfo()
     if (m_dataSetType < 0 || m_dataSetBirdType < 0) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] do not have this dataset type", "CEDSDataSetTableView::showSetInfo",
                   __LINE__);
+        m_reader->dropReads();
         return false;
     }
-    CDataCenter::instance()->getDataSetList(static_cast<DATASET_TYPE>(m_dataSetType),
-                                            static_cast<DATASET_BIRD_TYPE>(m_dataSetBirdType), m_allDataSets,
-                                            DATASET_NATURE_TRAIN);
+    // The rows of the last list go; the table says it loads until the new
+    // ones come, and says nothing once they are in (an empty kind has a page
+    // of its own).
+    m_loading = true;
+    m_shownDataSets.clear();
+    m_pagingCtrl->setNumber(0, listPageSizes());
+    showRows(0, 0, m_shownDataSets);
+    m_tableView->setDefaultText(tr("加载中"));
+    m_reader->read(static_cast<DATASET_TYPE>(m_dataSetType), static_cast<DATASET_BIRD_TYPE>(m_dataSetBirdType),
+                   DATASET_NATURE_TRAIN);
+    return true;
+}
+
+void CEDSDataSetTableView::takeRows(const std::vector<_DataSetVerInfo_> &rows)
+{
+    m_loading = false;
+    m_tableView->setDefaultText(QString());
+    m_allDataSets = rows;
     if (m_allDataSets.empty()) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] The model List we get is empty,iModelType is[%d]",
                   "CEDSDataSetTableView::showSetInfo", __LINE__, m_dataSetType);
-        return false;
+        emit signalListEmptied();
+        return;
     }
     m_shownDataSets.clear();
     m_dataSetNames.clear();
@@ -198,7 +218,7 @@ bool CEDSDataSetTableView::showSetInfo()
     fillSearchItems();
     m_shownDataSets = m_allDataSets;
     resetPaging();
-    return true;
+    emit rowsArrived();
 }
 
 void CEDSDataSetTableView::fillSearchItems()

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class DataSetListReader;
 class QStandardItem;
 class QStandardItemModel;
 class UploadPicProgressView;
@@ -25,7 +26,8 @@ class CTableView;
 }
 
 // The material data sets of one kind: name (renamable), picture count,
-// upload progress, view and delete; paged and searchable by name.
+// upload progress, view and delete; paged and searchable by name. The data
+// sets are read off the GUI thread: the table says it loads until they come.
 class CEDSDataSetTableView : public QWidget
 {
     Q_OBJECT
@@ -38,8 +40,11 @@ public:
     ~CEDSDataSetTableView() override;
 
     void setDataSetType(int type, int birdType);
-    // Reloads the kind's list from the core; true when it holds a data set.
+    // Asks for the kind's list; false when there is no kind to ask for. The
+    // rows follow (rowsArrived), or signalListEmptied when the kind has none.
     bool showSetInfo();
+    // True from showSetInfo until its rows are in.
+    bool isLoading() const { return m_loading; }
 
     // Keeps the data sets whose name holds a match of `text` read as a
     // case-sensitive regular expression; false when `source` is empty.
@@ -66,6 +71,8 @@ signals:
     void signalSkipToUploadFailedPicture(int setID);
     // The last data set of the kind was deleted: the list has nothing to show.
     void signalListEmptied();
+    // The rows asked for by the last showSetInfo are in the table.
+    void rowsArrived();
 
 public slots:
     void slotCreateModelViewClicked();
@@ -80,6 +87,7 @@ public slots:
     void slotUpdateTable();
 
 private:
+    void takeRows(const std::vector<_DataSetVerInfo_> &rows);
     void buildForm();
     void initTable();
     void initTableHeader();
@@ -93,6 +101,8 @@ private:
     QStandardItemModel *m_model = nullptr;
     std::vector<_DataSetVerInfo_> m_allDataSets;
     std::vector<_DataSetVerInfo_> m_shownDataSets;
+    DataSetListReader *m_reader = nullptr;
+    bool m_loading = false;
     QStringList m_dataSetNames;
     int m_dataSetType = -1;
     int m_dataSetBirdType = -1;

@@ -368,7 +368,11 @@ void CEDSPrimaryWidget::slotGoToViewDataSet()
 
 void CEDSPrimaryWidget::slotListEmptied()
 {
-    // The kind's last data set was deleted: the first level is the empty page.
+    // The kind has no data set (the last one was deleted, or the list read
+    // came back empty): the first level is the empty page. A user who left
+    // the list while it was read stays where he went.
+    if (currentPage() != ListPage)
+        return;
     keepCrumbs(1);
     m_pageHistory = {NoDataSetPage};
     showPage(NoDataSetPage);

@@ -1,5 +1,6 @@
 #include "DataSetWorkspaceFixture.h"
 #include "ClientTestSupport.h"
+#include "ProbeKeys.h"
 
 #include "QtWait.h"
 #include "data-set-management/CDateSetMangerTableView.h"
@@ -28,19 +29,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QLabel>
-#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <mutex>
@@ -125,32 +123,6 @@ protected:
         list()->searchLine()->setText(text);
         emit list()->searchLine()->signalSearchText(text);
     }
-};
-
-// Notes each first delivery of a press of a key no widget acts on.
-class ProbeKeys : public QObject
-{
-public:
-    explicit ProbeKeys(std::function<void()> delivered) : m_delivered(std::move(delivered)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F35
-            && !m_seen.contains(event)) {
-            m_seen.insert(event);
-            m_delivered();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    static void press(QWindow *window)
-    {
-        // Queued as the window system queues a real press.
-        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
-        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_F35, Qt::NoModifier);
-    }
-
-private:
-    std::function<void()> m_delivered;
-    QSet<QEvent *> m_seen;
 };
 
 // A key pressed while the area waits for its data sets is answered then, the

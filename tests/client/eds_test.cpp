@@ -3,6 +3,7 @@
 
 #include "DataSetWorkspaceFixture.h"
 #include "ClientTestSupport.h"
+#include "ProbeKeys.h"
 
 #include "QtWait.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
@@ -41,6 +42,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -122,6 +124,15 @@ protected:
     {
         window()->show();
         window()->changeTitleBarText(index);
+        waitForList();
+    }
+
+    // The list reads its data sets off the GUI thread: waits until the rows
+    // it asked for last are in.
+    void waitForList()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this]() { return !space()->listPage()->isLoading(); }, 20000 * kTalveroTimeScale))
+            << "the data set list's rows did not arrive";
     }
 
     QString makeZip(const QString &name, int pictures)
@@ -245,6 +256,51 @@ TEST_F(EdsWorkspace, KindTitlesGiveTheirKindPair)
     }
 }
 
+// A key pressed while the workspace reads the kind's data sets is answered
+// then, the list saying it loads; the empty page shows only once the read
+// found no data set. The steps run from a timer: a list that waited in place
+// would run it inside its wait.
+TEST_F(EdsWorkspace, KeysAreAnsweredWhileTheListIsReadAndTheEmptyPageWaitsForIt)
+{
+    window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window(), 10000));
+    const int hold = m_fake.hold("/algorithms/dataset/page");
+    QStringList events;
+    ProbeKeys keys([&events]() { events << QStringLiteral("key"); });
+    qApp->installEventFilter(&keys);
+    int pageWhileOut = -1;
+    QString textWhileOut;
+    QElapsedTimer sincePress;
+    QTimer steps;
+    steps.setInterval(10);
+    QObject::connect(&steps, &QTimer::timeout, [&]() {
+        if (!sincePress.isValid()) {
+            if (m_fake.waitingIn(hold) == 0)
+                return;
+            pageWhileOut = space()->currentPage();
+            textWhileOut = space()->listPage()->tableView()->defaultText();
+            events << QStringLiteral("pressed");
+            ProbeKeys::press(window()->windowHandle());
+            sincePress.start();
+        } else if (events.size() > 1 || sincePress.elapsed() > 3000) {
+            steps.stop();
+            events << QStringLiteral("released");
+            m_fake.release(hold);
+        }
+    });
+    steps.start();
+    window()->changeTitleBarText(0);
+    TALVERO_WAIT_TRUE(events.contains(QStringLiteral("released")), 20000);
+    TALVERO_WAIT_EQ(space()->currentPage(), int(CEDSPrimaryWidget::NoDataSetPage), 20000);
+    TALVERO_WAIT_TRUE(events.contains(QStringLiteral("key")), 5000);
+    qApp->removeEventFilter(&keys);
+    m_fake.release(hold);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("pressed"), QStringLiteral("key"), QStringLiteral("released")}));
+    EXPECT_EQ(int(CEDSPrimaryWidget::ListPage), pageWhileOut);
+    EXPECT_EQ(utf8("加载中"), textWhileOut);
+    EXPECT_EQ(QList<int>{CEDSPrimaryWidget::NoDataSetPage}, space()->pageHistory());
+}
+
 TEST_F(EdsWorkspace, MovesKeepOneHistoryEntryPerBreadcrumbTitle)
 {
     enter(0);
@@ -255,12 +311,14 @@ TEST_F(EdsWorkspace, MovesKeepOneHistoryEntryPerBreadcrumbTitle)
     EXPECT_EQ((QStringList{utf8("数据集列表"), utf8("创建数据集")}), space()->crumbTitles());
     EXPECT_EQ(2, space()->pageHistory().size());
     space()->returnButton()->click();
+    waitForList();
     EXPECT_EQ(CEDSPrimaryWidget::NoDataSetPage, space()->currentPage());
     EXPECT_EQ(QStringList{utf8("数据集列表")}, space()->crumbTitles());
     EXPECT_FALSE(space()->typeNameLabel()->isHidden());
 
     const int id = addDataSet("material", DATASET_DETECTION, BIRD_TYPE_BLEND_DETECTION, 0, 0);
     window()->changeTitleBarText(0);
+    waitForList();
     EXPECT_EQ(CEDSPrimaryWidget::ListPage, space()->currentPage());
     space()->slotsingleSetViewed(id, QString(), QStringLiteral("material"));
     EXPECT_EQ(CEDSPrimaryWidget::PicturePage, space()->currentPage());
@@ -276,8 +334,10 @@ TEST_F(EdsWorkspace, MovesKeepOneHistoryEntryPerBreadcrumbTitle)
 
     // The text recognition kind has no tag page.
     window()->changeTitleBarText(4);
+    waitForList();
     const int ocr = addDataSet("ocr", DATASET_OCR, BIRD_TYPE_BLEND_DETECTION, 0, 0);
     window()->changeTitleBarText(4);
+    waitForList();
     space()->slotsingleSetViewed(ocr, QString(), QStringLiteral("ocr"));
     EXPECT_TRUE(space()->picturePage()->setTipsButton()->isHidden());
     space()->skipToSetTipsViewWithAlreadySetID(ocr);
@@ -343,6 +403,7 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
 
     // The list follows the core's upload of the three pictures.
     CEDSDataSetTableView *list = space()->listPage();
+    waitForList();
     ASSERT_EQ(1, list->model()->rowCount());
     const int id = list->model()->item(0, 0)->data(CEDSDataSetTableView::DataSetIdRole).toInt();
     UploadPicProgressView *cell = list->progressView(id);
@@ -404,6 +465,7 @@ TEST_F(EdsCreation, APackageWithoutPicturesThenAGoodOneCreatesOneSet)
     emit page->signalFilePathChoose(makeZip(QStringLiteral("full"), 2));
     page->confirmButton()->click();
     EXPECT_EQ(1, m_fake.countTo(kSave));
+    waitForList();
     EXPECT_EQ(CEDSPrimaryWidget::ListPage, space()->currentPage());
     EXPECT_EQ(1, space()->listPage()->model()->rowCount());
 }
@@ -461,6 +523,7 @@ TEST_F(EdsList, PagesSearchesRenamesAndReportsARefusedDelete)
     list->onSearch(QStringLiteral("ABC"));
     EXPECT_EQ(0, list->model()->rowCount());
     list->slotUpdateTable();
+    waitForList();
     EXPECT_EQ(10, list->model()->rowCount());
 
     const QModelIndex name = list->model()->index(0, 0);
@@ -497,6 +560,7 @@ TEST_F(EdsList, DeletingTheLastSetShowsTheEmptyPageAndProgressCountsPicturesOnly
 
     whenDialogOpens(QStringLiteral("deleteDataSetDialog"), [](QDialog *dialog) { dialog->accept(); });
     list->slotTableOperatorIndexClicked(TABLE_OPERATOR_DELETE, list->model()->index(0, 3));
+    waitForList();
     EXPECT_EQ(0, list->model()->rowCount());
     EXPECT_EQ(CEDSPrimaryWidget::NoDataSetPage, space()->currentPage());
 }
