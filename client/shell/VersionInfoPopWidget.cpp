@@ -15,6 +15,11 @@
 #include <QPainterPath>
 #include <QShowEvent>
 
+namespace {
+// The edge colour of the library's dialogs.
+constexpr QRgb kEdgeColour = 0xFFC4C8D6;
+} // namespace
+
 VersionInfoPopWidget::VersionInfoPopWidget(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::VersionInfoPopWidget)
@@ -87,7 +92,10 @@ void VersionInfoPopWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        // Square, and with an edge of its own: there is no shadow either.
         painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.setPen(QColor(kEdgeColour));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
         return;
     }
     painter.setPen(Qt::NoPen);

@@ -77,42 +77,6 @@ private:
     QDialog *m_dialog;
 };
 
-// A question or tip shown without modality belongs to the page it was opened
-// on: when that page goes (the user moved to another area), the dialog goes
-// with it, rather than standing over a page it does not speak of. A modal
-// dialog keeps its page in front until it ends, and a page hidden with its
-// minimised window comes back with it.
-class OwnerWatch : public QObject
-{
-public:
-    explicit OwnerWatch(QDialog *dialog)
-        : QObject(dialog)
-        , m_dialog(dialog)
-    {
-        dialog->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_dialog && event->type() == QEvent::Show) {
-            if (m_owner)
-                m_owner->removeEventFilter(this);
-            m_owner = m_dialog->parentWidget();
-            if (m_owner)
-                m_owner->installEventFilter(this);
-        } else if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()
-                   && m_dialog->isVisible() && !m_dialog->isModal()
-                   && m_dialog->windowModality() == Qt::NonModal) {
-            m_dialog->reject();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QDialog *m_dialog;
-    QPointer<QWidget> m_owner;
-};
 } // namespace
 
 CBaseDialog::CBaseDialog(QWidget *parent)
@@ -149,7 +113,6 @@ CBaseDialog::CBaseDialog(QWidget *parent)
     m_mainLayout->addWidget(m_setUpUiWidget, 1);
 
     new DialogEdge(this);
-    new OwnerWatch(this);
 }
 
 void CBaseDialog::SetContentWnd(QWidget *w)

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -279,11 +280,26 @@ TEST(FramelessDialogs, TheAboutBoxDrawsNoCornerThatWouldShowBlack)
         drawn.fill(Qt::transparent);
         about.render(&drawn);
         EXPECT_EQ(row.cornerOpaque ? 255 : 0, qAlpha(drawn.pixel(0, 0)));
+        if (row.cornerOpaque)  // and an edge of its own, as it has no shadow
+            EXPECT_EQ(QColor(0xC4, 0xC8, 0xD6), drawn.pixelColor(about.width() / 2, 0));
         EXPECT_EQ(row.cornerOpaque ? 255 : 0, qAlpha(drawn.pixel(about.width() - 1, about.height() - 1)));
         EXPECT_EQ(255, qAlpha(drawn.pixel(about.width() / 2, about.height() / 2)));
     }
     // The test platform composes windows.
     Lumafold::CShadowWidget::setWindowSystemBlends(true);
+}
+
+// The about box speaks Chinese; only the product's name is in Latin letters.
+TEST(FramelessDialogs, TheAboutBoxCarriesNoEnglishSentence)
+{
+    clienttest::ScopedClientState state;
+    VersionInfoPopWidget about;
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    for (const QLabel *label : about.findChildren<QLabel *>()) {
+        QString text = label->text();
+        text.remove(QStringLiteral("Quillmoor"));
+        EXPECT_FALSE(word.match(text).hasMatch()) << label->text().toStdString();
+    }
 }
 
 TEST_F(StartUpdate, HelpOpensTheChapterPageOfTheTopic)
