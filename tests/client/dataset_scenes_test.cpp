@@ -10,6 +10,7 @@
 #include "hub/widgets/TableOperatorIndex.h"
 
 #include "CDialogWithBottom.h"
+#include "CIconTextPushButton.h"
 #include "CModalTipDialog.h"
 
 #include <QApplication>
