@@ -236,8 +236,9 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         const bool folderAttribute = (attributes & 0x10) || (unixMaker && ((attributes >> 16) & 0170000) == 0040000);
         if (folderAttribute && !entry.folder)
             return false;
-        // An entry whose data would start past the entries' data is damage
-        // that 7za reports: it decides about the whole package then.
+        // An entry whose local header lies past the entries' data, or says
+        // otherwise than the entry, is damage that 7za reports: it decides
+        // about the whole package then.
         quint64 localAt = 0;
         if (!localHeaderAt(header, header + kDirectoryHeaderSize + nameSize, extraSize, &localAt)
             || localAt > directoryOffset || directoryOffset - localAt < quint64(kLocalHeaderSize) + nameSize
