@@ -73,6 +73,11 @@ class PicturePreload : public ::testing::TestWithParam<const char *>
 protected:
     void SetUp() override
     {
+        // The thumbnail and video switch parts shrink the process-wide cache to
+        // 1 KB when they are built; these cases are about the read-ahead at
+        // start-up, before any of them exists, whatever ran earlier in the process.
+        m_cacheLimit = QPixmapCache::cacheLimit();
+        QPixmapCache::setCacheLimit(10240);
         ASSERT_TRUE(m_dir.isValid());
         const QString kind = QString::fromLatin1(GetParam());
         m_path = kind == QLatin1String("card") ? TypeFlowLayoutWidget::cardPictures().value(0)
@@ -81,8 +86,13 @@ protected:
         m_expected = loadedByQt(m_path);
         ASSERT_FALSE(m_expected.isNull());
     }
-    void TearDown() override { QPixmapCache::clear(); }
+    void TearDown() override
+    {
+        QPixmapCache::clear();
+        QPixmapCache::setCacheLimit(m_cacheLimit);
+    }
 
+    int m_cacheLimit = 0;
     QTemporaryDir m_dir;
     QString m_path;
     QImage m_expected;
