@@ -35,6 +35,7 @@
 #include "CLineEdit.h"
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
+#include "CTableView.h"
 #include "CUpLoadFrame.h"
 #include "FakeObjectStorage.h"
 #include "FakeReply.h"
