@@ -166,7 +166,8 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     if (endAt < 0)
         return false;
     const uchar* end = bytes(tail) + endAt;
-    if (le16(end + 4) != 0 || le16(end + 6) != 0)
+    // One disk only: this disk's entries are all of them.
+    if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != le16(end + 10))
         return false;
     quint64 count = le16(end + 10);
     quint64 directorySize = le32(end + 12);
@@ -186,7 +187,7 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
             return false;
         const QByteArray record = file.read(kEnd64Size);
         if (record.size() != kEnd64Size || le32(bytes(record)) != kEnd64Signature || le32(bytes(record) + 16) != 0
-            || le32(bytes(record) + 20) != 0)
+            || le32(bytes(record) + 20) != 0 || le64(bytes(record) + 24) != le64(bytes(record) + 32))
             return false;
         count = le64(bytes(record) + 32);
         directorySize = le64(bytes(record) + 40);

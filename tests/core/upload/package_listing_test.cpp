@@ -224,6 +224,8 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
         // An end record that counts no entries and an empty directory at
         // the start, before entries that are there.
         {"end-record-counts-none", endRecord, 8, QByteArray(12, '\0')},
+        // An end record whose count of this disk's entries is not the total.
+        {"end-record-disk-count", endRecord, 8, QByteArray("\x0a\x2a", 2)},
         // The first entry's data, by its local header, reaching past the end.
         {"local-data-far", localHeader, 18, QByteArray("\x00\x00\x08\x00", 4)},
     };
