@@ -79,6 +79,15 @@ TEST(TagFlowLayout, ClearingDetachesTheWidgetsWithoutDeletingThem)
     delete box.data();
 }
 
+TEST(TagFlowLayout, CountsEachSideMarginInItsMinimumSize)
+{
+    QWidget panel;
+    auto *layout = new QFlowLayout(&panel, 0, 12, 12);
+    layout->setContentsMargins(2, 3, 7, 11);
+    layout->addWidget(fixedBox(&panel, 50, 20));
+    EXPECT_EQ(layout->minimumSize(), QSize(50 + 2 + 7, 20 + 3 + 11));
+}
+
 TEST(TagEmptyHint, StartsWithNoResultTextAndLetsClicksThrough)
 {
     QWidget list;

@@ -100,6 +100,16 @@ TEST(FlowLayout, EmptyLayoutSizes)
     EXPECT_EQ(-1, styled.HorizontalGap());
 }
 
+TEST(FlowLayout, CountsTwiceTheLeftMarginInItsMinimumSize)
+{
+    QWidget area;
+    auto *layout = new FlowLayout(&area, 0, 6, 6);
+    layout->setContentsMargins(2, 3, 7, 11);
+    layout->addWidget(fixedBox(50, 20));
+    EXPECT_EQ(QSize(50 + 2 * 2, 20 + 2 * 2), layout->minimumSize());
+    EXPECT_EQ(6, layout->VerticalGap());
+}
+
 TEST(DockWndEx, HoldsItsContentAndCannotBeClosed)
 {
     QMainWindow window;

@@ -1,94 +1,115 @@
-#include "tags/QFlowLayout.h"
+#include "WrappingFlowLayout.h"
 
+#include <QStyle>
 #include <QWidget>
 
-QFlowLayout::QFlowLayout(QWidget *parent, int margin, int hSpacing, int vSpacing)
-    : QLayout(parent), m_hSpace(hSpacing), m_vSpace(vSpacing)
+namespace {
+
+// The spacing a layout without one of its own takes from where it sits: the
+// style of its parent widget, or the spacing of its parent layout; -1 when it
+// sits nowhere yet.
+int smartSpacing(const QLayout *layout, QStyle::PixelMetric metric)
+{
+    QObject *parentObject = layout->parent();
+    if (!parentObject)
+        return -1;
+    if (parentObject->isWidgetType()) {
+        auto *parentWidget = static_cast<QWidget *>(parentObject);
+        return parentWidget->style()->pixelMetric(metric, nullptr, parentWidget);
+    }
+    return static_cast<QLayout *>(parentObject)->spacing();
+}
+
+} // namespace
+
+WrappingFlowLayout::WrappingFlowLayout(QWidget *parent, int margin, int hSpacing, int vSpacing,
+                                       MinimumMargins minimumMargins)
+    : QLayout(parent)
+    , m_hSpace(hSpacing)
+    , m_vSpace(vSpacing)
+    , m_minimumMargins(minimumMargins)
 {
     setContentsMargins(margin, margin, margin, margin);
 }
 
-QFlowLayout::QFlowLayout(int margin, int hSpacing, int vSpacing)
-    : m_hSpace(hSpacing), m_vSpace(vSpacing)
-{
-    setContentsMargins(margin, margin, margin, margin);
-}
-
-QFlowLayout::~QFlowLayout()
+WrappingFlowLayout::~WrappingFlowLayout()
 {
     while (QLayoutItem *item = takeAt(0))
         delete item;
 }
 
-void QFlowLayout::addItem(QLayoutItem *item)
+void WrappingFlowLayout::addItem(QLayoutItem *item)
 {
     m_itemList.append(item);
 }
 
-int QFlowLayout::horizontalSpacing() const
-{
-    return m_hSpace >= 0 ? m_hSpace : smartSpacing(QStyle::PM_LayoutHorizontalSpacing);
-}
-
-int QFlowLayout::verticalSpacing() const
-{
-    return m_vSpace >= 0 ? m_vSpace : smartSpacing(QStyle::PM_LayoutVerticalSpacing);
-}
-
-int QFlowLayout::count() const
+int WrappingFlowLayout::count() const
 {
     return m_itemList.size();
 }
 
-QLayoutItem *QFlowLayout::itemAt(int index) const
+QLayoutItem *WrappingFlowLayout::itemAt(int index) const
 {
     return m_itemList.value(index);
 }
 
-QLayoutItem *QFlowLayout::takeAt(int index)
+QLayoutItem *WrappingFlowLayout::takeAt(int index)
 {
     if (index >= 0 && index < m_itemList.size())
         return m_itemList.takeAt(index);
     return nullptr;
 }
 
-Qt::Orientations QFlowLayout::expandingDirections() const
+Qt::Orientations WrappingFlowLayout::expandingDirections() const
 {
     return {};
 }
 
-bool QFlowLayout::hasHeightForWidth() const
+bool WrappingFlowLayout::hasHeightForWidth() const
 {
     return true;
 }
 
-int QFlowLayout::heightForWidth(int width) const
+int WrappingFlowLayout::heightForWidth(int width) const
 {
     return doLayout(QRect(0, 0, width, 0), true);
 }
 
-void QFlowLayout::setGeometry(const QRect &rect)
+void WrappingFlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     doLayout(rect, false);
 }
 
-QSize QFlowLayout::sizeHint() const
+QSize WrappingFlowLayout::sizeHint() const
 {
     return minimumSize();
 }
 
-QSize QFlowLayout::minimumSize() const
+QSize WrappingFlowLayout::minimumSize() const
 {
     QSize size;
     for (const QLayoutItem *item : m_itemList)
         size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
-    size += QSize(m.left() + m.right(), m.top() + m.bottom());
+    if (m_minimumMargins == MinimumMargins::LeftTwice)
+        size += QSize(2 * m.left(), 2 * m.left());
+    else
+        size += QSize(m.left() + m.right(), m.top() + m.bottom());
     return size;
 }
 
-void QFlowLayout::clearItems()
+int WrappingFlowLayout::horizontalSpacing() const
+{
+    return m_hSpace >= 0 ? m_hSpace : smartSpacing(this, QStyle::PM_LayoutHorizontalSpacing);
+}
+
+int WrappingFlowLayout::verticalSpacing() const
+{
+    return m_vSpace >= 0 ? m_vSpace : smartSpacing(this, QStyle::PM_LayoutVerticalSpacing);
+}
+
+void WrappingFlowLayout::clearItems()
 {
     while (QLayoutItem *item = takeAt(0)) {
         if (QWidget *widget = item->widget())
@@ -97,7 +118,7 @@ void QFlowLayout::clearItems()
     }
 }
 
-int QFlowLayout::doLayout(const QRect &rect, bool testOnly) const
+int WrappingFlowLayout::doLayout(const QRect &rect, bool testOnly) const
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     getContentsMargins(&left, &top, &right, &bottom);
@@ -114,7 +135,7 @@ int QFlowLayout::doLayout(const QRect &rect, bool testOnly) const
         int spaceY = verticalSpacing();
         if (spaceY == -1 && widget)
             spaceY = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Vertical);
-        // An item without a widget has no style to ask: no spacing then.
+        // An item without a widget (a spacer) has no style to ask: no spacing then.
         spaceX = qMax(spaceX, 0);
         spaceY = qMax(spaceY, 0);
 
@@ -134,14 +155,3 @@ int QFlowLayout::doLayout(const QRect &rect, bool testOnly) const
     return y + lineHeight - rect.y() + bottom;
 }
 
-int QFlowLayout::smartSpacing(QStyle::PixelMetric pm) const
-{
-    QObject *parentObject = parent();
-    if (!parentObject)
-        return -1;
-    if (parentObject->isWidgetType()) {
-        auto *parentWidget = static_cast<QWidget *>(parentObject);
-        return parentWidget->style()->pixelMetric(pm, nullptr, parentWidget);
-    }
-    return static_cast<QLayout *>(parentObject)->spacing();
-}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+// Places its items left to right in their size hints and starts a new line
+// when the next one would pass the right edge; it never stretches them.
+// A single item wider than the rectangle keeps a line of its own.
+//
+// A spacing of -1 asks the parent (a widget's style or a layout's spacing),
+// and failing that each item widget's style.
+class WrappingFlowLayout : public QLayout
+{
+public:
+    // How the contents margins enter the minimum size: each side's own
+    // margin, or twice the left one on both axes (the annotation tool's
+    // panels were sized that way and keep it).
+    enum class MinimumMargins { EachSide, LeftTwice };
+
+    WrappingFlowLayout(QWidget *parent, int margin, int hSpacing, int vSpacing, MinimumMargins minimumMargins);
+    ~WrappingFlowLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect &rect) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+
+    int horizontalSpacing() const;
+    int verticalSpacing() const;
+
+    // Takes out every item; the widgets leave their parent but live on.
+    void clearItems();
+
+private:
+    int doLayout(const QRect &rect, bool testOnly) const;
+
+    QList<QLayoutItem *> m_itemList;
+    int m_hSpace;
+    int m_vSpace;
+    MinimumMargins m_minimumMargins;
+};
