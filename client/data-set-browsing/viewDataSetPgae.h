@@ -62,6 +62,8 @@ public:
 
     bool showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState);
     bool updateFilterTabs();
+    // The chosen filter holds no picture: an empty pager and the empty state.
+    void showEmptyFilter();
 
     PicFlowOutWidget *flow() const { return m_flow; }
     EmptyReLoadPictureWidget *emptyPanel() const { return m_ReLoadPictureWidget; }
@@ -248,6 +250,8 @@ private:
     bool m_firstResult = false;
     int m_markedCount = 0;
     int m_waitingCount = 0;
+    // Pictures the chosen filter holds by the set's counts; -1: not known.
+    int m_filteredCount = -1;
     int m_requestedState = 0;
     int m_shownState = 0;
     int m_taskId = -1;
