@@ -142,6 +142,8 @@ private:
     QString m_searchTagId;
     QString m_searchTagName;
     bool m_listShown = false;
+    // Videos the chosen filter holds by the set's counts; -1: not known.
+    int m_filteredCount = -1;
     int m_currentState = 0;
     int m_requestedState = 0;
     AIModelTipsWidget *m_tipsDialog = nullptr;

@@ -489,12 +489,8 @@ bool viewDataSetPgae::updateFilterTabs()
 
 void viewDataSetPgae::showEmptyFilter()
 {
-    int from = 0;
-    int to = 0;
-    BrowsingPaging::fitToList(m_pageCtrl, 0, from, to);
-    m_ReLoadPictureWidget->setEmptyState(CDataCenter::instance()->getApplicationType());
-    m_ReLoadPictureWidget->setTipText(tr("当前筛选条件下暂无图片"));
-    BrowsingPaging::putIntoScrollArea(m_scrollArea, m_ReLoadPictureWidget);
+    BrowsingPaging::showEmptyFilter(m_pageCtrl, m_ReLoadPictureWidget, CDataCenter::instance()->getApplicationType(),
+                                    tr("当前筛选条件下暂无图片"), m_scrollArea);
     // The next pictures that come put the list back.
     m_listShown = false;
 }
