@@ -4,6 +4,7 @@
 #include "COrliskVideoWidget.h"
 #include "hub/AISignalStation.h"
 #include "ModelFormParts.h"
+#include "ModelTexts.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/widgets/CAIRadioGroup.h"
@@ -49,18 +50,11 @@ const char kFailedTip[] =
 // Why a version has no evaluation report yet; empty once it is finished.
 QString noReportText(int trainState)
 {
-    switch (trainState) {
-    case TRAIN_STATE_FINISHED:
+    if (trainState == TRAIN_STATE_FINISHED)
         return QString();
-    case TRAIN_STATE_TRAINING:
-        return QString::fromUtf8("模型正在训练中，无评估报告");
-    case TRAIN_STATE_STOPPED:
-        return QString::fromUtf8("模型已停止训练，无评估报告");
-    case TRAIN_STATE_INIT:
-        return QString::fromUtf8("模型初始化中，无评估报告");
-    default:
-        return QString::fromUtf8("模型训练失败，无评估报告");
-    }
+    const QString state = trainState == TRAIN_STATE_INIT ? QString::fromUtf8("模型初始化中")
+                                                         : modeltexts::unfinishedText(trainState);
+    return state + QString::fromUtf8("，无评估报告");
 }
 
 }  // namespace
