@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMovie>
 #include <QSpacerItem>
@@ -406,6 +407,16 @@ void AutoMarkResultShowWidget::openPrompt(const QString &text)
             Qt::QueuedConnection);
     prompt->setContentText(text);
     m_prompt = prompt;
+}
+
+void AutoMarkResultShowWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // An open question acts on this page: once the user has left the page
+    // it is put away with it, not left over the next one. A minimised
+    // window keeps it. Failure notices are not questions and stay.
+    if (!event->spontaneous() && m_prompt)
+        m_prompt->deleteLater();
 }
 
 void AutoMarkResultShowWidget::slotsMarkStop()

@@ -78,6 +78,9 @@ private slots:
 public:
     void setReviewed(bool IsReviewed) { m_reviewed = IsReviewed; }
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void buildForm();
     void initWidget();

@@ -3,6 +3,7 @@
 #include "hub/ClientConstants.h"
 
 #include "data-set-browsing/BrowsingToast.h"
+#include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/ThumbnailFlow.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
@@ -124,6 +125,17 @@ bool startDownload(DownloadPicParam &request, int &taskId, const char *where, QW
     }
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", where, __LINE__);
     return true;
+}
+
+void showEmptyFilter(CAIPagingCtrl *ctrl, EmptyReLoadPictureWidget *panel, int kind, const QString &tip,
+                     Lumafold::CScrollArea *area)
+{
+    int from = 0;
+    int to = 0;
+    fitToList(ctrl, 0, from, to);
+    panel->setEmptyState(kind);
+    panel->setTipText(tip);
+    putIntoScrollArea(area, panel);
 }
 
 void stopList(QMap<int, DownloadPicInfo> &store, ThumbnailFlow *flow)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CAIPagingCtrl;
+class EmptyReLoadPictureWidget;
 class QString;
 class QStringList;
 class ThumbnailFlow;
@@ -50,6 +51,11 @@ void resetControl(CAIPagingCtrl *ctrl);
 // Shows `widget` in the area; the widget shown before stays alive for the
 // next time it is shown.
 void putIntoScrollArea(Lumafold::CScrollArea *area, QWidget *widget);
+
+// A filter that holds no record: no pages in the control and the empty
+// panel, in the look of `kind`, saying `tip`, in the area.
+void showEmptyFilter(CAIPagingCtrl *ctrl, EmptyReLoadPictureWidget *panel, int kind, const QString &tip,
+                     Lumafold::CScrollArea *area);
 
 // A request for the control's current page of the data set's records in
 // `state`: the search tag while a search is in force, else the page's own tag.

@@ -207,6 +207,13 @@ bool VideoDataSetPage::showVideoInfo(int setID, QString setTipsID, QString setTi
     BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
     m_listShown = true;
     updateFilterTabs();
+    // No video will come for an empty filter: the old pages must not stay.
+    if (type == 7 && m_filteredCount == 0 && m_searchTagId.isEmpty()) {
+        BrowsingPaging::showEmptyFilter(m_pageCtrl, m_ReLoadPictureWidget, type, tr("当前筛选条件下暂无视频"),
+                                        m_scrollArea);
+        // The next videos that come put the list back.
+        m_listShown = false;
+    }
     return true;
 }
 
@@ -334,6 +341,25 @@ bool VideoDataSetPage::updateFilterTabs()
     m_tabs->setButtonText(1, tr("有行为标注 (%1)").arg(marked));
     m_tabs->setButtonText(2, tr("无目标 (%1)").arg(noTarget));
     m_tabs->setButtonText(3, tr("未标注 (%1)").arg(unmarked));
+    switch (m_currentState) {
+    case VideoStateAll:
+        m_filteredCount = marked + noTarget + unmarked;
+        break;
+    case VideoStateUnmarked:
+        m_filteredCount = unmarked;
+        break;
+    case VideoStateBehavior:
+        m_filteredCount = marked;
+        break;
+    case VideoStateNoTarget:
+        m_filteredCount = noTarget;
+        break;
+    default:
+        m_filteredCount = -1;
+        break;
+    }
+    if (!read)
+        m_filteredCount = -1;
     return read;
 }
 

@@ -85,6 +85,8 @@ private:
     QString m_tipsId;
     QString m_tipsName;
     QString m_localTagName;
+    // Videos the chosen filter holds by the set's counts; -1: not known.
+    int m_filteredCount = -1;
     int m_currentState = 0;
     int m_requestedState = 0;
 };

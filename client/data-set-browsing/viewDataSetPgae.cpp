@@ -359,6 +359,9 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
             m_tableTitleFrame->show();
         updateFilterTabs();
         showListState();
+        // No picture will come for an empty filter: the old pages must not stay.
+        if (m_filteredCount == 0 && m_searchTagId.isEmpty())
+            showEmptyFilter();
         return true;
     }
     m_ReLoadPictureWidget->setEmptyState(type);
@@ -431,7 +434,19 @@ bool viewDataSetPgae::updateFilterTabs()
         m_tabs->setButtonText(3, tr("未标注 (%1)").arg(unmarked));
     }
     m_confirmBtn->setVisible(m_waitingCount >= 1);
+    const int byState[] = {total, m_markedCount, unmarked, with, without};
+    m_filteredCount = read && m_requestedState >= StateAll && m_requestedState <= StateWithoutTargets
+                          ? byState[m_requestedState]
+                          : -1;
     return read;
+}
+
+void viewDataSetPgae::showEmptyFilter()
+{
+    BrowsingPaging::showEmptyFilter(m_pageCtrl, m_ReLoadPictureWidget, CDataCenter::instance()->getApplicationType(),
+                                    tr("当前筛选条件下暂无图片"), m_scrollArea);
+    // The next pictures that come put the list back.
+    m_listShown = false;
 }
 
 void viewDataSetPgae::showListState()

@@ -41,6 +41,8 @@ public:
 
     bool showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState);
     bool updateFilterTabs();
+    // The chosen filter holds no picture: an empty pager and the empty state.
+    void showEmptyFilter();
 
     PicFlowOutWidget *flow() const { return m_flow; }
     int requestedState() const { return m_requestedState; }
@@ -186,6 +188,8 @@ private:
     QString m_tagLabel;
     int m_markedCount = 0;
     int m_waitingCount = 0;
+    // Pictures the chosen filter holds by the set's counts; -1: not known.
+    int m_filteredCount = -1;
     int m_requestedState = 0;
     int m_shownState = 0;
 };

@@ -46,8 +46,11 @@ void CModelChoicePage::listVersions(const _ModelInfo_ &model,
         const QString group = m_applicationTypesRead
                                   ? m_applicationTypes->groupOfTarget(CDataCenter::getDeployTypeName(version.platform))
                                   : QString();
-        ModelChoice::addVersion(m_versionBox, version, group);
+        ModelChoice::addVersionForUse(m_versionBox, version, group);
     }
+    // A version still training stays in view with its state, but the box
+    // starts on the newest one that can be delivered.
+    ModelChoice::chooseFirstUsable(m_versionBox);
 }
 
 void CModelChoicePage::showFailure(const QString &title, const QString &text)

@@ -42,8 +42,9 @@ protected:
     CModelChoicePage(const char *buttonName, const QString &buttonText, const QString &hint, QWidget *parent);
 
     // The version box lists the versions of `model` that `listed` accepts,
-    // each with the group of its deploy target. The detection section names
-    // the targets of every kind.
+    // each with the group of its deploy target; an unfinished version's entry
+    // is greyed out with its state, and the newest finished one is chosen.
+    // The detection section names the targets of every kind.
     void listVersions(const _ModelInfo_ &model, const std::function<bool(const _ModelVerInfo_ &)> &listed);
     // A failure dialog that does not block.
     void showFailure(const QString &title, const QString &text);

@@ -4,6 +4,7 @@
 #include "COrliskVideoWidget.h"
 #include "hub/AISignalStation.h"
 #include "ModelFormParts.h"
+#include "ModelTexts.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/widgets/CAIRadioGroup.h"
@@ -45,6 +46,16 @@ const int kVersionWidths[CSingleModelViewWidget::ColumnCount] = {132, 60, 211, 1
 const QList<int> kVersionPageSizes = {10, 20, 30, 40};
 const char kFailedTip[] =
     "训练失败的可能原因：训练服务出错、标注数据格式、图片格式不规范等。训练失败请联系技术支持人员处理。";
+
+// Why a version has no evaluation report yet; empty once it is finished.
+QString noReportText(int trainState)
+{
+    if (trainState == TRAIN_STATE_FINISHED)
+        return QString();
+    const QString state = trainState == TRAIN_STATE_INIT ? QString::fromUtf8("模型初始化中")
+                                                         : modeltexts::unfinishedText(trainState);
+    return state + QString::fromUtf8("，无评估报告");
+}
 
 }  // namespace
 
@@ -390,6 +401,11 @@ void CSingleModelViewWidget::fillVersionTable(const _ModelVerInfo_ &version)
     auto *cell = new CTableOperatorIndexWidget;
     cell->setButtonsVisible(false, false, false, false, true, false, true);
     cell->setMinimumWidth(210);
+    // A version without a report keeps its link in place, greyed out, with
+    // the reason as its tip.
+    const QString noReport = noReportText(version.trainState);
+    cell->getViewReportBtn()->setEnabled(noReport.isEmpty());
+    cell->getViewReportBtn()->setToolTip(noReport);
     m_tableView->setIndexWidget(m_model->index(row, ColOperations), cell);
     connect(cell, &CTableOperatorIndexWidget::TableIndexButtonClicked, this, [this, row](int code) {
         emit signalTableIndexButtonClicked(code, m_model->index(row, ColOperations));
@@ -441,15 +457,9 @@ void CSingleModelViewWidget::showReport(const QModelIndex &modelIndex)
         fail(QString::fromUtf8("模型评估失败\n%1").arg(QString()), std::string());
         return;
     }
-    if (version.trainState != TRAIN_STATE_FINISHED) {
-        const char *text = "模型训练失败，无评估报告";
-        if (version.trainState == TRAIN_STATE_TRAINING)
-            text = "模型正在训练中，无评估报告";
-        else if (version.trainState == TRAIN_STATE_STOPPED)
-            text = "模型已停止训练，无评估报告";
-        else if (version.trainState == TRAIN_STATE_INIT)
-            text = "模型初始化中，无评估报告";
-        fail(QString::fromUtf8(text), std::string());
+    const QString noReport = noReportText(version.trainState);
+    if (!noReport.isEmpty()) {
+        fail(noReport, std::string());
         return;
     }
     _VideoModelEvaluateResult_ report;

@@ -1,4 +1,5 @@
 #include "CClientStartup.h"
+#include "FileDialogFit.h"
 
 #include "hub/ClientConstants.h"
 
@@ -77,6 +78,7 @@ void CClientStartup::start()
     const int height = area.height();
     installQtTranslation(this);
     applyStyle();
+    FileDialogFit::install();
 
     m_homePage = new CHomePage(nullptr);
     m_homePage->move((width - m_homePage->width()) / 2, (height - m_homePage->height()) / 2);

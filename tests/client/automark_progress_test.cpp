@@ -267,6 +267,23 @@ TEST_F(AutoMarkProgressView, StopsSendTheStopTypeOfTheModeAndFlag)
     }
 }
 
+// The end question acts on its page: leaving the page puts it away, and
+// nothing is stopped.
+TEST_F(AutoMarkProgressView, TheEndQuestionLeavesWithItsPage)
+{
+    ASSERT_TRUE(m_view->setSmartMarkInfo(m_set, SMART_MARK_ACTIVE_LEARN, true));
+    m_view->show();
+    m_view->stopButton()->click();
+    QPointer<Lumafold::CModalTipDialog> question = m_view->promptDialog();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(question->isVisible());
+
+    m_fake.clearRequests();
+    m_view->hide();
+    TALVERO_WAIT_TRUE(question.isNull(), 5000);
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/datasets/smart-label/stop"));
+}
+
 TEST_F(AutoMarkProgressView, AFailedStopTellsWhyAndKeepsFollowing)
 {
     ASSERT_TRUE(m_view->setSmartMarkInfo(m_set, SMART_MARK_PRE_ANNOTATION, false));

@@ -322,6 +322,35 @@ TEST_F(PicturePage, TabsCountByKindAndAnEmptySetShowsThePanelUntilAResultComes)
     EXPECT_EQ(static_cast<QWidget *>(page->flow()), scroll->widget());
 }
 
+// A filter that holds no picture empties the pager and says so, and the
+// next filter with pictures brings the list back.
+TEST_F(PicturePage, AnEmptyFilterEmptiesThePagerAndShowsWhy)
+{
+    viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    deliver(page, result(page, 1, 3));
+    TALVERO_WAIT_EQ(3, page->pagingCtrl()->totalCount(), 3000);
+    auto *scroll = page->findChild<CScrollArea *>(QStringLiteral("scrollArea"));
+    ASSERT_EQ(static_cast<QWidget *>(page->flow()), scroll->widget());
+
+    const int withoutTargets = 4;
+    QStringList texts;
+    for (QAbstractButton *button : page->filterTabs()->findChildren<QAbstractButton *>())
+        texts << button->text();
+    ASSERT_TRUE(texts.contains(utf8("无目标标注 (0)"))) << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), withoutTargets));
+    EXPECT_EQ(0, page->pagingCtrl()->totalCount());
+    EXPECT_EQ(0, page->pagingCtrl()->currentPage());
+    EXPECT_EQ(static_cast<QWidget *>(page->emptyPanel()), scroll->widget());
+    EXPECT_EQ(utf8("当前筛选条件下暂无图片"), page->emptyPanel()->tipText());
+    EXPECT_TRUE(page->filterTabs()->isVisibleTo(page));
+
+    ASSERT_TRUE(page->showPicInfo(m_id, QString(), QStringLiteral("pics"), QString(), 0));
+    deliver(page, result(page, 1, 3));
+    TALVERO_WAIT_EQ(3, page->pagingCtrl()->totalCount(), 3000);
+    EXPECT_EQ(static_cast<QWidget *>(page->flow()), scroll->widget());
+}
+
 TEST_F(PicturePage, DeletingTheLastPictureOfTheLastPageStepsBack)
 {
     viewDataSetPgae *page = openSet(APPLICATION_DETECTION, DATASET_DETECTION, 3);

@@ -281,6 +281,31 @@ TEST_F(VideoPage, CountsTheFiltersAndTakesOnlyItsOwnTask)
                           + m_fake.countTo("/algorithms/datasets/file/offset-list/query") > 0, 5000);
 }
 
+// A filter that holds no video empties the pager and says so; the next
+// filter with videos brings the list back.
+TEST_F(VideoPage, AnEmptyFilterEmptiesThePagerAndShowsWhy)
+{
+    // 1 with behaviour marks, none without targets, 2 unmarked.
+    VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {3, 2, 2});
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    DownloadPicInfo first = result(page, 1, 3);
+    page->slotdownloadPicRes(first);
+    ASSERT_EQ(3, page->pagingCtrl()->totalCount());
+
+    const int noTarget = 4;
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), noTarget));
+    EXPECT_EQ(0, page->pagingCtrl()->totalCount());
+    EXPECT_FALSE(page->isListShown());
+    EXPECT_TRUE(page->emptyPanel()->isVisibleTo(page));
+    EXPECT_EQ(utf8("当前筛选条件下暂无视频"), page->emptyPanel()->tipText());
+
+    ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+    DownloadPicInfo again = result(page, 1, 3);
+    page->slotdownloadPicRes(again);
+    EXPECT_TRUE(page->isListShown());
+    EXPECT_EQ(3, page->pagingCtrl()->totalCount());
+}
+
 TEST_F(VideoPage, UploadsBehaviourVideosAsMaterialAndClassifiedOnesUnderTheTag)
 {
     const QString zip = makeZip();

@@ -27,6 +27,7 @@
 #include "training/TypeFlowLayoutWidget.h"
 
 #include "CCheckBox.h"
+#include "CScrollArea.h"
 #include "CFancyTabWidget.h"
 #include "CIconPushButton.h"
 #include "CLabel.h"
@@ -141,6 +142,32 @@ TEST_F(HomeWindow, HoverGrowsTheCardAndShowsItsButtonsLeavingShrinksIt)
     TALVERO_WAIT_EQ(card->size(), QSize(254, 302), 3000);
     EXPECT_EQ(home.topLeft(), card->pos());
     EXPECT_FALSE(card->findChild<QWidget *>(QStringLiteral("BottomOperateFrame"))->isVisible());
+}
+
+// In the default window the second row of cards reaches below the list's
+// edge: a hovered card is scrolled into view with its "快速进入" bar.
+TEST_F(HomeWindow, AHoveredCardOfTheLowerRowShowsItsButtonsInTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    ASSERT_EQ(QSize(1280, 800), home()->size());
+    const auto cards = home()->selectPage()->cardGrid()->cards();
+    ASSERT_GT(cards.size(), 4);
+    QWidget *viewport = home()->selectPage()->scrollArea()->viewport();
+    for (int index : {4, int(cards.size()) - 1}) {
+        SCOPED_TRACE(index);
+        CSignleSelectCard *card = cards.at(index);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(card, &enter);
+        TALVERO_WAIT_EQ(card->size(), QSize(264, 314), 3000);
+        auto *bar = card->findChild<QWidget *>(QStringLiteral("BottomOperateFrame"));
+        ASSERT_TRUE(bar->isVisible());
+        const QRect shown(viewport->mapToGlobal(QPoint()), viewport->size());
+        const QRect barRect(bar->mapToGlobal(QPoint()), bar->size());
+        EXPECT_TRUE(shown.contains(barRect)) << barRect.bottom() << " below " << shown.bottom();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card, &leave);
+        TALVERO_WAIT_EQ(card->size(), QSize(254, 302), 3000);
+    }
 }
 
 // Every UI type a card or the chooser can send, and one that none sends.

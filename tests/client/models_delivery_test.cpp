@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -243,6 +244,36 @@ TEST_F(ModelDelivery, ExportActsOnlyOnTheChosenEntry)
     const std::vector<FakeRequest> asked = m_fake.requestsTo("/algorithms/models/download");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(std::to_string(versionIds(older)[0]), asked.front().field("id"));
+    delete lastWaitDialog();
+}
+
+// A version still training is shown greyed out with its state; the box
+// starts on the newest finished version, which is the one exported.
+TEST_F(ModelDelivery, ExportStartsOnTheNewestFinishedVersion)
+{
+    const int id = addModel(MODEL_DETECTION, "growing", 2, [](FakeModel &model) {
+        for (FakeModelVersion &version : model.versions)
+            version.platform = 2;
+        model.versions[0].trainModelStatus = 1;
+        model.versions[1].trainModelStatus = 13;
+    });
+    m_area->slotSelectedTypeChanged();
+    exporter()->modelBox()->setCurrentIndex(0);
+    QComboBox *versions = exporter()->versionBox();
+    ASSERT_EQ(2, versions->count());
+    EXPECT_EQ(versionIds(id)[1], versions->currentData(ModelChoice::VersionIdRole).toInt());
+    EXPECT_TRUE(versions->itemText(0).endsWith(utf8("（训练中）")));
+    EXPECT_EQ(utf8("模型正在训练中，不能使用"), versions->itemData(0, Qt::ToolTipRole).toString());
+    const auto *entries = qobject_cast<QStandardItemModel *>(versions->model());
+    ASSERT_NE(nullptr, entries);
+    EXPECT_FALSE(entries->item(0)->isEnabled());
+
+    storePackage(versionIds(id)[1]);
+    m_fake.clearRequests();
+    exporter()->SlotExport();
+    const std::vector<FakeRequest> asked = m_fake.requestsTo("/algorithms/models/download");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(std::to_string(versionIds(id)[1]), asked.front().field("id"));
     delete lastWaitDialog();
 }
 

@@ -28,6 +28,7 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -220,7 +221,7 @@ TEST_F(ModelVersions, TwentyFiveVersionsPageByTenAndTheDataSetLinkOpensTheSet)
 
 TEST_F(ModelVersions, AReportOfAnUnfinishedVersionSaysWhyAndAsksNothing)
 {
-    const int id = addVersions({{2, 1}, {2, 3}, {2, 0}, {2, -1}});
+    const int id = addVersions({{2, 1}, {2, 3}, {2, 0}, {2, -1}, {2, 13}});
     ASSERT_TRUE(open(id));
     const std::vector<int> ids = versionIds(id);
     const char *texts[] = {"模型正在训练中，无评估报告", "模型已停止训练，无评估报告", "模型初始化中，无评估报告",
@@ -230,13 +231,22 @@ TEST_F(ModelVersions, AReportOfAnUnfinishedVersionSaysWhyAndAsksNothing)
         SCOPED_TRACE(i);
         const int row = rowOf(ids[static_cast<size_t>(i)]);
         ASSERT_GE(row, 0);
-        cell(row)->getViewReportBtn()->click();
+        // The link is not offered: greyed out, the reason as its tip.
+        QPushButton *report = cell(row)->getViewReportBtn();
+        EXPECT_FALSE(report->isEnabled());
+        EXPECT_EQ(utf8(texts[i]), report->toolTip());
+        // A request that reaches the page all the same says why.
+        m_page->slotTableOperatorIndexClicked(13, m_page->model()->index(row, CSingleModelViewWidget::ColOperations));
         ASSERT_NE(nullptr, m_page->lastDialog());
         EXPECT_EQ(utf8(texts[i]), m_page->lastDialog()->contentText());
         m_page->lastDialog()->close();
     }
     EXPECT_EQ(0, m_fake.countTo("/algorithms/model/report"));
     EXPECT_TRUE(m_log->contains("ASSESS OPERATOR ERROR"));
+    const int finished = rowOf(ids[4]);
+    ASSERT_GE(finished, 0);
+    EXPECT_TRUE(cell(finished)->getViewReportBtn()->isEnabled());
+    EXPECT_TRUE(cell(finished)->getViewReportBtn()->toolTip().isEmpty());
 }
 
 TEST_F(ModelVersions, AFinishedVersionShowsItsReportAndASecondReportReplacesTheFirst)

@@ -7,6 +7,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QStyleOption>
 
 namespace {
@@ -158,7 +159,25 @@ void CSignleSelectCard::growCard()
     m_animation->start();
     ui->BottomOperateFrame->show();
     ui->BottomOperateFrame->raise();
+    revealInScrollArea(m_currentGeometry);
     emit signalshowBigWidget();
+}
+
+void CSignleSelectCard::revealInScrollArea(const QRect &grown)
+{
+    // A card of a lower row may lie partly below the window's edge: the
+    // list scrolls so that the grown card, its buttons included, is seen.
+    QWidget *holder = parentWidget();
+    for (QWidget *up = holder; up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget())
+            continue;
+        const QPoint topLeft = holder->mapTo(area->widget(), grown.topLeft());
+        const QRect inList(topLeft, grown.size());
+        area->ensureVisible(inList.center().x(), inList.center().y(), inList.width() / 2 + 1,
+                            inList.height() / 2 + 1);
+        return;
+    }
 }
 
 void CSignleSelectCard::shrinkCard()

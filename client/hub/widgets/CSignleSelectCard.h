@@ -69,6 +69,8 @@ protected:
 private:
     void initCard();
     void growCard();
+    // Scrolls the list holding the card so that `grown` shows whole.
+    void revealInScrollArea(const QRect &grown);
     void shrinkCard();
     bool showPreviewLastFrame(const QString &path);
     void playVideoPreview(const QString &path);
