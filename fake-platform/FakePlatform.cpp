@@ -3,6 +3,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakeCertificate.h"
 #include "FakeListenQueue.h"
+#include "FakeTraining.h"
 
 #include <httplib.h>
 
@@ -452,6 +453,13 @@ void FakePlatform::handle(const httplib::Request& httpRequest, httplib::Response
             writeReply(FakeReply::envelope("10002", "token已过期"), response);
             return;
         }
+    }
+    {
+        // Trainings run on the clock: whatever a request reads or stamps (a
+        // new version's creation time, say) sees every training where its
+        // time has taken it, not where the last version list left it.
+        std::lock_guard<std::mutex> lock(m_state.mutex);
+        fakeAdvanceTrainings(m_state);
     }
     writeReply(route.handler(request, m_state), response);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -189,10 +190,16 @@ void fakeAdvanceTrainings(FakeState& state)
 void fakeRunUnfinishedTrainings(FakeState& state)
 {
     FakeContent& content = FakeContent::of(state);
+    const auto now = std::chrono::steady_clock::now();
+    // One already training is a step in: it reads "training" until it ends,
+    // never back to "initialising".
+    const auto oneStepAgo = now - std::chrono::milliseconds(std::max(content.trainingStepMs, 0));
     for (const FakeModel& model : state.records.models) {
         for (const FakeModelVersion& version : model.versions) {
-            if (version.trainModelStatus == kFakeTrainInitialising || version.trainModelStatus == kFakeTrainTraining)
-                content.trainingStarts[version.id] = std::chrono::steady_clock::now();
+            if (version.trainModelStatus == kFakeTrainInitialising)
+                content.trainingStarts[version.id] = now;
+            else if (version.trainModelStatus == kFakeTrainTraining)
+                content.trainingStarts[version.id] = oneStepAgo;
         }
     }
 }

@@ -17,11 +17,14 @@ constexpr int kFakeTrainStopped = 3;
 constexpr int kFakeTrainFinished = 8;
 
 // Moves every running training on to the state its time since the start
-// gives. The caller holds state.mutex.
+// gives. Runs before every request, so that what a training has become
+// depends on the time alone, not on which request came. The caller holds
+// state.mutex.
 void fakeAdvanceTrainings(FakeState& state);
 
 // Starts the clock of every version that is initialising or training, as
-// if its training had just been started. The caller holds state.mutex.
+// if its training had just been started (one step ago for one already
+// training). The caller holds state.mutex.
 void fakeRunUnfinishedTrainings(FakeState& state);
 
 // Makes the version a finished training: state, completion time, picture

@@ -4,6 +4,7 @@
 #include "FacadeFixture.h"
 
 #include "FakeContent.h"
+#include "FakeTraining.h"
 #include "QtWait.h"
 #include "TalveroCore.h"
 #include "transport/CPublicData.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -193,6 +195,68 @@ TEST_F(FacadeTrainingTest, ATrainingRunsToItsEndWithAReportForEachTarget)
     EXPECT_EQ(report.labelResults[0].label, "helmet");
     EXPECT_EQ(report.labelResults[1].label, "head");
     EXPECT_GT(report.labelResults[1].recall, 0.5);
+}
+
+// A training that ended before another was started ended first on every
+// page, whichever request came after its end: its completion time comes
+// before the later version's creation time.
+TEST_F(FacadeTrainingTest, ATrainingEndsByTheClockNotByTheNextRequest)
+{
+    _ModelInfo_ detection = model(MODEL_DETECTION);
+    _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    const int stepMs = 5;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).trainingStepMs = stepMs;
+    }
+    std::vector<_BasicTag_> tags{tag("11", 30, 25), tag("12", 30, 25)};
+    int code = 0;
+    std::string error;
+    ASSERT_TRUE(m_core->TrainSingleLabelModel(cloud(), detection, dataSet, tags, code, error, false, false)) << error;
+    const auto started = std::chrono::steady_clock::now();
+    // Twice the whole run: the first training has surely ended meanwhile.
+    const auto ended = started + std::chrono::milliseconds(2 * kFakeTrainingSteps * stepMs);
+    TALVERO_WAIT_TRUE(std::chrono::steady_clock::now() > ended, 5000);
+    ASSERT_TRUE(m_core->TrainSingleLabelModel(cloud(), detection, dataSet, tags, code, error, false, false)) << error;
+
+    m_core->updateModelList(MODEL_DETECTION);
+    _ModelInfo_ cached;
+    ASSERT_TRUE(m_core->getModelByID(detection.modelID, cached));
+    std::map<std::string, _ModelVerInfo_> byName;
+    for (const _ModelVerInfo_ &version : cached.versions)
+        byName[version.version] = version;
+    ASSERT_EQ(byName.count("V1"), 1u);
+    ASSERT_EQ(byName.count("V2"), 1u);
+    EXPECT_EQ(byName["V1"].trainState, TRAIN_STATE_FINISHED);
+    EXPECT_LT(byName["V1"].trainingTime, byName["V2"].createTime);
+}
+
+// A version the platform already lists as training (the demo's running
+// training) reads "training" until it ends, never "initialising" again.
+TEST_F(FacadeTrainingTest, ARunningTrainingNeverFallsBackToInitialising)
+{
+    _ModelInfo_ detection = model(MODEL_DETECTION);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeState &state = m_fake.state();
+        // Long steps: the training is still in its first one when read.
+        FakeContent::of(state).trainingStepMs = 10 * 60 * 1000;
+        FakeModel *fakeModel = state.records.findModel(detection.modelID);
+        ASSERT_NE(fakeModel, nullptr);
+        FakeModelVersion running;
+        running.id = state.records.newId();
+        running.version = "V1";
+        running.trainModelStatus = kFakeTrainTraining;
+        running.createTime = state.records.newCreateTime();
+        fakeModel->versions.push_back(running);
+        fakeRunUnfinishedTrainings(state);
+    }
+
+    m_core->updateModelList(MODEL_DETECTION);
+    _ModelInfo_ cached;
+    ASSERT_TRUE(m_core->getModelByID(detection.modelID, cached));
+    ASSERT_EQ(cached.versions.size(), 1u);
+    EXPECT_EQ(cached.versions[0].trainState, TRAIN_STATE_TRAINING);
 }
 
 TEST_F(FacadeTrainingTest, OneLevelPreconditionsGiveTheirTexts)
