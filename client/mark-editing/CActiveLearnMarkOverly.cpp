@@ -123,6 +123,17 @@ bool CActiveLearnMarkOverly::validPosition(int position) const
     return position >= 0 && position < count();
 }
 
+void CActiveLearnMarkOverly::releaseCurrent()
+{
+    if (validPosition(m_curIndex)) {
+        if (m_markType == MARKTYPE_RECT)
+            m_rects[m_curIndex].current = false;
+        else
+            m_quads[m_curIndex].current = false;
+    }
+    m_curIndex = -1;
+}
+
 QPoint CActiveLearnMarkOverly::toPixel(float x, float y) const
 {
     return QPoint(static_cast<int>(static_cast<float>(width()) * x),
@@ -908,13 +919,7 @@ bool CActiveLearnMarkOverly::pasteMark(const QString &json, QString &error)
     hideTagTip();
     m_editRect.exists = false;
     m_editQuad.exists = false;
-    if (validPosition(m_curIndex)) {
-        if (m_markType == MARKTYPE_RECT)
-            m_rects[m_curIndex].current = false;
-        else
-            m_quads[m_curIndex].current = false;
-    }
-    m_curIndex = -1;
+    releaseCurrent();
     if (!noTarget) {
         for (const QJsonValue &value : regions) {
             const QJsonObject region = value.toObject();

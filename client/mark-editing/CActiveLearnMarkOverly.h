@@ -121,6 +121,8 @@ private:
 
     int count() const;
     bool validPosition(int position) const;
+    // The current mark, if any, stops being current, and none is.
+    void releaseCurrent();
     QPoint toPixel(float x, float y) const;
     QPoint tipAnchorOfQuad(const _MarkQuad_ &quad) const;
     QPoint tipAnchorOfRect(const _MarkRect_ &rect) const;

@@ -309,13 +309,7 @@ void CActiveLearnMarkOverly::pressSelect()
             m_editRect.exists = false;
         else
             m_editQuad.exists = false;
-        if (validPosition(m_curIndex)) {
-            if (m_markType == MARKTYPE_RECT)
-                m_rects[m_curIndex].current = false;
-            else
-                m_quads[m_curIndex].current = false;
-        }
-        m_curIndex = -1;
+        releaseCurrent();
         hideTagTip();
         emit signalSelectHoverRegion();
         update();
@@ -351,16 +345,11 @@ void CActiveLearnMarkOverly::pressSelect()
         changed = true;
     }
     if (m_ctrlHeld && m_selection.empty()) {
-        if (m_markType == MARKTYPE_RECT) {
+        if (m_markType == MARKTYPE_RECT)
             m_editRect.exists = false;
-            if (validPosition(m_curIndex))
-                m_rects[m_curIndex].current = false;
-        } else {
+        else
             m_editQuad.exists = false;
-            if (validPosition(m_curIndex))
-                m_quads[m_curIndex].current = false;
-        }
-        m_curIndex = -1;
+        releaseCurrent();
         hideTagTip();
         changed = true;
     }
