@@ -251,7 +251,7 @@ bool CPlayWnd::OpenFile(SingleFileInfo *pFileInfo)
     m_bLastWasPicture = pFileInfo->nMediaType == SingleFileInfo::KindPicture;
     UpdateTargetInfoList();
     if (m_nAutoSaveTimer == 0)
-        m_nAutoSaveTimer = startTimer(GetSaveTime() * 60000, Qt::CoarseTimer);
+        m_nAutoSaveTimer = startTimer(GetSaveTimeMs(), Qt::CoarseTimer);
     return true;
 }
 

@@ -10,9 +10,8 @@ void CPlayWnd::RestartAutoSave()
     if (!m_pFileInfo)
         return;
     // An interval of 0 minutes would save without pause.
-    const int minutes = GetSaveTime();
-    if (minutes > 0)
-        m_nAutoSaveTimer = startTimer(minutes * 60000, Qt::CoarseTimer);
+    if (GetSaveTime() > 0)
+        m_nAutoSaveTimer = startTimer(GetSaveTimeMs(), Qt::CoarseTimer);
 }
 
 bool CPlayWnd::On_StatisticsCaliFrameInfo()

@@ -64,6 +64,10 @@ bool LoadSettingValues()
     clsAllSettingValues read;
     if (!ReadSettingInfoFromXML(QFile::encodeName(path).constData(), &read))
         read = clsAllSettingValues();
+    // No timer holds a longer interval, and neither the dialog nor a save
+    // writes one: the file was damaged.
+    if (read.stCalibOpt.SaveTime > kMaxSaveTimeMinutes)
+        read.stCalibOpt.SaveTime = clsCalibOptionValues().SaveTime;
     SettingsState &state = settingsState();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.settingsPath = path;
@@ -156,6 +160,12 @@ int GetSaveTime()
 {
     LockedSettingValues settings;
     return settings->stCalibOpt.SaveTime;
+}
+
+int GetSaveTimeMs()
+{
+    LockedSettingValues settings;
+    return std::clamp(settings->stCalibOpt.SaveTime, 1, kMaxSaveTimeMinutes) * 60000;
 }
 
 int GetFrameStepLength()

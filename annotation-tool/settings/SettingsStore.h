@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <string>
 
@@ -65,6 +66,12 @@ bool IsPropertyInherited();
 bool IsSaveEmptyFrame();
 int GetSearchRadius();
 int GetSaveTime();
+// The longest automatic-save interval in minutes: a Qt timer holds its
+// interval as an int of milliseconds.
+constexpr int kMaxSaveTimeMinutes = INT_MAX / 60000;
+// The automatic-save interval in milliseconds, for a timer: the stored
+// minutes held to 1 .. kMaxSaveTimeMinutes.
+int GetSaveTimeMs();
 int GetFrameStepLength();
 
 // The polygon vertex count kept for a canvas index; -1 when none is kept.

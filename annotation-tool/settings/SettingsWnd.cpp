@@ -9,8 +9,11 @@
 #include "PaletteWidget.h"
 #include "SettingsStore.h"
 
+#include <QLabel>
 #include <QRegExp>
 #include <QRegExpValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +41,10 @@ SettingsWnd::SettingsWnd(QWidget *parent)
         const char *fieldName = HotKeyActionAt(index)->fieldName;
         m_lstHotKeyEdits.append(fieldName ? findChild<CHotKeyEdit *>(QString::fromLatin1(fieldName)) : nullptr);
     }
+    m_pSaveTimeHint = new QLabel(m_ui->m_pUIGroupBox);
+    m_pSaveTimeHint->setObjectName(QStringLiteral("m_pSaveTimeHintLabel"));
+    m_pSaveTimeHint->hide();
+    m_ui->gridLayout_7->addWidget(m_pSaveTimeHint, 0, 5);
     m_bConnected = MakeConnections();
 
     ShowSettingsWnd();
@@ -210,6 +217,20 @@ void SettingsWnd::On_SearchEditTextChanged(QString strText)
 
 void SettingsWnd::On_SaveTimeTextChanged(QString strText)
 {
+    bool isNumber = false;
+    const qlonglong typed = strText.toLongLong(&isNumber);
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const bool allDigits = !strText.isEmpty() && std::all_of(strText.cbegin(), strText.cend(), isDigit);
+    if (allDigits && (!isNumber || typed > kMaxSaveTimeMinutes)) {
+        // A longer interval overflows the save timer and would turn
+        // auto-save off: the field takes the longest and says so. Setting
+        // the text comes back here with it.
+        m_ui->m_pSaveTimeLineEdit->setText(QString::number(kMaxSaveTimeMinutes));
+        m_pSaveTimeHint->setText(QStringLiteral("自动保存间隔最长%1分钟").arg(kMaxSaveTimeMinutes));
+        m_pSaveTimeHint->show();
+        return;
+    }
+    m_pSaveTimeHint->hide();
     int minutes = strText.toInt();
     if (minutes <= 0) {
         // An interval of 0 would save without pause.

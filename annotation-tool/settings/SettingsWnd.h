@@ -10,6 +10,7 @@
 
 class CHotKeyEdit;
 class PaletteWidget;
+class QLabel;
 
 namespace Ui {
 class SettingsWnd;
@@ -61,4 +62,7 @@ private:
     QList<CHotKeyEdit *> m_lstHotKeyEdits; // by hot-key index; null where an action has no field
     QMap<QString, PaletteWidget *> m_mapPaletteWidgets;
     bool m_bConnected = false;
+    // Beside the save interval: says when a typed interval was held to the
+    // longest the save timer takes.
+    QLabel *m_pSaveTimeHint = nullptr;
 };

@@ -14,11 +14,13 @@
 #include "PlayConDlg.h"
 #include "QtWait.h"
 #include "SettingsStore.h"
+#include "SettingsWnd.h"
 #include "StatisticsDlg.h"
 #include "StatisticsItem.h"
 #include "TargetTestSupport.h"
 #include "ToolDlg.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -615,4 +617,73 @@ TEST_F(PlayWindow, TheStatisticsButtonCountsTheSelectedCanvasesFileInTheCanvases
     EXPECT_TRUE(window->On_StatisticsCaliFrameInfo());
     EXPECT_EQ(Canvas(0)->findChildren<StatisticsDlg *>().size(), 1) << "the dialog is made once and kept";
     dialog->close();
+}
+
+// A Qt timer holds its interval as an int of milliseconds, 35,791 minutes at
+// most. A longer auto-save interval typed in the settings dialog is held to
+// that, and the dialog says so beside the field; one read from a damaged
+// settings file gives the default. Either way the canvas goes on saving.
+TEST_F(PlayWindow, AnAutoSaveIntervalTooLongForATimerNeverTurnsAutoSaveOff)
+{
+    enum From
+    {
+        kTyped,
+        kSettingsFile
+    };
+    const struct
+    {
+        const char *what;
+        From from;
+        const char *value;
+        int minutes;
+        bool said;
+    } cases[] = {
+        {"typed, the longest a timer holds", kTyped, "35791", 35791, false},
+        {"typed, a minute longer", kTyped, "35792", 35791, true},
+        {"typed, past any int", kTyped, "99999999999", 35791, true},
+        {"in the settings file, the longest a timer holds", kSettingsFile, "35791", 35791, false},
+        {"in the settings file, a minute longer", kSettingsFile, "35792", 10, false},
+    };
+    const auto autoSaveIntervals = [this] {
+        QList<int> intervals;
+        for (const QAbstractEventDispatcher::TimerInfo &timer :
+             QAbstractEventDispatcher::instance()->registeredTimers(Canvas(0))) {
+            if (timer.interval >= 60000)
+                intervals.append(timer.interval);
+        }
+        return intervals;
+    };
+    SingleFileInfo *picture = OpenPicture(0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(window->ClearAll());
+        if (c.from == kTyped) {
+            ASSERT_TRUE(window->OpenFileInWnd(0, picture));
+            SettingsWnd dialog;
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("m_pSaveTimeLineEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(c.value));
+            EXPECT_EQ(edit->text(), QString::number(c.minutes));
+            auto *hint = dialog.findChild<QLabel *>(QStringLiteral("m_pSaveTimeHintLabel"));
+            ASSERT_NE(hint, nullptr);
+            EXPECT_EQ(hint->isVisible() ? hint->text() : QString(),
+                      c.said ? QStringLiteral("自动保存间隔最长35791分钟") : QString());
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("m_pBtnSave_Opt")), Qt::LeftButton);
+            // What the main window does on the dialog's "applied".
+            window->ApplySettings();
+        } else {
+            {
+                LockedSettingValues settings;
+                settings->stCalibOpt.SaveTime = QByteArray(c.value).toInt();
+            }
+            ASSERT_TRUE(SaveSettingValues());
+            ASSERT_TRUE(LoadSettingValues());
+            ASSERT_TRUE(window->OpenFileInWnd(0, picture));
+        }
+        EXPECT_EQ(GetSaveTime(), c.minutes);
+        EXPECT_EQ(autoSaveIntervals(), QList<int>{c.minutes * 60000});
+    }
 }
