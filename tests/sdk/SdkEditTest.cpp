@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 std::uint32_t Le32At(const std::string& bytes, std::size_t at)
@@ -230,6 +232,141 @@ TEST_F(SdkEditTest, RequestsAreCheckedBeforeAnyJobStarts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, c.expected) << c.what;
+}
+
+// A job never writes over its own source: an output that names one of the
+// inputs, by the same path, by another path or through a link, is refused
+// before anything is opened, and the source keeps its bytes.
+TEST_F(SdkEditTest, AnOutputThatIsAnInputIsRefusedAndTheSourceKeepsItsBytes)
+{
+    const std::string sound = Wave(2, 44100, 16, Pcm(176400));
+    const std::string stream = WaveTestFolder::Read(Stream("made.ps", 2));
+    enum Job
+    {
+        kClip,
+        kMerge,
+        kConversion
+    };
+    const struct
+    {
+        const char* what;
+        Job job;
+        bool sound;
+    } jobs[] = {
+        {"sound clip", kClip, true},   {"stream clip", kClip, false},         {"sound merge", kMerge, true},
+        {"stream merge", kMerge, false}, {"stream conversion", kConversion, false},
+    };
+    enum Way
+    {
+        kSamePath,
+        kRelativePath,
+        kSymbolicLink,
+        kHardLink
+    };
+    const struct
+    {
+        const char* what;
+        Way way;
+    } ways[] = {
+        {"by the same path", kSamePath},
+        {"by a relative path", kRelativePath},
+        {"through a symbolic link", kSymbolicLink},
+        {"through a hard link", kHardLink},
+    };
+    MRK_EDIT_PARAM edit = NoEditOptions();
+    for (const auto& job : jobs) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(job.what) + " " + way.what);
+            const std::string bytes = job.sound ? sound : stream;
+            const std::string suffix = job.sound ? ".wav" : ".ps";
+            const std::string first = folder.Write(("first" + suffix).c_str(), bytes);
+            // The output lands on this one, the merges' second input.
+            const std::string source = folder.Write(("source" + suffix).c_str(), bytes);
+            std::string output = source;
+            if (way.way == kRelativePath) {
+                output = QDir::current().relativeFilePath(QString::fromStdString(source)).toStdString();
+                ASSERT_NE(output.front(), '/');
+            } else if (way.way != kSamePath) {
+                output = folder.Path(("link" + suffix).c_str());
+                QFile::remove(QString::fromStdString(output));
+                const bool linked = way.way == kSymbolicLink
+                    ? QFile::link(QString::fromStdString(source), QString::fromStdString(output))
+                    : ::link(source.c_str(), output.c_str()) == 0;
+                ASSERT_TRUE(linked);
+            }
+            // Milliseconds for sound, frame numbers for a stream.
+            const int mode = job.sound ? 1 : 2;
+            int answer = 0;
+            int kind = 2;
+            if (job.job == kClip) {
+                MRK_CLIP_PARAM clip{source.c_str(), nullptr, mode, 0, 25, 0};
+                answer = MRK_Edit_Clip(sdk.handle, &clip, &edit, output.c_str());
+            } else if (job.job == kMerge) {
+                MRK_MERGE_LIST list{};
+                list.count = 2;
+                list.items[0] = MRK_MERGE_ITEM{first.c_str(), nullptr, mode, 0, 25, 0};
+                list.items[1] = MRK_MERGE_ITEM{source.c_str(), nullptr, mode, 0, 25, 0};
+                answer = MRK_Edit_Merger(sdk.handle, &list, &edit, output.c_str());
+                kind = 3;
+            } else {
+                MRK_TRANS_SOURCE request{source.c_str(), nullptr};
+                answer = MRK_Edit_TransFormat(sdk.handle, &request, &edit, 2, output.c_str());
+                kind = 1;
+            }
+            EXPECT_EQ(answer, MRK_ERR_PARAM);
+            if (answer == 0) {
+                float percent = 0.0f;
+                WaitForJob(kind, percent);
+            }
+            const std::string kept = WaveTestFolder::Read(source);
+            EXPECT_TRUE(kept == bytes) << "the source holds " << kept.size() << " of " << bytes.size() << " bytes";
+            EXPECT_TRUE(WaveTestFolder::Read(first) == bytes);
+        }
+    }
+}
+
+// A job that fails removes its output only when it opened it itself: what
+// stood at the output path and could not be opened stays.
+TEST_F(SdkEditTest, AFailedJobLeavesAnOutputPathItNeverOpened)
+{
+    const std::string sound = folder.Write("a.wav", Wave(2, 44100, 16, Pcm(176400)));
+    const std::string stream = Stream("a.ps", 2);
+    const struct
+    {
+        const char* what;
+        bool merge;
+        const std::string& source;
+        int mode;
+    } cases[] = {
+        {"sound clip", false, sound, 1},
+        {"stream clip", false, stream, 2},
+        {"sound merge", true, sound, 1},
+        {"stream merge", true, stream, 2},
+    };
+    MRK_EDIT_PARAM edit = NoEditOptions();
+    // A folder where the output should go: no job can open it as a file.
+    const QString taken = QString::fromStdString(folder.Path("taken"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(taken));
+        const std::string output = taken.toStdString();
+        int answer = 0;
+        if (c.merge) {
+            MRK_MERGE_LIST list{};
+            list.count = 2;
+            list.items[0] = MRK_MERGE_ITEM{c.source.c_str(), nullptr, c.mode, 0, 25, 0};
+            list.items[1] = list.items[0];
+            answer = MRK_Edit_Merger(sdk.handle, &list, &edit, output.c_str());
+        } else {
+            MRK_CLIP_PARAM clip{c.source.c_str(), nullptr, c.mode, 0, 25, 0};
+            answer = MRK_Edit_Clip(sdk.handle, &clip, &edit, output.c_str());
+        }
+        ASSERT_EQ(answer, 0);
+        float percent = 0.0f;
+        EXPECT_EQ(WaitForJob(c.merge ? 3 : 2, percent), MRK_ERR_RUN);
+        EXPECT_EQ(percent, 1.0f);
+        EXPECT_TRUE(QFileInfo(taken).isDir());
+    }
 }
 
 TEST_F(SdkEditTest, StreamClipsKeepTheIndexRangeAndPlay)

@@ -91,9 +91,6 @@ void CWaveClip::WorkerEntry(void* self)
     CWaveClip* clip = static_cast<CWaveClip*>(self);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWaveCopyBlock]);
     const bool copied = buffer != nullptr && clip->Copy(buffer.get());
-    // Never leave a headerless or partial file that looks like a result.
-    if (!copied)
-        std::remove(clip->m_outputPath.c_str());
     // Free before the failure shows: whoever reads it may start the next
     // clip at once.
     clip->m_busy = 0;
@@ -106,6 +103,8 @@ bool CWaveClip::Copy(char* buffer)
 {
     CEditFile source;
     CEditFile output;
+    // What stands at an output path that does not open is not this job's to
+    // remove.
     if (source.Open(m_sourcePath.c_str(), CEditFile::kRead) != 0
         || output.Open(m_outputPath.c_str(), CEditFile::kCreate) != 0)
         return false;
@@ -116,8 +115,12 @@ bool CWaveClip::Copy(char* buffer)
     source.Close();
     output.Close();
     // The WAV header holds the length in 32 bits, with the RIFF size 36 more.
-    return copied && length <= 0xFFFFFFFFull - 36
-        && PrependWaveHeader(m_sourceHeader, m_outputPath.c_str(), std::uint32_t(length)) == 0;
+    if (copied && length <= 0xFFFFFFFFull - 36
+        && PrependWaveHeader(m_sourceHeader, m_outputPath.c_str(), std::uint32_t(length)) == 0)
+        return true;
+    // Never leave a headerless or partial file that looks like a result.
+    std::remove(m_outputPath.c_str());
+    return false;
 }
 
 int CWaveClip::GetPercent(float* percent)

@@ -122,8 +122,15 @@ int PsMerger::Merge(const MRK_MEDIA_INFO* mediaInfo, const MergeItems* items, co
         return kFailed;
     }
     const unsigned value3 = param->initValue3 < 500 || param->initValue3 > 16000 ? 2000 : param->initValue3;
-    bool ok = ApplyQuenlowEditParam(m_handle, *param, value3)
-        && QUENLOW_Start(m_handle, nullptr, outputPath) == QUENLOW_OK;
+    // The output is opened here before the library writes it, so that a
+    // failure removes only a file this merge has opened: whatever stands at
+    // a path that does not open stays.
+    bool created = false;
+    if (ApplyQuenlowEditParam(m_handle, *param, value3)) {
+        CEditFile output;
+        created = output.Open(outputPath, CEditFile::kCreate) == 0;
+    }
+    bool ok = created && QUENLOW_Start(m_handle, nullptr, outputPath) == QUENLOW_OK;
     // A piece that cannot be fed fails the merge: a result with a gap would
     // look complete.
     for (std::uint32_t i = 0; ok && i < items->count; ++i)
@@ -139,7 +146,8 @@ int PsMerger::Merge(const MRK_MEDIA_INFO* mediaInfo, const MergeItems* items, co
     Reset();
     m_progress = 1.0f;
     if (!ok) {
-        std::remove(outputPath);
+        if (created)
+            std::remove(outputPath);
         return kFailed;
     }
     return 0;

@@ -4,12 +4,42 @@
 #include "CFileEditProcessM.h"
 #include "CTransFormat.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <new>
+
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kWaveSystemFormat = 0x1001;
 constexpr int kStreamSystemFormat = 2;
+
+// True when `output` names the same file as one of the inputs, whatever the
+// path: the same one, another one (relative, through "..") or a link,
+// symbolic or hard. A job writing there would empty its own source before
+// reading it. An output that names no file yet is no input.
+bool IsAnInput(const char* output, std::initializer_list<const char*> inputs)
+{
+    struct stat target;
+    if (::stat(output, &target) != 0)
+        return false;
+    return std::any_of(inputs.begin(), inputs.end(), [&target](const char* input) {
+        struct stat source;
+        return input && ::stat(input, &source) == 0 && source.st_dev == target.st_dev
+            && source.st_ino == target.st_ino;
+    });
+}
+
+bool IsAnInput(const char* output, const MRK_MERGE_LIST& list)
+{
+    const unsigned count = std::min<unsigned>(list.count, std::size(list.items));
+    for (unsigned i = 0; i < count; ++i)
+        if (IsAnInput(output, {list.items[i].path}))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -26,7 +56,7 @@ int CSDKHandle::CheckEditSource(const char* path)
 
 int CSDKHandle::EditClip(const MRK_CLIP_PARAM* clip, const MRK_EDIT_PARAM* edit, const char* outPath)
 {
-    if (!clip || !edit || !outPath || !clip->srcPath)
+    if (!clip || !edit || !outPath || !clip->srcPath || IsAnInput(outPath, {clip->srcPath}))
         return MRK_ERR_PARAM;
     if (!m_editJob)
         return MRK_ERR_ORDER;
@@ -54,7 +84,7 @@ int CSDKHandle::EditClip(const MRK_CLIP_PARAM* clip, const MRK_EDIT_PARAM* edit,
 
 int CSDKHandle::EditMerger(const MRK_MERGE_LIST* list, const MRK_EDIT_PARAM* edit, const char* outPath)
 {
-    if (!list || !edit || !outPath)
+    if (!list || !edit || !outPath || IsAnInput(outPath, *list))
         return MRK_ERR_PARAM;
     if (!m_editJob)
         return MRK_ERR_ORDER;
@@ -104,7 +134,7 @@ int CSDKHandle::EditPercent(int jobKind, float* percent)
 int CSDKHandle::TransFormat(MRK_TRANS_SOURCE* source, const MRK_EDIT_PARAM* edit, int targetKind,
                             const char* outPath)
 {
-    if (!source || !edit || !outPath || !source->srcPath)
+    if (!source || !edit || !outPath || !source->srcPath || IsAnInput(outPath, {source->srcPath}))
         return MRK_ERR_PARAM;
     if (!m_transFormat)
         return MRK_ERR_ORDER;
