@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,4 +188,40 @@ int CUpdateFileUtil::fileMode(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return static_cast<int>(info.st_mode & 07777);
+}
+
+bool CUpdateFileUtil::entryExists(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0
+        && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
+}
+
+bool CUpdateFileUtil::copyEntry(const QString& source, const QString& target, int tries)
+{
+    const QByteArray from = QFile::encodeName(source);
+    struct stat info;
+    if (::lstat(from.constData(), &info) != 0)
+        return false;
+    if (S_ISREG(info.st_mode))
+        return replaceFile(source, target, info.st_mode & 07777, tries);
+    if (!S_ISLNK(info.st_mode))
+        return false;
+    // The link's own text, so that a relative link stays relative.
+    // (Some file systems report a link's size as 0.)
+    QByteArray linkText(info.st_size > 0 ? static_cast<int>(info.st_size) + 1 : PATH_MAX, '\0');
+    const ssize_t length = ::readlink(from.constData(), linkText.data(), static_cast<size_t>(linkText.size()));
+    if (length <= 0 || length >= linkText.size())
+        return false;
+    linkText.truncate(static_cast<int>(length));
+    const QByteArray temporary = QFile::encodeName(target + QStringLiteral(".tvnew"));
+    for (int i = 0; i < tries; ++i) {
+        ::unlink(temporary.constData());
+        if (::symlink(linkText.constData(), temporary.constData()) != 0)
+            continue;
+        if (::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0)
+            return true;
+        ::unlink(temporary.constData());
+    }
+    return false;
 }

@@ -50,4 +50,14 @@ public:
 
     // The permission bits of a file, or -1 when it does not exist.
     static int fileMode(const QString& path);
+
+    // True when a file or a link (even one that leads nowhere) stands at the
+    // path itself.
+    static bool entryExists(const QString& path);
+
+    // Puts at `target` a copy of what stands at `source`, as it is: a link as
+    // a link to the same place, never followed; a file with its bytes and
+    // permission bits. Replaces the target as `replaceFile` does. False when
+    // neither stands at `source` or every one of `tries` attempts fails.
+    static bool copyEntry(const QString& source, const QString& target, int tries);
 };

@@ -425,14 +425,13 @@ int CUpdateThread::upgradeFile(const QString& source, const QString& destination
     }
     Replaced replaced;
     replaced.target = destination;
-    replaced.mode = previousMode;
-    if (previousMode >= 0 && !backupKey.isEmpty()) {
-        // Keep the file being replaced, so that a later failure can put it back.
+    if (!backupKey.isEmpty() && CUpdateFileUtil::entryExists(destination)) {
+        // Keep what is being replaced as it is, a file or a link (packaged
+        // libraries are links), so that a later failure can put it back.
         replaced.backup = m_backupFolder + backupKey;
         CUpdateFileUtil::checkPath(replaced.backup.left(replaced.backup.lastIndexOf(QLatin1Char('/'))),
                                    "CUpdateThread::checkPath");
-        if (!CUpdateFileUtil::replaceFile(destination, replaced.backup, static_cast<mode_t>(previousMode),
-                                          kCopyAttempts)) {
+        if (!CUpdateFileUtil::copyEntry(destination, replaced.backup, kCopyAttempts)) {
             TARNET_LOG(TARNET_ERROR, kModule, "msg:backup file err,fileName = %s", destination.toUtf8().constData());
             return kResultInstall;
         }
@@ -499,7 +498,7 @@ void CUpdateThread::rollBack()
         if (it->backup.isEmpty())
             restored = QFile::remove(it->target) || !QFileInfo::exists(it->target);
         else
-            restored = CUpdateFileUtil::replaceFile(it->backup, it->target, static_cast<mode_t>(it->mode), kCopyAttempts);
+            restored = CUpdateFileUtil::copyEntry(it->backup, it->target, kCopyAttempts);
         if (restored)
             TARNET_LOG(TARNET_ERROR, kModule, "restored %s", it->target.toUtf8().constData());
         else

@@ -56,8 +56,7 @@ private:
     struct Replaced
     {
         QString target;
-        QString backup;  // empty: the file was new
-        int mode = -1;
+        QString backup;  // empty: nothing stood there before
     };
 
     bool getDiskFree();

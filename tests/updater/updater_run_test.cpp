@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 struct State
@@ -152,6 +154,61 @@ TEST_F(UpdaterRunTest, AFailedInstallPutsBackWhatItReplaced)
     EXPECT_FALSE(QFileInfo::exists(c + "/bin/N.txt"));
     EXPECT_TRUE(QFileInfo(c + "/blocked").isDir());
     EXPECT_EQ("ClientUpdate/TalveroUpdate", m_tree.local("updateToolPath"));
+}
+
+// Packaged libraries are links to their versioned files: a failed run puts
+// back what stood at each replaced path as it was, a link as a link to the
+// same place (even one that leads nowhere), a file with its bytes.
+TEST_F(UpdaterRunTest, AFailedInstallPutsBackLinksAsLinksAndFilesWithTheirBytes)
+{
+    const QString c = m_tree.client;
+    const QString elsewhere = m_tree.folder.path() + "/elsewhere.so";
+    UpdaterTree::write(elsewhere, "kept elsewhere");
+    UpdaterTree::write(c + "/lib/libtv.so.1", "the library", 0755);
+    struct Case
+    {
+        const char* what;
+        const char* path;
+        QString linkTo;  // empty: a file
+    };
+    const Case cases[] = {
+        {"a link to a versioned library", "/lib/libtv.so", "libtv.so.1"},
+        {"a link out of the client", "/lib/libabs.so", elsewhere},
+        {"a link that leads nowhere", "/lib/libgone.so", "libgone.so.9"},
+        {"a file", "/lib/plugin.txt", QString()},
+    };
+    int id = 0;
+    for (const Case& k : cases) {
+        const QString path = c + k.path;
+        if (k.linkTo.isEmpty()) {
+            UpdaterTree::write(path, "the plugin's bytes", 0640);
+        } else {
+            ASSERT_TRUE(QFile::link(k.linkTo, path)) << k.what;
+        }
+        m_tree.list("f" + std::to_string(++id), k.path, std::string("new ") + k.path);
+    }
+    QDir().mkpath(c + "/blocked");  // a folder where the list wants a file
+    m_tree.list("b", "/blocked", "cannot land");
+    EXPECT_EQ(4, lastState());
+
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = c + k.path;
+        if (k.linkTo.isEmpty()) {
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+            EXPECT_EQ("the plugin's bytes", UpdaterTree::read(path));
+            EXPECT_EQ(0640, UpdaterTree::mode(path));
+            continue;
+        }
+        char text[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+        EXPECT_EQ(QFile::encodeName(k.linkTo).toStdString(), std::string(text, length < 0 ? 0 : size_t(length)));
+    }
+    // What the links point at was never written through.
+    EXPECT_EQ("the library", UpdaterTree::read(c + "/lib/libtv.so.1"));
+    EXPECT_EQ(0755, UpdaterTree::mode(c + "/lib/libtv.so.1"));
+    EXPECT_EQ("kept elsewhere", UpdaterTree::read(elsewhere));
+    EXPECT_FALSE(QFileInfo::exists(c + "/lib/libgone.so.9"));
 }
 
 // A path listed twice is fetched and installed once, from its later entry,
