@@ -17,8 +17,11 @@ void ApplyDarkStyle(QApplication &application)
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Base, QColor(35, 35, 35));
     palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    // Tool tips keep their light ground but draw dark text: white on white
+    // would hide every hint the tool gives (hot-key conflicts, paths, ID
+    // number checks).
     palette.setColor(QPalette::ToolTipBase, Qt::white);
-    palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::ToolTipText, Qt::black);
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Button, QColor(53, 53, 53));
     palette.setColor(QPalette::ButtonText, Qt::white);

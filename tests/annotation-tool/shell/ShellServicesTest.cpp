@@ -188,6 +188,8 @@ TEST(ShellLook, DarkPaletteAndVersionTitle)
     EXPECT_EQ(QColor(35, 35, 35), palette.color(QPalette::Base));
     EXPECT_EQ(QColor(142, 45, 197).lighter(150), palette.color(QPalette::Highlight));
     EXPECT_EQ(QColor(Qt::gray), palette.color(QPalette::HighlightedText));
+    // A tool tip's text must stand out from its ground, or every hint is blank.
+    EXPECT_NE(palette.color(QPalette::ToolTipBase), palette.color(QPalette::ToolTipText));
     EXPECT_EQ(QStringLiteral("fusion"), QApplication::style()->objectName().toLower());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     QApplication::setPalette(previousPalette);
