@@ -3,9 +3,9 @@
 // Each of 1 and 8 threads logs N lines of the form the upload threads write
 // for a request (about 160 characters), all threads at once, into a folder
 // of their own. Printed per run: the callers' mean time per line (aim < 2 us
-// at 8 threads), the longest single call, and the time a flush then waits
-// for the writer to put what is still queued into the file. The load of the
-// machine stands beside each run.
+// at 8 threads) in wall and in CPU time, the longest single call, and the
+// time a flush then waits for the writer to put what is still queued into
+// the file. The load of the machine stands beside each run.
 #include "Tarnet.h"
 #include "TarnetFlush.h"
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -33,9 +34,17 @@ double loadAverage()
     return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
+double threadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
 struct Run
 {
     double meanUs = 0;   // the callers' time per line, averaged over threads
+    double cpuUs = 0;    // the callers' CPU time per line: what a busy machine does not inflate
     double longestUs = 0;  // the longest single call
     double drainMs = 0;  // the flush after the callers are done
 };
@@ -46,6 +55,7 @@ Run run(int threads, int lines)
     std::atomic<bool> go{false};
     std::vector<double> perLineUs(size_t(threads), 0);
     std::vector<double> longestUs(size_t(threads), 0);
+    std::vector<double> cpuUs(size_t(threads), 0);
     std::vector<std::thread> running;
     for (int t = 0; t < threads; ++t) {
         running.emplace_back([&, t] {
@@ -53,6 +63,7 @@ Run run(int threads, int lines)
             while (!go.load())
                 std::this_thread::yield();
             double longest = 0;
+            const double cpuStart = threadCpuUs();
             const auto start = Clock::now();
             for (int i = 0; i < lines; ++i) {
                 const auto before = Clock::now();
@@ -64,6 +75,7 @@ Run run(int threads, int lines)
             }
             perLineUs[size_t(t)] = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / lines;
             longestUs[size_t(t)] = longest;
+            cpuUs[size_t(t)] = (threadCpuUs() - cpuStart) / lines;
         });
     }
     while (ready.load() < threads)
@@ -76,6 +88,7 @@ Run run(int threads, int lines)
     Run result;
     for (int t = 0; t < threads; ++t) {
         result.meanUs += perLineUs[size_t(t)] / threads;
+        result.cpuUs += cpuUs[size_t(t)] / threads;
         result.longestUs = std::max(result.longestUs, longestUs[size_t(t)]);
     }
     result.drainMs = std::chrono::duration<double, std::milli>(Clock::now() - flushStart).count();
@@ -107,10 +120,10 @@ int main(int argc, char** argv)
         for (const int threads : {1, 8}) {
             const double load = loadAverage();
             const Run result = run(threads, lines);
-            std::printf("run %d, %d thread%s x %d lines: %.2f us a line a caller (aim < 2 us at 8), longest call "
-                        "%.1f us, flush after them %.1f ms (load %.2f)\n",
-                        r + 1, threads, threads == 1 ? "" : "s", lines, result.meanUs, result.longestUs,
-                        result.drainMs, load);
+            std::printf("run %d, %d thread%s x %d lines: %.2f us a line a caller (%.2f us of its CPU; aim < 2 us "
+                        "at 8), longest call %.1f us, flush after them %.1f ms (load %.2f)\n",
+                        r + 1, threads, threads == 1 ? "" : "s", lines, result.meanUs, result.cpuUs,
+                        result.longestUs, result.drainMs, load);
             std::fflush(stdout);
         }
     }

@@ -24,6 +24,13 @@ char lower(char c)
 bool isSecretKey(const std::string& text, size_t begin, size_t end)
 {
     const size_t length = end - begin;
+    // Most names of a line are none: the keys are 2 to 13 letters long and
+    // begin with one of five letters.
+    if (length < 2 || length > 13)
+        return false;
+    const char first = lower(text[begin]);
+    if (first != 'a' && first != 't' && first != 'p' && first != 's' && first != 'k')
+        return false;
     for (const char* key : kSecretKeys) {
         size_t i = 0;
         while (key[i] != '\0' && i < length && lower(text[begin + i]) == key[i]) {

@@ -28,6 +28,106 @@ const auto kIdleRecheck = std::chrono::milliseconds(500);
 const int kCrashWaitSteps = 3000;
 const int kBatchLines = 4096;
 
+// Short lines' records are used again: the writer hands them back in
+// batches, and a caller takes a whole batch with one exchange into a cache
+// of its thread, so that a caller seldom allocates and never waits for
+// another one.
+const size_t kSmallRecord = 512;
+const size_t kSmallText = kSmallRecord - sizeof(PendingLine) - 1;
+const int kPoolLimit = 8192;
+
+struct FreeRecord
+{
+    FreeRecord* next;
+};
+
+std::atomic<FreeRecord*> g_freeRecords{nullptr};
+std::atomic<int> g_pooled{0};  // about how many wait in the pool
+
+struct RecordCache
+{
+    FreeRecord* head = nullptr;
+    int taken = 0;
+    ~RecordCache()
+    {
+        g_pooled.fetch_sub(taken);
+        while (head) {
+            FreeRecord* next = head->next;
+            g_pooled.fetch_sub(1);
+            ::operator delete(head);
+            head = next;
+        }
+    }
+};
+
+thread_local RecordCache t_records;
+
+void* smallRecord()
+{
+    RecordCache& cache = t_records;
+    if (!cache.head)
+        cache.head = g_freeRecords.exchange(nullptr, std::memory_order_acquire);
+    FreeRecord* record = cache.head;
+    if (!record)
+        return ::operator new(kSmallRecord);
+    cache.head = record->next;
+    ++cache.taken;
+    if (!cache.head) {
+        g_pooled.fetch_sub(cache.taken);
+        cache.taken = 0;
+    }
+    return record;
+}
+
+// The records the writer has done with, handed back a batch at a time.
+class RecordBatch
+{
+public:
+    void add(PendingLine* line)
+    {
+        const bool small = line->length <= kSmallText;
+        line->~PendingLine();
+        if (!small) {
+            ::operator delete(line);
+            return;
+        }
+        auto* record = reinterpret_cast<FreeRecord*>(line);
+        record->next = m_head;
+        if (!m_head)
+            m_tail = record;
+        m_head = record;
+        ++m_count;
+    }
+
+    void handBack()
+    {
+        if (!m_head)
+            return;
+        if (g_pooled.load() + m_count > kPoolLimit) {
+            while (m_head) {
+                FreeRecord* next = m_head->next;
+                ::operator delete(m_head);
+                m_head = next;
+            }
+        } else {
+            g_pooled.fetch_add(m_count);
+            FreeRecord* first = g_freeRecords.load(std::memory_order_relaxed);
+            do {
+                m_tail->next = first;
+            } while (!g_freeRecords.compare_exchange_weak(first, m_head, std::memory_order_release,
+                                                          std::memory_order_relaxed));
+        }
+        m_head = nullptr;
+        m_tail = nullptr;
+        m_count = 0;
+    }
+
+private:
+    FreeRecord* m_head = nullptr;
+    FreeRecord* m_tail = nullptr;
+    int m_count = 0;
+};
+
 const char* levelName(int level)
 {
     switch (level) {
@@ -153,6 +253,7 @@ struct Writer
     std::thread* thread = nullptr;
     pthread_t threadId{};
     FileSet files;
+    RecordBatch done;
 
     void push(PendingLine* line)
     {
@@ -209,7 +310,7 @@ struct Writer
         } else {
             bytes = files.write(*line);
         }
-        PendingLine::destroy(line);
+        done.add(line);
         return bytes;
     }
 
@@ -230,6 +331,7 @@ struct Writer
         }
         files.flush();
         pendingBytes.fetch_sub(bytes);
+        done.handBack();
     }
 
     void run()
@@ -254,6 +356,7 @@ struct Writer
                 // the lines to be in the files, not only taken.
                 files.flush();
                 pendingBytes.fetch_sub(bytes);
+                done.handBack();
                 if (boundWaiters.load() > 0) {
                     std::lock_guard<std::mutex> lock(wakeMutex);
                     drained.notify_all();
@@ -354,7 +457,7 @@ void stopAtExit()
 
 PendingLine* PendingLine::make(size_t length)
 {
-    void* memory = ::operator new(sizeof(PendingLine) + length + 1);
+    void* memory = length <= kSmallText ? smallRecord() : ::operator new(sizeof(PendingLine) + length + 1);
     auto* line = new (memory) PendingLine;
     line->length = length;
     line->text()[length] = '\0';
