@@ -264,7 +264,7 @@ public:
         std::lock_guard<std::mutex> lock(m_pressMutex);
         std::vector<std::pair<QString, qint64>> waits;
         for (auto it = m_keyWaitByStep.cbegin(); it != m_keyWaitByStep.cend(); ++it)
-            waits.emplace_back(m_steps.value(it->first), it->second);
+            waits.emplace_back(m_steps.value(it.key()), it.value());
         return waits;
     }
 

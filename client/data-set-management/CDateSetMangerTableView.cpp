@@ -98,7 +98,9 @@ CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
             showSuccInfo(QString::fromUtf8("图片上传中"));
         } else {
             showErrInfo(error);
-            TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD PICTURE FAILED strListFilePath=[%s]", path.toUtf8().constData());
+            // The line of the upload it answers.
+            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s]",
+                      "CDateSetMangerTableView::onUploadPicZip", __LINE__, path.toUtf8().constData());
         }
     });
     buildForm();
