@@ -7,6 +7,7 @@
 #include "CUpdateThread.h"
 #include "CUploadFileThread.h"
 #include "Tarnet.h"
+#include "TarnetFlush.h"
 #include "UpdaterLogModule.h"
 
 #include <QCoreApplication>
@@ -217,6 +218,8 @@ void VelmoraUpdate::synchroLog()
     const QString target = base + QLatin1Char('/') + toolFolder + QStringLiteral("/log");
     TARNET_LOG(TARNET_ERROR, kModule, "copyDirectoryFiles from [%s] to [%s]", source.toUtf8().constData(),
                target.toUtf8().constData());
+    // The copy takes this run's lines with it, the last ones too.
+    tarnetFlush();
     copyDirectoryFiles(source, target, true);
 }
 

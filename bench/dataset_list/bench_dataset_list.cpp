@@ -4,8 +4,9 @@
 //  1. page: the detection list with 2,000 data sets at 40 rows a page; a
 //     switch to another page, N times; median and worst (aim < 50 ms);
 //  2. search: the failed-upload page given 100,000 entries; one search by a
-//     reason pattern against a bare QRegularExpression scan of the same
-//     entries' reason texts, same run; the ratio (aim < 1.2);
+//     reason pattern against a bare scan of the same entries that, as the
+//     page, matches the 28 reason texts once with QRegularExpression and
+//     keeps the entries by that table, same run; the ratio (aim < 1.2);
 //  3. progress: 1,000 upload progress signals a second for one second while
 //     the list is shown; the longest gap between two event-loop turns
 //     (aim < 16 ms).
@@ -51,6 +52,8 @@ namespace {
 
 const int kDataSets = 2000;
 const int kFailedEntries = 100000;
+// The reasons a failed upload gives, each with its text.
+const int kReasonTexts = 28;
 
 void report(const char *name, std::vector<double> times, double aim)
 {
@@ -165,7 +168,7 @@ int main(int argc, char **argv)
         std::vector<_UploadPicInfo_> entries(kFailedEntries);
         for (int i = 0; i < kFailedEntries; ++i) {
             entries[i].filePath = "/data/p" + std::to_string(i) + ".jpg";
-            entries[i].failReason = i % 28;
+            entries[i].failReason = i % kReasonTexts;
         }
         showUpLoadFailedPicture page;
         page.setFailedList(1, entries);
@@ -183,14 +186,22 @@ int main(int argc, char **argv)
             emit page.searchLine()->signalSearchText(pattern);
             pageTimes.push_back(timer.nsecsElapsed() / 1e6);
 
+            // Like with like: the bare scan, as the page, matches each of the
+            // 28 reason texts once and keeps the entries by that table.
             timer.restart();
             const QRegularExpression bare(pattern);
-            int kept = 0;
-            for (const _UploadPicInfo_ &entry : entries)
-                kept += bare.match(showUpLoadFailedPicture::failReasonText(entry.failReason)).hasMatch() ? 1 : 0;
+            std::vector<bool> matches(kReasonTexts);
+            for (int reason = 0; reason < kReasonTexts; ++reason)
+                matches[size_t(reason)] = bare.match(showUpLoadFailedPicture::failReasonText(reason)).hasMatch();
+            std::vector<const _UploadPicInfo_ *> kept;
+            for (const _UploadPicInfo_ &entry : entries) {
+                if (entry.failReason >= 0 && entry.failReason < kReasonTexts && matches[size_t(entry.failReason)])
+                    kept.push_back(&entry);
+            }
             bareTimes.push_back(timer.nsecsElapsed() / 1e6);
-            if (kept != static_cast<int>(page.shownList().size()))
-                std::printf("search mismatch: %d vs %zu\n", kept, page.shownList().size());
+            const int keptCount = int(kept.size());
+            if (keptCount != static_cast<int>(page.shownList().size()))
+                std::printf("search mismatch: %d vs %zu\n", keptCount, page.shownList().size());
         }
         std::sort(pageTimes.begin(), pageTimes.end());
         std::sort(bareTimes.begin(), bareTimes.end());

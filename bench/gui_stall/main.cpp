@@ -3,7 +3,7 @@
 // the fake platform on loopback; the bench
 //   1. logs in (500 models of 5 versions, 2,000 data sets on the fake),
 //   2. opens the object detection workspace and its data set area,
-//   3. uploads a zip of 5,000 pictures (made here) into a detection data set,
+//   3. uploads a zip of 10,000 pictures (made here) into a detection data set,
 //   4. meanwhile pages the data set list and opens the picture page of a
 //      data set of 80 pictures, then pages the list again,
 // until the upload has finished. A timer on the GUI thread ticks every 5 ms;
@@ -11,11 +11,13 @@
 // aim and the three longest with what ran in them (the event that took most
 // of its own time, and the step of the script).
 // A timer is not a user: a local event loop that shuts out user input keeps
-// it ticking while keys and clicks wait. So at each tick the bench also hands
-// the focused window a key press the way the window system does (queued as
-// input, not posted), and prints the longest wait from handing it over to
-// its delivery: a thread that stands still shows in the gaps, a thread that
-// runs but holds input back in the waits.
+// it ticking while keys and clicks wait. So a thread of the bench's own, as
+// the window system's reader is, hands the focused window a key press every
+// 5 ms the way the window system does (queued as input, not posted), on its
+// own clock: a press falls inside a stall as a user's would. The bench
+// prints the longest wait from handing a press over to its delivery: a
+// thread that stands still and a thread that runs but holds input back both
+// show in the waits. The machine's load stands beside the figures.
 //
 //   gui_stall [--pictures N] [--latency-ms N]
 
@@ -47,6 +49,7 @@
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMap>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QPainter>
@@ -63,11 +66,16 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
@@ -190,29 +198,40 @@ struct Stall
     int count = 0;
 };
 
-// The ticking timer and the three longest gaps it saw; the key presses
-// handed over at each tick and the longest wait of one.
+// The ticking timer and the three longest gaps it saw; the key presses a
+// thread of its own hands over, and the longest wait of one.
 class StallProbe : public QObject
 {
 public:
-    StallProbe(StallApplication *app, std::function<QWindow *()> focused) : m_app(app), m_focused(std::move(focused))
+    explicit StallProbe(StallApplication *app) : m_app(app)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this]() { tick(); });
         m_app->onKeyDelivered = [this](quint32 number, qint64 deliveredNs) { keyDelivered(number, deliveredNs); };
     }
-    ~StallProbe() override { m_app->onKeyDelivered = nullptr; }
+    ~StallProbe() override
+    {
+        stopPressing();
+        m_app->onKeyDelivered = nullptr;
+    }
 
     void start()
     {
         m_since.start();
         m_cpuAtTick = threadCpuMs();
         m_timer.start();
+        m_pressing = true;
+        m_presser = std::thread([this]() { pressKeys(); });
     }
     void setStep(const QString &step)
     {
         m_step = step;
+        {
+            std::lock_guard<std::mutex> lock(m_pressMutex);
+            m_steps.append(step);
+            m_stepIndex = m_steps.size() - 1;
+        }
         // With the detail on, the monotonic clock of each step's start lines
         // the steps up with a profile recorded with that clock.
         if (m_detail > 0) {
@@ -225,13 +244,29 @@ public:
     int ticks() const { return m_ticks; }
     // Presses stop at the end of the script; the ones still queued may
     // then arrive.
-    void stopPressing() { m_pressing = false; }
+    void stopPressing()
+    {
+        m_pressing = false;
+        if (m_presser.joinable())
+            m_presser.join();
+    }
     double longestKeyWaitMs() const { return m_longestKeyWaitNs / 1e6; }
-    const QString &longestKeyWaitStep() const { return m_longestKeyWaitStep; }
-    int keysPressed() const { return m_nextKey; }
+    QString longestKeyWaitStep() const
+    {
+        std::lock_guard<std::mutex> lock(m_pressMutex);
+        return m_steps.value(m_longestKeyWaitStep);
+    }
+    int keysPressed() const { return m_nextKey.load(); }
     int keysDelivered() const { return m_keysDelivered; }
     // The longest wait of a press handed over in each step, in the steps' order.
-    const std::vector<std::pair<QString, qint64>> &keyWaitByStep() const { return m_keyWaitByStep; }
+    std::vector<std::pair<QString, qint64>> keyWaitByStep() const
+    {
+        std::lock_guard<std::mutex> lock(m_pressMutex);
+        std::vector<std::pair<QString, qint64>> waits;
+        for (auto it = m_keyWaitByStep.cbegin(); it != m_keyWaitByStep.cend(); ++it)
+            waits.emplace_back(m_steps.value(it.key()), it.value());
+        return waits;
+    }
 
 private:
     void tick()
@@ -252,54 +287,60 @@ private:
         std::sort(m_longest.begin(), m_longest.end(), [](const Stall &a, const Stall &b) { return a.ms > b.ms; });
         if (m_longest.size() > 3)
             m_longest.resize(3);
-        if (m_pressing)
-            pressKey();
     }
 
-    // Queued as the window system queues a user's key (shortcut check on
-    // delivery, as a real press): a loop that excludes user input holds it.
-    void pressKey()
+    // On the presser's thread, every tick of its own clock, whatever the GUI
+    // thread does: queued as the window system queues a user's key, for the
+    // focused window (shortcut check on delivery, as a real press), so that a
+    // loop that excludes user input holds it too.
+    void pressKeys()
     {
-        QWindow *window = m_focused();
-        if (!window)
-            return;
-        const quint32 number = quint32(m_nextKey++);
-        m_pressedNs.insert(number, {m_app->clockNs(), m_step});
-        QWindowSystemInterface::handleExtendedKeyEvent(window, QEvent::KeyPress, StallApplication::kProbeKey,
-                                                       Qt::NoModifier, number, 0, 0, QString(), false, 1, false);
-        QWindowSystemInterface::handleExtendedKeyEvent(window, QEvent::KeyRelease, StallApplication::kProbeKey,
-                                                       Qt::NoModifier, number, 0, 0, QString(), false, 1, false);
+        auto next = std::chrono::steady_clock::now();
+        while (m_pressing.load()) {
+            next += std::chrono::milliseconds(kTickMs);
+            std::this_thread::sleep_until(next);
+            const quint32 number = quint32(m_nextKey++);
+            {
+                std::lock_guard<std::mutex> lock(m_pressMutex);
+                m_pressedNs.insert(number, {m_app->clockNs(), m_stepIndex});
+            }
+            QWindowSystemInterface::handleExtendedKeyEvent(nullptr, QEvent::KeyPress, StallApplication::kProbeKey,
+                                                           Qt::NoModifier, number, 0, 0, QString(), false, 1, false);
+            QWindowSystemInterface::handleExtendedKeyEvent(nullptr, QEvent::KeyRelease, StallApplication::kProbeKey,
+                                                           Qt::NoModifier, number, 0, 0, QString(), false, 1, false);
+        }
     }
 
     void keyDelivered(quint32 number, qint64 deliveredNs)
     {
+        std::lock_guard<std::mutex> lock(m_pressMutex);
         const auto pressed = m_pressedNs.find(number);
         if (pressed == m_pressedNs.end())
             return;  // its shortcut check came first
         ++m_keysDelivered;
         const qint64 wait = deliveredNs - pressed.value().first;
+        const int step = pressed.value().second;
         if (wait > m_longestKeyWaitNs) {
             m_longestKeyWaitNs = wait;
-            m_longestKeyWaitStep = pressed.value().second;
+            m_longestKeyWaitStep = step;
         }
-        auto step = std::find_if(m_keyWaitByStep.begin(), m_keyWaitByStep.end(),
-                                 [&pressed](const auto &known) { return known.first == pressed.value().second; });
-        if (step == m_keyWaitByStep.end())
-            m_keyWaitByStep.emplace_back(pressed.value().second, wait);
-        else
-            step->second = std::max(step->second, wait);
+        m_keyWaitByStep[step] = std::max(m_keyWaitByStep.value(step), wait);
         m_pressedNs.erase(pressed);
     }
 
     StallApplication *m_app;
-    std::function<QWindow *()> m_focused;
-    bool m_pressing = true;
-    int m_nextKey = 0;
+    std::thread m_presser;
+    std::atomic<bool> m_pressing{false};
+    std::atomic<int> m_nextKey{0};
     int m_keysDelivered = 0;
-    QHash<quint32, std::pair<qint64, QString>> m_pressedNs;  // number: handed over, step
+    // What the presser and the GUI thread share.
+    mutable std::mutex m_pressMutex;
+    QStringList m_steps;
+    int m_stepIndex = -1;
+    QHash<quint32, std::pair<qint64, int>> m_pressedNs;  // number: handed over, step
     qint64 m_longestKeyWaitNs = 0;
-    QString m_longestKeyWaitStep;
-    std::vector<std::pair<QString, qint64>> m_keyWaitByStep;
+    int m_longestKeyWaitStep = -1;
+    QMap<int, qint64> m_keyWaitByStep;
     int m_detail = qEnvironmentVariableIntValue("GUI_STALL_DETAIL");
     QTimer m_timer;
     QElapsedTimer m_since;
@@ -308,6 +349,12 @@ private:
     std::vector<Stall> m_longest;
     int m_ticks = 0;
 };
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
 
 // Runs the event loop until `done` holds or `timeoutMs` passed.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
@@ -396,7 +443,7 @@ int main(int argc, char *argv[])
     qputenv("WAYLAND_DISPLAY", "talvero-stall-" + QByteArray::number(::getpid()));
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     StallApplication app(argc, argv);
-    int pictures = 5000;
+    int pictures = 10000;
     int latencyMs = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--pictures") == 0)
@@ -446,6 +493,7 @@ int main(int argc, char *argv[])
     CPublicData::getInstance()->setModulePath(program.toStdString());
     tarnetSetLogFolder((program + QStringLiteral("/log")).toStdString());
 
+    const double loadAtStart = loadAverage();
     app.startClock();
     CSingleInstance instance;
     instance.acquire();
@@ -462,15 +510,8 @@ int main(int argc, char *argv[])
         CClientStartup startup(program, {QStringLiteral("1")}, &instance);
         startup.start();
         CLoginPage *login = startup.loginPage();
-        // The window a user's keys go to: the focused one, else the page
-        // in front.
-        StallProbe probe(&app, [&startup, login]() -> QWindow * {
-            if (QWindow *focused = QGuiApplication::focusWindow())
-                return focused;
-            QWidget *front = startup.homePage() && startup.homePage()->isVisible() ? static_cast<QWidget *>(startup.homePage())
-                                                                                 : login;
-            return front && front->isVisible() ? front->windowHandle() : nullptr;
-        });
+        // The user's keys go to the focused window, as the window system's do.
+        StallProbe probe(&app);
         if (!QTest::qWaitForWindowExposed(login, 10000))
             return 1;
         probe.start();
@@ -542,8 +583,9 @@ int main(int argc, char *argv[])
     std::printf("gui_stall: %d pictures uploaded while paging and opening the picture page, %.1f s, %d ticks of %d ms\n",
                 pictures, whole.nsecsElapsed() / 1e9, ticks, kTickMs);
     std::printf("longest GUI-thread stall: %.1f ms (aim < %.0f ms)\n", worst, kAimMs);
-    std::printf("longest key-press wait: %.1f ms (aim < %.0f ms) during \"%s\"; %d of %d presses delivered\n", keyWaitMs,
-                kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed);
+    std::printf("longest key-press wait: %.1f ms (aim < 16 ms at load under 4, < %.0f ms at load 16-20) during \"%s\"; "
+                "%d of %d presses delivered (load %.2f at start, %.2f at end)\n",
+                keyWaitMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, loadAtStart, loadAverage());
     for (const auto &step : keyWaitByStep)
         std::printf("  %7.1f ms: longest key-press wait during \"%s\"\n", step.second / 1e6, qPrintable(step.first));
     for (const Stall &stall : longest)

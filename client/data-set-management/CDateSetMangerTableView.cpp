@@ -8,6 +8,7 @@
 
 #include "data-set-creation/CreationForm.h"
 #include "data-set-management/UploadPicProgressView.h"
+#include "data-set-management/ZipUploadStarter.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/widgets/AIModelTipsWidget.h"
@@ -42,7 +43,10 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -84,6 +88,21 @@ CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
     initDataSetResources();
     m_reader = new DataSetListReader(this);
     connect(m_reader, &DataSetListReader::rowsRead, this, &CDateSetMangerTableView::takeRows);
+    m_progressFrame = new QTimer(this);
+    m_progressFrame->setSingleShot(true);
+    m_progressFrame->setInterval(16);
+    connect(m_progressFrame, &QTimer::timeout, this, &CDateSetMangerTableView::showPendingProgress);
+    m_zipStarter = new ZipUploadStarter(this);
+    connect(m_zipStarter, &ZipUploadStarter::answered, this, [this](const QString &path, bool started, const QString &error) {
+        if (started) {
+            showSuccInfo(QString::fromUtf8("图片上传中"));
+        } else {
+            showErrInfo(error);
+            // The line of the upload it answers.
+            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s]",
+                      "CDateSetMangerTableView::onUploadPicZip", __LINE__, path.toUtf8().constData());
+        }
+    });
     buildForm();
     m_sets = PagedList<_DataSetVerInfo_>(m_pagingCtrl,
                                          [this](int start, int end, const std::vector<_DataSetVerInfo_> &rows) {
@@ -579,6 +598,7 @@ void CDateSetMangerTableView::showRows(int start, int end, const std::vector<_Da
 {
     m_progressMap.clear();
     m_countMap.clear();
+    forgetPendingFiles();
     // A page switch refills the rows already there, cells included: making
     // and deleting a few hundred cell widgets per page was most of its cost.
     if (!m_model || m_headerKind != kind())
@@ -600,6 +620,7 @@ bool CDateSetMangerTableView::showSetInfo()
 {
     m_progressMap.clear();
     m_countMap.clear();
+    forgetPendingFiles();
     initHeader();
     // Nothing to page or search until the rows are in.
     m_sets.clear();
@@ -804,22 +825,47 @@ bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int faile
     record.failed = failed;
     record.success = success;
     record.sum = total;
-    bool updated = false;
-    if (UploadPicProgressView *cell = m_progressMap.value(id)) {
-        cell->setProgress(record.success, record.failed, record.sum);
-        updated = true;
-    }
+    if (!m_progressMap.value(id))
+        return false;
+    // The cell and the count show at the next frame; the lists that later
+    // pages are drawn from count the file now.
+    PendingProgress &pending = m_pendingProgress[id];
+    pending.success = record.success;
+    pending.failed = record.failed;
+    pending.total = record.sum;
     // The core announces a task's total as (0, 0, total) with the success
     // flag set; that is no file, so only a report with a processed file counts.
     const bool fileProcessed = record.success + record.failed > 0;
     QStandardItem *count = m_countMap.value(id);
-    if (updated && record.uploadSuccess && fileProcessed && count && count->data(FileCountRole).isValid()) {
-        const int n = count->data(FileCountRole).toInt() + 1;
-        count->setData(n, FileCountRole);
-        count->setData(QString::number(n), Qt::DisplayRole);
+    if (record.uploadSuccess && fileProcessed && count && count->data(FileCountRole).isValid()) {
+        ++pending.newFiles;
+        const int n = count->data(FileCountRole).toInt() + pending.newFiles;
         forEachListed(id, [n](_DataSetVerInfo_ &set) { set.fileNum = n; });
     }
-    return updated;
+    if (!m_progressFrame->isActive())
+        m_progressFrame->start();
+    return true;
+}
+
+void CDateSetMangerTableView::showPendingProgress()
+{
+    const QMap<long, PendingProgress> pending = std::exchange(m_pendingProgress, {});
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        if (UploadPicProgressView *cell = m_progressMap.value(it.key()))
+            cell->setProgress(it->success, it->failed, it->total);
+        QStandardItem *count = m_countMap.value(it.key());
+        if (it->newFiles > 0 && count && count->data(FileCountRole).isValid()) {
+            const int n = count->data(FileCountRole).toInt() + it->newFiles;
+            // Both roles in one change: the cell is drawn once.
+            m_model->setItemData(count->index(), {{FileCountRole, n}, {Qt::DisplayRole, QString::number(n)}});
+        }
+    }
+}
+
+void CDateSetMangerTableView::forgetPendingFiles()
+{
+    for (PendingProgress &pending : m_pendingProgress)
+        pending.newFiles = 0;
 }
 
 void CDateSetMangerTableView::showToast(int state, const QString &text)
@@ -1100,13 +1146,9 @@ void CDateSetMangerTableView::onUploadPicZip(int lDataSetID)
         TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD PICTURE FAILED strListFilePath=[%s]", "");
         return;
     }
-    std::string error;
-    if (CDataCenter::instance()->uploadMaterialPic(record, path.toStdString(), error)) {
-        showSuccInfo(QString::fromUtf8("图片上传中"));
-    } else {
-        showErrInfo(QString::fromStdString(error));
-        TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD PICTURE FAILED strListFilePath=[%s]", path.toUtf8().constData());
-    }
+    // The core reads the package's listing before it answers: off the GUI
+    // thread, the answer's toast follows.
+    m_zipStarter->start(record, path);
 }
 
 void CDateSetMangerTableView::slotsChangeCurMarkType(int Index)

@@ -23,7 +23,9 @@ class CAIPagingCtrl;
 class CTableOperatorIndexWidget;
 class QStandardItem;
 class QStandardItemModel;
+class QTimer;
 class UploadPicProgressView;
+class ZipUploadStarter;
 
 namespace Lumafold {
 class CDialogWithBottom;
@@ -42,7 +44,7 @@ class CTableView;
 // kind (and, for three picture kinds, of the chosen nature) as a paged,
 // searchable table with their counts, mark type, upload progress, readiness
 // and row operations. Progress cells follow the core's upload signal while
-// an upload runs.
+// an upload runs, once a frame.
 //
 // The data sets are read off the GUI thread: showSetInfo shows the wait
 // state and returns at once, and the rows fill the table when they arrive
@@ -180,6 +182,9 @@ private:
     void requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature, bool refill);
     void takeRows(const std::vector<_DataSetVerInfo_> &rows);
     void showWaitState(bool waiting);
+    void showPendingProgress();
+    // The rows are made anew from the lists, which hold the files counted.
+    void forgetPendingFiles();
     void placeWaitText();
 
     QWidget *m_tabFrame = nullptr;
@@ -199,6 +204,17 @@ private:
     QStringList m_nameList;
     QMap<long, UploadPicProgressView *> m_progressMap;
     QMap<long, QStandardItem *> m_countMap;
+    // Reports come once a file from up to ten upload threads; a row shows
+    // them once a frame: the latest counts, and the files uploaded since.
+    struct PendingProgress
+    {
+        int success = 0;
+        int failed = 0;
+        int total = 0;
+        int newFiles = 0;
+    };
+    QMap<long, PendingProgress> m_pendingProgress;
+    QTimer *m_progressFrame = nullptr;
     Lumafold::CPartAlertMsg *m_hintBar = nullptr;
     std::function<QString()> m_chooseFile;
     QPixmap m_editIcon;
@@ -207,6 +223,7 @@ private:
     QList<RowCells> m_spareRows;
     QList<QPointer<Lumafold::CBaseComboBox>> m_spareChoices;
     DataSetListReader *m_reader = nullptr;
+    ZipUploadStarter *m_zipStarter = nullptr;
     bool m_refill = false;  // what the rows of the last read asked for are for
     bool m_loading = false;
     QLabel *m_waitText = nullptr;

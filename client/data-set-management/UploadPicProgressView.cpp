@@ -121,6 +121,7 @@ UploadPicProgressView::UploadPicProgressView(QWidget *parent)
 
 void UploadPicProgressView::setNoProgress()
 {
+    m_countsShown = false;
     m_barRow->hide();
     m_uploadedWidget->hide();
     m_failWidget->hide();
@@ -130,6 +131,7 @@ void UploadPicProgressView::setNoProgress()
 
 void UploadPicProgressView::setWaitingRetry()
 {
+    m_countsShown = false;
     m_barRow->hide();
     m_uploadedWidget->hide();
     m_failWidget->hide();
@@ -139,6 +141,12 @@ void UploadPicProgressView::setWaitingRetry()
 
 void UploadPicProgressView::setProgress(const int &success, const int &failed, const int &total)
 {
+    if (m_countsShown && success == m_shownSuccess && failed == m_shownFailed && total == m_shownTotal)
+        return;
+    m_countsShown = true;
+    m_shownSuccess = success;
+    m_shownFailed = failed;
+    m_shownTotal = total;
     const int done = success + failed;
     if (done < total) {
         m_bar->setRange(0, total);

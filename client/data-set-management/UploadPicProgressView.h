@@ -14,7 +14,8 @@ class CLabel;
 // upload, "等待重传中..." while failed files wait to be sent again, a bar with
 // done/total while files go up, and the uploaded count once finished. A
 // non-zero failed count comes with an arrow that reports viewButtonClicked.
-// The cell stores nothing: each setter draws every part from its arguments.
+// Each setter draws every part from its arguments; setProgress with the
+// counts already shown changes nothing, so the cell is not drawn again.
 class UploadPicProgressView : public QWidget
 {
     Q_OBJECT
@@ -53,4 +54,9 @@ private:
     QWidget *m_failWidget = nullptr;
     QLabel *m_failedLabel = nullptr;
     Lumafold::CIconPushButton *m_viewButton = nullptr;
+    // The counts setProgress shows; none after the other setters.
+    bool m_countsShown = false;
+    int m_shownSuccess = 0;
+    int m_shownFailed = 0;
+    int m_shownTotal = 0;
 };

@@ -15,6 +15,8 @@
 #include "upload/UploadPicThread.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -216,6 +218,24 @@ bool preparePackage(const std::string &zipPath, const QString &work, const QStri
     return false;
 }
 
+// Progress comes once a file, from up to ten upload threads: the log takes a
+// data set's start and then at most a few lines a second, the last counts
+// coming with the finish line. Called on the facade's thread alone.
+bool progressLineDue(int dataSetId, int done)
+{
+    static const qint64 kGapMs = 250;
+    static QElapsedTimer clock;
+    static QHash<int, qint64> lastLineMs;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    const auto last = lastLineMs.constFind(dataSetId);
+    if (done > 0 && last != lastLineMs.constEnd() && now - last.value() < kGapMs)
+        return false;
+    lastLineMs.insert(dataSetId, now);
+    return true;
+}
+
 } // namespace
 
 void TalveroCore::startUploadPipeline()
@@ -262,8 +282,9 @@ bool TalveroCore::reUploadFailedPic(int dataSetId, std::string &error)
 
 void TalveroCore::SlotUploadPicProcess(int lDataSetID, int iSuccess, int iFailed, int iSum, bool bUploadSuccess)
 {
-    TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicProcess]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID, iSuccess,
-               iFailed, iSum);
+    if (progressLineDue(lDataSetID, iSuccess + iFailed))
+        TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicProcess]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID,
+                   iSuccess, iFailed, iSum);
     emit uploadPicProcess(lDataSetID, iSuccess, iFailed, iSum, bUploadSuccess, false);
 }
 

@@ -7,8 +7,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,30 +102,51 @@ bool plainName(const uchar* name, int size, quint16 flags, const uchar* extra, i
             return false;
         at += 4 + le16(extra + at + 2);
     }
-    const QByteArray raw(reinterpret_cast<const char*>(name), size);
-    for (const char c : raw) {
-        const uchar u = uchar(c);
-        if (u < 0x20 || u == 0x7f || c == '\\' || (u >= 0x80 && !(flags & kUtf8Flag)))
+    bool ascii = true;
+    for (int i = 0; i < size; ++i) {
+        const uchar u = name[i];
+        if (u < 0x20 || u == 0x7f || u == '\\' || (u >= 0x80 && !(flags & kUtf8Flag)))
             return false;
+        ascii = ascii && u < 0x80;
     }
-    *path = QString::fromUtf8(raw);
+    const char* raw = reinterpret_cast<const char*>(name);
+    if (ascii) {
+        *path = QString::fromLatin1(raw, size);
+        return true;
+    }
+    *path = QString::fromUtf8(raw, size);
     // Bytes that are no UTF-8 do not come back the same.
-    return path->toUtf8() == raw;
+    const QByteArray back = path->toUtf8();
+    return back.size() == size && std::memcmp(back.constData(), raw, size_t(size)) == 0;
+}
+
+// Reads `size` bytes at `at` of the open file; false when fewer are there.
+bool readAt(int fd, quint64 at, qint64 size, uchar* into)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into + done, size_t(size - done), off_t(at + quint64(done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
 }
 
 // Whether the local header of the directory entry `header` says what the
 // entry says (name, flags, method, and sizes unless a data descriptor
 // follows the data) and its data ends before the directory: 7za reads both
 // and reports damage where they differ, so the quick reading leaves such a
-// package to it. `file` is opened unbuffered: one read a header.
-bool localHeaderAgrees(QFile& file, const uchar* header, int nameSize, quint64 localAt, quint64 directoryOffset)
+// package to it. One read a header, into `buffer` (room for a header and
+// the longest name).
+bool localHeaderAgrees(int fd, uchar* buffer, const uchar* header, int nameSize, quint64 localAt,
+                       quint64 directoryOffset)
 {
-    if (!file.seek(qint64(localAt)))
+    if (!readAt(fd, localAt, kLocalHeaderSize + nameSize, buffer))
         return false;
-    const QByteArray read = file.read(kLocalHeaderSize + nameSize);
-    if (read.size() != kLocalHeaderSize + nameSize)
-        return false;
-    const uchar* local = bytes(read);
+    const uchar* local = buffer;
     const quint16 flags = le16(header + 8);
     if (le32(local) != kLocalSignature || le16(local + 6) != flags || le16(local + 8) != le16(header + 10)
         || le16(local + 26) != nameSize
@@ -137,23 +163,36 @@ bool localHeaderAgrees(QFile& file, const uchar* header, int nameSize, quint64 l
     return dataAt <= directoryOffset && (packedSize == kZip64Marker || packedSize <= directoryOffset - dataAt);
 }
 
+// Closes the descriptor when it goes.
+struct OpenFile
+{
+    explicit OpenFile(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    const int fd;
+};
+
 // The entries of the package's central directory; false when it cannot be
 // read plainly (spanned, prefixed, damaged, names not plain): 7za decides.
 bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
 {
-    QFile file(zipPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const OpenFile file(zipPath);
+    struct stat status;
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const qint64 size = file.size();
+    const qint64 size = status.st_size;
     if (size < kEndSize)
         return false;
     // The end record, with a comment of up to 64 KiB after it that reaches
     // the end of the file exactly.
     const qint64 tailSize = std::min<qint64>(size, kEndSize + 0xFFFF + kEnd64LocatorSize);
-    if (!file.seek(size - tailSize))
-        return false;
-    const QByteArray tail = file.read(tailSize);
-    if (tail.size() != tailSize)
+    QByteArray tail(int(tailSize), Qt::Uninitialized);
+    if (!readAt(file.fd, quint64(size - tailSize), tailSize, reinterpret_cast<uchar*>(tail.data())))
         return false;
     qint64 endAt = -1;
     for (qint64 at = tailSize - kEndSize; at >= 0; --at) {
@@ -183,30 +222,27 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         if (le32(locator) != kEnd64LocatorSignature || le32(locator + 4) != 0 || le32(locator + 16) != 1)
             return false;
         const quint64 recordAt = le64(locator + 8);
-        if (recordAt > quint64(size - kEnd64Size) || !file.seek(qint64(recordAt)))
+        uchar record[kEnd64Size];
+        if (recordAt > quint64(size - kEnd64Size) || !readAt(file.fd, recordAt, kEnd64Size, record))
             return false;
-        const QByteArray record = file.read(kEnd64Size);
-        if (record.size() != kEnd64Size || le32(bytes(record)) != kEnd64Signature || le32(bytes(record) + 16) != 0
-            || le32(bytes(record) + 20) != 0 || le64(bytes(record) + 24) != le64(bytes(record) + 32))
+        if (le32(record) != kEnd64Signature || le32(record + 16) != 0 || le32(record + 20) != 0
+            || le64(record + 24) != le64(record + 32))
             return false;
-        count = le64(bytes(record) + 32);
-        directorySize = le64(bytes(record) + 40);
-        directoryOffset = le64(bytes(record) + 48);
+        count = le64(record + 32);
+        directorySize = le64(record + 40);
+        directoryOffset = le64(record + 48);
         directoryEnd = recordAt;
     }
     if (directoryOffset > quint64(size) || directorySize > quint64(size) - directoryOffset
         || directoryOffset + directorySize != directoryEnd
         || count > directorySize / kDirectoryHeaderSize || directorySize > quint64(std::numeric_limits<int>::max()))
         return false;
-    if (!file.seek(qint64(directoryOffset)))
-        return false;
-    const QByteArray directory = file.read(qint64(directorySize));
-    if (quint64(directory.size()) != directorySize)
+    // The whole directory in one read.
+    QByteArray directory(int(directorySize), Qt::Uninitialized);
+    if (!readAt(file.fd, directoryOffset, qint64(directorySize), reinterpret_cast<uchar*>(directory.data())))
         return false;
 
-    QFile locals(zipPath);
-    if (!locals.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
+    std::vector<uchar> local(size_t(kLocalHeaderSize) + 0xFFFF);
     entries.clear();
     entries.reserve(count);
     const uchar* data = bytes(directory);
@@ -243,7 +279,7 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         quint64 localAt = 0;
         if (!localHeaderAt(header, header + kDirectoryHeaderSize + nameSize, extraSize, &localAt)
             || localAt > directoryOffset || directoryOffset - localAt < quint64(kLocalHeaderSize) + nameSize
-            || !localHeaderAgrees(locals, header, nameSize, localAt, directoryOffset))
+            || !localHeaderAgrees(file.fd, local.data(), header, nameSize, localAt, directoryOffset))
             return false;
         entry.enciphered = flags & kEncipheredFlag;
         entries.push_back(std::move(entry));
@@ -289,6 +325,8 @@ bool isHidden(const QString& name)
 void CPackageListing::clear()
 {
     m_nodes.assign(1, Node());
+    m_lastFolder.clear();
+    m_lastFolderNode = -1;
 }
 
 bool CPackageListing::read(const QString& zipPath, QString& error, Source source, int timeoutMs,
@@ -313,34 +351,62 @@ bool CPackageListing::read(const QString& zipPath, QString& error, Source source
 bool CPackageListing::add(const QString& path, bool folder, QString& error)
 {
     QString name = path;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.contains(QLatin1Char('\\')))
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':'))) {
+        error = QStringLiteral("the package holds an entry outside its folder: ") + path;
+        return false;
+    }
+    // The last part of the name and the folder part before it: entries come
+    // folder by folder, so the node of the last folder seen is kept.
+    int end = name.size();
+    while (end > 0 && name.at(end - 1) == QLatin1Char('/'))
+        --end;
+    const int slash = end > 0 ? name.lastIndexOf(QLatin1Char('/'), end - 1) : -1;
+    const QStringRef last = name.midRef(slash + 1, end - slash - 1);
+    const QStringRef prefix = name.leftRef(std::max(slash, 0));
+    const bool plainLast = !last.isEmpty() && last != QLatin1String(".") && last != QLatin1String("..");
+    if (plainLast && m_lastFolderNode >= 0 && prefix == m_lastFolder) {
+        addTo(m_lastFolderNode, last.toString(), folder);
+        return true;
+    }
     QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.removeAll(QStringLiteral("."));
-    if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':'))
-        || parts.contains(QStringLiteral(".."))) {
+    if (parts.contains(QStringLiteral(".."))) {
         error = QStringLiteral("the package holds an entry outside its folder: ") + path;
         return false;
     }
     if (parts.isEmpty())
         return true;
-    const QString last = parts.takeLast();
+    const QString lastPart = parts.takeLast();
     int node = 0;
-    const auto folderIn = [this](int parent, const QString& child) {
-        const auto found = m_nodes[size_t(parent)].folders.find(child);
-        if (found != m_nodes[size_t(parent)].folders.end())
-            return found->second;
-        m_nodes.emplace_back();
-        const int index = int(m_nodes.size()) - 1;
-        m_nodes[size_t(parent)].folders.emplace(child, index);
-        return index;
-    };
     for (const QString& part : parts)
         node = folderIn(node, part);
-    if (folder)
-        folderIn(node, last);
-    else
-        m_nodes[size_t(node)].files.append(last);
+    addTo(node, lastPart, folder);
+    if (plainLast) {
+        m_lastFolder = prefix.toString();
+        m_lastFolderNode = node;
+    }
     return true;
+}
+
+int CPackageListing::folderIn(int parent, const QString& child)
+{
+    const auto found = m_nodes[size_t(parent)].folders.find(child);
+    if (found != m_nodes[size_t(parent)].folders.end())
+        return found->second;
+    m_nodes.emplace_back();
+    const int index = int(m_nodes.size()) - 1;
+    m_nodes[size_t(parent)].folders.emplace(child, index);
+    return index;
+}
+
+void CPackageListing::addTo(int node, const QString& name, bool folder)
+{
+    if (folder)
+        folderIn(node, name);
+    else
+        m_nodes[size_t(node)].files.append(name);
 }
 
 int CPackageListing::nodeOf(const QString& folder) const

@@ -52,7 +52,12 @@ private:
     // Files and folders of the entry `path`; false with `error` set when it
     // would leave the unpacked folder.
     bool add(const QString& path, bool folder, QString& error);
+    int folderIn(int parent, const QString& child);
+    void addTo(int node, const QString& name, bool folder);
     int nodeOf(const QString& folder) const;
 
     std::vector<Node> m_nodes;  // the package's top first
+    // The folder part of the last name added and its node.
+    QString m_lastFolder;
+    int m_lastFolderNode = -1;
 };

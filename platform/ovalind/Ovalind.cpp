@@ -1,5 +1,7 @@
 #include "Ovalind.h"
 
+#include "TarnetFlush.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -200,6 +202,8 @@ void onFatalSignal(int signalNumber, siginfo_t* info, void*)
         g_reporting = 1;
         writeReport(signalNumber, info);
         writeFixedReport(signalNumber, info);
+        // The log lines still queued tell what led here.
+        tarnetFlushForCrash();
         if (g_crashHook)
             g_crashHook(signalNumber, g_crashHookUser);
     }

@@ -14,7 +14,9 @@
 // Call order: OvalindInit(), OvalindSetDumpFolder(), OvalindSetOption();
 // OvalindShutdown() at the end of the program restores the previous
 // handlers. All four belong to one thread (the program's main thread); the
-// handler itself only uses async-signal-safe calls.
+// handler itself only uses async-signal-safe calls, but for the log's crash
+// flush (tarnetFlushForCrash), which wakes the log's writer thread and waits
+// a bounded time for it to write the lines still queued.
 
 // Installs the handlers; false when they could not be installed. A second
 // call does nothing and gives true.

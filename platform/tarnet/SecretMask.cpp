@@ -9,18 +9,31 @@ const char* const kSecretKeys[] = {"accesstoken", "token", "password", "appsecre
                                    "key"};
 const char kMask[] = "***";
 
+// ASCII only, as the keys are: a byte of a multi-byte character is never
+// part of a name (the locale's isalnum costs a call a byte).
 bool isIdentChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 bool isSecretKey(const std::string& text, size_t begin, size_t end)
 {
     const size_t length = end - begin;
+    // Most names of a line are none: the keys are 2 to 13 letters long and
+    // begin with one of five letters.
+    if (length < 2 || length > 13)
+        return false;
+    const char first = lower(text[begin]);
+    if (first != 'a' && first != 't' && first != 'p' && first != 's' && first != 'k')
+        return false;
     for (const char* key : kSecretKeys) {
         size_t i = 0;
-        while (key[i] != '\0' && i < length
-               && std::tolower(static_cast<unsigned char>(text[begin + i])) == key[i]) {
+        while (key[i] != '\0' && i < length && lower(text[begin + i]) == key[i]) {
             ++i;
         }
         if (key[i] == '\0' && i == length)

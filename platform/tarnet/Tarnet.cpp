@@ -1,49 +1,69 @@
 #include "Tarnet.h"
 
 #include "SecretMask.h"
+#include "TarnetFlush.h"
+#include "TarnetTesting.h"
+#include "TarnetWriter.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 
-struct LogState
+// Folders are few and live as long as the process: a line names its folder
+// by pointer, so that the caller copies no text for it.
+struct Folders
 {
     std::mutex mutex;
-    std::string folder;  // empty: default
-    // Sinks have their own lock, held while they run, so that removing a sink
-    // waits for a call in progress.
-    std::mutex sinkMutex;
-    std::map<int, TarnetSink> sinks;
-    int nextSinkId = 1;
-    // The open file and the name it was opened under: a new day or a new
-    // folder opens the next file.
-    FILE* file = nullptr;
-    std::string fileName;
-
-    ~LogState()
+    std::set<std::string> interned;
+    std::atomic<const std::string*> chosen{nullptr};  // null: the default
+    // The default, with the environment text it was made from.
+    struct Default
     {
-        if (file)
-            std::fclose(file);
+        std::string environment;
+        const std::string* folder;
+    };
+    std::atomic<const Default*> fallback{nullptr};
+
+    const std::string* intern(const std::string& folder)
+    {
+        return &*interned.insert(folder).first;
     }
 };
 
-LogState& state()
+Folders& folders()
 {
     // Never destroyed: threads may still log while the process exits.
-    static LogState* s = new LogState;
+    static Folders* f = new Folders;
+    return *f;
+}
+
+struct Sinks
+{
+    // Held while sinks run, so that removing a sink waits for a call in
+    // progress; not taken at all while there are none.
+    std::mutex mutex;
+    std::map<int, TarnetSink> sinks;
+    std::atomic<int> count{0};
+    int nextId = 1;
+};
+
+Sinks& sinks()
+{
+    static Sinks* s = new Sinks;
     return *s;
 }
+
+std::atomic<TarnetClock> g_clock{nullptr};
 
 std::string programFolder()
 {
@@ -56,54 +76,44 @@ std::string programFolder()
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string defaultFolder()
+const std::string* currentFolder()
 {
-    if (const char* env = std::getenv("TALVERO_LOG_DIR")) {
-        if (*env != '\0')
-            return env;
-    }
-    return programFolder() + "log";
+    Folders& f = folders();
+    if (const std::string* chosen = f.chosen.load(std::memory_order_acquire))
+        return chosen;
+    const char* env = std::getenv("TALVERO_LOG_DIR");
+    const char* environment = env ? env : "";
+    const Folders::Default* known = f.fallback.load(std::memory_order_acquire);
+    if (known && known->environment == environment)
+        return known->folder;
+    std::lock_guard<std::mutex> lock(f.mutex);
+    static const std::string program = programFolder() + "log";
+    const std::string* folder = f.intern(*environment == '\0' ? program : std::string(environment));
+    // The replaced record stays: a caller may still read it.
+    f.fallback.store(new Folders::Default{environment, folder}, std::memory_order_release);
+    return folder;
 }
 
-void makeFolders(const std::string& folder)
-{
-    std::string partial;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = folder.find('/', pos + 1);
-        partial = folder.substr(0, pos);
-        if (!partial.empty())
-            ::mkdir(partial.c_str(), 0755);
-    }
-}
-
-std::string formatText(const char* format, va_list args)
+// The formatted line in a record of its own size.
+tarnet::PendingLine* formatLine(const char* format, va_list args)
 {
     char stackBuffer[1024];
     va_list copy;
     va_copy(copy, args);
     const int needed = std::vsnprintf(stackBuffer, sizeof(stackBuffer), format, copy);
     va_end(copy);
-    if (needed < 0)
-        return std::string("(log format error) ") + format;
-    if (static_cast<size_t>(needed) < sizeof(stackBuffer))
-        return std::string(stackBuffer, static_cast<size_t>(needed));
-    std::string text(static_cast<size_t>(needed) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, args);
-    text.resize(static_cast<size_t>(needed));
-    return text;
-}
-
-const char* levelName(int level)
-{
-    switch (level) {
-    case TARNET_DEBUG: return "DEBUG";
-    case TARNET_TRACE: return "TRACE";
-    case TARNET_INFO: return "INFO";
-    case TARNET_WARN: return "WARN";
-    case TARNET_ERROR: return "ERROR";
-    default: return "LOG";
+    if (needed < 0) {
+        const std::string text = std::string("(log format error) ") + format;
+        tarnet::PendingLine* line = tarnet::PendingLine::make(text.size());
+        std::memcpy(line->text(), text.data(), text.size());
+        return line;
     }
+    tarnet::PendingLine* line = tarnet::PendingLine::make(static_cast<size_t>(needed));
+    if (static_cast<size_t>(needed) < sizeof(stackBuffer))
+        std::memcpy(line->text(), stackBuffer, static_cast<size_t>(needed));
+    else
+        std::vsnprintf(line->text(), static_cast<size_t>(needed) + 1, format, args);
+    return line;
 }
 
 // Calls `visit` with the index of each character of `text` outside template
@@ -140,40 +150,37 @@ void tarnetLog(int level, const char* module, const char* format, ...)
     if (!format)
         return;
     try {
+        timeval now;
+        if (const TarnetClock clock = g_clock.load())
+            clock(&now);
+        else
+            ::gettimeofday(&now, nullptr);
         va_list args;
         va_start(args, format);
-        const std::string text = maskSecrets(formatText(format, args));
+        tarnet::PendingLine* line = formatLine(format, args);
         va_end(args);
-        const std::string moduleName = safeModule(module);
-
-        struct timeval now;
-        ::gettimeofday(&now, nullptr);
-        struct tm local;
-        ::localtime_r(&now.tv_sec, &local);
-        char day[16];
-        std::strftime(day, sizeof(day), "%Y%m%d", &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
-
-        LogState& s = state();
-        {
-            std::lock_guard<std::mutex> lock(s.mutex);
-            const std::string folder = s.folder.empty() ? defaultFolder() : s.folder;
-            const std::string fileName = folder + "/" + moduleName + "_" + day + ".log";
-            if (fileName != s.fileName) {
-                if (s.file)
-                    std::fclose(s.file);
-                makeFolders(folder);
-                s.file = std::fopen(fileName.c_str(), "ae");
-                s.fileName = fileName;
-            }
-            if (s.file) {
-                std::fprintf(s.file, "%s.%03d [%s] [%s] %s\n", stamp, static_cast<int>(now.tv_usec / 1000),
-                             levelName(level), moduleName.c_str(), text.c_str());
-                std::fflush(s.file);
-            }
+        line->time = now;
+        line->level = level;
+        line->module = safeModule(module);
+        line->folder = currentFolder();
+        Sinks& s = sinks();
+        if (s.count.load() == 0) {
+            // Masked by the writer: the caller only formats.
+            tarnet::enqueue(line);
+            return;
         }
-        std::lock_guard<std::mutex> sinkLock(s.sinkMutex);
+        const std::string text = maskSecrets(std::string(line->text(), line->length));
+        tarnet::PendingLine* masked = tarnet::PendingLine::make(text.size());
+        std::memcpy(masked->text(), text.data(), text.size());
+        masked->time = line->time;
+        masked->level = level;
+        masked->module = line->module;
+        masked->folder = line->folder;
+        masked->masked = true;
+        tarnet::PendingLine::destroy(line);
+        const std::string moduleName = masked->module;
+        tarnet::enqueue(masked);
+        std::lock_guard<std::mutex> sinkLock(s.mutex);
         for (const auto& entry : s.sinks)
             entry.second(level, moduleName, text);
     } catch (...) {
@@ -181,34 +188,54 @@ void tarnetLog(int level, const char* module, const char* format, ...)
     }
 }
 
+void tarnetFlush()
+{
+    tarnet::flush();
+}
+
+void tarnetFlushForCrash()
+{
+    tarnet::flushForCrash();
+}
+
 void tarnetSetLogFolder(const std::string& folder)
 {
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.folder = folder;
+    Folders& f = folders();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.chosen.store(folder.empty() ? nullptr : f.intern(folder), std::memory_order_release);
 }
 
 std::string tarnetLogFolder()
 {
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.folder.empty() ? defaultFolder() : s.folder;
+    return *currentFolder();
 }
 
 int tarnetAddSink(TarnetSink sink)
 {
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.sinkMutex);
-    const int id = s.nextSinkId++;
+    Sinks& s = sinks();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const int id = s.nextId++;
     s.sinks[id] = std::move(sink);
+    s.count.store(static_cast<int>(s.sinks.size()));
     return id;
 }
 
 void tarnetRemoveSink(int id)
 {
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.sinkMutex);
+    Sinks& s = sinks();
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.sinks.erase(id);
+    s.count.store(static_cast<int>(s.sinks.size()));
+}
+
+void tarnetSetClock(TarnetClock clock)
+{
+    g_clock.store(clock);
+}
+
+void tarnetHoldWriter(bool held)
+{
+    tarnet::hold(held);
 }
 
 std::string tarnetFunctionName(const char* prettyFunction)

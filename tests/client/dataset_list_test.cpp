@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,9 +41,15 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -514,7 +521,8 @@ TEST_F(DataSetList, AModeChangeAndUploadedFilesOutliveAPageSwitch)
     ASSERT_NE(nullptr, combo);
     combo->setCurrentIndex(1);
     emit CDataCenter::instance()->getCore()->uploadPicProcess(id, 1, 0, 3, true, false);
-    ASSERT_EQ(QStringLiteral("6"), model->item(0, CDateSetMangerTableView::ColFileCount)->text());
+    // The switch comes before the row shows the file at its next frame.
+    EXPECT_EQ(QStringLiteral("5"), model->item(0, CDateSetMangerTableView::ColFileCount)->text());
 
     emit list()->pagingCtrl()->currentChange(1, 0);
     emit list()->pagingCtrl()->currentChange(0, 1);
@@ -552,15 +560,95 @@ TEST_F(DataSetList, UploadSignalsMoveTheRowsCellAndCountOnlySuccessfulFiles)
     TalveroCore *core = CDataCenter::instance()->getCore();
     // The announcement of the task's total is no uploaded file.
     emit core->uploadPicProcess(id, 0, 0, 3, true, false);
+    TALVERO_WAIT_EQ(cell->barMaximum(), 3, 5000);
     EXPECT_EQ(QStringLiteral("5"), count->text());
     emit core->uploadPicProcess(id, 1, 0, 3, true, false);
-    EXPECT_EQ(QStringLiteral("6"), count->text());
+    TALVERO_WAIT_EQ(count->text(), QStringLiteral("6"), 5000);
     emit core->uploadPicProcess(id, 1, 1, 3, false, false);
+    TALVERO_WAIT_EQ(cell->barValue(), 2, 5000);
     EXPECT_EQ(QStringLiteral("6"), count->text());
-    EXPECT_EQ(2, cell->barValue());
     EXPECT_TRUE(cell->isFailedShown());
     // Another data set's report changes nothing here.
     EXPECT_FALSE(list()->onUploadPicProcess(id + 1, 1, 0, 1, true, true));
+}
+
+// Reports come once a file from the upload threads, queued; the ones that
+// arrive within a frame move the row once, and a report that changes nothing
+// draws nothing. Other rows are not touched.
+TEST_F(DataSetList, UploadReportsOfAFrameMoveTheRowOnceAndOnlyWhatChanged)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 6; ++i)
+        ids.push_back(addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 5));
+    open(APPLICATION_DETECTION);
+    m_workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+    QStandardItemModel *model = list()->model();
+    const int id = model->index(2, 0).data(CDateSetMangerTableView::DataSetIdRole).toInt();
+    UploadPicProgressView *cell = list()->progressCell(id);
+    ASSERT_NE(nullptr, cell);
+    auto *bar = cell->findChild<QProgressBar *>(QStringLiteral("progressBar_2"));
+    ASSERT_NE(nullptr, bar);
+
+    // What is drawn again: each row's progress cell, and the model's cells.
+    struct Paints : QObject
+    {
+        QMap<QObject *, int> cells;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++cells[watched];
+            return false;
+        }
+    } paints;
+    QMap<QObject *, int> rowOf;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int rowId = model->index(row, 0).data(CDateSetMangerTableView::DataSetIdRole).toInt();
+        list()->progressCell(rowId)->installEventFilter(&paints);
+        rowOf.insert(list()->progressCell(rowId), row);
+    }
+    QList<QModelIndex> changed;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&changed](const QModelIndex &first, const QModelIndex &last) {
+        for (int row = first.row(); row <= last.row(); ++row)
+            for (int column = first.column(); column <= last.column(); ++column)
+                changed << first.sibling(row, column);
+    });
+    QSignalSpy barMoves(bar, &QProgressBar::valueChanged);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+    };
+    settle();
+    paints.cells.clear();
+    changed.clear();
+
+    // Thirty files of one frame, reported from an upload thread before the
+    // window takes any of them.
+    TalveroCore *core = CDataCenter::instance()->getCore();
+    std::thread([core, id]() {
+        emit core->uploadPicProcess(id, 0, 0, 40, true, false);
+        for (int done = 1; done <= 30; ++done)
+            emit core->uploadPicProcess(id, done, 0, 40, true, false);
+    }).join();
+    QStandardItem *count = model->item(2, CDateSetMangerTableView::ColFileCount);
+    TALVERO_WAIT_EQ(count->text(), QStringLiteral("35"), 5000);
+    EXPECT_EQ(30, cell->barValue());
+    EXPECT_EQ(1, barMoves.count());
+    EXPECT_EQ(QList<QModelIndex>{count->index()}, changed);
+    settle();
+    for (auto it = paints.cells.cbegin(); it != paints.cells.cend(); ++it)
+        EXPECT_EQ(2, rowOf.value(it.key())) << "the progress cell of row " << rowOf.value(it.key()) << " was drawn";
+
+    // The same counts again, with no file: nothing to draw.
+    paints.cells.clear();
+    changed.clear();
+    barMoves.clear();
+    emit core->uploadPicProcess(id, 30, 0, 40, false, false);
+    settle();
+    EXPECT_TRUE(paints.cells.isEmpty());
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(0, barMoves.count());
+    EXPECT_EQ(QStringLiteral("35"), count->text());
 }
 
 TEST_F(DataSetList, AZipUploadReachesThePlatformAndCountsEachPicture)
@@ -602,6 +690,62 @@ TEST_F(DataSetList, AZipUploadReachesThePlatformAndCountsEachPicture)
     // Each keeps its picture's size, which its marks are saved against.
     for (const FakeFile &file : files)
         EXPECT_EQ(QSize(200, 100), QSize(file.width, file.height)) << file.name;
+}
+
+// A package that comes slowly (a pipe whose writer is late) holds its
+// listing; the window answers the user's key meanwhile. The key is pressed
+// as the upload starts: a listing on the GUI thread would deliver it only
+// after its own end.
+TEST_F(DataSetList, TheWindowAnswersKeysWhileAPackagesListingIsHeld)
+{
+    const int id = addDataSet("held", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    m_workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+    const QByteArray held = QFile::encodeName(m_dir.path() + QStringLiteral("/held.zip"));
+    ASSERT_EQ(0, ::mkfifo(held.constData(), 0600));
+    QStringList events;
+    std::atomic<bool> keySeen{false};
+    ProbeKeys keys([&]() {
+        events << (list()->toast() ? QStringLiteral("key after the listing") : QStringLiteral("key while it is held"));
+        keySeen = true;
+    });
+    qApp->installEventFilter(&keys);
+    list()->setUploadFileChooser([this, held]() {
+        ProbeKeys::press(m_workspace->windowHandle());
+        return QFile::decodeName(held);
+    });
+    // The pipe's writer comes once the key was seen (or, should the window
+    // stand still, after a while, so that the test ends and shows the
+    // order): each open and close lets a reader waiting on the pipe go on to
+    // an empty package.
+    struct Writer
+    {
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        ~Writer()
+        {
+            stop = true;
+            thread.join();
+        }
+    } writer;
+    writer.thread = std::thread([&writer, &keySeen, held]() {
+        QElapsedTimer since;
+        since.start();
+        while (!writer.stop.load()) {
+            if (keySeen.load() || since.elapsed() > 20000) {
+                const int fd = ::open(held.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    emit list()->signalUploadPicZip(id);
+    TALVERO_WAIT_TRUE(list()->toast() != nullptr && keySeen.load(), 60000);
+    qApp->removeEventFilter(&keys);
+    EXPECT_EQ(events, QStringList{QStringLiteral("key while it is held")});
+    EXPECT_EQ(utf8("图片解压失败"), list()->toast()->msgText());
 }
 
 struct CellCase

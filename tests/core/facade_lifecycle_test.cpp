@@ -115,6 +115,26 @@ TEST_F(FacadeLifecycleTest, NoTaskRunsAndTheMessageIsEmptied)
     m_core->Finit();
 }
 
+TEST_F(FacadeLifecycleTest, AnUploadsProgressIsLoggedAtItsStartAndThenSparinglyButSignalledEachTime)
+{
+    int signalled = 0;
+    QObject::connect(m_core.get(), &TalveroCore::uploadPicProcess,
+                     [&signalled](int, int, int, int, bool, bool) { ++signalled; });
+    TarnetCapture log;
+    m_core->SlotUploadPicProcess(8, 0, 0, 500, true);
+    EXPECT_EQ(1, log.count("[UploadPicProcess]setID:8, success:0, failed:0, sum:500"));
+    // A file a signal, as fast as the upload threads report them.
+    for (int done = 1; done <= 500; ++done)
+        m_core->SlotUploadPicProcess(8, done, 0, 500, true);
+    m_core->SlotUploadPicFinished(8, 0, 500, true);
+    EXPECT_EQ(502, signalled);
+    EXPECT_LT(log.count("[UploadPicProcess]setID:8,"), 100) << log.joined();
+    // Another data set's start is logged although the first one's was just now.
+    m_core->SlotUploadPicProcess(9, 0, 0, 3, true);
+    EXPECT_EQ(1, log.count("[UploadPicProcess]setID:9, success:0, failed:0, sum:3"));
+    EXPECT_EQ(1, log.count("[UploadPicFinished]setID:8, success:500, failed:0, sum:500"));
+}
+
 TEST_F(FacadeLifecycleTest, UploadSlotsReportProgressAndEnd)
 {
     struct Report

@@ -1,6 +1,10 @@
 #include "SecretMask.h"
 #include "Tarnet.h"
 #include "TarnetCapture.h"
+#include "TarnetFlush.h"
+#include "TarnetTesting.h"
+
+#include "Ovalind.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <QRegularExpression>
 
+#include <cctype>
+#include <csignal>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -71,6 +80,7 @@ TEST(TarnetTest, WritesMaskedLinesBelowTheLogFolderAndToSinks)
         EXPECT_EQ(TARNET_INFO, capture.lines()[0].level);
         EXPECT_EQ("TalveroCore", capture.lines()[0].module);
     }
+    tarnetFlush();
     const QStringList files = QDir(QString::fromStdString(logFolder)).entryList(QDir::Files);
     ASSERT_EQ(1, files.size());
     EXPECT_TRUE(files[0].startsWith(QStringLiteral("TalveroCore_"))) << files[0].toStdString();
@@ -97,6 +107,7 @@ TEST(TarnetTest, ConcurrentLinesStayWhole)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(1600u, capture.lines().size());
+    tarnetFlush();
     QFile file(folder.path() + "/" + QDir(folder.path()).entryList(QDir::Files).value(0));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     int lines = 0;
@@ -107,6 +118,153 @@ TEST(TarnetTest, ConcurrentLinesStayWhole)
     }
     EXPECT_EQ(1600, lines);
     tarnetSetLogFolder(std::string());
+}
+
+// The lines of the files in `folder` whose name starts with `prefix`.
+QList<QByteArray> readLines(const QString& folder, const QString& prefix)
+{
+    QList<QByteArray> lines;
+    for (const QString& name : QDir(folder).entryList({prefix + QStringLiteral("*")}, QDir::Files, QDir::Name)) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines.append(line);
+    }
+    return lines;
+}
+
+// Logs `count` lines "thread T line N" from each of `threads` threads at
+// once, numbered from `first`.
+void logFromThreads(const char* module, int threads, int count, int first = 0)
+{
+    std::vector<std::thread> running;
+    for (int t = first; t < first + threads; ++t) {
+        running.emplace_back([module, t, count] {
+            for (int i = 0; i < count; ++i)
+                tarnetLog(TARNET_INFO, module, "thread %d line %d", t, i);
+        });
+    }
+    for (std::thread& thread : running)
+        thread.join();
+}
+
+// Every line of each thread is there once, in the order the thread logged
+// them; "" when so, else what is wrong.
+std::string checkThreadOrder(const QList<QByteArray>& lines, int threads, int count)
+{
+    static const QRegularExpression pattern(QStringLiteral("thread (\\d+) line (\\d+)$"));
+    std::map<int, int> next;
+    for (const QByteArray& line : lines) {
+        const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
+        if (!match.hasMatch())
+            return "a line out of form: " + line.toStdString();
+        const int thread = match.captured(1).toInt();
+        const int number = match.captured(2).toInt();
+        if (number != next[thread])
+            return "thread " + std::to_string(thread) + ": line " + std::to_string(number) + " where "
+                   + std::to_string(next[thread]) + " was due";
+        ++next[thread];
+    }
+    for (int t = 0; t < threads; ++t) {
+        if (next[t] != count)
+            return "thread " + std::to_string(t) + ": " + std::to_string(next[t]) + " lines of "
+                   + std::to_string(count);
+    }
+    return std::string();
+}
+
+TEST(TarnetTest, ACallReturnsWhileItsLineWaitsForTheWriterAndEachThreadKeepsItsOrder)
+{
+    QTemporaryDir folder;
+    tarnetSetLogFolder(folder.path().toStdString());
+    // A writer that does not come to the lines: were the callers waiting for
+    // the disk, they would stand here for good.
+    tarnetHoldWriter(true);
+    logFromThreads("Order", 8, 3000);
+    EXPECT_TRUE(readLines(folder.path(), QStringLiteral("Order_")).isEmpty());
+    tarnetHoldWriter(false);
+    logFromThreads("Order", 8, 3000, 8);
+    tarnetFlush();
+    const QList<QByteArray> lines = readLines(folder.path(), QStringLiteral("Order_"));
+    EXPECT_EQ(48000, lines.size());
+    EXPECT_EQ("", checkThreadOrder(lines, 16, 3000));
+    tarnetSetLogFolder(std::string());
+}
+
+void fixedClock(timeval* now, int year, int month, int day, int hour, int minute, int second, int ms)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    now->tv_sec = std::mktime(&local);
+    now->tv_usec = ms * 1000;
+}
+
+TEST(TarnetTest, ALineAfterMidnightStartsTheNextDaysFile)
+{
+    QTemporaryDir folder;
+    tarnetSetLogFolder(folder.path().toStdString());
+    tarnetSetClock([](timeval* now) { fixedClock(now, 2024, 2, 29, 23, 59, 59, 990); });
+    tarnetLog(TARNET_INFO, "Roll", "before midnight");
+    tarnetLog(TARNET_WARN, "Other", "another module the same day");
+    tarnetSetClock([](timeval* now) { fixedClock(now, 2024, 3, 1, 0, 0, 0, 10); });
+    tarnetLog(TARNET_ERROR, "Roll", "after midnight");
+    tarnetSetClock(nullptr);
+    tarnetFlush();
+    EXPECT_EQ(QStringList({QStringLiteral("Other_20240229.log"), QStringLiteral("Roll_20240229.log"),
+                           QStringLiteral("Roll_20240301.log")}),
+              QDir(folder.path()).entryList(QDir::Files, QDir::Name));
+    EXPECT_EQ(QList<QByteArray>{"2024-02-29 23:59:59.990 [INFO] [Roll] before midnight"},
+              readLines(folder.path(), QStringLiteral("Roll_20240229")));
+    EXPECT_EQ(QList<QByteArray>{"2024-03-01 00:00:00.010 [ERROR] [Roll] after midnight"},
+              readLines(folder.path(), QStringLiteral("Roll_20240301")));
+    tarnetSetLogFolder(std::string());
+}
+
+// In a child process: lines queued behind a held writer, then a crash.
+void logThenCrash(const std::string& folder)
+{
+    OvalindInit();
+    OvalindSetDumpFolder((folder + "/dump").c_str());
+    tarnetSetLogFolder(folder);
+    tarnetHoldWriter(true);
+    logFromThreads("Crash", 4, 2000);
+    tarnetLog(TARNET_ERROR, "Crash", "thread 4 line 0");
+    std::raise(SIGSEGV);
+}
+
+TEST(TarnetTest, TheLinesQueuedBeforeACrashReachTheFile)
+{
+    // The child that crashes runs this test again from its start: it finds
+    // the folder in the environment it inherits.
+    const char kFolderVariable[] = "TARNET_CRASH_TEST_FOLDER";
+    std::unique_ptr<QTemporaryDir> made;
+    QString folder = qEnvironmentVariable(kFolderVariable);
+    if (folder.isEmpty()) {
+        made = std::make_unique<QTemporaryDir>();
+        folder = made->path();
+        qputenv(kFolderVariable, QFile::encodeName(folder));
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(logThenCrash(folder.toStdString()), ::testing::KilledBySignal(SIGSEGV), "");
+    qunsetenv(kFolderVariable);
+    const QList<QByteArray> lines = readLines(folder, QStringLiteral("Crash_"));
+    EXPECT_EQ(8001, lines.size());
+    QList<QByteArray> threads;
+    for (const QByteArray& line : lines)
+        if (!line.endsWith("thread 4 line 0"))
+            threads.append(line);
+    EXPECT_EQ("", checkThreadOrder(threads, 4, 2000));
+    EXPECT_TRUE(lines.value(lines.size() - 1).endsWith("thread 4 line 0"));
+    // The crash report was written too.
+    EXPECT_EQ(1, QDir(folder + QStringLiteral("/dump")).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
 }
 
 TEST(TarnetTest, FunctionNamesFromPrettyFunction)

@@ -1,0 +1,174 @@
+// package_listing_bench [--entries N] [--runs N]
+//
+// Makes a zip of N pictures (stored, 8 to 40 KiB each, as a camera folder
+// packed for upload gives them), then times, in the calling thread's CPU
+// time, N runs each of:
+//  - a bare read of the package's central directory: the end record found,
+//    the directory taken in one read and every entry's name decoded, which
+//    is the least any listing does;
+//  - the upload's quick listing (CPackageListing, its own reading), which
+//    also checks each entry's local header against the directory and builds
+//    the folder tree the upload's checks ask.
+// Prints the medians and their ratio (aim <= 2), with the machine's load.
+#include "upload/CPackageListing.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+quint32 le32(const uchar* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const uchar* p)
+{
+    return quint16(p[0] | p[1] << 8);
+}
+
+// The bare read: end record, directory in one read, names decoded. The
+// number of names, or -1.
+int bareRead(const QString& zip)
+{
+    QFile file(zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 tailSize = std::min<qint64>(file.size(), 22 + 0xFFFF);
+    file.seek(file.size() - tailSize);
+    const QByteArray tail = file.read(tailSize);
+    const auto* t = reinterpret_cast<const uchar*>(tail.constData());
+    qint64 endAt = -1;
+    for (qint64 at = tailSize - 22; at >= 0; --at) {
+        if (le32(t + at) == 0x06054b50) {
+            endAt = at;
+            break;
+        }
+    }
+    if (endAt < 0)
+        return -1;
+    const int count = le16(t + endAt + 10);
+    file.seek(le32(t + endAt + 16));
+    const QByteArray directory = file.read(le32(t + endAt + 12));
+    const auto* d = reinterpret_cast<const uchar*>(directory.constData());
+    std::vector<QString> names;
+    names.reserve(size_t(count));
+    qint64 at = 0;
+    for (int i = 0; i < count && at + 46 <= directory.size(); ++i) {
+        const int nameSize = le16(d + at + 28);
+        names.push_back(QString::fromUtf8(directory.constData() + at + 46, nameSize));
+        at += 46 + nameSize + le16(d + at + 30) + le16(d + at + 32);
+    }
+    return int(names.size());
+}
+
+bool makeZip(const QString& folder, int entries, QString* zip)
+{
+    const QString pictures = folder + QStringLiteral("/pictures");
+    QDir().mkpath(pictures);
+    QRandomGenerator random(7);
+    for (int i = 0; i < entries; ++i) {
+        QByteArray bytes(int(8 * 1024 + random.bounded(32 * 1024)), Qt::Uninitialized);
+        for (char& byte : bytes)
+            byte = char(random.generate());
+        QFile file(pictures + QStringLiteral("/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    *zip = folder + QStringLiteral("/pictures.zip");
+    QProcess pack;
+    pack.setWorkingDirectory(pictures);
+    pack.setStandardOutputFile(QProcess::nullDevice());
+    pack.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx0"), *zip,
+                                       QStringLiteral(".")});
+    return pack.waitForFinished(600000) && pack.exitCode() == 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int entries = 10000;
+    int runs = 15;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--entries") == 0)
+            entries = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    QTemporaryDir folder;
+    QString zip;
+    std::printf("making a zip of %d pictures...\n", entries);
+    std::fflush(stdout);
+    if (!folder.isValid() || !makeZip(folder.path(), entries, &zip)) {
+        std::fprintf(stderr, "cannot make the zip\n");
+        return 1;
+    }
+    // Both read from the page cache: one reading of each first.
+    if (bareRead(zip) != entries) {
+        std::fprintf(stderr, "the bare read did not find %d names\n", entries);
+        return 1;
+    }
+    QString error;
+    CPackageListing warm;
+    if (!warm.read(zip, error, CPackageListing::Quick) || !warm.containsFiles(QString(), {QStringLiteral("*.jpg")})) {
+        std::fprintf(stderr, "the listing failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::vector<double> bare, listing, listingWall;
+    const double loadBefore = loadAverage();
+    QElapsedTimer wall;
+    for (int run = 0; run < runs; ++run) {
+        double start = threadCpuMs();
+        bareRead(zip);
+        bare.push_back(threadCpuMs() - start);
+        start = threadCpuMs();
+        wall.start();
+        CPackageListing package;
+        package.read(zip, error, CPackageListing::Quick);
+        listing.push_back(threadCpuMs() - start);
+        listingWall.push_back(wall.nsecsElapsed() / 1e6);
+    }
+    const double bareMs = median(bare);
+    const double listingMs = median(listing);
+    // A listing that left the package to 7za would spend its time in 7za,
+    // outside this thread: its wall time tells.
+    std::printf("listing of %d entries: %.2f ms CPU (%.2f ms wall), bare directory read %.2f ms CPU: ratio %.2f "
+                "(aim <= 2) (load %.2f before, %.2f after)\n",
+                entries, listingMs, median(listingWall), bareMs, listingMs / bareMs, loadBefore, loadAverage());
+    return 0;
+}

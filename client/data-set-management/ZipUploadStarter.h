@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DataSetDefine.h"
+#include "hub/CWorkThread.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QThreadPool;
+
+// Hands a user's zip package to the core off the GUI thread: before the core
+// answers it reads the package's listing, which takes its time for a large
+// package and longer on a slow disk, and the window must answer meanwhile.
+// The answer comes back on the GUI thread. Registered with the data centre,
+// which waits for a start under way before the core goes.
+class ZipUploadStarter : public QObject, public CWorkThread
+{
+    Q_OBJECT
+public:
+    explicit ZipUploadStarter(QObject *parent = nullptr);
+    // Waits for the starts still under way.
+    ~ZipUploadStarter() override;
+
+    // Starts the upload of the package at `path` into the data set;
+    // `answered` follows. Without a core the answer (refused, no text) comes
+    // at once.
+    void start(const _DataSetVerInfo_ &dataSet, const QString &path);
+    void waitForStarts();
+    void stopWork() override { waitForStarts(); }
+
+signals:
+    // Whether the core took the package; the user's text when it did not.
+    void answered(const QString &path, bool started, const QString &error);
+
+private:
+    QList<QFuture<void>> m_starts;
+    QThreadPool *m_pool = nullptr;
+};
