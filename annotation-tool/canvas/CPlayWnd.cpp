@@ -289,6 +289,7 @@ bool CPlayWnd::PrepareVideo(SingleFileInfo *pFileInfo)
     if (!ClearTargets())
         return false;
     m_bFrameLoaded = false;
+    m_bFrameEdited = false;
     m_nSeekFrame = -1;
     if (pFileInfo->nIsContinue != 0) {
         Brannock::clsFrameInfo first;

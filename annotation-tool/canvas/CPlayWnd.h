@@ -98,7 +98,14 @@ public:
 
     // ---- Targets (the play window, mostly for hot keys) -----------------------
     void OnShapeChanged(unsigned long long frameNo, const QList<MRK_SHAPE_INFO *> *shapes);
+    // Stores the shown frame as the frame is left or saved: a straightened
+    // picture is straightened back first, the template list drops the
+    // frame's placed templates.
     bool SaveTargetInfoToMemory();
+    // Stores the shown frame as it stands, which stays shown: nothing while
+    // the picture is straightened, the template list keeps its rows. Every
+    // completed edit takes this way.
+    bool StoreShownFrame();
     bool LoadCaliFrameInfoFromMemory(const QString &frameText);
     bool JudgeTargetProperty();
     // The save command and the auto-save: through the window, which stores
@@ -213,6 +220,11 @@ private:
                                     unsigned long long user);
     static void ShapeLayerChangeCallBack(int, int, int, int, unsigned long long) {}
 
+    // An edit of the shown frame is complete: its targets go into the store
+    // at once, so that a crash, SIGTERM or any other way out finds them.
+    void StoreEditedFrame();
+    bool storeShownFrame(bool leaving);
+
     bool hasValidFile() const { return m_pFileInfo && m_pFileInfo->nIsValid == 1; }
     bool isVideo() const { return m_pFileInfo && m_pFileInfo->nMediaType == SingleFileInfo::KindVideo; }
     bool isSequence() const { return m_pFileInfo && m_pFileInfo->nMediaType == SingleFileInfo::KindSequence; }
@@ -259,6 +271,8 @@ private:
     void CreateTarget(int frame, MRK_SHAPE_INFO &shape, HistoryInfo *entry);
     void ModifyTarget(MRK_SHAPE_INFO &shape, HistoryInfo *entry);
     void RemoveTarget(MRK_SHAPE_INFO &shape, HistoryInfo *entry);
+    // On_DeleteTarget without storing the frame (several deletions store once).
+    bool deleteTarget(int targetID);
     void PreparePropertyPage();
     void SelectLastTarget();
     HistoryInfo *newEntry(int kind);
@@ -311,6 +325,9 @@ private:
     // nothing of that frame to store (a video resuming at its first stored
     // frame names the frame before the player delivered it).
     bool m_bFrameLoaded = false;
+    // The user changed the shown frame since it was loaded: a video frame off
+    // the step grid is stored only then.
+    bool m_bFrameEdited = false;
     QSize m_frameSize;
     // The frame events of the shown frame that the template control took as
     // its placed templates: storing the frame writes those anew (or drops
