@@ -289,6 +289,7 @@ bool CPlayWnd::PrepareVideo(SingleFileInfo *pFileInfo)
     if (!ClearTargets())
         return false;
     m_bFrameLoaded = false;
+    m_bFrameEdited = false;
     m_nSeekFrame = -1;
     if (pFileInfo->nIsContinue != 0) {
         Brannock::clsFrameInfo first;
@@ -496,12 +497,23 @@ bool CPlayWnd::JumpToTime(const QDateTime &time)
     return JumpToFrame(frame);
 }
 
+CPlayWnd::LeaveResult CPlayWnd::LeaveShownFrame()
+{
+    // A file that could not be shown has nothing of its own on the canvas:
+    // storing would drop what its record holds.
+    if (!hasValidFile())
+        return LeaveResult::Left;
+    if (!JudgeTargetProperty())
+        return LeaveResult::Incomplete;
+    return SaveTargetInfoToMemory() ? LeaveResult::Left : LeaveResult::NotStored;
+}
+
 bool CPlayWnd::SeekToFrame(int nFrame, bool bSave)
 {
     if (!m_pFileInfo || !m_pLoadDrawControl)
         return false;
     m_pTargetModelControl->RestoreSelection();
-    if (bSave && (!JudgeTargetProperty() || !SaveTargetInfoToMemory()))
+    if (bSave && LeaveShownFrame() != LeaveResult::Left)
         return false;
     m_nSeekFrame = nFrame;
     if (!m_pLoadDrawControl->SetPlayPosition(nFrame))
@@ -518,10 +530,9 @@ int CPlayWnd::PlayFileByIndex(int nIndex, bool bSave, bool bSkip)
         if (index < 0 || index >= m_pFileInfo->lstPicturePaths.size())
             return 1;
         if (m_nSeqIndex >= 0 && bSave) {
-            if (!JudgeTargetProperty())
-                return 0;
-            if (!SaveTargetInfoToMemory())
-                return 1;
+            const LeaveResult left = LeaveShownFrame();
+            if (left != LeaveResult::Left)
+                return left == LeaveResult::Incomplete ? 0 : 1;
         }
         m_nSeqIndex = index;
         const QString path = m_pFileInfo->lstPicturePaths.at(index);
@@ -572,28 +583,56 @@ bool CPlayWnd::PrevPicture(bool bSave)
     return false;
 }
 
+// A single frame is left like any other: what was drawn on it is stored
+// before the player moves.
 bool CPlayWnd::NextFrame()
 {
     if (isVideo())
-        return SeekToFrame(m_pLoadDrawControl->GetPlayPosition() + 1, false);
+        return SeekNextFrame();
     return NextPicture(true);
 }
 
 bool CPlayWnd::PrevFrame()
 {
     if (isVideo())
-        return SeekToFrame(m_pLoadDrawControl->GetPlayPosition() - 1, false);
+        return SeekPrevFrame();
     return PrevPicture(true);
 }
 
 bool CPlayWnd::SeekNextFrame()
 {
-    return isVideo() && SeekToFrame(m_pLoadDrawControl->GetPlayPosition() + 1, false);
+    return isVideo() && SeekToFrame(m_pLoadDrawControl->GetPlayPosition() + 1, true);
 }
 
 bool CPlayWnd::SeekPrevFrame()
 {
-    return isVideo() && SeekToFrame(m_pLoadDrawControl->GetPlayPosition() - 1, false);
+    return isVideo() && SeekToFrame(m_pLoadDrawControl->GetPlayPosition() - 1, true);
+}
+
+bool CPlayWnd::Play()
+{
+    if (!m_pFileInfo || !m_pLoadDrawControl || LeaveShownFrame() != LeaveResult::Left)
+        return false;
+    return m_pLoadDrawControl->Replay();
+}
+
+bool CPlayWnd::Pause()
+{
+    if (!m_pFileInfo || !m_pLoadDrawControl || !m_pLoadDrawControl->Pause(1))
+        return false;
+    // The player stopped on a frame the canvas has not loaded (frames that
+    // arrive while playing are not): it is sought like any other, so that
+    // its stored boxes show and what is drawn on it is its own.
+    if (isVideo())
+        return SeekToFrame(m_pLoadDrawControl->GetPlayPosition(), true);
+    return true;
+}
+
+bool CPlayWnd::Stop()
+{
+    if (!m_pFileInfo || !m_pLoadDrawControl || LeaveShownFrame() != LeaveResult::Left)
+        return false;
+    return m_pLoadDrawControl->Stop();
 }
 
 int CPlayWnd::SnapToStepGrid(int target) const

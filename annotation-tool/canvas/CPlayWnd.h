@@ -30,9 +30,11 @@ class TemplateControl;
 // One canvas of the play and annotation window: shows one opened media file
 // (a picture, a video or a picture sequence) through its SDK wrapper, which
 // lets the drawing engine paint picture and shapes into it, and keeps the
-// engine's shapes and the targets of the shown frame in step. Frames are
-// stored into the annotation store when the canvas leaves them and loaded
-// when it shows them; closing the file asks the store to save it.
+// engine's shapes and the targets of the shown frame in step. Every edit of
+// the shown frame goes into the annotation store as soon as it is complete,
+// every way to another frame (a seek, a step, playing, stopping) stores the
+// shown frame first and loads the next one when it arrives; closing the file
+// asks the store to save it.
 //
 // Everything runs on the GUI thread: decoded frames that arrive on the
 // player's thread are posted here before anything is touched.
@@ -74,6 +76,8 @@ public:
     // 1 not shown, 2 not playable, 3 shown (0: the shown picture's targets
     // are incomplete).
     int PlayFileByIndex(int nIndex, bool bSave, bool bSkip);
+    // One frame on or back (a video) or the next or previous picture (a
+    // sequence), storing the shown frame first.
     bool NextFrame();
     bool PrevFrame();
     bool NextPicture(bool bSave);
@@ -82,6 +86,12 @@ public:
     bool SeekPrevFrame();
     bool FrameStepForward();
     bool FrameStepBackward();
+    // Playing leaves the shown frame: it is stored first. Pausing shows the
+    // frame the player stopped on as a seek does; stopping stores first too.
+    // False (nothing changed) when the shown targets are incomplete.
+    bool Play();
+    bool Pause();
+    bool Stop();
     int FindSequenceIndex(const QString &name) const;
     int FindSequenceIndexContaining(const QString &text) const;
     void UpdateCrossOnHover(bool bLeave);
@@ -98,7 +108,14 @@ public:
 
     // ---- Targets (the play window, mostly for hot keys) -----------------------
     void OnShapeChanged(unsigned long long frameNo, const QList<MRK_SHAPE_INFO *> *shapes);
+    // Stores the shown frame as the frame is left or saved: a straightened
+    // picture is straightened back first, the template list drops the
+    // frame's placed templates.
     bool SaveTargetInfoToMemory();
+    // Stores the shown frame as it stands, which stays shown: nothing while
+    // the picture is straightened, the template list keeps its rows. Every
+    // completed edit takes this way.
+    bool StoreShownFrame();
     bool LoadCaliFrameInfoFromMemory(const QString &frameText);
     bool JudgeTargetProperty();
     // The save command and the auto-save: through the window, which stores
@@ -213,6 +230,22 @@ private:
                                     unsigned long long user);
     static void ShapeLayerChangeCallBack(int, int, int, int, unsigned long long) {}
 
+    // What leaving the shown frame came to.
+    enum class LeaveResult
+    {
+        Left,       // stored: another frame may be shown
+        Incomplete, // a target's properties are not all set (the user was told)
+        NotStored,  // the store refused the frame
+    };
+    // The one way out of the shown frame, for every seek, step, picture
+    // change, play and stop: the completeness check, then the frame into
+    // the store. Anything but Left keeps the frame shown.
+    LeaveResult LeaveShownFrame();
+    // An edit of the shown frame is complete: its targets go into the store
+    // at once, so that a crash, SIGTERM or any other way out finds them.
+    void StoreEditedFrame();
+    bool storeShownFrame(bool leaving);
+
     bool hasValidFile() const { return m_pFileInfo && m_pFileInfo->nIsValid == 1; }
     bool isVideo() const { return m_pFileInfo && m_pFileInfo->nMediaType == SingleFileInfo::KindVideo; }
     bool isSequence() const { return m_pFileInfo && m_pFileInfo->nMediaType == SingleFileInfo::KindSequence; }
@@ -259,6 +292,8 @@ private:
     void CreateTarget(int frame, MRK_SHAPE_INFO &shape, HistoryInfo *entry);
     void ModifyTarget(MRK_SHAPE_INFO &shape, HistoryInfo *entry);
     void RemoveTarget(MRK_SHAPE_INFO &shape, HistoryInfo *entry);
+    // On_DeleteTarget without storing the frame (several deletions store once).
+    bool deleteTarget(int targetID);
     void PreparePropertyPage();
     void SelectLastTarget();
     HistoryInfo *newEntry(int kind);
@@ -311,6 +346,9 @@ private:
     // nothing of that frame to store (a video resuming at its first stored
     // frame names the frame before the player delivered it).
     bool m_bFrameLoaded = false;
+    // The user changed the shown frame since it was loaded: a video frame off
+    // the step grid is stored only then.
+    bool m_bFrameEdited = false;
     QSize m_frameSize;
     // The frame events of the shown frame that the template control took as
     // its placed templates: storing the frame writes those anew (or drops

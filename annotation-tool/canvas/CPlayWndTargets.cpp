@@ -119,6 +119,8 @@ void CPlayWnd::OnShapeChanged(unsigned long long frameNo, const QList<MRK_SHAPE_
     // The engine's own records; a copy of the list, as answering the engine
     // may change it.
     const QList<MRK_SHAPE_INFO *> records = *shapes;
+    // A selection alone changes nothing that is stored.
+    bool edited = false;
     for (MRK_SHAPE_INFO *record : records) {
         if (!record || record->visible == 0)
             continue;
@@ -128,14 +130,18 @@ void CPlayWnd::OnShapeChanged(unsigned long long frameNo, const QList<MRK_SHAPE_
         if (code == MRK_STATE_CREATED) {
             emit Sig_SetModifyTargetID(m_pTargetModelControl->GetTargetIDByShapeID(record->shapeId));
             CreateTarget(frame, *record, entry);
+            edited = true;
         } else if (code == MRK_STATE_DELETED) {
             emit Sig_SetModifyTargetID(m_pTargetModelControl->GetTargetIDByShapeID(record->shapeId));
             RemoveTarget(*record, entry);
+            edited = true;
         } else if (code >= 11 && code <= 14) {
             ModifyTarget(*record, entry);
+            edited = true;
         } else if ((code >= 1 && code <= 4) || (code >= 7 && code <= 10) || code == 15) {
             emit Sig_SetModifyTargetID(m_pTargetModelControl->GetTargetIDByShapeID(record->shapeId));
             ModifyTarget(*record, entry);
+            edited = edited || code != MRK_STATE_SELECTION;
         } else {
             dropEntry(entry);
         }
@@ -147,6 +153,8 @@ void CPlayWnd::OnShapeChanged(unsigned long long frameNo, const QList<MRK_SHAPE_
         m_pTemplateControl->UpdateSelectedTargets(SelectedTargetIDs());
     emit Sig_SetHintInfo(QStringLiteral("当前最大ID为") + QString::number(m_pTargetModelControl->GetMaxID()));
     UpdateCurrentTarget();
+    if (edited)
+        StoreEditedFrame();
 }
 
 void CPlayWnd::PreparePropertyPage()
@@ -250,14 +258,20 @@ void CPlayWnd::RemoveTarget(MRK_SHAPE_INFO &shape, HistoryInfo *entry)
 
 void CPlayWnd::On_DeleteTarget(int nTargetID)
 {
+    if (deleteTarget(nTargetID))
+        StoreEditedFrame();
+}
+
+bool CPlayWnd::deleteTarget(int nTargetID)
+{
     if (nTargetID < 1 || m_nCalibMode != 1 || !m_pFileInfo || !pausedOrNotVideo())
-        return;
+        return false;
     MRK_SHAPE_INFO *shape = m_pTargetModelControl->GetTargetShapeInfo(nTargetID);
     if (!shape)
-        return;
+        return false;
     TargetModel *model = m_pTargetModelControl->TakeModelByShape(*shape);
     if (!model)
-        return;
+        return false;
     m_pLoadDrawControl->DeleteSingleShape(CurrentFrameNumber(), model->GetShapeInfo().shapeId);
     emit Sig_DelCurTarget(nTargetID);
     FrameTargetMap removed;
@@ -265,6 +279,7 @@ void CPlayWnd::On_DeleteTarget(int nTargetID)
         m_pStore->DeleteTargetInLaterFrames(m_pFileInfo->strMediaPath, m_nWndIndex, m_strFrame, nTargetID, removed);
     addEntry(newEntry(1), new HistoryData(model),
              removed.isEmpty() ? new HistoryData(true) : new HistoryData(std::move(removed)));
+    return true;
 }
 
 bool CPlayWnd::DeleteSelected()
@@ -287,14 +302,17 @@ bool CPlayWnd::DeleteSelected()
     // otherwise its last drawn one.
     if (m_pTemplateControl)
         ids = m_pTemplateControl->DeleteTemplateTargets(ids);
+    bool deleted = false;
     for (int i = ids.size() - 1; i >= 0; --i) {
         // The straightened picture stands on its reference target.
         if (m_bRectified && ids.at(i) == m_nRectifyTarget)
             continue;
-        On_DeleteTarget(ids.at(i));
+        deleted = deleteTarget(ids.at(i)) || deleted;
     }
     SelectLastTarget();
     UpdateCurrentTarget();
+    if (deleted)
+        StoreEditedFrame();
     return true;
 }
 
@@ -433,6 +451,7 @@ bool CPlayWnd::loadStoredFrame(const QString &frameText, int width, int height)
         return false;
     m_frameSize = QSize(width, height);
     m_bFrameLoaded = true;
+    m_bFrameEdited = false;
     Brannock::clsFrameInfo frame;
     if (m_pStore->GetFrameInfo(m_pFileInfo->strMediaPath, m_nWndIndex, frameText, frame)) {
         if (!ClearTargets() || !LoadFrameInfo(frame, width, height))
@@ -481,8 +500,23 @@ bool CPlayWnd::JudgeTargetProperty()
 
 bool CPlayWnd::SaveTargetInfoToMemory()
 {
+    return storeShownFrame(true);
+}
+
+bool CPlayWnd::StoreShownFrame()
+{
+    return storeShownFrame(false);
+}
+
+bool CPlayWnd::storeShownFrame(bool leaving)
+{
     if (!m_pLoadDrawControl || !m_pFileInfo)
         return false;
+    // While the picture is straightened the targets hold straightened
+    // coordinates: only leaving (or saving) takes the straightening back and
+    // stores them.
+    if (!leaving && m_bRectified)
+        return true;
     // A straightening that cannot be taken back keeps the picture
     // straightened; the frame's edits are stored all the same (a store that
     // refused them would lose them at the close) and the user is told.
@@ -511,9 +545,11 @@ bool CPlayWnd::SaveTargetInfoToMemory()
             m_nStepBase = frame;
         } else {
             // Frames off the step grid are stored only when the user changed
-            // them: dropping edits without a word would lose work.
+            // them: dropping edits without a word would lose work. Changed,
+            // not merely with an undo history: opening a file in another
+            // canvas empties every history.
             const int step = qMax(1, GetFrameStepLength());
-            if (std::abs(frame - m_nStepBase) % step != 0 && History::GetInstance()->EntryCount(m_nWndIndex) <= 0)
+            if (std::abs(frame - m_nStepBase) % step != 0 && !m_bFrameEdited)
                 return true;
         }
         frameNumber = static_cast<ulong>(frame);
@@ -550,7 +586,7 @@ bool CPlayWnd::SaveTargetInfoToMemory()
     if (m_pTemplateControl) {
         // What is written now is the canvas's own at the next store too.
         const QList<int> placed = m_pTemplateControl->PlacedTemplates().keys();
-        if (!m_pTemplateControl->SaveTemplatesToFrame(&frame))
+        if (!m_pTemplateControl->SaveTemplatesToFrame(&frame, leaving))
             return false;
         m_setTemplateEvents.unite(QSet<int>(placed.begin(), placed.end()));
     }
@@ -568,6 +604,13 @@ bool CPlayWnd::SaveTargetInfoToMemory()
     if (m_pFramePage && !m_pFramePage->PropertyPageName.empty())
         m_pStore->SetFramePropertyPage(m_pFileInfo->strMediaPath, m_nWndIndex, m_strFrame, m_pFramePage);
     return takenBack;
+}
+
+void CPlayWnd::StoreEditedFrame()
+{
+    m_bFrameEdited = true;
+    if (hasValidFile())
+        storeShownFrame(false);
 }
 
 bool CPlayWnd::SaveCurrentFile()
@@ -617,7 +660,9 @@ bool CPlayWnd::Undo()
         return false;
     m_pTargetModelControl->ShowAllTargets();
     m_pTargetModelControl->LockUnselected(false);
-    return applyHistory(entry, true);
+    const bool applied = applyHistory(entry, true);
+    StoreEditedFrame();
+    return applied;
 }
 
 bool CPlayWnd::Redo()
@@ -629,7 +674,9 @@ bool CPlayWnd::Redo()
         return false;
     m_pTargetModelControl->ShowAllTargets();
     m_pTargetModelControl->LockUnselected(false);
-    return applyHistory(entry, false);
+    const bool applied = applyHistory(entry, false);
+    StoreEditedFrame();
+    return applied;
 }
 
 bool CPlayWnd::applyHistory(HistoryInfo &entry, bool undo)
@@ -872,6 +919,7 @@ void CPlayWnd::On_PasteTargetModel()
             entry->SetInfo(0, m_nCalibMode, m_pFileInfo->strPlayPath, m_nWndIndex);
         addEntry(entry, new HistoryData(true), new HistoryData(pasted));
     }
+    StoreEditedFrame();
 }
 
 // ---- Selection, display, inheritance ------------------------------------------------
@@ -880,7 +928,10 @@ bool CPlayWnd::On_InheritTargetNew()
 {
     if (m_nCalibMode != 1 || !(isVideo() || isSequence()))
         return false;
-    return m_pTargetModelControl->InheritTargetNew(m_pFileInfo->strMediaPath, m_nWndIndex, m_strFrame);
+    if (!m_pTargetModelControl->InheritTargetNew(m_pFileInfo->strMediaPath, m_nWndIndex, m_strFrame))
+        return false;
+    StoreEditedFrame();
+    return true;
 }
 
 void CPlayWnd::ToggleTargetDisplay()
@@ -987,6 +1038,7 @@ void CPlayWnd::On_UpdateTargetCalibInfo(Target target, CalibChangeOrigin origin)
             emit Sig_UpdateTargetInfoItem(row, 1);
         if (!changed.isEmpty())
             On_SetShapeMinSize();
+        StoreEditedFrame();
         break;
     }
     case 1:
@@ -1001,6 +1053,7 @@ void CPlayWnd::On_UpdateTargetCalibInfo(Target target, CalibChangeOrigin origin)
             addEntry(newEntry(9), new HistoryData(2, *m_pFramePage), new HistoryData(2, *page));
             *m_pFramePage = *page;
             m_pStore->SetFramePropertyPage(m_pFileInfo->strMediaPath, m_nWndIndex, m_strFrame, m_pFramePage);
+            StoreEditedFrame();
         }
         break;
     default:

@@ -127,6 +127,8 @@ void CPlayWnd::On_NewTemplateConstruct(QList<int> &lstTargetID)
     for (const int targetID : std::as_const(lstTargetID))
         m_pTemplateControl->AddTargetToTemplate(targetID);
     m_pTemplateControl->SetTemplateIndex(m_nTemplateIndex);
+    // The shapes now form a placed template, an event of the frame.
+    StoreEditedFrame();
 }
 
 bool CPlayWnd::On_DrawWholeTemplate(int nIndex)
@@ -167,6 +169,7 @@ bool CPlayWnd::On_DrawWholeTemplate(int nIndex)
     }
     m_pTemplateControl->SetTemplateIndex(m_nTemplateIndex);
     UpdateCurrentTarget();
+    StoreEditedFrame();
     return true;
 }
 

@@ -230,6 +230,12 @@ bool CDlgShow::RelayoutPlayWnds()
 {
     if (!m_pMainLayout || !m_pGridLayout || !isAllowedCount(m_nPlayWndCount))
         return false;
+    // A canvas keeps its file and frame when the grid hides or moves it;
+    // what it shows is stored all the same before it changes place.
+    for (CPlayWnd *wnd : m_pPlayWnds) {
+        if (wnd && wnd->GetFileInfo() && wnd->GetFileInfo()->nIsValid == 1)
+            wnd->StoreShownFrame();
+    }
     for (CPlayWnd *wnd : m_pPlayWnds) {
         if (!wnd)
             return false;
@@ -533,8 +539,10 @@ void CDlgShow::ShowFileInTimeline(SingleFileInfo *pFileInfo)
 
 bool CDlgShow::On_SaveTargetInfo()
 {
+    // A file that cannot be shown has no targets on its canvas: storing it
+    // would drop the ones its record holds.
     for (CPlayWnd *wnd : m_pPlayWnds) {
-        if (wnd && wnd->GetFileInfo())
+        if (wnd && wnd->GetFileInfo() && wnd->GetFileInfo()->nIsValid == 1)
             wnd->SaveTargetInfoToMemory();
     }
     return true;
@@ -666,7 +674,7 @@ bool CDlgShow::On_Play(bool)
     m_pEditWnd->StartFollowPlayer();
     if (!hasFileAndPlayer(wnd))
         return false;
-    return wnd->GetLoadDrawControl()->Replay();
+    return wnd->Play();
 }
 
 bool CDlgShow::On_Pause()
@@ -674,7 +682,7 @@ bool CDlgShow::On_Pause()
     CPlayWnd *wnd = GetCurPlayWnd();
     if (!hasFileAndPlayer(wnd))
         return false;
-    return wnd->GetLoadDrawControl()->Pause(1);
+    return wnd->Pause();
 }
 
 bool CDlgShow::On_Stop()
@@ -685,7 +693,7 @@ bool CDlgShow::On_Stop()
     StopTimeline();
     if (!hasFileAndPlayer(wnd))
         return false;
-    return wnd->GetLoadDrawControl()->Stop();
+    return wnd->Stop();
 }
 
 bool CDlgShow::On_Close()
@@ -700,25 +708,13 @@ bool CDlgShow::On_Close()
 bool CDlgShow::On_FrameForward()
 {
     CPlayWnd *wnd = GetCurPlayWnd();
-    if (!hasFileAndPlayer(wnd))
-        return false;
-    if (kindOf(wnd) == SingleFileInfo::KindVideo)
-        return wnd->SeekNextFrame();
-    if (kindOf(wnd) == SingleFileInfo::KindSequence)
-        return wnd->NextPicture(true);
-    return false;
+    return hasFileAndPlayer(wnd) && wnd->NextFrame();
 }
 
 bool CDlgShow::On_FrameBackward()
 {
     CPlayWnd *wnd = GetCurPlayWnd();
-    if (!hasFileAndPlayer(wnd))
-        return false;
-    if (kindOf(wnd) == SingleFileInfo::KindVideo)
-        return wnd->SeekPrevFrame();
-    if (kindOf(wnd) == SingleFileInfo::KindSequence)
-        return wnd->PrevPicture(true);
-    return false;
+    return hasFileAndPlayer(wnd) && wnd->PrevFrame();
 }
 
 bool CDlgShow::On_FrameStepForward()

@@ -248,7 +248,7 @@ bool TemplateControl::RestoreTemplateTarget(int nTargetID)
     return true;
 }
 
-bool TemplateControl::SaveTemplatesToFrame(Brannock::clsFrameInfo *pFrame)
+bool TemplateControl::SaveTemplatesToFrame(Brannock::clsFrameInfo *pFrame, bool leavingFrame)
 {
     if (!pFrame)
         return false;
@@ -273,8 +273,10 @@ bool TemplateControl::SaveTemplatesToFrame(Brannock::clsFrameInfo *pFrame)
             pFrame->mapFrameEvents[placed] = event;
         }
     }
-    for (const int placed : m_mapTemplateTargets.keys())
-        emit Sig_InfoListDeleteTemplate(placed);
+    if (leavingFrame) {
+        for (const int placed : m_mapTemplateTargets.keys())
+            emit Sig_InfoListDeleteTemplate(placed);
+    }
     return true;
 }
 

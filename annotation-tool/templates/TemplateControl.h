@@ -45,7 +45,10 @@ public:
     bool RemoveTemplateTarget(int nTargetID);
     bool RestoreTemplateTarget(int nTargetID);
     void RemoveEmptyTemplates();
-    bool SaveTemplatesToFrame(Brannock::clsFrameInfo *pFrame);
+    // Writes the placed templates into the frame record. Leaving the frame
+    // (or saving), the template list loses their rows; an edit of the frame
+    // still shown stores it with the rows kept.
+    bool SaveTemplatesToFrame(Brannock::clsFrameInfo *pFrame, bool leavingFrame = true);
     bool LoadTemplatesFromFrame(const Brannock::clsFrameInfo *pFrame);
     bool Clear();
 

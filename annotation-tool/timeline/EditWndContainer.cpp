@@ -152,9 +152,11 @@ void EditWndContainer::On_UpdateCalibInfoItem(ulong frame, int targetCount, bool
             break;
         }
     }
+    // The canvas reports its frame at every edit: a move changes no flag.
+    if (bDel ? found < 0 : (found >= 0 && m_frameList.at(found).second == targetCount))
+        return;
     if (bDel) {
-        if (found >= 0)
-            m_frameList.removeAt(found);
+        m_frameList.removeAt(found);
     } else if (found >= 0) {
         m_frameList[found].second = targetCount;
     } else {

@@ -5,22 +5,14 @@
 
 #include "BenchOptions.h"
 #include "CPlayWnd.h"
-#include "CalibInfoManager.h"
-#include "FakeMRK.h"
+#include "CanvasBenchVideo.h"
 #include "History.h"
-#include "RunEnvironment.h"
-#include "SaveTaskQueue.h"
-#include "SettingsStore.h"
 #include "TargetModelControl.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -29,52 +21,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using CanvasBench::loadAverage;
+using CanvasBench::percentile;
 
 constexpr int kTargets = 500;
 constexpr int kStoredFrames = 10;
-
-class NoSaves : public SaveTaskQueue
-{
-public:
-    bool AddTask(QString, QString) override { return true; }
-    bool IsTaskPending(QString, bool) override { return false; }
-};
-
-Brannock::clsFrameInfo frameOf(int frameNo)
-{
-    Brannock::clsFrameInfo frame;
-    frame.FrameNum = std::to_string(frameNo);
-    for (int id = 1; id <= kTargets; ++id) {
-        Brannock::clsTarget target;
-        target.TargetID = id;
-        target.TargetType = 1;
-        const float x = float((id * 37 + frameNo) % 90) / 100.0f;
-        const float y = float((id * 53) % 90) / 100.0f;
-        target.Vertex = {{x, y}, {x + 0.05f, y}, {x + 0.05f, y + 0.08f}, {x, y + 0.08f}};
-        Brannock::clsPropertyPage page;
-        page.PropertyPageName = id % 2 ? "car" : "person";
-        page.PropertyPageDescript = id % 2 ? "车" : "人";
-        page.IsDisplay = "1";
-        target.PropertyPages.push_back(page);
-        frame.mapTargets.emplace(id, target);
-    }
-    return frame;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
 
 } // namespace
 
@@ -88,30 +39,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 
-    QTemporaryDir folder;
-    RunEnvironment::SetProgramFolder(folder.path());
-    LoadSettingValues();
-    NoSaves saves;
-    CalibInfoManager store(&saves);
-
-    const QString path = folder.path() + QStringLiteral("/clip.mp4");
-    QFile(path).open(QIODevice::WriteOnly);
-    Brannock::clsMediaInfo info;
-    info.MediaType = 2;
-    store.SetMediaInfo(path, info);
-    info.FilePath = path.toStdString();
-    store.AddVideoChannel(path, 0, info);
+    CanvasBench::Video video;
     for (int frame = kStoredFrames; frame >= 1; --frame)
-        store.SetFrameInfo(path, 0, frameOf(frame));
-    FakeMRK::setMediaInfo(FakeMRK::videoInfo(1920, 1080, 1000, 40));
+        video.store.SetFrameInfo(video.path, 0, CanvasBench::boxesFrame(frame, kTargets, false));
 
-    CPlayWnd canvas(0, nullptr, &store);
+    CPlayWnd canvas(0, nullptr, &video.store);
     canvas.resize(1280, 720);
-    SingleFileInfo file;
-    file.strMediaPath = path;
-    file.strPlayPath = path;
-    file.nMediaType = SingleFileInfo::KindVideo;
-    if (!canvas.OpenFile(&file)) {
+    if (!canvas.OpenFile(&video.file)) {
         std::fprintf(stderr, "the canvas did not open the video\n");
         return 1;
     }

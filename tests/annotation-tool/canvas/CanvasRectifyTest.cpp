@@ -126,6 +126,14 @@ TEST_F(CanvasRectify, AFrameStoredWhileStraightenedGetsPictureCoordinates)
     for (MRK_NORM_POINT &point : moved.points)
         point.x += 0.1f;
     ASSERT_TRUE(FakeMRK::userChanges(handle, moved, MRK_STATE_MOVED));
+    // An edit on the straightened picture waits for the straightening to be
+    // taken back: the store never holds straightened coordinates.
+    {
+        Brannock::clsFrameInfo meanwhile;
+        ASSERT_TRUE(store.GetFrameInfo(path, 0, QStringLiteral("0"), meanwhile));
+        ASSERT_EQ(meanwhile.mapTargets.count(6), 1u);
+        EXPECT_NEAR(pointsOf(meanwhile.mapTargets.at(6))[0].first, 0.5f, 1e-5);
+    }
 
     // Deleting keeps the reference target; the shapes sent again keep the
     // straightened geometry.

@@ -258,6 +258,88 @@ TEST_F(CanvasOnFake, UndoAndRedoOfEveryKindRestoreTheStoredRecordByteForByte)
     }
 }
 
+// Every edit that completes on the canvas is in the annotation store at
+// once, as the canvas shows it, the frame still shown: the crash save and
+// every other way out write what the user sees.
+TEST_F(CanvasOnFake, EveryCompletedEditIsInTheStoreAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CanvasOnFake &)> before; // may be empty
+        std::function<void(CanvasOnFake &)> edit;
+    };
+    auto change = [](int code) {
+        return [code](CanvasOnFake &t) {
+            const int shapeId = t.Control()->GetTargetShapeInfo(7)->shapeId;
+            ASSERT_TRUE(FakeMRK::userChanges(t.handle, box(0.52f, 0.5f, 0.72f, 0.8f, shapeId), code));
+        };
+    };
+    auto draw = [](CanvasOnFake &t) { ASSERT_GT(FakeMRK::userCreates(t.handle, box(0.4f, 0.1f, 0.5f, 0.2f)), 0); };
+    const Case cases[] = {
+        {"drawn", {}, draw},
+        {"moved", {}, change(MRK_STATE_MOVED)},
+        {"resized by a corner", {}, change(MRK_STATE_VERTEX_MOVED)},
+        {"deleted in the picture", {},
+         [](CanvasOnFake &t) { ASSERT_TRUE(FakeMRK::userDeletes(t.handle, t.Control()->GetTargetShapeInfo(7)->shapeId)); }},
+        {"deleted from the target list", {}, [](CanvasOnFake &t) { t.canvas->On_DeleteTarget(7); }},
+        {"deleted with the tool bar", {},
+         [](CanvasOnFake &t) {
+             QList<int> both{3, 7};
+             t.canvas->On_SelectLstTargetID(both);
+             ASSERT_TRUE(t.canvas->DeleteSelected());
+         }},
+        {"its class changed", {},
+         [](CanvasOnFake &t) {
+             t.canvas->On_SetSelTarget(3);
+             t.canvas->On_UpdateTargetCalibInfo(storedBox(3, 0, 0, 0, 0, "bus", "2"),
+                                                CalibChangeOrigin(0, {QStringLiteral("g1"), QStringLiteral("color")}));
+         }},
+        {"the frame page changed", {},
+         [](CanvasOnFake &t) {
+             Brannock::clsTarget holder;
+             holder.PropertyPages.push_back(page("Frame", "9"));
+             t.canvas->On_UpdateTargetCalibInfo(holder, CalibChangeOrigin(2, {}));
+         }},
+        {"pasted", [](CanvasOnFake &t) {
+             selectTargets(t.Control(), {7});
+             t.canvas->On_CopyTargetModel();
+             t.canvas->On_DeleteTarget(7);
+         },
+         [](CanvasOnFake &t) { t.canvas->On_PasteTargetModel(); }},
+        {"undone", draw, [](CanvasOnFake &t) { ASSERT_TRUE(t.canvas->Undo()); }},
+        {"redone", [draw](CanvasOnFake &t) {
+             draw(t);
+             ASSERT_TRUE(t.canvas->Undo());
+         },
+         [](CanvasOnFake &t) { ASSERT_TRUE(t.canvas->Redo()); }},
+    };
+    auto stored = [this] {
+        Brannock::clsCalibInfo record;
+        EXPECT_TRUE(store.GetCalibInfo(path, &record));
+        return MarquellTest::jsonOf(record);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.RemoveCalibInfo(media.path() + QStringLiteral("/v.mp4"), false);
+        NewCanvas();
+        History::GetInstance()->Clear();
+        Brannock::clsFrameInfo shown = MarquellTest::frame("0", {storedBox(3, 0.1f, 0.1f, 0.3f, 0.3f),
+                                                                 storedBox(7, 0.5f, 0.5f, 0.7f, 0.8f, "bus")});
+        shown.PropertyPages.push_back(page("Frame", "1"));
+        ASSERT_NO_FATAL_FAILURE(OpenVideo({shown}));
+        if (c.before) {
+            ASSERT_NO_FATAL_FAILURE(c.before(*this));
+        }
+        const std::string before = stored();
+        ASSERT_NO_FATAL_FAILURE(c.edit(*this));
+        const std::string edited = stored();
+        EXPECT_NE(edited, before) << "the edit is not in the store";
+        ASSERT_TRUE(canvas->SaveTargetInfoToMemory());
+        EXPECT_EQ(stored(), edited) << "the store holds another frame than the canvas shows";
+    }
+}
+
 TEST_F(CanvasOnFake, AThirtyFirstChangeDropsTheOldest)
 {
     OpenPicture({storedBox(1, 0.1f, 0.1f, 0.2f, 0.2f)});

@@ -376,7 +376,8 @@ TEST_F(PlayWindow, HotKeysActOnTheSelectedCanvasAndTheBars)
         {25, {"MRK_Draw_Set_MagnifySelectShape 0"}, nullptr},
         {27, {"MRK_Draw_Set_MagnifySelectShape 1"}, nullptr},
         {12, {"MRK_View_Pause 0"}, nullptr},     // paused: play
-        {12, {"MRK_View_Pause 1"}, nullptr},     // playing: pause
+        // Playing: pause, and the canvas seeks the frame the player stopped on.
+        {12, {"MRK_View_Pause 1", "MRK_View_SetPlayPosition 2 0 20 -1"}, nullptr},
         // Paused at frame 20, a step of 10 frames, then a single frame.
         {19, {"MRK_View_SetPlayPosition 2 0 30 -1"}, &stepAhead},
         {18, {"MRK_View_SetPlayPosition 2 0 20 -1"}, &stepBack},

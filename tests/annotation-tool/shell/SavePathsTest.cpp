@@ -1,6 +1,6 @@
 // The main window with its real canvas (on FakeMRK) and task list: a box the
-// user drew and never stored reaches the Result JSON on every way out
-// (SIGTERM, a worker thread's crash, removing the task with "是", closing),
+// user drew reaches the Result JSON on every way out (SIGTERM, a crash of a
+// worker thread or of the GUI thread, removing the task with "是", closing),
 // a final save that fails keeps the tool open, and keys typed into the file
 // chooser are text, not hot keys.
 #include "CDlgShow.h"
@@ -47,6 +47,10 @@
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace save_paths_test {
 
@@ -188,6 +192,42 @@ TEST_F(SavePaths, AWorkerThreadsCrashWritesTheBoxStillOnlyOnTheCanvas)
     worker.join();
     ConnectLastChanceSaves(nullptr, nullptr);
     EXPECT_EQ(1, targetsInFile(resultOf(QStringLiteral("media/crash.png"))));
+}
+
+// A fault on the GUI thread, in a child process with the tool's crash handler:
+// the handler cannot ask the canvases (their thread is the one that failed)
+// and writes what the store holds, which took the box as it was drawn.
+TEST_F(SavePaths, ACrashOfTheGuiThreadWritesTheBoxJustDrawn)
+{
+    openThroughTaskList(QStringLiteral("media/gui-crash.png"));
+    drawBox();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        SetCrashBoxEnabled(false);
+        if (!InstallCrashHandler())
+            ::_exit(4);
+        ::raise(SIGSEGV);
+        ::_exit(5); // not reached
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; ended == 0 && waited < 30000; waited += 20) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            ::usleep(20 * 1000);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the crashed child did not end";
+    }
+    ASSERT_EQ(child, ended);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    EXPECT_EQ(1, targetsInFile(resultOf(QStringLiteral("media/gui-crash.png"))));
 }
 
 TEST_F(SavePaths, RemovingTheOpenTaskWithYesSavesTheBoxOnTheCanvas)
