@@ -80,24 +80,6 @@ void CModelExport::SlotChangeVersion(const QString &)
     m_versionTip->clear();
 }
 
-void CModelExport::selectModelVersion(int modelId, int versionId)
-{
-    m_modelTip->clear();
-    m_versionTip->clear();
-    _ModelVerInfo_ version;
-    if (!CDataCenter::instance()->getModelVerByID(modelId, versionId, version))
-        return;
-    for (size_t index = 0; index < m_models.size(); ++index) {
-        if (m_models[index].modelID == version.modelID) {
-            m_modelBox->setCurrentIndex(static_cast<int>(index));
-            break;
-        }
-    }
-    const int entry = m_versionBox->findData(versionId, ModelChoice::VersionIdRole);
-    if (entry >= 0)
-        m_versionBox->setCurrentIndex(entry);
-}
-
 void CModelExport::SlotExport()
 {
     // Only the entries chosen count: a typed text that names no model, or a
