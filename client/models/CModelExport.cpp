@@ -61,10 +61,8 @@ void CModelExport::loadModelList()
         if (offered)
             m_models.push_back(model);
     }
-    ModelChoice::fillModels(m_modelBox, m_models);
     // Only versions for a device are exported: without one the empty box says so.
-    m_modelBox->setPlaceholder(m_models.empty() ? QString::fromUtf8("暂无可导出的设备版本")
-                                                : QString::fromUtf8("请选择或搜索"));
+    ModelChoice::fillModels(m_modelBox, m_models, QString::fromUtf8("暂无可导出的设备版本"));
 }
 
 void CModelExport::SlotChangeModel(const QString &)

@@ -588,6 +588,29 @@ TEST_F(AuthorizationExport, TheTemplateIsGbkAndReloadsAsItsTwoSerials)
     EXPECT_TRUE(m_page->uploadFrame()->isVisible());
 }
 
+// Without an authorised model the empty model box says why, as the export
+// page's does; with one it asks for a choice.
+TEST_F(AuthorizationExport, WithoutAnAuthorisedModelTheEmptyListSaysWhy)
+{
+    const struct
+    {
+        const char *what;
+        bool authorised;
+        int offered;
+        const char *placeholder;
+    } cases[] = {{"none authorised", false, 0, "暂无授权模型"}, {"one authorised", true, 1, "请选择或搜索"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.authorised)
+            addAuthorised("auth", "S1");
+        else
+            addModel(MODEL_DETECTION, "plain", 1);
+        m_page->slotReadData();
+        EXPECT_EQ(c.offered, m_page->modelBox()->count());
+        EXPECT_EQ(utf8(c.placeholder), m_page->modelBox()->placeholder());
+    }
+}
+
 TEST_F(AuthorizationExport, MissingInputIsNamedAtOnceAndNothingIsSent)
 {
     addAuthorised("auth", "S1");
