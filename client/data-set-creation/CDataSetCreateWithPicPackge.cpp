@@ -284,6 +284,13 @@ void CDataSetCreateWithPicPackge::showWithAlreadySet(int dataSetId)
     style()->polish(m_modelName);
 }
 
+void CDataSetCreateWithPicPackge::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_modelName->isReadOnly())
+        m_modelName->setFocus(Qt::OtherFocusReason);
+}
+
 bool CDataSetCreateWithPicPackge::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_upLoadPicFrame) {

@@ -59,6 +59,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Typing goes into the name from the start.
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void saveContent();

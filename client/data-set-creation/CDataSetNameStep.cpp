@@ -35,6 +35,13 @@ CDataSetNameStep::CDataSetNameStep(const QString &namePattern, QWidget *parent)
     grid->addWidget(m_errorLabel, 1, 1);
 }
 
+void CDataSetNameStep::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (!m_nameEdit->isReadOnly())
+        m_nameEdit->setFocus(Qt::OtherFocusReason);
+}
+
 QString CDataSetNameStep::namePattern(bool underscore)
 {
     return underscore ? QString::fromUtf8("^[a-z0-9A-Z_\\x4e00-\\x9fa5]{0,20}")

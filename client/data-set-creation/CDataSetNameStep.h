@@ -34,6 +34,10 @@ public:
     // Names of data sets: with or without the underscore, at most 20.
     static QString namePattern(bool underscore);
 
+protected:
+    // Typing goes into the name from the start.
+    void showEvent(QShowEvent *event) override;
+
 private:
     Lumafold::CLineEdit *m_nameEdit = nullptr;
     QLabel *m_errorLabel = nullptr;

@@ -5,6 +5,7 @@
 #include "hub/CWebLinks.h"
 #include "Tarnet.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,5 +46,6 @@ void AIHelpDlg::showHelpUI(int topic)
         return;
     if (!QFileInfo::exists(url.toLocalFile()))
         TARNET_LOG(TARNET_WARN, kModule, "the manual page is missing: %s", url.toLocalFile().toUtf8().constData());
-    CWebLinks::open(url);
+    // The window the user asked from carries the note when no browser starts.
+    CWebLinks::openOrShowAddress(url, QString::fromUtf8("无法打开帮助文档"), QApplication::activeWindow());
 }

@@ -8,7 +8,8 @@
 
 // Opens the user manual at the chapter that fits the screen the user is on.
 // The manual ships as HTML pages below "doc/用户手册/" in the program folder,
-// one folder per chapter; the desktop's browser shows them.
+// one folder per chapter; the desktop's browser shows them. Where no browser
+// can be started, a note over the active window gives the page's address.
 //
 // HelpTopic 0..9: 0 classification, 1 detection, 2 mixed, 3 annotation tool,
 // 4 frequently asked questions, 5 text recognition, 6 multi-label

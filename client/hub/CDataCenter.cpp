@@ -1,6 +1,7 @@
 #include "hub/CDataCenter.h"
 
 #include "hub/CWorkThread.h"
+#include "hub/MarkTagCheck.h"
 
 #include <algorithm>
 #include <new>
@@ -479,14 +480,43 @@ void CDataCenter::stopDownloadPic()
         m_core->stopDownloadPic();
 }
 
+bool CDataCenter::readCurrentTags(int dataSetId, _DataSetTagInfo_ &tags)
+{
+    _DataSetVerInfo_ dataSet;
+    if (!m_core || !m_core->getDataSetByID(dataSetId, dataSet))
+        return false;
+    // The mixed sets' reading keeps their no-target tag, which marks use.
+    if (dataSet.dataSetType == DATASET_BLEND)
+        m_core->getBlendDataSetTag(dataSet, tags, false);
+    else
+        m_core->getDataSetTag(dataSet, tags, false);
+    return marktagcheck::hasTags(tags);
+}
+
 bool CDataCenter::MarkDataSetPic(int dataSetId, DATASET_TYPE kind, _DownloadPicInfo_ &picture, std::string &error)
 {
-    return m_core ? m_core->MarkDataSetPic(dataSetId, kind, picture, error) : false;
+    if (!m_core)
+        return false;
+    _DataSetTagInfo_ tags;
+    if (marktagcheck::picMarksNameTags(picture.marks) && readCurrentTags(dataSetId, tags)
+        && !marktagcheck::picMarksKnown(picture.marks, tags)) {
+        error = marktagcheck::refusalText().toStdString();
+        return false;
+    }
+    return m_core->MarkDataSetPic(dataSetId, kind, picture, error);
 }
 
 bool CDataCenter::MarkMultiClassify(int dataSetId, std::string fileId, std::vector<_PicMarkInfo_> &marks, std::string &error)
 {
-    return m_core ? m_core->MarkMultiClassify(dataSetId, fileId, marks, error) : false;
+    if (!m_core)
+        return false;
+    _DataSetTagInfo_ tags;
+    if (marktagcheck::multiLabelMarksNameTags(marks) && readCurrentTags(dataSetId, tags)
+        && !marktagcheck::multiLabelMarksKnown(marks, tags)) {
+        error = marktagcheck::refusalText().toStdString();
+        return false;
+    }
+    return m_core->MarkMultiClassify(dataSetId, fileId, marks, error);
 }
 
 bool CDataCenter::MarkContrastPic(int dataSetId, std::string fileId, std::string localPath, std::string labelItemId, std::string marksText)

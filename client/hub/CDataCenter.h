@@ -45,7 +45,8 @@ enum LockStateValue : int
 //
 // It creates the core facade once at start-up (initCore) and releases it at
 // exit (finitCore); in between every forwarder below calls the core's method
-// of the same name with its arguments unchanged and returns its result.
+// of the same name with its arguments unchanged and returns its result (the
+// mark savers first check the marks' tags, see there).
 // Without a core object a forwarder calls nothing and writes none of its
 // out-parameters: bool forwarders give false, the others return at once, and
 // getUpdateToolPath gives "".
@@ -193,8 +194,15 @@ public:
     bool startDownloadPic(_DownloadPicParam_ &request, int &taskId);
     bool downloadAssignedPositionPic(_DownloadPicParam_ &request, int &taskId);
     void stopDownloadPic();
+    // The two mark savers read the data set's tags first and refuse, without
+    // sending, marks that name a tag the set does not have now
+    // (marktagcheck::refusalText as the error).
     bool MarkDataSetPic(int dataSetId, DATASET_TYPE kind, _DownloadPicInfo_ &picture, std::string &error);
     bool MarkMultiClassify(int dataSetId, std::string fileId, std::vector<_PicMarkInfo_> &marks, std::string &error);
+    // The tags of a cached data set as the platform holds them now, for
+    // pages that check the marks they write into a record themselves; false
+    // when there is nothing to judge against (set unknown, read failed).
+    bool readCurrentTags(int dataSetId, _DataSetTagInfo_ &tags);
     bool MarkContrastPic(int dataSetId, std::string fileId, std::string localPath, std::string labelItemId, std::string marksText);
     bool GetPicMarkInfoAPI(_DownloadPicInfo_ &picture, DATASET_TYPE kind, DATASET_BIRD_TYPE subKind);
     bool GetPicMarkInfoExAPI(_DownloadPicInfo_ &picture);

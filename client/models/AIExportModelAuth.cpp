@@ -297,7 +297,9 @@ void AIExportModelAuth::slotReadData()
         if (model.authorized)
             m_models.push_back(model);
     }
-    ModelChoice::fillModels(m_modelBox, m_models);
+    // Only a model created with "模型授权" has licences: without one the empty
+    // box says so.
+    ModelChoice::fillModels(m_modelBox, m_models, QString::fromUtf8("暂无授权模型"));
     m_modelTip->clear();
     m_versionTip->clear();
     m_serialTip->clear();

@@ -235,12 +235,31 @@ void CCreateModelWidget::ClearContent()
     m_authorizedBox->clearFocus();
     m_authorizedBox->setEnabled(true);
     clearFocus();
+    m_focusNameWhenShown = false;
 }
 
 void CCreateModelWidget::showCreateModelInfo()
 {
     ClearContent();
     m_saveMode = CreateMode;
+    focusName();
+}
+
+void CCreateModelWidget::focusName()
+{
+    if (isVisible()) {
+        m_focusNameWhenShown = false;
+        m_nameEdit->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_focusNameWhenShown = true;
+    }
+}
+
+void CCreateModelWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_focusNameWhenShown)
+        focusName();
 }
 
 void CCreateModelWidget::showParticularModelInfo(int ModelType, int ModelIndex)

@@ -54,6 +54,7 @@ public:
 public slots:
     void ClearContent();
     void showParticularModelInfo(int ModelType, int ModelIndex);
+    // Empties the form for a new model; the name takes the keyboard.
     void showCreateModelInfo();
     void saveContent();
 
@@ -67,13 +68,20 @@ private slots:
     void slotsModelNameFocusOut(const QString &text);
     void onModelNameEditChanged(const QString &qstrName);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Typing goes into the name from the start: at once when the form shows,
+    // else as soon as it does.
+    void focusName();
     void buildForm();
     void showNameError(bool error);
     void showToast(int width, int height, int state, const QString &text);
 
     int m_saveMode = CreateMode;
     int m_modelId = -1;
+    bool m_focusNameWhenShown = false;
 
     QVBoxLayout *m_column = nullptr;
     QSpacerItem *m_bottomGap = nullptr;

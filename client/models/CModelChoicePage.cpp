@@ -37,6 +37,22 @@ void CModelChoicePage::resizeEvent(QResizeEvent *event)
         modelform::placeHintBar(m_hintBar, this);
 }
 
+void CModelChoicePage::selectModelVersion(int modelId, int versionId)
+{
+    m_modelTip->clear();
+    m_versionTip->clear();
+    _ModelVerInfo_ version;
+    if (!CDataCenter::instance()->getModelVerByID(modelId, versionId, version))
+        return;
+    const int model = m_modelBox->findData(static_cast<int>(version.modelID), ModelChoice::ModelIdRole);
+    if (model < 0)
+        return;
+    m_modelBox->setCurrentIndex(model);
+    const int entry = m_versionBox->findData(versionId, ModelChoice::VersionIdRole);
+    if (entry >= 0)
+        m_versionBox->setCurrentIndex(entry);
+}
+
 void CModelChoicePage::listVersions(const _ModelInfo_ &model,
                                     const std::function<bool(const _ModelVerInfo_ &)> &listed)
 {

@@ -38,6 +38,11 @@ public:
     // The last message dialog the page opened; null once it is closed.
     Lumafold::CModalTipDialog *lastDialog() const { return m_lastDialog; }
 
+    // Preselects the listed model of that version and, among its listed
+    // versions, that version (a training record's, say); a model or version
+    // the page does not list stays unchosen. Both error lines are emptied.
+    void selectModelVersion(int modelId, int versionId);
+
 protected:
     CModelChoicePage(const char *buttonName, const QString &buttonText, const QString &hint, QWidget *parent);
 

@@ -61,10 +61,8 @@ void CModelExport::loadModelList()
         if (offered)
             m_models.push_back(model);
     }
-    ModelChoice::fillModels(m_modelBox, m_models);
     // Only versions for a device are exported: without one the empty box says so.
-    m_modelBox->setPlaceholder(m_models.empty() ? QString::fromUtf8("暂无可导出的设备版本")
-                                                : QString::fromUtf8("请选择或搜索"));
+    ModelChoice::fillModels(m_modelBox, m_models, QString::fromUtf8("暂无可导出的设备版本"));
 }
 
 void CModelExport::SlotChangeModel(const QString &)
@@ -78,24 +76,6 @@ void CModelExport::SlotChangeModel(const QString &)
 void CModelExport::SlotChangeVersion(const QString &)
 {
     m_versionTip->clear();
-}
-
-void CModelExport::selectModelVersion(int modelId, int versionId)
-{
-    m_modelTip->clear();
-    m_versionTip->clear();
-    _ModelVerInfo_ version;
-    if (!CDataCenter::instance()->getModelVerByID(modelId, versionId, version))
-        return;
-    for (size_t index = 0; index < m_models.size(); ++index) {
-        if (m_models[index].modelID == version.modelID) {
-            m_modelBox->setCurrentIndex(static_cast<int>(index));
-            break;
-        }
-    }
-    const int entry = m_versionBox->findData(versionId, ModelChoice::VersionIdRole);
-    if (entry >= 0)
-        m_versionBox->setCurrentIndex(entry);
 }
 
 void CModelExport::SlotExport()

@@ -21,7 +21,6 @@ public:
     ~CModelExport() override;
 
     void loadModelList();
-    void selectModelVersion(int modelId, int versionId);
 
     // Replaces the folder dialog (tests).
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }

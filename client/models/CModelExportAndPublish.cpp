@@ -3,6 +3,8 @@
 #include "CIssueModelDetail.h"
 #include "CModelExport.h"
 #include "CModelPublish.h"
+#include "ModelChoice.h"
+#include "hub/CDataCenter.h"
 
 #include "CFancyTabWidget.h"
 
@@ -92,8 +94,19 @@ void CModelExportAndPublish::slotsChangeToModelExportWidget()
 
 void CModelExportAndPublish::selectModelVersion(int modelID, int verID)
 {
-    if (!m_exportPage)
+    if (!m_exportPage || !m_publishPage)
         return;
-    m_exportPage->loadModelList();
-    m_exportPage->selectModelVersion(modelID, verID);
+    // A cloud service version is published, never exported: it is chosen on
+    // the publish tab, every other version on the export tab.
+    _ModelVerInfo_ version;
+    const bool cloud = CDataCenter::instance()->getModelVerByID(modelID, verID, version)
+                       && ModelChoice::isCloudTarget(version.platform);
+    m_stack->setCurrentIndex(TabsPage);
+    m_tabs->setCurrentIndex(cloud ? 1 : 0);
+    CModelChoicePage *page = cloud ? static_cast<CModelChoicePage *>(m_publishPage) : m_exportPage;
+    if (cloud)
+        m_publishPage->loadModelList();
+    else
+        m_exportPage->loadModelList();
+    page->selectModelVersion(modelID, verID);
 }

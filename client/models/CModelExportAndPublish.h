@@ -24,8 +24,9 @@ public:
     explicit CModelExportAndPublish(QWidget *parent = nullptr);
     ~CModelExportAndPublish() override;
 
-    // Reads the export list again and preselects that model and version;
-    // the page and tab shown stay.
+    // Shows the tab where that version is used (publish for a cloud service
+    // version, export for any other), reads its list again and preselects
+    // that model and version.
     void selectModelVersion(int modelID, int verID);
 
     QStackedWidget *pageStack() const { return m_stack; }

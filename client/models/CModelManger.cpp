@@ -121,6 +121,7 @@ void CModelManger::initPage()
     setTitleBarVisible(false);
 
     connect(m_modelList, &CModelTableView::signalModelViewed, this, &CModelManger::slotSkipToSingleModelViewWidget);
+    connect(m_modelList, &CModelTableView::signalCreateDataSet, this, &CModelManger::switchToCreateDataSet);
     connect(m_crumb, &AICrumb::sig_nodeSelected, this, &CModelManger::slotsCrumbNodeClicked);
     connect(m_createForm, &CCreateModelWidget::signalCancelBtnClicked, this, &CModelManger::slotsCancelBtnClicked);
     connect(m_createForm, &CCreateModelWidget::signalModelCreated, this, &CModelManger::slotsModelCreateBtnClicked);

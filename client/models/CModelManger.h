@@ -56,6 +56,8 @@ public:
 
 signals:
     void switchToTrainModelWidget();
+    // The user goes on from a new model to create its data set (step 2).
+    void switchToCreateDataSet();
 
 public slots:
     void slotSelectedTypeChanged();

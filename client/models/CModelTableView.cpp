@@ -396,6 +396,8 @@ void CModelTableView::InitCreateModelPopWidget()
         Lumafold::CModalTipDialog *dialog = openDialog(Lumafold::TipModelSuccess);
         dialog->setContentTitle(QString::fromUtf8("创建成功"));
         dialog->setContentText(QString::fromUtf8("请至第2步创建数据集"));
+        // The confirm button takes the user there.
+        connect(dialog->GetConfirmBtn(), &QPushButton::clicked, this, &CModelTableView::signalCreateDataSet);
         dialog->show();
         if (m_createDialog->isVisible())
             m_createDialog->hide();

@@ -65,6 +65,8 @@ public:
 signals:
     void signalTableIndexButtonClicked(int operatorIndex, QModelIndex modelIndex);
     void signalModelViewed(int ModelType, int ModelIndex, QString strModelName);
+    // "确定" on "请至第2步创建数据集": the user goes on to create a data set.
+    void signalCreateDataSet();
 
 public slots:
     void slotCreateModelViewClicked();

@@ -2,6 +2,8 @@
 
 #include "ModelTexts.h"
 
+#include "CSearchComboBox.h"
+
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QString>
@@ -12,6 +14,13 @@ void ModelChoice::fillModels(QComboBox *box, const std::vector<_ModelInfo_> &mod
     for (const _ModelInfo_ &model : models)
         box->addItem(QString::fromStdString(model.modelName), model.modelID);
     box->setCurrentIndex(-1);
+}
+
+void ModelChoice::fillModels(Lumafold::CSearchComboBox *box, const std::vector<_ModelInfo_> &models,
+                             const QString &emptyReason)
+{
+    fillModels(static_cast<QComboBox *>(box), models);
+    box->setPlaceholder(models.empty() ? emptyReason : QString::fromUtf8("请选择或搜索"));
 }
 
 int ModelChoice::chosenEntry(const QComboBox *box)

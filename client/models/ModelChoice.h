@@ -7,6 +7,10 @@
 class QComboBox;
 class QString;
 
+namespace Lumafold {
+class CSearchComboBox;
+}
+
 // The model and version boxes of the export, publish and authorization
 // pages. A model entry carries the model's id and a version entry the
 // version's id, so that two models or versions of one name stay apart and
@@ -33,6 +37,10 @@ public:
 
     // One entry per model, the name as its text; no entry chosen afterwards.
     static void fillModels(QComboBox *box, const std::vector<_ModelInfo_> &models);
+    // As above for a searchable box, whose empty text then says why there is
+    // nothing to choose (`emptyReason`) or asks the user to choose.
+    static void fillModels(Lumafold::CSearchComboBox *box, const std::vector<_ModelInfo_> &models,
+                           const QString &emptyReason);
     // The entry the box's text names: the current entry when its text is the
     // box's text, else the first entry with exactly that text; -1 when the
     // text names none (an empty text included).

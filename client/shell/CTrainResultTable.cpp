@@ -1,6 +1,7 @@
 #include "CTrainResultTable.h"
 
 #include "hub/CDataCenter.h"
+#include "hub/ModelVersionsRefresh.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 
 #include "CTableView.h"
@@ -10,11 +11,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char *const kHeaders[] = {"模型名称", "应用类型", "版本", "训练状态", "操作"};
 constexpr int kColumns = 5;
+
+// What the rows show of the records.
+bool sameRows(const std::vector<_ModelVerInfo_> &a, const std::vector<_ModelVerInfo_> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const _ModelVerInfo_ &x, const _ModelVerInfo_ &y) {
+        return x.modelID == y.modelID && x.versionID == y.versionID && x.trainState == y.trainState
+               && x.modelName == y.modelName && x.version == y.version && x.platform == y.platform;
+    });
+}
 } // namespace
 
 CTrainResultTable::CTrainResultTable(QWidget *parent)
@@ -45,6 +58,14 @@ CTrainResultTable::CTrainResultTable(QWidget *parent)
     initWindow();
     connect(this, &CTrainResultTable::signalTableIndexButtonClicked, this,
             &CTrainResultTable::slotTableOperatorIndexClicked);
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, [this]() {
+        if (isVisible())
+            showRecords();
+    });
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(kRefreshIntervalMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &CTrainResultTable::renewRecords);
 }
 
 CTrainResultTable::~CTrainResultTable()
@@ -52,6 +73,31 @@ CTrainResultTable::~CTrainResultTable()
     m_tableView->setModel(nullptr);
     delete m_proxyModel;
     delete m_treeModel;
+}
+
+void CTrainResultTable::setRefreshIntervalMs(int intervalMs)
+{
+    m_refreshTimer->setInterval(intervalMs);
+}
+
+void CTrainResultTable::showEvent(QShowEvent *event)
+{
+    Lumafold::CPopoverDialog::showEvent(event);
+    m_refreshTimer->start();
+}
+
+void CTrainResultTable::hideEvent(QHideEvent *event)
+{
+    m_refreshTimer->stop();
+    Lumafold::CPopoverDialog::hideEvent(event);
+}
+
+void CTrainResultTable::renewRecords()
+{
+    std::vector<int> models;
+    for (const _ModelVerInfo_ &record : m_records)
+        models.push_back(static_cast<int>(record.modelID));
+    m_refresh->refresh(models);
 }
 
 void CTrainResultTable::initWindow()
@@ -85,10 +131,21 @@ QString CTrainResultTable::appTypeText(int deployCode)
 
 void CTrainResultTable::slotReadTrainResult()
 {
+    showRecords();
+    renewRecords();
+}
+
+void CTrainResultTable::showRecords()
+{
+    std::vector<_ModelVerInfo_> records;
+    CDataCenter::instance()->GetTrainRecord(records);
+    // Rebuilding unchanged rows would only make their buttons blink.
+    if (m_rowsShown && sameRows(records, m_records))
+        return;
+    m_rowsShown = true;
     if (m_treeModel->rowCount() > 0)
         m_treeModel->removeRows(0, m_treeModel->rowCount());
-    m_records.clear();
-    CDataCenter::instance()->GetTrainRecord(m_records);
+    m_records = std::move(records);
 
     for (int r = 0; r < static_cast<int>(m_records.size()); ++r) {
         const _ModelVerInfo_ &record = m_records[r];
@@ -159,8 +216,15 @@ void CTrainResultTable::slotTableOperatorIndexClicked(int operatorIndex, QModelI
     const QString name = QString::fromUtf8(record.modelName.c_str());
     const QString app = appTypeText(record.platform);
     const QString version = QString::fromUtf8(record.version.c_str());
+    const long modelId = record.modelID;
+    const long versionId = record.versionID;
+    if (operatorIndex != kVerifyCode && operatorIndex != kExportCode)
+        return;
+    // The chosen action leads to another page: the pop-over does not stay
+    // over it.
+    hide();
     if (operatorIndex == kVerifyCode)
-        emit signalTrainResultVerify(record.modelID, record.versionID, name, app, version);
-    else if (operatorIndex == kExportCode)
-        emit signalTrainResultExport(record.modelID, record.versionID, name, app, version);
+        emit signalTrainResultVerify(modelId, versionId, name, app, version);
+    else
+        emit signalTrainResultExport(modelId, versionId, name, app, version);
 }

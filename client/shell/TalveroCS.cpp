@@ -351,6 +351,7 @@ void TalveroCS::adoptModelArea(CModelManger *page)
     connect(this, &TalveroCS::selectedTypeChanged, m_modelManger, &CModelManger::slotSelectedTypeChanged);
     connect(this, &TalveroCS::switchToModelMangerWidget, m_modelManger, &CModelManger::slotSelectedTypeChanged);
     connect(m_modelManger, &CModelManger::switchToTrainModelWidget, this, &TalveroCS::slotsSkipToTrainModelView);
+    connect(m_modelManger, &CModelManger::switchToCreateDataSet, this, &TalveroCS::slotsModelSkipToCreateDataSet);
     // The kind chosen while the area was being made, with the kind of now:
     // its list is drawn before the area shows.
     if (m_modelTypePending) {
@@ -577,11 +578,21 @@ void TalveroCS::jump(int highlight, int preIndex, int Index)
     switchArea(preIndex, Index);
 }
 
-void TalveroCS::slotsskipToCreateSetTipsView()
+void TalveroCS::createDataSetFrom(int fromArea)
 {
-    jump(AREA_DATA_SET, AREA_TRAINING, AREA_DATA_SET);
+    jump(AREA_DATA_SET, fromArea, AREA_DATA_SET);
     if (ensureArea(AREA_DATA_SET))
         m_primaryWidget->slotsCreateDataSetBtnClicked();
+}
+
+void TalveroCS::slotsskipToCreateSetTipsView()
+{
+    createDataSetFrom(AREA_TRAINING);
+}
+
+void TalveroCS::slotsModelSkipToCreateDataSet()
+{
+    createDataSetFrom(AREA_MODEL_MANAGER);
 }
 
 void TalveroCS::slotsSkipToTrainModelView()

@@ -87,6 +87,8 @@ public slots:
     void changeTitleBarText();
     void returnToMainPage();
     void slotsskipToCreateSetTipsView();
+    // From a model just created on to creating its data set.
+    void slotsModelSkipToCreateDataSet();
     void slotsSkipToTrainModelView();
     void slotsSKipToModelCreateWidget();
     void slotsCheckModelSKipToModelCreateWidget();
@@ -105,6 +107,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Shows the data set area with its creation, leaving `fromArea`.
+    void createDataSetFrom(int fromArea);
     void buildForm();
     // The page of an area, built with its connections when it is first
     // needed; null for an area outside 0 to 4.

@@ -229,6 +229,11 @@ bool BlendPreAnnotationWidget::slotBeginAnnotation()
         showErrorTip("获取当前选中的标签信息失败", QString::fromUtf8("错误"));
         return false;
     }
+    // Started with no tag ticked it would mark nothing.
+    if (checked.empty()) {
+        smartmark::askForTag(this);
+        return false;
+    }
     _DataSetTagInfo_ tags;
     tags.blendTags = checked;
     tags.dataSetType = DATASET_BLEND;

@@ -284,7 +284,8 @@ bool PreAnnotationWidget::slotBeginAnnotation()
         return false;
     const std::vector<_BasicTag_> chosen = getSelectedTags();
     if (chosen.empty()) {
-        showErrorDialog(QString::fromUtf8("获取当前选中的标签信息失败"), QString::fromUtf8("错误"));
+        delete m_errorDialog.data();
+        m_errorDialog = smartmark::askForTag(this);
         return false;
     }
     _DataSetTagInfo_ tags;

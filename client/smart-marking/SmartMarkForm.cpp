@@ -5,8 +5,10 @@
 #include "models/ModelTexts.h"
 
 #include "CLabel.h"
+#include "CModalTipDialog.h"
 #include "CScrollArea.h"
 #include "CSearchComboBox.h"
+#include "LumafoldGlobal.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -200,6 +202,16 @@ QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVe
     if (found == versions.constEnd() || ModelChoice::isUsable(*found))
         return QString();
     return modeltexts::unfinishedText(found->trainState);
+}
+
+Lumafold::CModalTipDialog *askForTag(QWidget *page)
+{
+    auto *tip = static_cast<Lumafold::CModalTipDialog *>(marktags::showFailureTip(
+        page, QString::fromUtf8("请选择标签"), QString::fromUtf8("请在标签列表中至少勾选一个标签，再开始标注")));
+    // A request, not a failure: one button, and the notice picture.
+    tip->setDialogModel(Lumafold::TipModelWarning);
+    tip->SetCancelBtnVisible(false);
+    return tip;
 }
 
 }  // namespace smartmark

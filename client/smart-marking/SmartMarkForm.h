@@ -16,6 +16,7 @@ class QWidget;
 
 namespace Lumafold {
 class CLabel;
+class CModalTipDialog;
 class CScrollArea;
 class CSearchComboBox;
 }
@@ -65,5 +66,9 @@ QString firstUnmetCondition(std::initializer_list<ConditionRow> rows);
 QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVerInfo_> &versions);
 // The choosers' search settings.
 void setUpModelChooser(Lumafold::CSearchComboBox *combo);
+
+// A pre-annotation started with no tag ticked would mark nothing: the pages
+// ask for one ("请选择标签") in a notice over the page that does not block.
+Lumafold::CModalTipDialog *askForTag(QWidget *page);
 
 }  // namespace smartmark

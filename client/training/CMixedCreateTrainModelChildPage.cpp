@@ -342,6 +342,17 @@ void CMixedCreateTrainModelChildPage::initTagTree()
     m_ui->treeView->setCheckBoxSeparation(true);
 }
 
+void CMixedCreateTrainModelChildPage::applyPictureRule(QStandardItem *item, int pictures, bool exempt)
+{
+    const bool enough = exempt || pictures >= kMinTagPictures;
+    item->setEnabled(enough);
+    // A greyed tag says why it cannot be ticked.
+    item->setToolTip(enough ? QString()
+                            : QString::fromUtf8("该标签有%1张图片，少于%2张图片的标签不可选择")
+                                  .arg(pictures)
+                                  .arg(kMinTagPictures));
+}
+
 QStandardItem *CMixedCreateTrainModelChildPage::newTagItem(const _BasicTag_ &tag)
 {
     auto *item = new QStandardItem(QString::fromStdString(tag.tagName));
@@ -361,8 +372,7 @@ void CMixedCreateTrainModelChildPage::fillBasicTagTree(const std::vector<_BasicT
         m_tagModel->appendRow(item);
         // A click ticks or unticks: a tag is never half chosen by the user.
         item->setCheckable(true);
-        if (tag.fileNum < kMinTagPictures && !videoKind)
-            item->setEnabled(false);
+        applyPictureRule(item, tag.fileNum, videoKind);
     }
 }
 
@@ -376,7 +386,7 @@ void CMixedCreateTrainModelChildPage::fillClassifyTagTree(const std::vector<_Cla
         item->setData(tag.labelImgNum, MarkedCountRole);
         m_tagModel->appendRow(item);
         item->setCheckable(true);
-        item->setEnabled(tag.fileNum >= kMinTagPictures);
+        applyPictureRule(item, tag.fileNum, false);
         for (const _BasicTag_ &label : tag.items) {
             QStandardItem *child = newTagItem(label);
             child->setCheckable(true);
@@ -384,7 +394,7 @@ void CMixedCreateTrainModelChildPage::fillClassifyTagTree(const std::vector<_Cla
             child->setData(QString::fromStdString(label.tagID), SecondTagIdRole);
             child->setData(label.labelImgNum, MarkedCountRole);
             item->appendRow(child);
-            child->setEnabled(label.fileNum >= kMinTagPictures);
+            applyPictureRule(child, label.fileNum, false);
         }
     }
 }
@@ -402,8 +412,7 @@ void CMixedCreateTrainModelChildPage::fillBlendTagTree(const std::vector<_BlendO
         topItem->setData(top.labelImgNum, MarkedCountRole);
         m_tagModel->appendRow(topItem);
         topItem->setCheckable(true);
-        topItem->setEnabled(QString::fromStdString(top.tagName) == QString::fromUtf8(kNoTarget)
-                            || top.fileNum >= kMinTagPictures);
+        applyPictureRule(topItem, top.fileNum, QString::fromStdString(top.tagName) == QString::fromUtf8(kNoTarget));
         for (const _ClassifyOfBlendTag_ &tag : top.tags) {
             QStandardItem *tagItem = newTagItem(tag);
             const QString tagId = QString::fromStdString(tag.tagID);
@@ -412,7 +421,7 @@ void CMixedCreateTrainModelChildPage::fillBlendTagTree(const std::vector<_BlendO
             tagItem->setData(tag.labelImgNum, MarkedCountRole);
             topItem->appendRow(tagItem);
             tagItem->setCheckable(true);
-            tagItem->setEnabled(tag.fileNum >= kMinTagPictures);
+            applyPictureRule(tagItem, tag.fileNum, false);
             for (const _BasicTag_ &label : tag.items) {
                 QStandardItem *labelItem = newTagItem(label);
                 labelItem->setData(topId, TopTagIdRole);
@@ -421,7 +430,7 @@ void CMixedCreateTrainModelChildPage::fillBlendTagTree(const std::vector<_BlendO
                 labelItem->setData(label.labelImgNum, MarkedCountRole);
                 tagItem->appendRow(labelItem);
                 labelItem->setCheckable(true);
-                labelItem->setEnabled(label.fileNum >= kMinTagPictures);
+                applyPictureRule(labelItem, label.fileNum, false);
             }
         }
     }

@@ -88,6 +88,10 @@ private:
     void showTrainError(const std::string &error);
     void handleTrainResult(bool started, int code, const std::string &error);
     QStandardItem *newTagItem(const _BasicTag_ &tag);
+    // The 40-picture rule: a tag with fewer pictures is greyed out, with the
+    // reason as its tip; `exempt` keeps it choosable (the video kinds, the
+    // mixed sets' no-target tag).
+    static void applyPictureRule(QStandardItem *item, int pictures, bool exempt);
 
     QScopedPointer<Ui::CMixedCreateTrainModelChildPage> m_ui;
     // One record per combo row, in row order: two entries of one name are

@@ -8,6 +8,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/MarkTagCheck.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/widgets/AILabel.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
@@ -1044,6 +1045,17 @@ bool MarkVideoWidget::saveVideoMark(QString &error)
     if (m_noTarget) {
         refreshTagInfo();
         noTargetId = noTargetTagId();
+    }
+    // A behaviour naming a tag the set no longer has is refused before the
+    // record is built, as every marking page refuses such a mark.
+    _DataSetTagInfo_ current;
+    if (!m_noTarget && CDataCenter::instance()->readCurrentTags(m_dataSet.dataSetID, current)) {
+        for (const std::string &id : m_store.markedTagIds()) {
+            if (!marktagcheck::tagIdKnown(id, current)) {
+                error = marktagcheck::refusalText();
+                return false;
+            }
+        }
     }
     std::string record;
     if (!m_store.buildVideoMarkJson(m_video.id, videomarking::kFrameStep, m_tags.basicTags, record, error, m_noTarget,

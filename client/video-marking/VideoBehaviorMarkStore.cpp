@@ -277,6 +277,16 @@ QString VideoBehaviorMarkStore::formatTagCoord(const VedioRectMarkInfo &box)
     return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
+std::vector<std::string> VideoBehaviorMarkStore::markedTagIds() const
+{
+    std::set<std::string> ids;
+    for (const auto &behavior : m_behaviors) {
+        if (!behavior.second.boxes.empty() && !behavior.second.labelTagId.empty())
+            ids.insert(behavior.second.labelTagId);
+    }
+    return std::vector<std::string>(ids.begin(), ids.end());
+}
+
 bool VideoBehaviorMarkStore::buildVideoMarkJson(const std::string &fileId, int step, const std::vector<BasicTag> &tags,
                                                 std::string &record, QString &message, bool noTarget,
                                                 const std::string &noTargetTagId) const

@@ -59,6 +59,8 @@ public:
                             const std::string &noTargetTagId) const;
 
     static QString formatTagCoord(const VedioRectMarkInfo &box);
+    // The tag ids that behaviours with boxes carry, each once, in id order.
+    std::vector<std::string> markedTagIds() const;
 
     const std::map<int, _SingleFrameMark_> &frames() const { return m_frameMarks; }
     int frameWidth() const { return m_frameWidth; }

@@ -130,6 +130,17 @@ void CModalTipDialog::setContentText(const QString &text)
     m_contentText->setText(text);
 }
 
+void CModalTipDialog::setContentTextSelectable(bool selectable)
+{
+    m_contentText->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                                      : Qt::NoTextInteraction);
+}
+
+bool CModalTipDialog::isContentTextSelectable() const
+{
+    return m_contentText->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+}
+
 QString CModalTipDialog::contentTitle() const
 {
     return m_titleText->text();

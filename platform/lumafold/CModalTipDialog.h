@@ -25,6 +25,9 @@ public:
     void setContentTitle(const QString &title);
     // Plain text with line breaks or rich text.
     void setContentText(const QString &text);
+    // Lets the user select and copy the text (an address to open by hand).
+    void setContentTextSelectable(bool selectable);
+    bool isContentTextSelectable() const;
     // Replaces the kind's picture with the SVG picture at path.
     void setDialogPicture(const QString &path);
     // 1 small, 2 medium (ModalTipDialogSize): a starting size that a later

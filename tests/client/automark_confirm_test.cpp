@@ -179,6 +179,39 @@ TEST_F(AutoMarkConfirm, ConfirmSavesTheShownPictureAndSaysHowItWent)
     ASSERT_EQ(1, savedMarks().size());
 }
 
+// A proposed mark that points at a tag the data set does not have (now) is
+// refused with the failure toast and nothing is sent.
+TEST_F(AutoMarkConfirm, AMarkWithATagTheSetLacksIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        const char *id;       // the proposal's tag id; empty: completed from the set by name
+        const char *removed;  // a tag the platform deletes once the page is open
+    };
+    const Case cases[] = {{"bird", "T-bird", nullptr}, {"dog", "", "T-dog"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DownloadPicInfo> list = pictures(1);
+        _PicMark_ mark = rectMark(0.2f, 0.2f, 0.5f, 0.5f, c.name);
+        mark.rect.markLabel.labelTagId = c.id;
+        mark.markLabel = mark.rect.markLabel;
+        list[0].marks = {rectMark(0.1f, 0.1f, 0.15f, 0.15f, "cat"), mark};
+        confirmAutoMarkResult *page = openConfirmation(1, list);
+        ASSERT_TRUE(page);
+        if (c.removed) {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            FakeContent::removeNode(FakeContent::of(m_fake.state()).dataSets[m_set].labels, c.removed);
+        }
+        qDeleteAll(page->findChildren<Lumafold::CNomalMessage *>());
+        m_fake.clearRequests();
+        page->confirmButton()->click();
+        EXPECT_EQ(0, m_fake.countTo("/algorithms/detection/tag/add"));
+        EXPECT_EQ(utf8("有标注框未选择标签或者数据集下没相应的标签"), toast(page));
+        m_workspace->responseCrumbClickEvents(0);
+    }
+}
+
 TEST_F(AutoMarkConfirm, ConfirmingKeepsEveryProposedMark)
 {
     QList<DownloadPicInfo> list = pictures(1);

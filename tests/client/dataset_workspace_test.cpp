@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -101,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CreationCase{5, 0, "创建数据集", "m_OCRCreateSetWidget"},
                       CreationCase{8, 0, "创建数据集", "CDataSetCreateWithPicPackgeWidget"},
                       CreationCase{-1, 0, nullptr, nullptr}));
+
+// Whichever wizard opens, what the user types goes into the data set's name.
+TEST_F(DataSetWorkspace, TheNameTakesTheKeyboardWhenACreationPageOpens)
+{
+    for (int application : {APPLICATION_SINGLE_CLASSIFY, APPLICATION_BLEND_DETECTION, APPLICATION_OCR}) {
+        SCOPED_TRACE(application);
+        open(application);
+        m_workspace->show();
+        m_workspace->slotsCreateDataSetBtnClicked();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get()));
+        auto *typedInto = qobject_cast<QLineEdit *>(m_workspace->window()->focusWidget());
+        ASSERT_NE(nullptr, typedInto);
+        EXPECT_TRUE(current()->isAncestorOf(typedInto));
+        EXPECT_EQ(utf8("请输入数据集名称"), typedInto->placeholderText());
+        m_workspace->slotsCancelBtnClicked();
+    }
+}
 
 TEST_F(DataSetWorkspace, CreationKindsAndAddingTitlesFollowTheModelKind)
 {

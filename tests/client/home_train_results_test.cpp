@@ -5,13 +5,16 @@
 
 #include "QtWait.h"
 #include "hub/CDataCenter.h"
+#include "hub/ModelVersionsRefresh.h"
 #include "shell/CTrainResultTable.h"
 
 #include "CTableView.h"
 #include "FakeContent.h"
 
 #include <QAbstractItemModel>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,46 @@ protected:
         return texts;
     }
 
+    // A step far longer than a test holds the trainings at their first
+    // state however slowly the machine runs; a short one then ends them.
+    void setStepMs(int ms)
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).trainingStepMs = ms;
+    }
+    // Starts a training of a new detection model here, one version per
+    // target (deploy-target codes); false when the core refused.
+    bool startTraining(const std::vector<int> &platforms, _ModelInfo_ &model)
+    {
+        model.modelID = addModel(MODEL_DETECTION, "安全帽检测", 0);
+        model.modelType = MODEL_DETECTION;
+        _DataSetVerInfo_ dataSet;
+        dataSet.dataSetType = DATASET_DETECTION;
+        std::vector<_ApplyTypeValue_> targets(platforms.size());
+        for (size_t i = 0; i < platforms.size(); ++i) {
+            targets[i].platform = platforms[i];
+            targets[i].version = static_cast<int>(i) + 1;
+        }
+        std::vector<_BasicTag_> tags(1);
+        tags[0].tagID = "L1";
+        tags[0].fileNum = 50;
+        tags[0].labelImgNum = 50;
+        int code = 0;
+        std::string error;
+        const bool started =
+            CDataCenter::instance()->TrainSingleLabelModel(targets, model, dataSet, tags, code, error, false, false);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
+
+    // The pop-over's renewals end before the core goes, as the client
+    // stops its pages' work before it ends the core.
+    void TearDown() override
+    {
+        CDataCenter::instance()->stopAllWorkThreads();
+        ModelsFixture::TearDown();
+    }
+
     CTrainResultTable m_popover;
 };
 
@@ -43,32 +86,9 @@ protected:
 // them, shows them finished with their two actions.
 TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
 {
-    // A step far longer than the test holds the trainings at their first
-    // state however slowly the machine runs; a short one then ends them.
-    const auto setStepMs = [this](int ms) {
-        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
-        FakeContent::of(m_fake.state()).trainingStepMs = ms;
-    };
     setStepMs(10 * 60 * 1000);
     _ModelInfo_ model;
-    model.modelID = addModel(MODEL_DETECTION, "安全帽检测", 0);
-    model.modelType = MODEL_DETECTION;
-    _DataSetVerInfo_ dataSet;
-    dataSet.dataSetType = DATASET_DETECTION;
-    std::vector<_ApplyTypeValue_> targets(2);
-    targets[0].platform = 1;
-    targets[0].version = 1;
-    targets[1].platform = 3;
-    targets[1].version = 2;
-    std::vector<_BasicTag_> tags(1);
-    tags[0].tagID = "L1";
-    tags[0].fileNum = 50;
-    tags[0].labelImgNum = 50;
-    int code = 0;
-    std::string error;
-    ASSERT_TRUE(CDataCenter::instance()->TrainSingleLabelModel(targets, model, dataSet, tags, code, error, false,
-                                                               false))
-        << error;
+    ASSERT_TRUE(startTraining({1, 3}, model));
 
     m_popover.slotReadTrainResult();
     EXPECT_EQ(column(0), (QStringList{utf8("安全帽检测"), utf8("安全帽检测")}));
@@ -87,6 +107,38 @@ TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
         EXPECT_GE(m_popover.tableView()->columnWidth(4), qMax(actions->minimumWidth(), actions->sizeHint().width()))
             << row;
     }
+}
+
+// Open, the pop-over is as fresh as the training records page without it
+// being opened: it renews its trainings in the model cache when it opens and
+// while it stays open, and not once it is closed. An action closes it.
+TEST_F(TrainResults, StaysFreshWhileOpenAndClosesOnAnAction)
+{
+    setStepMs(10 * 60 * 1000);
+    _ModelInfo_ model;
+    ASSERT_TRUE(startTraining({3}, model));
+
+    m_popover.setRefreshIntervalMs(50);
+    m_popover.show();
+    m_popover.slotReadTrainResult();
+    EXPECT_EQ(QStringList{utf8("初始化中")}, column(3));
+    setStepMs(1);
+    TALVERO_WAIT_TRUE(column(3) == QStringList{utf8("训练完成")}, 5000);
+
+    // Closed, it asks the platform nothing more.
+    m_popover.hide();
+    TALVERO_WAIT_TRUE(!m_popover.modelRefresh()->isRunning(), 5000);
+    m_fake.clearRequests();
+    QTest::qWait(300);
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/model/record/list"));
+
+    m_popover.show();
+    TALVERO_WAIT_TRUE(m_popover.tableView()->indexWidget(m_popover.proxyModel()->index(0, 4)) != nullptr, 5000);
+    QSignalSpy exported(&m_popover, &CTrainResultTable::signalTrainResultExport);
+    m_popover.slotTableOperatorIndexClicked(CTrainResultTable::kExportCode, m_popover.proxyModel()->index(0, 4));
+    ASSERT_EQ(1, exported.count());
+    EXPECT_EQ(model.modelID, exported.at(0).at(0).value<long>());
+    EXPECT_FALSE(m_popover.isVisible());
 }
 
 } // namespace

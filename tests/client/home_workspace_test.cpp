@@ -11,6 +11,8 @@
 #include "model-checking-flow/CCheckModel.h"
 #include "models/CModelExportAndPublish.h"
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/widgets/AICrumb.h"
+#include "models/CModelManger.h"
 
 #include "CFancyTabWidget.h"
 
@@ -117,6 +119,19 @@ TEST_F(Workspace, TrainingRecordJumpsLeaveTheAreaShown)
     // Without a cached version the start page shows with nothing chosen.
     EXPECT_EQ(CCheckModel::StartPage, m_workspace.checkPage()->currentPage());
     EXPECT_TRUE(m_workspace.checkPage()->crumbTexts() == QStringList{QString::fromUtf8("校验模型")});
+}
+
+// "确定" on a new model's "请至第2步创建数据集" leads to step 2, the data set
+// area, with its creation page open.
+TEST_F(Workspace, ANewModelLeadsOnToCreatingItsDataSet)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_SINGLE_CLASSIFY);
+    m_workspace.changeTitleBarText();
+    emit m_workspace.modelManagerPage()->switchToCreateDataSet();
+    EXPECT_EQ(static_cast<QWidget *>(m_workspace.dataSetPage()), m_workspace.areaStack()->currentWidget());
+    EXPECT_EQ(AREA_DATA_SET, m_workspace.navigationBar()->getIndexSelected());
+    EXPECT_EQ((QStringList{QString::fromUtf8("数据集管理"), QString::fromUtf8("创建训练集")}),
+              m_workspace.dataSetPage()->crumb()->crumbTexts());
 }
 
 TEST_F(Workspace, ShowingOneDataSetSkipsTheVetoAndAnOutOfRangeKindKeepsTheTitle)

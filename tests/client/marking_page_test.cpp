@@ -6,6 +6,8 @@
 #include "LoggedInClientFixture.h"
 #include "QtWait.h"
 
+#include "FakeContent.h"
+
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
@@ -45,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -256,6 +259,64 @@ TEST_F(MarkingPage, RefusalsComeBackAsTheirTexts)
     m_page->SlotClickSave(0);
     EXPECT_TRUE(m_fake.requests().empty());
     EXPECT_TRUE(visibleToastTexts().contains(utf8("类型不支持")));
+}
+
+// A mark pointing at a tag the data set does not have is corrupt: the save
+// sends nothing and says so, for a detection tag as for a tag deep in a
+// mixed set's tree.
+TEST_F(MarkingPage, AMarkNamingATagTheSetLacksIsNotSaved)
+{
+    const auto node = [](const char *id, const char *name, std::vector<FakeTagNode> children = {}) {
+        FakeTagNode tag;
+        tag.id = id;
+        tag.name = name;
+        tag.children = std::move(children);
+        return tag;
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels = {node("T1", "车辆")};
+        FakeContent::of(m_fake.state()).dataSets[m_mixedTree.dataSetID].labels = {
+            node("P1", "人员", {node("S1", "动作", {node("I1", "踢球")})})};
+    }
+    struct Case
+    {
+        const char *what;
+        int application;
+        _DownloadPicInfo_ picture;
+        const char *tagId;
+        _MarkLabelItem_ item;
+        const char *route;
+    };
+    const Case cases[] = {
+        {"detection tag", APPLICATION_DETECTION, m_detectionRect, "T9", {}, "/algorithms/detection/tag/add"},
+        {"third-level tag", APPLICATION_BLEND, m_mixedTree, "P1", {"动作", "S1", "跳水", "I9"},
+         "/algorithms/dataset/hybrid/tag/add"},
+        {"second-level tag", APPLICATION_BLEND, m_mixedTree, "P1", {"表情", "S9", "踢球", "I1"},
+         "/algorithms/dataset/hybrid/tag/add"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        _PicMark_ mark = taggedRect(0.1f, 0.2f, 0.5f, 0.6f);
+        mark.rect.markLabel.labelTagId = c.tagId;
+        if (!c.item.labelTagSetId.empty())
+            mark.rect.markLabel.labelItems = {c.item};
+        mark.markLabel = mark.rect.markLabel;
+        open(c.application, c.picture, {mark});
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Lumafold::CNomalMessage *>(top))
+                top->hide();
+        }
+        QSignalSpy saved(m_page.get(), &CActiveLearnMarkWidget::signalSaveMarkSuccess);
+        m_page->SlotChangeMark(false);
+        m_fake.clearRequests();
+        m_page->saveAndStep(1);
+        EXPECT_EQ(0, m_fake.countTo(c.route));
+        EXPECT_EQ(0, saved.count());
+        EXPECT_TRUE(m_page->isMarkChanged());
+        EXPECT_TRUE(visibleToastTexts().contains(utf8("有标注框未选择标签或者数据集下没相应的标签")))
+            << visibleToastTexts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // ---- Leaving -------------------------------------------------------------------------------------

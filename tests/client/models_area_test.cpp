@@ -32,7 +32,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QValidator>
+
+#include <functional>
 
 #include <mutex>
 
@@ -320,6 +323,66 @@ TEST_F(ModelArea, CreateSendsTheFieldsAndAnnouncesTheNewModel)
         EXPECT_FALSE(list()->createDialog()->isVisible());
         EXPECT_TRUE(shownNames().contains(name));
         list()->lastDialog()->close();
+    }
+}
+
+// Whichever way the create form opens, what the user types goes into the
+// name: the name holds the keyboard of its window.
+TEST_F(ModelArea, TheNameTakesTheKeyboardWhenTheCreateFormOpens)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<CCreateModelWidget *()> open;
+    };
+    const Case cases[] = {
+        {"pop-up", [this]() {
+             list()->slotCreateModelViewClicked();
+             return list()->createForm();
+         }},
+        {"page", [this]() {
+             m_area->slotsCreateModelBtnClicked();
+             return m_area->createForm();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CCreateModelWidget *form = c.open();
+        ASSERT_TRUE(form->isVisible());
+        QWidget *window = form->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(static_cast<QWidget *>(form->nameEdit()), window->focusWidget());
+        QWidget *typedInto = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClicks(typedInto, QStringLiteral("abc"));
+        EXPECT_EQ(QStringLiteral("abc"), form->nameEdit()->text());
+        if (list()->createDialog()->isVisible())
+            list()->createDialog()->hide();
+        m_area->returnButton()->click();
+    }
+}
+
+// "确定" on "创建成功" goes on to the data set area's creation (step 2);
+// "取消" only closes it.
+TEST_F(ModelArea, ConfirmingTheNewModelLeadsToCreatingItsDataSet)
+{
+    QSignalSpy onward(m_area.get(), &CModelManger::switchToCreateDataSet);
+    const struct
+    {
+        bool confirm;
+        int onward;
+    } cases[] = {{false, 0}, {true, 1}};
+    int created = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.confirm);
+        list()->slotCreateModelViewClicked();
+        list()->createForm()->nameEdit()->setText(QStringLiteral("step%1").arg(++created));
+        TALVERO_WAIT_EQ(list()->createDialog()->GetConfirmBtn()->isEnabled(), true, 3000);
+        list()->createDialog()->GetConfirmBtn()->click();
+        Lumafold::CModalTipDialog *done = list()->lastDialog();
+        ASSERT_NE(nullptr, done);
+        ASSERT_EQ(utf8("请至第2步创建数据集"), done->contentText());
+        (c.confirm ? done->GetConfirmBtn() : done->GetCancelBtn())->click();
+        EXPECT_EQ(c.onward, onward.count());
     }
 }
 

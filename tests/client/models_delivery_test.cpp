@@ -277,16 +277,31 @@ TEST_F(ModelDelivery, ExportStartsOnTheNewestFinishedVersion)
     delete lastWaitDialog();
 }
 
+// A training record's "导出/发布" lands where its version is used: a device
+// version chosen on the export tab, a cloud service version on the publish
+// tab, from whichever page the area showed.
 TEST_F(ModelDelivery, TheTrainingRecordsPreselectTheirVersion)
 {
-    const int id = addModelOn("device", 2);
+    const struct
+    {
+        const char *name;
+        int platform;
+        int tab;
+    } cases[] = {{"device", 2, 0}, {"cloud", 1, 1}};
     addModelOn("other", 2);
-    m_area->slotSelectedTypeChanged();
-    m_area->selectModelVersion(id, versionIds(id)[0]);
-    EXPECT_EQ(QStringLiteral("device"), exporter()->modelBox()->currentText());
-    EXPECT_EQ(versionIds(id)[0],
-              exporter()->versionBox()->currentData(ModelChoice::VersionIdRole).toInt());
-    EXPECT_EQ(CModelExportAndPublish::TabsPage, m_area->pageStack()->currentIndex());
+    addModelOn("other cloud", 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = addModelOn(c.name, c.platform);
+        m_area->slotSelectedTypeChanged();
+        m_area->slotsChangeToIssueDetailWidget(id, versionIds(id)[0]);
+        m_area->selectModelVersion(id, versionIds(id)[0]);
+        EXPECT_EQ(CModelExportAndPublish::TabsPage, m_area->pageStack()->currentIndex());
+        EXPECT_EQ(c.tab, m_area->tabs()->currentIndex());
+        CModelChoicePage *page = c.tab == 0 ? static_cast<CModelChoicePage *>(exporter()) : publisher();
+        EXPECT_EQ(QString::fromUtf8(c.name), page->modelBox()->currentText());
+        EXPECT_EQ(versionIds(id)[0], page->versionBox()->currentData(ModelChoice::VersionIdRole).toInt());
+    }
 }
 
 TEST_F(ModelDelivery, PublishingOpensTheDetailWithTheServiceAddress)
@@ -571,6 +586,29 @@ TEST_F(AuthorizationExport, TheTemplateIsGbkAndReloadsAsItsTwoSerials)
     EXPECT_EQ((std::vector<std::string>{"01234564566", "012345645667"}), m_page->fileSerials());
     EXPECT_EQ(QStringLiteral("mine.csv"), m_page->uploadFrame()->upFileName());
     EXPECT_TRUE(m_page->uploadFrame()->isVisible());
+}
+
+// Without an authorised model the empty model box says why, as the export
+// page's does; with one it asks for a choice.
+TEST_F(AuthorizationExport, WithoutAnAuthorisedModelTheEmptyListSaysWhy)
+{
+    const struct
+    {
+        const char *what;
+        bool authorised;
+        int offered;
+        const char *placeholder;
+    } cases[] = {{"none authorised", false, 0, "暂无授权模型"}, {"one authorised", true, 1, "请选择或搜索"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.authorised)
+            addAuthorised("auth", "S1");
+        else
+            addModel(MODEL_DETECTION, "plain", 1);
+        m_page->slotReadData();
+        EXPECT_EQ(c.offered, m_page->modelBox()->count());
+        EXPECT_EQ(utf8(c.placeholder), m_page->modelBox()->placeholder());
+    }
 }
 
 TEST_F(AuthorizationExport, MissingInputIsNamedAtOnceAndNothingIsSent)

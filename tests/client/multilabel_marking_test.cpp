@@ -303,6 +303,25 @@ TEST_F(MultiLabelMarking, ARefusedSaveStaysOnThePictureWithItsTags)
     EXPECT_EQ(utf8("保存成功"), page->toast()->msgText());
 }
 
+// A chosen tag that the platform deleted since the page read its tags is
+// refused before anything is sent, with the reason, and the page stays.
+TEST_F(MultiLabelMarking, AChosenTagTheSetNoLongerHasIsNotSaved)
+{
+    const int id = addMultiLabelSet(3, 0);
+    MutiPicMarkWidget *page = openPage(id);
+    fill(page, 3);
+    page->slotsSelectPictureTag(Selection{{"S1", "R"}, {"S2", "G"}});
+    setTags(id, {tagNode("S1", "colour", {tagNode("B", "blue")}), tagNode("S2", "size", {tagNode("G", "big")})});
+
+    m_fake.clearRequests();
+    QTest::mouseClick(page->markPage()->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/datasets/label-info/add"));
+    EXPECT_EQ(1, page->currentPosition());
+    EXPECT_TRUE(page->isTagChanged());
+    ASSERT_TRUE(page->markPage()->errorTip());
+    EXPECT_EQ(utf8("有标注框未选择标签或者数据集下没相应的标签"), page->markPage()->errorTip()->contentText());
+}
+
 TEST_F(MultiLabelMarking, TagChangesAreFoundWhateverTheOrder)
 {
     const int id = addMultiLabelSet(1, 0);

@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -367,10 +368,10 @@ TEST_F(SmartMark, DetectionPreAnnotationSendsTheCheckedLabels)
     PreAnnotationWidget page;
     load(page, record(m_detectionRect.dataSetID));
     EXPECT_EQ(utf8("当前数据集存在确认图片"), page.form().waiting.text->text());
-    // Nothing checked: refused before the core.
+    // Nothing checked: refused before the core, asking for a tag.
     EXPECT_FALSE(page.slotBeginAnnotation());
     ASSERT_TRUE(page.errorDialog());
-    EXPECT_EQ(utf8("获取当前选中的标签信息失败"), page.errorDialog()->contentText());
+    EXPECT_EQ(utf8("请选择标签"), page.errorDialog()->contentTitle());
     const QList<CAnnotationTagView *> rows = page.labelRows();
     ASSERT_EQ(3, rows.size());
     rows[0]->checkBox()->click();
@@ -384,6 +385,51 @@ TEST_F(SmartMark, DetectionPreAnnotationSendsTheCheckedLabels)
     EXPECT_NE(std::string::npos, form.find("\"a\"")) << form;
     EXPECT_NE(std::string::npos, form.find("\"c\"")) << form;
     EXPECT_EQ(std::string::npos, form.find("\"b\"")) << form;
+}
+
+// With no tag ticked a pre-annotation would mark nothing: both pages ask the
+// user to choose a tag and start nothing.
+TEST_F(SmartMark, PreAnnotationWithNoTagTickedAsksForOne)
+{
+    struct Case
+    {
+        const char *what;
+        int application;
+        int dataSetId;
+        std::function<QWidget *(QWidget *)> makePage;
+        std::function<bool(QWidget *)> begin;
+    };
+    addLabelledModel(MODEL_DETECTION, "det", {node("a"), node("b")});
+    addLabelledModel(MODEL_BLEND, "mix", {node("a", {node("b", {node("c")})})});
+    setFiles(m_detectionRect.dataSetID, 0, 2, 0);
+    setFiles(m_mixedTree.dataSetID, 0, 2, 0);
+    const Case cases[] = {
+        {"detection", APPLICATION_DETECTION, m_detectionRect.dataSetID,
+         [](QWidget *host) { return new PreAnnotationWidget(host); },
+         [](QWidget *page) { return static_cast<PreAnnotationWidget *>(page)->slotBeginAnnotation(); }},
+        {"mixed", APPLICATION_BLEND, m_mixedTree.dataSetID,
+         [](QWidget *host) { return new BlendPreAnnotationWidget(host); },
+         [](QWidget *page) { return static_cast<BlendPreAnnotationWidget *>(page)->slotBeginAnnotation(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataCenter::instance()->setApplicationType(c.application);
+        QWidget host;
+        QWidget *page = c.makePage(&host);
+        if (auto *detection = qobject_cast<PreAnnotationWidget *>(page))
+            load(*detection, record(c.dataSetId));
+        else
+            ASSERT_TRUE(static_cast<BlendPreAnnotationWidget *>(page)->setDataSetInfo(record(c.dataSetId)));
+        m_fake.clearRequests();
+        EXPECT_FALSE(c.begin(page));
+        EXPECT_EQ(0, m_fake.countTo("/algorithms/datasets/smart-label/start"));
+        QStringList titles;
+        for (auto *tip : page->findChildren<Lumafold::CModalTipDialog *>()) {
+            if (tip->isVisible())
+                titles << tip->contentTitle();
+        }
+        EXPECT_EQ(QStringList{utf8("请选择标签")}, titles);
+    }
 }
 
 TEST_F(SmartMark, EmptyChoosersAreNamed)

@@ -10,12 +10,16 @@
 #include "CLabel.h"
 #include "CTreeView.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,65 @@ TEST_F(TrainTagTree, FlatListDisablesTagsUnderFortyExceptForVideoKinds)
         EXPECT_TRUE(item(1)->isEnabled());
         EXPECT_TRUE(item(0)->isCheckable());
         EXPECT_EQ(QStringLiteral("a"), item(0)->data(CMixedCreateTrainModelChildPage::TopTagIdRole).toString());
+    }
+}
+
+// A tag too small to train is greyed out, text and box, and its tip says
+// why; the tags beside it look as before. In the flat list, the two-level
+// and the three-level tree alike.
+TEST_F(TrainTagTree, TagsTooSmallToChooseLookGreyAndSayWhy)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    auto *view = m_form.findChild<Lumafold::CTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(nullptr, view);
+    m_form.resize(660, 735);
+    m_form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_form));
+    // The darkest grey of a row's picture: its text and its check box.
+    const auto darkest = [view](QStandardItem *target) {
+        view->scrollTo(target->index());
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect row = view->visualRect(target->index()) & shot.rect();
+        int least = 255;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                least = std::min(least, qGray(shot.pixel(x, y)));
+        return least;
+    };
+    CDataCenter::instance()->setApplicationType(1);
+    _ClassifyOfBlendTag_ colour;
+    static_cast<_BasicTag_ &>(colour) = trainTag("c", "颜色", 120, 120);
+    colour.items = {trainTag("r", "红红红", 0), trainTag("g", "绿绿绿", 60, 60)};
+    struct Case
+    {
+        const char *what;
+        std::function<void()> fill;
+        std::vector<int> small;   // path of the small tag
+        std::vector<int> enough;  // path of a tag beside it
+        int pictures;
+    };
+    const Case cases[] = {
+        {"flat", [this]() { m_form.fillBasicTagTree({trainTag("a", "猫猫猫", 0), trainTag("b", "狗狗狗", 60)}); },
+         {0}, {1}, 0},
+        {"two levels", [this, colour]() { m_form.fillClassifyTagTree({colour}); }, {0, 0}, {0, 1}, 0},
+        {"three levels", [this]() { fillBlend(); }, {0, 0}, {1, 0, 0}, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        view->expandAll();
+        QStandardItem *small = item(c.small[0], c.small.size() > 1 ? c.small[1] : -1, c.small.size() > 2 ? c.small[2] : -1);
+        QStandardItem *enough =
+            item(c.enough[0], c.enough.size() > 1 ? c.enough[1] : -1, c.enough.size() > 2 ? c.enough[2] : -1);
+        ASSERT_TRUE(small && enough);
+        EXPECT_FALSE(small->isEnabled());
+        EXPECT_EQ(QString::fromUtf8("该标签有%1张图片，少于40张图片的标签不可选择").arg(c.pictures), small->toolTip());
+        EXPECT_TRUE(enough->toolTip().isEmpty());
+        const int greyed = darkest(small);
+        const int plain = darkest(enough);
+        EXPECT_LT(plain, 80);
+        EXPECT_GT(greyed, 150);
     }
 }
 

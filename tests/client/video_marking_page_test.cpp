@@ -318,6 +318,27 @@ TEST_F(VideoMarkingPage, TheSwitchTileSavesFirstOrShowsTheRefusal)
     EXPECT_TRUE(page->isModified());
 }
 
+// A behaviour whose tag the platform deleted meanwhile is refused before the
+// record is sent, with the reason, and the page keeps its marks.
+TEST_F(VideoMarkingPage, ABehaviourOfATagTheSetNoLongerHasIsNotSaved)
+{
+    const int id = addVideoSet(1);
+    VideoMarkedWidget *list = openWithOneBehaviour(id);
+    ASSERT_NE(nullptr, list);
+    MarkVideoWidget *page = list->ui().showPICWidget;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::removeNode(FakeContent::of(m_fake.state()).dataSets[id].labels, "L1");
+    }
+    page->SlotChangeMark();
+    m_fake.clearRequests();
+    emit page->ui().switchWidget->Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return page->lastFailureDialog() != nullptr; }, 3000));
+    EXPECT_EQ(utf8("有标注框未选择标签或者数据集下没相应的标签"), page->lastFailureDialog()->contentText());
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/datasets/label-info/add"));
+    EXPECT_TRUE(page->isModified());
+}
+
 TEST_F(VideoMarkingPage, LeavingSavesOrClosesWithoutSaving)
 {
     const int id = addVideoSet(1);
