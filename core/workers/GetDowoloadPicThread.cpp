@@ -297,6 +297,7 @@ void GetDowoloadPicThread::createDownloadTask(std::string tagFilter, std::string
     param.dataSetType = dataSet->dataSetType;
     param.subKind = dataSet->hybridType;
     param.fetchMarks = picState != 2;
+    param.reportFailure = m_request.listFailures;
     param.labelText = std::move(labelText);
     param.tagFilter = std::move(tagFilter);
     param.index = index;

@@ -5,6 +5,7 @@
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/VideoFlowOutWidegt.h"
+#include "data-set-browsing/singlevideopart.h"
 #include "data-set-browsing/singleviewpart.h"
 #include "data-set-browsing/viewDataSetPgae.h"
 #include "data-set-browsing/viewMultiSelectFrame.h"
@@ -113,6 +114,44 @@ TEST(PictureThumbnail, ADownloadedPictureShowsItsMarkState)
     }
     part.resetPicInfo();
     EXPECT_TRUE(part.markStateText().isEmpty());
+}
+
+// A picture or cover whose file could not be downloaded still shows: a
+// "cannot load" picture in its place, its name under it, and a click opens
+// it as any other.
+TEST(PictureThumbnail, AFileThatDidNotDownloadShowsWhyWithItsNameAndStillOpens)
+{
+    singleviewpart picture;
+    singlevideopart video;
+    const struct
+    {
+        const char *name;
+        QWidget *part;
+        std::function<void(const DownloadPicInfo &)> show;
+        std::function<bool()> hasPicture;
+        std::function<QString()> shownName;
+        std::function<void()> click;
+    } parts[] = {
+        {"picture", &picture, [&](const DownloadPicInfo &r) { picture.setPicInfo(r, QImage()); },
+         [&] { return picture.hasPicture(); }, [&] { return picture.shownName(); },
+         [&] { picture.slotsignalPartClicked(); }},
+        {"video", &video, [&](const DownloadPicInfo &r) { video.setVideoInfo(r, QImage()); },
+         [&] { return video.hasCover(); }, [&] { return video.shownName(); },
+         [&] { video.slotsignalPartClicked(); }},
+    };
+    for (const auto &part : parts) {
+        SCOPED_TRACE(part.name);
+        DownloadPicInfo record = named(7);
+        record.imgName = "lost.jpg";
+        record.downloadFailed = true;
+        part.show(record);
+        EXPECT_TRUE(part.hasPicture()) << "an empty grey square says nothing";
+        EXPECT_EQ(QStringLiteral("lost.jpg"), part.shownName());
+        QSignalSpy opened(part.part, SIGNAL(signalPartClicked(int)));
+        part.click();
+        ASSERT_EQ(1, opened.count());
+        EXPECT_EQ(7, opened.at(0).at(0).toInt());
+    }
 }
 
 TEST(PictureThumbnail, LongNamesBreakIntoFittingLinesThatAlwaysEnd)
