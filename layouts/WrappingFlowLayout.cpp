@@ -118,27 +118,36 @@ void WrappingFlowLayout::clearItems()
     }
 }
 
+void WrappingFlowLayout::setFillsWidth(bool fills)
+{
+    m_fillsWidth = fills;
+    invalidate();
+}
+
+int WrappingFlowLayout::itemSpacing(QLayoutItem *item, Qt::Orientation orientation) const
+{
+    int space = orientation == Qt::Horizontal ? horizontalSpacing() : verticalSpacing();
+    const QWidget *widget = item ? item->widget() : nullptr;
+    if (space == -1 && widget)
+        space = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, orientation);
+    // An item without a widget (a spacer) has no style to ask: no spacing then.
+    return qMax(space, 0);
+}
+
 int WrappingFlowLayout::doLayout(const QRect &rect, bool testOnly) const
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     getContentsMargins(&left, &top, &right, &bottom);
     const QRect effective = rect.adjusted(left, top, -right, -bottom);
+    if (m_fillsWidth)
+        return doColumnLayout(effective, testOnly) - rect.y() + bottom;
     int x = effective.x();
     int y = effective.y();
     int lineHeight = 0;
 
     for (QLayoutItem *item : m_itemList) {
-        const QWidget *widget = item->widget();
-        int spaceX = horizontalSpacing();
-        if (spaceX == -1 && widget)
-            spaceX = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal);
-        int spaceY = verticalSpacing();
-        if (spaceY == -1 && widget)
-            spaceY = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Vertical);
-        // An item without a widget (a spacer) has no style to ask: no spacing then.
-        spaceX = qMax(spaceX, 0);
-        spaceY = qMax(spaceY, 0);
-
+        const int spaceX = itemSpacing(item, Qt::Horizontal);
+        const int spaceY = itemSpacing(item, Qt::Vertical);
         const QSize hint = item->sizeHint();
         int nextX = x + hint.width() + spaceX;
         if (x + hint.width() > effective.right() && lineHeight > 0) {
@@ -155,3 +164,38 @@ int WrappingFlowLayout::doLayout(const QRect &rect, bool testOnly) const
     return y + lineHeight - rect.y() + bottom;
 }
 
+// Returns the bottom of the last line.
+int WrappingFlowLayout::doColumnLayout(const QRect &effective, bool testOnly) const
+{
+    QList<QLayoutItem *> shown;
+    int cellWidth = 0;
+    for (QLayoutItem *item : m_itemList) {
+        if (item->isEmpty())
+            continue;
+        shown.append(item);
+        cellWidth = qMax(cellWidth, item->sizeHint().width());
+    }
+    if (shown.isEmpty())
+        return effective.y();
+    const int spaceX = itemSpacing(shown.first(), Qt::Horizontal);
+    const int spaceY = itemSpacing(shown.first(), Qt::Vertical);
+    const int columns = qMax(1, (effective.width() + spaceX) / qMax(1, cellWidth + spaceX));
+    const int freeWidth = effective.width() - columns * cellWidth;
+    int y = effective.y();
+    int lineHeight = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int column = i % columns;
+        if (column == 0 && i > 0) {
+            y += lineHeight + spaceY;
+            lineHeight = 0;
+        }
+        // The free width shared out between the gaps, the rounding spread
+        // over them, so that the last column ends at the right edge.
+        const int x = effective.x() + column * cellWidth + (columns > 1 ? freeWidth * column / (columns - 1) : 0);
+        const QSize hint = shown[i]->sizeHint();
+        if (!testOnly)
+            shown[i]->setGeometry(QRect(QPoint(x, y), hint));
+        lineHeight = qMax(lineHeight, hint.height());
+    }
+    return y + lineHeight;
+}

@@ -37,11 +37,23 @@ public:
     // Takes out every item; the widgets leave their parent but live on.
     void clearItems();
 
+    // Items of one size (thumbnails) fill the width: as many columns as fit
+    // with the horizontal spacing between them, the width left over spread
+    // between the columns, so that the first starts at the left edge and
+    // the last ends at the right one. Hidden items take no place.
+    void setFillsWidth(bool fills);
+    bool fillsWidth() const { return m_fillsWidth; }
+
 private:
     int doLayout(const QRect &rect, bool testOnly) const;
+    int doColumnLayout(const QRect &effective, bool testOnly) const;
+    // The spacing of an item, asked of its widget's style when the layout
+    // has none of its own; never negative.
+    int itemSpacing(QLayoutItem *item, Qt::Orientation orientation) const;
 
     QList<QLayoutItem *> m_itemList;
     int m_hSpace;
     int m_vSpace;
     MinimumMargins m_minimumMargins;
+    bool m_fillsWidth = false;
 };

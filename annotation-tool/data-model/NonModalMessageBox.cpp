@@ -135,8 +135,10 @@ NonModalMessageBox::NonModalMessageBox(QWidget *parent)
     m_okButton->setObjectName(QStringLiteral("pBtnOK"));
     m_okButton->setMinimumSize(75, 30);
     m_okButton->setFocusPolicy(Qt::NoFocus);
+    // The text colour is the sheet's own: the tool's dark style writes button
+    // texts white, which on this white button would leave it blank.
     m_okButton->setStyleSheet(QStringLiteral(
-        "QPushButton{font-family: 微软雅黑;background-color:#ffffff; border:1px solid #cccccc;}"
+        "QPushButton{font-family: 微软雅黑;color:#333333;background-color:#ffffff; border:1px solid #cccccc;}"
         "                              QPushButton:hover{font-family: 微软雅黑;background-color: #96c8ff;}"
         "                              QPushButton:pressed{font-family: 微软雅黑;background-color: #96c8ff; "
         "border - style: inset; }"));

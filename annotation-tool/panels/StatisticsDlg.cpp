@@ -43,6 +43,24 @@ void setItemLook(QListWidgetItem *item, const QColor &text, bool clearBackground
         item->setBackground(Qt::transparent);
 }
 
+// The text colours of checked and unchecked files: blue and black on a light
+// list; on the tool's dark list (dark grey) those would hardly show, so a
+// light blue and a light grey there.
+bool darkList(const QListWidget *list)
+{
+    return list->palette().color(QPalette::Base).lightness() < 128;
+}
+
+QColor checkedText(const QListWidget *list)
+{
+    return darkList(list) ? QColor(110, 180, 255) : QColor(Qt::blue);
+}
+
+QColor uncheckedText(const QListWidget *list)
+{
+    return darkList(list) ? QColor(170, 170, 170) : QColor(Qt::black);
+}
+
 } // namespace
 
 StatisticsDlg::StatisticsDlg(QWidget *parent, CalibInfoManager *store)
@@ -204,7 +222,7 @@ void StatisticsDlg::FillFileList()
                                              QFileInfo(path).fileName());
         m_pListWidget->addItem(item);
         item->SetChecked(true);
-        item->setForeground(Qt::blue);
+        item->setForeground(checkedText(m_pListWidget));
     }
     m_pSectionWidget->setVisible(m_pListWidget->count() == 1);
 }
@@ -301,7 +319,7 @@ void StatisticsDlg::On_BtnSelectAllClicked()
     for (int i = 0; i < m_pListWidget->count(); ++i) {
         auto *item = static_cast<CheckListWidgetItem *>(m_pListWidget->item(i));
         item->SetChecked(true);
-        setItemLook(item, Qt::blue, false);
+        setItemLook(item, checkedText(m_pListWidget), false);
     }
     UpdateSectionVisibility();
 }
@@ -312,9 +330,9 @@ void StatisticsDlg::On_BtnSelectInvertClicked()
         auto *item = static_cast<CheckListWidgetItem *>(m_pListWidget->item(i));
         item->SetChecked(!item->IsChecked());
         if (item->IsChecked())
-            setItemLook(item, Qt::blue, false);
+            setItemLook(item, checkedText(m_pListWidget), false);
         else
-            setItemLook(item, Qt::black, true);
+            setItemLook(item, uncheckedText(m_pListWidget), true);
     }
     UpdateSectionVisibility();
 }
@@ -325,10 +343,10 @@ void StatisticsDlg::On_ListWidgetItemClicked(QListWidgetItem *pItem)
         return;
     auto *item = static_cast<CheckListWidgetItem *>(pItem);
     if (item->IsChecked()) {
-        setItemLook(item, Qt::black, true);
+        setItemLook(item, uncheckedText(m_pListWidget), true);
         item->SetChecked(false);
     } else {
-        setItemLook(item, Qt::blue, false);
+        setItemLook(item, checkedText(m_pListWidget), false);
         item->SetChecked(true);
     }
     UpdateSectionVisibility();

@@ -7,6 +7,7 @@
 #include "CrashSave.h"
 #include "CustomApplication.h"
 #include "FileTask.h"
+#include "FileDialogFit.h"
 #include "FileTaskManager.h"
 #include "HotKeyDispatcher.h"
 #include "LogWriter.h"
@@ -116,6 +117,9 @@ int MarquellMain(int argc, char **argv, const std::function<void(CalibrateMianWn
     ApplyDarkStyle(application);
     AddPluginsPath(application);
     InstallQtTranslation(application);
+    // Qt's file dialogs ("添加文件夹", "添加图片") open at the client's size, at
+    // which their labels, places and columns show whole.
+    FileDialogFit::install();
     InitMarquellResources();
     application.setWindowIcon(QIcon(QStringLiteral(":/Velistra/Resources/Icon.png")));
     NonModalMessageBox::Init();

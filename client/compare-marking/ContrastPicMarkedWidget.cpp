@@ -382,7 +382,7 @@ bool ContrastPicMarkedWidget::requestPictures(const _BasicTag_ &scene, int state
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", caller, __LINE__);
         return false;
     }
-    tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] start dowload pics", caller, __LINE__);
+    tarnetLog(TARNET_INFO, kModule, "[%s line=%d] start dowload pics", caller, __LINE__);
     m_forePictures->setTask(m_stDataSetInfo.dataSetID, m_nTaskID);
     m_backPictures->setTask(m_stDataSetInfo.dataSetID, m_nTaskID);
     if (scene.fgImgNum > 0) {

@@ -115,6 +115,9 @@ DownloadPicParam pageRequest(const CAIPagingCtrl *ctrl, int dataSetId, int state
 
 bool startDownload(DownloadPicParam &request, int &taskId, const char *where, QWidget *page, QWidget *area)
 {
+    // A picture whose file cannot be downloaded still comes, flagged: its
+    // thumbnail says so under its name and can be opened and deleted.
+    request.listFailures = true;
     if (!CDataCenter::instance()->startDownloadPic(request, taskId)) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", where, __LINE__);
         // The list was emptied for this download: it waits for no task now.

@@ -196,6 +196,11 @@ void ThumbnailFlow::initWorker()
     qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
     if (!m_layout) {
         m_layout = new QFlowLayout(-1, -1, -1);
+        // The thumbnails fill the page's width: in the default window four
+        // columns fit from edge to edge, where the style's side margins
+        // left room for three and a quarter of the width empty.
+        m_layout->setFillsWidth(true);
+        m_layout->setContentsMargins(0, -1, 0, -1);
         setLayout(m_layout);
     }
     m_worker = new QThread;

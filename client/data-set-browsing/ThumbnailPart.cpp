@@ -4,7 +4,9 @@
 
 #include "CLabel.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStringList>
@@ -84,6 +86,39 @@ void showHover(Lumafold::CLabel *name, const QString &fullName, bool hovered)
 bool hasPicture(const Lumafold::CLabel *label)
 {
     return label->pixmap() && !label->pixmap()->isNull();
+}
+
+QString loadFailureText()
+{
+    return QCoreApplication::translate("ThumbnailPart", "图片加载失败");
+}
+
+void showLoadFailure(Lumafold::CLabel *picture, const QString &text)
+{
+    const QSize size = picture->size();
+    QPixmap failed(size);
+    failed.fill(QColor(0xF2, 0xF3, 0xF5));
+    QPainter painter(&failed);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A picture's frame with its corner torn off: the file is not there.
+    const QRectF frame(size.width() / 2.0 - 20, size.height() / 2.0 - 34, 40, 32);
+    painter.setPen(QPen(QColor(0xA8, 0xAD, 0xBD), 2));
+    painter.setBrush(Qt::NoBrush);
+    const QVector<QPointF> edge{frame.topRight() + QPointF(-12, 0), frame.topLeft(), frame.bottomLeft(),
+                                frame.bottomRight(), frame.topRight() + QPointF(0, 12)};
+    painter.drawPolyline(QPolygonF(edge));
+    painter.drawLine(frame.topRight() + QPointF(-12, 0), frame.topRight() + QPointF(0, 12));
+    const QVector<QPointF> hills{frame.bottomLeft() + QPointF(6, -6), frame.center() + QPointF(-4, 2),
+                                 frame.center() + QPointF(4, 8), frame.bottomRight() + QPointF(-6, -6)};
+    painter.drawPolyline(QPolygonF(hills));
+    QFont font = picture->font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(QColor(0x6B, 0x72, 0x85));
+    painter.drawText(QRect(0, int(frame.bottom()) + 8, size.width(), 20), Qt::AlignHCenter | Qt::AlignTop, text);
+    painter.end();
+    picture->clear();
+    picture->setPixmap(failed);
 }
 
 } // namespace ThumbnailPart

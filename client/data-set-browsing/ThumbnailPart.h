@@ -29,4 +29,11 @@ void showHover(Lumafold::CLabel *name, const QString &fullName, bool hovered);
 // Whether the label shows a picture.
 bool hasPicture(const Lumafold::CLabel *label);
 
+// Shows, in place of a picture whose file could not be downloaded, a plain
+// "cannot load" picture with the reason under it (`text`).
+void showLoadFailure(Lumafold::CLabel *picture, const QString &text);
+// The reason a thumbnail shows for a picture or cover that could not be
+// downloaded.
+QString loadFailureText();
+
 } // namespace ThumbnailPart

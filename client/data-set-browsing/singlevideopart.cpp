@@ -13,6 +13,7 @@
 #include "CModalTipDialog.h"
 #include "Tarnet.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QPixmap>
@@ -76,16 +77,27 @@ QString singlevideopart::durationText(int milliseconds)
 void singlevideopart::setVideoInfo(_DownloadPicInfo_ record)
 {
     m_record = record;
-    setLabelPic(QString::fromStdString(record.localPath));
+    if (record.downloadFailed)
+        showCoverFailure();
+    else
+        setLabelPic(QString::fromStdString(record.localPath));
     applyRecord(record);
 }
 
 void singlevideopart::setVideoInfo(_DownloadPicInfo_ record, const QImage &cover)
 {
     m_record = record;
-    if (!cover.isNull())
+    if (record.downloadFailed)
+        showCoverFailure();
+    else if (!cover.isNull())
         showCover(cover);
     applyRecord(record);
+}
+
+void singlevideopart::showCoverFailure()
+{
+    m_picLabel->setScaledContents(false);
+    ThumbnailPart::showLoadFailure(m_picLabel, QCoreApplication::translate("ThumbnailPart", "封面加载失败"));
 }
 
 void singlevideopart::applyRecord(const _DownloadPicInfo_ &record)

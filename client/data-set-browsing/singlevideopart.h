@@ -50,6 +50,8 @@ protected:
 private:
     void applyRecord(const _DownloadPicInfo_ &record);
     void showCover(const QImage &cover);
+    // The "cannot load" picture in place of a cover that did not download.
+    void showCoverFailure();
     void setWrappedText(Lumafold::CLabel *label, const QString &text);
 
     Lumafold::CLabel *m_picLabel = nullptr;

@@ -69,14 +69,19 @@ QImage singleviewpart::loadThumbnail(const QString &path)
 void singleviewpart::setPicInfo(_DownloadPicInfo_ record)
 {
     m_record = record;
-    setLabelPic(QString::fromStdString(record.localPath));
+    if (record.downloadFailed)
+        ThumbnailPart::showLoadFailure(m_picLabel, ThumbnailPart::loadFailureText());
+    else
+        setLabelPic(QString::fromStdString(record.localPath));
     applyRecord(record);
 }
 
 void singleviewpart::setPicInfo(_DownloadPicInfo_ record, const QImage &picture)
 {
     m_record = record;
-    if (!picture.isNull())
+    if (record.downloadFailed)
+        ThumbnailPart::showLoadFailure(m_picLabel, ThumbnailPart::loadFailureText());
+    else if (!picture.isNull())
         showImage(picture);
     applyRecord(record);
 }

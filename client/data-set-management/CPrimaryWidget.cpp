@@ -484,6 +484,8 @@ bool CPrimaryWidget::pushPageIndex(int page)
 void CPrimaryWidget::cutToLevel(int n)
 {
     m_pendingPictures = nullptr;
+    if (n < 2)
+        m_picturesToOpen = -1;
     while (m_crumb->count() > n && m_crumb->count() > 0)
         m_crumb->removeNode(m_crumb->count() - 1);
     while (m_history.size() > n)
@@ -572,6 +574,14 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
         m_dataSetList->showSetInfo();
         resetDataSetPages();
         showTitleFrame(false);
+    } else if (Index == 1 && count > 2 && m_history.value(1) == PagePictures && m_picturesToOpen >= 0) {
+        // The set's pictures were named, not yet shown: open them now.
+        const int setId = m_picturesToOpen;
+        const QString name = m_crumb->crumbTexts().value(1);
+        cutToLevel(1);
+        if (m_multiLabelMark)
+            m_multiLabelMark->resetPictureList();
+        slotMultiClassfySetViewed(setId, QString(), name);
     } else if (Index == 1 && count > 2) {
         cutToLevel(2);
         const int page = m_history.value(1, PageDataSetList);
@@ -847,7 +857,19 @@ void CPrimaryWidget::slotsMarkVideoViewed(int DatasetID)
 
 void CPrimaryWidget::skipToMultiTipsPicMarkWidget(int DatasetID)
 {
-    cutToLevel(1);
+    // The crumb names the set above its marking ("数据集管理 > set > 标注"):
+    // from the set's picture page that page stays the level between; from
+    // the list the level stands for the set's pictures, opened when clicked.
+    const bool fromPictures = m_history.size() == 2 && m_history.last() == PagePictures
+                              && m_stack->currentIndex() == PagePictures;
+    cutToLevel(fromPictures ? 2 : 1);
+    if (!fromPictures) {
+        _DataSetVerInfo_ record;
+        CDataCenter::instance()->getDataSetByID(DatasetID, record);
+        m_history.append(PagePictures);
+        m_crumb->addCrumb(QString::fromStdString(record.dataName));
+        m_picturesToOpen = DatasetID;
+    }
     ensurePage(PageMultiLabelMark);
     m_multiLabelMark->resetPictureList();
     if (!openPage(PageMultiLabelMark, QString::fromUtf8("标注")))

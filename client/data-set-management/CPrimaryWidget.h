@@ -244,4 +244,7 @@ private:
     QList<int> m_history;
     AISignalStation *m_signalStation = nullptr;
     int m_pendingConfirmSet = -1;
+    // The data set whose picture page the crumb's second level names while
+    // that page is not filled yet (the marking opened from the list), or -1.
+    int m_picturesToOpen = -1;
 };

@@ -157,7 +157,7 @@ bool showUpLoadFailedPicture::showParticularPicInfo(int setID)
         return false;
     }
     if (failed.empty()) {
-        TARNET_LOG(TARNET_ERROR, kModule, "The model List we get is empty,DatasetID is[%d]", setID);
+        TARNET_LOG(TARNET_INFO, kModule, "The model List we get is empty,DatasetID is[%d]", setID);
         setFailedList(setID, {});
         return false;
     }

@@ -204,7 +204,7 @@ void CEDSDataSetTableView::takeRows(const std::vector<_DataSetVerInfo_> &rows)
     m_tableView->setDefaultText(QString());
     m_allDataSets = rows;
     if (m_allDataSets.empty()) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] The model List we get is empty,iModelType is[%d]",
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] The model List we get is empty,iModelType is[%d]",
                   "CEDSDataSetTableView::showSetInfo", __LINE__, m_dataSetType);
         emit signalListEmptied();
         return;

@@ -61,7 +61,7 @@ bool DownloadedPictureList::restartDownloadAt(int dataSetId, int picState, int s
         return false;
     }
     setTask(dataSetId, taskId);
-    TARNET_LOG(TARNET_ERROR, kModule, "start dowload pics");
+    TARNET_LOG(TARNET_INFO, kModule, "start dowload pics");
     return true;
 }
 

@@ -772,7 +772,7 @@ void CActiveLearnMarkOverly::cancelMark()
 void CActiveLearnMarkOverly::setPressCtrl(bool held)
 {
     m_ctrlHeld = held;
-    TARNET_LOG(5, kModule, "%s", held ? "m_bPressCtrl true" : "m_bPressCtrl false");
+    TARNET_LOG(TARNET_INFO, kModule, "%s", held ? "m_bPressCtrl true" : "m_bPressCtrl false");
     refreshTagTip();
     if (held && m_curIndex >= 0) {
         m_selection[m_curIndex] = 0;

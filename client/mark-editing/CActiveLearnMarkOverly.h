@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <map>
@@ -83,6 +84,8 @@ public:
     int currentIndex() const { return m_curIndex; }
     int hoveredIndex() const { return m_hoverIndex; }
     const QList<CMarkLabelTips *> &tipRows() const { return m_tipRows; }
+    // The captions (tag text blocks) the last paint drew, in drawing order.
+    const std::vector<QRect> &captionRects() const { return m_captionRects; }
     Lumafold::CScrollArea *tagTipPanel() const { return m_scrollArea; }
     QString hintText() const { return QString::fromStdString(m_hintText); }
 
@@ -166,9 +169,24 @@ private:
     void hideTagTip();
 
     // Painting.
-    void drawRectMark(QPainter &painter, const _MarkRect_ &rect, int state, Qt::PenStyle style);
-    void drawQuadMark(QPainter &painter, const _MarkQuad_ &quad, int state);
-    void drawMarkText(QPainter &painter, int left, int top, const _MarkLabel_ &tag, int state);
+    // A mark as one paint draws it, with the place of its caption.
+    struct PaintedMark
+    {
+        const _MarkRect_ *rect = nullptr;
+        const _MarkQuad_ *quad = nullptr;
+        int state = 1;
+        Qt::PenStyle style = Qt::SolidLine;
+        QPoint caption;
+    };
+    // The marks in drawing order (tag names filled in), their captions
+    // placed so that none covers another caption or another mark.
+    std::vector<PaintedMark> paintedMarks(int editedState);
+    // The size of a mark's caption as drawn; empty when it shows none.
+    QSize captionSize(const _MarkLabel_ &tag, int state) const;
+    void drawRectMark(QPainter &painter, const _MarkRect_ &rect, int state, Qt::PenStyle style,
+                      const QPoint &captionAt);
+    void drawQuadMark(QPainter &painter, const _MarkQuad_ &quad, int state, const QPoint &captionAt);
+    void drawMarkText(QPainter &painter, const QPoint &at, const _MarkLabel_ &tag, int state);
     std::vector<TextRow> buildTextRows(const _MarkLabel_ &tag, const QFont &font) const;
     static QString elideTagText(const QString &text);
     void drawTextRow(QPainter &painter, int x, int y, const TextRow &row, int state);
@@ -210,6 +228,7 @@ private:
     QWidget *m_scrollContents = nullptr;
     QVBoxLayout *m_tipLayout = nullptr;
     QList<CMarkLabelTips *> m_tipRows;
+    std::vector<QRect> m_captionRects;
     bool m_ctrlHeld = false;
     std::map<int, int> m_selection;
     std::map<int, int> m_highlight;

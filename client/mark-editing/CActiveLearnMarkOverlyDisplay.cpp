@@ -2,6 +2,7 @@
 #include "mark-editing/CActiveLearnMarkOverlyInternal.h"
 
 #include "mark-editing/CMarkLabelTips.h"
+#include "mark-editing/MarkCaptionPlacement.h"
 
 #include "hub/CDataCenter.h"
 
@@ -153,6 +154,65 @@ int CActiveLearnMarkOverly::markState(int position) const
     return position == m_hoverIndex ? 2 : 1;
 }
 
+std::vector<CActiveLearnMarkOverly::PaintedMark> CActiveLearnMarkOverly::paintedMarks(int editedState)
+{
+    std::vector<PaintedMark> marks;
+    std::vector<markcaptions::Caption> captions;
+    auto add = [&](PaintedMark mark, _MarkLabel_ &tag, const QRect &bounds, const QPoint &anchor) {
+        fillMarkTagName(tag);
+        captions.push_back({bounds, anchor, captionSize(tag, mark.state)});
+        marks.push_back(mark);
+    };
+    auto rectBounds = [this](const _MarkRect_ &rect) {
+        return QRect(toPixel(std::min(rect.x1, rect.x2), std::min(rect.y1, rect.y2)),
+                     toPixel(std::max(rect.x1, rect.x2), std::max(rect.y1, rect.y2)));
+    };
+    auto quadBounds = [this](const _MarkQuad_ &quad) {
+        QRect bounds;
+        for (int i = 0; i < quad.cornerCount && i < 4; ++i)
+            bounds |= QRect(toPixel(quad.corners[i].x, quad.corners[i].y), QSize(1, 1));
+        return bounds;
+    };
+    if (m_markType == MARKTYPE_RECT) {
+        for (int position = 0; position < static_cast<int>(m_rects.size()); ++position) {
+            _MarkRect_ &rect = m_rects[position];
+            if (!rect.exists || rect.current)
+                continue;
+            const QRect bounds = rectBounds(rect);
+            add({&rect, nullptr, markState(position), Qt::SolidLine, QPoint()}, rect.markLabel, bounds,
+                bounds.topLeft());
+        }
+        if (m_editRect.exists) {
+            const QRect bounds = rectBounds(m_editRect);
+            add({&m_editRect, nullptr, editedState, m_curIndex == -1 ? Qt::DotLine : Qt::SolidLine, QPoint()},
+                m_editRect.markLabel, bounds, bounds.topLeft());
+        }
+    } else if (m_markType == MARKTYPE_QUAD) {
+        for (int position = 0; position < static_cast<int>(m_quads.size()); ++position) {
+            _MarkQuad_ &quad = m_quads[position];
+            if (!quad.exists || quad.current)
+                continue;
+            add({nullptr, &quad, markState(position), Qt::SolidLine, QPoint()}, quad.markLabel, quadBounds(quad),
+                tipAnchorOfQuad(quad));
+        }
+        if (m_editQuad.exists)
+            add({nullptr, &m_editQuad, editedState, Qt::SolidLine, QPoint()}, m_editQuad.markLabel,
+                quadBounds(m_editQuad), tipAnchorOfQuad(m_editQuad));
+    }
+    // The tag tip panel of the selected mark stands where its caption would.
+    std::vector<QRect> taken;
+    if (m_scrollArea->isVisible())
+        taken.push_back(m_scrollArea->geometry());
+    const std::vector<QPoint> places = markcaptions::place(captions, size(), taken);
+    m_captionRects.clear();
+    for (size_t i = 0; i < marks.size(); ++i) {
+        marks[i].caption = places[i];
+        if (!captions[i].size.isEmpty())
+            m_captionRects.emplace_back(places[i], captions[i].size);
+    }
+    return marks;
+}
+
 void CActiveLearnMarkOverly::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
@@ -161,30 +221,11 @@ void CActiveLearnMarkOverly::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const int editedState = m_selection.empty() ? 3 : (m_selection.count(m_curIndex) ? 3 : 1);
-    if (m_markType == MARKTYPE_RECT) {
-        for (int position = 0; position < static_cast<int>(m_rects.size()); ++position) {
-            _MarkRect_ &rect = m_rects[position];
-            if (!rect.exists || rect.current)
-                continue;
-            fillMarkTagName(rect.markLabel);
-            drawRectMark(painter, rect, markState(position), Qt::SolidLine);
-        }
-        if (m_editRect.exists) {
-            fillMarkTagName(m_editRect.markLabel);
-            drawRectMark(painter, m_editRect, editedState, m_curIndex == -1 ? Qt::DotLine : Qt::SolidLine);
-        }
-    } else if (m_markType == MARKTYPE_QUAD) {
-        for (int position = 0; position < static_cast<int>(m_quads.size()); ++position) {
-            _MarkQuad_ &quad = m_quads[position];
-            if (!quad.exists || quad.current)
-                continue;
-            fillMarkTagName(quad.markLabel);
-            drawQuadMark(painter, quad, markState(position));
-        }
-        if (m_editQuad.exists) {
-            fillMarkTagName(m_editQuad.markLabel);
-            drawQuadMark(painter, m_editQuad, editedState);
-        }
+    for (const PaintedMark &mark : paintedMarks(editedState)) {
+        if (mark.rect)
+            drawRectMark(painter, *mark.rect, mark.state, mark.style, mark.caption);
+        else
+            drawQuadMark(painter, *mark.quad, mark.state, mark.caption);
     }
     if (m_hintShown && !m_hintText.empty())
         drawHintBox(painter, QString::fromStdString(m_hintText), m_mouseX, m_mouseY, QColor(0, 0, 0, 178));
@@ -208,7 +249,8 @@ void CActiveLearnMarkOverly::resizeEvent(QResizeEvent *)
     m_noTargetLabel->move((width() - m_noTargetLabel->width()) / 2, (height() - m_noTargetLabel->height()) / 2);
 }
 
-void CActiveLearnMarkOverly::drawRectMark(QPainter &painter, const _MarkRect_ &rect, int state, Qt::PenStyle style)
+void CActiveLearnMarkOverly::drawRectMark(QPainter &painter, const _MarkRect_ &rect, int state, Qt::PenStyle style,
+                                          const QPoint &captionAt)
 {
     const QColor outline[] = {m_colours[0], m_colours[2], m_colours[4]};
     const QColor fill[] = {m_colours[1], m_colours[3], m_colours[5]};
@@ -220,7 +262,7 @@ void CActiveLearnMarkOverly::drawRectMark(QPainter &painter, const _MarkRect_ &r
     const int w = bottomRight.x() - topLeft.x();
     const int h = bottomRight.y() - topLeft.y();
     painter.drawRect(topLeft.x(), topLeft.y(), w, h);
-    drawMarkText(painter, topLeft.x(), topLeft.y(), rect.markLabel, state);
+    drawMarkText(painter, captionAt, rect.markLabel, state);
     if (m_toolType != 2 || state != 3 || !m_selection.empty() || w < 25 || h < 25)
         return;
     const int left = topLeft.x(), top = topLeft.y(), right = bottomRight.x(), bottom = bottomRight.y();
@@ -233,7 +275,8 @@ void CActiveLearnMarkOverly::drawRectMark(QPainter &painter, const _MarkRect_ &r
     }
 }
 
-void CActiveLearnMarkOverly::drawQuadMark(QPainter &painter, const _MarkQuad_ &quad, int state)
+void CActiveLearnMarkOverly::drawQuadMark(QPainter &painter, const _MarkQuad_ &quad, int state,
+                                          const QPoint &captionAt)
 {
     const QColor outline[] = {m_colours[0], m_colours[2], m_colours[4]};
     const QColor fill[] = {m_colours[1], m_colours[3], m_colours[5]};
@@ -271,8 +314,7 @@ void CActiveLearnMarkOverly::drawQuadMark(QPainter &painter, const _MarkQuad_ &q
     case 4: {
         painter.setPen(solid);
         painter.drawPolygon(p, 4, Qt::OddEvenFill);
-        const QPoint anchor = tipAnchorOfQuad(quad);
-        drawMarkText(painter, anchor.x(), anchor.y(), quad.markLabel, state);
+        drawMarkText(painter, captionAt, quad.markLabel, state);
         if (m_toolType == 2 && state == 3 && m_selection.empty()) {
             for (int i = 0; i < 4; ++i) {
                 const QImage &image = (m_editState == 7 && m_dragCorner == i) ? m_anchorSelected : m_anchorNormal;
@@ -325,7 +367,23 @@ QPoint CActiveLearnMarkOverly::textBlockPosition(int left, int top, int blockWid
     return QPoint(x, y);
 }
 
-void CActiveLearnMarkOverly::drawMarkText(QPainter &painter, int left, int top, const _MarkLabel_ &tag, int state)
+QSize CActiveLearnMarkOverly::captionSize(const _MarkLabel_ &tag, int state) const
+{
+    if (!m_showText || (state == 3 && m_toolType == 2 && m_selection.empty()))
+        return QSize();
+    const std::vector<TextRow> rows = buildTextRows(tag, m_markFont);
+    if (rows.empty())
+        return QSize();
+    int widest = 0;
+    for (const TextRow &row : rows)
+        widest = std::max(widest, row.width);
+    if (rows.size() > 3)
+        widest = std::max(widest, QFontMetrics(m_markFont).horizontalAdvance(QStringLiteral("...")));
+    const int blockHeight = std::min(static_cast<int>(tag.labelItems.size()) + 1, 4) * kRowHeight - 2;
+    return QSize(widest + 38, blockHeight);
+}
+
+void CActiveLearnMarkOverly::drawMarkText(QPainter &painter, const QPoint &at, const _MarkLabel_ &tag, int state)
 {
     if (!m_showText || (state == 3 && m_toolType == 2 && m_selection.empty()))
         return;
@@ -339,11 +397,6 @@ void CActiveLearnMarkOverly::drawMarkText(QPainter &painter, int left, int top, 
         rows[3].width = QFontMetrics(font).horizontalAdvance(rows[3].text);
         rows[3].item = _MarkLabelItem_();
     }
-    int widest = 0;
-    for (const TextRow &row : rows)
-        widest = std::max(widest, row.width);
-    const int blockHeight = std::min(static_cast<int>(tag.labelItems.size()) + 1, 4) * kRowHeight - 2;
-    const QPoint at = textBlockPosition(left, top, widest + 38, blockHeight);
     painter.save();
     painter.setFont(font);
     for (size_t k = 0; k < rows.size(); ++k)

@@ -90,7 +90,7 @@ bool getVideoPrama(const CheckVideoEncoding &settings, const std::string &source
                                 sourcePath, output};
     // The key stays out of the log.
     const QString logged = QStringLiteral("3 \"***\" 2 ") + quoted(sourcePath) + QLatin1Char(' ') + quoted(output);
-    TARNET_LOG(TARNET_ERROR, kModule, "视频加密命令,%s %s",
+    TARNET_LOG(TARNET_INFO, kModule, "视频加密命令,%s %s",
                toLocalEncoding(settings.kolvexProgram.toStdString()).c_str(),
                toLocalEncoding(logged.toStdString()).c_str());
 
@@ -117,7 +117,7 @@ bool getVideoPrama(const CheckVideoEncoding &settings, const std::string &source
         TARNET_LOG(TARNET_ERROR, kCheckVideoCoreModule, "视频加密失败");
         return false;
     }
-    TARNET_LOG(TARNET_ERROR, kCheckVideoCoreModule, "视频加密成功");
+    TARNET_LOG(TARNET_INFO, kCheckVideoCoreModule, "视频加密成功");
     const bool copied = QFile::copy(output + QStringLiteral("-jpeg.jpeg"), coverPath);
 
     *frameRate = CheckVideoEncoding::kDefaultFrameRate;

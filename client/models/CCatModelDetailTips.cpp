@@ -171,7 +171,7 @@ void CCatModelDetailTips::setModelInfo(_ModelVerInfo_ version, int &extraLines)
     name->setText(QString::fromStdString(version.modelName));
     name->adjustSize();
     QFontMetrics metrics = name->fontMetrics();
-    TARNET_LOG(TARNET_ERROR, kModule, "ModelNameLabel:%s %d", name->font().family().toUtf8().constData(),
+    TARNET_LOG(TARNET_INFO, kModule, "ModelNameLabel:%s %d", name->font().family().toUtf8().constData(),
                metrics.horizontalAdvance(QLatin1Char('A')));
     extraLines = lines(textWidth(metrics, name->text())) - 1;
 
@@ -193,7 +193,7 @@ void CCatModelDetailTips::setModelInfo(_ModelVerInfo_ version, int &extraLines)
     evaluation->setText(QString::fromStdString(report.evlReport));
     evaluation->adjustSize();
     metrics = evaluation->fontMetrics();
-    TARNET_LOG(TARNET_ERROR, kModule, "stModelEvaluateMetrics:%s %d", evaluation->font().family().toUtf8().constData(),
+    TARNET_LOG(TARNET_INFO, kModule, "stModelEvaluateMetrics:%s %d", evaluation->font().family().toUtf8().constData(),
                metrics.horizontalAdvance(QLatin1Char('A')));
     extraLines += lines(textWidth(metrics, evaluation->text())) - 1;
 }

@@ -96,7 +96,7 @@ void CIssueModelDetail::setIssueInfo(int iModelID, int iModelVerID)
         m_version = _ModelVerInfo_();
         for (Lumafold::CLabel *value : m_values)
             value->clear();
-        m_captions[FirstFigure]->setText(QString::fromUtf8("平均分类准确率"));
+        m_captions[FirstFigure]->setText(modeltexts::mainFigureCaption(m_version.modelType));
         m_captions[SecondFigure]->hide();
         m_values[SecondFigure]->hide();
         m_cancelButton->setEnabled(false);
@@ -109,15 +109,14 @@ void CIssueModelDetail::setIssueInfo(int iModelID, int iModelVerID)
     std::string error;
     // A failed request leaves the figures at 0.
     center->EvaluateVideoModelAPI(m_version, report, error);
+    m_captions[FirstFigure]->setText(modeltexts::mainFigureCaption(m_version.modelType));
     if (isOcr()) {
-        m_captions[FirstFigure]->setText(QString::fromUtf8("文本定位性能"));
         m_values[FirstFigure]->setText(modeltexts::percentText(report.score1));
         // The recognition figure: the report window shows the same one.
         m_values[SecondFigure]->setText(modeltexts::percentText(report.score4));
         m_captions[SecondFigure]->show();
         m_values[SecondFigure]->show();
     } else {
-        m_captions[FirstFigure]->setText(QString::fromUtf8("平均分类准确率"));
         m_values[FirstFigure]->setText(modeltexts::percentText(report.score1));
         m_captions[SecondFigure]->hide();
         m_values[SecondFigure]->hide();

@@ -153,7 +153,7 @@ void CModelTableView::showModelInfo()
     }
     showModelPage(0, 0, m_shownModels);
     m_pagingCtrl->setPageSizes(0, CAIPagingCtrl::defaultPageSizes());
-    TARNET_LOG(TARNET_ERROR, kModule, "The model List we get is empty,iModelType is[%d]", static_cast<int>(kind));
+    TARNET_LOG(TARNET_INFO, kModule, "The model List we get is empty,iModelType is[%d]", static_cast<int>(kind));
 }
 
 void CModelTableView::resetPaging()

@@ -12,6 +12,14 @@ namespace modeltexts {
 // gives "100.0%". Figures far outside 0..1 are written in full.
 QString percentText(double fraction);
 
+// The caption of a version's main evaluation figure, by model kind: the
+// classification and video kinds report their top-1 accuracy
+// ("平均分类准确率"), detection and mixed models their mAP ("评估性能", as
+// the report window heads the detection figures), comparison models their
+// comparison figure ("比对性能") and OCR models their text location figure
+// ("文本定位性能").
+QString mainFigureCaption(int modelType);
+
 // "(四边形标注)" for quadrilateral marks, else "(矩形标注)".
 QString markTypeSuffix(int taggingMode);
 

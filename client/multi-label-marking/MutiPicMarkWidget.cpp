@@ -266,7 +266,7 @@ bool MutiPicMarkWidget::openDataSet(int setID, int state)
     int taskId = -1;
     if (center->startDownloadPic(request, taskId)) {
         m_pictures->setTask(setID, taskId);
-        TARNET_LOG(TARNET_ERROR, kModule, "start dowload pics");
+        TARNET_LOG(TARNET_INFO, kModule, "start dowload pics");
     } else {
         TARNET_LOG(TARNET_ERROR, kModule, "can not dowload pics");
     }

@@ -1247,9 +1247,9 @@ void CActiveLearnMarkWidget::sendModifierState(Qt::KeyboardModifiers modifiers)
 {
     const markkeys::Case keyCase = markkeys::caseOf(modifiers);
     if (keyCase == markkeys::Case::Ctrl)
-        TARNET_LOG(TARNET_ERROR, kModule, "Press Ctrl");
+        TARNET_LOG(TARNET_INFO, kModule, "Press Ctrl");
     else
-        TARNET_LOG(TARNET_ERROR, kModule, "Release Ctrl");
+        TARNET_LOG(TARNET_INFO, kModule, "Release Ctrl");
     pane()->setPressCtrl(keyCase == markkeys::Case::Ctrl);
     pane()->setPressKey(keyCase == markkeys::Case::Shift);
 }

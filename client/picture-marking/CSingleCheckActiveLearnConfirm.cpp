@@ -143,7 +143,7 @@ bool CSingleCheckActiveLearnConfirm::showSetInfo(int setID, int picState)
         return false;
     }
     m_pictures->setTask(setID, taskId);
-    TARNET_LOG(TARNET_ERROR, kModule, "start dowload pics");
+    TARNET_LOG(TARNET_INFO, kModule, "start dowload pics");
     return true;
 }
 

@@ -191,7 +191,7 @@ bool CSingleCheckMarkPictureWidget::openDataSet(int setID, int position, int end
         TARNET_LOG(TARNET_ERROR, kModule, "can not dowload pics");
         return false;
     }
-    TARNET_LOG(TARNET_ERROR, kModule, "start dowload pics");
+    TARNET_LOG(TARNET_INFO, kModule, "start dowload pics");
     updateMarkNUmber();
     return true;
 }
@@ -256,8 +256,10 @@ bool CSingleCheckMarkPictureWidget::updateMarkNUmber()
     const bool ocr = CDataCenter::instance()->getApplicationType() == APPLICATION_OCR;
     m_filters->updateBorderStyle(3, ocr);
     _DataSetPicInfo_ counts;
-    const bool read = CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSet.dataSetID, counts);
-    if (!read) {
+    // A page emptied before any data set was shown has no counts to ask for.
+    const bool opened = m_dataSet.dataSetID >= 0;
+    const bool read = opened && CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSet.dataSetID, counts);
+    if (opened && !read) {
         TARNET_LOG(TARNET_ERROR, kModule, "GetDateSetPicInfoAPI error,lDataSetID is %d", m_dataSet.dataSetID);
         counts = _DataSetPicInfo_();
     }

@@ -23,7 +23,10 @@ bool hasTagWithId(const std::vector<Tag> &tags, const std::string &id)
 }
 
 // The kept tags that the fresh list still has (fresh versions, kept order),
-// then the fresh tags not yet taken, each inserted at the front.
+// then the fresh tags not yet taken, each inserted at the front. With no
+// kept tag among them (nothing ordered yet on this level, or the order of
+// another data set) the fresh list keeps its own order: the chooser lists
+// the tags as it did on its first opening.
 template <typename Tag, typename FindFresh>
 std::vector<Tag> mergeTagLevel(const std::vector<Tag> *kept, const std::vector<Tag> *freshHere, FindFresh findFresh)
 {
@@ -34,6 +37,8 @@ std::vector<Tag> mergeTagLevel(const std::vector<Tag> *kept, const std::vector<T
                 result.push_back(*fresh);
         }
     }
+    if (result.empty())
+        return freshHere ? *freshHere : result;
     if (freshHere) {
         for (const Tag &tag : *freshHere) {
             if (!hasTagWithId(result, tag.tagID))

@@ -36,8 +36,10 @@ void moveBlendTagToFront(std::vector<_BlendOfBlendTag_> &tree, const std::string
 // Merges the fresh record into the order kept from the user's choosers and
 // writes the result into both. Detection data sets (kind 2): the kept tags
 // in their kept order, then the new ones each inserted at the front (so new
-// tags come first, in the reverse of the fresh order). Mixed data sets (kind
-// 3): the same on each level of the tag tree. Other kinds: nothing.
+// tags come first, in the reverse of the fresh order, as the chooser shows a
+// tag it made); with no kept tag on the list the fresh order stays as it is.
+// Mixed data sets (kind 3): the same on each level of the tag tree. Other
+// kinds: nothing.
 void mergeTagOrder(int dataSetType, _DataSetTagInfo_ &kept, _DataSetTagInfo_ &fresh);
 
 // Makes the names in a mark's tag follow the data set's tags, by id.

@@ -101,9 +101,9 @@ void CClientStartup::start()
     CDataCenter::instance()->setBigPicViewer(m_viewer);
 
     if (StartupRules::skipsVersionCheck(m_arguments)) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] no checkUpdate", "main", __LINE__);
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] no checkUpdate", "main", __LINE__);
     } else {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] checkUpdate", "main", __LINE__);
+        tarnetLog(TARNET_INFO, kModule, "[%s line=%d] checkUpdate", "main", __LINE__);
         // Run from the event loop: the check waits for the platform, and the
         // user may close the page meanwhile, which must end the loop.
         QPointer<CLoginPage> page(m_loginPage);

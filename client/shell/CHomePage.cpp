@@ -51,6 +51,8 @@
 namespace {
 
 const char kPicture[] = ":/picture/Resources/picture/";
+// The width of the window while it is not maximised (its form fixes it).
+constexpr int kNormalWidth = 1280;
 
 QIcon picture(const char *name)
 {
@@ -942,6 +944,9 @@ void CHomePage::OnMaxBtnClickded()
     } else {
         ui->m_FullScreenBtn->setIcon(picture("ico_windows_normal.svg"));
         CDataCenter::instance()->setMainWindowMaximized(true);
+        // Maximised, the window fills the screen: its fixed width is the
+        // width of the normal window only (changeEvent sets it back).
+        setMaximumWidth(QWIDGETSIZE_MAX);
         showMaximized();
         emit ScreenModelChanged(true);
     }
@@ -984,8 +989,30 @@ void CHomePage::mouseDoubleClickEvent(QMouseEvent *event)
 void CHomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    keepNormalWidth();
     if (m_maskWidget)
         m_maskWidget->setGeometry(rect());
+}
+
+void CHomePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMaximized())
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    else
+        keepNormalWidth();
+}
+
+// The normal window's fixed width comes back once the window is back to its
+// normal size: fixed while the window manager still has it at the screen's
+// width, it would be cut to that width where it stands (at the screen's
+// corner, as high as the screen) instead of returning to its place.
+void CHomePage::keepNormalWidth()
+{
+    if (!isMaximized() && maximumWidth() != kNormalWidth && width() <= kNormalWidth)
+        setMaximumWidth(kNormalWidth);
 }
 
 void CHomePage::showEvent(QShowEvent *event)

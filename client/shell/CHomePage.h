@@ -175,6 +175,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -183,6 +184,9 @@ private slots:
 
 private:
     void initUI();
+    // Gives the normal window its fixed width back once it has left the
+    // maximised size.
+    void keepNormalWidth();
     // The first build, a piece per call; false when the turn ends here (the
     // build waits for its pictures, or has posted its next turn, or is done).
     bool buildStep();

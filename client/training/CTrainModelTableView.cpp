@@ -235,7 +235,7 @@ bool CTrainModelTableView::showModelItemInfo()
     const MODEL_TYPE kind = center->getModelType();
     center->getModelList(kind, m_models);
     if (m_models.empty()) {
-        TARNET_LOG(TARNET_ERROR, kModule, "The model List we get is empty,iModelType is[%d]", static_cast<int>(kind));
+        TARNET_LOG(TARNET_INFO, kModule, "The model List we get is empty,iModelType is[%d]", static_cast<int>(kind));
         return false;
     }
     std::vector<_ModelVerInfo_> versions;
@@ -247,7 +247,7 @@ bool CTrainModelTableView::showModelItemInfo()
     }
     if (m_loadedVersions.empty()) {
         initTableHeader();
-        TARNET_LOG(TARNET_ERROR, kModule, "The model ver List we get is empty,iModelType is[%d]", static_cast<int>(kind));
+        TARNET_LOG(TARNET_INFO, kModule, "The model ver List we get is empty,iModelType is[%d]", static_cast<int>(kind));
         return true;
     }
     m_ui->ApplicationCombox->setCurrentIndex(0);

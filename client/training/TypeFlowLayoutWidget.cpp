@@ -145,12 +145,13 @@ void TypeFlowLayoutWidget::layoutCards()
     const int areaWidth = width();
     int x = kLeftMargin;
     int y = kTopMargin;
+    int height = -1;
     for (CSignleSelectCard *card : qAsConst(m_cards)) {
         if (!card)
             continue;
         card->setGeometry(x, y, CSignleSelectCard::kSmallWidth, CSignleSelectCard::kSmallHeight);
         card->saveHomeGeometry();
-        setFixedHeight(y + 349);
+        height = y + 349;
         if (x + 360 <= areaWidth) {
             x += kColumnStep;
         } else {
@@ -158,6 +159,12 @@ void TypeFlowLayoutWidget::layoutCards()
             y += kRowStep;
         }
     }
+    // The height of the last row, set once the rows are placed: set card by
+    // card, a height that is not yet the last one resized the grid in the
+    // middle of its placing (and in a scroll area, a scroll bar coming and
+    // going changed its width again without end).
+    if (height >= 0)
+        setFixedHeight(height);
 }
 
 void TypeFlowLayoutWidget::RemoveToTopBtnClicked(int)

@@ -504,7 +504,7 @@ void VideoMarkedWidget::slotsSelectPictureTag(std::string strTagID, std::string 
     _DataSetTagInfo_ tags;
     CDataCenter::instance()->getDataSetTag(m_dataSet, tags, false);
     if (tags.classifyTags.empty())
-        TARNET_LOG(TARNET_ERROR, kModule, "stDataSetTagInfo.vTwoTagList is empty , DataSetID is %d",
+        TARNET_LOG(TARNET_INFO, kModule, "stDataSetTagInfo.vTwoTagList is empty , DataSetID is %d",
                    m_dataSet.dataSetID);
 }
 

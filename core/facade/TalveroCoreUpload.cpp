@@ -283,7 +283,7 @@ bool TalveroCore::reUploadFailedPic(int dataSetId, std::string &error)
 void TalveroCore::SlotUploadPicProcess(int lDataSetID, int iSuccess, int iFailed, int iSum, bool bUploadSuccess)
 {
     if (progressLineDue(lDataSetID, iSuccess + iFailed))
-        TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicProcess]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID,
+        TARNET_LOG(TARNET_INFO, kModule, "[UploadPicProcess]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID,
                    iSuccess, iFailed, iSum);
     emit uploadPicProcess(lDataSetID, iSuccess, iFailed, iSum, bUploadSuccess, false);
 }
@@ -291,7 +291,7 @@ void TalveroCore::SlotUploadPicProcess(int lDataSetID, int iSuccess, int iFailed
 void TalveroCore::SlotUploadPicFinished(int lDataSetID, int iFailed, int iSum, bool bUploadSuccess)
 {
     const int uploaded = iSum - iFailed;
-    TARNET_LOG(TARNET_ERROR, kModule, "[UploadPicFinished]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID,
+    TARNET_LOG(TARNET_INFO, kModule, "[UploadPicFinished]setID:%d, success:%d, failed:%d, sum:%d", lDataSetID,
                uploaded, iFailed, iSum);
     emit uploadPicProcess(lDataSetID, uploaded, iFailed, iSum, bUploadSuccess, true);
 }

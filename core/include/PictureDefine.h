@@ -101,6 +101,7 @@ struct _DownloadPicParam_
     int picKind = 0;         // image comparison: 1 background, 2 foreground, 3 both interleaved
     int startIndex = -1;     // 1-based first wanted position; -1: the whole list
     int endIndex = -1;       // 1-based last wanted position, inclusive; -1: the whole list
+    bool listFailures = false;  // deliver a picture whose file cannot be downloaded (flagged) rather than none
 };
 
 // One downloaded picture (or video entry) of a requested list.
@@ -125,6 +126,7 @@ struct _DownloadPicInfo_
     int imgType = 0;            // image comparison: 1 background, 2 foreground
     std::vector<_PicMark_> marks;
     bool multiSelect = false;   // multi-selection flag of the thumbnail lists
+    bool downloadFailed = false;  // its file could not be downloaded: no local path (listFailures requests only)
 };
 
 typedef _DownloadPicInfo_ DownloadPicInfo;

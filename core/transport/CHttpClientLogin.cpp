@@ -519,7 +519,7 @@ void CHttpClient::checkTokenExpired(const std::string& reply)
         m_reloginDone = true;
         m_lastReloginMs = current;
     }
-    TARNET_LOG(TARNET_ERROR, kModule, "token过期，重新获取token");
+    TARNET_LOG(TARNET_INFO, kModule, "token过期，重新获取token");
     reloginAfterExpiry();
     m_reloginRunning = false;
 }

@@ -134,8 +134,10 @@ int CHttpClient::UploadPicAPI(std::string fileName, std::string filePath, _Polic
     int code = 0;
     QString message;
     CParseJson::getInstance()->parseUploadResult(replyBytes(upload.reply()), code, message, reference);
-    tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s,[%s]uploadPicRes:%s, [%s]", "CHttpClient::UploadPicAPI",
-              __LINE__, label.c_str(), policy.dir.c_str(), store->utf8ToAnsi(upload.reply()).c_str(),
+    // A stored file is the usual outcome, not an error of the support log.
+    tarnetLog(code == 200 ? TARNET_INFO : TARNET_ERROR, kModule, "[%s line=%d] %s,[%s]uploadPicRes:%s, [%s]",
+              "CHttpClient::UploadPicAPI", __LINE__, label.c_str(), policy.dir.c_str(),
+              store->utf8ToAnsi(upload.reply()).c_str(),
               store->utf8ToAnsi(fileName).c_str());
     return code == 200 ? 0 : -2;
 }

@@ -174,7 +174,7 @@ void UploadPicProcessMgr::addResult(const _UploadPicInfo_& job, bool ok)
     }
     const bool done = entry.successCount + entry.failedCount >= entry.totalCount;
     if (done) {
-        TARNET_LOG(TARNET_ERROR, kModule, "任务ID:%d,数据集ID:%d,成功%d张,失败%d张,共%d张", entry.taskId, entry.dataSetId,
+        TARNET_LOG(TARNET_INFO, kModule, "任务ID:%d,数据集ID:%d,成功%d张,失败%d张,共%d张", entry.taskId, entry.dataSetId,
                    entry.successCount, entry.failedCount, entry.totalCount);
     }
     int success = 0;

@@ -246,17 +246,24 @@ void DownloadPicThread::run()
 
     JOB_LOG(TARNET_INFO, "start downloadPic");
     bool downloaded = false;
+    bool thrown = false;
     try {
         for (int attempt = 0; attempt < kTries && !downloaded && !stopRequested(); ++attempt)
             downloaded = downloadDecodePicture(m_picture);
     } catch (const std::exception& error) {
         JOB_LOG(TARNET_INFO, "download pic exception[%s]", error.what());
-        return;
+        thrown = true;
     } catch (...) {
         downloaded = false;
     }
     if (!downloaded) {
-        JOB_LOG(TARNET_ERROR, "download failed");
+        if (!thrown)
+            JOB_LOG(TARNET_ERROR, "download failed");
+        if (m_param.reportFailure && !stopRequested()) {
+            m_picture.localPath.clear();
+            m_picture.downloadFailed = true;
+            emit downloadPicRes(m_picture);
+        }
         return;
     }
     JOB_LOG(TARNET_INFO, "end downloadPic");

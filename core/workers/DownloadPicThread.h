@@ -13,7 +13,9 @@
 // One picture of a data set list: downloads its enciphered file from storage
 // into "pic", deciphers it into "picDecode", fetches its marks where the data
 // set kind needs a request of its own, and emits the filled record. A job that
-// fails emits nothing: the screens get one picture fewer.
+// fails emits nothing (the screens get one picture fewer), unless its request
+// asked for failures: then the listed record goes out flagged, without a
+// local path, so that a list can still show, open and delete the picture.
 //
 // The stored file is Base64 of an AES-ECB cipher (the picture's own key) of a
 // data URL: a header, a comma and the Base64 of the picture's bytes.
@@ -30,6 +32,7 @@ public:
         DATASET_TYPE dataSetType = DATASET_SINGLE_CLASSIFY;
         DATASET_BIRD_TYPE subKind = BIRD_TYPE_ONE_LEVEL;
         bool fetchMarks = true;            // false when unmarked pictures were asked for
+        bool reportFailure = false;        // a picture that cannot be downloaded goes out flagged
         std::string labelText;             // the request's label text
         std::string tagFilter;             // the request's tag filter
         int index = 0;                     // 1-based list position

@@ -261,13 +261,13 @@ void GetDowoloadPicThread::downloadContrastPicture(_DownloadPicParam_ request, _
     request.PicState = 0;
     request.picKind = 1;
     queryPicture(request, dataSet, backgrounds, backgroundTotal);
-    TARNET_LOG(TARNET_ERROR, kModule, "IMAGE_TYPE_COMPARE_BG:size[%d]", int(backgrounds.size()));
+    TARNET_LOG(TARNET_INFO, kModule, "IMAGE_TYPE_COMPARE_BG:size[%d]", int(backgrounds.size()));
     if (stopped())
         return;
     request.PicState = picState;
     request.picKind = 2;
     queryPicture(request, dataSet, foregrounds, foregroundTotal);
-    TARNET_LOG(TARNET_ERROR, kModule, "IMAGE_TYPE_COMPARE_PG:size[%d]", int(foregrounds.size()));
+    TARNET_LOG(TARNET_INFO, kModule, "IMAGE_TYPE_COMPARE_PG:size[%d]", int(foregrounds.size()));
     if (stopped())
         return;
     for (size_t i = 0; i < backgrounds.size() || i < foregrounds.size(); ++i) {
@@ -297,6 +297,7 @@ void GetDowoloadPicThread::createDownloadTask(std::string tagFilter, std::string
     param.dataSetType = dataSet->dataSetType;
     param.subKind = dataSet->hybridType;
     param.fetchMarks = picState != 2;
+    param.reportFailure = m_request.listFailures;
     param.labelText = std::move(labelText);
     param.tagFilter = std::move(tagFilter);
     param.index = index;

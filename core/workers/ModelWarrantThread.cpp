@@ -117,6 +117,6 @@ bool ModelWarrantThread::exportOne(const _ModelWarrantInfo_ &info)
         TARNET_LOG(TARNET_ERROR, kModule, "授权下载失败: %s", outcome.error.c_str());
         return false;
     }
-    TARNET_LOG(TARNET_ERROR, kModule, "授权下载成功");
+    TARNET_LOG(TARNET_INFO, kModule, "授权下载成功");
     return true;
 }

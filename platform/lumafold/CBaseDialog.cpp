@@ -25,7 +25,9 @@ constexpr QRgb kEdgeColour = 0xFFC4C8D6;
 
 // The dialog's 1 px edge, drawn over its parts: without a compositing
 // manager there is no shadow, and a white dialog on a white page would have
-// no edge at all. A translucent dialog draws its own shape and gets none.
+// no edge at all. A translucent dialog (one with a shadow of its own, as the
+// upload requirement notes) still paints its styled background as a plain
+// rectangle, so it takes the same edge.
 class DialogEdge : public QWidget
 {
 public:
@@ -45,9 +47,6 @@ protected:
         if (watched == m_dialog) {
             switch (event->type()) {
             case QEvent::Show:
-                setVisible(!m_dialog->testAttribute(Qt::WA_TranslucentBackground));
-                follow();
-                break;
             case QEvent::Resize:
             case QEvent::ChildAdded:
                 follow();

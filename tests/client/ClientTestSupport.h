@@ -11,6 +11,7 @@
 #include "PictureDefine.h"
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
+#include "FakeDemoData.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,7 +21,10 @@
 #include <QTimer>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -38,6 +42,28 @@ inline QString zipFolder(const QString &folder, const QString &zip)
     process.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), zip, QStringLiteral(".")});
     process.waitForFinished(60000);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? zip : QString();
+}
+
+// A zip, written into `work`, of the first `count` photographs of the demo's
+// media folder (Debian's opencv-doc) that read as pictures, as a user would
+// pack them; empty when there are not enough.
+inline QString photographZip(const QString &work, int count)
+{
+    const QDir media(QString::fromStdString(FakeDemoData::defaultMediaFolder()));
+    const QString folder = work + QStringLiteral("/photographs");
+    QDir().mkpath(folder);
+    int copied = 0;
+    for (const QFileInfo &entry : media.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+        if (copied == count)
+            break;
+        if (QImage(entry.filePath()).isNull())
+            continue;
+        if (QFile::copy(entry.filePath(), folder + QLatin1Char('/') + entry.fileName()))
+            ++copied;
+    }
+    if (copied < count)
+        return QString();
+    return zipFolder(folder, work + QStringLiteral("/photographs.zip"));
 }
 
 inline QString utf8(const char *text)

@@ -4,6 +4,8 @@
 #include "QtWait.h"
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
+#include "data-set-browsing/VideoFlowOutWidegt.h"
+#include "data-set-browsing/singlevideopart.h"
 #include "data-set-browsing/singleviewpart.h"
 #include "data-set-browsing/viewDataSetPgae.h"
 #include "data-set-browsing/viewMultiSelectFrame.h"
@@ -30,6 +32,7 @@ using Lumafold::CScrollArea;
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -111,6 +114,44 @@ TEST(PictureThumbnail, ADownloadedPictureShowsItsMarkState)
     }
     part.resetPicInfo();
     EXPECT_TRUE(part.markStateText().isEmpty());
+}
+
+// A picture or cover whose file could not be downloaded still shows: a
+// "cannot load" picture in its place, its name under it, and a click opens
+// it as any other.
+TEST(PictureThumbnail, AFileThatDidNotDownloadShowsWhyWithItsNameAndStillOpens)
+{
+    singleviewpart picture;
+    singlevideopart video;
+    const struct
+    {
+        const char *name;
+        QWidget *part;
+        std::function<void(const DownloadPicInfo &)> show;
+        std::function<bool()> hasPicture;
+        std::function<QString()> shownName;
+        std::function<void()> click;
+    } parts[] = {
+        {"picture", &picture, [&](const DownloadPicInfo &r) { picture.setPicInfo(r, QImage()); },
+         [&] { return picture.hasPicture(); }, [&] { return picture.shownName(); },
+         [&] { picture.slotsignalPartClicked(); }},
+        {"video", &video, [&](const DownloadPicInfo &r) { video.setVideoInfo(r, QImage()); },
+         [&] { return video.hasCover(); }, [&] { return video.shownName(); },
+         [&] { video.slotsignalPartClicked(); }},
+    };
+    for (const auto &part : parts) {
+        SCOPED_TRACE(part.name);
+        DownloadPicInfo record = named(7);
+        record.imgName = "lost.jpg";
+        record.downloadFailed = true;
+        part.show(record);
+        EXPECT_TRUE(part.hasPicture()) << "an empty grey square says nothing";
+        EXPECT_EQ(QStringLiteral("lost.jpg"), part.shownName());
+        QSignalSpy opened(part.part, SIGNAL(signalPartClicked(int)));
+        part.click();
+        ASSERT_EQ(1, opened.count());
+        EXPECT_EQ(7, opened.at(0).at(0).toInt());
+    }
 }
 
 TEST(PictureThumbnail, LongNamesBreakIntoFittingLinesThatAlwaysEnd)
@@ -231,6 +272,49 @@ TEST_F(PictureFlow, QueuedRecordsLandOnTheirWaitingThumbnailAndStopAfterStopWork
     EXPECT_TRUE(loadedIds(flow).empty());
     // Fill task and worker decided; every thumbnail changed on the GUI thread.
     EXPECT_EQ(0, ThumbnailFlow::offGuiThreadChanges());
+}
+
+// The picture and video thumbnails fill the page's width: the columns run
+// from the left edge to the right one, in the default window's page (1030
+// wide beside its scroll bar) as in a maximised one.
+TEST_F(PictureFlow, ThumbnailsFillTheWidthFromEdgeToEdge)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    PicFlowOutWidget pictures;
+    VideoFlowOutWidegt videos;
+    const struct
+    {
+        const char *name;
+        ThumbnailFlow *flow;
+        std::function<std::vector<QWidget *>()> thumbnails;
+    } flows[] = {
+        {"pictures", &pictures, [&] { const auto all = pictures.thumbnails();
+                                      return std::vector<QWidget *>(all.begin(), all.end()); }},
+        {"videos", &videos, [&] { const auto all = videos.thumbnails();
+                                  return std::vector<QWidget *>(all.begin(), all.end()); }},
+    };
+    for (const auto &flow : flows) {
+        for (const int width : {1030, 1650}) {
+            SCOPED_TRACE(std::string(flow.name) + " " + std::to_string(width));
+            flow.flow->layout()->setGeometry(QRect(0, 0, width, flow.flow->layout()->heightForWidth(width)));
+            int right = 0;
+            int left = width;
+            for (QWidget *thumbnail : flow.thumbnails()) {
+                if (thumbnail->isHidden())
+                    continue;
+                left = std::min(left, thumbnail->x());
+                right = std::max(right, thumbnail->geometry().right() + 1);
+            }
+            EXPECT_EQ(0, left);
+            EXPECT_EQ(width, right);
+        }
+    }
+    // Four columns in the default window's page.
+    pictures.layout()->setGeometry(QRect(0, 0, 1030, pictures.layout()->heightForWidth(1030)));
+    const auto parts = pictures.thumbnails();
+    EXPECT_EQ(parts[0]->y(), parts[3]->y());
+    EXPECT_LT(parts[3]->y(), parts[4]->y());
 }
 
 TEST_F(PictureFlow, QuittingAfterAFlowWasDestroyedDoesNotReachIt)

@@ -4,21 +4,17 @@
 // picture page gets them, each one marked through the data centre's save,
 // and a training started from the new set running to its end with its report.
 
-#include "DataSetWorkspaceFixture.h"
+#include "StoredPicturesFixture.h"
 
 #include "ClientTestSupport.h"
 #include "FakeContent.h"
 #include "FakeDemoData.h"
-#include "FakeObjectStorage.h"
 #include "QtWait.h"
 
 #include "hub/CDataCenter.h"
 
 #include "TalveroCore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -32,46 +28,10 @@ namespace {
 // What training a one-level label asks for: this many marked pictures.
 constexpr int kPictures = 40;
 
-class NewSetTraining : public DataSetWorkspaceFixture
+class NewSetTraining : public StoredPicturesFixture
 {
 protected:
-    void SetUp() override
-    {
-        DataSetWorkspaceFixture::SetUp();
-        m_storage = std::make_unique<FakeObjectStorage>(m_fake);
-        std::string error;
-        ASSERT_TRUE(m_storage->start(&error)) << error;
-    }
-    void TearDown() override
-    {
-        CDataCenter::instance()->stopDownloadPic();
-        DataSetWorkspaceFixture::TearDown();
-        m_storage.reset();
-    }
-
-    // A zip of `count` photographs of the demo's media folder, as a user
-    // would pack them; empty when there are not enough.
-    QString photographZip(int count)
-    {
-        const QDir media(QString::fromStdString(FakeDemoData::defaultMediaFolder()));
-        const QString folder = m_dir.filePath(QStringLiteral("photographs"));
-        QDir().mkpath(folder);
-        int copied = 0;
-        for (const QFileInfo &entry : media.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-            if (copied == count)
-                break;
-            if (QImage(entry.filePath()).isNull())
-                continue;
-            if (QFile::copy(entry.filePath(), folder + QLatin1Char('/') + entry.fileName()))
-                ++copied;
-        }
-        if (copied < count)
-            return QString();
-        const QString zip = m_dir.filePath(QStringLiteral("photographs.zip"));
-        return clienttest::zipFolder(folder, zip);
-    }
-
-    std::unique_ptr<FakeObjectStorage> m_storage;
+    QString photographZip(int count) { return clienttest::photographZip(m_dir.path(), count); }
 };
 
 TEST_F(NewSetTraining, ANewSetUploadedAndMarkedByTheUserTrainsToItsReport)

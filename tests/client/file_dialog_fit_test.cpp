@@ -1,14 +1,14 @@
 // Qt's own file dialogs, as the client opens them over its default window:
-// their labels and places show their Chinese texts whole, over the client.
+// their labels, list headings and places show their Chinese texts whole,
+// over the client.
 #include "ClientTestSupport.h"
+#include "FileDialogTexts.h"
 #include "shell/CClientStartup.h"
-#include "shell/FileDialogFit.h"
+#include "FileDialogFit.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QFileDialog>
-#include <QLabel>
 #include <QPointer>
 
 namespace {
@@ -21,35 +21,6 @@ struct DialogCase
     QFileDialog::FileMode mode;
     QFileDialog::AcceptMode accept;
 };
-
-// A label's text as drawn: a mnemonic's "&" takes no room.
-QString shownText(const QLabel *label)
-{
-    QString text = label->text();
-    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(
-        QLatin1Char('\x01'), QLatin1Char('&'));
-}
-
-// Texts each dialog cuts: labels narrower than their text and places
-// narrower than their name.
-QStringList cutTexts(QFileDialog *dialog)
-{
-    QStringList cut;
-    for (QLabel *label : dialog->findChildren<QLabel *>()) {
-        if (label->isVisible() && !label->text().isEmpty()
-            && label->contentsRect().width() < label->fontMetrics().horizontalAdvance(shownText(label)))
-            cut << label->text();
-    }
-    auto *places = dialog->findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
-    if (places && places->model()) {
-        for (int row = 0; row < places->model()->rowCount(); ++row) {
-            const QModelIndex index = places->model()->index(row, 0);
-            if (places->viewport()->width() < places->sizeHintForIndex(index).width())
-                cut << index.data().toString();
-        }
-    }
-    return cut;
-}
 
 TEST(FileDialogFit, TheClientsFileDialogsShowTheirTextsWholeOverItsWindow)
 {
@@ -73,7 +44,7 @@ TEST(FileDialogFit, TheClientsFileDialogsShowTheirTextsWholeOverItsWindow)
         dialog->setAcceptMode(c.accept);
         dialog->show();
         settle();
-        EXPECT_EQ(QStringList(), cutTexts(dialog));
+        EXPECT_EQ(QStringList(), filedialogtexts::cutTexts(dialog));
         EXPECT_LE((dialog->frameGeometry().center() - window.frameGeometry().center()).manhattanLength(), 4);
         EXPECT_TRUE(window.frameGeometry().contains(dialog->frameGeometry()));
         delete dialog;

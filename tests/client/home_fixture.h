@@ -10,11 +10,15 @@
 #include "shell/CHomePage.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace hometest {
 
@@ -58,6 +62,35 @@ private:
     bool m_confirm;
     QTimer m_timer;
     QList<QPointer<Lumafold::CModalTipDialog>> m_answered;
+};
+
+// The primary screen at another size for the span of a test (a new
+// resolution); the size it had comes back at the end.
+class ScopedScreenGeometry
+{
+public:
+    explicit ScopedScreenGeometry(const QRect &geometry)
+        : m_screen(QGuiApplication::primaryScreen())
+        , m_geometry(m_screen->geometry())
+        , m_area(m_screen->availableGeometry())
+    {
+        change(geometry, geometry);
+    }
+    ~ScopedScreenGeometry() { change(m_geometry, m_area); }
+    ScopedScreenGeometry(const ScopedScreenGeometry &) = delete;
+    ScopedScreenGeometry &operator=(const ScopedScreenGeometry &) = delete;
+    QScreen *screen() const { return m_screen; }
+
+private:
+    void change(const QRect &geometry, const QRect &area)
+    {
+        QWindowSystemInterface::handleScreenGeometryChange(m_screen, geometry, area);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+
+    QScreen *m_screen;
+    QRect m_geometry;
+    QRect m_area;
 };
 
 // The client logged in on the fake platform; options written before the

@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -168,6 +169,59 @@ TEST_F(HomeWindow, AHoveredCardOfTheLowerRowShowsItsButtonsInTheWindow)
         QApplication::sendEvent(card, &leave);
         TALVERO_WAIT_EQ(card->size(), QSize(254, 302), 3000);
     }
+}
+
+// A hovered card shows its whole description above its buttons, for every
+// card: the bar that comes up with the hover covers none of its lines, and
+// the title stays below the card's picture.
+TEST_F(HomeWindow, AHoveredCardShowsItsWholeDescriptionAboveItsButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    const auto cards = home()->selectPage()->cardGrid()->cards();
+    ASSERT_FALSE(cards.isEmpty());
+    for (CSignleSelectCard *card : cards) {
+        SCOPED_TRACE(card->title().toStdString());
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(card, &enter);
+        TALVERO_WAIT_EQ(card->size(), QSize(264, 314), 3000);
+        QCoreApplication::processEvents();
+        auto *bar = card->findChild<QWidget *>(QStringLiteral("BottomOperateFrame"));
+        auto *title = card->findChild<QLabel *>(QStringLiteral("picCardLabel"));
+        auto *text = card->findChild<QLabel *>(QStringLiteral("ContentsLabel"));
+        ASSERT_TRUE(bar && title && text);
+        ASSERT_TRUE(bar->isVisible());
+        const int textBottom = text->y() + text->heightForWidth(text->width());
+        EXPECT_LE(textBottom, bar->y()) << text->text().toStdString();
+        EXPECT_GE(title->y(), 148);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card, &leave);
+        TALVERO_WAIT_EQ(card->size(), QSize(254, 302), 3000);
+    }
+}
+
+// Maximised, the window may fill the screen: a window manager maximises a
+// window within its largest size, which the normal window fixes at 1280
+// (the test platform places windows without asking it, so the largest size
+// is what is looked at). Restored, it takes its fixed width back.
+TEST_F(HomeWindow, MaximisedItIsNotHeldToTheNormalWidthAndRestoredItIsAsBefore)
+{
+    const ScopedScreenGeometry larger(QRect(0, 0, 1920, 1080));
+    const QScreen *screen = larger.screen();
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    const QSize normal = home()->size();
+    ASSERT_EQ(QSize(1280, 800), normal);
+    auto *maximise = homeChild<QPushButton>("m_FullScreenBtn");
+    ASSERT_NE(nullptr, maximise);
+    maximise->click();
+    TALVERO_WAIT_TRUE(home()->isMaximized(), 5000);
+    EXPECT_GE(home()->maximumWidth(), screen->availableGeometry().width());
+    EXPECT_GE(home()->maximumHeight(), screen->availableGeometry().height());
+
+    maximise->click();
+    TALVERO_WAIT_TRUE(!home()->isMaximized(), 5000);
+    TALVERO_WAIT_EQ(home()->size(), normal, 5000);
+    EXPECT_EQ(1280, home()->minimumWidth());
+    EXPECT_EQ(1280, home()->maximumWidth());
 }
 
 // Every UI type a card or the chooser can send, and one that none sends.

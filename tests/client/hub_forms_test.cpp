@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -283,6 +284,17 @@ TEST(AIModelTipsWidgetTest, SizeHoldsTheIconTheTitleAndEveryRequirementLine)
         ASSERT_NE(labels.end(), icon);
         EXPECT_TRUE(room.contains(QRect((*icon)->mapTo(&dialog, QPoint(0, 0)), (*icon)->size())));
         EXPECT_GT(dialog.height(), 200);
+
+        // The dialog draws its edge (a white note on a white page has none
+        // else), and its last line keeps clear of the line above the buttons.
+        const QImage picture = dialog.grab().toImage();
+        const QColor edge(0xC4, 0xC8, 0xD6);
+        for (const QPoint &at : {QPoint(0, dialog.height() / 2), QPoint(dialog.width() - 1, dialog.height() / 2),
+                                 QPoint(dialog.width() / 2, 0), QPoint(dialog.width() / 2, dialog.height() - 1)})
+            EXPECT_EQ(edge, picture.pixelColor(at)) << at.x() << "," << at.y();
+        auto *text = dialog.findChild<QLabel *>("m_modalTipDialogContentText");
+        const int textBottom = text->mapTo(&dialog, QPoint(0, 0)).y() + text->heightForWidth(text->width());
+        EXPECT_GE(barTop - textBottom, 12);
     }
 }
 

@@ -259,6 +259,66 @@ INSTANTIATE_TEST_SUITE_P(
         QuadRow{"TwoEqualCorners", {{0.1f, 0.1f}, {0.5f, 0.1f}, {0.5f, 0.1f}, {0.1f, 0.4f}}, false, {}}),
     [](const ::testing::TestParamInfo<QuadRow> &info) { return std::string(info.param.name); });
 
+// A mark's caption covers neither another caption nor a mark: two text
+// lines on top of each other (the first at the picture's top edge), a box at
+// the top edge and a row of boxes all keep their texts readable.
+TEST_F(MarkOverlayTest, CaptionsCoverNoOtherCaptionNorAnyMark)
+{
+    using Corners = std::vector<std::pair<float, float>>;
+    auto quad = [](const std::string &text, const Corners &corners) {
+        _PicMark_ mark = quadMark(text, {});
+        for (const auto &corner : corners)
+            mark.quad.corners[mark.quad.cornerCount++] = {corner.first, corner.second};
+        mark.quad.markLabel.labelName = text;
+        return mark;
+    };
+    auto box = [](float x1, float y1, float x2, float y2) {
+        return Corners{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    };
+    const struct
+    {
+        const char *name;
+        MARKTYPE shape;
+        int applicationType;
+        std::vector<Corners> marks;
+    } layouts[] = {
+        {"two text lines, the first at the top edge", MARKTYPE_QUAD, 5,
+         {box(0.02f, 0.06f, 0.98f, 0.11f), box(0.02f, 0.0f, 0.5f, 0.05f)}},
+        {"a box at the top edge", MARKTYPE_RECT, 1, {box(0.1f, 0.0f, 0.3f, 0.2f)}},
+        {"a row of boxes", MARKTYPE_RECT, 1,
+         {box(0.1f, 0.3f, 0.2f, 0.5f), box(0.22f, 0.3f, 0.32f, 0.5f), box(0.34f, 0.3f, 0.44f, 0.5f)}},
+    };
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        _DownloadPicInfo_ picture = m_detectionRect;
+        picture.marks.clear();
+        std::vector<QRect> marks;
+        for (size_t i = 0; i < layout.marks.size(); ++i) {
+            const Corners &corners = layout.marks[i];
+            const std::string text = "technical details are too complex " + std::to_string(i);
+            if (layout.shape == MARKTYPE_QUAD) {
+                picture.marks.push_back(quad(text, corners));
+            } else {
+                picture.marks.push_back(taggedRectMark("T" + std::to_string(i), corners[0].first, corners[0].second,
+                                                       corners[2].first, corners[2].second));
+            }
+            marks.push_back(QRect(QPoint(int(corners[0].first * 1000), int(corners[0].second * 500)),
+                                  QPoint(int(corners[2].first * 1000), int(corners[2].second * 500))));
+        }
+        show(picture, layout.shape, layout.applicationType);
+        m_overlay->grab();
+        const std::vector<QRect> &captions = m_overlay->captionRects();
+        ASSERT_EQ(marks.size(), captions.size());
+        for (size_t i = 0; i < captions.size(); ++i) {
+            EXPECT_TRUE(m_overlay->rect().contains(captions[i])) << i;
+            for (size_t j = 0; j < captions.size(); ++j)
+                EXPECT_TRUE(j == i || !captions[i].intersects(captions[j])) << i << " covers caption " << j;
+            for (size_t j = 0; j < marks.size(); ++j)
+                EXPECT_FALSE(captions[i].intersects(marks[j])) << i << " covers mark " << j;
+        }
+    }
+}
+
 TEST_F(MarkOverlayTest, DeletionsByIndexAndSelectionKeepTheRestDrawnAndSaved)
 {
     _DownloadPicInfo_ picture = m_detectionRect;

@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -504,6 +506,39 @@ TEST_F(MarkingPage, ADetectionChooserClosedWithoutAChoiceRemovesTheNewBox)
     EXPECT_EQ(0, marksOnPane());
     EXPECT_FALSE(m_page->detectionDialog()->isVisible());
     EXPECT_EQ(static_cast<CMarkBaseWidget *>(m_page.get()), AISignalStation::instance()->keyboardOwner());
+}
+
+// The chooser of a new box lists the data set's tags in one order, the
+// platform's, each time it opens: a user who learnt that a tag stands fifth
+// finds it there again.
+TEST_F(MarkingPage, TheDetectionChooserListsItsTagsInTheSameOrderEachTime)
+{
+    const std::vector<std::string> names = {"甲", "乙", "丙", "丁", "戊"};
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        std::vector<FakeTagNode> labels;
+        for (size_t i = 0; i < names.size(); ++i)
+            labels.push_back({"L" + std::to_string(i + 1), names[i]});
+        FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels = labels;
+    }
+    open(APPLICATION_DETECTION, m_detectionRect);
+    QStringList expected;
+    for (const std::string &name : names)
+        expected << QString::fromStdString(name);
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        click(px(0.1f, 0.1f));
+        click(px(0.6f, 0.7f));
+        ASSERT_TRUE(m_page->detectionDialog());
+        auto *chooser = m_page->detectionDialog()->findChild<singleTagPopWidget *>();
+        ASSERT_TRUE(chooser);
+        QStringList shown;
+        for (ChildTagFrame *chip : chooser->tagFrames())
+            shown << chip->getTagName();
+        EXPECT_EQ(expected, shown);
+        emit chooser->CloseBtnClicked();
+        clienttest::settle();
+    }
 }
 
 // Keys in the chooser of a new box: Enter in the search line creates the tag

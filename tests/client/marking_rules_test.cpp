@@ -77,7 +77,9 @@ TEST(MarkingTagRules, DetectionOrderKeepsTheUsersOrderAndPutsNewTagsFirst)
         std::vector<_BasicTag_> fresh;
         const char *merged;
     } rows[] = {
-        {"first reload: every tag is new", {}, {tag("A"), tag("B"), tag("C")}, "CBA"},
+        {"first reload: the platform's order stays", {}, {tag("A"), tag("B"), tag("C")}, "ABC"},
+        {"an order of another data set: the platform's order", {tag("X"), tag("Y")}, {tag("A"), tag("B"), tag("C")},
+         "ABC"},
         {"a new tag since the user's order", {tag("A"), tag("C"), tag("B")}, {tag("A"), tag("B"), tag("C"), tag("D")},
          "DACB"},
         {"two new tags, in reverse", {tag("A")}, {tag("A"), tag("D"), tag("E")}, "EDA"},

@@ -478,13 +478,34 @@ TEST_F(PublishedDetail, CancelTakesThePublicationOfflineOnceAndAFailureStays)
 
 TEST_F(PublishedDetail, FiguresByKindCopyAndTheCrumbOffset)
 {
-    const int detection = addModel(MODEL_DETECTION, "det", 1, [](FakeModel &model) {
-        model.versions[0].report = R"({"evl_report":"e","mAP":0.9347})";
-    });
-    m_detail.setIssueInfo(detection, versionIds(detection)[0]);
-    EXPECT_EQ(utf8("平均分类准确率"), m_detail.firstFigureCaption()->text());
-    EXPECT_EQ(QStringLiteral("93.5%"), m_detail.value(CIssueModelDetail::FirstFigure)->text());
-    EXPECT_FALSE(m_detail.secondFigureCaption()->isVisible());
+    // The main figure is named for what it is: a classification's top-1
+    // accuracy, a detection's (or a mixed model's detection part's) mAP, a
+    // comparison's figure.
+    const struct
+    {
+        MODEL_TYPE kind;
+        const char *report;
+        const char *caption;
+        const char *figure;
+    } kinds[] = {
+        {MODEL_SINGLE_CLASSIFY, R"({"evl_report":"e","top1":0.75})", "平均分类准确率", "75.0%"},
+        {MODEL_MULTI_CLASSIFY, R"({"evl_report":"e","top1":0.5})", "平均分类准确率", "50.0%"},
+        {MODEL_DETECTION, R"({"evl_report":"e","mAP":0.9347})", "评估性能", "93.5%"},
+        {MODEL_BLEND, R"([{"Type":"det_rectangle","evl_report":"e","mAP":0.6}])", "评估性能", "60.0%"},
+        {MODEL_IMAGE_CONTRAST, R"({"evl_report":"e","mAP":0.9,"class_1":{"AP":0.7}})", "比对性能", "70.0%"},
+        {MODEL_VIDEO_CLASSIFY, R"({"evl_report":"e","top1":0.25})", "平均分类准确率", "25.0%"},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        const int id = addModel(kind.kind, "kind", 1, [&kind](FakeModel &model) {
+            model.versions[0].report = kind.report;
+        });
+        m_detail.setIssueInfo(id, versionIds(id)[0]);
+        EXPECT_EQ(utf8(kind.caption), m_detail.firstFigureCaption()->text());
+        EXPECT_EQ(QString::fromUtf8(kind.figure), m_detail.value(CIssueModelDetail::FirstFigure)->text());
+        EXPECT_FALSE(m_detail.secondFigureCaption()->isVisible());
+        EXPECT_EQ(200, m_detail.value(CIssueModelDetail::TimeValue)->x());
+    }
 
     // OCR: the recognition figure, as the report window shows it.
     const int ocr = addModel(MODEL_OCR, "ocr", 1, [](FakeModel &model) {

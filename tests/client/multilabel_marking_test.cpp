@@ -8,10 +8,12 @@
 #include "QtWait.h"
 
 #include "FakeContent.h"
+#include "data-set-browsing/viewDataSetPgae.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/DownloadedPictureList.h"
+#include "hub/widgets/AICrumb.h"
 #include "hub/widgets/CAIRadioGroup.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
 #include "multi-label-marking/CMultiClassifyCutWidget.h"
@@ -514,6 +516,40 @@ TEST_F(MultiLabelMarking, ThePicturePageOpensAPositionAndFilterTabsReload)
     page->filters()->setChecked(1);
     clienttest::settle();
     EXPECT_EQ(task, page->pictureList()->taskId()) << "the tab already shown does nothing";
+}
+
+// The crumb names the set above its marking, however the marking was
+// opened, and its name leads back to the set's pictures.
+TEST_F(MultiLabelMarking, TheCrumbNamesTheSetAboveItsMarking)
+{
+    const int id = addMultiLabelSet(3, 0);
+    openWorkspace(id);
+    const struct
+    {
+        const char *name;
+        std::function<void()> openFrom;
+    } ways[] = {
+        {"from the list", [] {}},
+        {"from the set's pictures", [&] {
+             m_workspace->slotMultiClassfySetViewed(id, QString(), utf8("多标签"));
+             TALVERO_WAIT_TRUE(qobject_cast<viewDataSetPgae *>(m_workspace->stack()->currentWidget()), 5000);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        m_workspace->slotsCancelBtnClicked();
+        clienttest::settle();
+        way.openFrom();
+        m_workspace->skipToMultiTipsPicMarkWidget(id);
+        ASSERT_TRUE(qobject_cast<MutiPicMarkWidget *>(m_workspace->stack()->currentWidget()));
+        EXPECT_EQ((QStringList{utf8("数据集管理"), utf8("多标签"), utf8("标注")}), m_workspace->crumb()->crumbTexts());
+
+        m_workspace->returnButton()->click();
+        TALVERO_WAIT_TRUE(qobject_cast<viewDataSetPgae *>(m_workspace->stack()->currentWidget()), 5000);
+        EXPECT_EQ((QStringList{utf8("数据集管理"), utf8("多标签")}), m_workspace->crumb()->crumbTexts());
+        auto *pictures = static_cast<viewDataSetPgae *>(m_workspace->stack()->currentWidget());
+        TALVERO_WAIT_EQ(pictures->storedCount(), 3, 5000);
+    }
 }
 
 // TALVERO_GRAB=/tmp/shot client_tests --gtest_filter='MultiLabelMarking.ScreenGrab' saves the

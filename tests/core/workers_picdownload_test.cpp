@@ -47,13 +47,14 @@ protected:
         return result;
     }
 
-    int start(int dataSetId, int startIndex = -1, int endIndex = -1, int picKind = 0)
+    int start(int dataSetId, int startIndex = -1, int endIndex = -1, int picKind = 0, bool listFailures = false)
     {
         _DownloadPicParam_ request;
         request.dataSetID = dataSetId;
         request.startIndex = startIndex;
         request.endIndex = endIndex;
         request.picKind = picKind;
+        request.listFailures = listFailures;
         int taskId = 0;
         EXPECT_TRUE(m_core->startDownloadPic(request, taskId));
         return taskId;
@@ -221,6 +222,38 @@ TEST_F(WorkersPicDownload, AnErrorPageIsNeverAPictureAndLeavesNoFile)
     EXPECT_EQ(m_storage->getRanges().size(), size_t(6));
     for (const char* name : {"pic", "picDecode"})
         EXPECT_TRUE(QDir(QString::fromStdString(programFile(name))).isEmpty(QDir::Files | QDir::Hidden)) << name;
+}
+
+// A list that asks for failures gets a picture whose file cannot be
+// downloaded all the same, flagged, with its name and without a local file;
+// other requests get none, as before.
+TEST_F(WorkersPicDownload, APictureThatCannotBeDownloadedComesFlaggedWhenTheListAsks)
+{
+    const struct
+    {
+        const char *name;
+        bool listFailures;
+        size_t delivered;
+    } requests[] = {{"a list that asks", true, 2}, {"a request that does not", false, 0}};
+    m_storage->setNotFoundPage(true);
+    for (const auto &request : requests) {
+        SCOPED_TRACE(request.name);
+        m_pictures.clear();
+        m_log->clear();
+        const _DataSetVerInfo_ dataSet = createDataSet(DATASET_SINGLE_CLASSIFY);
+        seedPictures(dataSet.dataSetID, 2, "F");
+        const int taskId = start(dataSet.dataSetID, -1, -1, 0, request.listFailures);
+        TALVERO_WAIT_TRUE(m_log->count("download failed") >= 2, 20000);
+        QTest::qWait(200);
+        ASSERT_EQ(request.delivered, m_pictures.size());
+        for (const _DownloadPicInfo_ &picture : m_pictures) {
+            EXPECT_TRUE(picture.downloadFailed);
+            EXPECT_TRUE(picture.localPath.empty());
+            EXPECT_FALSE(picture.imgName.empty());
+            EXPECT_EQ(taskId, picture.taskId);
+            EXPECT_EQ(2, picture.total);
+        }
+    }
 }
 
 TEST_F(WorkersPicDownload, ARestartDropsThePicturesOfTheTaskBefore)

@@ -512,6 +512,16 @@ TEST(BaseDialog, EveryDialogDrawsItsEdgeOverItsParts)
              dialog->setContentText(QStringLiteral("确定结束标注吗？"));
              return dialog;
          }},
+        // As the upload requirement notes are made: translucent for a shadow.
+        {"translucent, with its shadow", [] {
+             auto *dialog = new CDialogWithBottom;
+             dialog->HideTitle();
+             dialog->setAttribute(Qt::WA_TranslucentBackground);
+             dialog->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;}"));
+             dialog->GetShadowWidget()->setWidget(dialog, 2);
+             dialog->GetShadowWidget()->setAutoShow(true);
+             return dialog;
+         }},
     };
     const QColor edge(0xC4, 0xC8, 0xD6);
     for (const Row &row : rows) {

@@ -62,7 +62,9 @@ AIModelTipsWidget::AIModelTipsWidget(QWidget *parent)
     iconColumn->addStretch();
 
     auto *row = new QHBoxLayout(m_contentFrame);
-    row->setContentsMargins(40, 36, 40, 0);
+    // Room below the text too: the last line would otherwise touch the
+    // line above the buttons.
+    row->setContentsMargins(40, 36, 40, 20);
     row->setSpacing(16);
     row->addLayout(iconColumn);
     row->addLayout(textColumn);

@@ -12,6 +12,12 @@
 
 namespace {
 
+// Room kept between a large card's description and its bar.
+constexpr int kTextGap = 4;
+// How far the title may rise in the large card: to the lower edge of the
+// card's picture (148 high in the large form).
+constexpr int kMostLift = 12;
+
 const QString kEnterStyle = QStringLiteral(
     "QPushButton{font-family:Microsoft YaHei UI;font-size:16px;font-weight:500;border:none;border-radius:0px;%1}"
     "QPushButton:hover,QPushButton:pressed{background-color:#3569F4;}");
@@ -136,8 +142,14 @@ void CSignleSelectCard::slotsshowsmallWidget()
 void CSignleSelectCard::slotsshowBigWidget()
 {
     ui->picCardLabel->setAlignment(Qt::AlignLeft);
-    ui->ContentsLabel->setGeometry(24, 190, 206, 88);
-    ui->picCardLabel->setGeometry(QRect(QPoint(24, 160), ui->picCardLabel->size()));
+    // The bar at the bottom of the large card would hide the last line of
+    // a long description: title and description rise above it, as far as
+    // the picture above them leaves room.
+    const int barTop = kLargeHeight - ui->BottomOperateFrame->height();
+    const int textBottom = 190 + ui->ContentsLabel->heightForWidth(206);
+    const int lift = qBound(0, textBottom + kTextGap - barTop, kMostLift);
+    ui->ContentsLabel->setGeometry(24, 190 - lift, 206, 88);
+    ui->picCardLabel->setGeometry(QRect(QPoint(24, 160 - lift), ui->picCardLabel->size()));
     if (m_previewOn) {
         const int h = m_currentGeometry.height() * 148 / 314;
         ui->videoShowLabel->setFixedSize(m_currentGeometry.width(), h);

@@ -3,6 +3,8 @@
 #include "CalibInfoManager.h"
 #include "CommonHelper.h"
 #include "facade/ConfigMarquell.h"
+#include "FileDialogFit.h"
+#include "FileDialogTexts.h"
 #include "FileList.h"
 #include "FileListItemWidget.h"
 #include "FileListWidget.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,3 +267,37 @@ TEST_F(TaskList, TheLastFolderAndFileGoToPrevOpenPathForTheCore)
     setTime(path("D/Result/D.json"), now.addSecs(60));
     EXPECT_EQ(path("D/Result/D.json"), ConfigMarquell::markFileOf(bytes));
 }
+
+namespace {
+
+// The folder chooser ("添加文件夹") opens at the client's file dialog size,
+// whole on the screen, with every column heading ("名称", "大小", "类型",
+// "修改日期") and label shown whole.
+TEST_F(TaskList, TheFolderChooserOpensAtTheClientsSizeWithItsTextsWhole)
+{
+    // As the tool's start-up does.
+    FileDialogFit::install();
+    QDir().mkpath(path("D"));
+    FileList list;
+    QSize shown;
+    QStringList cut;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        look.stop();
+        QCoreApplication::processEvents();
+        shown = dialog->size();
+        cut = filedialogtexts::cutTexts(dialog);
+        dialog->reject();
+    });
+    look.start();
+    list.On_OpenDir();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(QSize(FileDialogFit::kWidth, FileDialogFit::kHeight).boundedTo(screen), shown);
+    EXPECT_EQ(QStringList(), cut);
+}
+
+} // namespace

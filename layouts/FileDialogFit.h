@@ -5,9 +5,10 @@
 class QFileDialog;
 
 // Qt's own file dialog opens at a size that cuts the Chinese texts of its
-// labels and places list. Watching the application, it gives every file
-// dialog, the first time it shows, a size and a places column at which its
-// texts show whole, centred on the window it belongs to.
+// labels and places list, and the last columns of its list. Watching the
+// application, it gives every file dialog, the first time it shows, a size,
+// a places column and list columns at which its texts show whole, centred
+// on the window it belongs to.
 class FileDialogFit : public QObject
 {
     Q_OBJECT

@@ -1,12 +1,17 @@
-#include "shell/FileDialogFit.h"
+#include "FileDialogFit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -22,6 +27,33 @@ int placesWidth(QAbstractItemView *places)
     for (int row = 0; model && row < model->rowCount(); ++row)
         widest = std::max(widest, places->sizeHintForIndex(model->index(row, 0)).width());
     return widest + places->frameWidth() * 2 + 8;
+}
+
+// The columns of the detailed list ("名称", "大小", "类型", "修改日期") within
+// the list's width: each at least as wide as its heading, the name taking
+// what the others leave. They keep the widths of an earlier session
+// otherwise, and the last ones ran past the list's right edge.
+void fitColumns(QFileDialog *dialog)
+{
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view || view->header()->count() < 2)
+        return;
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
+    QHeaderView *header = view->header();
+    // Room for a scroll bar that a long folder brings.
+    int available = view->viewport()->width();
+    if (!view->verticalScrollBar()->isVisible())
+        available -= view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    int others = 0;
+    for (int section = 1; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const int wanted = std::max(header->sectionSize(section), header->sectionSizeHint(section));
+        header->resizeSection(section, wanted);
+        others += wanted;
+    }
+    header->resizeSection(0, std::max(header->sectionSizeHint(0), available - others));
 }
 
 }  // namespace
@@ -57,6 +89,7 @@ void FileDialogFit::fit(QFileDialog *dialog)
         if (sizes.value(0) < wanted && total > wanted * 2)
             splitter->setSizes({wanted, total - wanted});
     }
+    fitColumns(dialog);
 }
 
 bool FileDialogFit::eventFilter(QObject *watched, QEvent *event)
