@@ -49,9 +49,12 @@ struct FakeDataSet
     int hybridType = 1;
     int nature = 0;  // "subDataSetType"
     std::string createTime;
+    // What a test gives a set it makes without files or labels. A set the
+    // fake holds files or labels of has its figures worked out from them
+    // (FakeFigures.h); nothing keeps these up to date.
     int fileNum = 0;
     int labelNums = 0;
-    int labelImgNums = 0;  // pictures with marks; a mode change needs none
+    int labelImgNums = 0;
     int dataSetStatus = 2;
     int taggingMode = 1;
 };

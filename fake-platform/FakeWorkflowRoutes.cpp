@@ -4,6 +4,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakeContent.h"
 #include "FakeDemoData.h"
+#include "FakeFigures.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -311,6 +312,11 @@ FakeReply switchMarkType(const FakeRequest& request, FakeState& state)
     FakeDataSet* dataSet = state.records.findDataSet(intField(request, "id"));
     if (!dataSet)
         return kNoDataSet;
+    // The platform keeps the mode of a set with marked or waiting pictures:
+    // their marks are of that shape. Its words and code are not given
+    // anywhere; these are a refusal as the platform words its others.
+    if (dataSet->taggingMode != mode && fakeMarkingModeFixed(state, *dataSet))
+        return FakeReply::envelope("500", "数据集下存在已标注或待确认图片，不能修改标注方式");
     dataSet->taggingMode = mode;
     return FakeReply::ok();
 }
@@ -318,27 +324,15 @@ FakeReply switchMarkType(const FakeRequest& request, FakeState& state)
 FakeReply markStates(const FakeRequest& request, FakeState& state)
 {
     return onDataSet(request, state, [&](int dataSetId) {
-        int marked = 0, empty = 0, unmarked = 0, waiting = 0, background = 0, foreground = 0;
-        for (const FakeFile& file : FakeContent::of(state).dataSets[dataSetId].files) {
-            if (file.isTag == 2)
-                ++unmarked;
-            else if (file.isTag == 7)
-                ++waiting;
-            else if (file.marks.isEmpty())
-                ++empty;
-            else
-                ++marked;
-            background += file.imgType == 1 ? 1 : 0;
-            foreground += file.imgType == 2 ? 1 : 0;
-        }
+        const FakeMarkCounts counts = fakeMarkCounts(state, *state.records.findDataSet(dataSetId));
         QJsonObject data;
-        data.insert(QStringLiteral("labelFileNum"), marked + empty);
-        data.insert(QStringLiteral("validLabelFileNum"), marked);
-        data.insert(QStringLiteral("noTagFileNum"), empty);
-        data.insert(QStringLiteral("noLabelFileNum"), unmarked);
-        data.insert(QStringLiteral("waitConfirmFileNum"), waiting);
-        data.insert(QStringLiteral("bgImgNum"), background);
-        data.insert(QStringLiteral("fgImgNum"), foreground);
+        data.insert(QStringLiteral("labelFileNum"), counts.withTarget + counts.noTarget);
+        data.insert(QStringLiteral("validLabelFileNum"), counts.withTarget);
+        data.insert(QStringLiteral("noTagFileNum"), counts.noTarget);
+        data.insert(QStringLiteral("noLabelFileNum"), counts.unmarked);
+        data.insert(QStringLiteral("waitConfirmFileNum"), counts.waiting);
+        data.insert(QStringLiteral("bgImgNum"), counts.backgrounds);
+        data.insert(QStringLiteral("fgImgNum"), counts.foregrounds);
         return FakeReply::ok(data);
     });
 }
