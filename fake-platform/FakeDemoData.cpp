@@ -387,6 +387,8 @@ std::unique_ptr<FakeObjectStorage> FakeDemoData::start(FakePlatform& fake, const
     {
         std::lock_guard<std::mutex> lock(fake.state().mutex);
         fakeSettleDemoVersions(fake.state());
+        // What is made from now on is made now.
+        fake.state().records.endHistory();
     }
     return storage;
 }

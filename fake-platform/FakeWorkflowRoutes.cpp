@@ -167,9 +167,8 @@ FakeReply modelLabels(const FakeRequest& request, FakeState& state, bool tree)
     FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"));
     if (!version)
         return kNoVersion;
-    // The labels the version was trained on are those of its data set.
     QJsonArray list;
-    for (const FakeTagNode& node : FakeContent::of(state).dataSets[version->dataSetId].labels) {
+    for (const FakeTagNode& node : fakeTrainedLabels(state, *version)) {
         if (tree) {
             list.append(fakeNodeJson(node));
         } else {
@@ -375,6 +374,12 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
     const int dataSetId = dataSets.isEmpty() ? body.value(QStringLiteral("dataSetId")).toInt(-1)
                                              : dataSets.first().toObject().value(QStringLiteral("id")).toInt(-1);
     const FakeDataSet* dataSet = state.records.findDataSet(dataSetId);
+    // What it is trained on: the labels, tags and items chosen.
+    std::vector<std::string> labelIds;
+    if (!dataSets.isEmpty()) {
+        for (const QJsonValue& id : dataSets.first().toObject().value(QStringLiteral("labelIds")).toArray())
+            labelIds.push_back(id.toString().toStdString());
+    }
     QJsonArray targets = body.value(QStringLiteral("algVersions")).toArray();
     if (targets.isEmpty())
         targets.append(QJsonObject());
@@ -385,6 +390,7 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
         version.version = "V" + std::to_string(model->versions.size() + 1);
         version.createTime = state.records.newCreateTime();
         version.dataSetId = dataSetId;
+        version.trainedLabelIds = labelIds;
         version.platform = target.toObject().value(QStringLiteral("platform")).toInt(version.platform);
         version.algVersion = target.toObject().value(QStringLiteral("version")).toInt(version.algVersion);
         if (dataSet) {
@@ -402,16 +408,12 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
-// The labels a version was trained on: those of its data set; "car" when
-// the fake holds none.
+// The labels a version was trained on; "car" when the fake holds none.
 std::vector<std::string> versionLabels(FakeState& state, const FakeModelVersion& version)
 {
     std::vector<std::string> names;
-    const auto set = FakeContent::of(state).dataSets.find(version.dataSetId);
-    if (set != FakeContent::of(state).dataSets.end()) {
-        for (const FakeTagNode& node : set->second.labels)
-            names.push_back(node.name);
-    }
+    for (const FakeTagNode& node : fakeTrainedLabels(state, version))
+        names.push_back(node.name);
     if (names.empty())
         names.push_back("car");
     return names;

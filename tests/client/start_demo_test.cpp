@@ -9,6 +9,7 @@
 #include "FakePlatform.h"
 #include "QtWait.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -392,6 +393,69 @@ TEST_F(StartDemo, ATagMadeOrDeletedShowsInTheListsCount)
         EXPECT_EQ(before, listed().labelNums);
         EXPECT_EQ(listed().labelNums, shown());
     }
+}
+
+// A finished training reports on the labels it was trained on, no others,
+// and its times are the clock's.
+TEST_F(StartDemo, AFinishedTrainingsReportNamesExactlyItsTrainedLabels)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fake->state().mutex);
+        FakeContent::of(m_fake->state()).trainingStepMs = 5;
+    }
+    const long long started = QDateTime::currentSecsSinceEpoch();
+    CDataCenter *center = CDataCenter::instance();
+    std::vector<_ModelInfo_> models;
+    center->getModelList(MODEL_DETECTION, models);
+    ASSERT_FALSE(models.empty());
+    _ModelInfo_ model = models.front();
+    _DataSetVerInfo_ set = dataSet(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, "水果检测训练集");
+    _DataSetTagInfo_ tags;
+    center->getDataSetTag(set, tags, true);
+    std::vector<_BasicTag_> chosen;
+    for (const _BasicTag_ &tag : tags.basicTags)
+        if (tag.tagName == "橙子" || tag.tagName == "柠檬")
+            chosen.push_back(tag);
+    ASSERT_EQ(2u, chosen.size());
+    std::vector<std::string> chosenNames;
+    for (const _BasicTag_ &tag : chosen)
+        chosenNames.push_back(tag.tagName);
+
+    std::vector<_ApplyTypeValue_> targets(1);
+    targets.front().platform = 1;
+    int code = 0;
+    std::string error;
+    ASSERT_TRUE(center->TrainSingleLabelModel(targets, model, set, chosen, code, error, false, false)) << error;
+    const auto newest = [&] {
+        center->updateSingleModel(model.modelID);
+        _ModelInfo_ reread;
+        center->getModelByID(model.modelID, reread);
+        return reread.versions.empty() ? _ModelVerInfo_() : reread.versions.front();
+    };
+    TALVERO_WAIT_TRUE(newest().trainState == TRAIN_STATE_FINISHED, 20000);
+    _ModelVerInfo_ version = newest();
+    EXPECT_GT(version.versionID, model.versions.front().versionID);
+
+    _VideoModelEvaluateResult_ report;
+    ASSERT_TRUE(center->EvaluateVideoModelAPI(version, report, error)) << error;
+    std::vector<std::string> reported;
+    for (const _EvaluateItem_ &label : report.labelResults)
+        reported.push_back(label.label);
+    EXPECT_EQ(chosenNames, reported);
+    std::vector<_BasicTag_> trainedOn;
+    ASSERT_TRUE(center->GetCheckModelTagAPI(version.versionID, trainedOn, error)) << error;
+    std::vector<std::string> listed;
+    for (const _BasicTag_ &tag : trainedOn)
+        listed.push_back(tag.tagName);
+    EXPECT_EQ(chosenNames, listed);
+
+    const auto seconds = [](const std::string &text) {
+        const QDateTime time = QDateTime::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return time.isValid() ? time.toSecsSinceEpoch() : 0LL;
+    };
+    EXPECT_GE(seconds(version.createTime), started - 1) << version.createTime;
+    EXPECT_GE(seconds(version.trainingTime), seconds(version.createTime)) << version.trainingTime;
+    EXPECT_LE(seconds(version.trainingTime), QDateTime::currentSecsSinceEpoch()) << version.trainingTime;
 }
 
 } // namespace
