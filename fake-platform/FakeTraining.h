@@ -1,11 +1,10 @@
 #pragma once
 
-#include "FakeContent.h"
-
 #include <string>
 #include <vector>
 
 class FakeState;
+struct FakeTagNode;
 struct FakeModel;
 struct FakeModelVersion;
 
