@@ -112,13 +112,10 @@ int fakeListedIsTag(int dataSetType, const FakeFile& file)
 {
     using namespace fakefigures;
     switch (fakeFileState(dataSetType, file)) {
-    case FakeFileState::WithTarget:
-    case FakeFileState::NoTarget: return kStateMarked;
     case FakeFileState::Unmarked: return kStateUnmarked;
     case FakeFileState::Waiting: return kStateWaiting;
-    case FakeFileState::Reference: break;
+    default: return kStateMarked;  // a background is taken as it is: nothing on it waits for a mark
     }
-    return file.isTag;
 }
 
 bool fakeHasMarkState(int dataSetType, const FakeFile& file, int wanted)

@@ -23,8 +23,8 @@ enum class FakeFileState
 };
 FakeFileState fakeFileState(int dataSetType, const FakeFile& file);
 
-// The mark state ("isTag") a list gives for the file: 2 unmarked, 3 marked,
-// 7 waiting; a background keeps its own.
+// The mark state ("isTag") a list gives for the file: 2 unmarked, 3 marked
+// (a background too), 7 waiting.
 int fakeListedIsTag(int dataSetType, const FakeFile& file);
 
 // Whether the file has the mark state a list asks for ("isTag": 1 marked,
