@@ -1,5 +1,6 @@
 #include "FakeContent.h"
 
+#include "FakeFigures.h"
 #include "FakeState.h"
 
 #include <QJsonValue>
@@ -81,7 +82,7 @@ bool fakeFileCarries(const FakeFile& file, const std::string& id)
     return false;
 }
 
-void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
+void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files, int dataSetType)
 {
     for (FakeTagNode& node : nodes) {
         node.fileNum = node.labelImgNum = node.fgImgNum = node.bgImgNum = 0;
@@ -89,11 +90,11 @@ void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>
             if (node.id.empty() || !fakeFileCarries(file, node.id))
                 continue;
             ++node.fileNum;
-            node.labelImgNum += file.isTag == 3 && file.imgType != 1 ? 1 : 0;
+            node.labelImgNum += fakeFileState(dataSetType, file) == FakeFileState::WithTarget ? 1 : 0;
             node.fgImgNum += file.imgType == 2 ? 1 : 0;
             node.bgImgNum += file.imgType == 1 ? 1 : 0;
         }
-        fakeCountNodes(node.children, files);
+        fakeCountNodes(node.children, files, dataSetType);
     }
 }
 

@@ -131,9 +131,10 @@ public:
 bool fakeFileCarries(const FakeFile& file, const std::string& id);
 
 // Counts each node's files, marked pictures, foregrounds and backgrounds
-// from the files, at every level. A background of an image-comparison scene
-// is the reference the marks are found against, not a marked picture.
-void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files);
+// from the files of a data set of `dataSetType`, at every level. A
+// background of an image-comparison scene is the reference the marks are
+// found against, not a marked picture.
+void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files, int dataSetType);
 
 // A tag node as the statistics replies give it (children nested). Only the
 // scene sets of an image-comparison data set carry their marked, foreground

@@ -1,6 +1,7 @@
 // The data sets area of the fake platform: create, list, rename and delete
 // data sets, kept in FakeState::records.
 #include "FakeAreaRegistry.h"
+#include "FakeFigures.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -23,7 +24,7 @@ bool isVideoKind(int dataSetType)
     return dataSetType == 11 || dataSetType == 12;
 }
 
-QJsonObject dataSetJson(const FakeDataSet& dataSet)
+QJsonObject dataSetJson(FakeState& state, const FakeDataSet& dataSet)
 {
     QJsonObject object;
     object.insert(QStringLiteral("id"), dataSet.id);
@@ -31,20 +32,20 @@ QJsonObject dataSetJson(const FakeDataSet& dataSet)
     object.insert(QStringLiteral("createTime"), qs(dataSet.createTime));
     object.insert(QStringLiteral("hybridType"), dataSet.hybridType);
     object.insert(isVideoKind(dataSet.dataSetType) ? QStringLiteral("videoNums") : QStringLiteral("imgNums"),
-                  dataSet.fileNum);
-    object.insert(QStringLiteral("labelImgNums"), dataSet.labelImgNums);
-    object.insert(QStringLiteral("labelNums"), dataSet.labelNums);
+                  fakeFileCount(state, dataSet));
+    object.insert(QStringLiteral("labelImgNums"), fakeMarkedWithTargets(state, dataSet));
+    object.insert(QStringLiteral("labelNums"), fakeLabelCount(state, dataSet));
     object.insert(QStringLiteral("taggingMode"), dataSet.taggingMode);
     object.insert(QStringLiteral("dataSetStatus"), dataSet.dataSetStatus);
     return object;
 }
 
-QJsonArray listOf(const FakeRecords& records, int dataSetType, int nature)
+QJsonArray listOf(FakeState& state, int dataSetType, int nature)
 {
     QJsonArray all;
-    for (const FakeDataSet& dataSet : records.dataSets) {
+    for (const FakeDataSet& dataSet : state.records.dataSets) {
         if (dataSet.dataSetType == dataSetType && dataSet.nature == nature)
-            all.append(dataSetJson(dataSet));
+            all.append(dataSetJson(state, dataSet));
     }
     return all;
 }
@@ -100,7 +101,7 @@ FakeReply pageDataSets(const FakeRequest& request, FakeState& state)
 {
     std::lock_guard<std::mutex> lock(state.mutex);
     const QJsonArray all =
-        listOf(state.records, intField(request, "dataSetType"), intField(request, "subDataSetType"));
+        listOf(state, intField(request, "dataSetType"), intField(request, "subDataSetType"));
     // The data set pages give their page count as a number.
     return fakePagedReply(all, intField(request, "pageNo"), intField(request, "pageSize"), false);
 }
@@ -109,7 +110,7 @@ FakeReply listDataSets(const FakeRequest& request, FakeState& state)
 {
     std::lock_guard<std::mutex> lock(state.mutex);
     return FakeReply::ok(
-        listOf(state.records, intField(request, "dataSetType"), intField(request, "subDataSetType")));
+        listOf(state, intField(request, "dataSetType"), intField(request, "subDataSetType")));
 }
 
 FakeReply modifyDataSet(const FakeRequest& request, FakeState& state)

@@ -49,6 +49,8 @@ std::string randomKey()
     return key;
 }
 
+const int kImageComparison = 10;
+
 bool isClipKind(int dataSetType)
 {
     return dataSetType == 11 || dataSetType == 12;
@@ -106,11 +108,6 @@ QJsonValue resolveMark(const QJsonValue& mark, const std::map<std::string, std::
             object.insert(QLatin1String(pair.second), QString::fromStdString(found->second));
     }
     return object;
-}
-
-bool fileMarked(const FakeFile& file)
-{
-    return file.isTag == 3 && (!file.marks.isEmpty() || !file.labelItemId.empty());
 }
 
 // One clip on its way to storage: transcoded to H.264 without B-frames
@@ -266,7 +263,10 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
             if (!file.marks.isEmpty())
                 file.labelTagId =
                     file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString().toStdString();
-            const bool marked = !file.marks.isEmpty() || !file.labelItemId.empty()
+            // An image comparison picture's label is its scene set, which
+            // marks nothing: a foreground is marked by its boxes.
+            const bool classified = !file.labelItemId.empty() && set.dataSetType != kImageComparison;
+            const bool marked = !file.marks.isEmpty() || classified
                                 || fileObject.value(QStringLiteral("marked")).toBool();
             file.isTag = marked ? 3 : 2;
 
@@ -346,14 +346,12 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
         }
     }
 
+    // The tags' picture counts from the start; the data sets' figures are
+    // worked out from the files whenever they are asked for (FakeFigures.h).
     std::lock_guard<std::mutex> lock(fake.state().mutex);
     for (int id : dataSetIds) {
-        FakeDataSet* set = fake.state().records.findDataSet(id);
         FakeDataSetContent& content = FakeContent::of(fake.state()).dataSets[id];
-        fakeCountNodes(content.labels, content.files);
-        set->fileNum = static_cast<int>(content.files.size());
-        set->labelNums = static_cast<int>(content.labels.size());
-        set->labelImgNums = static_cast<int>(std::count_if(content.files.begin(), content.files.end(), fileMarked));
+        fakeCountNodes(content.labels, content.files, fake.state().records.findDataSet(id)->dataSetType);
     }
     return true;
 }
@@ -389,6 +387,8 @@ std::unique_ptr<FakeObjectStorage> FakeDemoData::start(FakePlatform& fake, const
     {
         std::lock_guard<std::mutex> lock(fake.state().mutex);
         fakeSettleDemoVersions(fake.state());
+        // What is made from now on is made now.
+        fake.state().records.endHistory();
     }
     return storage;
 }

@@ -10,6 +10,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakePlatform.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr qint64 kMaxRecordsFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kHistoryAge = 2 * 24 * 3600;
+constexpr int kHistoryStep = 60;
 
 void loadDemoRecords(FakePlatform& fake)
 {
@@ -31,6 +34,9 @@ void loadDemoRecords(FakePlatform& fake)
 
     std::lock_guard<std::mutex> lock(fake.state().mutex);
     FakeRecords& records = fake.state().records;
+    // The demo's records were made before: two days ago, a minute apart,
+    // until FakeDemoData has laid out their data sets (FakeDemoData::start).
+    records.beginHistory(QDateTime::currentSecsSinceEpoch() - kHistoryAge, kHistoryStep);
     for (const QJsonValue& entry : root.value(QStringLiteral("models")).toArray()) {
         const QJsonObject object = entry.toObject();
         FakeModel model;

@@ -2,6 +2,7 @@
 // video frame information, key frames and behaviour marks.
 #include "FakeAreaRegistry.h"
 #include "FakeContent.h"
+#include "FakeFigures.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -182,7 +183,7 @@ QJsonObject fileJson(const FakeContent& content, const FakeFile& file, int dataS
     }
     object.insert(QStringLiteral("frameWidth"), file.width);
     object.insert(QStringLiteral("frameHeight"), file.height);
-    object.insert(QStringLiteral("isTag"), file.isTag);
+    object.insert(QStringLiteral("isTag"), fakeListedIsTag(dataSetType, file));
     object.insert(QStringLiteral("imgType"), file.imgType);
     if (dataSetType == 10) {
         // Comparison marks travel with the list as "x1 y1 x2 y2" texts.
@@ -194,18 +195,6 @@ QJsonObject fileJson(const FakeContent& content, const FakeFile& file, int dataS
         object.insert(QStringLiteral("tagCoords"), coords);
     }
     return object;
-}
-
-bool markStateMatches(int wanted, const FakeFile& file)
-{
-    switch (wanted) {
-    case 1: return file.isTag != 2;
-    case 2: return file.isTag == 2;
-    case 3: return file.isTag == 3 && !file.marks.isEmpty();
-    case 4: return file.isTag == 3 && file.marks.isEmpty();
-    case 7: return file.isTag == 7;
-    default: return true;
-    }
 }
 
 FakeReply listFiles(const FakeRequest& request, FakeState& state, bool byOffset)
@@ -220,11 +209,13 @@ FakeReply listFiles(const FakeRequest& request, FakeState& state, bool byOffset)
     const std::vector<std::string> ids = splitIds(request.field("ids"));
     QJsonArray files;
     for (const FakeFile& file : content.files) {
-        if (request.hasField("ids") && std::find(ids.begin(), ids.end(), file.labelTagId) == ids.end())
+        // A label's pictures are those with a mark of it, as its count says.
+        if (request.hasField("ids")
+            && std::none_of(ids.begin(), ids.end(), [&file](const std::string& id) { return fakeFileCarries(file, id); }))
             continue;
         if (request.hasField("labelItemId") && file.labelItemId != request.field("labelItemId"))
             continue;
-        if (request.hasField("isTag") && !markStateMatches(intField(request, "isTag"), file))
+        if (request.hasField("isTag") && !fakeHasMarkState(dataSet->dataSetType, file, intField(request, "isTag")))
             continue;
         if (request.hasField("imgType") && file.imgType != intField(request, "imgType"))
             continue;
@@ -265,7 +256,6 @@ FakeReply deleteFiles(const FakeRequest& request, FakeState& state)
         if (it == files.end())
             return kNoFile;
         files.erase(it);
-        dataSet->fileNum = std::max(0, dataSet->fileNum - 1);
     }
     return FakeReply::ok();
 }

@@ -3,6 +3,7 @@
 // trees and picture counts.
 #include "FakeAreaRegistry.h"
 #include "FakeContent.h"
+#include "FakeFigures.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -27,10 +28,10 @@ FakeDataSetContent* contentOf(FakeState& state, int dataSetId)
 // platform does, so that what a user uploads and marks shows in the counts
 // that training asks for. Sets made by tests without files keep the counts
 // the tests gave.
-void recount(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files)
+void recount(FakeState& state, int dataSetId, FakeDataSetContent& content)
 {
-    if (!files.empty())
-        fakeCountNodes(nodes, files);
+    if (!content.files.empty())
+        fakeCountNodes(content.labels, content.files, state.records.findDataSet(dataSetId)->dataSetType);
 }
 
 FakeTagNode newNode(FakeState& state, const std::string& name)
@@ -52,14 +53,14 @@ QJsonObject labelJson(const FakeTagNode& node)
     return object;
 }
 
-QJsonObject pictureJson(const FakeContent& content, const FakeFile& file)
+QJsonObject pictureJson(const FakeContent& content, const FakeFile& file, int dataSetType)
 {
     QJsonObject object;
     object.insert(QStringLiteral("id"), qs(file.id));
     object.insert(QStringLiteral("imgName"), qs(file.name));
     object.insert(QStringLiteral("key"), qs(file.key));
     object.insert(QStringLiteral("imgUrl"), qs(content.objectUrl(file.objectKey)));
-    object.insert(QStringLiteral("isTag"), file.isTag);
+    object.insert(QStringLiteral("isTag"), fakeListedIsTag(dataSetType, file));
     return object;
 }
 
@@ -139,7 +140,7 @@ FakeReply saveItem(const FakeRequest& request, FakeState& state)
     return idReply(tag->children.back().id);
 }
 
-FakeReply countFiles(const FakeRequest& request, FakeState& state, const char* field, bool byItem)
+FakeReply countFiles(const FakeRequest& request, FakeState& state, const char* field)
 {
     if (!request.hasField(field))
         return missingField();
@@ -148,7 +149,7 @@ FakeReply countFiles(const FakeRequest& request, FakeState& state, const char* f
     int count = 0;
     for (const auto& entry : FakeContent::of(state).dataSets) {
         for (const FakeFile& file : entry.second.files)
-            count += (byItem ? file.labelItemId : file.labelTagId) == id ? 1 : 0;
+            count += fakeFileCarries(file, id) ? 1 : 0;
     }
     QJsonObject data;
     data.insert(QStringLiteral("nums"), count);
@@ -165,7 +166,7 @@ FakeReply labelsOf(const FakeRequest& request, FakeState& state, std::initialize
     FakeDataSetContent* content = contentOf(state, intField(request, "dataSetId"));
     if (!content)
         return kNoDataSet;
-    recount(content->labels, content->files);
+    recount(state, intField(request, "dataSetId"), *content);
     QJsonArray labels;
     for (const FakeTagNode& node : content->labels)
         labels.append(labelJson(node));
@@ -223,7 +224,7 @@ FakeReply tagTree(const FakeRequest& request, FakeState& state)
         return kNoDataSet;
     const FakeDataSet* dataSet = state.records.findDataSet(intField(request, "dataSetId"));
     const bool sceneSets = dataSet && dataSet->dataSetType == 10;  // image comparison
-    recount(content->labels, content->files);
+    recount(state, intField(request, "dataSetId"), *content);
     QJsonArray nodes;
     for (const FakeTagNode& node : content->labels)
         nodes.append(fakeNodeJson(node, sceneSets));
@@ -240,11 +241,14 @@ FakeReply labelPictures(const FakeRequest& request, FakeState& state, const char
     if (!content)
         return kNoDataSet;
     const std::vector<std::string> wanted = splitIds(request.field(filterField));
+    const int dataSetType = state.records.findDataSet(intField(request, "dataSetId"))->dataSetType;
     QJsonArray pictures;
     for (const FakeFile& file : content->files) {
-        const std::string& id = byItem ? file.labelItemId : file.labelTagId;
-        if (std::find(wanted.begin(), wanted.end(), id) != wanted.end())
-            pictures.append(pictureJson(FakeContent::of(state), file));
+        const bool carries = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& id) {
+            return byItem ? file.labelItemId == id : fakeFileCarries(file, id);
+        });
+        if (carries)
+            pictures.append(pictureJson(FakeContent::of(state), file, dataSetType));
     }
     const int pageSize = std::max(1, intField(request, "pageSize"));
     const int pageNo = request.hasField("offset") ? intField(request, "offset") / pageSize + 1
@@ -272,9 +276,9 @@ void registerLabelRoutes(FakePlatform& fake)
     fake.addRoute(gw, "POST", "/algorithms/dataset/tag/label/delete",
                   std::bind(deleteNode, _1, _2, "labelTagItemId"));
     fake.addRoute(gw, "POST", "/algorithms/model/label/tag/img-count",
-                  std::bind(countFiles, _1, _2, "labelTagId", false));
+                  std::bind(countFiles, _1, _2, "labelTagId"));
     fake.addRoute(gw, "POST", "/algorithms/model/label/tag/item-count",
-                  std::bind(countFiles, _1, _2, "labelTagItemId", true));
+                  std::bind(countFiles, _1, _2, "labelTagItemId"));
     fake.addRoute(gw, "POST", "/algorithms/detection/label/list", labelList);
     fake.addRoute(gw, "POST", "/algorithms/dataset/tag/label/list", tagItemList);
     fake.addRoute(gw, "POST", "/algorithms/datasets/material-statistic", tagTree);

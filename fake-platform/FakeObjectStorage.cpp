@@ -449,7 +449,6 @@ void FakeObjectStorage::settle(FakeState& state, Upload& upload, const std::stri
             file.labelItemId = issued.labelItemId;
             file.imgType = issued.imgType;
             content.dataSets[dataSet->id].files.push_back(file);
-            ++dataSet->fileNum;
         }
     }
     QJsonObject data;

@@ -156,6 +156,5 @@ bool FakePictureStore::add(FakePlatform& fake, FakeObjectStorage& storage, int d
     if (!dataSet)
         return false;
     FakeContent::of(fake.state()).dataSets[dataSetId].files.push_back(file);
-    ++dataSet->fileNum;
     return true;
 }

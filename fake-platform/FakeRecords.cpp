@@ -2,12 +2,12 @@
 
 #include "FakeReply.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cstdio>
 
 FakeModel& FakeRecords::addModel(int type, const std::string& name, int versions)
 {
@@ -61,11 +61,34 @@ void FakeRecords::addLoginLoad(int modelCount, int versions, int dataSetCount)
 
 std::string FakeRecords::newCreateTime()
 {
-    ++clock;
-    char text[32];
-    std::snprintf(text, sizeof text, "2026-01-%02d %02d:%02d:%02d", 1 + clock / 86400 % 28, clock / 3600 % 24,
-                  clock / 60 % 60, clock % 60);
-    return text;
+    const long long now = QDateTime::currentSecsSinceEpoch();
+    lastTime = historyStep > 0 ? lastTime + historyStep : std::max(now, lastTime + 1);
+    return timeText(lastTime);
+}
+
+void FakeRecords::beginHistory(long long start, int step)
+{
+    lastTime = start;
+    historyStep = std::max(1, step);
+}
+
+void FakeRecords::endHistory()
+{
+    historyStep = 0;
+}
+
+std::string FakeRecords::timeText(long long secondsSinceEpoch)
+{
+    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toStdString();
+}
+
+long long FakeRecords::secondsOf(const std::string& text)
+{
+    const QDateTime time =
+        QDateTime::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time.isValid() ? time.toSecsSinceEpoch() : 0;
 }
 
 FakeModel* FakeRecords::findModel(int id)

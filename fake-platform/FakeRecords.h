@@ -27,6 +27,10 @@ struct FakeModelVersion
     std::string seriesId;
     // The report text the version list carries as "reportData"; empty: none.
     std::string reportData;
+    // The ids of the labels, tags and items its training was started on;
+    // empty: every label of its data set (the versions tests and the demo
+    // make without a training).
+    std::vector<std::string> trainedLabelIds;
 };
 
 struct FakeModel
@@ -49,9 +53,12 @@ struct FakeDataSet
     int hybridType = 1;
     int nature = 0;  // "subDataSetType"
     std::string createTime;
+    // What a test gives a set it makes without files or labels. A set the
+    // fake holds files or labels of has its figures worked out from them
+    // (FakeFigures.h); nothing keeps these up to date.
     int fileNum = 0;
     int labelNums = 0;
-    int labelImgNums = 0;  // pictures with marks; a mode change needs none
+    int labelImgNums = 0;
     int dataSetStatus = 2;
     int taggingMode = 1;
 };
@@ -59,13 +66,28 @@ struct FakeDataSet
 struct FakeRecords
 {
     int nextId = 1000;
-    int clock = 0;  // creation times increase with every record made
+    // Seconds since the epoch of the last creation time handed out.
+    long long lastTime = 0;
+    // Above 0 while records are laid out as made in the past (the demo's):
+    // their times follow each other this many seconds apart.
+    int historyStep = 0;
     std::vector<FakeModel> models;
     std::vector<FakeDataSet> dataSets;
 
     int newId() { return ++nextId; }
-    // "2026-01-01 00:00:NN"-style texts that sort by creation.
+    // The clock's local time as the platform writes it, "yyyy-MM-dd
+    // HH:mm:ss". Each is a second after the last at least, so that the
+    // texts sort by creation as the lists do, also for records made within
+    // one second.
     std::string newCreateTime();
+    // Records made from now until endHistory() are dated from `start`
+    // (seconds since the epoch) on, `step` seconds apart: what a platform
+    // already held before the fake started.
+    void beginHistory(long long start, int step);
+    void endHistory();
+    // A time as the platform writes it, and back (0 for an unreadable text).
+    static std::string timeText(long long secondsSinceEpoch);
+    static long long secondsOf(const std::string& text);
     FakeModel* findModel(int id);
     FakeDataSet* findDataSet(int id);
     // A new model with `versions` trained versions (newest first), put at

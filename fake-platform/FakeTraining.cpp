@@ -3,9 +3,11 @@
 #include "FakeTraining.h"
 
 #include "FakeContent.h"
+#include "FakeFigures.h"
 #include "FakeRecords.h"
 #include "FakeState.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,27 +129,47 @@ std::string evaluationReport(int modelType, const std::vector<FakeTagNode>& labe
     return document.toJson(QJsonDocument::Compact).toStdString();
 }
 
+// The nodes chosen, or with a chosen node below them, each with its chosen
+// part below.
+std::vector<FakeTagNode> chosenPart(const std::vector<FakeTagNode>& nodes, const std::vector<std::string>& chosen)
+{
+    std::vector<FakeTagNode> kept;
+    for (const FakeTagNode& node : nodes) {
+        FakeTagNode part = node;
+        part.children = chosenPart(node.children, chosen);
+        if (!part.children.empty() || std::find(chosen.begin(), chosen.end(), node.id) != chosen.end())
+            kept.push_back(part);
+    }
+    return kept;
+}
+
 } // namespace
 
-void fakeCompleteTraining(FakeState& state, const FakeModel& model, FakeModelVersion& version)
+std::vector<FakeTagNode> fakeTrainedLabels(FakeState& state, const FakeModelVersion& version)
 {
-    FakeContent& content = FakeContent::of(state);
-    const auto set = content.dataSets.find(version.dataSetId);
-    std::vector<FakeTagNode> labels;
+    const auto& sets = FakeContent::of(state).dataSets;
+    const auto set = sets.find(version.dataSetId);
+    if (set == sets.end())
+        return std::vector<FakeTagNode>();
+    if (version.trainedLabelIds.empty())
+        return set->second.labels;
+    return chosenPart(set->second.labels, version.trainedLabelIds);
+}
+
+void fakeCompleteTraining(FakeState& state, const FakeModel& model, FakeModelVersion& version,
+                          const std::string& finished)
+{
+    std::vector<FakeTagNode> labels = fakeTrainedLabels(state, version);
     int pictures = 0;
-    if (set != content.dataSets.end()) {
-        labels = set->second.labels;
-        pictures = int(set->second.files.size());
-    }
     if (const FakeDataSet* dataSet = state.records.findDataSet(version.dataSetId))
-        pictures = std::max(pictures, dataSet->fileNum);
+        pictures = fakeFileCount(state, *dataSet);
     if (labels.empty()) {
         FakeTagNode target;
         target.name = "目标";
         labels.push_back(target);
     }
     version.trainModelStatus = kFakeTrainFinished;
-    version.trainingTime = state.records.newCreateTime();
+    version.trainingTime = finished.empty() ? state.records.newCreateTime() : finished;
     version.imgCount = pictures;
     version.report = evaluationReport(model.modelType, labels);
     version.reportData = version.report;
@@ -178,7 +200,12 @@ void fakeAdvanceTrainings(FakeState& state)
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - it->second).count();
         const long long steps = elapsed / content.trainingStepMs;
         if (steps >= kFakeTrainingSteps) {
-            fakeCompleteTraining(state, *model, *version);
+            // Finished when its last step ended, which may be a while before
+            // this request; never before it was made.
+            const long long late = elapsed - static_cast<long long>(kFakeTrainingSteps) * content.trainingStepMs;
+            const long long finished = std::max((QDateTime::currentMSecsSinceEpoch() - late) / 1000,
+                                                FakeRecords::secondsOf(version->createTime));
+            fakeCompleteTraining(state, *model, *version, FakeRecords::timeText(finished));
             it = content.trainingStarts.erase(it);
             continue;
         }
@@ -206,17 +233,18 @@ void fakeRunUnfinishedTrainings(FakeState& state)
 
 void fakeSettleDemoVersions(FakeState& state)
 {
-    for (FakeModel& model : state.records.models) {
-        for (FakeModelVersion& version : model.versions) {
+    // Oldest first, so that the earlier trainings finished earlier.
+    for (auto model = state.records.models.rbegin(); model != state.records.models.rend(); ++model) {
+        for (auto version = model->versions.rbegin(); version != model->versions.rend(); ++version) {
             for (const FakeDataSet& set : state.records.dataSets) {
-                const bool named = !version.dataSetName.empty() && set.name == version.dataSetName;
-                if (named || (version.dataSetName.empty() && set.dataSetType == model.modelType)) {
-                    version.dataSetId = set.id;
-                    version.dataSetName = set.name;
+                const bool named = !version->dataSetName.empty() && set.name == version->dataSetName;
+                if (named || (version->dataSetName.empty() && set.dataSetType == model->modelType)) {
+                    version->dataSetId = set.id;
+                    version->dataSetName = set.name;
                 }
             }
-            if (version.trainModelStatus == kFakeTrainFinished)
-                fakeCompleteTraining(state, model, version);
+            if (version->trainModelStatus == kFakeTrainFinished)
+                fakeCompleteTraining(state, *model, *version);
         }
     }
     fakeRunUnfinishedTrainings(state);

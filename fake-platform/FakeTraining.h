@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class FakeState;
+struct FakeTagNode;
 struct FakeModel;
 struct FakeModelVersion;
 
@@ -27,10 +31,16 @@ void fakeAdvanceTrainings(FakeState& state);
 // training). The caller holds state.mutex.
 void fakeRunUnfinishedTrainings(FakeState& state);
 
-// Makes the version a finished training: state, completion time, picture
-// count of its data set and an evaluation report on that set's labels. The
-// caller holds state.mutex.
-void fakeCompleteTraining(FakeState& state, const FakeModel& model, FakeModelVersion& version);
+// Makes the version a finished training: state, completion time (`finished`,
+// else now), picture count of its data set and an evaluation report on the
+// labels it was trained on. The caller holds state.mutex.
+void fakeCompleteTraining(FakeState& state, const FakeModel& model, FakeModelVersion& version,
+                          const std::string& finished = std::string());
+
+// The labels the version was trained on, as a tree of its data set's labels
+// cut to them: a tag or item stays when it or one below it was chosen. All
+// of the set's labels when the version names none.
+std::vector<FakeTagNode> fakeTrainedLabels(FakeState& state, const FakeModelVersion& version);
 
 // Ties each demo version to the data set it names, else to a set of its
 // model's kind; finished versions get what a training run leaves, and

@@ -4,6 +4,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakeContent.h"
 #include "FakeDemoData.h"
+#include "FakeFigures.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
@@ -166,9 +167,8 @@ FakeReply modelLabels(const FakeRequest& request, FakeState& state, bool tree)
     FakeModelVersion* version = fakeFindVersion(state, intField(request, "id"));
     if (!version)
         return kNoVersion;
-    // The labels the version was trained on are those of its data set.
     QJsonArray list;
-    for (const FakeTagNode& node : FakeContent::of(state).dataSets[version->dataSetId].labels) {
+    for (const FakeTagNode& node : fakeTrainedLabels(state, *version)) {
         if (tree) {
             list.append(fakeNodeJson(node));
         } else {
@@ -311,6 +311,11 @@ FakeReply switchMarkType(const FakeRequest& request, FakeState& state)
     FakeDataSet* dataSet = state.records.findDataSet(intField(request, "id"));
     if (!dataSet)
         return kNoDataSet;
+    // The platform keeps the mode of a set with marked or waiting pictures:
+    // their marks are of that shape. Its words and code are not given
+    // anywhere; these are a refusal as the platform words its others.
+    if (dataSet->taggingMode != mode && fakeMarkingModeFixed(state, *dataSet))
+        return FakeReply::envelope("500", "数据集下存在已标注或待确认图片，不能修改标注方式");
     dataSet->taggingMode = mode;
     return FakeReply::ok();
 }
@@ -318,27 +323,15 @@ FakeReply switchMarkType(const FakeRequest& request, FakeState& state)
 FakeReply markStates(const FakeRequest& request, FakeState& state)
 {
     return onDataSet(request, state, [&](int dataSetId) {
-        int marked = 0, empty = 0, unmarked = 0, waiting = 0, background = 0, foreground = 0;
-        for (const FakeFile& file : FakeContent::of(state).dataSets[dataSetId].files) {
-            if (file.isTag == 2)
-                ++unmarked;
-            else if (file.isTag == 7)
-                ++waiting;
-            else if (file.marks.isEmpty())
-                ++empty;
-            else
-                ++marked;
-            background += file.imgType == 1 ? 1 : 0;
-            foreground += file.imgType == 2 ? 1 : 0;
-        }
+        const FakeMarkCounts counts = fakeMarkCounts(state, *state.records.findDataSet(dataSetId));
         QJsonObject data;
-        data.insert(QStringLiteral("labelFileNum"), marked + empty);
-        data.insert(QStringLiteral("validLabelFileNum"), marked);
-        data.insert(QStringLiteral("noTagFileNum"), empty);
-        data.insert(QStringLiteral("noLabelFileNum"), unmarked);
-        data.insert(QStringLiteral("waitConfirmFileNum"), waiting);
-        data.insert(QStringLiteral("bgImgNum"), background);
-        data.insert(QStringLiteral("fgImgNum"), foreground);
+        data.insert(QStringLiteral("labelFileNum"), counts.withTarget + counts.noTarget);
+        data.insert(QStringLiteral("validLabelFileNum"), counts.withTarget);
+        data.insert(QStringLiteral("noTagFileNum"), counts.noTarget);
+        data.insert(QStringLiteral("noLabelFileNum"), counts.unmarked);
+        data.insert(QStringLiteral("waitConfirmFileNum"), counts.waiting);
+        data.insert(QStringLiteral("bgImgNum"), counts.backgrounds);
+        data.insert(QStringLiteral("fgImgNum"), counts.foregrounds);
         return FakeReply::ok(data);
     });
 }
@@ -381,6 +374,12 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
     const int dataSetId = dataSets.isEmpty() ? body.value(QStringLiteral("dataSetId")).toInt(-1)
                                              : dataSets.first().toObject().value(QStringLiteral("id")).toInt(-1);
     const FakeDataSet* dataSet = state.records.findDataSet(dataSetId);
+    // What it is trained on: the labels, tags and items chosen.
+    std::vector<std::string> labelIds;
+    if (!dataSets.isEmpty()) {
+        for (const QJsonValue& id : dataSets.first().toObject().value(QStringLiteral("labelIds")).toArray())
+            labelIds.push_back(id.toString().toStdString());
+    }
     QJsonArray targets = body.value(QStringLiteral("algVersions")).toArray();
     if (targets.isEmpty())
         targets.append(QJsonObject());
@@ -391,6 +390,7 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
         version.version = "V" + std::to_string(model->versions.size() + 1);
         version.createTime = state.records.newCreateTime();
         version.dataSetId = dataSetId;
+        version.trainedLabelIds = labelIds;
         version.platform = target.toObject().value(QStringLiteral("platform")).toInt(version.platform);
         version.algVersion = target.toObject().value(QStringLiteral("version")).toInt(version.algVersion);
         if (dataSet) {
@@ -408,16 +408,12 @@ FakeReply startTraining(const FakeRequest& request, FakeState& state)
     return FakeReply::ok();
 }
 
-// The labels a version was trained on: those of its data set; "car" when
-// the fake holds none.
+// The labels a version was trained on; "car" when the fake holds none.
 std::vector<std::string> versionLabels(FakeState& state, const FakeModelVersion& version)
 {
     std::vector<std::string> names;
-    const auto set = FakeContent::of(state).dataSets.find(version.dataSetId);
-    if (set != FakeContent::of(state).dataSets.end()) {
-        for (const FakeTagNode& node : set->second.labels)
-            names.push_back(node.name);
-    }
+    for (const FakeTagNode& node : fakeTrainedLabels(state, version))
+        names.push_back(node.name);
     if (names.empty())
         names.push_back("car");
     return names;

@@ -101,6 +101,14 @@ void CNomalMessage::setTimeOut(int ms)
 
 void CNomalMessage::showEvent(QShowEvent *event)
 {
+    // The size its owner gives holds a line or two: a longer text wraps into
+    // more, and the toast grows downwards to show them all.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) {
+        setMaximumHeight(qMax(maximumHeight(), needed));
+        setMinimumHeight(needed);
+        resize(width(), needed);
+    }
     QWidget::showEvent(event);
     m_timer->start(m_timeOutMs);
 }

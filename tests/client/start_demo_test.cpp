@@ -3,16 +3,21 @@
 #include "CCurlDownload.h"
 #include "CHttpClient.h"
 #include "ClientTestSupport.h"
+#include "FakeContent.h"
 #include "FakeDemoData.h"
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
+#include "QtWait.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -64,10 +69,11 @@ protected:
             m_fake->stop();
     }
 
-    static _DataSetVerInfo_ dataSet(DATASET_TYPE type, DATASET_BIRD_TYPE subType, const std::string &name)
+    static _DataSetVerInfo_ dataSet(DATASET_TYPE type, DATASET_BIRD_TYPE subType, const std::string &name,
+                                    _DataSetNature_ nature = DATASET_NATURE_TRAIN)
     {
         std::vector<_DataSetVerInfo_> sets;
-        CDataCenter::instance()->getDataSetList(type, subType, sets, DATASET_NATURE_TRAIN);
+        CDataCenter::instance()->getDataSetList(type, subType, sets, nature);
         const auto found = std::find_if(sets.begin(), sets.end(),
                                         [&](const _DataSetVerInfo_ &set) { return set.dataName == name; });
         return found == sets.end() ? _DataSetVerInfo_() : *found;
@@ -190,6 +196,266 @@ TEST_F(StartDemo, AFinishedDemoVersionsModelPackageDownloads)
     EXPECT_TRUE(outcome.ok) << request.url << " " << outcome.httpStatus;
     EXPECT_EQ(200, outcome.httpStatus);
     EXPECT_GT(static_cast<long long>(body.size()), 40960LL);
+}
+
+// Every demo set, as the client lists it by kind, sub-kind and nature.
+struct DemoSet
+{
+    DATASET_TYPE type;
+    DATASET_BIRD_TYPE subType;
+    _DataSetNature_ nature;
+    const char *name;
+};
+
+const DemoSet kDemoSets[] = {
+    {DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_TRAIN, "水果检测训练集"},
+    {DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_CHECK, "水果检测校验集"},
+    {DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_TRAIN, "车牌票面检测集"},
+    {DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_TRAIN, "图像单标签分类集"},
+    {DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_TRAIN, "场景多标签分类集"},
+    {DATASET_BLEND, BIRD_TYPE_BLEND_DETECTION, DATASET_NATURE_TRAIN, "球类运动混合检测集"},
+    {DATASET_BLEND, BIRD_TYPE_BLEND, DATASET_NATURE_TRAIN, "人员动作三级混合集"},
+    {DATASET_BLEND, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_TRAIN, "水果素材库"},
+    {DATASET_OCR, BIRD_TYPE_NONE, DATASET_NATURE_TRAIN, "文字识别训练集"},
+    {DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE, DATASET_NATURE_TRAIN, "场景对比数据集"},
+    {DATASET_VIDEO_BEHAVIOR, BIRD_TYPE_NONE, DATASET_NATURE_TRAIN, "行人行为视频集"},
+    {DATASET_VIDEO_CLASSIFY, BIRD_TYPE_NONE, DATASET_NATURE_TRAIN, "视频场景分类集"},
+};
+
+// The total the client's first page of a set's files reports: of one mark
+// state (0 every file), for an image comparison set of one picture kind
+// (1 backgrounds, 2 foregrounds), of one tag when it names one.
+int pageTotal(const _DataSetVerInfo_ &set, int markState, int imgType = 0, const std::string &tag = std::string())
+{
+    std::vector<_DownloadPicInfo_> files;
+    int total = -1;
+    int pageCount = 0;
+    EXPECT_EQ(0, CHttpClient::getInstance()->QueryVideoAPI(set, tag, markState, 1, 10, imgType, files, total,
+                                                           pageCount));
+    return total;
+}
+
+// The tags a set's tag views show, counted as the list's tag count counts
+// them: the first-level tags of a multi-label set, the items under the tags
+// of the enterprise material set, the labels under the sub-tags of a
+// three-level mixed set, else the labels.
+int shownTagCount(const DemoSet &entry, const _DataSetTagInfo_ &tags)
+{
+    const auto items = [](int sum, const _ClassifyOfBlendTag_ &tag) { return sum + int(tag.items.size()); };
+    if (entry.type == DATASET_MULTI_CLASSIFY)
+        return int(tags.classifyTags.size());
+    if (entry.type == DATASET_BLEND && entry.subType == BIRD_TYPE_ONE_LEVEL)
+        return std::accumulate(tags.classifyTags.begin(), tags.classifyTags.end(), 0, items);
+    if (entry.type == DATASET_BLEND && entry.subType == BIRD_TYPE_BLEND) {
+        int labels = 0;
+        for (const _BlendOfBlendTag_ &top : tags.blendTags)
+            labels += std::accumulate(top.tags.begin(), top.tags.end(), 0, items);
+        return labels;
+    }
+    return int(tags.basicTags.size());
+}
+
+// What the client shows of every demo set agrees: its list record (files,
+// marked pictures with targets, tags), its mark statistics (the picture
+// page's tabs and the statistics board) and the first page of each tab and
+// of each tag's search.
+TEST_F(StartDemo, EverySetsListStatisticsAndFirstPagesAgree)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fake->state().mutex);
+        ASSERT_EQ(std::size(kDemoSets), m_fake->state().records.dataSets.size()) << "a demo set the table misses";
+    }
+    CDataCenter *center = CDataCenter::instance();
+    for (const DemoSet &entry : kDemoSets) {
+        SCOPED_TRACE(entry.name);
+        const _DataSetVerInfo_ set = dataSet(entry.type, entry.subType, entry.name, entry.nature);
+        ASSERT_EQ(entry.name, set.dataName);
+        _DataSetPicInfo_ counts;
+        ASSERT_TRUE(center->GetDateSetPicInfoAPI(set.dataSetID, counts));
+        _DataSetTagInfo_ tags;
+        center->getDataSetTag(set, tags, true);
+
+        EXPECT_GT(set.fileNum, 0);
+        EXPECT_EQ(set.fileNum, pageTotal(set, 0));
+        const int marked = counts.validLabelFileNum + counts.noTagFileNum;
+        const bool comparison = entry.type == DATASET_IMAGE_CONTRAST;
+        // An image comparison set's files are its backgrounds, which are
+        // never marked, and its foregrounds, which are.
+        const int markable = comparison ? counts.fgImgNum : set.fileNum;
+        EXPECT_EQ(markable, marked + counts.noLabelFileNum + counts.waitConfirmFileNum);
+        if (comparison) {
+            EXPECT_EQ(set.fileNum, counts.bgImgNum + counts.fgImgNum);
+            EXPECT_EQ(counts.bgImgNum, pageTotal(set, 0, 1));
+        }
+        EXPECT_EQ(set.labelImgNums, counts.validLabelFileNum);
+        const int picturesOf = comparison ? 2 : 0;
+        if (entry.type == DATASET_MULTI_CLASSIFY || entry.type == DATASET_OCR) {
+            // Marked or not: these kinds know no picture without targets.
+            EXPECT_EQ(0, counts.noTagFileNum);
+            EXPECT_EQ(counts.validLabelFileNum, pageTotal(set, 1));
+        } else {
+            EXPECT_EQ(counts.validLabelFileNum, pageTotal(set, 3, picturesOf));
+            EXPECT_EQ(counts.noTagFileNum, pageTotal(set, 4, picturesOf));
+        }
+        EXPECT_EQ(counts.noLabelFileNum, pageTotal(set, 2, picturesOf));
+        EXPECT_EQ(counts.waitConfirmFileNum, pageTotal(set, 7, picturesOf));
+
+        EXPECT_EQ(set.labelNums, shownTagCount(entry, tags));
+        for (const _BasicTag_ &tag : tags.basicTags) {
+            SCOPED_TRACE(tag.tagName);
+            EXPECT_EQ(tag.fileNum, pageTotal(set, 0, 0, tag.tagID));
+            if (comparison) {
+                _DataSetPicInfo_ scene;
+                center->GetContrastSencePicAPI(set.dataSetID, tag.tagID, scene);
+                EXPECT_EQ(tag.bgImgNum, scene.bgImgNum);
+                EXPECT_EQ(tag.labelImgNum, scene.validLabelFileNum);
+                EXPECT_EQ(tag.fgImgNum, scene.fgImgNum);
+            }
+        }
+
+        // The platform keeps the marking mode of a set with marked or
+        // waiting pictures.
+        if (entry.type == DATASET_DETECTION) {
+            const MARKTYPE other = set.taggingMode == MARKTYPE_QUAD ? MARKTYPE_RECT : MARKTYPE_QUAD;
+            EXPECT_EQ(marked + counts.waitConfirmFileNum == 0, center->ModifyDateSetMarkTypeAPI(set.dataSetID, other));
+            EXPECT_EQ(set.taggingMode, dataSet(entry.type, entry.subType, entry.name, entry.nature).taggingMode);
+        }
+    }
+}
+
+// A new set takes the other marking mode; once it has a marked picture the
+// platform refuses to change it.
+TEST_F(StartDemo, ASetsMarkingModeChangesOnlyWhileNothingIsMarked)
+{
+    CDataCenter *center = CDataCenter::instance();
+    _DataSetVerInfo_ created;
+    int code = 0;
+    std::string error;
+    ASSERT_TRUE(center->CreateDataSet("新建检测集", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, DATASET_NATURE_TRAIN,
+                                      created, code, error))
+        << error;
+    EXPECT_TRUE(center->ModifyDateSetMarkTypeAPI(created.dataSetID, MARKTYPE_QUAD));
+    EXPECT_EQ(MARKTYPE_QUAD, dataSet(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, "新建检测集").taggingMode);
+    {
+        // A picture marked without targets fixes the mode too.
+        std::lock_guard<std::mutex> lock(m_fake->state().mutex);
+        FakeFile file;
+        file.id = m_fake->state().nextId("F");
+        file.isTag = 3;
+        FakeContent::of(m_fake->state()).dataSets[created.dataSetID].files.push_back(file);
+    }
+    EXPECT_FALSE(center->ModifyDateSetMarkTypeAPI(created.dataSetID, MARKTYPE_RECT));
+    EXPECT_EQ(MARKTYPE_QUAD, dataSet(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, "新建检测集").taggingMode);
+}
+
+// A tag made or deleted on a demo set shows in the list's tag count, as it
+// does in the set's tag views.
+TEST_F(StartDemo, ATagMadeOrDeletedShowsInTheListsCount)
+{
+    CDataCenter *center = CDataCenter::instance();
+    struct Change
+    {
+        const DemoSet &set;
+        std::function<bool(int dataSetId, std::string &id, std::string &error)> make;
+        std::function<bool(int dataSetId, const std::string &id, std::string &error)> remove;
+    };
+    const Change kChanges[] = {
+        {kDemoSets[0],
+         [center](int set, std::string &id, std::string &error) { return center->CreateCheckLabel(set, "西瓜", id, error); },
+         [center](int set, const std::string &id, std::string &error) { return center->DeleteCheckLabel(set, id, error); }},
+        {kDemoSets[3],
+         [center](int set, std::string &id, std::string &error) { return center->CreateClassifyTag(set, "植物", id, error); },
+         [center](int set, const std::string &id, std::string &error) { return center->DeleteClassifyTag(set, id, error); }},
+        {kDemoSets[4],
+         [center](int set, std::string &id, std::string &error) {
+             return center->CreateBlendTag(set, BIRD_TYPE_ONE_LEVEL, "天气", std::string(), id, error);
+         },
+         [center](int set, const std::string &id, std::string &error) {
+             return center->DeleteBlendTag(set, BIRD_TYPE_ONE_LEVEL, std::string(), id, error);
+         }},
+    };
+    for (const Change &change : kChanges) {
+        const DemoSet &entry = change.set;
+        SCOPED_TRACE(entry.name);
+        const auto listed = [&] { return dataSet(entry.type, entry.subType, entry.name, entry.nature); };
+        const auto shown = [&] {
+            _DataSetTagInfo_ tags;
+            center->getDataSetTag(listed(), tags, true);
+            return shownTagCount(entry, tags);
+        };
+        const int before = listed().labelNums;
+        std::string id;
+        std::string error;
+        ASSERT_TRUE(change.make(listed().dataSetID, id, error)) << error;
+        EXPECT_EQ(before + 1, listed().labelNums);
+        EXPECT_EQ(listed().labelNums, shown());
+        ASSERT_TRUE(change.remove(listed().dataSetID, id, error)) << error;
+        EXPECT_EQ(before, listed().labelNums);
+        EXPECT_EQ(listed().labelNums, shown());
+    }
+}
+
+// A finished training reports on the labels it was trained on, no others,
+// and its times are the clock's.
+TEST_F(StartDemo, AFinishedTrainingsReportNamesExactlyItsTrainedLabels)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fake->state().mutex);
+        FakeContent::of(m_fake->state()).trainingStepMs = 5;
+    }
+    const long long started = QDateTime::currentSecsSinceEpoch();
+    CDataCenter *center = CDataCenter::instance();
+    std::vector<_ModelInfo_> models;
+    center->getModelList(MODEL_DETECTION, models);
+    ASSERT_FALSE(models.empty());
+    _ModelInfo_ model = models.front();
+    _DataSetVerInfo_ set = dataSet(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, "水果检测训练集");
+    _DataSetTagInfo_ tags;
+    center->getDataSetTag(set, tags, true);
+    std::vector<_BasicTag_> chosen;
+    for (const _BasicTag_ &tag : tags.basicTags)
+        if (tag.tagName == "橙子" || tag.tagName == "柠檬")
+            chosen.push_back(tag);
+    ASSERT_EQ(2u, chosen.size());
+    std::vector<std::string> chosenNames;
+    for (const _BasicTag_ &tag : chosen)
+        chosenNames.push_back(tag.tagName);
+
+    std::vector<_ApplyTypeValue_> targets(1);
+    targets.front().platform = 1;
+    int code = 0;
+    std::string error;
+    ASSERT_TRUE(center->TrainSingleLabelModel(targets, model, set, chosen, code, error, false, false)) << error;
+    const auto newest = [&] {
+        center->updateSingleModel(model.modelID);
+        _ModelInfo_ reread;
+        center->getModelByID(model.modelID, reread);
+        return reread.versions.empty() ? _ModelVerInfo_() : reread.versions.front();
+    };
+    TALVERO_WAIT_TRUE(newest().trainState == TRAIN_STATE_FINISHED, 20000);
+    _ModelVerInfo_ version = newest();
+    EXPECT_GT(version.versionID, model.versions.front().versionID);
+
+    _VideoModelEvaluateResult_ report;
+    ASSERT_TRUE(center->EvaluateVideoModelAPI(version, report, error)) << error;
+    std::vector<std::string> reported;
+    for (const _EvaluateItem_ &label : report.labelResults)
+        reported.push_back(label.label);
+    EXPECT_EQ(chosenNames, reported);
+    std::vector<_BasicTag_> trainedOn;
+    ASSERT_TRUE(center->GetCheckModelTagAPI(version.versionID, trainedOn, error)) << error;
+    std::vector<std::string> listed;
+    for (const _BasicTag_ &tag : trainedOn)
+        listed.push_back(tag.tagName);
+    EXPECT_EQ(chosenNames, listed);
+
+    const auto seconds = [](const std::string &text) {
+        const QDateTime time = QDateTime::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return time.isValid() ? time.toSecsSinceEpoch() : 0LL;
+    };
+    EXPECT_GE(seconds(version.createTime), started - 1) << version.createTime;
+    EXPECT_GE(seconds(version.trainingTime), seconds(version.createTime)) << version.trainingTime;
+    EXPECT_LE(seconds(version.trainingTime), QDateTime::currentSecsSinceEpoch()) << version.trainingTime;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +68,34 @@ TEST(LumafoldToast, AToastLeavesWhenItsOwnerIsHidden)
     area.show();
     toast->show();
     EXPECT_TRUE(toast->isVisible());
+}
+
+// The size its owner gives a toast holds a line or two: a longer text grows
+// it downwards, so that its last line shows too.
+TEST(LumafoldToast, ATextLongerThanItsSizeHoldsGrowsTheToast)
+{
+    const struct
+    {
+        const char *text;
+        bool grows;
+    } rows[] = {
+        {"保存成功", false},
+        {"修改标注方式失败，只有当数据集下没有已标注和待确认图片时，才能修改标注方式", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        Lumafold::CNomalMessage toast;
+        toast.setFixedSize(320, 48);
+        toast.setMsgText(QString::fromUtf8(row.text));
+        toast.setTimeOut(60000);
+        toast.show();
+        auto *text = toast.findChild<QLabel *>(QStringLiteral("messageText"));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(320, toast.width());
+        EXPECT_EQ(row.grows, toast.height() > 48);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_LE(text->geometry().bottom(), toast.rect().bottom());
+    }
 }
 
 TEST(LumafoldToast, AToastWithoutParentFreesItselfAfterItsTimeOut)
