@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
