@@ -334,9 +334,14 @@ bool CPackageListing::read(const QString& zipPath, QString& error, Source source
 {
     clear();
     std::vector<Entry> entries;
-    if ((source == SevenZip || !readDirectory(zipPath, entries))
-        && !listWithSevenZip(zipPath, entries, error, timeoutMs, stop))
-        return false;
+    if (source == SevenZip || !readDirectory(zipPath, entries)) {
+        if (source == Directory) {
+            error.clear();
+            return false;
+        }
+        if (!listWithSevenZip(zipPath, entries, error, timeoutMs, stop))
+            return false;
+    }
     for (const Entry& entry : entries) {
         if (entry.enciphered) {
             error = QStringLiteral("the package is enciphered: ") + entry.path;

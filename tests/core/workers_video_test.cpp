@@ -129,6 +129,31 @@ TEST_F(WorkersVideo, ExtractionWritesEveryFifthFrameAsAJpegFile)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(programFile("VideoFramePic/2.jpeg"))));
 }
 
+// The frames a capture reported are still queued for the GUI thread when the
+// user switches to another video: none of them may arrive after the next
+// capture started, or the marking page takes them for the new video's. Both
+// captures name their frames alike, so the frames arriving must be one run
+// from frame 1 on.
+TEST_F(WorkersVideo, FramesOfACaptureLeftNeverArriveAfterTheNextCaptureStarted)
+{
+    CVideoManager *manager = CVideoManager::getInstance();
+    // This thread runs no events until the end: every frame stays in flight.
+    const auto decodeWithoutEvents = [manager] {
+        for (int waited = 0; manager->getDecodedFrameCount() < 7 && waited < 20000; waited += 20)
+            QThread::msleep(20);
+        return manager->getDecodedFrameCount();
+    };
+    ASSERT_TRUE(m_core->getVideoCapture(m_dataSet, m_video, m_start));
+    ASSERT_GE(decodeWithoutEvents(), 7);
+    ASSERT_TRUE(m_frames.empty());
+
+    ASSERT_TRUE(m_core->getVideoCapture(m_dataSet, m_video, m_start));
+    ASSERT_GE(decodeWithoutEvents(), 7);
+    TALVERO_WAIT_TRUE(m_frames.size() >= 2, 20000);
+    for (size_t i = 0; i < m_frames.size(); ++i)
+        EXPECT_EQ(m_frames[i].frameNo, static_cast<int>(5 * i + 1)) << "frame reported " << i + 1;
+}
+
 TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
 {
     ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
