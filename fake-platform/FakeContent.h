@@ -61,7 +61,10 @@ struct FakeMarkRun
     int queries = 0;                   // progress queries answered so far
     std::vector<std::string> fileIds;  // the unmarked files the run marks, in list order
     size_t done = 0;                   // files of the list marked so far
-    std::string labelName;             // what it finds on each file
+    // What it finds, in turn, on the files it marks: the labels the user
+    // chose (else the set's own), each a label or a path of tag, sub-tag
+    // and label.
+    std::vector<std::vector<std::string>> labels;
 };
 
 // An upload policy the fake handed out, to check the storage form against.
