@@ -48,6 +48,10 @@ struct FakeDataSetContent
     std::vector<FakeTagNode> labels;  // top level: labels, tags or top nodes
     std::vector<FakeFile> files;
     QJsonObject quality;              // "data" of the quality result; empty: never analysed
+    // A diagnosis started through the fake's route runs from this time
+    // until FakeContent::qualityAnalysisMs have passed.
+    bool qualityRunning = false;
+    std::chrono::steady_clock::time_point qualityStarted;
     int smartMarkKind = 0;            // running smart marking; 0: none
     int smartMarkPropose = 0;         // 1: the platform proposes to end the smart marking
     bool autoMarking = false;
@@ -110,6 +114,9 @@ public:
     std::map<std::string, int> verifyJobs;   // job id -> polls until finished
     std::map<std::string, int> verifyJobVersions;  // job id -> the version it checks
     std::map<int, FakeMarkRun> markRuns;     // by data set id
+    // How long a started quality diagnosis runs; 0: the first result query
+    // after the start finds it ended.
+    int qualityAnalysisMs = 0;
     // A started training's time per step of its states (initialising,
     // training, finished); 0: trainings stay as started.
     int trainingStepMs = 0;

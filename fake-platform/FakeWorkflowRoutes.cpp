@@ -5,10 +5,12 @@
 #include "FakeContent.h"
 #include "FakeDemoData.h"
 #include "FakePlatform.h"
+#include "FakeQuality.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
 #include "FakeTraining.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -355,10 +357,44 @@ FakeReply settleAutoMarkResults(const FakeRequest& request, FakeState& state)
     });
 }
 
+// A started diagnosis runs over the set's files as they stand when it ends.
+// While it runs the result keeps the report of the diagnosis before it, if
+// any, under the new start time: the statistics board shows the old charts
+// with its refresh button busy rather than empty ones.
+FakeReply startQualityAnalysis(const FakeRequest& request, FakeState& state)
+{
+    return onDataSet(request, state, [&](int dataSetId) {
+        FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
+        const QJsonValue before = set.quality.value(QStringLiteral("result"));
+        set.quality = QJsonObject();
+        set.quality.insert(QStringLiteral("status"), 1);
+        set.quality.insert(QStringLiteral("msg"), QString());
+        set.quality.insert(QStringLiteral("createTime"),
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        set.quality.insert(QStringLiteral("result"), before.isString() ? before.toString() : QString());
+        set.qualityRunning = true;
+        set.qualityStarted = std::chrono::steady_clock::now();
+        return FakeReply::ok();
+    });
+}
+
 FakeReply qualityResult(const FakeRequest& request, FakeState& state)
 {
     return onDataSet(request, state, [&](int dataSetId) {
-        QJsonObject data = FakeContent::of(state).dataSets[dataSetId].quality;
+        FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
+        const auto ran = std::chrono::steady_clock::now() - set.qualityStarted;
+        if (set.qualityRunning && ran >= std::chrono::milliseconds(FakeContent::of(state).qualityAnalysisMs)) {
+            // The result list holds one entry, whose report is a JSON text.
+            QJsonObject entry;
+            entry.insert(QStringLiteral("diagnoseReport"),
+                         QString::fromUtf8(QJsonDocument(fakeQualityReport(*state.records.findDataSet(dataSetId), set))
+                                               .toJson(QJsonDocument::Compact)));
+            set.quality.insert(QStringLiteral("status"), 2);
+            set.quality.insert(QStringLiteral("result"),
+                               QString::fromUtf8(QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact)));
+            set.qualityRunning = false;
+        }
+        QJsonObject data = set.quality;
         if (data.isEmpty()) {
             data.insert(QStringLiteral("status"), 0);
             data.insert(QStringLiteral("msg"), QStringLiteral("未进行图像诊断"));
@@ -744,8 +780,7 @@ void registerWorkflowRoutes(FakePlatform& fake)
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/start", startSmartMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/query", querySmartMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/stop", stopSmartMark);
-    fake.addRoute(gw, "POST", "/algorithms/datasets/quality/analysis",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{}));
+    fake.addRoute(gw, "POST", "/algorithms/datasets/quality/analysis", startQualityAnalysis);
     fake.addRoute(gw, "POST", "/algorithms/datasets/quality/results", qualityResult);
     fake.addRoute(gw, "POST", "/algorithms/dataset/tagging/mode/switch", switchMarkType);
     fake.addRoute(gw, "POST", "/algorithms/datasets/label-status/statistic", markStates);
