@@ -277,7 +277,7 @@ TEST_F(DemoMedia, EveryDemoSetsPictureListShowsItsPicturesDecodedFromTheServedOb
 
 // Every behaviour mark of the demo is one the video marking page could have
 // saved: each clip's marks, read as the page reads them into its store, pass
-// the page's own save rule, and the clips of the set carry them.
+// the page's own save rule, and the record it builds of them saves.
 TEST_F(DemoMedia, EveryDemoBehaviourMarkPassesTheMarkingPagesSaveRule)
 {
     const DemoSet &set = kDemoSets[9];
@@ -317,9 +317,12 @@ TEST_F(DemoMedia, EveryDemoBehaviourMarkPassesTheMarkingPagesSaveRule)
         store.load(marks);
         std::string record;
         QString message;
-        EXPECT_TRUE(store.buildVideoMarkJson(clip.fileID, videomarking::kFrameStep, tags, record, message, false,
+        ASSERT_TRUE(store.buildVideoMarkJson(clip.fileID, videomarking::kFrameStep, tags, record, message, false,
                                              std::string()))
             << message.toStdString();
+        if (!marks.empty()) {
+            EXPECT_TRUE(CDataCenter::instance()->MarkVideoBehavior(id, record, error)) << error;
+        }
         // The page's store keeps every box it was given: none fell off the
         // sampled frames.
         size_t given = 0, kept = 0;
