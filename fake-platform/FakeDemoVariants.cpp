@@ -1,8 +1,9 @@
 // Copies of demo photographs as pictures of their own (see FakeDemoVariants.h).
 #include "FakeDemoVariants.h"
 
+#include "FakeMarkGeometry.h"
+
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <opencv2/core.hpp>
@@ -78,14 +79,6 @@ Cut cutFor(Kind kind, int copy, int attempt, int width, int height)
     return cut;
 }
 
-std::vector<double> numbersOf(const QString& text)
-{
-    std::vector<double> numbers;
-    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts))
-        numbers.push_back(part.toDouble());
-    return numbers;
-}
-
 QString textOf(const std::vector<double>& numbers)
 {
     QStringList parts;
@@ -99,18 +92,12 @@ QString textOf(const std::vector<double>& numbers)
 // copy. Mirrored quadrilaterals keep their turning order.
 double moveCorners(const Cut& cut, std::vector<double>& numbers)
 {
-    if (numbers.size() < 4 || numbers.size() % 2 != 0)
+    FakeBox box;
+    if (!fakeBoxAround(numbers, box))
         return 0;
-    double x1 = numbers[0], y1 = numbers[1], x2 = x1, y2 = y1;
-    for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
-        x1 = std::min(x1, numbers[i]);
-        x2 = std::max(x2, numbers[i]);
-        y1 = std::min(y1, numbers[i + 1]);
-        y2 = std::max(y2, numbers[i + 1]);
-    }
-    const double area = (x2 - x1) * (y2 - y1);
-    const double keptWidth = std::min(x2, cut.crop.x + cut.crop.width) - std::max(x1, cut.crop.x);
-    const double keptHeight = std::min(y2, cut.crop.y + cut.crop.height) - std::max(y1, cut.crop.y);
+    const double area = (box.x2 - box.x1) * (box.y2 - box.y1);
+    const double keptWidth = std::min(box.x2, cut.crop.x + cut.crop.width) - std::max(box.x1, cut.crop.x);
+    const double keptHeight = std::min(box.y2, cut.crop.y + cut.crop.height) - std::max(box.y1, cut.crop.y);
     const double kept = area <= 0 ? 0 : std::max(0.0, keptWidth) * std::max(0.0, keptHeight) / area;
 
     const double sx = cut.size.width / cut.crop.width, sy = cut.size.height / cut.crop.height;
@@ -142,7 +129,7 @@ bool moveMarks(Kind kind, const Cut& cut, const QJsonArray& marks, QJsonArray& m
         QJsonObject object = mark.toObject();
         const char* key = nullptr;
         if (mark.isString()) {
-            numbers = numbersOf(mark.toString());
+            numbers = fakeMarkNumbers(mark);
         } else if (object.value(QStringLiteral("coord")).isString()) {
             key = "coord";
         } else if (object.value(QStringLiteral("tagCoord")).isString()) {
@@ -155,14 +142,10 @@ bool moveMarks(Kind kind, const Cut& cut, const QJsonArray& marks, QJsonArray& m
             continue;
         }
         if (key)
-            numbers = numbersOf(object.value(QLatin1String(key)).toString());
-        if (kind == Kind::TextLines && !numbers.empty()) {
-            double top = numbers[1];
-            for (size_t i = 1; i < numbers.size(); i += 2)
-                top = std::min(top, numbers[i]);
-            if (top < cut.crop.y + kCaptionRoom)
-                continue;
-        }
+            numbers = fakeMarkNumbers(object.value(QLatin1String(key)));
+        FakeBox line;
+        if (kind == Kind::TextLines && fakeBoxAround(numbers, line) && line.y1 < cut.crop.y + kCaptionRoom)
+            continue;
         if (moveCorners(cut, numbers) < wanted - 1e-9) {
             if (kind == Kind::TextLines)
                 continue;
@@ -270,7 +253,7 @@ QJsonArray FakeDemoVariants::mirrorClipMarks(const QJsonArray& marks)
     QJsonArray mirrored;
     for (const QJsonValue& mark : marks) {
         QJsonObject object = mark.toObject();
-        std::vector<double> numbers = numbersOf(object.value(QStringLiteral("tagCoord")).toString());
+        std::vector<double> numbers = fakeMarkNumbers(object.value(QStringLiteral("tagCoord")));
         if (numbers.size() == 4) {
             const double left = 1 - numbers[2], right = 1 - numbers[0];
             numbers[0] = left;

@@ -3,11 +3,10 @@
 #include "FakeQuality.h"
 
 #include "FakeContent.h"
+#include "FakeMarkGeometry.h"
 #include "FakeRecords.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
-#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -20,10 +19,7 @@ const int kVideoBehaviourSet = 11;
 const int kVideoClassificationSet = 12;
 
 // A target's box in fractions of its picture.
-struct Box
-{
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
+using Box = FakeBox;
 
 using Counts = std::map<std::string, int>;
 
@@ -63,43 +59,14 @@ std::string densityKey(int targets)
     return targets <= 5 ? "4-5" : targets <= 10 ? "6-10" : ">10";
 }
 
-std::vector<double> numbersOf(const QJsonValue& value)
-{
-    std::vector<double> numbers;
-    if (value.isString()) {
-        for (const QString& part :
-             value.toString().split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts))
-            numbers.push_back(part.toDouble());
-    } else if (value.isArray()) {
-        for (const QJsonValue& item : value.toArray()) {
-            if (item.isArray()) {
-                for (const QJsonValue& number : item.toArray())
-                    numbers.push_back(number.toDouble());
-            } else if (item.isObject()) {
-                numbers.push_back(item.toObject().value(QStringLiteral("x")).toDouble());
-                numbers.push_back(item.toObject().value(QStringLiteral("y")).toDouble());
-            } else {
-                numbers.push_back(item.toVariant().toDouble());
-            }
-        }
-    }
-    return numbers;
-}
-
 // The box around the points (x, y pairs), in the picture's fractions.
 bool boxAround(const std::vector<double>& numbers, double width, double height, Box& box)
 {
-    if (numbers.size() < 4 || numbers.size() % 2 != 0 || width <= 0 || height <= 0)
+    FakeBox around;
+    if (width <= 0 || height <= 0 || !fakeBoxAround(numbers, around))
         return false;
-    double x1 = numbers[0], y1 = numbers[1], x2 = x1, y2 = y1;
-    for (size_t i = 2; i + 1 < numbers.size(); i += 2) {
-        x1 = std::min(x1, numbers[i]);
-        x2 = std::max(x2, numbers[i]);
-        y1 = std::min(y1, numbers[i + 1]);
-        y2 = std::max(y2, numbers[i + 1]);
-    }
     const auto clip = [](double v) { return std::max(0.0, std::min(1.0, v)); };
-    box = Box{clip(x1 / width), clip(y1 / height), clip(x2 / width), clip(y2 / height)};
+    box = Box{clip(around.x1 / width), clip(around.y1 / height), clip(around.x2 / width), clip(around.y2 / height)};
     return box.x2 > box.x1 && box.y2 > box.y1;
 }
 
@@ -109,13 +76,13 @@ bool boxAround(const std::vector<double>& numbers, double width, double height, 
 bool markBox(const QJsonValue& mark, bool video, int width, int height, Box& box)
 {
     if (mark.isString())
-        return boxAround(numbersOf(mark), width, height, box);
+        return boxAround(fakeMarkNumbers(mark), width, height, box);
     const QJsonObject object = mark.toObject();
     if (object.contains(QStringLiteral("coord")))
-        return boxAround(numbersOf(object.value(QStringLiteral("coord"))), width, height, box);
+        return boxAround(fakeMarkNumbers(object.value(QStringLiteral("coord"))), width, height, box);
     if (object.value(QStringLiteral("tagCoord")).isString())
-        return video ? boxAround(numbersOf(object.value(QStringLiteral("tagCoord"))), 1, 1, box)
-                     : boxAround(numbersOf(object.value(QStringLiteral("tagCoord"))), width, height, box);
+        return video ? boxAround(fakeMarkNumbers(object.value(QStringLiteral("tagCoord"))), 1, 1, box)
+                     : boxAround(fakeMarkNumbers(object.value(QStringLiteral("tagCoord"))), width, height, box);
     std::vector<double> corners;
     for (const char* key : {"x1", "y1", "x2", "y2"}) {
         const QJsonValue value = object.value(QLatin1String(key));
