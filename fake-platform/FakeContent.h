@@ -49,8 +49,9 @@ struct FakeDataSetContent
     std::vector<FakeFile> files;
     QJsonObject quality;              // "data" of the quality result; empty: never analysed
     // A diagnosis started through the fake's route runs from this time
-    // until FakeContent::qualityAnalysisMs have passed.
-    bool qualityRunning = false;
+    // until FakeContent::qualityAnalysisMs have passed, while "quality" is
+    // still the record it started with (a test may put another in place).
+    QJsonObject qualityRunning;
     std::chrono::steady_clock::time_point qualityStarted;
     int smartMarkKind = 0;            // running smart marking; 0: none
     int smartMarkPropose = 0;         // 1: the platform proposes to end the smart marking

@@ -372,7 +372,7 @@ FakeReply startQualityAnalysis(const FakeRequest& request, FakeState& state)
         set.quality.insert(QStringLiteral("createTime"),
                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         set.quality.insert(QStringLiteral("result"), before.isString() ? before.toString() : QString());
-        set.qualityRunning = true;
+        set.qualityRunning = set.quality;
         set.qualityStarted = std::chrono::steady_clock::now();
         return FakeReply::ok();
     });
@@ -383,7 +383,10 @@ FakeReply qualityResult(const FakeRequest& request, FakeState& state)
     return onDataSet(request, state, [&](int dataSetId) {
         FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
         const auto ran = std::chrono::steady_clock::now() - set.qualityStarted;
-        if (set.qualityRunning && ran >= std::chrono::milliseconds(FakeContent::of(state).qualityAnalysisMs)) {
+        if (set.qualityRunning != set.quality)
+            set.qualityRunning = QJsonObject();
+        if (!set.qualityRunning.isEmpty()
+            && ran >= std::chrono::milliseconds(FakeContent::of(state).qualityAnalysisMs)) {
             // The result list holds one entry, whose report is a JSON text.
             QJsonObject entry;
             entry.insert(QStringLiteral("diagnoseReport"),
@@ -392,7 +395,7 @@ FakeReply qualityResult(const FakeRequest& request, FakeState& state)
             set.quality.insert(QStringLiteral("status"), 2);
             set.quality.insert(QStringLiteral("result"),
                                QString::fromUtf8(QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact)));
-            set.qualityRunning = false;
+            set.qualityRunning = QJsonObject();
         }
         QJsonObject data = set.quality;
         if (data.isEmpty()) {
