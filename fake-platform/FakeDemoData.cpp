@@ -21,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,53 @@ bool readMedium(const QString& folder, const QString& name, std::string& bytes)
     return !bytes.empty();
 }
 
+// What the media gave, kept for the process's next lay-out: tests lay the
+// demo out for every case, and the media do not change meanwhile. The clips
+// as ffmpeg transcoded them, by their cut, and the photographs' copies as
+// JPEG with their moved marks, by photograph, kind, copy and marks. The
+// keys and the video key of a lay-out are its own, so only these are kept.
+class PreparedMedia
+{
+public:
+    static PreparedMedia& instance()
+    {
+        static PreparedMedia media;
+        return media;
+    }
+
+    bool clip(const QString& cut, std::string& transcoded)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_clips.find(cut);
+        if (found != m_clips.end())
+            transcoded = found->second;
+        return found != m_clips.end();
+    }
+    void keepClip(const QString& cut, const std::string& transcoded)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clips[cut] = transcoded;
+    }
+    bool copy(const std::string& key, FakeDemoVariants::Picture& picture)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_copies.find(key);
+        if (found != m_copies.end())
+            picture = found->second;
+        return found != m_copies.end();
+    }
+    void keepCopy(const std::string& key, const FakeDemoVariants::Picture& picture)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_copies[key] = picture;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<QString, std::string> m_clips;
+    std::map<std::string, FakeDemoVariants::Picture> m_copies;
+};
+
 FakeTagNode makeNode(FakeState& state, const QJsonObject& object, std::map<std::string, std::string>& idsByName)
 {
     FakeTagNode node;
@@ -126,6 +174,7 @@ struct Clip
     QString source;
     QString start = QLatin1String(kClipStart);  // seconds into the source
     bool mirror = false;                         // left and right exchanged
+    QString cut;            // the medium, start and mirror: what the transcoding makes
     QString transcoded;
     QString stream;
     std::unique_ptr<QProcess> process;
@@ -139,8 +188,19 @@ struct Clip
     int height = 0;
 };
 
+// Transcodes the clip, unless this process did so before: then the
+// transcoded clip is written again and no tool runs.
 void startTranscode(Clip& clip)
 {
+    std::string transcoded;
+    if (PreparedMedia::instance().clip(clip.cut, transcoded)) {
+        QFile file(clip.transcoded);
+        if (file.open(QIODevice::WriteOnly) && file.write(transcoded.data(), qint64(transcoded.size()))
+                                                   == qint64(transcoded.size())) {
+            clip.process.reset();
+            return;
+        }
+    }
     clip.process.reset(new QProcess);
     clip.process->setProcessChannelMode(QProcess::MergedChannels);
     // At least the 352x288 the platform takes, even sides for the encoder.
@@ -170,8 +230,9 @@ void startRepackage(Clip& clip, const QString& kolvex, const std::string& key)
 
 bool finished(Clip& clip)
 {
-    return clip.process->waitForFinished(kToolTimeoutMs) && clip.process->exitStatus() == QProcess::NormalExit
-           && clip.process->exitCode() == 0;
+    return !clip.process
+           || (clip.process->waitForFinished(kToolTimeoutMs) && clip.process->exitStatus() == QProcess::NormalExit
+               && clip.process->exitCode() == 0);
 }
 
 bool readClip(Clip& clip, std::string* error);
@@ -194,6 +255,9 @@ bool prepareClips(const std::vector<Clip*>& clips, const QString& kolvex, const 
         if (!finished(clip))
             return fail(error, "ffmpeg could not transcode " + clip.source.toStdString() + ": "
                                    + clip.process->readAll().toStdString());
+        std::string transcoded;
+        if (clip.process && readFile(clip.transcoded, transcoded))
+            PreparedMedia::instance().keepClip(clip.cut, transcoded);
         startRepackage(clip, kolvex, key);
         if (!finished(clip))
             return fail(error, "Kolvex could not repackage " + clip.source.toStdString());
@@ -239,9 +303,11 @@ struct Entry
     Clip* clip = nullptr;  // a video's
     int copies = 1;
     FakeDemoVariants::Kind kind = FakeDemoVariants::Kind::Photo;
-    // Copies 1 and on of a photograph, enciphered with their keys; empty
-    // bytes where one could not be made.
+    QString medium;        // the photograph's file
+    // Copies 1 and on of a photograph, and each enciphered with its key;
+    // empty where one could not be made.
     std::vector<FakeDemoVariants::Picture> variants;
+    std::vector<std::string> enciphered;
     std::vector<std::string> keys;
 };
 
@@ -256,6 +322,7 @@ public:
             if (entry.clip || entry.copies < 2)
                 continue;
             entry.variants.resize(size_t(entry.copies - 1));
+            entry.enciphered.resize(size_t(entry.copies - 1));
             for (int copy = 1; copy < entry.copies; ++copy)
                 entry.keys.push_back(randomKey());
             m_jobs.push_back(&entry);
@@ -282,13 +349,21 @@ private:
     {
         for (size_t i = m_next++; i < m_jobs.size(); i = m_next++) {
             Entry& entry = *m_jobs[i];
-            const FakeDemoVariants::Photograph photograph(entry.source);
+            const std::string marks = QJsonDocument(entry.file.marks).toJson(QJsonDocument::Compact).toStdString();
+            std::unique_ptr<FakeDemoVariants::Photograph> photograph;  // read when a copy is to be made
             for (int copy = 1; copy < entry.copies; ++copy) {
                 FakeDemoVariants::Picture& picture = entry.variants[size_t(copy - 1)];
-                if (photograph.copy(entry.file.marks, copy, entry.kind, picture))
-                    picture.bytes = FakePictureStore::encipher(picture.bytes, entry.keys[size_t(copy - 1)]);
-                else
-                    picture.bytes.clear();
+                const std::string key = entry.medium.toStdString() + '|' + std::to_string(int(entry.kind)) + '|'
+                                        + std::to_string(copy) + '|' + marks;
+                if (!PreparedMedia::instance().copy(key, picture)) {
+                    if (!photograph)
+                        photograph.reset(new FakeDemoVariants::Photograph(entry.source));
+                    if (!photograph->copy(entry.file.marks, copy, entry.kind, picture))
+                        continue;
+                    PreparedMedia::instance().keepCopy(key, picture);
+                }
+                entry.enciphered[size_t(copy - 1)] =
+                    FakePictureStore::encipher(picture.bytes, entry.keys[size_t(copy - 1)]);
             }
         }
     }
@@ -404,6 +479,7 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
                     clip->source = media + QLatin1Char('/') + name;
                     clip->start = start;
                     clip->mirror = mirror;
+                    clip->cut = clip->source + QLatin1Char('|') + cut;
                     clip->transcoded = work + QLatin1Char('/') + cut + QStringLiteral(".mp4");
                     clip->stream = work + QLatin1Char('/') + cut + QStringLiteral("-stream.mp4");
                     if (!QFileInfo::exists(clip->source))
@@ -416,6 +492,7 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
                 file.key = videoKey;
                 made.clip = clip.get();
             } else {
+                made.medium = media + QLatin1Char('/') + name;
                 if (!readMedium(media, name, made.source))
                     return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
                                            + " (Debian's opencv-doc; bash scripts/setup installs it)");
@@ -478,15 +555,15 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
                 if (copy == 0) {
                     content = FakePictureStore::encipher(entry.source, file.key, entry.mimeType);
                 } else {
-                    FakeDemoVariants::Picture& variant = entry.variants[size_t(copy - 1)];
-                    if (variant.bytes.empty())
+                    const FakeDemoVariants::Picture& variant = entry.variants[size_t(copy - 1)];
+                    content.swap(entry.enciphered[size_t(copy - 1)]);
+                    if (content.empty())
                         return fail(error, "cannot make a copy of " + file.name);
                     file.name = copyName(medium, "jpg", numbers);
                     file.key = entry.keys[size_t(copy - 1)];
                     file.width = variant.width;
                     file.height = variant.height;
                     file.marks = variant.marks;
-                    content.swap(variant.bytes);
                 }
                 if (!FakePictureStore::add(fake, storage, entry.dataSetId, file, content))
                     return fail(error, "cannot store " + file.name);
