@@ -459,9 +459,6 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
                 file.labelItemId = label->second;
             for (const QJsonValue& mark : fileObject.value(QStringLiteral("marks")).toArray())
                 file.marks.append(resolveMark(mark, idsByName));
-            if (!file.marks.isEmpty())
-                file.labelTagId =
-                    file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString().toStdString();
             // An image comparison picture's label is its scene set, which
             // marks nothing: a foreground is marked by its boxes.
             const bool classified = !file.labelItemId.empty() && set.dataSetType != kImageComparison;
