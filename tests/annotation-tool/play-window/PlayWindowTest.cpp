@@ -266,12 +266,12 @@ TEST_F(PlayWindow, ShowsOnlyTheCountsOfASquareGridAndKeepsTheFirstEntriesOfTheOr
     grid->getItemPosition(grid->indexOf(Canvas(3)), &row3, &column3, &rowSpan, &columnSpan);
     EXPECT_EQ(row3, row + 1);
     EXPECT_EQ(column3, 1);
-    EXPECT_EQ(window->GetCurWndIndex(), 0) << "the selection stays";
+    EXPECT_EQ(window->GetCurWndIndex(), 5) << "the hidden canvas 0 hands the selection to the first shown";
 
-    // The shown canvas 5 can be selected, the hidden canvas 0 not again.
-    EXPECT_TRUE(window->On_ChangeSelWnd(5));
+    // The hidden canvas 0 cannot be selected again, a shown one can.
     EXPECT_FALSE(window->On_ChangeSelWnd(0));
-    EXPECT_EQ(window->GetCurWndIndex(), 5);
+    EXPECT_TRUE(window->On_ChangeSelWnd(1));
+    EXPECT_EQ(window->GetCurWndIndex(), 1);
 }
 
 TEST_F(PlayWindow, DraggingACanvasOntoAnotherSwapsThemAndElsewhereChangesNothing)
@@ -334,6 +334,31 @@ TEST_F(PlayWindow, SelectsAnotherShownCanvasOnlyAndShowsItsFile)
     EXPECT_EQ(window->GetCurFilePath(), files.back()->strMediaPath);
 
     EXPECT_FALSE(window->On_ChangeSelWnd(2)) << "already selected";
+}
+
+// Keys, the bars and the target list follow the selected canvas: a grid that
+// hides it must not leave them on a canvas the user cannot see.
+TEST_F(PlayWindow, AGridThatHidesTheSelectedCanvasSelectsTheFirstShownForKeysAndBars)
+{
+    ASSERT_TRUE(window->SetPlayWndCount(4));
+    OpenVideo(0, {MarquellTest::frame("20", {storedBox(3)})});
+    SingleFileInfo *shownVideo = OpenVideo(1, {MarquellTest::frame("40", {storedBox(4)})});
+    QApplication::processEvents();
+    ASSERT_TRUE(Drop(1, MiddleOf(0)));
+    ASSERT_EQ(window->GetCurWndIndex(), 0);
+
+    ASSERT_TRUE(window->SetPlayWndCount(1));
+    ASSERT_EQ(window->GetDisplayOrder(), QList<int>({1}));
+    EXPECT_FALSE(Canvas(0)->isVisible());
+    EXPECT_EQ(window->GetCurWndIndex(), 1);
+    EXPECT_EQ(window->GetCurFilePath(), shownVideo->strMediaPath);
+
+    // Ctrl+2 steps the canvas on screen, not the hidden one.
+    FakeMRK::clearCalls();
+    window->On_CalibHotKey(14);
+    QApplication::processEvents();
+    EXPECT_EQ(SeeksOf(1), QStringList({QStringLiteral("MRK_View_SetPlayPosition 2 0 41 -1")}));
+    EXPECT_TRUE(SeeksOf(0).isEmpty());
 }
 
 TEST_F(PlayWindow, HotKeysActOnTheSelectedCanvasAndTheBars)
