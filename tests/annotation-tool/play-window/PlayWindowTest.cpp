@@ -16,6 +16,7 @@
 #include "SettingsStore.h"
 #include "StatisticsDlg.h"
 #include "StatisticsItem.h"
+#include "TargetModelControl.h"
 #include "TargetTestSupport.h"
 #include "ToolDlg.h"
 
@@ -30,6 +31,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -359,6 +361,42 @@ TEST_F(PlayWindow, AGridThatHidesTheSelectedCanvasSelectsTheFirstShownForKeysAnd
     QApplication::processEvents();
     EXPECT_EQ(SeeksOf(1), QStringList({QStringLiteral("MRK_View_SetPlayPosition 2 0 41 -1")}));
     EXPECT_TRUE(SeeksOf(0).isEmpty());
+}
+
+// A shape ID maps a canvas's shape to its target: a file opened in another
+// canvas must not hand out again an ID a canvas still shows, or an edit of
+// one box lands on another target in the store.
+TEST_F(PlayWindow, AFileOpenedInAnotherCanvasHandsOutNoShapeIDAShownCanvasHolds)
+{
+    ASSERT_TRUE(window->SetPlayWndCount(4));
+    const QString path = OpenPicture(0, {storedBox(3), storedBox(7)})->strMediaPath;
+    TargetModelControl *control = Canvas(0)->GetTargetModelControl();
+    QList<MRK_SHAPE_INFO *> &shapes = control->GetShapeInfoList();
+    for (MRK_SHAPE_INFO *shape : shapes)
+        shape->selected = control->GetTargetIDByShapeID(shape->shapeId) == 7 ? 1 : 0;
+    ASSERT_TRUE(control->UpdateSelection(shapes));
+    Canvas(0)->On_CopyTargetModel();
+    Canvas(0)->On_DeleteTarget(7);
+
+    OpenPicture(1);
+    Canvas(0)->On_PasteTargetModel();
+    ASSERT_NE(control->GetTargetShapeInfo(3), nullptr);
+    ASSERT_NE(control->GetTargetShapeInfo(7), nullptr);
+    EXPECT_NE(control->GetTargetShapeInfo(3)->shapeId, control->GetTargetShapeInfo(7)->shapeId);
+
+    // The user moves box 3: the store has it moved, and 7 where it was.
+    MRK_SHAPE_INFO moved = *control->GetTargetShapeInfo(3);
+    for (auto &point : moved.points)
+        point.x += 0.5f;
+    ASSERT_TRUE(FakeMRK::userChanges(HandleOf(0), moved, 3));
+    Brannock::clsFrameInfo stored;
+    ASSERT_TRUE(store.GetFrameInfo(path, 0, QStringLiteral("0"), stored));
+    std::map<int, long> leftPercent;
+    for (const auto &entry : stored.mapTargets) {
+        const auto &vertices = entry.second.Vertex;
+        leftPercent[entry.first] = vertices.empty() ? -1 : std::lround(vertices.front().fX * 100);
+    }
+    EXPECT_EQ(leftPercent, (std::map<int, long>{{3, 60}, {7, 10}}));
 }
 
 TEST_F(PlayWindow, HotKeysActOnTheSelectedCanvasAndTheBars)
