@@ -224,14 +224,25 @@ const DemoSet kDemoSets[] = {
 
 // The total the client's first page of a set's files reports: of one mark
 // state (0 every file), for an image comparison set of one picture kind
-// (1 backgrounds, 2 foregrounds), of one tag when it names one.
+// (1 backgrounds, 2 foregrounds), of one tag when it names one. The page
+// itself is full up to that total, and each picture on it shows the state
+// of the tab it is listed under.
 int pageTotal(const _DataSetVerInfo_ &set, int markState, int imgType = 0, const std::string &tag = std::string())
 {
+    constexpr int kPageSize = 10;
     std::vector<_DownloadPicInfo_> files;
     int total = -1;
     int pageCount = 0;
-    EXPECT_EQ(0, CHttpClient::getInstance()->QueryVideoAPI(set, tag, markState, 1, 10, imgType, files, total,
+    EXPECT_EQ(0, CHttpClient::getInstance()->QueryVideoAPI(set, tag, markState, 1, kPageSize, imgType, files, total,
                                                            pageCount));
+    EXPECT_EQ(std::min(total, kPageSize), int(files.size())) << "mark state " << markState;
+    int shown = PIC_MARK_STATE_MARKED;
+    if (markState == 2 || markState == 7)
+        shown = markState == 2 ? PIC_MARK_STATE_UNMARKED : PIC_MARK_STATE_WAIT_CONFIRM;
+    for (const _DownloadPicInfo_ &file : files) {
+        if (markState != 0)
+            EXPECT_EQ(shown, file.markState) << file.imgName << " under mark state " << markState;
+    }
     return total;
 }
 
