@@ -502,3 +502,33 @@ TEST_F(StartDemo, TheDemosTrainingsAreDatedByTheClock)
 }
 
 } // namespace
+
+// A quality diagnosis started on a demo set the statistics board shows
+// (the detection sets) ends, and reports the set's pictures as its
+// statistics count them: one resolution for every picture.
+TEST_F(StartDemo, AQualityDiagnosisOfEveryDetectionSetEnds)
+{
+    CDataCenter *center = CDataCenter::instance();
+    for (const DemoSet &entry : kDemoSets) {
+        if (entry.type != DATASET_DETECTION)
+            continue;
+        SCOPED_TRACE(entry.name);
+        const _DataSetVerInfo_ set = dataSet(entry.type, entry.subType, entry.name, entry.nature);
+        _DataSetPicInfo_ counts;
+        ASSERT_TRUE(center->GetDateSetPicInfoAPI(set.dataSetID, counts));
+        std::string error;
+        ASSERT_TRUE(center->startDataSetQualityAnalysis(set.dataSetID, error)) << error;
+        _DataSetQualityAnalysis_ analysis;
+        const auto ended = [&] {
+            analysis = _DataSetQualityAnalysis_();
+            return center->queryQualityAnalysis(set.dataSetID, analysis, error) && analysis.status == 3;
+        };
+        TALVERO_WAIT_TRUE(ended(), 60000);
+        EXPECT_EQ(counts.validLabelFileNum, analysis.picInfo.validLabelFileNum);
+        EXPECT_EQ(counts.noLabelFileNum, analysis.picInfo.noLabelFileNum);
+        int pictures = 0;
+        for (const auto &resolution : analysis.imgResolution)
+            pictures += resolution.second;
+        EXPECT_EQ(set.fileNum, pictures);
+    }
+}
