@@ -3,7 +3,10 @@
 // with bare rapidjson, reporting time and peak memory of each.
 //
 // Every measurement runs in a child process of its own, so that its peak
-// resident size is its own. Usage: annotation_io [folder] [targets]
+// resident size is its own. Printed at the end: the library's time over bare
+// rapidjson's for the read and for the write (aim: at most 1.5 each), both
+// measured in the same run, with the machine's load beside them.
+// Usage: annotation_io [folder] [targets]
 
 #include "CalibInfoFile.h"
 #include "LargeCalibTree.h"
@@ -18,11 +21,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,16 +38,35 @@ namespace {
 // progress lines, which would drown the table, go to /dev/null.
 std::FILE *g_results = stdout;
 
+// One read of the whole file, as the library reads it (a character-wise
+// read would make the bare side slower than it need be).
 std::string readFile(const std::string &path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, file.tellg())), '\0');
+    file.seekg(0);
+    file.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 // Runs `work` `rounds` times in a child process and prints the best time and
-// the child's peak resident size.
-void measure(const char *what, int rounds, const std::function<bool()> &work, long fileBytes)
+// the child's peak resident size; gives the best time in ms.
+double measure(const char *what, int rounds, const std::function<bool()> &work, long fileBytes)
 {
+    // The child's best time comes back through a shared page.
+    void *shared = mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        std::perror("mmap");
+        std::exit(1);
+    }
+    auto *bestShared = static_cast<double *>(shared);
+    *bestShared = -1;
     std::fflush(g_results);
     malloc_trim(0); // what the parent freed does not count against the child
     const pid_t child = fork();
@@ -71,10 +93,14 @@ void measure(const char *what, int rounds, const std::function<bool()> &work, lo
         std::fprintf(g_results, "%-40s %8.1f ms   peak %7.1f MiB (%4.1fx file)%s\n", what, best, peakMb,
                      usage.ru_maxrss * 1024.0 / static_cast<double>(fileBytes), ok ? "" : "   FAILED");
         std::fflush(g_results);
+        *bestShared = ok ? best : -1;
         std::_Exit(ok ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
+    const double best = *bestShared;
+    munmap(shared, sizeof(double));
+    return best;
 }
 
 } // namespace
@@ -107,23 +133,26 @@ int main(int argc, char **argv)
 
     measure("empty process (baseline)", 1, [] { return true; }, fileBytes);
 
-    measure("library read (ReadCalibInfoFromLocal)", rounds, [&] {
+    const double loadBefore = loadAverage();
+    const double libraryRead = measure("library read (ReadCalibInfoFromLocal)", rounds, [&] {
         clsCalibInfo read;
         return ReadCalibInfoFromLocal(libraryFile.c_str(), &read, 0);
     }, fileBytes);
-    measure("bare rapidjson read + parse", rounds, [&] {
+    const double bareRead = measure("bare rapidjson read + parse", rounds, [&] {
         const std::string text = readFile(libraryFile);
         rapidjson::Document document;
         document.Parse<rapidjson::kParseNanAndInfFlag>(text.data(), text.size());
         return !document.HasParseError();
     }, fileBytes);
 
+    double libraryWrite = -1;
+    double bareWrite = -1;
     {
         // The tree is built before the child starts, so both write
         // measurements include holding the records (the library's) or the
         // document (bare rapidjson) in memory.
         const clsCalibInfo tree = largeCalibTree((targets + 9) / 10, 10, targets);
-        measure("library write (WriteCalibInfoToLocal)", rounds, [&] {
+        libraryWrite = measure("library write (WriteCalibInfoToLocal)", rounds, [&] {
             return WriteCalibInfoToLocal(libraryFile.c_str(), &tree, 0);
         }, fileBytes);
     }
@@ -131,7 +160,7 @@ int main(int argc, char **argv)
         const std::string text = readFile(libraryFile);
         rapidjson::Document document;
         document.Parse<rapidjson::kParseNanAndInfFlag>(text.data(), text.size());
-        measure("bare rapidjson write + file write", rounds, [&] {
+        bareWrite = measure("bare rapidjson write + file write", rounds, [&] {
             rapidjson::StringBuffer buffer;
             rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
                               rapidjson::kWriteNanAndInfFlag>
@@ -146,5 +175,16 @@ int main(int argc, char **argv)
     }
     std::remove(libraryFile.c_str());
     std::remove(bareFile.c_str());
+    const double loadAfter = loadAverage();
+    if (libraryRead <= 0 || bareRead <= 0 || libraryWrite <= 0 || bareWrite <= 0) {
+        std::fprintf(g_results, "\na measurement failed: no ratio\n");
+        return 1;
+    }
+    // The library's write also flushes the new file to disk before it
+    // replaces the old one (a crash must leave one whole file); the bare
+    // write leaves its bytes in the page cache.
+    std::fprintf(g_results, "\nratio read  library/bare: %.2f (aim: at most 1.5)\n", libraryRead / bareRead);
+    std::fprintf(g_results, "ratio write library/bare: %.2f (aim: at most 1.5)\n", libraryWrite / bareWrite);
+    std::fprintf(g_results, "load %.2f before, %.2f after\n", loadBefore, loadAfter);
     return 0;
 }
