@@ -56,17 +56,30 @@ double loadAverage()
 }
 
 // Runs `work` `rounds` times in a child process and prints the best time and
-// the child's peak resident size; gives the best time in ms.
-double measure(const char *what, int rounds, const std::function<bool()> &work, long fileBytes)
+// the child's peak resident size; gives the best wall and CPU times in ms.
+struct Times
+{
+    double wall;
+    double cpu;
+};
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+Times measure(const char *what, int rounds, const std::function<bool()> &work, long fileBytes)
 {
     // The child's best time comes back through a shared page.
-    void *shared = mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void *shared = mmap(nullptr, 2 * sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::perror("mmap");
         std::exit(1);
     }
     auto *bestShared = static_cast<double *>(shared);
-    *bestShared = -1;
+    bestShared[0] = bestShared[1] = -1;
     std::fflush(g_results);
     malloc_trim(0); // what the parent freed does not count against the child
     const pid_t child = fork();
@@ -80,27 +93,32 @@ double measure(const char *what, int rounds, const std::function<bool()> &work, 
         if (null >= 0)
             dup2(null, 2);
         double best = 1e300;
+        double bestCpu = 1e300;
         bool ok = true;
         for (int i = 0; i < rounds; ++i) {
+            const double cpuStart = processCpuMs();
             const auto start = std::chrono::steady_clock::now();
             ok = work() && ok;
             const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
             best = std::min(best, elapsed.count());
+            bestCpu = std::min(bestCpu, processCpuMs() - cpuStart);
         }
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         const double peakMb = usage.ru_maxrss / 1024.0;
-        std::fprintf(g_results, "%-40s %8.1f ms   peak %7.1f MiB (%4.1fx file)%s\n", what, best, peakMb,
+        std::fprintf(g_results, "%-40s %8.1f ms (%8.1f ms CPU)   peak %7.1f MiB (%4.1fx file)%s\n", what, best,
+                     bestCpu, peakMb,
                      usage.ru_maxrss * 1024.0 / static_cast<double>(fileBytes), ok ? "" : "   FAILED");
         std::fflush(g_results);
-        *bestShared = ok ? best : -1;
+        bestShared[0] = ok ? best : -1;
+        bestShared[1] = ok ? bestCpu : -1;
         std::_Exit(ok ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    const double best = *bestShared;
-    munmap(shared, sizeof(double));
-    return best;
+    const Times times{bestShared[0], bestShared[1]};
+    munmap(shared, 2 * sizeof(double));
+    return times;
 }
 
 } // namespace
@@ -134,19 +152,19 @@ int main(int argc, char **argv)
     measure("empty process (baseline)", 1, [] { return true; }, fileBytes);
 
     const double loadBefore = loadAverage();
-    const double libraryRead = measure("library read (ReadCalibInfoFromLocal)", rounds, [&] {
+    const Times libraryRead = measure("library read (ReadCalibInfoFromLocal)", rounds, [&] {
         clsCalibInfo read;
         return ReadCalibInfoFromLocal(libraryFile.c_str(), &read, 0);
     }, fileBytes);
-    const double bareRead = measure("bare rapidjson read + parse", rounds, [&] {
+    const Times bareRead = measure("bare rapidjson read + parse", rounds, [&] {
         const std::string text = readFile(libraryFile);
         rapidjson::Document document;
         document.Parse<rapidjson::kParseNanAndInfFlag>(text.data(), text.size());
         return !document.HasParseError();
     }, fileBytes);
 
-    double libraryWrite = -1;
-    double bareWrite = -1;
+    Times libraryWrite{-1, -1};
+    Times bareWrite{-1, -1};
     {
         // The tree is built before the child starts, so both write
         // measurements include holding the records (the library's) or the
@@ -176,15 +194,19 @@ int main(int argc, char **argv)
     std::remove(libraryFile.c_str());
     std::remove(bareFile.c_str());
     const double loadAfter = loadAverage();
-    if (libraryRead <= 0 || bareRead <= 0 || libraryWrite <= 0 || bareWrite <= 0) {
+    if (libraryRead.wall <= 0 || bareRead.wall <= 0 || libraryWrite.wall <= 0 || bareWrite.wall <= 0) {
         std::fprintf(g_results, "\na measurement failed: no ratio\n");
         return 1;
     }
     // The library's write also flushes the new file to disk before it
     // replaces the old one (a crash must leave one whole file); the bare
     // write leaves its bytes in the page cache.
-    std::fprintf(g_results, "\nratio read  library/bare: %.2f (aim: at most 1.5)\n", libraryRead / bareRead);
-    std::fprintf(g_results, "ratio write library/bare: %.2f (aim: at most 1.5)\n", libraryWrite / bareWrite);
+    // Wall time, and CPU time, which a loaded machine inflates less (the
+    // write's wait for the disk is not in it).
+    std::fprintf(g_results, "\nratio read  library/bare: %.2f wall, %.2f CPU (aim: at most 1.5)\n",
+                 libraryRead.wall / bareRead.wall, libraryRead.cpu / bareRead.cpu);
+    std::fprintf(g_results, "ratio write library/bare: %.2f wall, %.2f CPU (aim: at most 1.5)\n",
+                 libraryWrite.wall / bareWrite.wall, libraryWrite.cpu / bareWrite.cpu);
     std::fprintf(g_results, "load %.2f before, %.2f after\n", loadBefore, loadAfter);
     return 0;
 }
