@@ -6,7 +6,6 @@
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/ShowMessageTip.h"
-#include "hub/ZipUploadStarter.h"
 
 #include "CLabel.h"
 #include "CLineEdit.h"
@@ -511,7 +510,7 @@ void CEDSDataSetCreate::saveContent()
     } else {
         m_tips2->setStyleSheet(QStringLiteral("color:#000000;"));
     }
-    if (name.isEmpty() || m_zipFilePath.isEmpty() || m_zipStarting)
+    if (name.isEmpty() || m_zipFilePath.isEmpty())
         return;
 
     CDataCenter *center = CDataCenter::instance();
@@ -541,30 +540,19 @@ void CEDSDataSetCreate::saveContent()
         else
             showMessage(1, tr("上传标注文件失败\n%1").arg(QString::fromUtf8(error.c_str())));
     }
-    // The core reads the package's listing before it answers: off the GUI
-    // thread. Until the answer a second save would create the set again.
-    m_created = record;
-    m_createdName = name;
-    m_createdDocStarted = docStarted;
-    if (!m_zipStarter)
-        m_zipStarter = new ZipUploadStarter(this);
-    m_zipStarting = true;
-    const std::string zipPath = m_zipFilePath.toStdString();
-    m_zipStarter->start([record, zipPath](TalveroCore &core, std::string &error) {
-        return core.uploadMaterialPic(record, zipPath, error);
-    }, [this](bool started, const QString &error) {
-        m_zipStarting = false;
-        if (!started) {
-            showMessage(1, tr("上传图片失败\n%1").arg(error));
-            return;
-        }
+    if (center->uploadMaterialPic(record, m_zipFilePath.toStdString(), error)) {
         forgetCreated();
         showMessage(0, tr("已开始上传，仍会继续后台上传"));
         m_modelName->clear();
         slotDeleteZip();
         m_tips2->hide();
         emit signalCreateSuccess();
-    });
+        return;
+    }
+    m_created = record;
+    m_createdName = name;
+    m_createdDocStarted = docStarted;
+    showMessage(1, tr("上传图片失败\n%1").arg(QString::fromUtf8(error.c_str())));
 }
 
 void CEDSDataSetCreate::resetPage()

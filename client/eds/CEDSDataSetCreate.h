@@ -8,7 +8,6 @@
 
 class QFrame;
 class QLabel;
-class ZipUploadStarter;
 namespace Lumafold {
 class CLabel;
 class CLineEdit;
@@ -98,9 +97,6 @@ private:
     _DataSetVerInfo_ m_created;
     QString m_createdName;
     bool m_createdDocStarted = false;
-    ZipUploadStarter *m_zipStarter = nullptr;
-    // A package handed to the core whose answer has not come.
-    bool m_zipStarting = false;
 
     FileChooser m_openChooser;
     FileChooser m_saveChooser;

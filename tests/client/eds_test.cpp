@@ -386,7 +386,6 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
     if (!shots.isEmpty())
         window()->grab().save(shots + QStringLiteral("/eds-create.png"));
     page->confirmButton()->click();
-    clienttest::finishZipStarts(page);
 
     const std::vector<FakeRequest> saves = m_fake.requestsTo(kSave);
     ASSERT_EQ(1u, saves.size());
@@ -461,13 +460,11 @@ TEST_F(EdsCreation, APackageWithoutPicturesThenAGoodOneCreatesOneSet)
     page->nameEdit()->setText(QStringLiteral("once"));
     emit page->signalFilePathChoose(makeZip(QStringLiteral("empty"), 0));
     page->confirmButton()->click();
-    clienttest::finishZipStarts(page);
     EXPECT_EQ(utf8("上传图片失败\n该压缩包下没有图片"), shownMessage(page));
     EXPECT_EQ(CEDSPrimaryWidget::CreatePage, space()->currentPage());
 
     emit page->signalFilePathChoose(makeZip(QStringLiteral("full"), 2));
     page->confirmButton()->click();
-    clienttest::finishZipStarts(page);
     EXPECT_EQ(1, m_fake.countTo(kSave));
     waitForList();
     EXPECT_EQ(CEDSPrimaryWidget::ListPage, space()->currentPage());
