@@ -337,6 +337,7 @@ TEST_F(VideoPage, UploadsBehaviourVideosAsMaterialAndClassifiedOnesUnderTheTag)
         page->findChild<QPushButton *>(QStringLiteral("UploadVideobtn"))->click();
         ASSERT_NE(nullptr, page->tipsDialog());
         page->tipsDialog()->GetConfirmBtn()->click();
+        clienttest::finishZipStarts(page);
         EXPECT_EQ(c.returns ? 1 : 0, back.count()) << c.application << c.tag;
         QStringList toasts;
         for (auto *message : page->findChildren<Lumafold::CNomalMessage *>())
