@@ -328,8 +328,18 @@ bool inPoolThread()
     return poolThread == QThread::currentThread()->metaObject()->className();
 }
 
-// Set while a pool thread is between two of our jobs (unseen).
-thread_local bool t_betweenJobs = false;
+// Set while a pool thread is between two of our jobs (unseen). A pool
+// thread that expires ends there: its end is seen again.
+struct BetweenJobs
+{
+    bool unseen = false;
+    ~BetweenJobs()
+    {
+        if (unseen)
+            __tsan_ignore_thread_end();
+    }
+};
+thread_local BetweenJobs t_betweenJobs;
 
 class AnnotatedJob : public QRunnable
 {
@@ -351,9 +361,9 @@ public:
     void run() override
     {
         const bool pooled = inPoolThread();
-        if (pooled && t_betweenJobs) {
+        if (pooled && t_betweenJobs.unseen) {
             __tsan_ignore_thread_end();
-            t_betweenJobs = false;
+            t_betweenJobs.unseen = false;
         }
         __tsan_acquire(this);
         m_ran = true;
@@ -374,7 +384,7 @@ public:
         // them with the pool's other threads and its owner unseen.
         if (pooled) {
             __tsan_ignore_thread_begin();
-            t_betweenJobs = true;
+            t_betweenJobs.unseen = true;
         }
     }
 
