@@ -53,6 +53,9 @@ using TsanShapes::Relay;
 
 // Waits for a flag that orders nothing: the thread sanitizer sees a relaxed
 // atomic as no hand-over, so only the support's model can order the threads.
+// What a planted race races on lives alone in a heap block: the sanitizer
+// keeps a few accesses for every 8 bytes, and a flag spun on beside it on
+// the stack would push the racing access out.
 void awaitRelaxed(const std::atomic<bool>& flag)
 {
     while (!flag.load(std::memory_order_relaxed))
@@ -71,25 +74,25 @@ void setRelaxed(std::atomic<bool>& flag)
 // `writeAfter`: the worker writes after the emission, not before.
 void workerEmitsMainReads(bool received, bool writeAfter)
 {
-    int shared = 0;
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
     int read = 0;
     Relay sender;
     QObject receiver;
     if (received)
-        QObject::connect(&sender, &Relay::pinged, &receiver, [&] { read = shared; }, Qt::QueuedConnection);
+        QObject::connect(&sender, &Relay::pinged, &receiver, [&] { read = *shared; }, Qt::QueuedConnection);
     std::atomic<bool> emitted{false};
     std::thread worker([&] {
         if (!writeAfter)
-            shared = 1;
+            *shared = 1;
         emit sender.pinged();
         if (writeAfter)
-            shared = 1;
+            *shared = 1;
         setRelaxed(emitted);
     });
     awaitRelaxed(emitted);
     QCoreApplication::processEvents();
     if (!received)
-        read = shared;
+        read = *shared;
     worker.join();
     std::_Exit(0);
 }
@@ -116,7 +119,7 @@ void queuedCallDoesNotOrderWhatTheSenderDoesAfter()
 // what the argument points to after the emission, not before.
 void copiedArgumentTakenBeforeTheWakeUp(bool touchAfter)
 {
-    int pointed = 0;
+    const auto pointed = std::make_unique<int>(0);  // alone in its memory
     int read = 0;
     Relay sender;
     std::atomic<bool> connected{false};
@@ -135,10 +138,10 @@ void copiedArgumentTakenBeforeTheWakeUp(bool touchAfter)
     });
     awaitRelaxed(connected);
     if (!touchAfter)
-        pointed = 2;
-    emit sender.handed(Reading{5, &pointed});
+        *pointed = 2;
+    emit sender.handed(Reading{5, pointed.get()});
     if (touchAfter)
-        pointed = 2;
+        *pointed = 2;
     setRelaxed(emitted);
     receiving.join();
     std::_Exit(0);
@@ -189,20 +192,20 @@ void invokedCallIsHandedOverBeforeTheWakeUp()
 void poolJobWritesMainReads(bool waited)
 {
     int input = 4;
-    int output = 0;
+    const auto output = std::make_unique<int>(0);  // alone in its memory
     int read = 0;
     std::atomic<bool> written{false};
     QThreadPool pool;
     pool.start([&] {
-        output = input + 1;
+        *output = input + 1;
         setRelaxed(written);
     });
     if (waited) {
         pool.waitForDone();
-        read = output;
+        read = *output;
     } else {
         awaitRelaxed(written);
-        read = output;
+        read = *output;
         pool.waitForDone();
     }
     std::_Exit(read == 5 ? 0 : 1);
@@ -225,23 +228,23 @@ void poolJobIsNotOrderedWithoutTheWait()
 // it reported its end.
 void watcherReadsWhatTheJobWrote(bool writeAfter)
 {
-    int shared = 0;
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
     int read = 0;
     bool finished = false;
     QFutureInterface<void> job;
     job.reportStarted();
     QFutureWatcher<void> watcher;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, [&] {
-        read = shared;
+        read = *shared;
         finished = true;
     });
     watcher.setFuture(job.future());
     std::thread worker([&] {
         if (!writeAfter)
-            shared = 6;
+            *shared = 6;
         job.reportFinished();
         if (writeAfter)
-            shared = 6;
+            *shared = 6;
     });
     while (!finished)
         QCoreApplication::processEvents();
@@ -265,20 +268,20 @@ void watcherFinishedDoesNotOrderWhatTheJobDoesAfter()
 // copy made inside libQt5Core), after join() or after a relaxed flag only.
 void qtCopiesWhatAWorkerWrote(bool joined)
 {
-    int shared = 0;
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
     std::atomic<bool> written{false};
     std::thread worker([&] {
-        shared = 7;
+        *shared = 7;
         setRelaxed(written);
     });
     if (joined)
         worker.join();
     else
         awaitRelaxed(written);
-    const QByteArray copy(reinterpret_cast<const char*>(&shared), int(sizeof shared));
+    const QByteArray copy(reinterpret_cast<const char*>(shared.get()), int(sizeof(int)));
     if (!joined)
         worker.join();
-    std::_Exit(copy.size() == int(sizeof shared) ? 0 : 1);
+    std::_Exit(copy.size() == int(sizeof(int)) ? 0 : 1);
 }
 
 void qtCopyAfterJoinIsOrdered()
@@ -306,12 +309,12 @@ struct Tally
 // there; the main thread reads what it wrote once a relaxed flag says so.
 void captureDestroyedInAnotherThreadIsNotOrdered()
 {
-    int result = -1;
+    const auto result = std::make_unique<int>(-1);  // alone in its memory
     int read = 0;
     Relay sender;
     QObject context;
     auto tally = std::make_shared<Tally>();
-    tally->result = &result;
+    tally->result = result.get();
     const QMetaObject::Connection connection =
         QObject::connect(&sender, &Relay::pinged, &context, [tally] { ++tally->calls; });
     tally.reset();
@@ -321,7 +324,7 @@ void captureDestroyedInAnotherThreadIsNotOrdered()
         setRelaxed(dropped);
     });
     awaitRelaxed(dropped);
-    read = result;
+    read = *result;
     dropping.join();
     std::_Exit(read == 0 ? 0 : 1);
 }
@@ -386,7 +389,7 @@ const Shape kShapes[] = {
     {"QtCopyAfterJoinIsOrdered", qtCopyAfterJoinIsOrdered, nullptr},
     {"QtCopyOfAnUnorderedWriteIsARace", qtCopyOfAnUnorderedWriteIsARace, "qtCopiesWhatAWorkerWrote"},
     {"CaptureDestroyedAfterItsCallsIsOrdered", captureDestroyedAfterItsCallsIsOrdered, nullptr},
-    {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "Tally::~Tally"},
+    {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
