@@ -8,8 +8,9 @@
 
 // Polls `done` every few milliseconds, without an event loop, until it holds
 // or `limit` (stretched for a sanitizer build) has passed: for state that
-// other threads' callbacks change. True when it held.
-inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+// other threads' callbacks change. True when it held. The limit only guards
+// against a hang: a loaded machine may take many times the usual while.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     const auto end = std::chrono::steady_clock::now() + limit * kTalveroTimeScale;
     while (!done()) {
