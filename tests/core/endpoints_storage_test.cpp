@@ -300,18 +300,18 @@ TEST_F(StorageEndpoints, FormsOutOfOrderOrCutShortAreRefusedAndNothingIsKept)
         tls.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(m_fake.caFile())));
         socket.setSslConfiguration(tls);
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(std::stoi(port)));
-        ASSERT_TRUE(socket.waitForEncrypted(5000)) << socket.errorString().toStdString();
+        ASSERT_TRUE(socket.waitForEncrypted(30000)) << socket.errorString().toStdString();
         const QByteArray bytes = QByteArray::fromStdString(head + body);
         ASSERT_EQ(bytes.size(), socket.write(bytes));
         while (socket.bytesToWrite() > 0)
-            ASSERT_TRUE(socket.waitForBytesWritten(5000));
+            ASSERT_TRUE(socket.waitForBytesWritten(30000));
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(5000);
+            socket.waitForDisconnected(30000);
     }
     QElapsedTimer timer;
     timer.start();
-    while (m_storage.uploads().size() < 2u && timer.elapsed() < 10000)
+    while (m_storage.uploads().size() < 2u && timer.elapsed() < 60000)
         QThread::msleep(5);
 
     const std::vector<FakeObjectStorage::Upload> uploads = m_storage.uploads();

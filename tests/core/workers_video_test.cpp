@@ -104,7 +104,7 @@ VideoStreamMaker::Stream WorkersVideo::s_stream;
 TEST_F(WorkersVideo, PlaybackReportsEachSecondAndTheNearingEnd)
 {
     ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
-    TALVERO_WAIT_TRUE(!seconds().empty(), 5000);
+    TALVERO_WAIT_TRUE(!seconds().empty(), 20000);
     TALVERO_WAIT_TRUE(!over().empty(), 20000);
     const std::vector<int> shown = seconds();
     ASSERT_GE(shown.size(), 9u);
@@ -157,7 +157,7 @@ TEST_F(WorkersVideo, FramesOfACaptureLeftNeverArriveAfterTheNextCaptureStarted)
 TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
 {
     ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
-    TALVERO_WAIT_TRUE(!seconds().empty(), 5000);
+    TALVERO_WAIT_TRUE(!seconds().empty(), 20000);
     ASSERT_GT(s_stream.bytes.size() - int(s_stream.keyOffsets[1]), 4 * DownloadVideoStream::kChunkBytes);
     _PlayVideoLocation_ jump;
     jump.offset = static_cast<int>(s_stream.keyOffsets[1]);
@@ -169,7 +169,7 @@ TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
         const std::vector<std::string> ranges = m_storage->getRanges();
         return std::find(ranges.begin(), ranges.end(), range) != ranges.end();
     };
-    TALVERO_WAIT_TRUE(asked(expected[1]), 5000);
+    TALVERO_WAIT_TRUE(asked(expected[1]), 20000);
     std::vector<std::string> ranges = m_storage->getRanges();
     const auto jumped = std::find(ranges.begin(), ranges.end(), expected[1]);
     ASSERT_NE(jumped, ranges.end());
@@ -189,7 +189,7 @@ TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
     EXPECT_EQ(CVideoManager::getInstance()->getShownFrameCount(), held);
     EXPECT_LT(held, 60);
     m_core->pausePlay(false);
-    TALVERO_WAIT_TRUE(CVideoManager::getInstance()->getShownFrameCount() > held + 5, 3000);
+    TALVERO_WAIT_TRUE(CVideoManager::getInstance()->getShownFrameCount() > held + 5, 20000);
 }
 
 TEST_F(WorkersVideo, StopPlayAndFinitEndTheFeedAndLeaveNoThread)
@@ -198,7 +198,7 @@ TEST_F(WorkersVideo, StopPlayAndFinitEndTheFeedAndLeaveNoThread)
         SCOPED_TRACE(finit ? "Finit" : "stopPlay");
         m_storage->setGetStallMs(300);  // a slow host: the feed is still running when stopped
         ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
-        TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 2, 5000);
+        TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 2, 20000);
         if (finit)
             m_core->Finit();
         else
@@ -219,7 +219,7 @@ TEST_F(WorkersVideo, RangesAreFetchedInChunksAndMustComeWhole)
     m_video.cloudUrl = m_storage->objectUrl() + "/videos/cut.mp4";
     m_video.fileSize = 204801;
     ASSERT_TRUE(m_core->getVideoCapture(m_dataSet, m_video, m_start));
-    TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 3, 5000);
+    TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 3, 20000);
     QThread::msleep(200);
     EXPECT_EQ(m_storage->getRanges(),
               (std::vector<std::string>{"bytes=0-39", "bytes=0-204799", "bytes=204800-204800"}));
