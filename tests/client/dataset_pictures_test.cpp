@@ -23,6 +23,7 @@ using Lumafold::CScrollArea;
 #include "TalveroCore.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
