@@ -113,11 +113,20 @@ DownloadPicParam pageRequest(const CAIPagingCtrl *ctrl, int dataSetId, int state
     return request;
 }
 
+namespace {
+bool g_listFailures = true;
+}
+
+void setListFailures(bool on)
+{
+    g_listFailures = on;
+}
+
 bool startDownload(DownloadPicParam &request, int &taskId, const char *where, QWidget *page, QWidget *area)
 {
     // A picture whose file cannot be downloaded still comes, flagged: its
     // thumbnail says so under its name and can be opened and deleted.
-    request.listFailures = true;
+    request.listFailures = g_listFailures;
     if (!CDataCenter::instance()->startDownloadPic(request, taskId)) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] can not dowload pics", where, __LINE__);
         // The list was emptied for this download: it waits for no task now.

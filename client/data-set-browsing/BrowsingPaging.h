@@ -67,6 +67,10 @@ DownloadPicParam pageRequest(const CAIPagingCtrl *ctrl, int dataSetId, int state
 // earlier task fills the emptied list, and says so in an error toast of
 // `page` over `area`.
 bool startDownload(DownloadPicParam &request, int &taskId, const char *where, QWidget *page, QWidget *area);
+// Whether the lists ask for pictures that cannot be downloaded (flagged); on
+// by default. Tests that feed a page their own records switch it off so that
+// the fake's undownloadable files stay out of their way.
+void setListFailures(bool on);
 
 // Stops the download under way and empties the list and its thumbnails.
 void stopList(QMap<int, DownloadPicInfo> &store, ThumbnailFlow *flow);

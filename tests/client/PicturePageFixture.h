@@ -5,6 +5,7 @@
 
 #include "DataSetWorkspaceFixture.h"
 
+#include "data-set-browsing/BrowsingPaging.h"
 #include "data-set-browsing/viewDataSetPgae.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
@@ -28,6 +29,11 @@ inline DownloadPicInfo named(int picID, const QString &path = QString())
 class PicturePage : public DataSetWorkspaceFixture
 {
 protected:
+    // The page sees only the records a test delivers: the fake's files cannot
+    // download here, and would otherwise come too, flagged as such.
+    PicturePage() { BrowsingPaging::setListFailures(false); }
+    ~PicturePage() override { BrowsingPaging::setListFailures(true); }
+
     viewDataSetPgae *openSet(int application, DATASET_TYPE type, int files,
                              DATASET_BIRD_TYPE bird = BIRD_TYPE_ONE_LEVEL)
     {

@@ -16,6 +16,7 @@
 
 #include "CNomalMessage.h"
 #include "ClientTestSupport.h"
+#include "data-set-browsing/BrowsingPaging.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -204,6 +205,11 @@ TEST(VideoEmptyFrame, KeepsASquareAsTallAsTheFrameInTheMiddle)
 class VideoPage : public DataSetWorkspaceFixture
 {
 protected:
+    // The page sees only the records a test delivers: the fake's files cannot
+    // download here, and would otherwise come too, flagged as such.
+    VideoPage() { BrowsingPaging::setListFailures(false); }
+    ~VideoPage() override { BrowsingPaging::setListFailures(true); }
+
     VideoDataSetPage *openSet(int application, DATASET_TYPE type, const std::vector<int> &states)
     {
         m_id = addDataSet("videos", type, BIRD_TYPE_NONE, 0, static_cast<int>(states.size()));
