@@ -8,6 +8,7 @@
 
 #include "data-set-creation/CreationForm.h"
 #include "data-set-management/UploadPicProgressView.h"
+#include "data-set-management/UploadProgressColumn.h"
 #include "hub/ZipUploadStarter.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
@@ -43,7 +44,6 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -88,10 +88,11 @@ CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
     initDataSetResources();
     m_reader = new DataSetListReader(this);
     connect(m_reader, &DataSetListReader::rowsRead, this, &CDateSetMangerTableView::takeRows);
-    m_progressFrame = new QTimer(this);
-    m_progressFrame->setSingleShot(true);
-    m_progressFrame->setInterval(16);
-    connect(m_progressFrame, &QTimer::timeout, this, &CDateSetMangerTableView::showPendingProgress);
+    m_uploads = new UploadProgressColumn(FileCountRole, UploadProgressColumn::Drawing::OncePerFrame, this);
+    // The lists that later pages are drawn from count a file at once.
+    m_uploads->fileCounted = [this](long id, int files) {
+        forEachListed(id, [files](_DataSetVerInfo_ &set) { set.fileNum = files; });
+    };
     m_zipStarter = new ZipUploadStarter(this);
     connect(m_zipStarter, &ZipUploadStarter::answered, this, [this](const QString &path, bool started, const QString &error) {
         if (started) {
@@ -568,8 +569,7 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
         break;
     }
 
-    m_progressMap.insert(id, progress);
-    m_countMap.insert(id, video ? item(ColVideoCount) : item(ColFileCount));
+    m_uploads->addRow(id, progress, video ? item(ColVideoCount) : item(ColFileCount));
 }
 
 void CDateSetMangerTableView::configOperatorCell(CTableOperatorIndexWidget *cell)
@@ -596,9 +596,7 @@ void CDateSetMangerTableView::configOperatorCell(CTableOperatorIndexWidget *cell
 
 void CDateSetMangerTableView::showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list)
 {
-    m_progressMap.clear();
-    m_countMap.clear();
-    forgetPendingFiles();
+    m_uploads->clearRows();
     // A page switch refills the rows already there, cells included: making
     // and deleting a few hundred cell widgets per page was most of its cost.
     if (!m_model || m_headerKind != kind())
@@ -618,9 +616,7 @@ void CDateSetMangerTableView::showRows(int start, int end, const std::vector<_Da
 
 bool CDateSetMangerTableView::showSetInfo()
 {
-    m_progressMap.clear();
-    m_countMap.clear();
-    forgetPendingFiles();
+    m_uploads->clearRows();
     initHeader();
     // Nothing to page or search until the rows are in.
     m_sets.clear();
@@ -816,56 +812,13 @@ void CDateSetMangerTableView::forEachListed(long id, const std::function<void(_D
 bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess,
                                                  bool finished)
 {
-    if (m_progressMap.isEmpty() || m_countMap.isEmpty())
-        return false;
-    UploadPicProcess record;
-    record.finished = finished;
-    record.uploadSuccess = uploadSuccess;
-    record.dataSetId = static_cast<int>(id);
-    record.failed = failed;
-    record.success = success;
-    record.sum = total;
-    if (!m_progressMap.value(id))
-        return false;
-    // The cell and the count show at the next frame; the lists that later
-    // pages are drawn from count the file now.
-    PendingProgress &pending = m_pendingProgress[id];
-    pending.success = record.success;
-    pending.failed = record.failed;
-    pending.total = record.sum;
-    // The core announces a task's total as (0, 0, total) with the success
-    // flag set; that is no file, so only a report with a processed file counts.
-    const bool fileProcessed = record.success + record.failed > 0;
-    QStandardItem *count = m_countMap.value(id);
-    if (record.uploadSuccess && fileProcessed && count && count->data(FileCountRole).isValid()) {
-        ++pending.newFiles;
-        const int n = count->data(FileCountRole).toInt() + pending.newFiles;
-        forEachListed(id, [n](_DataSetVerInfo_ &set) { set.fileNum = n; });
-    }
-    if (!m_progressFrame->isActive())
-        m_progressFrame->start();
-    return true;
+    Q_UNUSED(finished);
+    return m_uploads->report(id, success, failed, total, uploadSuccess);
 }
 
-void CDateSetMangerTableView::showPendingProgress()
+UploadPicProgressView *CDateSetMangerTableView::progressCell(long id) const
 {
-    const QMap<long, PendingProgress> pending = std::exchange(m_pendingProgress, {});
-    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-        if (UploadPicProgressView *cell = m_progressMap.value(it.key()))
-            cell->setProgress(it->success, it->failed, it->total);
-        QStandardItem *count = m_countMap.value(it.key());
-        if (it->newFiles > 0 && count && count->data(FileCountRole).isValid()) {
-            const int n = count->data(FileCountRole).toInt() + it->newFiles;
-            // Both roles in one change: the cell is drawn once.
-            m_model->setItemData(count->index(), {{FileCountRole, n}, {Qt::DisplayRole, QString::number(n)}});
-        }
-    }
-}
-
-void CDateSetMangerTableView::forgetPendingFiles()
-{
-    for (PendingProgress &pending : m_pendingProgress)
-        pending.newFiles = 0;
+    return m_uploads->cell(id);
 }
 
 void CDateSetMangerTableView::showToast(int state, const QString &text)

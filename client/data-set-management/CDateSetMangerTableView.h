@@ -23,8 +23,8 @@ class CAIPagingCtrl;
 class CTableOperatorIndexWidget;
 class QStandardItem;
 class QStandardItemModel;
-class QTimer;
 class UploadPicProgressView;
+class UploadProgressColumn;
 class ZipUploadStarter;
 
 namespace Lumafold {
@@ -94,7 +94,7 @@ public:
     const std::vector<_DataSetVerInfo_> &fullList() const { return m_sets.entries(); }
     const std::vector<_DataSetVerInfo_> &shownList() const { return m_sets.shownEntries(); }
     QStringList nameList() const { return m_nameList; }
-    UploadPicProgressView *progressCell(long id) const { return m_progressMap.value(id); }
+    UploadPicProgressView *progressCell(long id) const;
     // Replaces the file dialog of the zip upload (tests).
     void setUploadFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
@@ -182,9 +182,6 @@ private:
     void requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature, bool refill);
     void takeRows(const std::vector<_DataSetVerInfo_> &rows);
     void showWaitState(bool waiting);
-    void showPendingProgress();
-    // The rows are made anew from the lists, which hold the files counted.
-    void forgetPendingFiles();
     void placeWaitText();
 
     QWidget *m_tabFrame = nullptr;
@@ -202,19 +199,8 @@ private:
     // The full list and the data sets the name search keeps, a page at a time.
     PagedList<_DataSetVerInfo_> m_sets;
     QStringList m_nameList;
-    QMap<long, UploadPicProgressView *> m_progressMap;
-    QMap<long, QStandardItem *> m_countMap;
-    // Reports come once a file from up to ten upload threads; a row shows
-    // them once a frame: the latest counts, and the files uploaded since.
-    struct PendingProgress
-    {
-        int success = 0;
-        int failed = 0;
-        int total = 0;
-        int newFiles = 0;
-    };
-    QMap<long, PendingProgress> m_pendingProgress;
-    QTimer *m_progressFrame = nullptr;
+    // The rows' upload cells and counts, drawn once a frame.
+    UploadProgressColumn *m_uploads = nullptr;
     Lumafold::CPartAlertMsg *m_hintBar = nullptr;
     std::function<QString()> m_chooseFile;
     QPixmap m_editIcon;

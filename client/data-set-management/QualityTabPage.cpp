@@ -2,7 +2,7 @@
 
 #include "data-set-management/CShowEchartsWidget.h"
 
-#include "CustomShadowEffect.h"
+#include "lumafold/CustomShadowEffect.h"
 
 #include <QBoxLayout>
 #include <QColor>

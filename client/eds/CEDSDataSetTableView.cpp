@@ -5,6 +5,7 @@
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/DataSetListReader.h"
 #include "data-set-management/UploadPicProgressView.h"
+#include "data-set-management/UploadProgressColumn.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/widgets/AddWidget.h"
@@ -46,6 +47,7 @@ const QList<int> &listPageSizes()
 CEDSDataSetTableView::CEDSDataSetTableView(QWidget *parent)
     : QWidget(parent)
 {
+    m_uploads = new UploadProgressColumn(PictureCountRole, UploadProgressColumn::Drawing::EachReport, this);
     initEdsResources();
     buildForm();
     initTable();
@@ -176,8 +178,7 @@ void CEDSDataSetTableView::slotUpdateDataSetType(DATASET_TYPE dataSetType, DATAS
 
 bool CEDSDataSetTableView::showSetInfo()
 {
-    m_progressViews.clear();
-    m_countItems.clear();
+    m_uploads->clearRows();
     m_allDataSets.clear();
     if (m_dataSetType < 0 || m_dataSetBirdType < 0) {
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] do not have this dataset type", "CEDSDataSetTableView::showSetInfo",
@@ -240,8 +241,7 @@ void CEDSDataSetTableView::resetPaging()
 void CEDSDataSetTableView::showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list)
 {
     m_model->removeRows(0, m_model->rowCount());
-    m_progressViews.clear();
-    m_countItems.clear();
+    m_uploads->clearRows();
     initTableHeader();
     const int size = static_cast<int>(list.size());
     if (size < start)
@@ -292,8 +292,7 @@ void CEDSDataSetTableView::fillRow(const _DataSetVerInfo_ &set)
             [this, id]() { emit signalSkipToUploadFailedPicture(id); });
     m_tableView->setIndexWidget(m_model->index(row, ColProgress), progress);
 
-    m_progressViews.insert(id, progress);
-    m_countItems.insert(id, countItem);
+    m_uploads->addRow(id, progress, countItem);
 }
 
 void CEDSDataSetTableView::slotpageNumberChange(int number)
@@ -361,28 +360,13 @@ void CEDSDataSetTableView::slotUpdateTable()
 bool CEDSDataSetTableView::onUploadPicProcess(long lDataSetID, int iSuccess, int iFailed, int iSum,
                                               bool bUploadSuccess, bool bFinish)
 {
-    if (m_progressViews.isEmpty() || m_countItems.isEmpty())
-        return false;
-    UploadPicProcess record;
-    record.finished = bFinish;
-    record.uploadSuccess = bUploadSuccess;
-    record.dataSetId = static_cast<int>(lDataSetID);
-    record.failed = iFailed;
-    record.success = iSuccess;
-    record.sum = iSum;
-    UploadPicProgressView *view = m_progressViews.value(record.dataSetId);
-    if (!view)
-        return false;
-    view->setProgress(record.success, record.failed, record.sum);
-    // The first report only announces the total: no picture is uploaded yet.
-    const bool pictureDone = record.success + record.failed > 0;
-    QStandardItem *count = m_countItems.value(record.dataSetId);
-    if (record.uploadSuccess && pictureDone && count && count->data(PictureCountRole).isValid()) {
-        const int n = count->data(PictureCountRole).toInt() + 1;
-        count->setData(n, PictureCountRole);
-        count->setData(QString::number(n), Qt::DisplayRole);
-    }
-    return true;
+    Q_UNUSED(bFinish);
+    return m_uploads->report(lDataSetID, iSuccess, iFailed, iSum, bUploadSuccess);
+}
+
+UploadPicProgressView *CEDSDataSetTableView::progressView(int dataSetId) const
+{
+    return m_uploads->cell(dataSetId);
 }
 
 void CEDSDataSetTableView::slotCreateModelViewClicked()

@@ -16,6 +16,7 @@ class DataSetListReader;
 class QStandardItem;
 class QStandardItemModel;
 class UploadPicProgressView;
+class UploadProgressColumn;
 namespace Lumafold {
 class CGoPagingCtrl;
 class CIconTextPushButton;
@@ -62,7 +63,7 @@ public:
     Lumafold::CNomalMessage *message() const { return m_message; }
     const std::vector<_DataSetVerInfo_> &allDataSets() const { return m_allDataSets; }
     const std::vector<_DataSetVerInfo_> &shownDataSets() const { return m_shownDataSets; }
-    UploadPicProgressView *progressView(int dataSetId) const { return m_progressViews.value(dataSetId); }
+    UploadPicProgressView *progressView(int dataSetId) const;
 
 signals:
     void signCreateDataSetViewClicked();
@@ -106,8 +107,8 @@ private:
     QStringList m_dataSetNames;
     int m_dataSetType = -1;
     int m_dataSetBirdType = -1;
-    QMap<int, UploadPicProgressView *> m_progressViews;
-    QMap<int, QStandardItem *> m_countItems;
+    // The rows' upload cells and counts, drawn at each report.
+    UploadProgressColumn *m_uploads = nullptr;
     QPointer<Lumafold::CModalTipDialog> m_deleteDialog;
     Lumafold::CNomalMessage *m_message = nullptr;
 

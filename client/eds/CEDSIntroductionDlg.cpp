@@ -3,7 +3,7 @@
 #include "eds/EdsResources.h"
 
 #include "CIconPushButton.h"
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 
 #include <QFrame>
 #include <QIcon>

@@ -111,11 +111,7 @@ CActiveLearnMarkOverly::~CActiveLearnMarkOverly() = default;
 
 int CActiveLearnMarkOverly::count() const
 {
-    if (m_markType == MARKTYPE_RECT)
-        return static_cast<int>(m_rects.size());
-    if (m_markType == MARKTYPE_QUAD)
-        return static_cast<int>(m_quads.size());
-    return 0;
+    return m_marks.shape == MARKTYPE_RECT || m_marks.shape == MARKTYPE_QUAD ? m_marks.size() : 0;
 }
 
 bool CActiveLearnMarkOverly::validPosition(int position) const
@@ -125,13 +121,9 @@ bool CActiveLearnMarkOverly::validPosition(int position) const
 
 void CActiveLearnMarkOverly::releaseCurrent()
 {
-    if (validPosition(m_curIndex)) {
-        if (m_markType == MARKTYPE_RECT)
-            m_rects[m_curIndex].current = false;
-        else
-            m_quads[m_curIndex].current = false;
-    }
-    m_curIndex = -1;
+    if (validPosition(m_marks.curIndex))
+        m_marks.lowerCurrent();
+    m_marks.curIndex = -1;
 }
 
 QPoint CActiveLearnMarkOverly::toPixel(float x, float y) const
@@ -170,22 +162,22 @@ QPoint CActiveLearnMarkOverly::tipAnchorOfRect(const _MarkRect_ &rect) const
 
 QPoint CActiveLearnMarkOverly::currentTipAnchor() const
 {
-    return m_markType == MARKTYPE_RECT ? tipAnchorOfRect(m_editRect) : tipAnchorOfQuad(m_editQuad);
+    return m_marks.shape == MARKTYPE_RECT ? tipAnchorOfRect(m_marks.editRect) : tipAnchorOfQuad(m_marks.editQuad);
 }
 
 const _MarkLabel_ &CActiveLearnMarkOverly::editedTag() const
 {
-    return m_markType == MARKTYPE_RECT ? m_editRect.markLabel : m_editQuad.markLabel;
+    return m_marks.editedTag();
 }
 
 _MarkLabel_ &CActiveLearnMarkOverly::editedTag()
 {
-    return m_markType == MARKTYPE_RECT ? m_editRect.markLabel : m_editQuad.markLabel;
+    return m_marks.editedTag();
 }
 
 bool CActiveLearnMarkOverly::editedValid() const
 {
-    return m_markType == MARKTYPE_RECT ? m_editRect.exists : m_editQuad.exists;
+    return m_marks.editedExists();
 }
 
 void CActiveLearnMarkOverly::normalisedPoint(const QPoint &pos, float &x, float &y) const
@@ -196,10 +188,7 @@ void CActiveLearnMarkOverly::normalisedPoint(const QPoint &pos, float &x, float 
 
 _MarkLabel_ CActiveLearnMarkOverly::noTargetTag() const
 {
-    _MarkLabel_ tag;
-    tag.labelName = kNoTarget;
-    tag.labelTagId = m_noTargetId;
-    return tag;
+    return m_marks.noTargetTag();
 }
 
 bool CActiveLearnMarkOverly::quadCornersDistinct(const _MarkQuad_ &quad)
@@ -274,7 +263,7 @@ void CActiveLearnMarkOverly::setCursorShape(int shape)
     if (found != m_cursorTable.end())
         setCursor(found->second);
     else if (shape == Qt::CrossCursor)
-        setCursor(m_markType == MARKTYPE_RECT ? m_rectCursor : m_quadCursor);
+        setCursor(m_marks.shape == MARKTYPE_RECT ? m_rectCursor : m_quadCursor);
     else
         setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
 }
@@ -302,17 +291,17 @@ void CActiveLearnMarkOverly::setPicInfo(_DownloadPicInfo_ &picture)
         TARNET_LOG(5, kModule, "getDataSetByID failed, DatasetID:%d", picture.dataSetID);
     const DATASET_TYPE kind = CDataCenter::instance()->getDataSetType();
     clearMark();
-    m_editRect.exists = false;
-    m_editQuad.exists = false;
+    m_marks.editRect.exists = false;
+    m_marks.editQuad.exists = false;
     bool noTarget = false;
-    const MARKTYPE shape = m_markType == MARKTYPE_RECT ? MARKTYPE_RECT : MARKTYPE_QUAD;
+    const MARKTYPE shape = m_marks.shape == MARKTYPE_RECT ? MARKTYPE_RECT : MARKTYPE_QUAD;
     for (const _PicMark_ &item : picture.marks) {
         // A picture record of the other shape holds nothing this overlay can edit.
         if (item.shape != shape)
             continue;
         if (shape == MARKTYPE_RECT) {
             if (kind != DATASET_OCR && item.rect.markLabel.labelName == kNoTarget) {
-                m_rects.clear();
+                m_marks.rects.clear();
                 noTarget = true;
                 break;
             }
@@ -320,10 +309,10 @@ void CActiveLearnMarkOverly::setPicInfo(_DownloadPicInfo_ &picture)
             rect.exists = true;
             rect.current = false;
             fillMarkTagName(rect.markLabel);
-            m_rects.push_back(rect);
+            m_marks.rects.push_back(rect);
         } else {
             if (kind != DATASET_OCR && item.quad.markLabel.labelName == kNoTarget) {
-                m_quads.clear();
+                m_marks.quads.clear();
                 noTarget = true;
                 break;
             }
@@ -332,13 +321,13 @@ void CActiveLearnMarkOverly::setPicInfo(_DownloadPicInfo_ &picture)
             quad.exists = true;
             quad.current = false;
             fillMarkTagName(quad.markLabel);
-            m_quads.push_back(quad);
+            m_marks.quads.push_back(quad);
         }
     }
     m_noTarget = noTarget;
     m_noTargetLabel->setVisible(noTarget);
     m_editState = 0;
-    m_curIndex = -1;
+    m_marks.curIndex = -1;
     m_hoverIndex = -1;
     hideTagTip();
     update();
@@ -353,65 +342,45 @@ void CActiveLearnMarkOverly::setPictureSize(int width, int height)
 bool CActiveLearnMarkOverly::getMarkInfo(_DownloadPicInfo_ &picture, QString &message, bool checkTags)
 {
     picture.marks.clear();
-    _PicMark_ item;
-    if (m_markType == MARKTYPE_RECT) {
-        item.shape = MARKTYPE_RECT;
-        if (m_noTarget) {
-            item.rect.markLabel = noTargetTag();
-            item.markLabel = item.rect.markLabel;
-            picture.marks.push_back(item);
-            message = QStringLiteral("设置为无目标成功");
+    if (m_noTarget) {
+        // The no-target entry carries the tag alone, no corners.
+        if (m_marks.isRect()) {
+            _MarkRect_ rect;
+            rect.markLabel = noTargetTag();
+            picture.marks.push_back(MarkSet::savedForm(rect));
         } else {
-            for (int position = static_cast<int>(m_rects.size()) - 1; position >= 0; --position) {
-                const _MarkRect_ &entry = m_rects[position];
-                if (!entry.exists || (entry.current && !m_editRect.exists))
-                    continue;
-                const _MarkRect_ &source = entry.current ? m_editRect : entry;
-                item.rect = source;
-                item.rect.x1 = std::min(source.x1, source.x2);
-                item.rect.y1 = std::min(source.y1, source.y2);
-                item.rect.x2 = std::max(source.x1, source.x2);
-                item.rect.y2 = std::max(source.y1, source.y2);
-                item.markLabel = source.markLabel;
-                picture.marks.push_back(item);
-            }
-            message = QStringLiteral("保存成功");
+            _MarkQuad_ quad;
+            quad.markLabel = noTargetTag();
+            picture.marks.push_back(MarkSet::savedForm(quad));
         }
+        message = QStringLiteral("设置为无目标成功");
+    } else if (m_marks.isRect()) {
+        for (int position = static_cast<int>(m_marks.rects.size()) - 1; position >= 0; --position) {
+            const _MarkRect_ &entry = m_marks.rects[position];
+            if (!entry.exists || (entry.current && !m_marks.editRect.exists))
+                continue;
+            picture.marks.push_back(MarkSet::savedForm(entry.current ? m_marks.editRect : entry));
+        }
+        message = QStringLiteral("保存成功");
     } else {
-        item.shape = MARKTYPE_QUAD;
-        if (m_noTarget) {
-            item.quad.markLabel = noTargetTag();
-            item.markLabel = item.quad.markLabel;
-            picture.marks.push_back(item);
-            message = QStringLiteral("设置为无目标成功");
-        } else {
-            for (int position = static_cast<int>(m_quads.size()) - 1; position >= 0; --position) {
-                _MarkQuad_ &entry = m_quads[position];
-                if (!entry.exists)
-                    continue;
-                if (!entry.current) {
-                    if (!isQuadConvex(entry, true))
-                        continue;
-                    item.quad = entry;
-                } else {
-                    if (!m_editQuad.exists || m_editQuad.cornerCount != 4 || !isQuadConvex(m_editQuad, true))
-                        continue;
-                    item.quad = m_editQuad;
-                }
-                item.markLabel = item.quad.markLabel;
-                picture.marks.push_back(item);
-            }
-            message = QStringLiteral("保存成功");
+        for (int position = static_cast<int>(m_marks.quads.size()) - 1; position >= 0; --position) {
+            _MarkQuad_ &entry = m_marks.quads[position];
+            if (!entry.exists)
+                continue;
+            _MarkQuad_ &source = entry.current ? m_marks.editQuad : entry;
+            if (entry.current && (!source.exists || source.cornerCount != 4))
+                continue;
+            if (!isQuadConvex(source, true))
+                continue;
+            picture.marks.push_back(MarkSet::savedForm(source));
         }
+        message = QStringLiteral("保存成功");
     }
-    if (checkTags) {
-        for (const _PicMark_ &written : picture.marks) {
-            const _MarkLabel_ &tag = written.shape == MARKTYPE_RECT ? written.rect.markLabel : written.quad.markLabel;
-            if (!isTagComplete(tag)) {
-                message = QStringLiteral("有标注框未选择标签");
-                return false;
-            }
-        }
+    // Success texts are only the pane's answer to reading out; the page shows
+    // its own once the post has gone through.
+    if (checkTags && !MarkSet::allTagged(picture.marks, [this](const _MarkLabel_ &tag) { return isTagComplete(tag); })) {
+        message = QStringLiteral("有标注框未选择标签");
+        return false;
     }
     return true;
 }
@@ -432,9 +401,9 @@ void CActiveLearnMarkOverly::setToolType(int tool)
 
 void CActiveLearnMarkOverly::setMarkType(MARKTYPE type)
 {
-    if (type == m_markType)
+    if (type == m_marks.shape)
         return;
-    m_markType = type;
+    m_marks.shape = type;
     clearMark();
 }
 
@@ -447,38 +416,27 @@ void CActiveLearnMarkOverly::setDataSetTagInfo(const _DataSetTagInfo_ &tags)
         || kind == DATASET_VIDEO_BEHAVIOR || kind == DATASET_IMAGE_CONTRAST) {
         for (const _BasicTag_ &tag : tags.basicTags) {
             if (tag.tagName == kNoTarget)
-                m_noTargetId = tag.tagID;
+                m_marks.noTargetId = tag.tagID;
         }
     } else if (kind == DATASET_BLEND && subKind == BIRD_TYPE_BLEND) {
         for (const _BlendOfBlendTag_ &tag : tags.blendTags) {
             if (tag.tagName == kNoTarget)
-                m_noTargetId = tag.tagID;
+                m_marks.noTargetId = tag.tagID;
         }
     } else {
-        m_noTargetId.clear();
+        m_marks.noTargetId.clear();
     }
 }
 
 void CActiveLearnMarkOverly::setSelectMarkTag(_MarkLabel_ tag)
 {
     fillMarkTagName(tag);
-    if (!validPosition(m_curIndex))
+    if (!validPosition(m_marks.curIndex) || !m_marks.assignTag(tag))
         return;
-    if (m_markType == MARKTYPE_RECT) {
-        if (!m_rects[m_curIndex].exists)
-            return;
-        m_rects[m_curIndex].markLabel = tag;
-        m_editRect.markLabel = tag;
-    } else {
-        if (!m_quads[m_curIndex].exists)
-            return;
-        m_quads[m_curIndex].markLabel = tag;
-        m_editQuad.markLabel = tag;
-    }
     update();
     emit ChangeMark(false);
-    const QPoint anchor = m_markType == MARKTYPE_RECT ? tipAnchorOfRect(m_rects[m_curIndex])
-                                                       : tipAnchorOfQuad(m_quads[m_curIndex]);
+    const QPoint anchor = m_marks.shape == MARKTYPE_RECT ? tipAnchorOfRect(m_marks.rects[m_marks.curIndex])
+                                                       : tipAnchorOfQuad(m_marks.quads[m_marks.curIndex]);
     showTagTip(anchor.x(), anchor.y(), tag, true);
 }
 
@@ -493,16 +451,16 @@ void CActiveLearnMarkOverly::refreshCurMarkTips()
 
 void CActiveLearnMarkOverly::clearMark()
 {
-    m_rects.clear();
-    m_quads.clear();
+    m_marks.rects.clear();
+    m_marks.quads.clear();
     m_selection.clear();
     m_highlight.clear();
     m_noTarget = false;
     m_noTargetLabel->hide();
-    m_editRect.exists = false;
-    m_editQuad.exists = false;
+    m_marks.editRect.exists = false;
+    m_marks.editQuad.exists = false;
     m_editState = 0;
-    m_curIndex = -1;
+    m_marks.curIndex = -1;
     m_hoverIndex = -1;
     hideTagTip();
     update();
@@ -512,35 +470,29 @@ void CActiveLearnMarkOverly::setNoTarget(bool on)
 {
     m_noTarget = on;
     hideTagTip();
-    m_curIndex = -1;
+    m_marks.curIndex = -1;
     m_hoverIndex = -1;
     m_selection.clear();
     m_highlight.clear();
     if (on) {
         m_noTargetLabel->show();
-        if (m_markType == MARKTYPE_RECT) {
-            m_editRect = _MarkRect_();
-            m_editRect.x2 = 1.0f;
-            m_editRect.y2 = 1.0f;
-            m_editRect.markLabel = noTargetTag();
-            m_rects.clear();
+        // The no-target entry covers the whole picture; it is no mark in edit.
+        if (m_marks.shape == MARKTYPE_RECT) {
+            m_marks.editRect = _MarkRect_();
+            m_marks.rects.clear();
         } else {
-            m_editQuad = _MarkQuad_();
-            m_editQuad.cornerCount = 4;
-            m_editQuad.corners[1] = {1.0f, 0.0f};
-            m_editQuad.corners[2] = {1.0f, 1.0f};
-            m_editQuad.corners[3] = {0.0f, 1.0f};
-            m_editQuad.markLabel = noTargetTag();
-            m_quads.clear();
+            m_marks.editQuad = _MarkQuad_();
+            m_marks.quads.clear();
         }
+        m_marks.coverPicture(noTargetTag());
     } else {
         m_noTargetLabel->hide();
-        if (m_markType == MARKTYPE_RECT) {
-            m_editRect.exists = false;
-            m_rects.clear();
+        if (m_marks.shape == MARKTYPE_RECT) {
+            m_marks.editRect.exists = false;
+            m_marks.rects.clear();
         } else {
-            m_editQuad.exists = false;
-            m_quads.clear();
+            m_marks.editQuad.exists = false;
+            m_marks.quads.clear();
         }
     }
     update();
@@ -570,8 +522,8 @@ void CActiveLearnMarkOverly::getSelectMarks(QVector<int> &selected, QVector<int>
     const int n = count();
     for (const auto &entry : m_selection)
         selected.append(n - 1 - entry.first);
-    if (m_selection.empty() && m_curIndex >= 0)
-        selected.append(n - 1 - m_curIndex);
+    if (m_selection.empty() && m_marks.curIndex >= 0)
+        selected.append(n - 1 - m_marks.curIndex);
     if (m_hoverIndex >= 0)
         hovered.append(n - 1 - m_hoverIndex);
 }
@@ -579,11 +531,11 @@ void CActiveLearnMarkOverly::getSelectMarks(QVector<int> &selected, QVector<int>
 void CActiveLearnMarkOverly::checkAllMarksDeleted()
 {
     bool left = editedValid();
-    if (m_markType == MARKTYPE_RECT) {
-        for (const _MarkRect_ &rect : m_rects)
+    if (m_marks.shape == MARKTYPE_RECT) {
+        for (const _MarkRect_ &rect : m_marks.rects)
             left = left || (rect.exists && !rect.current);
     } else {
-        for (const _MarkQuad_ &quad : m_quads)
+        for (const _MarkQuad_ &quad : m_marks.quads)
             left = left || (quad.exists && !quad.current);
     }
     if (!left)
@@ -592,22 +544,22 @@ void CActiveLearnMarkOverly::checkAllMarksDeleted()
 
 void CActiveLearnMarkOverly::resetAfterDeletion()
 {
-    for (_MarkRect_ &rect : m_rects) {
+    for (_MarkRect_ &rect : m_marks.rects) {
         rect.exists = true;
         rect.current = false;
     }
-    for (_MarkQuad_ &quad : m_quads) {
+    for (_MarkQuad_ &quad : m_marks.quads) {
         quad.exists = true;
         quad.current = false;
     }
     m_selection.clear();
     m_highlight.clear();
-    m_curIndex = -1;
+    m_marks.curIndex = -1;
     m_hoverIndex = -1;
-    if (m_markType == MARKTYPE_RECT)
-        m_editRect.exists = false;
+    if (m_marks.shape == MARKTYPE_RECT)
+        m_marks.editRect.exists = false;
     else
-        m_editQuad.exists = false;
+        m_marks.editQuad.exists = false;
     hideTagTip();
     emit ChangeMark(true);
     checkAllMarksDeleted();
@@ -616,13 +568,13 @@ void CActiveLearnMarkOverly::resetAfterDeletion()
 
 void CActiveLearnMarkOverly::deleteMarkAt(int position)
 {
-    if (m_markType == MARKTYPE_RECT || m_markType == MARKTYPE_QUAD) {
+    if (m_marks.shape == MARKTYPE_RECT || m_marks.shape == MARKTYPE_QUAD) {
         if (!validPosition(position))
             return;
-        if (m_markType == MARKTYPE_RECT)
-            m_rects.erase(m_rects.begin() + position);
+        if (m_marks.shape == MARKTYPE_RECT)
+            m_marks.rects.erase(m_marks.rects.begin() + position);
         else
-            m_quads.erase(m_quads.begin() + position);
+            m_marks.quads.erase(m_marks.quads.begin() + position);
     }
     resetAfterDeletion();
 }
@@ -638,10 +590,10 @@ void CActiveLearnMarkOverly::deleteMarksByIndex(QVector<int> &indices)
     for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
         if (*position < 0 || *position >= n)
             continue;
-        if (m_markType == MARKTYPE_RECT)
-            m_rects.erase(m_rects.begin() + *position);
+        if (m_marks.shape == MARKTYPE_RECT)
+            m_marks.rects.erase(m_marks.rects.begin() + *position);
         else
-            m_quads.erase(m_quads.begin() + *position);
+            m_marks.quads.erase(m_marks.quads.begin() + *position);
     }
     resetAfterDeletion();
 }
@@ -654,17 +606,17 @@ void CActiveLearnMarkOverly::deleteMarkByIndex(int index)
 void CActiveLearnMarkOverly::deleteSelectMarks()
 {
     if (m_selection.empty()) {
-        if (m_curIndex >= 0)
-            deleteMarkAt(m_curIndex);
+        if (m_marks.curIndex >= 0)
+            deleteMarkAt(m_marks.curIndex);
         return;
     }
     for (auto entry = m_selection.rbegin(); entry != m_selection.rend(); ++entry) {
         if (!validPosition(entry->first))
             continue;
-        if (m_markType == MARKTYPE_RECT)
-            m_rects.erase(m_rects.begin() + entry->first);
+        if (m_marks.shape == MARKTYPE_RECT)
+            m_marks.rects.erase(m_marks.rects.begin() + entry->first);
         else
-            m_quads.erase(m_quads.begin() + entry->first);
+            m_marks.quads.erase(m_marks.quads.begin() + entry->first);
     }
     // The entries left behind are all drawn and saved from the lists again:
     // one of them may still carry the current flag of an earlier click.
@@ -680,16 +632,16 @@ bool CActiveLearnMarkOverly::isMarkEmpty()
 {
     if (m_noTarget)
         return false;
-    if (m_markType == MARKTYPE_RECT) {
-        if (m_editRect.exists)
+    if (m_marks.shape == MARKTYPE_RECT) {
+        if (m_marks.editRect.exists)
             return false;
-        return std::none_of(m_rects.begin(), m_rects.end(),
+        return std::none_of(m_marks.rects.begin(), m_marks.rects.end(),
                             [](const _MarkRect_ &rect) { return rect.exists && !rect.current; });
     }
-    if (m_markType == MARKTYPE_QUAD) {
-        if (m_editQuad.exists)
+    if (m_marks.shape == MARKTYPE_QUAD) {
+        if (m_marks.editQuad.exists)
             return false;
-        return std::none_of(m_quads.begin(), m_quads.end(),
+        return std::none_of(m_marks.quads.begin(), m_marks.quads.end(),
                             [](const _MarkQuad_ &quad) { return quad.exists && !quad.current; });
     }
     return true;
@@ -697,16 +649,16 @@ bool CActiveLearnMarkOverly::isMarkEmpty()
 
 std::string CActiveLearnMarkOverly::getNoTargetLabelID()
 {
-    return m_noTargetId;
+    return m_marks.noTargetId;
 }
 
 void CActiveLearnMarkOverly::getCurMark(int &kind, _MarkRect_ &rect, _MarkQuad_ &quad)
 {
-    kind = m_markType;
-    if (m_markType == MARKTYPE_RECT)
-        rect = m_editRect;
+    kind = m_marks.shape;
+    if (m_marks.shape == MARKTYPE_RECT)
+        rect = m_marks.editRect;
     else
-        quad = m_editQuad;
+        quad = m_marks.editQuad;
 }
 
 void CActiveLearnMarkOverly::selectNextMark()
@@ -714,33 +666,18 @@ void CActiveLearnMarkOverly::selectNextMark()
     const int n = count();
     int start = 0;
     int stop = n - 1;
-    if (m_curIndex >= 0 && m_curIndex < n - 1) {
-        start = m_curIndex + 1;
-        stop = m_curIndex;
+    if (m_marks.curIndex >= 0 && m_marks.curIndex < n - 1) {
+        start = m_marks.curIndex + 1;
+        stop = m_marks.curIndex;
     }
     for (int position = start; position != stop && position >= 0 && position < n; position = (position + 1) % n) {
-        const bool exists = m_markType == MARKTYPE_RECT ? m_rects[position].exists : m_quads[position].exists;
-        const bool current = m_markType == MARKTYPE_RECT ? m_rects[position].current : m_quads[position].current;
+        const bool exists = m_marks.shape == MARKTYPE_RECT ? m_marks.rects[position].exists : m_marks.quads[position].exists;
+        const bool current = m_marks.shape == MARKTYPE_RECT ? m_marks.rects[position].current : m_marks.quads[position].current;
         if (!exists || current)
             continue;
-        if (m_markType == MARKTYPE_RECT) {
-            if (validPosition(m_curIndex)) {
-                m_rects[m_curIndex] = m_editRect;
-                m_rects[m_curIndex].exists = true;
-                m_rects[m_curIndex].current = false;
-            }
-            m_rects[position].current = true;
-            m_editRect = m_rects[position];
-        } else {
-            if (validPosition(m_curIndex)) {
-                m_quads[m_curIndex] = m_editQuad;
-                m_quads[m_curIndex].exists = true;
-                m_quads[m_curIndex].current = false;
-            }
-            m_quads[position].current = true;
-            m_editQuad = m_quads[position];
-        }
-        m_curIndex = position;
+        if (validPosition(m_marks.curIndex))
+            m_marks.putBack();
+        m_marks.lift(position);
         break;
     }
     update();
@@ -752,18 +689,15 @@ void CActiveLearnMarkOverly::cancelMark()
     m_highlight.clear();
     hideTagTip();
     m_editState = 0;
-    if (validPosition(m_curIndex)) {
-        if (m_markType == MARKTYPE_RECT)
-            m_rects[m_curIndex].current = false;
-        else
-            m_quads[m_curIndex].current = false;
-        m_curIndex = -1;
+    if (validPosition(m_marks.curIndex)) {
+        m_marks.lowerCurrent();
+        m_marks.curIndex = -1;
     }
-    if (m_markType == MARKTYPE_RECT) {
-        m_editRect.exists = false;
+    if (m_marks.shape == MARKTYPE_RECT) {
+        m_marks.editRect.exists = false;
     } else {
-        m_editQuad.exists = false;
-        m_editQuad.cornerCount = 0;
+        m_marks.editQuad.exists = false;
+        m_marks.editQuad.cornerCount = 0;
     }
     update();
     emit signalSelectHoverRegion();
@@ -774,8 +708,8 @@ void CActiveLearnMarkOverly::setPressCtrl(bool held)
     m_ctrlHeld = held;
     TARNET_LOG(TARNET_INFO, kModule, "%s", held ? "m_bPressCtrl true" : "m_bPressCtrl false");
     refreshTagTip();
-    if (held && m_curIndex >= 0) {
-        m_selection[m_curIndex] = 0;
+    if (held && m_marks.curIndex >= 0) {
+        m_selection[m_marks.curIndex] = 0;
         update();
     }
 }
@@ -795,10 +729,10 @@ void CActiveLearnMarkOverly::removeUntaggedCurMark()
     const int kind = m_dataSet.dataSetType;
     if (kind == DATASET_DETECTION || kind == DATASET_BLEND) {
         if (editedTag().labelTagId.empty())
-            deleteMarkAt(m_curIndex);
+            deleteMarkAt(m_marks.curIndex);
     } else if (kind == DATASET_OCR) {
-        if (m_editQuad.markLabel.labelName.empty())
-            deleteMarkAt(m_curIndex);
+        if (m_marks.editQuad.markLabel.labelName.empty())
+            deleteMarkAt(m_marks.curIndex);
     }
 }
 
@@ -815,21 +749,21 @@ bool CActiveLearnMarkOverly::copyMark(QString &json, QString &error)
     QJsonObject root;
     root.insert(QStringLiteral("dataSetID"), m_dataSet.dataSetID);
     root.insert(QStringLiteral("dataSetType"), static_cast<int>(m_dataSet.dataSetType));
-    root.insert(QStringLiteral("isRect"), m_markType == MARKTYPE_RECT ? 1 : 0);
+    root.insert(QStringLiteral("isRect"), m_marks.shape == MARKTYPE_RECT ? 1 : 0);
     if (m_noTarget) {
         root.insert(QStringLiteral("isNoTarget"), 1);
-        root.insert(QStringLiteral("NoTargetLabelID"), QString::fromStdString(m_noTargetId));
+        root.insert(QStringLiteral("NoTargetLabelID"), QString::fromStdString(m_marks.noTargetId));
     } else {
         root.insert(QStringLiteral("isNoTarget"), 0);
         root.insert(QStringLiteral("NoTargetLabelID"), QString());
         QJsonArray regions;
         const int n = count();
         for (int position = 0; position < n; ++position) {
-            const bool selected = position == m_curIndex || m_selection.count(position) > 0;
+            const bool selected = position == m_marks.curIndex || m_selection.count(position) > 0;
             QJsonObject region;
             const _MarkLabel_ *tag = nullptr;
-            if (m_markType == MARKTYPE_RECT) {
-                const _MarkRect_ &rect = m_rects[position];
+            if (m_marks.shape == MARKTYPE_RECT) {
+                const _MarkRect_ &rect = m_marks.rects[position];
                 if (!rect.exists || !selected)
                     continue;
                 region.insert(QStringLiteral("fx1"), std::min(rect.x1, rect.x2));
@@ -838,7 +772,7 @@ bool CActiveLearnMarkOverly::copyMark(QString &json, QString &error)
                 region.insert(QStringLiteral("fy2"), std::max(rect.y1, rect.y2));
                 tag = &rect.markLabel;
             } else {
-                _MarkQuad_ &quad = m_quads[position];
+                _MarkQuad_ &quad = m_marks.quads[position];
                 if (!quad.exists || !selected || !isQuadConvex(quad, true))
                     continue;
                 for (int corner = 0; corner < 4; ++corner) {
@@ -887,7 +821,7 @@ bool CActiveLearnMarkOverly::pasteMark(const QString &json, QString &error)
         regions = root.value(QStringLiteral("Region")).toArray();
         // A text of the other shape would be read with corners it does not have.
         const QJsonValue isRect = root.value(QStringLiteral("isRect"));
-        if (!isRect.isUndefined() && (isRect.toInt() == 1) != (m_markType == MARKTYPE_RECT)) {
+        if (!isRect.isUndefined() && (isRect.toInt() == 1) != (m_marks.shape == MARKTYPE_RECT)) {
             error = QStringLiteral("标注信息格式错误");
             return false;
         }
@@ -898,7 +832,7 @@ bool CActiveLearnMarkOverly::pasteMark(const QString &json, QString &error)
     }
     if (regions.isEmpty())
         return true;
-    const int values = m_markType == MARKTYPE_RECT ? 2 : 4;
+    const int values = m_marks.shape == MARKTYPE_RECT ? 2 : 4;
     for (const QJsonValue &value : regions) {
         const QJsonObject region = value.toObject();
         for (int i = 1; i <= values; ++i) {
@@ -917,8 +851,8 @@ bool CActiveLearnMarkOverly::pasteMark(const QString &json, QString &error)
     m_noTargetLabel->hide();
     m_editState = 0;
     hideTagTip();
-    m_editRect.exists = false;
-    m_editQuad.exists = false;
+    m_marks.editRect.exists = false;
+    m_marks.editQuad.exists = false;
     releaseCurrent();
     if (!noTarget) {
         for (const QJsonValue &value : regions) {
@@ -932,7 +866,7 @@ bool CActiveLearnMarkOverly::pasteMark(const QString &json, QString &error)
                 return false;
             }
             fillMarkTagName(tag);
-            if (m_markType == MARKTYPE_RECT) {
+            if (m_marks.shape == MARKTYPE_RECT) {
                 _MarkRect_ rect;
                 rect.x1 = read(QStringLiteral("fx1"));
                 rect.y1 = read(QStringLiteral("fy1"));
@@ -940,7 +874,7 @@ bool CActiveLearnMarkOverly::pasteMark(const QString &json, QString &error)
                 rect.y2 = read(QStringLiteral("fy2"));
                 rect.markLabel = tag;
                 rect.exists = true;
-                m_rects.push_back(rect);
+                m_marks.rects.push_back(rect);
             } else {
                 _MarkQuad_ quad;
                 for (int corner = 0; corner < 4; ++corner) {
@@ -950,14 +884,14 @@ bool CActiveLearnMarkOverly::pasteMark(const QString &json, QString &error)
                 quad.cornerCount = 4;
                 quad.markLabel = tag;
                 quad.exists = true;
-                m_quads.push_back(quad);
+                m_marks.quads.push_back(quad);
             }
         }
     }
     m_noTarget = noTarget;
     m_noTargetLabel->setVisible(noTarget);
     m_editState = 0;
-    m_curIndex = -1;
+    m_marks.curIndex = -1;
     m_hoverIndex = -1;
     hideTagTip();
     update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mark-editing/MarkOverlayPointer.h"
+#include "mark-editing/MarkSet.h"
 
 #include "DataSetDefine.h"
 
@@ -78,10 +79,10 @@ public:
     static bool quadCornersDistinct(const _MarkQuad_ &quad);
 
     // Read access for the panes and tests.
-    const std::vector<_MarkRect_> &rects() const { return m_rects; }
-    const std::vector<_MarkQuad_> &quads() const { return m_quads; }
+    const std::vector<_MarkRect_> &rects() const { return m_marks.rects; }
+    const std::vector<_MarkQuad_> &quads() const { return m_marks.quads; }
     bool isNoTarget() const { return m_noTarget; }
-    int currentIndex() const { return m_curIndex; }
+    int currentIndex() const { return m_marks.curIndex; }
     int hoveredIndex() const { return m_hoverIndex; }
     const QList<CMarkLabelTips *> &tipRows() const { return m_tipRows; }
     // The captions (tag text blocks) the last paint drew, in drawing order.
@@ -196,13 +197,8 @@ private:
 
     _DataSetVerInfo_ m_dataSet;
     int m_toolType = 1;
-    int m_markType = MARKTYPE_RECT;
-    std::vector<_MarkRect_> m_rects;
-    std::vector<_MarkQuad_> m_quads;
-    int m_curIndex = -1;
+    MarkSet m_marks;
     int m_hoverIndex = -1;
-    _MarkRect_ m_editRect;
-    _MarkQuad_ m_editQuad;
     int m_editState = 0;
     int m_anchor = 0;
     QColor m_colours[11];
@@ -216,7 +212,6 @@ private:
     int m_picWidth = 1920;
     int m_picHeight = 1080;
     bool m_noTarget = false;
-    std::string m_noTargetId;
     _DataSetTagInfo_ m_tagInfo;
     bool m_tagChooserOpen = false;
     QLabel *m_noTargetLabel = nullptr;

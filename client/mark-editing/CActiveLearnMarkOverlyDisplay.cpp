@@ -95,7 +95,7 @@ void CActiveLearnMarkOverly::addTagTipRow(int index, int mode, const QString &te
 void CActiveLearnMarkOverly::SlotDeleteScorllAreaTag(int index, QString strTagID, QString strItemID)
 {
     if (index == 0)
-        HandleDeleteSelectMark(m_curIndex, QString(), QString());
+        HandleDeleteSelectMark(m_marks.curIndex, QString(), QString());
     for (int i = 0; i < m_tipRows.size(); ++i) {
         CMarkLabelTips *row = m_tipRows[i];
         if (row->index() != index)
@@ -130,11 +130,11 @@ void CActiveLearnMarkOverly::HandleDeleteMark(int, QString strTagID, QString str
             break;
         }
     }
-    if (validPosition(m_curIndex)) {
-        if (m_markType == MARKTYPE_RECT)
-            m_rects[m_curIndex].markLabel = tag;
+    if (validPosition(m_marks.curIndex)) {
+        if (m_marks.shape == MARKTYPE_RECT)
+            m_marks.rects[m_marks.curIndex].markLabel = tag;
         else
-            m_quads[m_curIndex].markLabel = tag;
+            m_marks.quads[m_marks.curIndex].markLabel = tag;
     }
     emit ChangeMark(true);
     update();
@@ -149,7 +149,7 @@ int CActiveLearnMarkOverly::markState(int position) const
             return 3;
         return m_highlight.count(position) ? 2 : 1;
     }
-    if (position == m_curIndex)
+    if (position == m_marks.curIndex)
         return 3;
     return position == m_hoverIndex ? 2 : 1;
 }
@@ -173,31 +173,31 @@ std::vector<CActiveLearnMarkOverly::PaintedMark> CActiveLearnMarkOverly::painted
             bounds |= QRect(toPixel(quad.corners[i].x, quad.corners[i].y), QSize(1, 1));
         return bounds;
     };
-    if (m_markType == MARKTYPE_RECT) {
-        for (int position = 0; position < static_cast<int>(m_rects.size()); ++position) {
-            _MarkRect_ &rect = m_rects[position];
+    if (m_marks.shape == MARKTYPE_RECT) {
+        for (int position = 0; position < static_cast<int>(m_marks.rects.size()); ++position) {
+            _MarkRect_ &rect = m_marks.rects[position];
             if (!rect.exists || rect.current)
                 continue;
             const QRect bounds = rectBounds(rect);
             add({&rect, nullptr, markState(position), Qt::SolidLine, QPoint()}, rect.markLabel, bounds,
                 bounds.topLeft());
         }
-        if (m_editRect.exists) {
-            const QRect bounds = rectBounds(m_editRect);
-            add({&m_editRect, nullptr, editedState, m_curIndex == -1 ? Qt::DotLine : Qt::SolidLine, QPoint()},
-                m_editRect.markLabel, bounds, bounds.topLeft());
+        if (m_marks.editRect.exists) {
+            const QRect bounds = rectBounds(m_marks.editRect);
+            add({&m_marks.editRect, nullptr, editedState, m_marks.curIndex == -1 ? Qt::DotLine : Qt::SolidLine, QPoint()},
+                m_marks.editRect.markLabel, bounds, bounds.topLeft());
         }
-    } else if (m_markType == MARKTYPE_QUAD) {
-        for (int position = 0; position < static_cast<int>(m_quads.size()); ++position) {
-            _MarkQuad_ &quad = m_quads[position];
+    } else if (m_marks.shape == MARKTYPE_QUAD) {
+        for (int position = 0; position < static_cast<int>(m_marks.quads.size()); ++position) {
+            _MarkQuad_ &quad = m_marks.quads[position];
             if (!quad.exists || quad.current)
                 continue;
             add({nullptr, &quad, markState(position), Qt::SolidLine, QPoint()}, quad.markLabel, quadBounds(quad),
                 tipAnchorOfQuad(quad));
         }
-        if (m_editQuad.exists)
-            add({nullptr, &m_editQuad, editedState, Qt::SolidLine, QPoint()}, m_editQuad.markLabel,
-                quadBounds(m_editQuad), tipAnchorOfQuad(m_editQuad));
+        if (m_marks.editQuad.exists)
+            add({nullptr, &m_marks.editQuad, editedState, Qt::SolidLine, QPoint()}, m_marks.editQuad.markLabel,
+                quadBounds(m_marks.editQuad), tipAnchorOfQuad(m_marks.editQuad));
     }
     // The tag tip panel of the selected mark stands where its caption would.
     std::vector<QRect> taken;
@@ -220,7 +220,7 @@ void CActiveLearnMarkOverly::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const int editedState = m_selection.empty() ? 3 : (m_selection.count(m_curIndex) ? 3 : 1);
+    const int editedState = m_selection.empty() ? 3 : (m_selection.count(m_marks.curIndex) ? 3 : 1);
     for (const PaintedMark &mark : paintedMarks(editedState)) {
         if (mark.rect)
             drawRectMark(painter, *mark.rect, mark.state, mark.style, mark.caption);

@@ -39,8 +39,8 @@ bool CActiveLearnMarkOverly::pointInQuad(float x, float y, const _MarkQuad_ &qua
 int CActiveLearnMarkOverly::hitTestRect(float x, float y) const
 {
     std::vector<int> candidates;
-    for (int position = 0; position < static_cast<int>(m_rects.size()); ++position) {
-        if (m_rects[position].exists && pointInRect(x, y, m_rects[position]))
+    for (int position = 0; position < static_cast<int>(m_marks.rects.size()); ++position) {
+        if (m_marks.rects[position].exists && pointInRect(x, y, m_marks.rects[position]))
             candidates.push_back(position);
     }
     if (candidates.empty())
@@ -48,7 +48,7 @@ int CActiveLearnMarkOverly::hitTestRect(float x, float y) const
     if (candidates.size() == 1)
         return candidates.front();
     auto box = [this](int position) {
-        const _MarkRect_ &rect = m_rects[position];
+        const _MarkRect_ &rect = m_marks.rects[position];
         const QPoint topLeft = toPixel(std::min(rect.x1, rect.x2), std::min(rect.y1, rect.y2));
         const QPoint bottomRight = toPixel(std::max(rect.x1, rect.x2), std::max(rect.y1, rect.y2));
         return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
@@ -72,8 +72,8 @@ int CActiveLearnMarkOverly::hitTestRect(float x, float y) const
 
 int CActiveLearnMarkOverly::hitTestQuad(float x, float y) const
 {
-    for (int position = static_cast<int>(m_quads.size()) - 1; position >= 0; --position) {
-        if (m_quads[position].exists && pointInQuad(x, y, m_quads[position]))
+    for (int position = static_cast<int>(m_marks.quads.size()) - 1; position >= 0; --position) {
+        if (m_marks.quads[position].exists && pointInQuad(x, y, m_marks.quads[position]))
             return position;
     }
     return -1;
@@ -212,84 +212,84 @@ void CActiveLearnMarkOverly::mousePressEvent(QMouseEvent *event)
 
 void CActiveLearnMarkOverly::pressDraw(float x, float y)
 {
-    if (m_markType == MARKTYPE_RECT) {
+    if (m_marks.shape == MARKTYPE_RECT) {
         if (m_editState != 3) {
-            if (validPosition(m_curIndex))
-                m_rects[m_curIndex].current = false;
-            m_curIndex = -1;
-            m_editRect = _MarkRect_();
-            m_editRect.exists = true;
-            m_editRect.x1 = m_editRect.x2 = x;
-            m_editRect.y1 = m_editRect.y2 = y;
+            if (validPosition(m_marks.curIndex))
+                m_marks.rects[m_marks.curIndex].current = false;
+            m_marks.curIndex = -1;
+            m_marks.editRect = _MarkRect_();
+            m_marks.editRect.exists = true;
+            m_marks.editRect.x1 = m_marks.editRect.x2 = x;
+            m_marks.editRect.y1 = m_marks.editRect.y2 = y;
             setCursorShape(Qt::CrossCursor);
             m_editState = 3;
             return;
         }
         // The second click ends the rectangle at the press point itself.
-        const float x1 = m_editRect.x1, y1 = m_editRect.y1;
-        m_editRect.x1 = std::min(x1, x);
-        m_editRect.x2 = std::max(x1, x);
-        m_editRect.y1 = std::min(y1, y);
-        m_editRect.y2 = std::max(y1, y);
-        m_editRect.markLabel = _MarkLabel_();
+        const float x1 = m_marks.editRect.x1, y1 = m_marks.editRect.y1;
+        m_marks.editRect.x1 = std::min(x1, x);
+        m_marks.editRect.x2 = std::max(x1, x);
+        m_marks.editRect.y1 = std::min(y1, y);
+        m_marks.editRect.y2 = std::max(y1, y);
+        m_marks.editRect.markLabel = _MarkLabel_();
         m_editState = 0;
-        if (isRectLargeEnough(m_editRect)) {
+        if (isRectLargeEnough(m_marks.editRect)) {
             m_tagChooserOpen = true;
-            m_editRect.exists = true;
-            m_editRect.current = true;
-            m_rects.push_back(m_editRect);
-            m_curIndex = static_cast<int>(m_rects.size()) - 1;
+            m_marks.editRect.exists = true;
+            m_marks.editRect.current = true;
+            m_marks.rects.push_back(m_marks.editRect);
+            m_marks.curIndex = static_cast<int>(m_marks.rects.size()) - 1;
             emit MarkSuccess();
             update();
             m_leftDown = false;
             emit SignalSelectTag();
         } else {
-            m_editRect.exists = false;
-            m_curIndex = -1;
+            m_marks.editRect.exists = false;
+            m_marks.curIndex = -1;
             update();
         }
         return;
     }
     if (m_editState != 4) {
-        if (validPosition(m_curIndex))
-            m_quads[m_curIndex].current = false;
-        m_curIndex = -1;
-        m_editQuad = _MarkQuad_();
-        m_editQuad.exists = true;
-        m_editQuad.cornerCount = 1;
-        m_editQuad.corners[0] = m_editQuad.corners[1] = {x, y};
+        if (validPosition(m_marks.curIndex))
+            m_marks.quads[m_marks.curIndex].current = false;
+        m_marks.curIndex = -1;
+        m_marks.editQuad = _MarkQuad_();
+        m_marks.editQuad.exists = true;
+        m_marks.editQuad.cornerCount = 1;
+        m_marks.editQuad.corners[0] = m_marks.editQuad.corners[1] = {x, y};
         m_editState = 4;
         update();
         return;
     }
-    if (m_editQuad.checkResult != 0) {
+    if (m_marks.editQuad.checkResult != 0) {
         update();
         return;
     }
-    if (m_editQuad.cornerCount == 1 || m_editQuad.cornerCount == 2) {
-        m_editQuad.corners[m_editQuad.cornerCount] = {x, y};
-        ++m_editQuad.cornerCount;
-        m_editQuad.corners[m_editQuad.cornerCount] = {x, y};
+    if (m_marks.editQuad.cornerCount == 1 || m_marks.editQuad.cornerCount == 2) {
+        m_marks.editQuad.corners[m_marks.editQuad.cornerCount] = {x, y};
+        ++m_marks.editQuad.cornerCount;
+        m_marks.editQuad.corners[m_marks.editQuad.cornerCount] = {x, y};
         m_leftDown = false;
         update();
         return;
     }
-    m_editQuad.corners[3] = {x, y};
-    m_editQuad.current = false;
-    m_editQuad.cornerCount = 4;
-    m_editQuad.markLabel = _MarkLabel_();
+    m_marks.editQuad.corners[3] = {x, y};
+    m_marks.editQuad.current = false;
+    m_marks.editQuad.cornerCount = 4;
+    m_marks.editQuad.markLabel = _MarkLabel_();
     m_editState = 0;
     bool opened = false;
-    if (isQuadConvex(m_editQuad, true)) {
+    if (isQuadConvex(m_marks.editQuad, true)) {
         m_tagChooserOpen = opened = true;
-        m_editQuad.current = true;
-        m_quads.push_back(m_editQuad);
-        m_curIndex = static_cast<int>(m_quads.size()) - 1;
+        m_marks.editQuad.current = true;
+        m_marks.quads.push_back(m_marks.editQuad);
+        m_marks.curIndex = static_cast<int>(m_marks.quads.size()) - 1;
         emit MarkSuccess();
     } else {
-        m_editQuad.exists = false;
+        m_marks.editQuad.exists = false;
     }
-    m_editQuad.markLabel = _MarkLabel_();
+    m_marks.editQuad.markLabel = _MarkLabel_();
     m_leftDown = false;
     update();
     if (opened)
@@ -299,16 +299,16 @@ void CActiveLearnMarkOverly::pressDraw(float x, float y)
 void CActiveLearnMarkOverly::pressSelect()
 {
     const bool onMark = m_editState == 5;
-    const bool onHandle = m_markType == MARKTYPE_RECT ? m_editState == 6 : m_editState == 7;
+    const bool onHandle = m_marks.shape == MARKTYPE_RECT ? m_editState == 6 : m_editState == 7;
     if (onHandle)
         return;
     if (!onMark || m_hoverIndex < 0) {
-        if (m_markType == MARKTYPE_RECT && !m_editRect.exists)
+        if (m_marks.shape == MARKTYPE_RECT && !m_marks.editRect.exists)
             return;
-        if (m_markType == MARKTYPE_RECT)
-            m_editRect.exists = false;
+        if (m_marks.shape == MARKTYPE_RECT)
+            m_marks.editRect.exists = false;
         else
-            m_editQuad.exists = false;
+            m_marks.editQuad.exists = false;
         releaseCurrent();
         hideTagTip();
         emit signalSelectHoverRegion();
@@ -326,29 +326,19 @@ void CActiveLearnMarkOverly::pressSelect()
         m_selection.clear();
         changed = true;
     }
-    if (m_hoverIndex != m_curIndex) {
-        if (m_markType == MARKTYPE_RECT) {
-            if (validPosition(m_curIndex))
-                m_rects[m_curIndex].current = false;
-            m_curIndex = m_hoverIndex;
-            m_rects[m_curIndex].current = true;
-            m_editRect = m_rects[m_curIndex];
-        } else {
-            if (validPosition(m_curIndex))
-                m_quads[m_curIndex].current = false;
-            m_curIndex = m_hoverIndex;
-            m_quads[m_curIndex].current = true;
-            m_editQuad = m_quads[m_curIndex];
-        }
+    if (m_hoverIndex != m_marks.curIndex) {
+        if (validPosition(m_marks.curIndex))
+            m_marks.lowerCurrent();
+        m_marks.lift(m_hoverIndex);
         const QPoint anchor = currentTipAnchor();
         showTagTip(anchor.x(), anchor.y(), editedTag(), true);
         changed = true;
     }
     if (m_ctrlHeld && m_selection.empty()) {
-        if (m_markType == MARKTYPE_RECT)
-            m_editRect.exists = false;
+        if (m_marks.shape == MARKTYPE_RECT)
+            m_marks.editRect.exists = false;
         else
-            m_editQuad.exists = false;
+            m_marks.editQuad.exists = false;
         releaseCurrent();
         hideTagTip();
         changed = true;
@@ -385,13 +375,13 @@ void CActiveLearnMarkOverly::mouseMoveEvent(QMouseEvent *event)
 
 void CActiveLearnMarkOverly::moveDraw()
 {
-    if (m_markType == MARKTYPE_RECT) {
+    if (m_marks.shape == MARKTYPE_RECT) {
         setCursorShape(Qt::CrossCursor);
         if (m_editState == 3) {
-            m_editRect.exists = true;
-            m_editRect.markLabel = _MarkLabel_();
-            m_editRect.x2 = m_mouseX;
-            m_editRect.y2 = m_mouseY;
+            m_marks.editRect.exists = true;
+            m_marks.editRect.markLabel = _MarkLabel_();
+            m_marks.editRect.x2 = m_mouseX;
+            m_marks.editRect.y2 = m_mouseY;
             m_hintText = "单击鼠标左键绘制矩形终点，ESC取消标注";
         } else {
             m_hintText = "单击鼠标左键绘制矩形起点";
@@ -399,12 +389,12 @@ void CActiveLearnMarkOverly::moveDraw()
         update();
         return;
     }
-    if (m_editState == 4 && m_editQuad.cornerCount >= 0 && m_editQuad.cornerCount <= 3) {
-        m_editQuad.exists = true;
-        m_editQuad.corners[m_editQuad.cornerCount] = {m_mouseX, m_mouseY};
-        checkQuadInProgress(m_editQuad);
+    if (m_editState == 4 && m_marks.editQuad.cornerCount >= 0 && m_marks.editQuad.cornerCount <= 3) {
+        m_marks.editQuad.exists = true;
+        m_marks.editQuad.corners[m_marks.editQuad.cornerCount] = {m_mouseX, m_mouseY};
+        checkQuadInProgress(m_marks.editQuad);
     }
-    if (m_editState == 4 && m_editQuad.checkResult != 0)
+    if (m_editState == 4 && m_marks.editQuad.checkResult != 0)
         m_hintShown = false;
     else
         m_hintText = "左键选端点，ESC取消标注";
@@ -413,7 +403,7 @@ void CActiveLearnMarkOverly::moveDraw()
 
 void CActiveLearnMarkOverly::moveSelect(float x, float y, const QPoint &pos)
 {
-    const bool rect = m_markType == MARKTYPE_RECT;
+    const bool rect = m_marks.shape == MARKTYPE_RECT;
     if (!m_leftDown) {
         const int hit = rect ? hitTestRect(x, y) : hitTestQuad(x, y);
         if (hit >= 0) {
@@ -436,9 +426,9 @@ void CActiveLearnMarkOverly::moveSelect(float x, float y, const QPoint &pos)
         }
         // A handle of the mark in edit lies on its border, so it is looked
         // for whether or not the pointer is strictly inside a mark.
-        if ((hit == m_curIndex || hit < 0) && m_curIndex >= 0 && !m_ctrlHeld && editedValid()) {
+        if ((hit == m_marks.curIndex || hit < 0) && m_marks.curIndex >= 0 && !m_ctrlHeld && editedValid()) {
             if (rect) {
-                const int anchor = hitRectAnchor(pos, m_editRect);
+                const int anchor = hitRectAnchor(pos, m_marks.editRect);
                 if (anchor > 0) {
                     m_anchor = anchor;
                     m_editState = 6;
@@ -447,7 +437,7 @@ void CActiveLearnMarkOverly::moveSelect(float x, float y, const QPoint &pos)
                     update();
                 }
             } else {
-                const int corner = hitQuadCorner(pos, m_editQuad);
+                const int corner = hitQuadCorner(pos, m_marks.editQuad);
                 if (corner >= 0) {
                     m_dragCorner = corner;
                     m_editState = 7;
@@ -460,34 +450,34 @@ void CActiveLearnMarkOverly::moveSelect(float x, float y, const QPoint &pos)
         return;
     }
     m_hintShown = false;
-    if (!validPosition(m_curIndex))
+    if (!validPosition(m_marks.curIndex))
         return;
     const float dx = x - m_pressX;
     const float dy = y - m_pressY;
     if (m_editState == 5) {
         if (rect) {
-            const _MarkRect_ &entry = m_rects[m_curIndex];
-            m_editRect.x1 = entry.x1 + dx;
-            m_editRect.x2 = entry.x2 + dx;
-            m_editRect.y1 = entry.y1 + dy;
-            m_editRect.y2 = entry.y2 + dy;
+            const _MarkRect_ &entry = m_marks.rects[m_marks.curIndex];
+            m_marks.editRect.x1 = entry.x1 + dx;
+            m_marks.editRect.x2 = entry.x2 + dx;
+            m_marks.editRect.y1 = entry.y1 + dy;
+            m_marks.editRect.y2 = entry.y2 + dy;
         } else {
             for (int corner = 0; corner < 4; ++corner) {
-                m_editQuad.corners[corner].x = m_quads[m_curIndex].corners[corner].x + dx;
-                m_editQuad.corners[corner].y = m_quads[m_curIndex].corners[corner].y + dy;
+                m_marks.editQuad.corners[corner].x = m_marks.quads[m_marks.curIndex].corners[corner].x + dx;
+                m_marks.editQuad.corners[corner].y = m_marks.quads[m_marks.curIndex].corners[corner].y + dy;
             }
         }
     } else if (m_editState == 6 && rect) {
         if (m_anchor == 1 || m_anchor == 7 || m_anchor == 8)
-            m_editRect.x1 = x;
+            m_marks.editRect.x1 = x;
         if (m_anchor == 3 || m_anchor == 4 || m_anchor == 5)
-            m_editRect.x2 = x;
+            m_marks.editRect.x2 = x;
         if (m_anchor == 1 || m_anchor == 2 || m_anchor == 3)
-            m_editRect.y1 = y;
+            m_marks.editRect.y1 = y;
         if (m_anchor == 5 || m_anchor == 6 || m_anchor == 7)
-            m_editRect.y2 = y;
+            m_marks.editRect.y2 = y;
     } else if (m_editState == 7 && !rect && m_dragCorner >= 0) {
-        m_editQuad.corners[m_dragCorner] = {x, y};
+        m_marks.editQuad.corners[m_dragCorner] = {x, y};
     } else {
         return;
     }
@@ -518,51 +508,51 @@ void CActiveLearnMarkOverly::mouseReleaseEvent(QMouseEvent *event)
 
 void CActiveLearnMarkOverly::releaseSelect(float x, float y)
 {
-    const bool rect = m_markType == MARKTYPE_RECT;
-    if (validPosition(m_curIndex)) {
+    const bool rect = m_marks.shape == MARKTYPE_RECT;
+    if (validPosition(m_marks.curIndex)) {
         const float dx = x - m_pressX;
         const float dy = y - m_pressY;
         if (m_editState == 5 && rect) {
-            _MarkRect_ &entry = m_rects[m_curIndex];
-            m_editRect.x1 = entry.x1 + dx;
-            m_editRect.x2 = entry.x2 + dx;
-            m_editRect.y1 = entry.y1 + dy;
-            m_editRect.y2 = entry.y2 + dy;
-            keepRectInside(m_editRect);
-            entry.x1 = m_editRect.x1;
-            entry.x2 = m_editRect.x2;
-            entry.y1 = m_editRect.y1;
-            entry.y2 = m_editRect.y2;
+            _MarkRect_ &entry = m_marks.rects[m_marks.curIndex];
+            m_marks.editRect.x1 = entry.x1 + dx;
+            m_marks.editRect.x2 = entry.x2 + dx;
+            m_marks.editRect.y1 = entry.y1 + dy;
+            m_marks.editRect.y2 = entry.y2 + dy;
+            keepRectInside(m_marks.editRect);
+            entry.x1 = m_marks.editRect.x1;
+            entry.x2 = m_marks.editRect.x2;
+            entry.y1 = m_marks.editRect.y1;
+            entry.y2 = m_marks.editRect.y2;
             update();
         } else if (m_editState == 5) {
-            _MarkQuad_ &entry = m_quads[m_curIndex];
+            _MarkQuad_ &entry = m_marks.quads[m_marks.curIndex];
             for (int corner = 0; corner < 4; ++corner) {
-                m_editQuad.corners[corner].x = entry.corners[corner].x + dx;
-                m_editQuad.corners[corner].y = entry.corners[corner].y + dy;
+                m_marks.editQuad.corners[corner].x = entry.corners[corner].x + dx;
+                m_marks.editQuad.corners[corner].y = entry.corners[corner].y + dy;
             }
-            keepQuadInside(m_editQuad);
-            std::copy(m_editQuad.corners, m_editQuad.corners + 4, entry.corners);
+            keepQuadInside(m_marks.editQuad);
+            std::copy(m_marks.editQuad.corners, m_marks.editQuad.corners + 4, entry.corners);
             update();
         } else if (m_editState == 6 && rect) {
-            const _MarkRect_ edited = m_editRect;
-            m_editRect.x1 = clamp01(std::min(edited.x1, edited.x2));
-            m_editRect.x2 = clamp01(std::max(edited.x1, edited.x2));
-            m_editRect.y1 = clamp01(std::min(edited.y1, edited.y2));
-            m_editRect.y2 = clamp01(std::max(edited.y1, edited.y2));
-            if (isRectLargeEnough(m_editRect)) {
-                _MarkRect_ &entry = m_rects[m_curIndex];
-                entry.x1 = m_editRect.x1;
-                entry.x2 = m_editRect.x2;
-                entry.y1 = m_editRect.y1;
-                entry.y2 = m_editRect.y2;
+            const _MarkRect_ edited = m_marks.editRect;
+            m_marks.editRect.x1 = clamp01(std::min(edited.x1, edited.x2));
+            m_marks.editRect.x2 = clamp01(std::max(edited.x1, edited.x2));
+            m_marks.editRect.y1 = clamp01(std::min(edited.y1, edited.y2));
+            m_marks.editRect.y2 = clamp01(std::max(edited.y1, edited.y2));
+            if (isRectLargeEnough(m_marks.editRect)) {
+                _MarkRect_ &entry = m_marks.rects[m_marks.curIndex];
+                entry.x1 = m_marks.editRect.x1;
+                entry.x2 = m_marks.editRect.x2;
+                entry.y1 = m_marks.editRect.y1;
+                entry.y2 = m_marks.editRect.y2;
             }
             update();
         } else if (m_editState == 7 && !rect && m_dragCorner >= 0) {
-            _MarkQuad_ &entry = m_quads[m_curIndex];
-            _MarkPoint_ &corner = m_editQuad.corners[m_dragCorner];
+            _MarkQuad_ &entry = m_marks.quads[m_marks.curIndex];
+            _MarkPoint_ &corner = m_marks.editQuad.corners[m_dragCorner];
             corner.x = clamp01(corner.x);
             corner.y = clamp01(corner.y);
-            if (isQuadConvex(m_editQuad, false))
+            if (isQuadConvex(m_marks.editQuad, false))
                 entry.corners[m_dragCorner] = corner;
             else
                 corner = entry.corners[m_dragCorner];
@@ -581,8 +571,8 @@ void CActiveLearnMarkOverly::mouseDoubleClickEvent(QMouseEvent *event)
         return QWidget::mousePressEvent(event);
     const float x = width() > 0 ? static_cast<float>(static_cast<double>(event->pos().x()) / width()) : 0.0f;
     const float y = height() > 0 ? static_cast<float>(static_cast<double>(event->pos().y()) / height()) : 0.0f;
-    const bool inside = m_markType == MARKTYPE_RECT ? (m_editRect.exists && pointInRect(x, y, m_editRect))
-                                                    : (m_editQuad.exists && pointInQuad(x, y, m_editQuad));
+    const bool inside = m_marks.shape == MARKTYPE_RECT ? (m_marks.editRect.exists && pointInRect(x, y, m_marks.editRect))
+                                                    : (m_marks.editQuad.exists && pointInQuad(x, y, m_marks.editQuad));
     if (!inside)
         return;
     m_tagChooserOpen = true;

@@ -81,6 +81,8 @@ MainMarkWidget::MainMarkWidget(QWidget *parent)
     : QWidget(parent)
 {
     initMarkEditingResources();
+    m_marks.rects.resize(kSlotCount);
+    m_marks.quads.resize(kSlotCount);
     m_normal = {QColor(48, 143, 240), 2, QColor(255, 255, 255, 0)};
     m_selected = {QColor(255, 199, 48), 3, QColor(255, 199, 48, 51)};
     m_labelColour = QColor(0, 0, 0, 153);
@@ -107,33 +109,33 @@ void MainMarkWidget::setDataSetTagInfo(int markType, const _DataSetTagInfo_ &tag
 {
     m_tags = tags;
     // A data set without a "无目标" tag must not keep the id of the one before.
-    m_noTargetId.clear();
+    m_marks.noTargetId.clear();
     if (isFlatTagKind()) {
         for (const _BasicTag_ &tag : tags.basicTags) {
             if (tag.tagName == kNoTarget)
-                m_noTargetId = tag.tagID;
+                m_marks.noTargetId = tag.tagID;
         }
     } else if (isTreeTagKind()) {
         for (const _BlendOfBlendTag_ &tag : tags.blendTags) {
             if (tag.tagName == kNoTarget)
-                m_noTargetId = tag.tagID;
+                m_marks.noTargetId = tag.tagID;
         }
     }
-    if (markType != m_markType) {
-        m_markType = markType;
+    if (markType != m_marks.shape) {
+        m_marks.shape = markType;
         clearMark();
     }
 }
 
 void MainMarkWidget::setPicInfo(_DownloadPicInfo_ picture)
 {
-    m_editRect.exists = false;
-    m_editQuad.exists = false;
+    m_marks.editRect.exists = false;
+    m_marks.editQuad.exists = false;
     m_noTarget = false;
     const int count = static_cast<int>(picture.marks.size());
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const _PicMark_ *mark = slot < count ? &picture.marks[static_cast<size_t>(slot)] : nullptr;
-        _MarkRect_ &rect = m_rects[slot];
+        _MarkRect_ &rect = m_marks.rects[slot];
         if (mark && mark->shape == MARKTYPE_RECT) {
             rect = mark->rect;
             rect.exists = true;
@@ -151,7 +153,7 @@ void MainMarkWidget::setPicInfo(_DownloadPicInfo_ picture)
             rect.current = false;
             emptyTag(rect.markLabel);
         }
-        _MarkQuad_ &quad = m_quads[slot];
+        _MarkQuad_ &quad = m_marks.quads[slot];
         if (mark && mark->shape == MARKTYPE_QUAD) {
             quad = mark->quad;
             quad.cornerCount = 4;
@@ -189,21 +191,21 @@ void MainMarkWidget::setPicInfo(_DownloadPicInfo_ picture)
         const _PicMark_ &only = picture.marks.front();
         if (isRectMode() && only.rect.markLabel.labelName == kNoTarget) {
             m_noTarget = true;
-            m_editRect = only.shape == MARKTYPE_RECT ? m_rects[0] : only.rect;  // tag id completed
-            m_rects[0].exists = false;
-            m_editRect.exists = true;
-            m_editRect.current = false;
+            m_marks.editRect = only.shape == MARKTYPE_RECT ? m_marks.rects[0] : only.rect;  // tag id completed
+            m_marks.rects[0].exists = false;
+            m_marks.editRect.exists = true;
+            m_marks.editRect.current = false;
         } else if (!isRectMode() && only.quad.markLabel.labelName == kNoTarget) {
             m_noTarget = true;
-            m_editQuad = only.shape == MARKTYPE_QUAD ? m_quads[0] : only.quad;  // tag id completed
-            m_quads[0].exists = false;
-            m_editQuad.cornerCount = 4;
-            m_editQuad.exists = true;
-            m_editQuad.current = false;
+            m_marks.editQuad = only.shape == MARKTYPE_QUAD ? m_marks.quads[0] : only.quad;  // tag id completed
+            m_marks.quads[0].exists = false;
+            m_marks.editQuad.cornerCount = 4;
+            m_marks.editQuad.exists = true;
+            m_marks.editQuad.current = false;
         }
     }
     m_editState = 0;
-    m_curIndex = -1;
+    m_marks.curIndex = -1;
     update();
 }
 
@@ -215,45 +217,16 @@ void MainMarkWidget::setPicSize(int width, int height)
 
 void MainMarkWidget::setSelectMarkTag(_MarkLabel_ tag)
 {
-    if (m_curIndex < 0 || m_curIndex >= kSlotCount)
+    if (!m_marks.assignTag(tag))
         return;
-    if (isRectMode()) {
-        if (!m_rects[m_curIndex].exists)
-            return;
-        m_rects[m_curIndex].markLabel = tag;
-        m_editRect.markLabel = tag;
-    } else {
-        if (!m_quads[m_curIndex].exists)
-            return;
-        m_quads[m_curIndex].markLabel = tag;
-        m_editQuad.markLabel = tag;
-    }
     update();
     emit ChangeMark();
 }
 
 void MainMarkWidget::makeNoTargetMark()
 {
-    _MarkLabel_ tag;
-    tag.labelName = kNoTarget;
-    tag.labelTagId = m_noTargetId;
-    if (isRectMode()) {
-        m_editRect.x1 = 0.0f;
-        m_editRect.y1 = 0.0f;
-        m_editRect.x2 = 1.0f;
-        m_editRect.y2 = 1.0f;
-        m_editRect.exists = true;
-        m_editRect.markLabel = tag;
-    } else {
-        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k) {
-            m_editQuad.corners[k].x = corners[k][0];
-            m_editQuad.corners[k].y = corners[k][1];
-        }
-        m_editQuad.cornerCount = 4;
-        m_editQuad.exists = true;
-        m_editQuad.markLabel = tag;
-    }
+    m_marks.coverPicture(m_marks.noTargetTag());
+    m_marks.setEditedExists(true);
 }
 
 void MainMarkWidget::setNoTarget(bool on)
@@ -264,14 +237,14 @@ void MainMarkWidget::setNoTarget(bool on)
     if (on)
         makeNoTargetMark();
     else if (isRectMode())
-        m_editRect.exists = false;
+        m_marks.editRect.exists = false;
     else
-        m_editQuad.exists = false;
+        m_marks.editQuad.exists = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (isRectMode())
-            m_rects[slot].exists = false;
+            m_marks.rects[slot].exists = false;
         else
-            m_quads[slot].exists = false;
+            m_marks.quads[slot].exists = false;
     }
     update();
 }
@@ -280,16 +253,16 @@ void MainMarkWidget::clearMark()
 {
     m_beyondSlots.clear();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        m_rects[slot].exists = false;
-        m_rects[slot].current = false;
-        emptyTag(m_rects[slot].markLabel);
-        m_quads[slot].exists = false;
-        m_quads[slot].current = false;
-        emptyTag(m_quads[slot].markLabel);
-        m_quads[slot].cornerCount = 0;
+        m_marks.rects[slot].exists = false;
+        m_marks.rects[slot].current = false;
+        emptyTag(m_marks.rects[slot].markLabel);
+        m_marks.quads[slot].exists = false;
+        m_marks.quads[slot].current = false;
+        emptyTag(m_marks.quads[slot].markLabel);
+        m_marks.quads[slot].cornerCount = 0;
     }
-    m_editRect.exists = false;
-    m_editQuad.exists = false;
+    m_marks.editRect.exists = false;
+    m_marks.editQuad.exists = false;
     // The screen keeps showing the whole-picture "无目标" box while no-target
     // is on, so that box stays the picture's one mark.
     if (m_noTarget)
@@ -301,38 +274,20 @@ void MainMarkWidget::clearMark()
 bool MainMarkWidget::getMarkInfo(_DownloadPicInfo_ &picture, QString &message, bool check)
 {
     picture.marks.clear();
-    _PicMark_ item;
-    item.shape = isRectMode() ? MARKTYPE_RECT : MARKTYPE_QUAD;
-    auto appendRect = [&picture, item](const _MarkRect_ &rect) mutable {
-        _MarkRect_ ordered = rect;
-        orderRect(ordered);
-        item.rect.x1 = ordered.x1;
-        item.rect.y1 = ordered.y1;
-        item.rect.x2 = ordered.x2;
-        item.rect.y2 = ordered.y2;
-        item.rect.markLabel = rect.markLabel;
-        item.markLabel = rect.markLabel;  // the core saves the tag from here
-        picture.marks.push_back(item);
-    };
-    auto appendQuad = [&picture, item](const _MarkQuad_ &quad) mutable {
-        item.quad = quad;
-        item.markLabel = quad.markLabel;
-        picture.marks.push_back(item);
-    };
     // A mark still being drawn is not a mark yet.
     const bool editFinished = m_noTarget || (m_editState != 3 && m_editState != 4);
-    if (isRectMode() && m_editRect.exists && editFinished)
-        appendRect(m_editRect);
-    if (!isRectMode() && m_editQuad.exists && m_editQuad.cornerCount == 4 && editFinished)
-        appendQuad(m_editQuad);
+    if (isRectMode() && m_marks.editRect.exists && editFinished)
+        picture.marks.push_back(MarkSet::savedForm(m_marks.editRect));
+    if (!isRectMode() && m_marks.editQuad.exists && m_marks.editQuad.cornerCount == 4 && editFinished)
+        picture.marks.push_back(MarkSet::savedForm(m_marks.editQuad));
     if (m_noTarget) {
         message = QStringLiteral("设置为无目标成功");
     } else {
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (isRectMode() && m_rects[slot].exists && !m_rects[slot].current)
-                appendRect(m_rects[slot]);
-            else if (!isRectMode() && m_quads[slot].exists && !m_quads[slot].current)
-                appendQuad(m_quads[slot]);
+            if (isRectMode() && m_marks.rects[slot].exists && !m_marks.rects[slot].current)
+                picture.marks.push_back(MarkSet::savedForm(m_marks.rects[slot]));
+            else if (!isRectMode() && m_marks.quads[slot].exists && !m_marks.quads[slot].current)
+                picture.marks.push_back(MarkSet::savedForm(m_marks.quads[slot]));
         }
         const MARKTYPE shape = isRectMode() ? MARKTYPE_RECT : MARKTYPE_QUAD;
         for (const _PicMark_ &mark : m_beyondSlots) {
@@ -341,13 +296,9 @@ bool MainMarkWidget::getMarkInfo(_DownloadPicInfo_ &picture, QString &message, b
         }
         message = QStringLiteral("保存成功");
     }
-    if (check) {
-        for (const _PicMark_ &mark : picture.marks) {
-            if (!tagValid(mark.shape == MARKTYPE_RECT ? mark.rect.markLabel : mark.quad.markLabel)) {
-                message = QStringLiteral("有标注框未选择标签或者数据集下没相应的标签");
-                return false;
-            }
-        }
+    if (check && !MarkSet::allTagged(picture.marks, [this](const _MarkLabel_ &tag) { return tagValid(tag); })) {
+        message = QStringLiteral("有标注框未选择标签或者数据集下没相应的标签");
+        return false;
     }
     return true;
 }
@@ -356,12 +307,12 @@ void MainMarkWidget::selectNextMark()
 {
     int found = -1;
     auto available = [this](int slot) {
-        return isRectMode() ? (m_rects[slot].exists && !m_rects[slot].current)
-                            : (m_quads[slot].exists && !m_quads[slot].current);
+        return isRectMode() ? (m_marks.rects[slot].exists && !m_marks.rects[slot].current)
+                            : (m_marks.quads[slot].exists && !m_marks.quads[slot].current);
     };
-    if (m_curIndex >= 0 && m_curIndex < kSlotCount - 1) {
+    if (m_marks.curIndex >= 0 && m_marks.curIndex < kSlotCount - 1) {
         for (int step = 1; step < kSlotCount && found < 0; ++step) {
-            const int slot = (m_curIndex + step) % kSlotCount;
+            const int slot = (m_marks.curIndex + step) % kSlotCount;
             if (available(slot))
                 found = slot;
         }
@@ -373,24 +324,14 @@ void MainMarkWidget::selectNextMark()
     }
     if (found < 0)
         return;
-    if (m_curIndex >= 0 && m_curIndex < kSlotCount) {
-        if (isRectMode())
-            m_rects[m_curIndex] = m_editRect;
-        else
-            m_quads[m_curIndex] = m_editQuad;
-        lowerCurrent();
-        if (isRectMode())
-            m_rects[m_curIndex].exists = true;
-        else
-            m_quads[m_curIndex].exists = true;
-    }
+    m_marks.putBack();
     liftSlot(found);
     update();
 }
 
 void MainMarkWidget::deleteCurMark()
 {
-    HandleDeleteSelectMark(m_curIndex, QString(), QString());
+    HandleDeleteSelectMark(m_marks.curIndex, QString(), QString());
 }
 
 int MainMarkWidget::classifyPointToLine(float x1, float y1, float x2, float y2, float x, float y)
@@ -426,18 +367,18 @@ void MainMarkWidget::deleteSlot(int index, bool report)
     if (index < 0 || index >= kSlotCount)
         return;
     if (isRectMode()) {
-        m_rects[index].exists = false;
-        emptyTag(m_rects[index].markLabel);
-        m_editRect.exists = false;
+        m_marks.rects[index].exists = false;
+        emptyTag(m_marks.rects[index].markLabel);
+        m_marks.editRect.exists = false;
     } else {
-        m_quads[index].exists = false;
-        emptyTag(m_quads[index].markLabel);
-        m_quads[index].cornerCount = 0;
-        m_editQuad.exists = false;
+        m_marks.quads[index].exists = false;
+        emptyTag(m_marks.quads[index].markLabel);
+        m_marks.quads[index].cornerCount = 0;
+        m_marks.editQuad.exists = false;
     }
     if (report)
         emit ChangeMark();
-    m_curIndex = -1;
+    m_marks.curIndex = -1;
     if (!anyMarkLeft())
         emit DeleteAllMark();
     update();
@@ -447,11 +388,11 @@ void MainMarkWidget::deleteSlot(int index, bool report)
 
 bool MainMarkWidget::anyMarkLeft() const
 {
-    if (isRectMode() ? m_editRect.exists : m_editQuad.exists)
+    if (m_marks.editedExists())
         return true;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (isRectMode() ? (m_rects[slot].exists && !m_rects[slot].current)
-                         : (m_quads[slot].exists && !m_quads[slot].current))
+        if (isRectMode() ? (m_marks.rects[slot].exists && !m_marks.rects[slot].current)
+                         : (m_marks.quads[slot].exists && !m_marks.quads[slot].current))
             return true;
     }
     return false;
@@ -532,7 +473,7 @@ bool MainMarkWidget::quadValid(const _MarkQuad_ &quad)
 int MainMarkWidget::freeSlot() const
 {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (isRectMode() ? !m_rects[slot].exists : !m_quads[slot].exists)
+        if (isRectMode() ? !m_marks.rects[slot].exists : !m_marks.quads[slot].exists)
             return slot;
     }
     return -1;
@@ -540,27 +481,17 @@ int MainMarkWidget::freeSlot() const
 
 void MainMarkWidget::lowerCurrent()
 {
-    if (m_curIndex < 0 || m_curIndex >= kSlotCount)
-        return;
-    if (isRectMode())
-        m_rects[m_curIndex].current = false;
-    else
-        m_quads[m_curIndex].current = false;
+    m_marks.lowerCurrent();
 }
 
 void MainMarkWidget::liftSlot(int slot)
 {
-    m_curIndex = slot;
+    if (isRectMode())
+        m_marks.rects[slot].exists = true;
+    else
+        m_marks.quads[slot].exists = true;
+    m_marks.lift(slot);
     m_deleteButton->setIndex(slot);
-    if (isRectMode()) {
-        m_rects[slot].exists = true;
-        m_rects[slot].current = true;
-        m_editRect = m_rects[slot];
-    } else {
-        m_quads[slot].exists = true;
-        m_quads[slot].current = true;
-        m_editQuad = m_quads[slot];
-    }
 }
 
 bool MainMarkWidget::isFlatTagKind() const
@@ -591,30 +522,30 @@ void MainMarkWidget::mousePressEvent(QMouseEvent *event)
     m_buttonDown = true;
     if (m_editState == 0) {
         lowerCurrent();
-        m_curIndex = -1;
+        m_marks.curIndex = -1;
         if (isRectMode()) {
             m_editState = 3;
-            m_editRect.exists = true;
-            m_editRect.current = false;
-            m_editRect.x1 = m_editRect.x2 = point.x;
-            m_editRect.y1 = m_editRect.y2 = point.y;
+            m_marks.editRect.exists = true;
+            m_marks.editRect.current = false;
+            m_marks.editRect.x1 = m_marks.editRect.x2 = point.x;
+            m_marks.editRect.y1 = m_marks.editRect.y2 = point.y;
         } else {
             m_editState = 4;
-            m_editQuad.exists = true;
-            m_editQuad.current = false;
-            emptyTag(m_editQuad.markLabel);
-            m_editQuad.cornerCount = 1;
-            m_editQuad.corners[0] = {point.x, point.y};
-            m_editQuad.corners[1] = {point.x, point.y};
+            m_marks.editQuad.exists = true;
+            m_marks.editQuad.current = false;
+            emptyTag(m_marks.editQuad.markLabel);
+            m_marks.editQuad.cornerCount = 1;
+            m_marks.editQuad.corners[0] = {point.x, point.y};
+            m_marks.editQuad.corners[1] = {point.x, point.y};
             update();
         }
     } else if (m_editState == 4 && !isRectMode()) {
-        if (m_editQuad.cornerCount < 3) {
+        if (m_marks.editQuad.cornerCount < 3) {
             lowerCurrent();
-            m_editQuad.exists = true;
-            m_editQuad.corners[m_editQuad.cornerCount] = {point.x, point.y};
-            ++m_editQuad.cornerCount;
-            m_editQuad.corners[m_editQuad.cornerCount] = {point.x, point.y};
+            m_marks.editQuad.exists = true;
+            m_marks.editQuad.corners[m_marks.editQuad.cornerCount] = {point.x, point.y};
+            ++m_marks.editQuad.cornerCount;
+            m_marks.editQuad.corners[m_marks.editQuad.cornerCount] = {point.x, point.y};
             update();
         } else {
             finishQuad(point);
@@ -625,21 +556,21 @@ void MainMarkWidget::mousePressEvent(QMouseEvent *event)
 
 void MainMarkWidget::finishQuad(const MARK_POINT &point)
 {
-    m_editQuad.corners[3] = {point.x, point.y};
-    m_editQuad.exists = true;
-    m_editQuad.current = false;
-    m_editQuad.cornerCount = 4;
-    emptyTag(m_editQuad.markLabel);
-    const int slot = quadValid(m_editQuad) ? freeSlot() : -1;
+    m_marks.editQuad.corners[3] = {point.x, point.y};
+    m_marks.editQuad.exists = true;
+    m_marks.editQuad.current = false;
+    m_marks.editQuad.cornerCount = 4;
+    emptyTag(m_marks.editQuad.markLabel);
+    const int slot = quadValid(m_marks.editQuad) ? freeSlot() : -1;
     if (slot >= 0) {
-        m_quads[slot] = m_editQuad;
+        m_marks.quads[slot] = m_marks.editQuad;
         liftSlot(slot);
         emit MarkSuccess();
         emit ChangeMark();
     } else {
-        m_editQuad.exists = false;
+        m_marks.editQuad.exists = false;
     }
-    emptyTag(m_editQuad.markLabel);
+    emptyTag(m_marks.editQuad.markLabel);
     m_editState = 0;
     update();
 }
@@ -651,44 +582,44 @@ void MainMarkWidget::mouseMoveEvent(QMouseEvent *event)
     if (m_noTarget)
         return;
     if (m_editState == 3 && isRectMode()) {
-        m_editRect.exists = true;
-        emptyTag(m_editRect.markLabel);
-        m_editRect.x2 = point.x;
-        m_editRect.y2 = point.y;
+        m_marks.editRect.exists = true;
+        emptyTag(m_marks.editRect.markLabel);
+        m_marks.editRect.x2 = point.x;
+        m_marks.editRect.y2 = point.y;
         update();
-        emit SelectRect(m_editRect);
-    } else if (m_editState == 4 && !isRectMode() && m_editQuad.cornerCount < 4) {
-        m_editQuad.exists = true;
-        m_editQuad.corners[m_editQuad.cornerCount] = {point.x, point.y};
+        emit SelectRect(m_marks.editRect);
+    } else if (m_editState == 4 && !isRectMode() && m_marks.editQuad.cornerCount < 4) {
+        m_marks.editQuad.exists = true;
+        m_marks.editQuad.corners[m_marks.editQuad.cornerCount] = {point.x, point.y};
         update();
     } else if (m_buttonDown) {
         const float dx = point.x - m_pressPoint.x;
         const float dy = point.y - m_pressPoint.y;
-        if (m_editState == 5 && m_curIndex >= 0 && m_curIndex < kSlotCount) {
+        if (m_editState == 5 && m_marks.curIndex >= 0 && m_marks.curIndex < kSlotCount) {
             if (isRectMode()) {
-                const _MarkRect_ &slot = m_rects[m_curIndex];
-                m_editRect.x1 = slot.x1 + dx;
-                m_editRect.y1 = slot.y1 + dy;
-                m_editRect.x2 = slot.x2 + dx;
-                m_editRect.y2 = slot.y2 + dy;
+                const _MarkRect_ &slot = m_marks.rects[m_marks.curIndex];
+                m_marks.editRect.x1 = slot.x1 + dx;
+                m_marks.editRect.y1 = slot.y1 + dy;
+                m_marks.editRect.x2 = slot.x2 + dx;
+                m_marks.editRect.y2 = slot.y2 + dy;
             } else {
                 for (int k = 0; k < 4; ++k) {
-                    m_editQuad.corners[k].x = m_quads[m_curIndex].corners[k].x + dx;
-                    m_editQuad.corners[k].y = m_quads[m_curIndex].corners[k].y + dy;
+                    m_marks.editQuad.corners[k].x = m_marks.quads[m_marks.curIndex].corners[k].x + dx;
+                    m_marks.editQuad.corners[k].y = m_marks.quads[m_marks.curIndex].corners[k].y + dy;
                 }
             }
             update();
             emit ChangeMark();
             if (isRectMode())
-                emit SelectRect(m_editRect);
+                emit SelectRect(m_marks.editRect);
         } else if (m_editState == 6 && isRectMode()) {
-            m_editRect.x2 = point.x;
-            m_editRect.y2 = point.y;
+            m_marks.editRect.x2 = point.x;
+            m_marks.editRect.y2 = point.y;
             update();
             emit ChangeMark();
-            emit SelectRect(m_editRect);
+            emit SelectRect(m_marks.editRect);
         } else if (m_editState == 7 && !isRectMode() && m_grabbedCorner >= 0) {
-            m_editQuad.corners[m_grabbedCorner] = {point.x, point.y};
+            m_marks.editQuad.corners[m_grabbedCorner] = {point.x, point.y};
             update();
             emit ChangeMark();
         }
@@ -702,8 +633,8 @@ void MainMarkWidget::hover(const MARK_POINT &point)
 {
     int found = -1;
     for (int slot = 0; slot < kSlotCount && found < 0; ++slot) {
-        if (isRectMode() ? (m_rects[slot].exists && rectContains(m_rects[slot], point))
-                         : (m_quads[slot].exists && quadContains(m_quads[slot], point)))
+        if (isRectMode() ? (m_marks.rects[slot].exists && rectContains(m_marks.rects[slot], point))
+                         : (m_marks.quads[slot].exists && quadContains(m_marks.quads[slot], point)))
             found = slot;
     }
     if (found < 0) {
@@ -713,19 +644,19 @@ void MainMarkWidget::hover(const MARK_POINT &point)
     }
     setCursor(Qt::SizeAllCursor);
     m_editState = 5;
-    if (found != m_curIndex) {
+    if (found != m_marks.curIndex) {
         lowerCurrent();
         liftSlot(found);
         update();
         if (isRectMode())
-            emit SelectRect(m_editRect);
+            emit SelectRect(m_marks.editRect);
     }
     const int mx = toPixelX(point.x);
     const int my = toPixelY(point.y);
     auto near = [](int a, int b) { return std::abs(a - b) <= kGrip; };
     if (isRectMode()) {
-        const float xs[2] = {m_editRect.x1, m_editRect.x2};
-        const float ys[2] = {m_editRect.y1, m_editRect.y2};
+        const float xs[2] = {m_marks.editRect.x1, m_marks.editRect.x2};
+        const float ys[2] = {m_marks.editRect.y1, m_marks.editRect.y2};
         for (int i = 0; i < 2; ++i) {
             if (!near(mx, toPixelX(xs[i])))
                 continue;
@@ -733,10 +664,10 @@ void MainMarkWidget::hover(const MARK_POINT &point)
                 if (!near(my, toPixelY(ys[j])))
                     continue;
                 // The grabbed corner becomes (x2, y2), the opposite one the anchor.
-                m_editRect.x1 = xs[1 - i];
-                m_editRect.y1 = ys[1 - j];
-                m_editRect.x2 = xs[i];
-                m_editRect.y2 = ys[j];
+                m_marks.editRect.x1 = xs[1 - i];
+                m_marks.editRect.y1 = ys[1 - j];
+                m_marks.editRect.x2 = xs[i];
+                m_marks.editRect.y2 = ys[j];
                 m_editState = 6;
                 setCursor(Qt::CrossCursor);
                 return;
@@ -744,7 +675,7 @@ void MainMarkWidget::hover(const MARK_POINT &point)
         }
     } else {
         for (int k = 0; k < 4; ++k) {
-            if (near(mx, toPixelX(m_editQuad.corners[k].x)) && near(my, toPixelY(m_editQuad.corners[k].y))) {
+            if (near(mx, toPixelX(m_marks.editQuad.corners[k].x)) && near(my, toPixelY(m_marks.editQuad.corners[k].y))) {
                 m_grabbedCorner = k;
                 m_editState = 7;
                 setCursor(Qt::CrossCursor);
@@ -769,68 +700,68 @@ void MainMarkWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void MainMarkWidget::releaseRect(const MARK_POINT &point)
 {
-    m_editRect.exists = true;
-    m_editRect.current = false;
-    emptyTag(m_editRect.markLabel);
+    m_marks.editRect.exists = true;
+    m_marks.editRect.current = false;
+    emptyTag(m_marks.editRect.markLabel);
     const float rx = clamp01(point.x);
     const float ry = clamp01(point.y);
-    const float x1 = m_editRect.x1;
-    const float y1 = m_editRect.y1;
-    m_editRect.x1 = std::min(x1, rx);
-    m_editRect.y1 = std::min(y1, ry);
-    m_editRect.x2 = std::max(x1, rx);
-    m_editRect.y2 = std::max(y1, ry);
-    if (largeEnough(m_editRect)) {
+    const float x1 = m_marks.editRect.x1;
+    const float y1 = m_marks.editRect.y1;
+    m_marks.editRect.x1 = std::min(x1, rx);
+    m_marks.editRect.y1 = std::min(y1, ry);
+    m_marks.editRect.x2 = std::max(x1, rx);
+    m_marks.editRect.y2 = std::max(y1, ry);
+    if (largeEnough(m_marks.editRect)) {
         const int slot = freeSlot();
         if (slot < 0) {
-            m_curIndex = -1;
-            m_editRect.exists = false;
+            m_marks.curIndex = -1;
+            m_marks.editRect.exists = false;
         } else {
-            m_rects[slot] = m_editRect;
+            m_marks.rects[slot] = m_marks.editRect;
             liftSlot(slot);
             emit MarkSuccess();
             emit ChangeMark();
         }
     } else {
-        m_curIndex = -1;
-        m_editRect.exists = false;
+        m_marks.curIndex = -1;
+        m_marks.editRect.exists = false;
     }
-    emptyTag(m_editRect.markLabel);
+    emptyTag(m_marks.editRect.markLabel);
     m_editState = 0;
     update();
 }
 
 void MainMarkWidget::releaseMove(const MARK_POINT &point)
 {
-    const bool hasSlot = m_curIndex >= 0 && m_curIndex < kSlotCount;
+    const bool hasSlot = m_marks.curIndex >= 0 && m_marks.curIndex < kSlotCount;
     if (m_editState == 5) {
         if (!hasSlot)
             return;
         const float dx = point.x - m_pressPoint.x;
         const float dy = point.y - m_pressPoint.y;
         if (isRectMode()) {
-            _MarkRect_ &slot = m_rects[m_curIndex];
-            m_editRect.x1 = slot.x1 + dx;
-            m_editRect.y1 = slot.y1 + dy;
-            m_editRect.x2 = slot.x2 + dx;
-            m_editRect.y2 = slot.y2 + dy;
+            _MarkRect_ &slot = m_marks.rects[m_marks.curIndex];
+            m_marks.editRect.x1 = slot.x1 + dx;
+            m_marks.editRect.y1 = slot.y1 + dy;
+            m_marks.editRect.x2 = slot.x2 + dx;
+            m_marks.editRect.y2 = slot.y2 + dy;
             // Shift back inside the picture, keeping the size.
-            markgeom::shiftInside(m_editRect);
-            slot.x1 = m_editRect.x1;
-            slot.y1 = m_editRect.y1;
-            slot.x2 = m_editRect.x2;
-            slot.y2 = m_editRect.y2;
+            markgeom::shiftInside(m_marks.editRect);
+            slot.x1 = m_marks.editRect.x1;
+            slot.y1 = m_marks.editRect.y1;
+            slot.x2 = m_marks.editRect.x2;
+            slot.y2 = m_marks.editRect.y2;
         } else {
-            _MarkQuad_ &slot = m_quads[m_curIndex];
+            _MarkQuad_ &slot = m_marks.quads[m_marks.curIndex];
             for (int k = 0; k < 4; ++k) {
-                m_editQuad.corners[k].x = slot.corners[k].x + dx;
-                m_editQuad.corners[k].y = slot.corners[k].y + dy;
+                m_marks.editQuad.corners[k].x = slot.corners[k].x + dx;
+                m_marks.editQuad.corners[k].y = slot.corners[k].y + dy;
             }
-            float minX = m_editQuad.corners[0].x;
+            float minX = m_marks.editQuad.corners[0].x;
             float maxX = minX;
-            float minY = m_editQuad.corners[0].y;
+            float minY = m_marks.editQuad.corners[0].y;
             float maxY = minY;
-            for (const _MarkPoint_ &corner : m_editQuad.corners) {
+            for (const _MarkPoint_ &corner : m_marks.editQuad.corners) {
                 minX = std::min(minX, corner.x);
                 maxX = std::max(maxX, corner.x);
                 minY = std::min(minY, corner.y);
@@ -844,47 +775,47 @@ void MainMarkWidget::releaseMove(const MARK_POINT &point)
             if (maxY + shiftY > 1)
                 shiftY -= maxY + shiftY - 1;
             for (int k = 0; k < 4; ++k) {
-                m_editQuad.corners[k].x += shiftX;
-                m_editQuad.corners[k].y += shiftY;
-                slot.corners[k] = m_editQuad.corners[k];
+                m_marks.editQuad.corners[k].x += shiftX;
+                m_marks.editQuad.corners[k].y += shiftY;
+                slot.corners[k] = m_marks.editQuad.corners[k];
             }
         }
     } else if (m_editState == 6 && isRectMode()) {
         m_editState = 5;
-        m_editRect.x2 = clamp01(point.x);
-        m_editRect.y2 = clamp01(point.y);
+        m_marks.editRect.x2 = clamp01(point.x);
+        m_marks.editRect.y2 = clamp01(point.y);
         if (hasSlot) {
-            _MarkRect_ &slot = m_rects[m_curIndex];
-            if (largeEnough(m_editRect)) {
-                _MarkRect_ ordered = m_editRect;
+            _MarkRect_ &slot = m_marks.rects[m_marks.curIndex];
+            if (largeEnough(m_marks.editRect)) {
+                _MarkRect_ ordered = m_marks.editRect;
                 orderRect(ordered);
                 slot.x1 = ordered.x1;
                 slot.y1 = ordered.y1;
                 slot.x2 = ordered.x2;
                 slot.y2 = ordered.y2;
-                m_editRect.x1 = slot.x1;
-                m_editRect.y1 = slot.y1;
-                m_editRect.x2 = slot.x2;
-                m_editRect.y2 = slot.y2;
+                m_marks.editRect.x1 = slot.x1;
+                m_marks.editRect.y1 = slot.y1;
+                m_marks.editRect.x2 = slot.x2;
+                m_marks.editRect.y2 = slot.y2;
             } else {
-                m_editRect = slot;  // too small: the reshape is undone
-                m_editRect.exists = true;
+                m_marks.editRect = slot;  // too small: the reshape is undone
+                m_marks.editRect.exists = true;
             }
         }
         setCursor(Qt::ArrowCursor);
     } else if (m_editState == 7 && !isRectMode() && m_grabbedCorner >= 0) {
         m_editState = 5;
-        _MarkPoint_ &corner = m_editQuad.corners[m_grabbedCorner];
+        _MarkPoint_ &corner = m_marks.editQuad.corners[m_grabbedCorner];
         corner.x = clamp01(point.x);
         corner.y = clamp01(point.y);
-        if (quadValid(m_editQuad)) {
+        if (quadValid(m_marks.editQuad)) {
             if (hasSlot)
-                m_quads[m_curIndex].corners[m_grabbedCorner] = corner;
+                m_marks.quads[m_marks.curIndex].corners[m_grabbedCorner] = corner;
             if (point.x < 0 || point.x > 1 || point.y < 0 || point.y > 1)
                 setCursor(Qt::ArrowCursor);
         } else {
             if (hasSlot)
-                corner = m_quads[m_curIndex].corners[m_grabbedCorner];
+                corner = m_marks.quads[m_marks.curIndex].corners[m_grabbedCorner];
             setCursor(Qt::ArrowCursor);
         }
     }
@@ -908,24 +839,24 @@ void MainMarkWidget::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (m_noTarget) {
         if (isRectMode())
-            drawRect(painter, m_editRect, m_selected, true);
+            drawRect(painter, m_marks.editRect, m_selected, true);
         else
-            drawQuad(painter, m_editQuad, m_selected, true);
+            drawQuad(painter, m_marks.editQuad, m_selected, true);
         // The label keeps the button's room, but no-target has nothing to delete.
         m_deleteButton->hide();
         return;
     }
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const Style &style = slot == m_curIndex ? m_selected : m_normal;
-        if (isRectMode() && m_rects[slot].exists && !m_rects[slot].current)
-            drawRect(painter, m_rects[slot], style, false);
-        else if (!isRectMode() && m_quads[slot].exists && !m_quads[slot].current)
-            drawQuad(painter, m_quads[slot], style, false);
+        const Style &style = slot == m_marks.curIndex ? m_selected : m_normal;
+        if (isRectMode() && m_marks.rects[slot].exists && !m_marks.rects[slot].current)
+            drawRect(painter, m_marks.rects[slot], style, false);
+        else if (!isRectMode() && m_marks.quads[slot].exists && !m_marks.quads[slot].current)
+            drawQuad(painter, m_marks.quads[slot], style, false);
     }
-    if (isRectMode() && m_editRect.exists)
-        drawRect(painter, m_editRect, m_selected, true);
-    else if (!isRectMode() && m_editQuad.exists)
-        drawQuad(painter, m_editQuad, m_selected, true);
+    if (isRectMode() && m_marks.editRect.exists)
+        drawRect(painter, m_marks.editRect, m_selected, true);
+    else if (!isRectMode() && m_marks.editQuad.exists)
+        drawQuad(painter, m_marks.editQuad, m_selected, true);
     else
         m_deleteButton->hide();
 }

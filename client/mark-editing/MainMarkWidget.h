@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mark-editing/MarkRecordTypes.h"
+#include "mark-editing/MarkSet.h"
 
 #include "DataSetDefine.h"
 
@@ -44,13 +45,13 @@ public:
     static int classifyPointToLine(float x1, float y1, float x2, float y2, float x, float y);
 
     // Read access for the owner and tests.
-    int markType() const { return m_markType; }
-    int currentIndex() const { return m_curIndex; }
+    int markType() const { return m_marks.shape; }
+    int currentIndex() const { return m_marks.curIndex; }
     bool noTarget() const { return m_noTarget; }
-    const _MarkRect_ &rectAt(int slot) const { return m_rects[slot]; }
-    const _MarkQuad_ &quadAt(int slot) const { return m_quads[slot]; }
-    const _MarkRect_ &editRect() const { return m_editRect; }
-    const _MarkQuad_ &editQuad() const { return m_editQuad; }
+    const _MarkRect_ &rectAt(int slot) const { return m_marks.rects[static_cast<size_t>(slot)]; }
+    const _MarkQuad_ &quadAt(int slot) const { return m_marks.quads[static_cast<size_t>(slot)]; }
+    const _MarkRect_ &editRect() const { return m_marks.editRect; }
+    const _MarkQuad_ &editQuad() const { return m_marks.editQuad; }
 
 public slots:
     void HandleDeleteSelectMark(int index, QString strTagID, QString strItemID);
@@ -79,7 +80,7 @@ private:
         QColor fill;
     };
 
-    bool isRectMode() const { return m_markType == MARKTYPE_RECT; }
+    bool isRectMode() const { return m_marks.isRect(); }
     MARK_POINT toNormal(const QPoint &pos) const;
     int toPixelX(float x) const;
     int toPixelY(float y) const;
@@ -105,12 +106,8 @@ private:
     void drawLabel(QPainter &painter, const QString &text, const QRect &box, bool withButton);
     int labelTextWidth(const QString &text) const;
 
-    int m_markType = MARKTYPE_RECT;
-    _MarkRect_ m_rects[kSlotCount];
-    _MarkQuad_ m_quads[kSlotCount];
-    int m_curIndex = -1;
-    _MarkRect_ m_editRect;
-    _MarkQuad_ m_editQuad;
+    // The slots: kSlotCount rectangles and as many quadrilaterals.
+    MarkSet m_marks;
     int m_editState = 0;
     bool m_buttonDown = false;
     MARK_POINT m_pressPoint;
@@ -118,7 +115,6 @@ private:
     int m_picWidth = 1920;
     int m_picHeight = 1080;
     bool m_noTarget = false;
-    std::string m_noTargetId;
     _DataSetTagInfo_ m_tags;
     // Proposed marks beyond the slots: not edited here, handed back as they
     // came so that saving the picture keeps them.

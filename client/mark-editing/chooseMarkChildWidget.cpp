@@ -1,7 +1,7 @@
 #include "mark-editing/chooseMarkChildWidget.h"
 
 #include "CLabel.h"
-#include "CustomShadowEffect.h"
+#include "lumafold/CustomShadowEffect.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -11,7 +11,7 @@
 #include "models/ModelTexts.h"
 
 #include "CDialogWithBottom.h"
-#include "CustomShadowEffect.h"
+#include "lumafold/CustomShadowEffect.h"
 #include "LumafoldGlobal.h"
 
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "CNomalMessage.h"
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 #include "LumafoldGlobal.h"
 
 #include <QFrame>

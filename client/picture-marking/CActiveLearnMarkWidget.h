@@ -194,11 +194,14 @@ private:
     void showErrorTip(const QString &text);
 
     // Saving.
+    // Posts the picture record's marks; on failure shows the platform's
+    // error and returns false, on success the page holds no unsaved change.
+    bool postPicture();
     void postMarks(int offset);
     // The pane's marks into the picture record as the application type saves
     // them; false (after the toast) when a box lacks its tag.
     bool readMarksForSave();
-    bool saveMarksOnLeave(QString &error);
+    bool saveMarksOnLeave();
 
     // Tags.
     void lockTag(const _BasicTag_ &tag);

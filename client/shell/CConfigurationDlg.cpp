@@ -4,7 +4,7 @@
 
 #include "CCheckBox.h"
 #include "CNomalMessage.h"
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 
 #include <QPushButton>
 

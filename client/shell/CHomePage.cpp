@@ -31,7 +31,7 @@
 #include "CMenu.h"
 #include "CModalTipDialog.h"
 #include "LumafoldGlobal.h"
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 #include "Ovalind.h"
 #include "Tarnet.h"
 

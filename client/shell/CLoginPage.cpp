@@ -11,7 +11,7 @@
 #include "hub/CDataCenter.h"
 
 #include "CModalTipDialog.h"
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
 #include "common/CUserInputInWaits.h"

@@ -5,7 +5,7 @@
 
 #include "hub/CWebLinks.h"
 
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 #include "LumafoldGlobal.h"
 
 #include <QGuiApplication>

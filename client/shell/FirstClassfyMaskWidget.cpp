@@ -4,7 +4,7 @@
 
 #include "CIconPushButton.h"
 #include "CLabel.h"
-#include "CustomShadowEffect.h"
+#include "lumafold/CustomShadowEffect.h"
 
 #include <QPainter>
 #include <QStyleOption>

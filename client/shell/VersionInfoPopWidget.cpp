@@ -8,7 +8,7 @@
 #include "hub/CDataCenter.h"
 
 #include "CBaseDialog.h"
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 #include "Tarnet.h"
 
 #include <QPainter>

@@ -179,6 +179,46 @@ TEST_F(MarkingPage, ARectanglePostsItsPixelCornersAndSuccessReportsTheOffset)
     EXPECT_TRUE(visibleToastTexts().contains(utf8("保存标注成功")));
 }
 
+// A refused post leaves the picture unsaved and says why, from the save
+// button as before an active-learning step. No success text shows: the pane
+// answers its read-out with "保存成功", which only the platform's yes may
+// turn into the page's "保存标注成功".
+struct RefusedSaveRow
+{
+    const char *route;
+    void (*save)(CActiveLearnMarkWidget *page);
+};
+
+class MarkingPageRefusedSave : public MarkingPage, public ::testing::WithParamInterface<RefusedSaveRow>
+{
+};
+
+TEST_P(MarkingPageRefusedSave, ShowsTheRefusalAndNoSuccess)
+{
+    open(APPLICATION_DETECTION, m_detectionRect, {taggedRect(0.1f, 0.2f, 0.5f, 0.6f)});
+    QSignalSpy saved(m_page.get(), &CActiveLearnMarkWidget::signalSaveMarkSuccess);
+    QSignalSpy stepped(m_page.get(), &CActiveLearnMarkWidget::SignalSkipActiveMark);
+    m_page->SlotChangeMark(false);
+    m_fake.script("/algorithms/detection/tag/add", FakeReply::envelope("500", "标注保存失败"));
+    m_fake.clearRequests();
+    GetParam().save(m_page.get());
+
+    EXPECT_EQ(1, m_fake.countTo("/algorithms/detection/tag/add"));
+    const QStringList shown = visibleToastTexts();
+    EXPECT_TRUE(shown.contains(utf8("标注保存失败")));
+    EXPECT_FALSE(shown.contains(utf8("保存成功")));
+    EXPECT_FALSE(shown.contains(utf8("保存标注成功")));
+    EXPECT_EQ(0, saved.count());
+    EXPECT_EQ(0, stepped.count());
+    EXPECT_TRUE(m_page->isMarkChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, MarkingPageRefusedSave,
+    ::testing::Values(RefusedSaveRow{"save button", [](CActiveLearnMarkWidget *page) { page->SlotClickSave(1); }},
+                      RefusedSaveRow{"active-learning step",
+                                     [](CActiveLearnMarkWidget *page) { page->startActiveMark(); }}));
+
 struct EmptySaveRow
 {
     const char *button;   // the answer in the empty-picture dialog, or nullptr: closed

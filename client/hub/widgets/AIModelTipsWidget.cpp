@@ -2,7 +2,7 @@
 
 #include "CFrame.h"
 #include "CLabel.h"
-#include "CShadowWidget.h"
+#include "lumafold/CShadowWidget.h"
 #include "LumafoldGlobal.h"
 
 #include <QFont>

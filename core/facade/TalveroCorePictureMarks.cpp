@@ -1,4 +1,5 @@
-// Pictures of data sets: downloads and marks.
+// The marks of a data set's pictures: saving them in the form each data
+// set kind posts, and reading them back.
 
 #include "TalveroCore.h"
 
@@ -6,7 +7,6 @@
 #include "CPublicData.h"
 #include "FacadeTexts.h"
 #include "Tarnet.h"
-#include "workers/DownloadPicMgr.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,27 +88,6 @@ std::string indented(const QJsonObject &body)
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Downloads
-
-bool TalveroCore::startDownloadPic(_DownloadPicParam_ &request, int &taskId)
-{
-    return DownloadPicMgr::getInstance()->startDownloadPic(request, taskId);
-}
-
-bool TalveroCore::downloadAssignedPositionPic(_DownloadPicParam_ &request, int &taskId)
-{
-    return DownloadPicMgr::getInstance()->downloadAssignedPositionPic(request, taskId);
-}
-
-void TalveroCore::stopDownloadPic()
-{
-    DownloadPicMgr::getInstance()->stopDownloadPic();
-}
-
-// ---------------------------------------------------------------------------
-// Marks
 
 bool TalveroCore::MarkDataSetPic(int dataSetId, DATASET_TYPE kind, _DownloadPicInfo_ &picture, std::string &error)
 {

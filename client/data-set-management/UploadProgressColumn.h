@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+
+#include <functional>
+
+class QStandardItem;
+class QTimer;
+class UploadPicProgressView;
+
+// The upload columns of a data set list (the data set list, the enterprise
+// list): each shown row's progress cell and file count, moved by the core's
+// upload reports. A report carries the latest counts of its task; a report
+// with an uploaded file adds one to the row's count. The data set list draws
+// the reports of a frame at once (up to ten upload threads report a file
+// each); the enterprise list draws each one as it comes.
+class UploadProgressColumn : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Drawing { EachReport, OncePerFrame };
+
+    // countRole: the role of the count item that holds the number of files.
+    UploadProgressColumn(int countRole, Drawing drawing, QObject *parent);
+
+    void addRow(long id, UploadPicProgressView *cell, QStandardItem *count);
+    // The rows are made anew (from lists that hold the files counted so far).
+    void clearRows();
+    UploadPicProgressView *cell(long id) const { return m_cells.value(id); }
+
+    // One report of the core's; false when no shown row is the data set's.
+    bool report(long id, int success, int failed, int total, bool uploadSuccess);
+    // Called at each uploaded file with the number of files the row now
+    // counts, so that the owner's lists count it before the row shows it.
+    std::function<void(long id, int files)> fileCounted;
+
+private:
+    void showPending();
+
+    struct Pending
+    {
+        int success = 0;
+        int failed = 0;
+        int total = 0;
+        int newFiles = 0;
+    };
+
+    int m_countRole;
+    Drawing m_drawing;
+    QMap<long, UploadPicProgressView *> m_cells;
+    QMap<long, QStandardItem *> m_counts;
+    QMap<long, Pending> m_pending;
+    QTimer *m_frame = nullptr;
+};
