@@ -4,7 +4,7 @@
 
 #include "ScopedProgramFolder.h"
 #include "hub/CDataCenter.h"
-#include "hub/ShellResources.h"
+#include "shell/ShellResources.h"
 
 #include "transport/CPublicData.h"
 #include "CModalTipDialog.h"
