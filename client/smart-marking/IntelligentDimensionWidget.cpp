@@ -207,3 +207,10 @@ void IntelligentDimensionWidget::showErrorTip(const std::string &strError, const
     m_errorTip = qobject_cast<Lumafold::CModalTipDialog *>(
         marktags::showFailureTip(this, strTitle, marktags::failureText(strError)));
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CModalTipDialog *IntelligentDimensionWidget::errorTip() const
+{
+    return m_errorTip;
+}

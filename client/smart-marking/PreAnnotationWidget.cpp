@@ -309,3 +309,10 @@ void PreAnnotationWidget::showErrorDialog(const QString &text, const QString &ti
     delete m_errorDialog.data();
     m_errorDialog = qobject_cast<Lumafold::CModalTipDialog *>(marktags::showFailureTip(this, title, text));
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CModalTipDialog *PreAnnotationWidget::errorDialog() const
+{
+    return m_errorDialog;
+}
