@@ -1,6 +1,6 @@
 #include "smart-marking/IntelligentDimensionWidget.h"
 
-#include "auto-marking/AutoMarkResources.h"
+#include "smart-marking/SmartMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -23,7 +23,7 @@
 IntelligentDimensionWidget::IntelligentDimensionWidget(QWidget *parent)
     : QWidget(parent)
 {
-    initAutoMarkResources();
+    initSmartMarkResources();
     buildForm();
     initTabs();
 }

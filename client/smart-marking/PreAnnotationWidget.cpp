@@ -1,6 +1,6 @@
 #include "smart-marking/PreAnnotationWidget.h"
 
-#include "auto-marking/AutoMarkResources.h"
+#include "smart-marking/SmartMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -19,7 +19,7 @@
 PreAnnotationWidget::PreAnnotationWidget(QWidget *parent)
     : QWidget(parent)
 {
-    initAutoMarkResources();
+    initSmartMarkResources();
     setObjectName(QStringLiteral("PreAnnotationWidget"));
     m_form = smartmark::buildPreAnnotationForm(this);
     initWidget();
