@@ -25,6 +25,7 @@ using Lumafold::CScrollArea;
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
