@@ -48,6 +48,11 @@ struct FakeDataSetContent
     std::vector<FakeTagNode> labels;  // top level: labels, tags or top nodes
     std::vector<FakeFile> files;
     QJsonObject quality;              // "data" of the quality result; empty: never analysed
+    // A diagnosis started through the fake's route runs from this time
+    // until FakeContent::qualityAnalysisMs have passed, while "quality" is
+    // still the record it started with (a test may put another in place).
+    QJsonObject qualityRunning;
+    std::chrono::steady_clock::time_point qualityStarted;
     int smartMarkKind = 0;            // running smart marking; 0: none
     int smartMarkPropose = 0;         // 1: the platform proposes to end the smart marking
     bool autoMarking = false;
@@ -61,7 +66,10 @@ struct FakeMarkRun
     int queries = 0;                   // progress queries answered so far
     std::vector<std::string> fileIds;  // the unmarked files the run marks, in list order
     size_t done = 0;                   // files of the list marked so far
-    std::string labelName;             // what it finds on each file
+    // What it finds, in turn, on the files it marks: the labels the user
+    // chose (else the set's own), each a label or a path of tag, sub-tag
+    // and label.
+    std::vector<std::vector<std::string>> labels;
 };
 
 // An upload policy the fake handed out, to check the storage form against.
@@ -107,6 +115,9 @@ public:
     std::map<std::string, int> verifyJobs;   // job id -> polls until finished
     std::map<std::string, int> verifyJobVersions;  // job id -> the version it checks
     std::map<int, FakeMarkRun> markRuns;     // by data set id
+    // How long a started quality diagnosis runs; 0: the first result query
+    // after the start finds it ended.
+    int qualityAnalysisMs = 0;
     // A started training's time per step of its states (initialising,
     // training, finished); 0: trainings stay as started.
     int trainingStepMs = 0;

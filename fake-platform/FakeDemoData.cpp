@@ -2,6 +2,7 @@
 #include "FakeTraining.h"
 
 #include "FakeContent.h"
+#include "FakeDemoVariants.h"
 #include "FakeObjectStorage.h"
 #include "FakePictureStore.h"
 #include "FakePlatform.h"
@@ -16,8 +17,12 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // Named, not anonymous: the fake's sources are built as one unit, where
@@ -27,11 +32,11 @@ namespace fakedemodata {
 constexpr qint64 kMaxRecordsFileBytes = 16 * 1024 * 1024;
 constexpr qint64 kMaxMediaBytes = 64 * 1024 * 1024;
 constexpr int kToolTimeoutMs = 120000;
-// The demo shows ten seconds of each clip: enough to play, quick to
-// prepare. They start a second in, past the black frames some clips open
-// with, which would be their covers.
+// The demo shows six seconds of each clip: enough to play and to mark,
+// quick to prepare. Unless records.json says where, they start a second in,
+// past the black frames some clips open with, which would be their covers.
 const char kClipStart[] = "1";
-const char kClipSeconds[] = "10";
+const char kClipSeconds[] = "6";
 
 bool fail(std::string* error, const std::string& text)
 {
@@ -82,6 +87,53 @@ bool readMedium(const QString& folder, const QString& name, std::string& bytes)
     return !bytes.empty();
 }
 
+// What the media gave, kept for the process's next lay-out: tests lay the
+// demo out for every case, and the media do not change meanwhile. The clips
+// as ffmpeg transcoded them, by their cut, and the photographs' copies as
+// JPEG with their moved marks, by photograph, kind, copy and marks. The
+// keys and the video key of a lay-out are its own, so only these are kept.
+class PreparedMedia
+{
+public:
+    static PreparedMedia& instance()
+    {
+        static PreparedMedia media;
+        return media;
+    }
+
+    bool clip(const QString& cut, std::string& transcoded)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_clips.find(cut);
+        if (found != m_clips.end())
+            transcoded = found->second;
+        return found != m_clips.end();
+    }
+    void keepClip(const QString& cut, const std::string& transcoded)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clips[cut] = transcoded;
+    }
+    bool copy(const std::string& key, FakeDemoVariants::Picture& picture)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_copies.find(key);
+        if (found != m_copies.end())
+            picture = found->second;
+        return found != m_copies.end();
+    }
+    void keepCopy(const std::string& key, const FakeDemoVariants::Picture& picture)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_copies[key] = picture;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<QString, std::string> m_clips;
+    std::map<std::string, FakeDemoVariants::Picture> m_copies;
+};
+
 FakeTagNode makeNode(FakeState& state, const QJsonObject& object, std::map<std::string, std::string>& idsByName)
 {
     FakeTagNode node;
@@ -117,9 +169,13 @@ QJsonValue resolveMark(const QJsonValue& mark, const std::map<std::string, std::
 struct Clip
 {
     QString source;
+    QString start = QLatin1String(kClipStart);  // seconds into the source
+    bool mirror = false;                         // left and right exchanged
+    QString cut;            // the medium, start and mirror: what the transcoding makes
     QString transcoded;
     QString stream;
     std::unique_ptr<QProcess> process;
+    std::string objectKey;  // where the stream is stored, once it is
     // What Kolvex made.
     std::string bytes;
     std::string cover;
@@ -129,19 +185,35 @@ struct Clip
     int height = 0;
 };
 
+// Transcodes the clip, unless this process did so before: then the
+// transcoded clip is written again and no tool runs.
 void startTranscode(Clip& clip)
 {
+    std::string transcoded;
+    if (PreparedMedia::instance().clip(clip.cut, transcoded)) {
+        QFile file(clip.transcoded);
+        if (file.open(QIODevice::WriteOnly) && file.write(transcoded.data(), qint64(transcoded.size()))
+                                                   == qint64(transcoded.size())) {
+            clip.process.reset();
+            return;
+        }
+    }
     clip.process.reset(new QProcess);
     clip.process->setProcessChannelMode(QProcess::MergedChannels);
     // At least the 352x288 the platform takes, even sides for the encoder.
-    const QString scale = QStringLiteral("scale='max(352,trunc(iw/2)*2)':'max(288,trunc(ih/2)*2)'");
+    QString scale = QStringLiteral("scale='max(352,trunc(iw/2)*2)':'max(288,trunc(ih/2)*2)'");
+    if (clip.mirror)
+        scale += QStringLiteral(",hflip");
     clip.process->start(QStringLiteral("ffmpeg"),
                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
-                         QStringLiteral("-y"), QStringLiteral("-ss"), QLatin1String(kClipStart),
+                         QStringLiteral("-y"), QStringLiteral("-ss"), clip.start,
                          QStringLiteral("-i"), clip.source, QStringLiteral("-t"),
                          QLatin1String(kClipSeconds), QStringLiteral("-an"), QStringLiteral("-vf"), scale,
                          QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-c:v"),
                          QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                         // One thread a clip: the clips run side by side, and
+                         // the encoder's threads cost more than they gain here.
+                         QStringLiteral("-threads"), QStringLiteral("1"),
                          QStringLiteral("-bf"), QStringLiteral("0"), QStringLiteral("-g"), QStringLiteral("25"),
                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip.transcoded});
 }
@@ -155,8 +227,46 @@ void startRepackage(Clip& clip, const QString& kolvex, const std::string& key)
 
 bool finished(Clip& clip)
 {
-    return clip.process->waitForFinished(kToolTimeoutMs) && clip.process->exitStatus() == QProcess::NormalExit
-           && clip.process->exitCode() == 0;
+    return !clip.process
+           || (clip.process->waitForFinished(kToolTimeoutMs) && clip.process->exitStatus() == QProcess::NormalExit
+               && clip.process->exitCode() == 0);
+}
+
+bool readClip(Clip& clip, std::string* error);
+
+// Each clip transcoded, then repackaged, with at most kClipsAtOnce clips
+// on their way at a time.
+bool prepareClips(const std::vector<Clip*>& clips, const QString& kolvex, const std::string& key,
+                  std::string* error)
+{
+    constexpr size_t kClipsAtOnce = 6;
+    std::deque<Clip*> running;
+    size_t next = 0;
+    while (next < clips.size() || !running.empty()) {
+        while (running.size() < kClipsAtOnce && next < clips.size()) {
+            startTranscode(*clips[next]);
+            running.push_back(clips[next++]);
+        }
+        Clip& clip = *running.front();
+        running.pop_front();
+        if (!finished(clip))
+            return fail(error, "ffmpeg could not transcode " + clip.source.toStdString() + ": "
+                                   + clip.process->readAll().toStdString());
+        std::string transcoded;
+        if (clip.process && readFile(clip.transcoded, transcoded))
+            PreparedMedia::instance().keepClip(clip.cut, transcoded);
+        startRepackage(clip, kolvex, key);
+        if (!finished(clip))
+            return fail(error, "Kolvex could not repackage " + clip.source.toStdString());
+        if (!readClip(clip, error))
+            return false;
+        // Read whole: what the tools left behind is not needed again.
+        for (const QString& made : {clip.transcoded, clip.stream, clip.stream + QStringLiteral("-jpeg.jpeg"),
+                                    clip.stream + QStringLiteral("-total.txt"),
+                                    clip.stream + QStringLiteral("-index.txt")})
+            QFile::remove(made);
+    }
+    return true;
 }
 
 // Reads what Kolvex made; the totals give the summary and the size, the
@@ -177,6 +287,98 @@ bool readClip(Clip& clip, std::string* error)
     clip.frameInfo =
         QString::fromStdString(index).trimmed().replace(QLatin1Char('\n'), QLatin1Char(',')).toStdString();
     return true;
+}
+
+// One file entry of records.json: a photograph or clip of the media and the
+// files of its data set made of it.
+struct Entry
+{
+    int dataSetId = 0;
+    FakeFile file;         // as records.json gives it
+    std::string source;    // a photograph's bytes
+    std::string mimeType;
+    Clip* clip = nullptr;  // a video's
+    int copies = 1;
+    FakeDemoVariants::Kind kind = FakeDemoVariants::Kind::Photo;
+    QString medium;        // the photograph's file
+    // Copies 1 and on of a photograph, and each enciphered with its key;
+    // empty where one could not be made.
+    std::vector<FakeDemoVariants::Picture> variants;
+    std::vector<std::string> enciphered;
+    std::vector<std::string> keys;
+};
+
+// Makes the further copies of the photographs on a few threads, beside the
+// clips' tools, an entry at a time; join() waits for them.
+class VariantMaker
+{
+public:
+    explicit VariantMaker(std::vector<Entry>& entries)
+    {
+        for (Entry& entry : entries) {
+            if (entry.clip || entry.copies < 2)
+                continue;
+            entry.variants.resize(size_t(entry.copies - 1));
+            entry.enciphered.resize(size_t(entry.copies - 1));
+            for (int copy = 1; copy < entry.copies; ++copy)
+                entry.keys.push_back(randomKey());
+            m_jobs.push_back(&entry);
+        }
+        // The entries with most copies first, so that no thread is left
+        // with a long one at the end.
+        std::stable_sort(m_jobs.begin(), m_jobs.end(),
+                         [](const Entry* a, const Entry* b) { return a->copies > b->copies; });
+        const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { work(); });
+    }
+    ~VariantMaker() { join(); }
+
+    void join()
+    {
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void work()
+    {
+        for (size_t i = m_next++; i < m_jobs.size(); i = m_next++) {
+            Entry& entry = *m_jobs[i];
+            const std::string marks = QJsonDocument(entry.file.marks).toJson(QJsonDocument::Compact).toStdString();
+            std::unique_ptr<FakeDemoVariants::Photograph> photograph;  // read when a copy is to be made
+            for (int copy = 1; copy < entry.copies; ++copy) {
+                FakeDemoVariants::Picture& picture = entry.variants[size_t(copy - 1)];
+                const std::string key = entry.medium.toStdString() + '|' + std::to_string(int(entry.kind)) + '|'
+                                        + std::to_string(copy) + '|' + marks;
+                if (!PreparedMedia::instance().copy(key, picture)) {
+                    if (!photograph)
+                        photograph.reset(new FakeDemoVariants::Photograph(entry.source));
+                    if (!photograph->copy(entry.file.marks, copy, entry.kind, picture))
+                        continue;
+                    PreparedMedia::instance().keepCopy(key, picture);
+                }
+                entry.enciphered[size_t(copy - 1)] =
+                    FakePictureStore::encipher(picture.bytes, entry.keys[size_t(copy - 1)]);
+            }
+        }
+    }
+
+    std::vector<Entry*> m_jobs;
+    std::atomic<size_t> m_next{0};
+    std::vector<std::thread> m_threads;
+};
+
+// The name of a further file made of `medium` in a set: "<stem>_<n>.<ext>",
+// numbered per medium and set.
+std::string copyName(const QString& medium, const char* extension, std::map<QString, int>& numbers)
+{
+    return QStringLiteral("%1_%2.%3")
+        .arg(QFileInfo(medium).completeBaseName())
+        .arg(++numbers[QFileInfo(medium).completeBaseName()], 3, 10, QLatin1Char('0'))
+        .arg(QLatin1String(extension))
+        .toStdString();
 }
 
 } // namespace fakedemodata
@@ -206,16 +408,10 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
     if (!QDir().mkpath(work))
         return fail(error, "cannot make " + work.toStdString());
 
-    std::map<QString, std::unique_ptr<Clip>> clips;  // by medium
-    struct Picture
-    {
-        int dataSetId;
-        FakeFile file;
-        std::string content;
-        Clip* clip;  // a video's; null for a picture
-        int copies;
-    };
-    std::vector<Picture> pictures;
+    // A clip serves every file made of the same cut of its medium.
+    std::map<QString, std::unique_ptr<Clip>> clips;
+    std::vector<Clip*> clipOrder;
+    std::vector<Entry> entries;
     // One key for every video, as the client's upload keeps one an account.
     const std::string videoKey = randomKey();
     std::vector<int> dataSetIds;
@@ -246,12 +442,15 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
             const QJsonObject fileObject = fileEntry.toObject();
             const QString name = fileObject.value(QStringLiteral("media")).toString();
             // A training asks for 40 pictures of a label (300 clips of a video
-            // kind): "copies" lets one photograph or clip stand for that many
-            // files. The copies share one stored object and its key, so that
-            // a large set costs no more to lay out than a small one.
-            Picture picture{set.id, FakeFile(), std::string(), nullptr,
-                            std::max(1, fileObject.value(QStringLiteral("copies")).toInt(1))};
-            FakeFile& file = picture.file;
+            // kind): "copies" makes that many files of one entry. Copies of a
+            // photograph are pictures of their own, cut from it with its marks
+            // (FakeDemoVariants.h); copies of a clip share its stored object.
+            Entry made;
+            made.dataSetId = set.id;
+            made.copies = std::max(1, fileObject.value(QStringLiteral("copies")).toInt(1));
+            if (fileObject.value(QStringLiteral("vary")).toString() == QLatin1String("lines"))
+                made.kind = FakeDemoVariants::Kind::TextLines;
+            FakeFile& file = made.file;
             file.name = QFileInfo(name).fileName().toStdString();
             file.key = randomKey();
             file.imgType = fileObject.value(QStringLiteral("imgType")).toInt();
@@ -260,9 +459,6 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
                 file.labelItemId = label->second;
             for (const QJsonValue& mark : fileObject.value(QStringLiteral("marks")).toArray())
                 file.marks.append(resolveMark(mark, idsByName));
-            if (!file.marks.isEmpty())
-                file.labelTagId =
-                    file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString().toStdString();
             // An image comparison picture's label is its scene set, which
             // marks nothing: a foreground is marked by its boxes.
             const bool classified = !file.labelItemId.empty() && set.dataSetType != kImageComparison;
@@ -271,79 +467,109 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
             file.isTag = marked ? 3 : 2;
 
             if (isClipKind(set.dataSetType)) {
-                std::unique_ptr<Clip>& clip = clips[name];
+                // "start": the second of the medium the clip starts at;
+                // "mirror": left and right exchanged, the marks with them.
+                const QString start = QString::number(fileObject.value(QStringLiteral("start")).toInt(1));
+                const bool mirror = fileObject.value(QStringLiteral("mirror")).toBool();
+                const QString cut = QFileInfo(name).completeBaseName() + QLatin1Char('-') + start
+                                    + (mirror ? QStringLiteral("-m") : QString());
+                std::unique_ptr<Clip>& clip = clips[cut];
                 if (!clip) {
                     clip.reset(new Clip);
                     clip->source = media + QLatin1Char('/') + name;
-                    const QString stem = work + QLatin1Char('/') + QFileInfo(name).completeBaseName();
-                    clip->transcoded = stem + QStringLiteral(".mp4");
-                    clip->stream = stem + QStringLiteral("-stream.mp4");
+                    clip->start = start;
+                    clip->mirror = mirror;
+                    clip->cut = clip->source + QLatin1Char('|') + cut;
+                    clip->transcoded = work + QLatin1Char('/') + cut + QStringLiteral(".mp4");
+                    clip->stream = work + QLatin1Char('/') + cut + QStringLiteral("-stream.mp4");
                     if (!QFileInfo::exists(clip->source))
                         return fail(error, "missing medium " + clip->source.toStdString()
                                                + " (Debian's opencv-doc; bash scripts/setup installs it)");
+                    clipOrder.push_back(clip.get());
                 }
+                if (mirror)
+                    file.marks = FakeDemoVariants::mirrorClipMarks(file.marks);
                 file.key = videoKey;
-                // Stored as the MP4 stream it became.
-                file.name = QFileInfo(name).completeBaseName().toStdString() + ".mp4";
-                picture.clip = clip.get();
-                pictures.push_back(std::move(picture));
-                continue;
+                made.clip = clip.get();
+            } else {
+                made.medium = media + QLatin1Char('/') + name;
+                if (!readMedium(media, name, made.source))
+                    return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
+                                           + " (Debian's opencv-doc; bash scripts/setup installs it)");
+                if (!FakePictureStore::pictureSize(made.source, file.width, file.height, made.mimeType))
+                    return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
             }
-            std::string bytes;
-            std::string mimeType;
-            if (!readMedium(media, name, bytes))
-                return fail(error, "missing medium " + (media + QLatin1Char('/') + name).toStdString()
-                                       + " (Debian's opencv-doc; bash scripts/setup installs it)");
-            if (!FakePictureStore::pictureSize(bytes, file.width, file.height, mimeType))
-                return fail(error, "not a JPEG or PNG picture: " + name.toStdString());
-            picture.content = FakePictureStore::encipher(bytes, file.key, mimeType);
-            pictures.push_back(std::move(picture));
+            if (!file.marks.isEmpty())
+                file.labelTagId =
+                    file.marks.first().toObject().value(QStringLiteral("labelTagId")).toString().toStdString();
+            entries.push_back(std::move(made));
         }
     }
 
-    // The clips in parallel: both tools take a few seconds each.
-    for (auto& entry : clips)
-        startTranscode(*entry.second);
-    for (auto& entry : clips) {
-        Clip& clip = *entry.second;
-        if (!finished(clip))
-            return fail(error, "ffmpeg could not transcode " + clip.source.toStdString() + ": "
-                                   + clip.process->readAll().toStdString());
-        startRepackage(clip, QString::fromStdString(options.kolvexProgram), videoKey);
-    }
-    for (auto& entry : clips) {
-        if (!finished(*entry.second))
-            return fail(error, "Kolvex could not repackage " + entry.second->source.toStdString());
-        if (!readClip(*entry.second, error))
-            return false;
-    }
+    // The photographs' copies on their threads while the clips' tools run.
+    VariantMaker variants(entries);
+    if (!prepareClips(clipOrder, QString::fromStdString(options.kolvexProgram), videoKey, error))
+        return false;
+    variants.join();
 
-    // In the order of records.json.
-    for (Picture& picture : pictures) {
-        {
-            std::lock_guard<std::mutex> lock(fake.state().mutex);
-            picture.file.id = fake.state().nextId("F");
+    // Each set's entries in turn, a copy of each at a time, so that a page
+    // of the set shows its photographs and clips side by side.
+    size_t first = 0;
+    while (first < entries.size()) {
+        size_t last = first;
+        int rounds = 0;
+        std::map<QString, int> numbers;
+        while (last < entries.size() && entries[last].dataSetId == entries[first].dataSetId)
+            rounds = std::max(rounds, entries[last++].copies);
+        for (int copy = 0; copy < rounds; ++copy) {
+            for (size_t i = first; i < last; ++i) {
+                Entry& entry = entries[i];
+                if (copy >= entry.copies)
+                    continue;
+                FakeFile file = entry.file;
+                {
+                    std::lock_guard<std::mutex> lock(fake.state().mutex);
+                    file.id = fake.state().nextId("F");
+                }
+                const QString medium = QString::fromStdString(entry.file.name);
+                if (Clip* clip = entry.clip) {
+                    // Stored as the MP4 stream it became, with its cover.
+                    file.name = copyName(medium, "mp4", numbers);
+                    file.videoInfo = clip->videoInfo;
+                    file.frameInfo = clip->frameInfo;
+                    file.width = clip->width;
+                    file.height = clip->height;
+                    if (clip->objectKey.empty()) {
+                        clip->objectKey = "videos/" + file.id + ".mp4";
+                        if (!storage.putObject(clip->objectKey, clip->bytes)
+                            || !storage.putObject(clip->objectKey + ".jpeg",
+                                                  FakePictureStore::encipher(clip->cover, file.key)))
+                            return fail(error, "cannot store " + file.name);
+                    }
+                    file.objectKey = clip->objectKey;
+                    std::lock_guard<std::mutex> lock(fake.state().mutex);
+                    FakeContent::of(fake.state()).dataSets[entry.dataSetId].files.push_back(file);
+                    continue;
+                }
+                std::string content;
+                if (copy == 0) {
+                    content = FakePictureStore::encipher(entry.source, file.key, entry.mimeType);
+                } else {
+                    const FakeDemoVariants::Picture& variant = entry.variants[size_t(copy - 1)];
+                    content.swap(entry.enciphered[size_t(copy - 1)]);
+                    if (content.empty())
+                        return fail(error, "cannot make a copy of " + file.name);
+                    file.name = copyName(medium, "jpg", numbers);
+                    file.key = entry.keys[size_t(copy - 1)];
+                    file.width = variant.width;
+                    file.height = variant.height;
+                    file.marks = variant.marks;
+                }
+                if (!FakePictureStore::add(fake, storage, entry.dataSetId, file, content))
+                    return fail(error, "cannot store " + file.name);
+            }
         }
-        if (const Clip* clip = picture.clip) {
-            picture.file.videoInfo = clip->videoInfo;
-            picture.file.frameInfo = clip->frameInfo;
-            picture.file.width = clip->width;
-            picture.file.height = clip->height;
-            picture.file.objectKey = "videos/" + picture.file.id + ".mp4";
-            picture.content = clip->bytes;
-            if (!storage.putObject(picture.file.objectKey + ".jpeg",
-                                   FakePictureStore::encipher(clip->cover, picture.file.key)))
-                return fail(error, "cannot store a cover");
-        }
-        if (!FakePictureStore::add(fake, storage, picture.dataSetId, picture.file, picture.content))
-            return fail(error, "cannot store " + picture.file.name);
-        std::lock_guard<std::mutex> lock(fake.state().mutex);
-        std::vector<FakeFile>& files = FakeContent::of(fake.state()).dataSets[picture.dataSetId].files;
-        for (int copy = 1; copy < picture.copies; ++copy) {
-            FakeFile file = files.back();
-            file.id = fake.state().nextId("F");
-            files.push_back(file);
-        }
+        first = last;
     }
 
     // The tags' picture counts from the start; the data sets' figures are

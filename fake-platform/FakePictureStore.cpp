@@ -44,9 +44,9 @@ std::string unbase64(const std::string& wrapped)
     return bytes;
 }
 
-// The picture bytes of a stored text (the reverse of encipher); empty when
-// it is not one.
-std::string decipher(const std::string& stored, const std::string& key)
+} // namespace
+
+std::string FakePictureStore::decipher(const std::string& stored, const std::string& key)
 {
     const std::string cipher = unbase64(stored);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
@@ -69,8 +69,6 @@ std::string decipher(const std::string& stored, const std::string& key)
         return std::string();
     return unbase64(plain.substr(comma + 8));
 }
-
-} // namespace
 
 bool FakePictureStore::pictureSize(const std::string& bytes, int& width, int& height, std::string& mimeType)
 {

@@ -17,6 +17,10 @@ public:
     static std::string encipher(const std::string& bytes, const std::string& key,
                                 const std::string& mimeType = "image/jpeg");
 
+    // The picture bytes of a stored text (the reverse of encipher); empty
+    // when it is not one.
+    static std::string decipher(const std::string& stored, const std::string& key);
+
     // Width and height from a JPEG's frame header or a PNG's header chunk,
     // and the picture's MIME type; false for anything else.
     static bool pictureSize(const std::string& bytes, int& width, int& height, std::string& mimeType);

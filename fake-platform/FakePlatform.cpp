@@ -82,7 +82,32 @@ bool FakePlatform::start(std::string* error)
         auto handler = [this, https](const httplib::Request& request, httplib::Response& response) {
             handle(request, response, https);
         };
-        server.Post(".*", handler);
+        // Posts read their bodies here: the server library refuses a form
+        // body of more than 8 KB itself, and the platform takes larger ones
+        // (a video's behaviour marks are one form field of tens of KB).
+        server.Post(".*", [this, https](const httplib::Request& request, httplib::Response& response,
+                                        const httplib::ContentReader& reader) {
+            httplib::Request read = request;
+            if (request.is_multipart_form_data()) {
+                auto part = read.files.end();
+                reader(
+                    [&read, &part](const httplib::MultipartFormData& header) {
+                        part = read.files.emplace(header.name, header);
+                        return true;
+                    },
+                    [&read, &part](const char* data, size_t size) {
+                        if (part != read.files.end())
+                            part->second.content.append(data, size);
+                        return true;
+                    });
+            } else {
+                reader([&read](const char* data, size_t size) {
+                    read.body.append(data, size);
+                    return true;
+                });
+            }
+            handle(read, response, https);
+        });
         server.Get(".*", handler);
         server.Put(".*", handler);
         server.Delete(".*", handler);

@@ -19,11 +19,15 @@ namespace {
 
 const char kFileKey[] = "0123456789abcdef";
 
+// A policy for the object `name` of the issued data set; one whose folder
+// and file name are already set (a video's cover) keeps them.
 QJsonObject issuePolicy(FakePlatform& fake, FakeState& state, FakeIssuedPolicy issued, const std::string& name)
 {
     FakeContent& content = FakeContent::of(state);
-    issued.dir = "ds" + std::to_string(issued.dataSetId) + "/";
-    issued.filename = state.nextId("O") + "_" + name;
+    if (issued.dir.empty())
+        issued.dir = "ds" + std::to_string(issued.dataSetId) + "/";
+    if (issued.filename.empty())
+        issued.filename = state.nextId("O") + "_" + name;
     issued.accessid = "fake-access-id";
     issued.signature = "sig-" + state.nextId("S");
     QJsonObject document;
@@ -94,12 +98,18 @@ FakeReply videoPolicy(const FakeRequest& request, FakeState& state, FakePlatform
     issued.imgName = request.field("fileName");
     issued.labelItemId = request.field("labelItemId");
     issued.video = true;
+    const QJsonObject videoPolicy = issuePolicy(*fake, state, issued, issued.imgName);
+    // The cover belongs to the video, not to the data set: it is stored
+    // beside the video, under the video's key with ".jpeg", which is where
+    // the file lists give its address.
     FakeIssuedPolicy cover = issued;
-    cover.dataSetId = 0;  // the cover belongs to the video
+    cover.dataSetId = 0;
+    cover.dir = videoPolicy.value(QStringLiteral("dir")).toString().toStdString();
+    cover.filename = videoPolicy.value(QStringLiteral("filename")).toString().toStdString() + ".jpeg";
     QJsonObject data;
     data.insert(QStringLiteral("serviceFileId"), std::atoi(state.nextId("").c_str()));
-    data.insert(QStringLiteral("videoPolicy"), issuePolicy(*fake, state, issued, issued.imgName));
-    data.insert(QStringLiteral("thumbnailPolicy"), issuePolicy(*fake, state, cover, issued.imgName + ".jpeg"));
+    data.insert(QStringLiteral("videoPolicy"), videoPolicy);
+    data.insert(QStringLiteral("thumbnailPolicy"), issuePolicy(*fake, state, cover, std::string()));
     return FakeReply::ok(data);
 }
 

@@ -220,13 +220,18 @@ void fakeRunUnfinishedTrainings(FakeState& state)
     const auto now = std::chrono::steady_clock::now();
     // One already training is a step in: it reads "training" until it ends,
     // never back to "initialising".
-    const auto oneStepAgo = now - std::chrono::milliseconds(std::max(content.trainingStepMs, 0));
-    for (const FakeModel& model : state.records.models) {
-        for (const FakeModelVersion& version : model.versions) {
-            if (version.trainModelStatus == kFakeTrainInitialising)
-                content.trainingStarts[version.id] = now;
-            else if (version.trainModelStatus == kFakeTrainTraining)
-                content.trainingStarts[version.id] = oneStepAgo;
+    const int step = std::max(content.trainingStepMs, 0);
+    const auto oneStepAgo = now - std::chrono::milliseconds(step);
+    const long long clock = QDateTime::currentMSecsSinceEpoch();
+    for (FakeModel& model : state.records.models) {
+        for (FakeModelVersion& version : model.versions) {
+            const bool initialising = version.trainModelStatus == kFakeTrainInitialising;
+            if (!initialising && version.trainModelStatus != kFakeTrainTraining)
+                continue;
+            content.trainingStarts[version.id] = initialising ? now : oneStepAgo;
+            // Started when its run starts, by the clock: a training of a
+            // minute does not show a start days before its end.
+            version.createTime = FakeRecords::timeText((clock - (initialising ? 0 : step)) / 1000);
         }
     }
 }

@@ -28,7 +28,7 @@ void fakeAdvanceTrainings(FakeState& state);
 
 // Starts the clock of every version that is initialising or training, as
 // if its training had just been started (one step ago for one already
-// training). The caller holds state.mutex.
+// training), and dates its start by that. The caller holds state.mutex.
 void fakeRunUnfinishedTrainings(FakeState& state);
 
 // Makes the version a finished training: state, completion time (`finished`,

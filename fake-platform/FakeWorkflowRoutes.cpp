@@ -6,10 +6,12 @@
 #include "FakeDemoData.h"
 #include "FakeFigures.h"
 #include "FakePlatform.h"
+#include "FakeQuality.h"
 #include "FakeRecords.h"
 #include "FakeRouteHelpers.h"
 #include "FakeTraining.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -46,36 +48,81 @@ FakeReply dataSetAction(const FakeRequest& request, FakeState& state, const char
 // How the fake runs an auto or smart marking started through its routes.
 // Every progress query marks the next kMarksPerQuery pictures of the run;
 // the first finds it marking, and any later one that has marked the last
-// picture finds it ended. On two pictures of three it finds one target of the
-// run's label, a box over the middle half of the picture (a classification
-// set: the label itself), and leaves the picture waiting for confirmation;
-// on every third it finds nothing and leaves the picture unmarked. An
-// active-learning round takes at most kActiveLearningRound pictures.
+// picture finds it ended. On two pictures of three it finds one target, a
+// box over the middle half of the picture (a classification set: the label
+// itself), of the labels the user chose in turn, and leaves the picture
+// waiting for confirmation; on every third it finds nothing and leaves the
+// picture unmarked. An active-learning round takes at most
+// kActiveLearningRound pictures and finds the set's own labels.
 const size_t kMarksPerQuery = 5;
 const size_t kActiveLearningRound = 10;
+const int kMultiLabelSet = 0;
 const int kSingleLabelSet = 1;
+const int kQuadrilaterals = 2;
 
-const FakeTagNode* findByName(const std::vector<FakeTagNode>& nodes, const std::string& name)
+// A label a marking finds: a name of the set's top level, or the path of
+// tag, sub-tag and label of a mixed set's tag tree (of tag and label in a
+// multi-label set).
+using LabelPath = std::vector<std::string>;
+
+// The "labelNames" of a start form: the labels the user chose, of the
+// model's labels. A tree's names are "<tag> <sub-tag> <label>" (labelType 1).
+std::vector<LabelPath> chosenLabels(const QJsonObject& form)
+{
+    const bool tree = form.value(QStringLiteral("labelType")).toInt() == 1;
+    std::vector<LabelPath> labels;
+    for (const QJsonValue& value : form.value(QStringLiteral("labelNames")).toArray()) {
+        const QString name = value.toString();
+        if (!tree) {
+            if (!name.isEmpty())
+                labels.push_back({name.toStdString()});
+            continue;
+        }
+        const QStringList parts = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() >= 3)
+            labels.push_back({parts.at(0).toStdString(), parts.at(1).toStdString(),
+                              parts.mid(2).join(QLatin1Char(' ')).toStdString()});
+    }
+    return labels;
+}
+
+// The set's own labels, for a marking that learns from the set: its labels,
+// or every path to a label of its tag tree.
+void ownLabels(const std::vector<FakeTagNode>& nodes, LabelPath prefix, std::vector<LabelPath>& labels)
 {
     for (const FakeTagNode& node : nodes) {
-        if (node.name == name)
-            return &node;
-        if (const FakeTagNode* found = findByName(node.children, name))
-            return found;
+        LabelPath path = prefix;
+        path.push_back(node.name);
+        if (node.children.empty())
+            labels.push_back(path);
+        else
+            ownLabels(node.children, path, labels);
     }
-    return nullptr;
 }
 
-// The first of the "labelNames" of a start form; a mixed set's names are
-// paths, whose last part is the target.
-std::string firstLabelName(const QJsonObject& form)
+// The ids of the nodes along a label's path; a node the set lacks is added,
+// as the platform adds the chosen labels to the set, merging those it has
+// by name ("若勾选的标签与已有标签重复，将合并标签").
+std::vector<std::string> mergeLabel(FakeState& state, std::vector<FakeTagNode>& labels, const LabelPath& path)
 {
-    const QJsonArray names = form.value(QStringLiteral("labelNames")).toArray();
-    const QString first = names.isEmpty() ? QString() : names.first().toString();
-    return first.section(QLatin1Char('/'), -1).toStdString();
+    std::vector<std::string> ids;
+    std::vector<FakeTagNode>* level = &labels;
+    for (const std::string& name : path) {
+        auto node = std::find_if(level->begin(), level->end(), [&](const FakeTagNode& n) { return n.name == name; });
+        if (node == level->end()) {
+            FakeTagNode made;
+            made.id = state.nextId("L");
+            made.name = name;
+            made.createTime = state.records.newCreateTime();
+            node = level->insert(level->end(), made);
+        }
+        ids.push_back(node->id);
+        level = &node->children;
+    }
+    return ids;
 }
 
-void startMarkRun(FakeState& state, int dataSetId, int kind, const std::string& labelName, size_t limit)
+void startMarkRun(FakeState& state, int dataSetId, int kind, std::vector<LabelPath> labels, size_t limit)
 {
     FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
     FakeMarkRun run;
@@ -84,31 +131,54 @@ void startMarkRun(FakeState& state, int dataSetId, int kind, const std::string& 
         if (file.isTag == 2 && run.fileIds.size() < limit)
             run.fileIds.push_back(file.id);
     }
-    run.labelName = labelName;
-    if (run.labelName.empty() || !findByName(set.labels, run.labelName))
-        run.labelName = set.labels.empty() ? std::string("目标") : set.labels.front().name;
+    if (labels.empty())
+        ownLabels(set.labels, LabelPath(), labels);
+    for (const LabelPath& path : labels)
+        mergeLabel(state, set.labels, path);
+    run.labels = labels.empty() ? std::vector<LabelPath>{{"目标"}} : labels;
     FakeContent::of(state).markRuns[dataSetId] = run;
     set.smartMarkKind = kind;
 }
 
-void markFound(FakeFile& file, const FakeDataSet& dataSet, const FakeDataSetContent& set, const std::string& label)
+// A found target of `path` on the file, in the shape the set's mark reads
+// give: the label of a single-label set, the tag and label of a multi-label
+// one, else a box (a quadrilateral in a set marked with them) carrying the
+// label and, in a tag tree, its tag and sub-tag.
+void markFound(FakeState& state, FakeFile& file, const FakeDataSet& dataSet, FakeDataSetContent& set,
+               const LabelPath& path)
 {
-    const FakeTagNode* node = findByName(set.labels, label);
-    const std::string labelId = node ? node->id : std::string();
+    const std::vector<std::string> ids = mergeLabel(state, set.labels, path);
     if (dataSet.dataSetType == kSingleLabelSet) {
-        file.labelItemId = labelId;
+        file.labelItemId = ids.front();
+        file.isTag = 7;
+        return;
+    }
+    QJsonObject mark;
+    const auto name = [&mark, &path, &ids](size_t level, const char* nameKey, const char* idKey) {
+        if (level < path.size()) {
+            mark.insert(QLatin1String(nameKey), qs(path[level]));
+            mark.insert(QLatin1String(idKey), qs(ids[level]));
+        }
+    };
+    if (dataSet.dataSetType == kMultiLabelSet) {
+        name(0, "labelSetName", "labelTagSetId");
+        name(1, "labelItemName", "labelTagItemId");
     } else {
         const int width = file.width > 0 ? file.width : 640;
         const int height = file.height > 0 ? file.height : 480;
-        QJsonObject box;
-        box.insert(QStringLiteral("x1"), width / 4);
-        box.insert(QStringLiteral("y1"), height / 4);
-        box.insert(QStringLiteral("x2"), width * 3 / 4);
-        box.insert(QStringLiteral("y2"), height * 3 / 4);
-        box.insert(QStringLiteral("labelTagId"), qs(labelId));
-        box.insert(QStringLiteral("labelName"), qs(label));
-        file.marks = QJsonArray{box};
+        const int x1 = width / 4, y1 = height / 4, x2 = width * 3 / 4, y2 = height * 3 / 4;
+        mark.insert(QStringLiteral("x1"), x1);
+        mark.insert(QStringLiteral("y1"), y1);
+        mark.insert(QStringLiteral("x2"), x2);
+        mark.insert(QStringLiteral("y2"), y2);
+        if (dataSet.taggingMode == kQuadrilaterals)
+            mark.insert(QStringLiteral("tagCoord"), QStringLiteral("%1 %2 %3 %2 %3 %4 %1 %4").arg(x1).arg(y1).arg(x2).arg(y2));
+        name(0, "labelName", "labelTagId");
+        name(1, "labelSetName", "labelTagSetId");
+        name(2, "labelItemName", "labelTagItemId");
+        file.labelTagId = ids.front();
     }
+    file.marks = QJsonArray{mark};
     file.isTag = 7;
 }
 
@@ -123,7 +193,7 @@ QJsonObject advanceMarkRun(FakeState& state, int dataSetId, FakeMarkRun& run)
         const auto file = std::find_if(set.files.begin(), set.files.end(),
                                        [&](const FakeFile& f) { return f.id == run.fileIds[run.done]; });
         if (file != set.files.end() && run.done % 3 != 2)
-            markFound(*file, *dataSet, set, run.labelName);
+            markFound(state, *file, *dataSet, set, run.labels[(run.done - run.done / 3) % run.labels.size()]);
     }
     int found = 0;
     for (size_t i = 0; i < run.done; ++i)
@@ -155,7 +225,7 @@ FakeReply startAutoMark(const FakeRequest& request, FakeState& state)
     if (content.computeOccupied && !form.object().value(QStringLiteral("isForceAssign")).toBool())
         return kOccupied;
     content.dataSets[dataSetId].autoMarking = true;
-    startMarkRun(state, dataSetId, 2, firstLabelName(form.object()), SIZE_MAX);
+    startMarkRun(state, dataSetId, 2, chosenLabels(form.object()), SIZE_MAX);
     return FakeReply::ok();
 }
 
@@ -187,7 +257,7 @@ FakeReply startSmartMark(const FakeRequest& request, FakeState& state)
         return missingField();
     const int kind = intField(request, "smartLabelType");
     int dataSetId = 0;
-    std::string label;
+    std::vector<LabelPath> labels;
     if (kind == 1 || kind == 3) {
         if (!request.hasField("dataSetId") || request.hasField("formData"))
             return missingField();
@@ -197,12 +267,12 @@ FakeReply startSmartMark(const FakeRequest& request, FakeState& state)
         if (!request.hasField("formData") || request.hasField("dataSetId") || !form.isObject())
             return missingField();
         dataSetId = form.object().value(QStringLiteral("dataSetId")).toInt();
-        label = firstLabelName(form.object());
+        labels = chosenLabels(form.object());
     }
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.records.findDataSet(dataSetId))
         return kNoDataSet;
-    startMarkRun(state, dataSetId, kind, label, kind == 2 ? SIZE_MAX : kActiveLearningRound);
+    startMarkRun(state, dataSetId, kind, labels, kind == 2 ? SIZE_MAX : kActiveLearningRound);
     return FakeReply::ok();
 }
 
@@ -287,10 +357,47 @@ FakeReply settleAutoMarkResults(const FakeRequest& request, FakeState& state)
     });
 }
 
+// A started diagnosis runs over the set's files as they stand when it ends.
+// While it runs the result keeps the report of the diagnosis before it, if
+// any, under the new start time: the statistics board shows the old charts
+// with its refresh button busy rather than empty ones.
+FakeReply startQualityAnalysis(const FakeRequest& request, FakeState& state)
+{
+    return onDataSet(request, state, [&](int dataSetId) {
+        FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
+        const QJsonValue before = set.quality.value(QStringLiteral("result"));
+        set.quality = QJsonObject();
+        set.quality.insert(QStringLiteral("status"), 1);
+        set.quality.insert(QStringLiteral("msg"), QString());
+        set.quality.insert(QStringLiteral("createTime"),
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        set.quality.insert(QStringLiteral("result"), before.isString() ? before.toString() : QString());
+        set.qualityRunning = set.quality;
+        set.qualityStarted = std::chrono::steady_clock::now();
+        return FakeReply::ok();
+    });
+}
+
 FakeReply qualityResult(const FakeRequest& request, FakeState& state)
 {
     return onDataSet(request, state, [&](int dataSetId) {
-        QJsonObject data = FakeContent::of(state).dataSets[dataSetId].quality;
+        FakeDataSetContent& set = FakeContent::of(state).dataSets[dataSetId];
+        const auto ran = std::chrono::steady_clock::now() - set.qualityStarted;
+        if (set.qualityRunning != set.quality)
+            set.qualityRunning = QJsonObject();
+        if (!set.qualityRunning.isEmpty()
+            && ran >= std::chrono::milliseconds(FakeContent::of(state).qualityAnalysisMs)) {
+            // The result list holds one entry, whose report is a JSON text.
+            QJsonObject entry;
+            entry.insert(QStringLiteral("diagnoseReport"),
+                         QString::fromUtf8(QJsonDocument(fakeQualityReport(*state.records.findDataSet(dataSetId), set))
+                                               .toJson(QJsonDocument::Compact)));
+            set.quality.insert(QStringLiteral("status"), 2);
+            set.quality.insert(QStringLiteral("result"),
+                               QString::fromUtf8(QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact)));
+            set.qualityRunning = QJsonObject();
+        }
+        QJsonObject data = set.quality;
         if (data.isEmpty()) {
             data.insert(QStringLiteral("status"), 0);
             data.insert(QStringLiteral("msg"), QStringLiteral("未进行图像诊断"));
@@ -672,8 +779,7 @@ void registerWorkflowRoutes(FakePlatform& fake)
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/start", startSmartMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/query", querySmartMark);
     fake.addRoute(gw, "POST", "/algorithms/datasets/smart-label/stop", stopSmartMark);
-    fake.addRoute(gw, "POST", "/algorithms/datasets/quality/analysis",
-                  std::bind(dataSetAction, _1, _2, "dataSetId", std::vector<const char*>{}));
+    fake.addRoute(gw, "POST", "/algorithms/datasets/quality/analysis", startQualityAnalysis);
     fake.addRoute(gw, "POST", "/algorithms/datasets/quality/results", qualityResult);
     fake.addRoute(gw, "POST", "/algorithms/dataset/tagging/mode/switch", switchMarkType);
     fake.addRoute(gw, "POST", "/algorithms/datasets/label-status/statistic", markStates);

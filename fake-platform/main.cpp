@@ -2,10 +2,11 @@
 // client against it by hand and in real-window runs.
 //
 //   fake-platform --port N --data DIR [--https-port M] [--latency-ms N]
-//                 [--training-step-ms N]
+//                 [--training-step-ms N] [--diagnosis-ms N]
 //
 // A started training takes four steps of --training-step-ms (15000 unless
-// given: about a minute in all) to finish.
+// given: about a minute in all) to finish; a started quality diagnosis
+// takes --diagnosis-ms (10000 unless given).
 //
 // DIR receives "ca.pem" (the authority of the HTTPS listener) and a
 // "VAVare.dll" that points a client at this server; "accounts.json"
@@ -44,7 +45,7 @@ void onSignal(int)
 int usage()
 {
     std::fprintf(stderr, "usage: fake-platform --port N --data DIR [--https-port M] [--latency-ms N]"
-                         " [--training-step-ms N]\n");
+                         " [--training-step-ms N] [--diagnosis-ms N]\n");
     return 2;
 }
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     FakePlatform::Options options;
     int trainingStepMs = 15000;
+    int diagnosisMs = 10000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -67,6 +69,8 @@ int main(int argc, char** argv)
             options.latencyMs = std::atoi(argv[++i]);
         else if (arg == "--training-step-ms")
             trainingStepMs = std::atoi(argv[++i]);
+        else if (arg == "--diagnosis-ms")
+            diagnosisMs = std::atoi(argv[++i]);
         else if (arg == "--data")
             options.dataFolder = argv[++i];
         else
@@ -79,6 +83,7 @@ int main(int argc, char** argv)
     {
         std::lock_guard<std::mutex> lock(fake.state().mutex);
         FakeContent::of(fake.state()).trainingStepMs = trainingStepMs;
+        FakeContent::of(fake.state()).qualityAnalysisMs = diagnosisMs;
     }
     QFile accounts(QString::fromStdString(options.dataFolder + "/accounts.json"));
     if (accounts.open(QIODevice::ReadOnly)) {

@@ -73,7 +73,40 @@ bool writeAll(int fd, const char *data, std::size_t size, std::string &reason)
     return true;
 }
 
-CAtomicFile::Result writeInPlace(const std::string &path, const char *data, std::size_t size,
+// Writes the pieces to a descriptor; the first failure is kept and the
+// pieces after it are dropped.
+class CPieceWriter
+{
+public:
+    CPieceWriter(int fd, bool startWriteBack) : m_fd(fd), m_startWriteBack(startWriteBack) {}
+
+    void put(const char *data, std::size_t size)
+    {
+        if (m_failed || size == 0)
+            return;
+        if (!writeAll(m_fd, data, size, m_reason)) {
+            m_failed = true;
+            return;
+        }
+        // Lets the disk take the bytes while the next piece is made, so the
+        // flush at the end has less left to wait for. Only a hint: the
+        // flush checks the outcome.
+        if (m_startWriteBack)
+            ::sync_file_range(m_fd, static_cast<off_t>(m_offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        m_offset += size;
+    }
+    bool failed() const { return m_failed; }
+    const std::string &reason() const { return m_reason; }
+
+private:
+    int m_fd;
+    bool m_startWriteBack;
+    bool m_failed = false;
+    std::size_t m_offset = 0;
+    std::string m_reason;
+};
+
+CAtomicFile::Result writeInPlace(const std::string &path, const std::function<void(const CAtomicFile::Pieces &)> &produce,
                                  std::string *pError)
 {
     std::string reason;
@@ -84,7 +117,16 @@ CAtomicFile::Result writeInPlace(const std::string &path, const char *data, std:
             *pError = reason;
         return CAtomicFile::Result::NotOpened;
     }
-    bool ok = writeAll(fd, data, size, reason);
+    CPieceWriter writer(fd, false);
+    try {
+        produce([&writer](const char *data, std::size_t size) { writer.put(data, size); });
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    bool ok = !writer.failed();
+    if (!ok)
+        reason = writer.reason();
     if (::close(fd) != 0 && ok) {
         reason = errnoText("close failed", errno);
         ok = false;
@@ -97,6 +139,12 @@ CAtomicFile::Result writeInPlace(const std::string &path, const char *data, std:
 } // namespace
 
 CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data, std::size_t size,
+                                       std::string *pError)
+{
+    return write(path, [data, size](const Pieces &pieces) { pieces(data, size); }, pError);
+}
+
+CAtomicFile::Result CAtomicFile::write(const std::string &path, const std::function<void(const Pieces &)> &produce,
                                        std::string *pError)
 {
     auto failWith = [pError](Result result, std::string reason) {
@@ -116,7 +164,7 @@ CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a pipe cannot be replaced by renaming (nor should it
         // be); it is written to as it is.
-        return writeInPlace(target, data, size, pError);
+        return writeInPlace(target, produce, pError);
     }
 
     // A name unique to this process and call, in the target's folder so that
@@ -134,9 +182,10 @@ CAtomicFile::Result CAtomicFile::write(const std::string &path, const char *data
     if (exists)
         ::fchmod(fd, existing.st_mode & 07777);
 
-    std::string reason;
-    if (!writeAll(fd, data, size, reason))
-        return fail(reason);
+    CPieceWriter writer(fd, true);
+    produce([&writer](const char *data, std::size_t size) { writer.put(data, size); });
+    if (writer.failed())
+        return fail(writer.reason());
     if (::fsync(fd) != 0)
         return fail(errnoText("flush to disk failed", errno));
     const int closeResult = ::close(fd);

@@ -67,10 +67,10 @@ bool CCalibFile::ReadCalibJsonFile(const char *path, Brannock::clsCalibInfo &cal
         return false;
     }
     try {
-        const std::string bytes = readWholeFile(file.get());
+        std::string bytes = readWholeFile(file.get());
         file.reset();
         std::string error;
-        if (!CCalibJsonReader::read(bytes.data(), bytes.size(), calibInfo, error)) {
+        if (!CCalibJsonReader::readInPlace(bytes, calibInfo, error)) {
             reportException(error);
             return false;
         }
@@ -90,19 +90,24 @@ bool CCalibFile::WriteCalibFile(const char *path, const Brannock::clsCalibInfo &
         return false;
     }
     try {
-        // The whole text is composed before the file is touched.
-        std::string text;
+        std::string reason;
+        CAtomicFile::Result result;
         if (type == kJsonFile) {
-            text = CCalibJsonWriter::write(calibInfo);
-            if (utf8)
-                text = CCodePage::AnsiToUtf8(text);
+            // The document goes to the new file piece by piece as it is
+            // composed; the target is replaced only once all of it is on
+            // disk. Converting it for utf8 would change nothing: the JSON
+            // text holds no zero byte.
+            result = CAtomicFile::write(path, [&calibInfo](const CAtomicFile::Pieces &pieces) {
+                CCalibJsonWriter::write(calibInfo, pieces);
+            }, &reason);
         } else {
             // The export is always converted, whatever the caller asked for.
-            text = CCodePage::AnsiToUtf8(CTxtExport::joinText(CTxtExport::BuildTxtExport(calibInfo, 0)));
+            const std::string text =
+                CCodePage::AnsiToUtf8(CTxtExport::joinText(CTxtExport::BuildTxtExport(calibInfo, 0)));
+            result = CAtomicFile::write(path, text.data(), text.size(), &reason);
         }
-
-        std::string reason;
-        switch (CAtomicFile::write(path, text.data(), text.size(), &reason)) {
+        (void)utf8;
+        switch (result) {
         case CAtomicFile::Result::Written:
             break;
         case CAtomicFile::Result::NotOpened:

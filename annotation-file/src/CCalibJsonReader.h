@@ -17,4 +17,7 @@ public:
     // does not load; the record then holds what was loaded up to the failure.
     static bool read(const char *data, std::size_t size, Brannock::clsCalibInfo &calibInfo,
                      std::string &error);
+    // The same for a text the caller gives up: it is parsed in place, so
+    // that its texts need no copies.
+    static bool readInPlace(std::string &text, Brannock::clsCalibInfo &calibInfo, std::string &error);
 };

@@ -23,7 +23,12 @@ using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>,
 class CDocumentWriter
 {
 public:
-    explicit CDocumentWriter(rapidjson::StringBuffer &buffer) : m_json(buffer) {}
+    // With a piece function, the text is handed on in pieces of about
+    // kPieceBytes as it grows, so that a large document is never held whole.
+    CDocumentWriter(rapidjson::StringBuffer &buffer, const CCalibJsonWriter::Pieces *pieces)
+        : m_buffer(buffer), m_pieces(pieces), m_json(buffer)
+    {
+    }
 
     void document(const clsCalibInfo &r)
     {
@@ -31,6 +36,8 @@ public:
         key("calibInfo");
         write(r);
         m_json.EndObject();
+        if (m_pieces)
+            handOn();
     }
 
 private:
@@ -55,7 +62,18 @@ private:
             m_json.Uint(kCalibClassVersion);
         }
     }
-    void end() { m_json.EndObject(); }
+    void end()
+    {
+        m_json.EndObject();
+        if (m_pieces && m_buffer.GetSize() >= kPieceBytes)
+            handOn();
+    }
+    void handOn()
+    {
+        if (m_buffer.GetSize() > 0)
+            (*m_pieces)(m_buffer.GetString(), m_buffer.GetSize());
+        m_buffer.Clear(); // keeps its room for the next piece
+    }
 
     template <class T>
     void list(const char *name, const std::vector<T> &items)
@@ -317,6 +335,10 @@ private:
         end();
     }
 
+    static constexpr std::size_t kPieceBytes = 1 << 20;
+
+    rapidjson::StringBuffer &m_buffer;
+    const CCalibJsonWriter::Pieces *m_pieces;
     JsonWriter m_json;
     std::array<bool, kClassCount> m_versionWritten{};
 };
@@ -326,6 +348,12 @@ private:
 std::string CCalibJsonWriter::write(const clsCalibInfo &calibInfo)
 {
     rapidjson::StringBuffer buffer;
-    CDocumentWriter(buffer).document(calibInfo);
+    CDocumentWriter(buffer, nullptr).document(calibInfo);
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void CCalibJsonWriter::write(const clsCalibInfo &calibInfo, const Pieces &pieces)
+{
+    rapidjson::StringBuffer buffer;
+    CDocumentWriter(buffer, &pieces).document(calibInfo);
 }

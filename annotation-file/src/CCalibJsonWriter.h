@@ -2,6 +2,8 @@
 
 #include "CalibInfo.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 // Composes the annotation JSON document of a record tree in the library's
@@ -12,4 +14,10 @@ class CCalibJsonWriter
 {
 public:
     static std::string write(const Brannock::clsCalibInfo &calibInfo);
+
+    // The same text handed on in consecutive pieces as it is composed. The
+    // text never holds a zero byte: rapidjson writes a zero character of a
+    // text as an escape.
+    using Pieces = std::function<void(const char *data, std::size_t size)>;
+    static void write(const Brannock::clsCalibInfo &calibInfo, const Pieces &pieces);
 };

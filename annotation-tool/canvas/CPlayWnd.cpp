@@ -10,7 +10,6 @@
 #include "PlayWndHost.h"
 #include "RunEnvironment.h"
 #include "SettingsStore.h"
-#include "ShapeIdCounter.h"
 #include "TargetModel.h"
 #include "TargetModelControl.h"
 #include "TargetPropertyPageDlg.h"
@@ -262,7 +261,10 @@ bool CPlayWnd::prepareIDs(SingleFileInfo *pFileInfo)
         return false;
     if (maxID > 0)
         m_pTargetModelControl->SetMaxID(maxID);
-    ShapeIdReset();
+    // The shape-ID counter is shared by every canvas and only ever rises:
+    // starting it again here would hand out the IDs of shapes other canvases
+    // (or this one's inherited targets) still show, and an edit of one box
+    // would reach another target.
     return true;
 }
 

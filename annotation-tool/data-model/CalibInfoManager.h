@@ -162,8 +162,12 @@ public:
     // the program folder; empty when the name cannot name a backup.
     static QString BackupFolderOf(const QString &mediaPath);
     // Writes every open record, and every record still waiting for its save,
-    // to its annotation file. Takes no lock: for the crash handler only.
+    // to its annotation file. Takes no lock.
     void SaveAllCalibInfo();
+    // The crash save: the same under the store's lock, waiting at most
+    // waitMs for it (the thread that failed may hold it for ever), then
+    // without it.
+    void SaveAllCalibInfoForCrash(int waitMs);
     // The same under the store's lock, for an orderly stop (SIGTERM) while
     // the save thread may still be working.
     void SaveAllCalibInfoLocked();

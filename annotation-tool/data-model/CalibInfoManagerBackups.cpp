@@ -15,6 +15,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace Brannock;
 
@@ -143,8 +145,6 @@ QString CalibInfoManager::PrepareBackupPath(QString mediaPath)
 
 void CalibInfoManager::SaveAllCalibInfo()
 {
-    // No lock: this runs in the crash handler on whichever thread crashed,
-    // possibly one that holds the store's lock.
     // Records closed with a pending save first, so that the open record wins
     // when both name the same file.
     for (auto it = m_closedFiles.constBegin(); it != m_closedFiles.constEnd(); ++it) {
@@ -155,6 +155,14 @@ void CalibInfoManager::SaveAllCalibInfo()
         if (it.value())
             writeRecordForCrash(*it.value());
     }
+}
+
+void CalibInfoManager::SaveAllCalibInfoForCrash(int waitMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    for (int waited = 0; !lock.try_lock() && waited < waitMs; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SaveAllCalibInfo();
 }
 
 void CalibInfoManager::SaveAllCalibInfoLocked()

@@ -17,6 +17,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --target $(for t in $targets; do printf "%s_fuzz " "$t"; done) -j3
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# The readers free buffers of several kilobytes on every input: with the
+# default 256 MB quarantine every new buffer is fresh memory, faulted in and
+# filled, which makes that most of a run. 16 MB still holds what an input
+# freed for the rest of it.
+export ASAN_OPTIONS="quarantine_size_mb=16"
 export QT_LOGGING_RULES="*=false"
 # The targets read their input from a file: keep that in memory.
 export TMPDIR=/dev/shm

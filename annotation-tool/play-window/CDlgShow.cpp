@@ -223,7 +223,13 @@ bool CDlgShow::SetPlayWndCount(int nCount)
     }
     while (m_lstDisplayOrder.size() > nCount)
         m_lstDisplayOrder.removeLast();
-    return RelayoutPlayWnds();
+    if (!RelayoutPlayWnds())
+        return false;
+    // Keys, the bars and the target list act on the selected canvas: when
+    // the grid hid it, the first shown canvas takes over.
+    if (!m_lstDisplayOrder.contains(m_nCurPlayWndIndex))
+        SelectCanvas(m_lstDisplayOrder.first());
+    return true;
 }
 
 bool CDlgShow::RelayoutPlayWnds()
@@ -286,8 +292,17 @@ bool CDlgShow::On_ChangeSelWnd(int nPlayWndIndex)
     CPlayWnd *wnd = GetPlayWnd(nPlayWndIndex);
     if (!wnd)
         return false;
-    m_nCurPlayWndIndex = nPlayWndIndex;
     wnd->SetSkipNextPress(true);
+    SelectCanvas(nPlayWndIndex);
+    return true;
+}
+
+void CDlgShow::SelectCanvas(int nPlayWndIndex)
+{
+    CPlayWnd *wnd = GetPlayWnd(nPlayWndIndex);
+    if (!wnd)
+        return;
+    m_nCurPlayWndIndex = nPlayWndIndex;
     m_pPlayConWnd->SetFollowTime(false);
     if (SingleFileInfo *file = wnd->GetFileInfo()) {
         wnd->UpdateTargetInfoList();
@@ -300,7 +315,6 @@ bool CDlgShow::On_ChangeSelWnd(int nPlayWndIndex)
             ShowFileInTimeline(file);
     }
     update();
-    return true;
 }
 
 bool CDlgShow::On_MouseReleaseEvent(QMouseEvent *ev, int nSubWndIndex)

@@ -184,6 +184,9 @@ private:
     void ConnectPlayWnd(CPlayWnd *pPlayWnd);
     void PlaceTemplateInfoList();
     void ShowFileInTimeline(SingleFileInfo *pFileInfo);
+    // Makes a shown canvas the selected one and shows its file in the bars,
+    // the target list and the time line.
+    void SelectCanvas(int nPlayWndIndex);
     void StopTimeline();
     // Locates the ID in one canvas: 1 located, 0 not held, -1 held but not
     // reached.

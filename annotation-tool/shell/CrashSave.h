@@ -9,9 +9,11 @@ class QSocketNotifier;
 // The tool's last-chance handling of a crash. A fatal signal (an uncaught
 // exception arrives as SIGABRT) writes the fixed report "Marquell.dmp" into
 // the working folder (with the memory map; replaced at every crash) beside
-// the usual report, then OnUnhandledException saves every open annotation
-// record and, when the GUI thread failed, shows the crash message before the
-// process ends.
+// the usual report; then, on the crash handler's own thread (never inside
+// the signal handler, see Ovalind.h), the canvases are stored when the GUI
+// thread is sound, every open annotation record is saved, and a tool killed
+// from outside shows the crash message before the process ends. Call on the
+// GUI thread.
 bool InstallCrashHandler();
 
 // The crash message box; on by default, off when the environment holds
@@ -24,10 +26,10 @@ bool IsCrashBoxEnabled();
 // store (the main window's canvases, once it is built); none before that.
 void SetCanvasStoreFunction(std::function<void()> store);
 
-// The hook: when another thread than the GUI thread failed, the GUI thread
-// is asked to store the canvases (given a few seconds); then SaveAllCalibInfo
-// on the failing thread, then the critical box "提示" when that thread is the
-// GUI thread and the box is enabled.
+// The crash save of a fault of the calling thread (what the handler's hook
+// does for it): unless the calling thread is the GUI thread, the GUI thread
+// is asked to store the canvases (given a few seconds); then every open
+// record is saved. No crash box.
 void OnUnhandledException(int signalNumber, void *user);
 
 // SIGTERM (the core's stop of the tool, with SIGKILL a few seconds later):

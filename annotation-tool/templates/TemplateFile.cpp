@@ -33,9 +33,13 @@ void OpenTemplateSettings(QSettings &settings)
 
 QString FindTemplateFile(const QString &folder, const QString &name)
 {
-    QDirIterator files(folder, {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories);
+    // The suffix compared by hand: a name filter builds a pattern matcher
+    // on every look-up.
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
+        if (!path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+            continue;
         QSettings settings(path, QSettings::IniFormat);
         OpenTemplateSettings(settings);
         if (settings.value(QStringLiteral("TemplateName")).toString() == name)

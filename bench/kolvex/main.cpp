@@ -1,4 +1,5 @@
-// Times Kolvex repackaging and encrypting a 60 s 720p H.264 clip beside
+// Times Kolvex repackaging and encrypting a 60 s 720p H.264 clip of about
+// 50 MB beside
 // "ffmpeg -c copy" into an MPEG program stream, in the same run on the same
 // clip, and prints the wall-time ratio. Not a test: run it by hand. The clip's
 // sound is MP2, which both outputs can carry unchanged (a program stream
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -31,6 +33,12 @@ bool runProgram(const QString &program, const QStringList &args, qint64 *elapsed
     if (elapsedMs)
         *elapsedMs = timer.elapsed();
     return true;
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 qint64 median(std::vector<qint64> values)
@@ -58,7 +66,8 @@ int main(int argc, char **argv)
     if (!runProgram("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y",
                                "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
                                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=32000",
-                               "-t", "60", "-c:v", "libx264", "-preset", "ultrafast", "-b:v", "4M",
+                               "-t", "60", "-c:v", "libx264", "-preset", "ultrafast", "-b:v", "6600k",
+                               "-maxrate", "6600k", "-bufsize", "6600k",
                                "-g", "50", "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "mp2", "-ac", "1",
                                "-shortest", clip},
                     nullptr)) {
@@ -67,6 +76,7 @@ int main(int argc, char **argv)
     }
     std::printf("\nclip: %lld bytes\n", static_cast<long long>(QFileInfo(clip).size()));
 
+    const double loadBefore = loadAverage();
     std::vector<qint64> kolvexMs, ffmpegMs;
     for (int i = 0; i < runs; ++i) {
         qint64 ms = 0;
@@ -92,6 +102,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(k), runs, static_cast<long long>(QFileInfo(dir.filePath("kolvex.mp4")).size()));
     std::printf("ffmpeg -c copy to MPEG-PS:                      %lld ms (median of %d), output %lld bytes\n",
                 static_cast<long long>(f), runs, static_cast<long long>(QFileInfo(dir.filePath("copy.mpg")).size()));
-    std::printf("ratio Kolvex / ffmpeg: %.2f (aim: at most 1.5)\n", f > 0 ? double(k) / double(f) : 0.0);
+    std::printf("ratio Kolvex / ffmpeg: %.2f (aim: at most 1.2), load %.2f before, %.2f after\n",
+                f > 0 ? double(k) / double(f) : 0.0, loadBefore, loadAverage());
     return 0;
 }

@@ -108,6 +108,8 @@ int main(int argc, char** argv)
     for (char c : std::string(kKey))
         keyHex += QString::asprintf("%02x", static_cast<unsigned char>(c));
     QElapsedTimer timer;
+    double load[1] = {0};
+    const double loadBefore = getloadavg(load, 1) == 1 ? load[0] : -1;
     timer.start();
     const QString pipeline =
         QStringLiteral("curl -s -f --parallel --parallel-max 16 -K urls.txt && "
@@ -141,7 +143,9 @@ int main(int argc, char** argv)
     std::printf("core:     %d received in %.2f s, %.1f pictures/s\n", received, coreSeconds, coreRate);
     std::printf("pipeline: curl --parallel + base64 + openssl enc -d (3 at a time): %.2f s, %.1f pictures/s\n",
                 pipelineSeconds, pipelineRate);
-    std::printf("ratio core/pipeline: %.2f\n", coreRate / pipelineRate);
+    const double loadAfter = getloadavg(load, 1) == 1 ? load[0] : -1;
+    std::printf("ratio core/pipeline: %.2f (aim: at least 0.8), load %.2f before, %.2f after\n",
+                coreRate / pipelineRate, loadBefore, loadAfter);
     std::printf("peak memory: baseline %ld KiB, after the core's run %ld KiB, increase %ld KiB\n", baselineKb,
                 peakKb, peakKb - baselineKb);
     return received == count ? 0 : 1;

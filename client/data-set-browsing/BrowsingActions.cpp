@@ -6,6 +6,7 @@
 #include "media-viewer/CPlayVideoWidget.h"
 
 #include "CModalTipDialog.h"
+#include "TalveroCore.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -35,13 +36,12 @@ void showMarkFileTip(QWidget *page, const QString &content, const std::function<
     dialog.exec();
 }
 
-bool uploadZip(const DataSetVerInfo &dataSet, const QString &path, bool material, const QString &tagName,
-               std::string &error)
+bool uploadZip(TalveroCore &core, const DataSetVerInfo &dataSet, const std::string &path, bool material,
+               const std::string &tagName, std::string &error)
 {
     if (material)
-        return CDataCenter::instance()->uploadMaterialPic(dataSet, path.toStdString(), error);
-    return CDataCenter::instance()->uploadTagUnderClassifyPic(dataSet, tagName.toStdString(), path.toStdString(),
-                                                              IMAGE_TYPE_NORMAL, error);
+        return core.uploadMaterialPic(dataSet, path, error);
+    return core.uploadTagUnderClassifyPic(dataSet, tagName, path, IMAGE_TYPE_NORMAL, error);
 }
 
 bool deleteRecordFile(QWidget *page, QWidget *area, int dataSetId, const std::string &fileId)

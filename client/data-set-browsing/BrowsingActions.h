@@ -11,6 +11,7 @@
 class CPlayVideoWidget;
 class QString;
 class QWidget;
+class TalveroCore;
 
 // Actions the data-set list pages share.
 namespace BrowsingActions {
@@ -21,9 +22,9 @@ void showMarkFileTip(QWidget *page, const QString &content, const std::function<
 
 // Starts uploading a zip of files into the data set: as material, or under
 // the classification tag `tagName`. False, with the platform's error, when
-// it did not start.
-bool uploadZip(const DataSetVerInfo &dataSet, const QString &path, bool material, const QString &tagName,
-               std::string &error);
+// it did not start. Reads the package's listing: never on the GUI thread.
+bool uploadZip(TalveroCore &core, const DataSetVerInfo &dataSet, const std::string &path, bool material,
+               const std::string &tagName, std::string &error);
 
 // Deletes the file of one record of the data set; tells the outcome in a
 // toast over `area`. False when the platform refused it.

@@ -7,6 +7,7 @@
 #include "data-set-browsing/BrowsingToast.h"
 #include "data-set-browsing/ThumbnailFlow.h"
 #include "hub/CDataCenter.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
 
@@ -244,16 +245,29 @@ void BrowsingListPage::uploadZip(const QString &path, bool accepted, bool materi
     }
     if (!accepted)
         return;
-    std::string error;
-    if (!BrowsingActions::uploadZip(m_dataSet, path, material, tagName, error)) {
-        showErrInfo(QString::fromStdString(error));
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , tag = [%s]", where,
-                  __LINE__, path.toUtf8().constData(), tagName.toUtf8().constData());
-        return;
-    }
-    clearTipsView();
-    emit signalReturnToPrimaryWidget();
-    showSuccInfo(doneText);
+    const DataSetVerInfo dataSet = m_dataSet;
+    const std::string zipPath = path.toStdString();
+    const std::string tag = tagName.toStdString();
+    zipStarter()->start([dataSet, zipPath, material, tag](TalveroCore &core, std::string &error) {
+        return BrowsingActions::uploadZip(core, dataSet, zipPath, material, tag, error);
+    }, [this, path, tagName, doneText, where](bool started, const QString &error) {
+        if (!started) {
+            showErrInfo(error);
+            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , tag = [%s]",
+                      where, __LINE__, path.toUtf8().constData(), tagName.toUtf8().constData());
+            return;
+        }
+        clearTipsView();
+        emit signalReturnToPrimaryWidget();
+        showSuccInfo(doneText);
+    });
+}
+
+ZipUploadStarter *BrowsingListPage::zipStarter()
+{
+    if (!m_zipStarter)
+        m_zipStarter = new ZipUploadStarter(this);
+    return m_zipStarter;
 }
 
 void BrowsingListPage::slotUploadMarkFileBtnClicked()

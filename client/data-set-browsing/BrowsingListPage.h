@@ -21,6 +21,7 @@ class QFrame;
 class QHBoxLayout;
 class TalveroCore;
 class ThumbnailFlow;
+class ZipUploadStarter;
 
 // What the picture and the video page of a data set share: a list kept as
 // one record per position (first a placeholder), shown a page at a time in a
@@ -126,6 +127,9 @@ protected:
     // toast once the upload started.
     void uploadZip(const QString &path, bool accepted, bool material, const QString &tagName,
                    const QString &emptyText, const QString &doneText, const char *where);
+    // Hands zip packages to the core off the GUI thread (made when first
+    // needed); the page's starts end before the page goes.
+    ZipUploadStarter *zipStarter();
 
     Lumafold::CScrollArea *m_scrollArea = nullptr;
     CAIPagingCtrl *m_pageCtrl = nullptr;
@@ -135,6 +139,7 @@ protected:
     AIModelTipsWidget *m_tipsDialog = nullptr;
     TalveroCore *m_core = nullptr;
     FileChooser m_chooser;
+    ZipUploadStarter *m_zipStarter = nullptr;
 
     QMap<int, DownloadPicInfo> m_store;
     DataSetVerInfo m_dataSet;

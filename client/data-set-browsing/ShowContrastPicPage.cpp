@@ -6,6 +6,7 @@
 #include "data-set-browsing/showBackgroudPicPage.h"
 #include "data-set-browsing/showForegroundPicPage.h"
 #include "hub/CDataCenter.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 
 #include "CFancyTabWidget.h"
@@ -261,20 +262,25 @@ void ShowContrastPicPage::uploadScenePictures(const QString &tagName, bool foreg
                                                                   QStringLiteral("*.zip *.ZIP"));
     if (path.isEmpty())
         return;
-    std::string error;
-    const bool started = CDataCenter::instance()->uploadTagUnderClassifyPic(
-        m_dataSet, tagName.toStdString(), path.toStdString(), foreground ? IMAGE_TYPE_FOREGROUND : IMAGE_TYPE_BACKGROUND,
-        error);
-    if (started)
-        emit signalReturnToPrimaryWidget();
-    auto *dialog = new Lumafold::CModalTipDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setModal(false);
-    dialog->setDialogModel(started ? 0 : 1);
-    dialog->setContentText(started ? tr("已开始上传，可至数据集列表页查看上传进度")
-                                   : tr("上传失败\n%1").arg(QString::fromStdString(error)));
-    dialog->show();
+    const DataSetVerInfo dataSet = m_dataSet;
+    const std::string tag = tagName.toStdString();
+    const std::string zipPath = path.toStdString();
+    const IMAGE_TYPE role = foreground ? IMAGE_TYPE_FOREGROUND : IMAGE_TYPE_BACKGROUND;
+    if (!m_zipStarter)
+        m_zipStarter = new ZipUploadStarter(this);
+    m_zipStarter->start([dataSet, tag, zipPath, role](TalveroCore &core, std::string &error) {
+        return core.uploadTagUnderClassifyPic(dataSet, tag, zipPath, role, error);
+    }, [this](bool started, const QString &error) {
+        if (started)
+            emit signalReturnToPrimaryWidget();
+        auto *dialog = new Lumafold::CModalTipDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setModal(false);
+        dialog->setDialogModel(started ? 0 : 1);
+        dialog->setContentText(started ? tr("已开始上传，可至数据集列表页查看上传进度") : tr("上传失败\n%1").arg(error));
+        dialog->show();
+    });
 }
 
 void ShowContrastPicPage::slotsSkipToMarkWidget()

@@ -8,6 +8,7 @@
 
 class AIModelTipsWidget;
 class TalveroCore;
+class ZipUploadStarter;
 class showBackgroudPicPage;
 class showForegroundPicPage;
 namespace Lumafold {
@@ -76,4 +77,5 @@ private:
     AIModelTipsWidget *m_tipsDialog = nullptr;
     int m_taskId = -1;
     FileChooser m_chooser;
+    ZipUploadStarter *m_zipStarter = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "data-set-browsing/viewMultiSelectFrame.h"
 #include "media-viewer/CPlayVideoWidget.h"
 #include "hub/CDataCenter.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
@@ -705,18 +706,30 @@ void viewDataSetPgae::slotShowUploadBtnClicked()
 void viewDataSetPgae::slotUploadmMterialPicture()
 {
     const QString path = chooseFile(tr("选择图片文件"), QStringLiteral("*.zip *.ZIP"));
-    std::string error;
-    if (path.isEmpty() || !CDataCenter::instance()->uploadMaterialPic(m_dataSet, path.toStdString(), error)) {
+    auto refused = [this, path](const QString &error) {
         if (!path.isEmpty())
-            showErrInfo(QString::fromStdString(error));
+            showErrInfo(error);
         tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] , m_TipsName = [%s]",
                   "viewDataSetPgae::slotUploadmMterialPicture", __LINE__, path.toUtf8().constData(),
                   m_TipsName.toUtf8().constData());
+    };
+    if (path.isEmpty()) {
+        refused(QString());
         return;
     }
-    clearTipsView();
-    emit signalReturnToPrimaryWidget();
-    showSuccInfo(tr("图片上传中"));
+    const DataSetVerInfo dataSet = m_dataSet;
+    const std::string zipPath = path.toStdString();
+    zipStarter()->start([dataSet, zipPath](TalveroCore &core, std::string &error) {
+        return core.uploadMaterialPic(dataSet, zipPath, error);
+    }, [this, refused](bool started, const QString &error) {
+        if (!started) {
+            refused(error);
+            return;
+        }
+        clearTipsView();
+        emit signalReturnToPrimaryWidget();
+        showSuccInfo(tr("图片上传中"));
+    });
 }
 
 void viewDataSetPgae::InitMarkFileOperateBtn(CComboButton *button)

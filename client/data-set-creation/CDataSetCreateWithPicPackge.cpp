@@ -4,6 +4,7 @@
 #include "data-set-creation/CreationResources.h"
 
 #include "hub/CDataCenter.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/CWebLinks.h"
 
@@ -30,7 +31,12 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <memory>
+#include <utility>
+
 namespace {
+
+const char kStartedText[] = "若离开当前页，仍会继续后台上传，上传完成后请至第三步训练模型";
 
 struct KindTexts
 {
@@ -430,51 +436,72 @@ void CDataSetCreateWithPicPackge::saveContent()
     const bool withPackage = !(optional && m_zipPath.isEmpty());
     if (m_modelName->text().isEmpty())
         return;
-    const QString started = QString::fromUtf8("已开始上传");
-    const QString startedText = QString::fromUtf8("若离开当前页，仍会继续后台上传，上传完成后请至第三步训练模型");
-    std::string error;
+    if (m_saving)
+        return;
+    // The core reads the package's listing (and creates the data set) before
+    // it answers: off the GUI thread. Until the answer a second save would
+    // ask again.
+    if (!m_zipStarter)
+        m_zipStarter = new ZipUploadStarter(this);
+    m_saving = true;
+    const std::string zipPath = m_zipPath.toStdString();
     if (m_isAddMode == 1) {
-        if (center->createTagWithUpload(m_dataSetInfo, m_zipPath.toStdString(), error)) {
+        const _DataSetVerInfo_ dataSet = m_dataSetInfo;
+        m_zipStarter->start([dataSet, zipPath](TalveroCore &core, std::string &error) {
+            return core.createTagWithUpload(dataSet, zipPath, error);
+        }, [this](bool done, const QString &error) {
+            m_saving = false;
+            if (!done) {
+                showTip(1, QString::fromUtf8("失败"), error);
+                return;
+            }
             emit signalCancelBtnClicked();
-            showTip(0, started, startedText);
+            showTip(0, QString::fromUtf8("已开始上传"), QString::fromUtf8(kStartedText));
             m_isAddMode = 0;
-        } else {
-            showTip(1, QString::fromUtf8("失败"), QString::fromStdString(error));
-        }
+        });
         return;
     }
     const bool keepsNature =
         type == DATASET_SINGLE_CLASSIFY || type == DATASET_MULTI_CLASSIFY || type == DATASET_DETECTION;
     const auto nature = keepsNature ? static_cast<_DataSetNature_>(center->getDataSetNature()) : DATASET_NATURE_TRAIN;
-    int id = -1;
-    int code = 0;
-    if (center->createDataSetTagWithUpload(m_modelName->text().toStdString(), type, subType, nature,
-                                           m_zipPath.toStdString(), id, code, error)) {
-        m_createdDataSetId = id;
-        emit signalCancelBtnClicked();
-        if (withPackage) {
-            showTip(0, started, startedText);
-        } else {
-            delete m_toast.data();
-            // The page has made way for the list: the toast belongs to the
-            // area that shows it, and leaves with it.
-            auto *toast = new Lumafold::CNomalMessage(parentWidget() ? parentWidget() : this);
-            toast->setFixedSize(320, 48);
-            toast->setState(0);
-            toast->setMsgText(QString::fromUtf8("创建成功"));
-            const QPoint at = mapToGlobal(QPoint(width() / 2, m_modelName->mapTo(this, m_modelName->rect().center()).y()));
-            toast->move(at.x() - 160, at.y());
-            toast->show();
-            m_toast = toast;
+    const std::string name = m_modelName->text().toStdString();
+    // The set's id and the platform's code, read on the GUI thread once the
+    // start has ended.
+    auto outcome = std::make_shared<std::pair<int, int>>(-1, 0);
+    m_zipStarter->start([name, type, subType, nature, zipPath, outcome](TalveroCore &core, std::string &error) {
+        return core.createDataSetTagWithUpload(name, type, subType, nature, zipPath, outcome->first, outcome->second,
+                                               error);
+    }, [this, outcome, withPackage](bool done, const QString &error) {
+        m_saving = false;
+        const int id = outcome->first;
+        if (done) {
+            m_createdDataSetId = id;
+            emit signalCancelBtnClicked();
+            if (withPackage) {
+                showTip(0, QString::fromUtf8("已开始上传"), QString::fromUtf8(kStartedText));
+            } else {
+                delete m_toast.data();
+                // The page has made way for the list: the toast belongs to the
+                // area that shows it, and leaves with it.
+                auto *toast = new Lumafold::CNomalMessage(parentWidget() ? parentWidget() : this);
+                toast->setFixedSize(320, 48);
+                toast->setState(0);
+                toast->setMsgText(QString::fromUtf8("创建成功"));
+                const QPoint at =
+                    mapToGlobal(QPoint(width() / 2, m_modelName->mapTo(this, m_modelName->rect().center()).y()));
+                toast->move(at.x() - 160, at.y());
+                toast->show();
+                m_toast = toast;
+            }
+            return;
         }
-        return;
-    }
-    if (unverifiedCode(code)) {
-        ShowMessageTip::instance()->showUnverifiedUserTip(1, QString::fromStdString(error));
-        return;
-    }
-    m_createdDataSetId = id;
-    showTip(1, QString::fromUtf8("失败"), QString::fromStdString(error));
+        if (unverifiedCode(outcome->second)) {
+            ShowMessageTip::instance()->showUnverifiedUserTip(1, error);
+            return;
+        }
+        m_createdDataSetId = id;
+        showTip(1, QString::fromUtf8("失败"), error);
+    });
 }
 
 void CDataSetCreateWithPicPackge::slotsDateNameFocusOut(QString text)

@@ -7,6 +7,7 @@
 
 class QFrame;
 class QLabel;
+class ZipUploadStarter;
 namespace Lumafold {
 class CLineEdit;
 class CModalTipDialog;
@@ -100,4 +101,7 @@ private:
     _DataSetVerInfo_ m_dataSetInfo;
     int m_createdDataSetId = -1;
     int m_kind = -1;
+    ZipUploadStarter *m_zipStarter = nullptr;
+    // A save handed to the core whose answer has not come.
+    bool m_saving = false;
 };

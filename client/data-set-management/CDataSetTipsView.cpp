@@ -7,6 +7,7 @@
 #include "data-set-management/UploadRequirements.h"
 
 #include "hub/CDataCenter.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
@@ -302,15 +303,21 @@ void CDataSetTipsView::uploadZip(const QString &tagName, const QString &caption,
     const bool video = qstrcmp(what, "VIDEO") == 0;
     if (video && CDataCenter::instance()->getApplicationType() != APPLICATION_VIDEO_CLASSIFY)
         return;
-    std::string message;
-    if (!CDataCenter::instance()->uploadTagUnderClassifyPic(m_dataSet, name, path.toStdString(), IMAGE_TYPE_NORMAL,
-                                                            message)) {
-        showErrorTip(QString::fromStdString(message));
-        TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD %s FAILED strListFilePath=[%s] , m_TipsName = [%s]", what,
-                   path.toStdString().c_str(), name.c_str());
-        return;
-    }
-    showSuccInfo(QString::fromUtf8("已经开始上传，可至数据集列表查看上传进度"));
+    if (!m_zipStarter)
+        m_zipStarter = new ZipUploadStarter(this);
+    const _DataSetVerInfo_ dataSet = m_dataSet;
+    const std::string zipPath = path.toStdString();
+    m_zipStarter->start([dataSet, name, zipPath](TalveroCore &core, std::string &message) {
+        return core.uploadTagUnderClassifyPic(dataSet, name, zipPath, IMAGE_TYPE_NORMAL, message);
+    }, [this, what, zipPath, name](bool started, const QString &message) {
+        if (!started) {
+            showErrorTip(message);
+            TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD %s FAILED strListFilePath=[%s] , m_TipsName = [%s]", what,
+                       zipPath.c_str(), name.c_str());
+            return;
+        }
+        showSuccInfo(QString::fromUtf8("已经开始上传，可至数据集列表查看上传进度"));
+    });
 }
 
 void CDataSetTipsView::showSuccInfo(QString succMsg)

@@ -15,6 +15,7 @@ class AIModelTipsWidget;
 class AddWidget;
 class CAIPagingCtrl;
 class QStandardItemModel;
+class ZipUploadStarter;
 
 namespace Lumafold {
 class CIconTextPushButton;
@@ -88,4 +89,5 @@ private:
     int m_dataType = -1;
     int m_dataSetId = -1;
     std::function<QString()> m_chooseFile;
+    ZipUploadStarter *m_zipStarter = nullptr;
 };

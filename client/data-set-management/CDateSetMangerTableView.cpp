@@ -8,7 +8,7 @@
 
 #include "data-set-creation/CreationForm.h"
 #include "data-set-management/UploadPicProgressView.h"
-#include "data-set-management/ZipUploadStarter.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/widgets/AIModelTipsWidget.h"

@@ -6,6 +6,7 @@
 #include "data-set-management/DataSetResources.h"
 
 #include "hub/CDataCenter.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/ImageContrastTableOpIndexWidget.h"
 #include "hub/widgets/TableOperatorIndex.h"
@@ -282,14 +283,21 @@ void ImageSceneGather::uploadPictures(const QString &sceneName, IMAGE_TYPE role)
                                                                      QString(), QStringLiteral("*.zip *.ZIP"));
     if (path.isEmpty())
         return;
-    std::string message;
-    if (CDataCenter::instance()->uploadTagUnderClassifyPic(m_record, sceneName.toStdString(), path.toStdString(), role,
-                                                           message)) {
-        emit signalReturnToPrimaryWidget();
-        showResult(0, QString(), QString::fromUtf8("已开始上传，可至数据集列表页查看上传进度"));
-        return;
-    }
-    showResult(1, QString(), QString::fromUtf8("上传失败\n%1").arg(QString::fromStdString(message)));
+    if (!m_zipStarter)
+        m_zipStarter = new ZipUploadStarter(this);
+    const _DataSetVerInfo_ record = m_record;
+    const std::string scene = sceneName.toStdString();
+    const std::string zipPath = path.toStdString();
+    m_zipStarter->start([record, scene, zipPath, role](TalveroCore &core, std::string &message) {
+        return core.uploadTagUnderClassifyPic(record, scene, zipPath, role, message);
+    }, [this](bool started, const QString &message) {
+        if (started) {
+            emit signalReturnToPrimaryWidget();
+            showResult(0, QString(), QString::fromUtf8("已开始上传，可至数据集列表页查看上传进度"));
+            return;
+        }
+        showResult(1, QString(), QString::fromUtf8("上传失败\n%1").arg(message));
+    });
 }
 
 void ImageSceneGather::showFailToast(const QString &text)

@@ -15,6 +15,7 @@
 class AIModelTipsWidget;
 class CAIPagingCtrl;
 class QStandardItemModel;
+class ZipUploadStarter;
 
 namespace Lumafold {
 class CIconTextPushButton;
@@ -82,4 +83,5 @@ private:
     _DataSetVerInfo_ m_record;
     PagedList<_BasicTag_> m_sceneSets;
     std::function<QString()> m_chooseFile;
+    ZipUploadStarter *m_zipStarter = nullptr;
 };

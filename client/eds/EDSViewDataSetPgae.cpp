@@ -9,6 +9,7 @@
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/ZipUploadStarter.h"
 #include "hub/widgets/CAIPagingCtrl.h"
 
 #include "CIconTextPushButton.h"
@@ -347,21 +348,28 @@ void EDSViewDataSetPgae::slotShowUploadBtnClicked()
                   "EDSViewDataSetPgae::slotShowUploadBtnClicked", __LINE__, "");
         return;
     }
-    std::string error;
-    if (!CDataCenter::instance()->uploadMaterialPic(m_dataSetInfo, path.toStdString(), error)) {
-        showErrInfo(QString::fromUtf8(error.c_str()));
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s]",
-                  "EDSViewDataSetPgae::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData());
-        return;
-    }
-    auto *started = new Lumafold::CModalTipDialog(this);
-    started->setObjectName(QStringLiteral("uploadStartedDialog"));
-    started->setAttribute(Qt::WA_DeleteOnClose);
-    started->setWindowModality(Qt::WindowModal);
-    started->setModal(false);
-    started->setDialogModel(0);
-    started->setContentText(tr("已开始上传，仍会继续后台上传"));
-    started->show();
+    if (!m_zipStarter)
+        m_zipStarter = new ZipUploadStarter(this);
+    const _DataSetVerInfo_ dataSet = m_dataSetInfo;
+    const std::string zipPath = path.toStdString();
+    m_zipStarter->start([dataSet, zipPath](TalveroCore &core, std::string &error) {
+        return core.uploadMaterialPic(dataSet, zipPath, error);
+    }, [this, path](bool started, const QString &error) {
+        if (!started) {
+            showErrInfo(error);
+            tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s]",
+                      "EDSViewDataSetPgae::slotShowUploadBtnClicked", __LINE__, path.toUtf8().constData());
+            return;
+        }
+        auto *startedTip = new Lumafold::CModalTipDialog(this);
+        startedTip->setObjectName(QStringLiteral("uploadStartedDialog"));
+        startedTip->setAttribute(Qt::WA_DeleteOnClose);
+        startedTip->setWindowModality(Qt::WindowModal);
+        startedTip->setModal(false);
+        startedTip->setDialogModel(0);
+        startedTip->setContentText(tr("已开始上传，仍会继续后台上传"));
+        startedTip->show();
+    });
 }
 
 void EDSViewDataSetPgae::showErrInfo(QString text)

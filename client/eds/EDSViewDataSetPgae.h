@@ -12,6 +12,7 @@ class CAIPagingCtrl;
 class EmptyReLoadPictureWidget;
 class PicFlowOutWidget;
 class TalveroCore;
+class ZipUploadStarter;
 namespace Lumafold {
 class CIconTextPushButton;
 class CPartAlertMsg;
@@ -98,6 +99,7 @@ private:
     EmptyReLoadPictureWidget *m_emptyWidget = nullptr;
     Lumafold::CPartAlertMsg *m_alertMsg = nullptr;
     FileChooser m_chooser;
+    ZipUploadStarter *m_zipStarter = nullptr;
 
     Lumafold::CIconTextPushButton *m_uploadBtn = nullptr;
     Lumafold::CIconTextPushButton *m_setTipsBtn = nullptr;

@@ -265,6 +265,7 @@ void MarkVideoWidget::buildForm()
 
 void MarkVideoWidget::setVideoInfo(const _DataSetVerInfo_ &dataSet, const _VideoInfo_ &video)
 {
+    const unsigned opening = ++m_openings;
     m_ui.MarkWidget->setPressCtrl(false);
     m_ui.PicFileWidget->scrollToStart();
     m_noTarget = false;
@@ -283,12 +284,20 @@ void MarkVideoWidget::setVideoInfo(const _DataSetVerInfo_ &dataSet, const _Video
 
     CDataCenter *center = CDataCenter::instance();
     _PlayVideoLocation_ location;
+    // The requests below wait with the events running: the user (or the
+    // list) may open another video meanwhile, which then owns the page.
     center->GetPlayVideoLocationAPI(dataSet.dataSetID, video.id, 0, location);
+    if (opening != m_openings)
+        return;
     if (!center->getVideoCapture(dataSet, video, location))
         TARNET_LOG(TARNET_ERROR, kModule, "GetVideoCapture failed");
+    m_takesFrames = true;
     std::map<int, _SingleFrameMark_> marks;
     std::string error;
-    if (!center->GetVideoAllMark(dataSet.dataSetID, video, marks, error)) {
+    const bool read = center->GetVideoAllMark(dataSet.dataSetID, video, marks, error);
+    if (opening != m_openings)
+        return;
+    if (!read) {
         showSaveTip(QString::fromUtf8("获取标注信息失败"), false);
         marks.clear();
     }
@@ -322,6 +331,9 @@ void MarkVideoWidget::setVideoInfo(const _DataSetVerInfo_ &dataSet, const _Video
         setMarkBtnEnabled(true);
     }
     setModified(false);
+    m_boxesLoaded = true;
+    if (!m_frames.empty())
+        showFirstFrame();
 }
 
 void MarkVideoWidget::clearVideoInfo()
@@ -336,6 +348,8 @@ void MarkVideoWidget::clearVideoInfo()
     m_ui.ClearMarkBtn->setEnabled(false);
     setMarkBtnEnabled(false);
     m_frames.clear();
+    m_takesFrames = false;
+    m_boxesLoaded = false;
     m_ui.MarkWidget->setCurMarkTag(_MarkLabel_(), -1);
     m_ui.PicFileWidget->clearItems();
     m_ui.MarkWidget->setFramePicture(QString());
@@ -358,14 +372,18 @@ void MarkVideoWidget::setSwitchVideoInfo(const _DownloadPicInfo_ &record)
 
 void MarkVideoWidget::SlotGetVideoFrame(VedioFrameInfo stVedioFrameInfo)
 {
-    if (m_frames.empty() && stVedioFrameInfo.frameNo != 1)
+    if (!m_takesFrames || (m_frames.empty() && stVedioFrameInfo.frameNo != 1))
         return;
     m_frames.push_back(stVedioFrameInfo);
-    if (m_frames.size() == 1) {
-        SlotShowPicture(-12, 1);
-        m_ui.PicFileWidget->setCurrentRow(0);
-    }
+    if (m_frames.size() == 1 && m_boxesLoaded)
+        showFirstFrame();
     m_ui.PicFileWidget->appendItemPicture(QString::fromUtf8(stVedioFrameInfo.picPath.c_str()));
+}
+
+void MarkVideoWidget::showFirstFrame()
+{
+    SlotShowPicture(-12, 1);
+    m_ui.PicFileWidget->setCurrentRow(0);
 }
 
 _SingleFrameMark_ MarkVideoWidget::shownMarks() const

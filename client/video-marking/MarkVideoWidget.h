@@ -98,6 +98,7 @@ public:
     void onUpdateTagOrder(DataSetTagInfo &stTmpTag, DataSetTagInfo &stDestTag);
 
     // ---- State, for the owner and for checks ----
+    const _VideoInfo_ &video() const { return m_video; }
     int currentEntry() const { return m_currentEntry; }
     int currentFrame() const { return videomarking::frameOfEntry(m_currentEntry); }
     int stripEntryCount() const { return m_entryCount; }
@@ -170,6 +171,7 @@ private:
     _SingleFrameMark_ shownMarks() const;
     _SingleFrameMark_ storedMarks(int frame) const;
     void pushUndo();
+    void showFirstFrame();
     void fillTagNames(std::vector<VedioRectMarkInfo> &boxes) const;
     void fillTagNames(std::vector<BasicBehaviorTag> &rows) const;
     std::string noTargetTagId() const;
@@ -188,6 +190,13 @@ private:
     _VideoInfo_ m_video;
     int m_currentEntry = -1;
     std::vector<VedioFrameInfo> m_frames;
+    // Raised by every opening: an opening that waited on the platform while
+    // another video was opened stops there.
+    unsigned m_openings = 0;
+    // Frames arriving before this video's capture started are of the video
+    // left; those of this capture wait for its boxes before one is shown.
+    bool m_takesFrames = false;
+    bool m_boxesLoaded = false;
     bool m_noTarget = false;
     bool m_hasMarks = false;
     VideoBehaviorMarkStore m_store;

@@ -316,6 +316,10 @@ void VideoMarkedWidget::slotsShowParticularIndexWidget(int pre_Index, int cur_In
     m_currentIndex = cur_Index;
     const _DownloadPicInfo_ entry = m_videos->pictureAt(cur_Index);
     page->setVideoInfo(m_dataSet, entry.videoInfo);
+    // Another video opened while this one waited on the platform: it is the
+    // one shown, and the strip and the switch tile name it already.
+    if (m_currentIndex != cur_Index)
+        return;
     m_ui.videoFileWidget->setCurrentItem(cur_Index - 1);
     page->setSwitchVideoInfo(entry);
     refreshBehaviorList();

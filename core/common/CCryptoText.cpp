@@ -13,10 +13,74 @@ std::string CCryptoText::base64Encode(const std::string& bytes, bool lineBreaks)
     return encoded;
 }
 
+namespace {
+
+// The value of each Base64 character, or -1 for a character that is skipped.
+struct Base64Values
+{
+    signed char of[256];
+    Base64Values()
+    {
+        for (signed char& value : of)
+            value = -1;
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            of[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    }
+};
+
+} // namespace
+
 std::string CCryptoText::base64Decode(const std::string& text)
 {
-    std::string decoded;
-    CryptoPP::StringSource source(text, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(decoded)));
+    return base64Decode(text.data(), text.size());
+}
+
+std::string CCryptoText::base64Decode(const char* text, size_t size)
+{
+    // Pictures of several megabytes pass through here: a table and one
+    // output buffer, where a filter chain costs several times as much. As
+    // before, every character outside the alphabet ("=" too) is skipped and
+    // the bits of an unfinished last byte are dropped.
+    static const Base64Values values;
+    std::string decoded(size / 4 * 3 + 3, '\0');
+    char* out = &decoded[0];
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = in + size;
+    // Whole groups of four alphabet characters, the common case.
+    while (end - in >= 4) {
+        const int a = values.of[in[0]], b = values.of[in[1]], c = values.of[in[2]], d = values.of[in[3]];
+        if ((a | b | c | d) < 0)
+            break;
+        const unsigned bits = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+        out[0] = static_cast<char>(bits >> 16);
+        out[1] = static_cast<char>(bits >> 8);
+        out[2] = static_cast<char>(bits);
+        out += 3;
+        in += 4;
+    }
+    // The rest, one character at a time, skipping what is not Base64.
+    unsigned bits = 0;
+    int count = 0;
+    for (; in < end; ++in) {
+        const int value = values.of[*in];
+        if (value < 0)
+            continue;
+        bits = bits << 6 | unsigned(value);
+        if (++count == 4) {
+            out[0] = static_cast<char>(bits >> 16);
+            out[1] = static_cast<char>(bits >> 8);
+            out[2] = static_cast<char>(bits);
+            out += 3;
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count >= 2)
+        *out++ = static_cast<char>(bits >> (count * 6 - 8));
+    if (count == 3)
+        *out++ = static_cast<char>(bits >> 2);
+    decoded.resize(size_t(out - decoded.data()));
     return decoded;
 }
 

@@ -2,6 +2,7 @@
 
 #include "TalveroCoreExport.h"
 
+#include <cstddef>
 #include <string>
 
 // AES-128-ECB with PKCS#7 padding and Base64, the building blocks of the
@@ -15,6 +16,7 @@ public:
     static std::string base64Encode(const std::string& bytes, bool lineBreaks = true);
     // Characters outside the Base64 alphabet (line feeds included) are skipped.
     static std::string base64Decode(const std::string& text);
+    static std::string base64Decode(const char* text, size_t size);
 
     // `key` must be 16 bytes. On failure the result is false and `error` says why.
     static bool aesEcbEncrypt(const std::string& key, const std::string& plain, std::string& cipher,

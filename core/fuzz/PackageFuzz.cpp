@@ -1,12 +1,20 @@
 // Feeds arbitrary packages (zip, 7z or anything else) to the listing that
-// answers an upload's checks before the package is unpacked. The package is
-// read twice: the quick way (its own zip directory where that is plain) and
-// as 7za lists it, which is what the unpacking goes by. Every package must
-// end in an answer, never a crash or a hang, and the two readings must agree:
-// both refuse the package or neither, and then the same tree (the folders
-// below each folder, and whether each holds pictures or any file of its own).
-// Two refusals may give different reasons: a damaged package that also holds
-// a ".." is refused for either.
+// answers an upload's checks before the package is unpacked. Every input is
+// read the quick way, from the package's own directory alone, without 7za:
+// it must end in an answer, never a crash or a hang. Where that reading
+// answers (the directory is plain), 7za must agree with it: both refuse the
+// package or neither, and then the same tree (the folders below each folder,
+// and whether each holds pictures or any file of its own). Two refusals may
+// give different reasons: a damaged package that also holds a ".." is
+// refused for either. Where the directory is not plain, the upload goes by
+// 7za's listing alone, so there is nothing to compare.
+//
+// Starting 7za takes a thousand times longer than the quick reading, so the
+// comparison runs on one input in PACKAGE_FUZZ_COMPARE_EVERY (64 unless
+// set; 1 compares every input) of those the quick reading answers, chosen
+// by the input's content: a failing input saved by libFuzzer fails again
+// when run alone. run.sh then compares every input the run kept for the
+// coverage it grew.
 
 #include "upload/CPackageListing.h"
 
@@ -17,6 +25,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,14 +40,25 @@ const int kListingMs = 8000;
 const QStringList kPictures{QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")};
 const QStringList kAnyFile{QStringLiteral("*")};
 
+std::uint64_t compareEvery = 64;
+
 bool writeFile(const QString& path, const std::uint8_t* data, std::size_t size)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     const bool written = file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
     file.close();
     return written;
+}
+
+// FNV-1a of the input: which inputs are compared depends on them alone.
+std::uint64_t contentHash(const std::uint8_t* data, std::size_t size)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211ull;
+    return hash;
 }
 
 [[noreturn]] void disagree(const char* what, const QString& folder, const QString& quick, const QString& sevenZip)
@@ -48,16 +68,20 @@ bool writeFile(const QString& path, const std::uint8_t* data, std::size_t size)
     std::abort();
 }
 
-// Walks both trees from `folder` down, at most `depth` more levels.
-void compare(const CPackageListing& quick, const CPackageListing& sevenZip, const QString& folder, int depth)
+// Walks the quick tree from `folder` down, at most `depth` more levels,
+// and 7za's beside it when given.
+void walk(const CPackageListing& quick, const CPackageListing* sevenZip, const QString& folder, int depth)
 {
     const QStringList quickFolders = quick.folders(folder);
-    const QStringList sevenZipFolders = sevenZip.folders(folder);
-    if (quickFolders != sevenZipFolders)
-        disagree("the folders", folder, quickFolders.join(QLatin1Char('|')), sevenZipFolders.join(QLatin1Char('|')));
+    if (sevenZip) {
+        const QStringList sevenZipFolders = sevenZip->folders(folder);
+        if (quickFolders != sevenZipFolders)
+            disagree("the folders", folder, quickFolders.join(QLatin1Char('|')),
+                     sevenZipFolders.join(QLatin1Char('|')));
+    }
     for (const QStringList* patterns : {&kPictures, &kAnyFile}) {
         const bool quickHas = quick.containsFiles(folder, *patterns, 0);
-        if (quickHas != sevenZip.containsFiles(folder, *patterns, 0))
+        if (sevenZip && quickHas != sevenZip->containsFiles(folder, *patterns, 0))
             disagree(patterns == &kPictures ? "the pictures" : "the files", folder,
                      quickHas ? QStringLiteral("some") : QStringLiteral("none"),
                      quickHas ? QStringLiteral("none") : QStringLiteral("some"));
@@ -65,7 +89,7 @@ void compare(const CPackageListing& quick, const CPackageListing& sevenZip, cons
     if (depth <= 0)
         return;
     for (const QString& child : quickFolders)
-        compare(quick, sevenZip, folder.isEmpty() ? child : folder + QLatin1Char('/') + child, depth - 1);
+        walk(quick, sevenZip, folder.isEmpty() ? child : folder + QLatin1Char('/') + child, depth - 1);
 }
 
 }  // namespace
@@ -73,6 +97,8 @@ void compare(const CPackageListing& quick, const CPackageListing& sevenZip, cons
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tarnetSetLogFolder("/dev/null");
+    if (const char* every = std::getenv("PACKAGE_FUZZ_COMPARE_EVERY"))
+        compareEvery = std::max<std::uint64_t>(1, std::strtoull(every, nullptr, 10));
     return 0;
 }
 
@@ -84,15 +110,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     CPackageListing quick;
-    CPackageListing sevenZip;
     QString quickError;
+    const bool quickRead = quick.read(package, quickError, CPackageListing::Directory);
+    if (quickRead)
+        walk(quick, nullptr, QString(), 8);
+    const bool answered = quickRead || !quickError.isEmpty();
+    if (!answered || contentHash(data, size) % compareEvery != 0)
+        return 0;
+
+    CPackageListing sevenZip;
     QString sevenZipError;
-    const bool quickRead = quick.read(package, quickError, CPackageListing::Quick, kListingMs);
     const bool sevenZipRead = sevenZip.read(package, sevenZipError, CPackageListing::SevenZip, kListingMs);
     if (quickRead != sevenZipRead)
         disagree("the answer", QString(), quickRead ? QStringLiteral("read") : quickError,
                  sevenZipRead ? QStringLiteral("read") : sevenZipError);
     if (quickRead)
-        compare(quick, sevenZip, QString(), 8);
+        walk(quick, &sevenZip, QString(), 8);
     return 0;
 }

@@ -56,4 +56,17 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0:malloc
 export QT_LOGGING_RULES="*=false"
 # The mark-file targets also read their input from a file: keep that in memory.
 export TMPDIR=/dev/shm
-exec sh "$root/scripts/fuzz-side-by-side" "$build" "$seconds" "$seeds" reply markfile markparse picture package
+status=0
+sh "$root/scripts/fuzz-side-by-side" "$build" "$seconds" "$seeds" reply markfile markparse picture package || status=1
+
+# The package target compares with 7za only a sample of the packages it
+# reads the quick way; the packages it kept for the coverage they grew are
+# compared, every one, here.
+echo "== package: every kept package against 7za"
+if ! PACKAGE_FUZZ_COMPARE_EVERY=1 "$build/fuzz-bin/package_fuzz" -runs=0 -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/fuzz-package-kept-" "$build/fuzz-corpus/package" "$seeds/package" \
+  >"$build/fuzz-package-kept.log" 2>&1; then
+  grep -E 'ERROR|SUMMARY|runtime error|disagree|Test unit written' "$build/fuzz-package-kept.log" || true
+  status=1
+fi
+exit $status

@@ -146,8 +146,9 @@ public:
     void parseSmartMarkProcess(QByteArray reply, int& code, QString& message, _SmartMarkProcess_& progress);
 
     // Quality and mark states
-    // True only when "data"."result" is a JSON text holding a non-empty array;
-    // code and message then come from the data object.
+    // True only when "data"."result" is a JSON text holding a non-empty array
+    // whose every entry has a non-empty report ("diagnoseReport", a JSON text
+    // of the distributions); code and message then come from the data object.
     bool parseQualityAnalysis(QByteArray reply, int& code, QString& message, _DataSetQualityAnalysis_& analysis);
     void parseDataSetPicInfo(QByteArray reply, int& code, QString& message, _DataSetPicInfo_& counts,
                              int dataSetType);

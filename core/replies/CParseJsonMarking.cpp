@@ -33,6 +33,39 @@ void addCounts(const QJsonObject& entry, const char* key, std::map<std::string, 
     }
 }
 
+// A distribution of a diagnosis report, {"key": count, ...} or a list of
+// [key, count] pairs (pairs with fewer members are skipped). It replaces
+// what the record holds only when it holds at least one pair.
+void readDistribution(const QJsonObject& report, const char* key, std::map<std::string, int>& counts)
+{
+    std::map<std::string, int> read;
+    const QJsonValue value = report.value(QLatin1String(key));
+    if (value.isArray()) {
+        for (const QJsonValue& pair : value.toArray()) {
+            const QJsonArray members = pair.toArray();
+            if (members.size() >= 2 && members.at(1).isDouble())
+                read[members.at(0).toVariant().toString().toStdString()] +=
+                    static_cast<int>(std::lround(members.at(1).toDouble()));
+        }
+    } else {
+        addCounts(report, key, read);
+    }
+    if (!read.empty())
+        counts = std::move(read);
+}
+
+// The report of one analysis entry: its "diagnoseReport", a JSON object or
+// the text of one; an entry without one carries its statistics itself.
+QJsonObject diagnosisReport(const QJsonObject& entry)
+{
+    const QJsonValue report = entry.value(QStringLiteral("diagnoseReport"));
+    if (report.isObject())
+        return report.toObject();
+    if (report.isString())
+        return QJsonDocument::fromJson(report.toString().toUtf8()).object();
+    return report.isUndefined() ? entry : QJsonObject();
+}
+
 } // namespace
 
 void CParseJson::parseModelLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels)
@@ -141,13 +174,16 @@ bool CParseJson::parseQualityAnalysis(QByteArray reply, int& code, QString& mess
     if (entries.isEmpty())
         return false;
 
+    // Of several entries, the last one that holds a distribution gives it.
+    bool everyReport = true;
     for (const QJsonValue& value : entries) {
-        const QJsonObject entry = value.toObject();
-        addCounts(entry, "img_resolution", analysis.imgResolution);
-        addCounts(entry, "img_wh", analysis.imgWh);
-        addCounts(entry, "obj_ratio", analysis.objRatio);
-        addCounts(entry, "obj_wh_ratio", analysis.objWhRatio);
-        addCounts(entry, "boxesdense", analysis.boxesDense);
+        const QJsonObject entry = diagnosisReport(value.toObject());
+        everyReport = everyReport && !entry.isEmpty();
+        readDistribution(entry, "img_resolution", analysis.imgResolution);
+        readDistribution(entry, "img_wh", analysis.imgWh);
+        readDistribution(entry, "obj_ratio", analysis.objRatio);
+        readDistribution(entry, "obj_wh_ratio", analysis.objWhRatio);
+        readDistribution(entry, "boxesdense", analysis.boxesDense);
         const QJsonValue labels = entry.value(QStringLiteral("label_statistics"));
         if (labels.isObject()) {
             const QJsonObject labelObject = labels.toObject();
@@ -166,7 +202,7 @@ bool CParseJson::parseQualityAnalysis(QByteArray reply, int& code, QString& mess
             }
         }
     }
-    return true;
+    return everyReport;
 }
 
 void CParseJson::parseDataSetPicInfo(QByteArray reply, int& code, QString& message, _DataSetPicInfo_& counts,

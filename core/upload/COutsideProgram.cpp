@@ -50,6 +50,16 @@ int processDescriptor(pid_t pid)
 #endif
 }
 
+// Closes what processDescriptor() made, the way it was made: with the
+// system call itself. A thread-sanitizer build sees no creation of such a
+// descriptor (it has no way to be told of one), so a close through the C
+// library would be taken as a close of whatever last had the same number in
+// another thread.
+void closeProcessDescriptor(int descriptor)
+{
+    syscall(SYS_close, descriptor);
+}
+
 // Reaps `pid` if it has ended; true then, with its wait status in `status`
 // (0 when another waiter took it).
 bool reaped(pid_t pid, int* status)
@@ -117,7 +127,7 @@ bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop, int* st
         }
     }
     if (descriptor >= 0)
-        close(descriptor);
+        closeProcessDescriptor(descriptor);
     return ended;
 }
 

@@ -1,6 +1,7 @@
 #include "CPackageListing.h"
 
 #include "CArchiveUnpacker.h"
+#include "CScatteredReads.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -135,18 +136,14 @@ bool readAt(int fd, quint64 at, qint64 size, uchar* into)
     return true;
 }
 
-// Whether the local header of the directory entry `header` says what the
-// entry says (name, flags, method, and sizes unless a data descriptor
-// follows the data) and its data ends before the directory: 7za reads both
-// and reports damage where they differ, so the quick reading leaves such a
-// package to it. One read a header, into `buffer` (room for a header and
-// the longest name).
-bool localHeaderAgrees(int fd, uchar* buffer, const uchar* header, int nameSize, quint64 localAt,
+// Whether the local header `local` (read with the name that follows it) of
+// the directory entry `header` says what the entry says (name, flags,
+// method, and sizes unless a data descriptor follows the data) and its data
+// ends before the directory: 7za reads both and reports damage where they
+// differ, so the quick reading leaves such a package to it.
+bool localHeaderAgrees(const uchar* local, const uchar* header, int nameSize, quint64 localAt,
                        quint64 directoryOffset)
 {
-    if (!readAt(fd, localAt, kLocalHeaderSize + nameSize, buffer))
-        return false;
-    const uchar* local = buffer;
     const quint16 flags = le16(header + 8);
     if (le32(local) != kLocalSignature || le16(local + 6) != flags || le16(local + 8) != le16(header + 10)
         || le16(local + 26) != nameSize
@@ -242,7 +239,18 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     if (!readAt(file.fd, directoryOffset, qint64(directorySize), reinterpret_cast<uchar*>(directory.data())))
         return false;
 
-    std::vector<uchar> local(size_t(kLocalHeaderSize) + 0xFFFF);
+    // Each entry's local header with its name, all read together once the
+    // directory has been gone through.
+    struct LocalCheck
+    {
+        const uchar* header;
+        int nameSize;
+        quint64 localAt;
+        size_t offset;  // in `locals`
+    };
+    std::vector<LocalCheck> checks;
+    checks.reserve(count);
+    size_t localBytes = 0;
     entries.clear();
     entries.reserve(count);
     const uchar* data = bytes(directory);
@@ -278,14 +286,32 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         // about the whole package then.
         quint64 localAt = 0;
         if (!localHeaderAt(header, header + kDirectoryHeaderSize + nameSize, extraSize, &localAt)
-            || localAt > directoryOffset || directoryOffset - localAt < quint64(kLocalHeaderSize) + nameSize
-            || !localHeaderAgrees(file.fd, local.data(), header, nameSize, localAt, directoryOffset))
+            || localAt > directoryOffset || directoryOffset - localAt < quint64(kLocalHeaderSize) + nameSize)
             return false;
+        checks.push_back({header, nameSize, localAt, localBytes});
+        localBytes += size_t(kLocalHeaderSize) + size_t(nameSize);
         entry.enciphered = flags & kEncipheredFlag;
         entries.push_back(std::move(entry));
         at = next;
     }
-    return at == length;
+    if (at != length)
+        return false;
+
+    // A read call costs far more here than the few dozen bytes it brings:
+    // the headers come in batches of reads made together.
+    std::vector<uchar> locals(localBytes);
+    std::vector<CScatteredReads::Read> reads;
+    reads.reserve(checks.size());
+    for (const LocalCheck& check : checks)
+        reads.push_back({check.localAt, size_t(kLocalHeaderSize) + size_t(check.nameSize), locals.data() + check.offset});
+    if (!CScatteredReads().readAll(file.fd, reads))
+        return false;
+    for (const LocalCheck& check : checks) {
+        if (!localHeaderAgrees(locals.data() + check.offset, check.header, check.nameSize, check.localAt,
+                               directoryOffset))
+            return false;
+    }
+    return true;
 }
 
 // The entries as 7za lists them ("Path = ", "Folder = ", "Encrypted = "
@@ -334,9 +360,14 @@ bool CPackageListing::read(const QString& zipPath, QString& error, Source source
 {
     clear();
     std::vector<Entry> entries;
-    if ((source == SevenZip || !readDirectory(zipPath, entries))
-        && !listWithSevenZip(zipPath, entries, error, timeoutMs, stop))
-        return false;
+    if (source == SevenZip || !readDirectory(zipPath, entries)) {
+        if (source == Directory) {
+            error.clear();
+            return false;
+        }
+        if (!listWithSevenZip(zipPath, entries, error, timeoutMs, stop))
+            return false;
+    }
     for (const Entry& entry : entries) {
         if (entry.enciphered) {
             error = QStringLiteral("the package is enciphered: ") + entry.path;

@@ -21,8 +21,10 @@ class CPackageListing
 public:
     enum Source
     {
-        Quick,     // the package's directory where it is plain, else 7za
-        SevenZip,  // 7za's listing only
+        Quick,      // the package's directory where it is plain, else 7za
+        SevenZip,   // 7za's listing only
+        Directory,  // the package's directory only, never 7za: false with an
+                    // empty error where it is not plain (what Quick leaves to 7za)
     };
 
     // False with a reason when the package cannot be read, is enciphered,

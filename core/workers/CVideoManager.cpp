@@ -145,6 +145,9 @@ bool CVideoManager::captureVideo(_DataSetVerInfo_ dataSet, _VideoInfo_ video, _P
     if (!m_captureWorker)
         return false;
     m_captureWorker->stopAndWait();
+    // No callback of the previous capture runs any more: what it decoded
+    // and is still on its way is dropped on arrival.
+    ++m_captureRun;
     m_captureWorker->setStop(false);
     m_captureWorker->setTask(std::move(dataSet), std::move(video), position, true, 0, this);
     m_decodedFrames.store(1);
@@ -179,6 +182,19 @@ void CVideoManager::stopAll()
     stopPlay();
     if (m_captureWorker)
         m_captureWorker->stopAndWait();
+    ++m_captureRun;
+}
+
+void CVideoManager::emitVideoFrame(_VedioFrameInfo_ frame)
+{
+    const unsigned run = m_captureRun.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, frame = std::move(frame)] {
+            if (run == m_captureRun.load())
+                emit PraseVideoFrame(frame);
+        },
+        Qt::QueuedConnection);
 }
 
 bool CVideoManager::isPlaying() const

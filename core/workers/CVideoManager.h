@@ -49,7 +49,11 @@ public:
     int addDecodedFrame() { return m_decodedFrames.fetch_add(1); }
     int getTotalFrames() const { return m_totalFrames.load(); }
     int getFrameRate() const { return m_frameRate.load(); }
-    void emitVideoFrame(_VedioFrameInfo_ frame) { emit PraseVideoFrame(frame); }
+    // Hands a frame of the running capture to the manager's thread, where it
+    // is announced unless another capture started (or the capture was
+    // stopped) meanwhile: a frame in flight never arrives as the next
+    // video's.
+    void emitVideoFrame(_VedioFrameInfo_ frame);
     void emitOneSecond() { emit VideoTimeAddOneSecond(); }
     void emitVideoOver() { emit signalVideoOver(); }
 
@@ -68,6 +72,9 @@ private:
     QMutex m_probeMutex;
     std::atomic<int> m_shownFrames{1};
     std::atomic<int> m_decodedFrames{1};
+    // Raised, in the manager's thread, when a capture starts or stops; a
+    // frame carries the value it was decoded under.
+    std::atomic<unsigned> m_captureRun{0};
     _VideoInfo_ m_playingVideo;
     std::atomic<int> m_totalFrames{0};
     std::atomic<int> m_frameRate{0};

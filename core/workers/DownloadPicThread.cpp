@@ -117,10 +117,10 @@ bool DownloadPicThread::decipher(const std::string& stored, const std::string& k
     if (!CCryptoText::aesEcbDecrypt(key, CCryptoText::base64Decode(stored), plain, error))
         return false;
     const size_t comma = plain.find(',');
-    std::string payload = comma == std::string::npos ? plain : plain.substr(comma + 1);
-    // The data URL's Base64 may lack its padding; surplus "=" are skipped.
-    payload.append(4 - payload.size() % 4, '=');
-    picture = CCryptoText::base64Decode(payload);
+    const size_t start = comma == std::string::npos ? 0 : comma + 1;
+    // The data URL's Base64 may lack its padding: the decoder needs none (and
+    // skips "=").
+    picture = CCryptoText::base64Decode(plain.data() + start, plain.size() - start);
     if (picture.empty()) {
         error = "empty picture";
         return false;

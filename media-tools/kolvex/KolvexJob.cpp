@@ -18,6 +18,7 @@ const char kPictureSuffix[] = "-jpeg.jpeg";
 
 // Largest packet the job hands over at a time.
 constexpr uint32_t kPacketBytes = 1500;
+constexpr size_t kOutputBufferBytes = size_t(1) << 20;
 
 bool closeFile(std::FILE *&file)
 {
@@ -56,6 +57,10 @@ int KolvexJob::run(const std::vector<std::string> &args)
     m_state.output = std::fopen(m_destination.c_str(), "wb+");
     if (!m_state.output)
         return 0;
+    // Packets come at up to 1500 bytes: with the stream's default buffer of a
+    // few KiB the file took a write call every few packets, which cost more
+    // than the repackaging itself.
+    std::setvbuf(m_state.output, nullptr, _IOFBF, kOutputBufferBytes);
 
     bool ok = true;
     if (kolvexTracksPackets(m_state.mode)) {

@@ -16,7 +16,9 @@ class KolvexJob
 public:
     struct Options
     {
-        std::chrono::milliseconds pollInterval{100};
+        // How often the progress is asked: the run ends at most this much
+        // after the repackaging did.
+        std::chrono::milliseconds pollInterval{10};
         std::chrono::milliseconds stallLimit{30000};
     };
 

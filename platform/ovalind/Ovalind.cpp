@@ -2,6 +2,7 @@
 
 #include "TarnetFlush.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,6 +12,8 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +32,20 @@ stack_t g_previousStack;
 char g_reportPrefix[PATH_MAX] = {0};  // "<folder>/<program>_"
 char g_dumpFolder[PATH_MAX] = {0};
 volatile int g_option = 0;
-volatile sig_atomic_t g_reporting = 0;
+// Lock-free, so the handler may use it; the first fatal signal takes it.
+std::atomic<int> g_reporting{0};
 char g_fixedReport[PATH_MAX] = {0};   // absolute; replaced at every crash
-OvalindCrashHook g_crashHook = nullptr;
-void* g_crashHookUser = nullptr;
+std::atomic<OvalindCrashHook> g_crashHook{nullptr};
+std::atomic<void*> g_crashHookUser{nullptr};
+
+// The hook's own thread: it waits on a pipe that the handler writes one
+// byte into, and answers a held thread on a second pipe. It belongs to the
+// process that started it; a forked child has none.
+constexpr int kHeldThreadWaitMs = 60000;
+int g_wakePipe[2] = {-1, -1};
+int g_donePipe[2] = {-1, -1};
+std::atomic<pid_t> g_hookThreadProcess{0};
+OvalindCrash g_crash;
 int g_terminatePipe[2] = {-1, -1};
 bool g_terminateWatched = false;
 struct sigaction g_previousTerminate;
@@ -195,26 +208,151 @@ void writeReportBody(int fd, int signalNumber, siginfo_t* info)
     ::backtrace_symbols_fd(frames, count, fd);
 }
 
-void onFatalSignal(int signalNumber, siginfo_t* info, void*)
+// Lets the signal take its default course: the process ends as it would
+// have without the handler, with the same status and core dump.
+void endWithSignal(int signalNumber)
 {
-    // A second fault while reporting (or in another thread) must not recurse.
-    if (!g_reporting) {
-        g_reporting = 1;
-        writeReport(signalNumber, info);
-        writeFixedReport(signalNumber, info);
-        // The log lines still queued tell what led here.
-        tarnetFlushForCrash();
-        if (g_crashHook)
-            g_crashHook(signalNumber, g_crashHookUser);
-    }
-    // Let the signal take its default course: the process ends as it would
-    // have without the handler, with the same status and core dump.
     struct sigaction defaultAction;
     std::memset(&defaultAction, 0, sizeof(defaultAction));
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     ::sigaction(signalNumber, &defaultAction, nullptr);
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    sigaddset(&fatal, signalNumber);
+    ::pthread_sigmask(SIG_UNBLOCK, &fatal, nullptr);
     ::raise(signalNumber);
+    // A signal whose default is to end the process does not come back; one
+    // blocked elsewhere or ignored in between still must not.
+    ::_exit(128 + signalNumber);
+}
+
+bool hookThreadRuns()
+{
+    return g_hookThreadProcess.load() == ::getpid() && g_wakePipe[1] >= 0;
+}
+
+// Hands the crash to the hook's thread; false when this process has none.
+bool wakeHookThread()
+{
+    if (!hookThreadRuns())
+        return false;
+    const char byte = 1;
+    for (;;) {
+        const ssize_t written = ::write(g_wakePipe[1], &byte, 1);
+        if (written == 1)
+            return true;
+        if (written < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+// The held thread waits for the hook's answer, at most kHeldThreadWaitMs:
+// the hook may wait for something this very thread holds.
+void waitForHookThread()
+{
+    pollfd done = {g_donePipe[0], POLLIN, 0};
+    struct timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        struct timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (waited >= kHeldThreadWaitMs)
+            return;
+        const int ready = ::poll(&done, 1, static_cast<int>(kHeldThreadWaitMs - waited));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return;
+    }
+}
+
+void onFatalSignal(int signalNumber, siginfo_t* info, void*)
+{
+    // A second fault while reporting or saving (in any thread) must not
+    // recurse: the process ends at once.
+    if (g_reporting.exchange(1) == 0) {
+        const int savedErrno = errno;
+        writeReport(signalNumber, info);
+        writeFixedReport(signalNumber, info);
+        // The log lines still queued tell what led here.
+        tarnetFlushForCrash();
+        g_crash.signalNumber = signalNumber;
+        // kill or sigqueue from another process; a raise, abort or fault of
+        // this process counts as the failure of the thread it arrived on.
+        g_crash.fromOutside = info && info->si_code <= 0 && info->si_pid != ::getpid();
+        g_crash.thread = static_cast<unsigned long>(::pthread_self());
+        if (OvalindCrashHook hook = g_crashHook.load()) {
+            if (wakeHookThread()) {
+                if (g_crash.fromOutside) {
+                    errno = savedErrno;
+                    return;
+                }
+                waitForHookThread();
+            } else {
+                hook(g_crash, g_crashHookUser.load());
+            }
+        }
+    }
+    endWithSignal(signalNumber);
+}
+
+void* hookThreadMain(void*)
+{
+    // Its first allocation happens now, not after a crash: the thread then
+    // has the allocator's arena it keeps.
+    std::free(std::malloc(64));
+    char byte = 0;
+    for (;;) {
+        const ssize_t count = ::read(g_wakePipe[0], &byte, 1);
+        if (count == 1)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        return nullptr;
+    }
+    const OvalindCrash crash = g_crash;
+    if (OvalindCrashHook hook = g_crashHook.load())
+        hook(crash, g_crashHookUser.load());
+    // And the lines the save wrote.
+    tarnetFlushForCrash();
+    if (crash.fromOutside)
+        endWithSignal(crash.signalNumber);
+    (void)!::write(g_donePipe[1], &byte, 1);
+    return nullptr;
+}
+
+// Started once per process; it blocks every signal but the fatal ones, so
+// that no other signal of the process is delivered to it.
+bool startHookThread()
+{
+    if (hookThreadRuns())
+        return true;
+    for (int* pipeEnds : {g_wakePipe, g_donePipe}) {
+        if (pipeEnds[0] >= 0)
+            ::close(pipeEnds[0]);
+        if (pipeEnds[1] >= 0)
+            ::close(pipeEnds[1]);
+        pipeEnds[0] = pipeEnds[1] = -1;
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return false;
+    }
+    sigset_t all, previous;
+    sigfillset(&all);
+    for (int signalNumber : kSignals)
+        sigdelset(&all, signalNumber);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const bool started = ::pthread_create(&thread, &attributes, hookThreadMain, nullptr) == 0;
+    ::pthread_attr_destroy(&attributes);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (started)
+        g_hookThreadProcess = ::getpid();
+    return started;
 }
 
 void onTerminateSignal(int)
@@ -348,6 +486,8 @@ std::string OvalindFixedReport()
 
 void OvalindSetCrashHook(OvalindCrashHook hook, void* user)
 {
+    if (hook)
+        startHookThread();
     g_crashHookUser = user;
     g_crashHook = hook;
 }

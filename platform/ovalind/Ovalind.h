@@ -16,7 +16,8 @@
 // handlers. All four belong to one thread (the program's main thread); the
 // handler itself only uses async-signal-safe calls, but for the log's crash
 // flush (tarnetFlushForCrash), which wakes the log's writer thread and waits
-// a bounded time for it to write the lines still queued.
+// a bounded time for it to write the lines still queued; the crash hook below
+// runs on a thread of its own.
 
 // Installs the handlers; false when they could not be installed. A second
 // call does nothing and gives true.
@@ -38,12 +39,33 @@ void OvalindSetOption(int option);
 bool OvalindSetFixedReport(const char* path);
 std::string OvalindFixedReport();
 
-// Called after the reports are written, on the thread that failed and inside
-// the signal handler, before the signal takes its default course. It is the
-// program's last chance to save its user's work; it must not return to the
-// failing code (it cannot: the handler ends the process after it). Null
-// removes the hook.
-using OvalindCrashHook = void (*)(int signalNumber, void* user);
+// What the crash hook learns of the crash.
+struct OvalindCrash
+{
+    int signalNumber = 0;
+    // The signal was sent by another process (kill): no thread failed, and
+    // the thread it arrived on has gone on with its work.
+    bool fromOutside = false;
+    // pthread_self() of the thread the signal arrived on.
+    unsigned long thread = 0;
+};
+
+// The program's last chance to save its user's work. It runs after the
+// reports are written, never inside the signal handler: a signal may arrive
+// while its thread holds a lock or is half-way through an allocation, and
+// work done there could wait for ever. It runs on a thread of its own,
+// started by OvalindSetCrashHook, free to lock, allocate and wait for other
+// threads:
+// - a fault of a thread (or a signal the process raised itself): that thread
+//   waits in the handler until the hook returns, at most a minute, then the
+//   process ends with the signal;
+// - a signal from another process: the thread it arrived on goes on at once
+//   (it may hold what the hook needs), and the process ends with the signal
+//   when the hook returns.
+// Either way the process ends as it would have without the handler, with the
+// same status and core dump. In a child forked after the hook was set (no
+// hook thread there) the hook runs inside the handler. Null removes it.
+using OvalindCrashHook = void (*)(const OvalindCrash& crash, void* user);
 void OvalindSetCrashHook(OvalindCrashHook hook, void* user);
 
 // SIGTERM as an event: from now on a SIGTERM no longer ends the process but

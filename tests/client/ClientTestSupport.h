@@ -4,6 +4,7 @@
 
 #include "ScopedProgramFolder.h"
 #include "hub/CDataCenter.h"
+#include "hub/ZipUploadStarter.h"
 #include "shell/ShellResources.h"
 
 #include "transport/CPublicData.h"
@@ -78,6 +79,15 @@ inline void settle(int rounds = 3)
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Waits for the zip packages the pages below `root` handed to the core off
+// the GUI thread, and lets their answers reach the pages.
+inline void finishZipStarts(QObject *root)
+{
+    for (ZipUploadStarter *starter : root->findChildren<ZipUploadStarter *>())
+        starter->waitForStarts();
+    settle();
 }
 
 // Answers the next modal prompt (confirm or cancel) as soon as it shows.

@@ -1,65 +1,428 @@
 // What the thread sanitizer build's Qt support (tests/support/
-// QtThreadSanitizerSupport.cpp) takes as ordered: a queued call orders the
-// sender's earlier writes before the receiving thread's slot call, and an
-// emission that reaches nobody orders nothing. Each case runs in a child
-// process, whose report (or silence) the test reads. Thread-sanitizer builds
-// only: elsewhere there is no report to read.
+// QtThreadSanitizerSupport.cpp) and its suppressions (tests/support/tsan.supp)
+// take as ordered, shape by shape: each planted race must be reported, each
+// control, the same hand-over done right, must stay silent. Each case runs
+// in a child process, whose report (or silence) the test reads; every child
+// exits 0 either way. Thread-sanitizer builds only: elsewhere there is no
+// report to read.
 
-#if defined(__SANITIZE_THREAD__)
-
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFutureInterface>
+#include <QFutureWatcher>
+#include <QMetaType>
 #include <QObject>
+#include <QThreadPool>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
+
+namespace TsanShapes {
+
+// A queued argument that our code copies (its type is registered).
+struct Reading
+{
+    int value = 0;
+    const int* source = nullptr;
+};
+
+// Signals emitted through moc code, as our classes emit them.
+class Relay : public QObject
+{
+    Q_OBJECT
+signals:
+    void pinged();
+    void handed(TsanShapes::Reading reading);
+};
+
+}  // namespace TsanShapes
+
+Q_DECLARE_METATYPE(TsanShapes::Reading)
 
 namespace {
 
-// The moc code of a signal: our classes' emissions come this way.
-void emitDestroyed(QObject *sender)
+using TsanShapes::Reading;
+using TsanShapes::Relay;
+
+// Waits for a flag that orders nothing: the thread sanitizer sees a relaxed
+// atomic as no hand-over, so only the support's model can order the threads.
+// What a planted race races on lives alone in a heap block: the sanitizer
+// keeps a few accesses for every 8 bytes, and a flag spun on beside it on
+// the stack would push the racing access out.
+void awaitRelaxed(const std::atomic<bool>& flag)
 {
-    void *argv[] = {nullptr, &sender};
-    QMetaObject::activate(sender, &QObject::staticMetaObject, 0, argv);
+    while (!flag.load(std::memory_order_relaxed))
+        std::this_thread::yield();
 }
 
-// A worker writes a plain int and emits; the main thread, once it sees the
-// emission happened (through a relaxed flag, which orders nothing), takes
-// its posted events and reads the int. Exits 0 either way.
-void writeEmitThenRead(bool received)
+void setRelaxed(std::atomic<bool>& flag)
+{
+    flag.store(true, std::memory_order_relaxed);
+}
+
+// --- Queued signals ---------------------------------------------------------
+
+// A worker writes and emits to a receiver in the main thread, which reads in
+// the slot. `received`: the emission reaches the main thread at all.
+// `writeAfter`: the worker writes after the emission, not before.
+void workerEmitsMainReads(bool received, bool writeAfter)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    Relay sender;
+    QObject receiver;
+    if (received)
+        QObject::connect(&sender, &Relay::pinged, &receiver, [&] { read = *shared; }, Qt::QueuedConnection);
+    std::atomic<bool> emitted{false};
+    std::thread worker([&] {
+        if (!writeAfter)
+            *shared = 1;
+        emit sender.pinged();
+        if (writeAfter)
+            *shared = 1;
+        setRelaxed(emitted);
+    });
+    awaitRelaxed(emitted);
+    QCoreApplication::processEvents();
+    if (!received)
+        read = *shared;
+    worker.join();
+    std::_Exit(0);
+}
+
+void queuedCallOrdersTheSendersEarlierWrites()
+{
+    workerEmitsMainReads(true, false);
+}
+
+void emissionOrdersNothingForAThreadItDidNotPostTo()
+{
+    workerEmitsMainReads(false, false);
+}
+
+void queuedCallDoesNotOrderWhatTheSenderDoesAfter()
+{
+    workerEmitsMainReads(true, true);
+}
+
+// The main thread emits a copied argument to a receiver in a thread with no
+// event dispatcher: nobody wakes that thread for a posted call, it takes its
+// calls when it asks for them, as a receiver busy with its events can take a
+// call before the sender's wake-up. `touchAfter`: the main thread writes
+// what the argument points to after the emission, not before.
+void copiedArgumentTakenBeforeTheWakeUp(bool touchAfter)
+{
+    const auto pointed = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    Relay sender;
+    std::atomic<bool> connected{false};
+    std::atomic<bool> emitted{false};
+    std::thread receiving([&] {
+        QObject receiver;
+        bool arrived = false;
+        QObject::connect(&sender, &Relay::handed, &receiver, [&](Reading reading) {
+            read = reading.value + *reading.source;
+            arrived = true;
+        });
+        setRelaxed(connected);
+        awaitRelaxed(emitted);
+        while (!arrived)
+            QCoreApplication::sendPostedEvents();
+    });
+    awaitRelaxed(connected);
+    if (!touchAfter)
+        *pointed = 2;
+    emit sender.handed(Reading{5, pointed.get()});
+    if (touchAfter)
+        *pointed = 2;
+    setRelaxed(emitted);
+    receiving.join();
+    std::_Exit(0);
+}
+
+void copiedArgumentIsHandedOverBeforeTheWakeUp()
+{
+    copiedArgumentTakenBeforeTheWakeUp(false);
+}
+
+void copiedArgumentDoesNotOrderWhatItPointsToLater()
+{
+    copiedArgumentTakenBeforeTheWakeUp(true);
+}
+
+// A function object posted with invokeMethod, no sender: taken before any
+// wake-up, it still sees what the poster wrote before.
+void invokedCallIsHandedOverBeforeTheWakeUp()
 {
     int shared = 0;
     int read = 0;
-    QObject sender;
-    QObject receiver;
-    if (received)
-        QObject::connect(&sender, &QObject::destroyed, &receiver, [] {}, Qt::QueuedConnection);
-    std::atomic<bool> emitted{false};
-    std::thread worker([&] {
-        shared = 1;
-        emitDestroyed(&sender);
-        emitted.store(true, std::memory_order_relaxed);
+    std::atomic<QObject*> receiverThere{nullptr};
+    std::atomic<bool> posted{false};
+    std::thread receiving([&] {
+        QObject receiver;
+        bool arrived = false;
+        receiverThere.store(&receiver, std::memory_order_relaxed);
+        awaitRelaxed(posted);
+        while (!arrived) {
+            QCoreApplication::sendPostedEvents();
+            arrived = read != 0;
+        }
     });
-    while (!emitted.load(std::memory_order_relaxed))
+    QObject* receiver = nullptr;
+    while (!(receiver = receiverThere.load(std::memory_order_relaxed)))
         std::this_thread::yield();
-    QCoreApplication::processEvents();
-    read = shared;
-    worker.join();
-    std::_Exit(read == 1 ? 0 : 1);
+    shared = 3;
+    QMetaObject::invokeMethod(receiver, [&] { read = shared; }, Qt::QueuedConnection);
+    setRelaxed(posted);
+    receiving.join();
+    std::_Exit(0);
 }
 
-TEST(ThreadSanitizerSupport, AQueuedCallOrdersItsSenderAndAnUnreceivedEmissionNothing)
+// --- Thread pool ------------------------------------------------------------
+
+// A pool job writes; the main thread reads after waitForDone(), or (`waited`
+// false) once a relaxed flag says the job wrote.
+void poolJobWritesMainReads(bool waited)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(writeEmitThenRead(true), ::testing::ExitedWithCode(0),
-                ::testing::Not(::testing::HasSubstr("ThreadSanitizer")));
-    EXPECT_EXIT(writeEmitThenRead(false), ::testing::ExitedWithCode(0),
-                ::testing::HasSubstr("WARNING: ThreadSanitizer: data race"));
+    int input = 4;
+    const auto output = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    std::atomic<bool> written{false};
+    QThreadPool pool;
+    pool.start([&] {
+        *output = input + 1;
+        setRelaxed(written);
+    });
+    if (waited) {
+        pool.waitForDone();
+        read = *output;
+    } else {
+        awaitRelaxed(written);
+        read = *output;
+        pool.waitForDone();
+    }
+    std::_Exit(read == 5 ? 0 : 1);
 }
+
+void poolJobIsOrderedBeforeWaitForDone()
+{
+    poolJobWritesMainReads(true);
+}
+
+void poolJobIsNotOrderedWithoutTheWait()
+{
+    poolJobWritesMainReads(false);
+}
+
+// --- Future watcher -------------------------------------------------------
+
+// A job in a thread reports its end to a watcher in the main thread, whose
+// finished() reads what the job wrote. `writeAfter`: the job writes after
+// it reported its end.
+void watcherReadsWhatTheJobWrote(bool writeAfter)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    bool finished = false;
+    QFutureInterface<void> job;
+    job.reportStarted();
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, [&] {
+        read = *shared;
+        finished = true;
+    });
+    watcher.setFuture(job.future());
+    std::thread worker([&] {
+        if (!writeAfter)
+            *shared = 6;
+        job.reportFinished();
+        if (writeAfter)
+            *shared = 6;
+    });
+    while (!finished)
+        QCoreApplication::processEvents();
+    worker.join();
+    std::_Exit(0);
+}
+
+void watcherFinishedIsOrderedAfterTheJob()
+{
+    watcherReadsWhatTheJobWrote(false);
+}
+
+void watcherFinishedDoesNotOrderWhatTheJobDoesAfter()
+{
+    watcherReadsWhatTheJobWrote(true);
+}
+
+// --- Qt's own copies --------------------------------------------------------
+
+// A worker writes an int that the main thread copies through QByteArray (a
+// copy made inside libQt5Core), after join() or after a relaxed flag only.
+void qtCopiesWhatAWorkerWrote(bool joined)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    std::atomic<bool> written{false};
+    std::thread worker([&] {
+        *shared = 7;
+        setRelaxed(written);
+    });
+    if (joined)
+        worker.join();
+    else
+        awaitRelaxed(written);
+    const QByteArray copy(reinterpret_cast<const char*>(shared.get()), int(sizeof(int)));
+    if (!joined)
+        worker.join();
+    std::_Exit(copy.size() == int(sizeof(int)) ? 0 : 1);
+}
+
+void qtCopyAfterJoinIsOrdered()
+{
+    qtCopiesWhatAWorkerWrote(true);
+}
+
+void qtCopyOfAnUnorderedWriteIsARace()
+{
+    qtCopiesWhatAWorkerWrote(false);
+}
+
+// --- Captures of a dropped connection ---------------------------------------
+
+// What a lambda's capture holds; its destructor runs when the connection's
+// slot object goes, and writes down the calls it counted.
+struct Tally
+{
+    int calls = 0;
+    int* result = nullptr;
+    ~Tally() { *result = calls; }
+};
+
+// Another thread drops a connection, which runs the capture's destructor
+// there; the main thread reads what it wrote once a relaxed flag says so.
+void captureDestroyedInAnotherThreadIsNotOrdered()
+{
+    const auto result = std::make_unique<int>(-1);  // alone in its memory
+    int read = 0;
+    Relay sender;
+    QObject context;
+    auto tally = std::make_shared<Tally>();
+    tally->result = result.get();
+    const QMetaObject::Connection connection =
+        QObject::connect(&sender, &Relay::pinged, &context, [tally] { ++tally->calls; });
+    tally.reset();
+    std::atomic<bool> dropped{false};
+    std::thread dropping([&] {
+        QObject::disconnect(connection);
+        setRelaxed(dropped);
+    });
+    awaitRelaxed(dropped);
+    read = *result;
+    dropping.join();
+    std::_Exit(read == 0 ? 0 : 1);
+}
+
+// A receiving thread runs the queued calls, which count in the capture; the
+// main thread then drops the connection, so the capture's destructor reads
+// the count in the main thread. The calls happen before the destruction.
+void captureDestroyedAfterItsCallsIsOrdered()
+{
+    int result = -1;
+    Relay sender;
+    std::atomic<QObject*> contextThere{nullptr};
+    std::atomic<bool> called{false};
+    std::atomic<bool> dropped{false};
+    std::thread receiving([&] {
+        QObject context;
+        contextThere.store(&context, std::memory_order_relaxed);
+        while (!called.load(std::memory_order_relaxed))
+            QCoreApplication::sendPostedEvents();
+        awaitRelaxed(dropped);
+    });
+    QObject* context = nullptr;
+    while (!(context = contextThere.load(std::memory_order_relaxed)))
+        std::this_thread::yield();
+    auto tally = std::make_shared<Tally>();
+    tally->result = &result;
+    const QMetaObject::Connection connection = QObject::connect(&sender, &Relay::pinged, context, [tally, &called] {
+        ++tally->calls;
+        setRelaxed(called);
+    });
+    tally.reset();
+    emit sender.pinged();
+    awaitRelaxed(called);
+    QObject::disconnect(connection);
+    setRelaxed(dropped);
+    receiving.join();
+    std::_Exit(result == 1 ? 0 : 1);
+}
+
+// --- The table --------------------------------------------------------------
+
+struct Shape
+{
+    const char* name;
+    void (*scenario)();
+    // A planted race: the function whose access the report must name;
+    // nullptr for a control, whose child must stay silent.
+    const char* racing;
+};
+
+const Shape kShapes[] = {
+    {"QueuedCallOrdersTheSendersEarlierWrites", queuedCallOrdersTheSendersEarlierWrites, nullptr},
+    {"CopiedArgumentIsHandedOverBeforeTheWakeUp", copiedArgumentIsHandedOverBeforeTheWakeUp, nullptr},
+    {"InvokedCallIsHandedOverBeforeTheWakeUp", invokedCallIsHandedOverBeforeTheWakeUp, nullptr},
+    {"EmissionOrdersNothingForAThreadItDidNotPostTo", emissionOrdersNothingForAThreadItDidNotPostTo, "workerEmitsMainReads"},
+    {"QueuedCallDoesNotOrderWhatTheSenderDoesAfter", queuedCallDoesNotOrderWhatTheSenderDoesAfter, "workerEmitsMainReads"},
+    {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},
+    {"PoolJobIsOrderedBeforeWaitForDone", poolJobIsOrderedBeforeWaitForDone, nullptr},
+    {"PoolJobIsNotOrderedWithoutTheWait", poolJobIsNotOrderedWithoutTheWait, "poolJobWritesMainReads"},
+    {"WatcherFinishedIsOrderedAfterTheJob", watcherFinishedIsOrderedAfterTheJob, nullptr},
+    {"WatcherFinishedDoesNotOrderWhatTheJobDoesAfter", watcherFinishedDoesNotOrderWhatTheJobDoesAfter, "watcherReadsWhatTheJobWrote"},
+    {"QtCopyAfterJoinIsOrdered", qtCopyAfterJoinIsOrdered, nullptr},
+    {"QtCopyOfAnUnorderedWriteIsARace", qtCopyOfAnUnorderedWriteIsARace, "qtCopiesWhatAWorkerWrote"},
+    {"CaptureDestroyedAfterItsCallsIsOrdered", captureDestroyedAfterItsCallsIsOrdered, nullptr},
+    {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
+};
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class ThreadSanitizerSupport : public ::testing::TestWithParam<Shape>
+{
+};
+
+TEST_P(ThreadSanitizerSupport, PlantedRaceIsReportedAndControlIsSilent)
+{
+#if defined(__SANITIZE_THREAD__)
+    qRegisterMetaType<Reading>();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Shape& shape = GetParam();
+    if (shape.racing) {
+        EXPECT_EXIT(shape.scenario(), ::testing::ExitedWithCode(0),
+                    ::testing::AllOf(::testing::HasSubstr("WARNING: ThreadSanitizer: data race"),
+                                     ::testing::HasSubstr(shape.racing)));
+    } else {
+        EXPECT_EXIT(shape.scenario(), ::testing::ExitedWithCode(0),
+                    ::testing::Not(::testing::HasSubstr("ThreadSanitizer")));
+    }
+#else
+    GTEST_SKIP() << "only a thread-sanitizer build reports races";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ThreadSanitizerSupport, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
-#endif
+#include "ThreadSanitizerSupportTest.moc"

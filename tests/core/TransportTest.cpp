@@ -214,7 +214,9 @@ TEST_F(TransportTest, TlsIsVerifiedAgainstTheConfiguredAuthority)
     const std::string body = "accessToken=" + CPublicData::getInstance()->getToken();
     std::string reply;
     int code = 0;
-    EXPECT_EQ(0, client->PostHttpOpenRequest(url, body, "application/x-www-form-urlencoded", reply, code, 10000))
+    // The request's time-out only guards against a hang: a sanitizer build on
+    // a loaded machine takes seconds for a TLS handshake.
+    EXPECT_EQ(0, client->PostHttpOpenRequest(url, body, "application/x-www-form-urlencoded", reply, code, 60000))
         << m_log->joined();
     EXPECT_NE(std::string::npos, reply.find("\"200\""));
     ASSERT_EQ(1, m_fake.countTo(kEcho));
@@ -229,7 +231,7 @@ TEST_F(TransportTest, TlsIsVerifiedAgainstTheConfiguredAuthority)
         std::string otherReply;
         int otherCode = 0;
         result = client->PostHttpOpenRequest(url, body, "application/x-www-form-urlencoded", otherReply, otherCode,
-                                             10000);
+                                             60000);
     }).join();
     EXPECT_EQ(-1, result);
     EXPECT_EQ(1, m_fake.countTo(kEcho));

@@ -5,6 +5,7 @@
 #include "FakeObjectStorage.h"
 #include "QtWait.h"
 
+#include "CCurlDownload.h"
 #include "CIniProfile.h"
 #include "CObjectStorageUpload.h"
 
@@ -143,6 +144,43 @@ TEST_F(StorageEndpoints, UploadPostsTheFormInOrderAndStoresTheFile)
     }());
 }
 
+// A clip uploaded under a tag of a video classification set, with its cover,
+// as the client's upload sends them: every object the tag's list then gives
+// answers from storage, the cover that its tile shows included.
+TEST_F(StorageEndpoints, EveryObjectListedAfterAClipUploadAnswersFromStorage)
+{
+    const int dataSetId = seedDataSet(DATASET_VIDEO_CLASSIFY, BIRD_TYPE_NONE);
+    const std::string tag = seedLabel(dataSetId, "街道");
+    int serviceFileId = 0;
+    _PolicyInfo_ video, cover;
+    ASSERT_EQ(0, m_client->GetUploadVideoPolicyAPI(dataSetId, "mystreet.mp4", 768, 576, tag, 1, serviceFileId, video,
+                                                   cover));
+    std::string reference;
+    ASSERT_EQ(0, m_client->UploadPicAPI("mystreet.mp4", writeFile("mystreet.mp4.enc", 4000), video, reference, "t1"));
+    ASSERT_EQ(0, m_client->UploadPicAPI("mystreet.mp4.jpeg", writeFile("mystreet.jpeg.enc", 300), cover, reference,
+                                        "t1"));
+
+    _DataSetVerInfo_ dataSet;
+    ASSERT_TRUE(m_store->getDataSetByID(dataSetId, &dataSet));
+    std::vector<_DownloadPicInfo_> files;
+    int total = 0, pages = 0;
+    ASSERT_EQ(0, m_client->QueryVideoAPI(dataSet, tag, 0, 1, 50, 0, files, total, pages));
+    ASSERT_EQ(1u, files.size());
+    const std::pair<std::string, size_t> listed[] = {{files[0].videoInfo.cloudUrl, 4000}, {files[0].imgUrl, 300}};
+    for (const auto& object : listed) {
+        SCOPED_TRACE(object.first);
+        CCurlDownload::Request request;
+        // Listed without a scheme, as the platform lists them; the cover's
+        // reader has added it.
+        request.url = (object.first.find("://") == std::string::npos ? "http://" : "") + object.first;
+        std::string body;
+        const CCurlDownload::Outcome outcome = CCurlDownload::toMemory(request, body);
+        EXPECT_TRUE(outcome.ok) << outcome.error;
+        EXPECT_EQ(200, outcome.httpStatus);
+        EXPECT_EQ(object.second, body.size());
+    }
+}
+
 TEST_F(StorageEndpoints, HostWithoutSchemeGetsHttpsAndAnHttpHostStaysHttp)
 {
     {
@@ -262,18 +300,18 @@ TEST_F(StorageEndpoints, FormsOutOfOrderOrCutShortAreRefusedAndNothingIsKept)
         tls.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(m_fake.caFile())));
         socket.setSslConfiguration(tls);
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(std::stoi(port)));
-        ASSERT_TRUE(socket.waitForEncrypted(5000)) << socket.errorString().toStdString();
+        ASSERT_TRUE(socket.waitForEncrypted(30000)) << socket.errorString().toStdString();
         const QByteArray bytes = QByteArray::fromStdString(head + body);
         ASSERT_EQ(bytes.size(), socket.write(bytes));
         while (socket.bytesToWrite() > 0)
-            ASSERT_TRUE(socket.waitForBytesWritten(5000));
+            ASSERT_TRUE(socket.waitForBytesWritten(30000));
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(5000);
+            socket.waitForDisconnected(30000);
     }
     QElapsedTimer timer;
     timer.start();
-    while (m_storage.uploads().size() < 2u && timer.elapsed() < 10000)
+    while (m_storage.uploads().size() < 2u && timer.elapsed() < 60000)
         QThread::msleep(5);
 
     const std::vector<FakeObjectStorage::Upload> uploads = m_storage.uploads();

@@ -3,6 +3,7 @@
 
 #include "FacadeFixture.h"
 
+#include "CHttpClient.h"
 #include "FakeContent.h"
 #include "QtWait.h"
 #include "TalveroCore.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,6 +213,100 @@ TEST_F(FacadeAutoMarkTest, StartedMarkingsRunToTheirEndAndWaitForConfirmation)
         ASSERT_TRUE(m_core->GetDateSetPicInfoAPI(record.dataSetID, counts));
         EXPECT_EQ(counts.waitConfirmFileNum, 0);
         EXPECT_EQ(counts.validLabelFileNum, 1 + row.found);
+    }
+}
+
+// What a marking finds carries the labels the user chose of the model's,
+// not the set's: a chosen label the set lacks is added to it, one it has is
+// merged with it by name, and a mixed set's tag tree gains the chosen paths.
+TEST_F(FacadeAutoMarkTest, MarkingsFindTheLabelsTheUserChose)
+{
+    struct Row
+    {
+        const char *name;
+        int start;  // 0 auto marking, 1 pre-annotation, 2 mixed auto marking
+        std::vector<std::string> setLabels;
+        std::set<std::string> found;  // "label" or "tag/sub-tag/label"
+        std::set<std::string> labelsAfter;
+    };
+    const Row rows[] = {
+        {"pre-annotation with the model's labels", 1, {"橙子"}, {"车牌", "表格"}, {"橙子", "车牌", "表格"}},
+        {"auto marking with one label of the set", 0, {"橙子"}, {"橙子", "苹果"}, {"橙子", "苹果"}},
+        {"mixed auto marking", 2, {}, {"车/颜色/红", "车/颜色/蓝"}, {"车"}},
+    };
+    cacheVersion(7, 70, TRAIN_STATE_FINISHED);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool tree = row.start == 2;
+        _DataSetVerInfo_ record = tree ? createDataSet(DATASET_BLEND, BIRD_TYPE_BLEND) : detectionSet(0, 0, 0, row.setLabels);
+        std::vector<std::string> fileIds;
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            std::vector<FakeFile> &files = FakeContent::of(m_fake.state()).dataSets[record.dataSetID].files;
+            for (int i = 1; i <= 6; ++i) {
+                FakeFile file;
+                file.id = "S" + std::to_string(record.dataSetID) + "-" + std::to_string(i);
+                file.width = 640;
+                file.height = 480;
+                files.push_back(file);
+                fileIds.push_back(file.id);
+            }
+        }
+        std::string error;
+        ASSIGN_RESOURCE_RESULT answer = ASSIGN_RESOURCE_FAILED;
+        if (row.start == 0) {
+            std::vector<_BasicTag_> modelTags = tags({"橙子", "苹果"});
+            ASSERT_TRUE(m_core->StartCheckAutoMarkAPI(record, 7, 70, false, modelTags, answer, error)) << error;
+        } else if (row.start == 1) {
+            _DataSetTagInfo_ tagInfo;
+            tagInfo.basicTags = tags({"车牌", "表格"});
+            ASSERT_TRUE(m_core->StartSmartMark(SMART_MARK_PRE_ANNOTATION, 70, record, tagInfo, error)) << error;
+        } else {
+            _BlendOfBlendTag_ vehicle;
+            vehicle.tagName = "车";
+            _ClassifyOfBlendTag_ colour;
+            colour.tagName = "颜色";
+            colour.items = tags({"红", "蓝"});
+            vehicle.tags = {colour};
+            std::vector<_BlendOfBlendTag_> chosen{vehicle};
+            ASSERT_TRUE(m_core->StartBlendAutoMarkAPI(record, 7, 70, false, chosen, answer, error)) << error;
+        }
+        for (int query = 0; query < 5; ++query) {
+            _SmartMarkProcess_ progress;
+            ASSERT_TRUE(m_core->QuerySmartMarkProcess(record.dataSetID, progress, error)) << error;
+        }
+
+        // As the result page reads them: the marks of each picture, and the
+        // set's labels, whose ids the marks carry.
+        std::vector<_BasicTag_> labels;
+        ASSERT_EQ(0, CHttpClient::getInstance()->GetLabelListAPI(record.dataSetID, labels));
+        std::set<std::string> labelNames;
+        std::map<std::string, std::string> idsByName;
+        for (const _BasicTag_ &label : labels) {
+            labelNames.insert(label.tagName);
+            idsByName[label.tagName] = label.tagID;
+        }
+        EXPECT_EQ(row.labelsAfter, labelNames);
+        std::set<std::string> found;
+        int marked = 0;
+        for (const std::string &id : fileIds) {
+            _DownloadPicInfo_ picture;
+            picture.fileID = id;
+            picture.dataSetID = record.dataSetID;
+            picture.width = 640;
+            picture.height = 480;
+            ASSERT_EQ(0, CHttpClient::getInstance()->GetPicMarkInfoAPI(picture, record.dataSetType, record.hybridType));
+            marked += picture.marks.empty() ? 0 : 1;
+            for (const _PicMark_ &mark : picture.marks) {
+                std::string path = mark.markLabel.labelName;
+                for (const _MarkLabelItem_ &item : mark.markLabel.labelItems)
+                    path += "/" + item.labelSetName + "/" + item.labelItemName;
+                found.insert(path);
+                EXPECT_EQ(idsByName[mark.markLabel.labelName], mark.markLabel.labelTagId) << path;
+            }
+        }
+        EXPECT_EQ(4, marked) << "two pictures of three";
+        EXPECT_EQ(row.found, found);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -225,6 +226,88 @@ TEST_F(FacadeDataSetFilesTest, QualityResultCarriesTheCountsBesideTheAnalysis)
     EXPECT_FALSE(m_core->queryQualityAnalysis(ocr.dataSetID, analysis, error));
     EXPECT_TRUE(analysis.labelStats.empty());
     EXPECT_EQ(3, analysis.totalTargetNum) << "marked and unmarked pictures";
+}
+
+// A diagnosis started through the facade runs on the platform and ends with
+// distributions drawn from the set's pictures and the boxes of its marked
+// pictures (not of those waiting for confirmation): while it runs the query
+// says so, and a new diagnosis shows the former report until it ends.
+TEST_F(FacadeDataSetFilesTest, AStartedDiagnosisEndsWithTheSetsPicturesAndMarks)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    const auto box = [](int x1, int y1, int x2, int y2) {
+        return QJsonObject{{"labelTagId", "L1"}, {"labelName", "car"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}};
+    };
+    const auto add = [&](int width, int height, int isTag, const QJsonArray &marks) {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeFile file;
+        file.id = "Q" + std::to_string(++m_files);
+        file.width = width;
+        file.height = height;
+        file.isTag = isTag;
+        file.marks = marks;
+        FakeContent::of(m_fake.state()).dataSets[dataSet.dataSetID].files.push_back(file);
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).dataSets[dataSet.dataSetID].labels = {
+            FakeTagNode{"L1", "car", "2026-01-01 00:00:01", 0, {}}};
+        FakeContent::of(m_fake.state()).qualityAnalysisMs = 60 * 60 * 1000;
+    }
+    // A quarter and a hundredth of the picture, 4:3 both; a tall box.
+    add(640, 480, 3, QJsonArray{box(0, 0, 320, 240), box(0, 0, 64, 48)});
+    add(640, 480, 3, QJsonArray{box(100, 100, 150, 300)});
+    add(1920, 1080, 2, QJsonArray());
+    add(1920, 1080, 7, QJsonArray{box(0, 0, 1920, 1080)});
+    std::string error;
+
+    _DataSetQualityAnalysis_ analysis;
+    EXPECT_FALSE(m_core->queryQualityAnalysis(dataSet.dataSetID, analysis, error));
+    EXPECT_EQ(2, analysis.status) << "never analysed";
+    ASSERT_TRUE(m_core->startDataSetQualityAnalysis(dataSet.dataSetID, error)) << error;
+    analysis = _DataSetQualityAnalysis_();
+    EXPECT_FALSE(m_core->queryQualityAnalysis(dataSet.dataSetID, analysis, error));
+    EXPECT_EQ(1, analysis.status) << "analysing";
+    EXPECT_FALSE(analysis.createTime.empty());
+    EXPECT_TRUE(analysis.imgResolution.empty());
+
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).qualityAnalysisMs = 0;
+    }
+    analysis = _DataSetQualityAnalysis_();
+    ASSERT_TRUE(m_core->queryQualityAnalysis(dataSet.dataSetID, analysis, error)) << error;
+    EXPECT_EQ(3, analysis.status) << "finished";
+    using Counts = std::map<std::string, int>;
+    EXPECT_EQ((Counts{{"1920*1080", 2}, {"640*480", 2}}), analysis.imgResolution);
+    EXPECT_EQ((Counts{{"1.1-1.4", 2}, {"1.6-2", 2}}), analysis.imgWh);
+    EXPECT_EQ((Counts{{"0.01-0.05", 2}, {"0.25-0.5", 1}}), analysis.objRatio);
+    EXPECT_EQ((Counts{{"0.25-0.5", 1}, {"1-1.5", 2}}), analysis.objWhRatio);
+    EXPECT_EQ((Counts{{"1", 1}, {"2", 1}}), analysis.boxesDense);
+    EXPECT_EQ(1, analysis.picInfo.noLabelFileNum);
+    EXPECT_EQ(1, analysis.picInfo.waitConfirmFileNum);
+    ASSERT_EQ(1u, analysis.labelStats.size());
+    EXPECT_EQ(3, analysis.labelStats[0].count) << "pictures carrying the label";
+
+    // A new diagnosis over a picture more: the former report until it ends.
+    add(640, 480, 3, QJsonArray{box(0, 0, 640, 480)});
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).qualityAnalysisMs = 60 * 60 * 1000;
+    }
+    ASSERT_TRUE(m_core->startDataSetQualityAnalysis(dataSet.dataSetID, error)) << error;
+    analysis = _DataSetQualityAnalysis_();
+    EXPECT_TRUE(m_core->queryQualityAnalysis(dataSet.dataSetID, analysis, error)) << error;
+    EXPECT_EQ(1, analysis.status);
+    EXPECT_EQ(2, analysis.imgResolution["640*480"]);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).qualityAnalysisMs = 0;
+    }
+    analysis = _DataSetQualityAnalysis_();
+    ASSERT_TRUE(m_core->queryQualityAnalysis(dataSet.dataSetID, analysis, error)) << error;
+    EXPECT_EQ(3, analysis.imgResolution["640*480"]);
+    EXPECT_EQ(1, analysis.objRatio[">0.5"]);
 }
 
 // The video page's list, every page of it: 55 videos over two pages of 50,

@@ -345,8 +345,10 @@ TEST_F(RecordsCacheTest, FreshDataSetsKeepTheUploadsOfTheirCachedRecords)
     }
 }
 
-// Eight threads read and change models and data sets at once for a while;
-// every copy handed out must be whole. Run it under ThreadSanitizer too.
+// Eight threads, let go together, read and change models and data sets at
+// once, a fixed number of operations each (a count, not a time, so a slow or
+// loaded machine does the same work); every copy handed out must be whole.
+// Run it under ThreadSanitizer too.
 TEST_F(RecordsCacheTest, ManyThreadsReadAndWrite)
 {
     const int kModels = 200;
@@ -362,15 +364,20 @@ TEST_F(RecordsCacheTest, ManyThreadsReadAndWrite)
         m_store->setDataSetList(type, dataSets);
     }
 
-    std::atomic<bool> stop{false};
+    const int kThreads = 8;
+    const long kOperationsEach = 300;
+    std::atomic<int> ready{0};
     std::atomic<int> torn{0};
     std::atomic<long> operations{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             std::mt19937 random(static_cast<unsigned>(t));
             const int types[] = {1, 2, 11};
-            while (!stop.load()) {
+            ++ready;
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            for (long done = 0; done < kOperationsEach; ++done) {
                 const int type = types[random() % 3];
                 const int index = static_cast<int>(random() % kModels);
                 const int id = type * 100000 + index;
@@ -425,14 +432,11 @@ TEST_F(RecordsCacheTest, ManyThreadsReadAndWrite)
             }
         });
     }
-    // A sanitizer build does the same work more slowly: it gets longer.
-    std::this_thread::sleep_for(std::chrono::seconds(2 * kTalveroTimeScale));
-    stop = true;
     for (std::thread& thread : threads)
         thread.join();
 
     EXPECT_EQ(0, torn.load());
-    EXPECT_GT(operations.load(), 1000);
+    EXPECT_EQ(kThreads * kOperationsEach, operations.load());
     // Every data set of the original range is still there exactly once.
     for (int type : {1, 2, 11}) {
         std::vector<_DataSetVerInfo_> list;

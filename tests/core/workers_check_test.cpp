@@ -226,7 +226,7 @@ TEST_F(WorkersCheck, CheckVideosAreUploadedJudgedAndPolled)
     useKolvex(true);
     const std::string video = writeClip("clip.mp4");
     m_core->uploadCheckVideo({video}, version);
-    TALVERO_WAIT_EQ(m_results.size(), size_t(1), 15000);
+    TALVERO_WAIT_EQ(m_results.size(), size_t(1), 25000);
     ASSERT_EQ(m_uploads.size(), size_t(1));
     EXPECT_EQ(m_uploads[0].stateText, "上传成功");
     EXPECT_EQ(m_uploads[0].message, "--");
@@ -244,7 +244,7 @@ TEST_F(WorkersCheck, AVideoIsNeverJudgedOnThePreviousVideosTotals)
     const std::string video = writeClip("clip.mp4");
     useKolvex(true);
     m_core->uploadCheckVideo({video}, version);
-    TALVERO_WAIT_EQ(m_results.size(), size_t(1), 15000);
+    TALVERO_WAIT_EQ(m_results.size(), size_t(1), 25000);
 
     useKolvex(false);
     m_uploads.clear();

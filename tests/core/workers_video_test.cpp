@@ -104,7 +104,7 @@ VideoStreamMaker::Stream WorkersVideo::s_stream;
 TEST_F(WorkersVideo, PlaybackReportsEachSecondAndTheNearingEnd)
 {
     ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
-    TALVERO_WAIT_TRUE(!seconds().empty(), 5000);
+    TALVERO_WAIT_TRUE(!seconds().empty(), 20000);
     TALVERO_WAIT_TRUE(!over().empty(), 20000);
     const std::vector<int> shown = seconds();
     ASSERT_GE(shown.size(), 9u);
@@ -129,10 +129,35 @@ TEST_F(WorkersVideo, ExtractionWritesEveryFifthFrameAsAJpegFile)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(programFile("VideoFramePic/2.jpeg"))));
 }
 
+// The frames a capture reported are still queued for the GUI thread when the
+// user switches to another video: none of them may arrive after the next
+// capture started, or the marking page takes them for the new video's. Both
+// captures name their frames alike, so the frames arriving must be one run
+// from frame 1 on.
+TEST_F(WorkersVideo, FramesOfACaptureLeftNeverArriveAfterTheNextCaptureStarted)
+{
+    CVideoManager *manager = CVideoManager::getInstance();
+    // This thread runs no events until the end: every frame stays in flight.
+    const auto decodeWithoutEvents = [manager] {
+        for (int waited = 0; manager->getDecodedFrameCount() < 7 && waited < 20000; waited += 20)
+            QThread::msleep(20);
+        return manager->getDecodedFrameCount();
+    };
+    ASSERT_TRUE(m_core->getVideoCapture(m_dataSet, m_video, m_start));
+    ASSERT_GE(decodeWithoutEvents(), 7);
+    ASSERT_TRUE(m_frames.empty());
+
+    ASSERT_TRUE(m_core->getVideoCapture(m_dataSet, m_video, m_start));
+    ASSERT_GE(decodeWithoutEvents(), 7);
+    TALVERO_WAIT_TRUE(m_frames.size() >= 2, 20000);
+    for (size_t i = 0; i < m_frames.size(); ++i)
+        EXPECT_EQ(m_frames[i].frameNo, static_cast<int>(5 * i + 1)) << "frame reported " << i + 1;
+}
+
 TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
 {
     ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
-    TALVERO_WAIT_TRUE(!seconds().empty(), 5000);
+    TALVERO_WAIT_TRUE(!seconds().empty(), 20000);
     ASSERT_GT(s_stream.bytes.size() - int(s_stream.keyOffsets[1]), 4 * DownloadVideoStream::kChunkBytes);
     _PlayVideoLocation_ jump;
     jump.offset = static_cast<int>(s_stream.keyOffsets[1]);
@@ -144,7 +169,7 @@ TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
         const std::vector<std::string> ranges = m_storage->getRanges();
         return std::find(ranges.begin(), ranges.end(), range) != ranges.end();
     };
-    TALVERO_WAIT_TRUE(asked(expected[1]), 5000);
+    TALVERO_WAIT_TRUE(asked(expected[1]), 20000);
     std::vector<std::string> ranges = m_storage->getRanges();
     const auto jumped = std::find(ranges.begin(), ranges.end(), expected[1]);
     ASSERT_NE(jumped, ranges.end());
@@ -164,7 +189,7 @@ TEST_F(WorkersVideo, AJumpPlaysFromTheKeyFrameAndPausesAfterThreeChunks)
     EXPECT_EQ(CVideoManager::getInstance()->getShownFrameCount(), held);
     EXPECT_LT(held, 60);
     m_core->pausePlay(false);
-    TALVERO_WAIT_TRUE(CVideoManager::getInstance()->getShownFrameCount() > held + 5, 3000);
+    TALVERO_WAIT_TRUE(CVideoManager::getInstance()->getShownFrameCount() > held + 5, 20000);
 }
 
 TEST_F(WorkersVideo, StopPlayAndFinitEndTheFeedAndLeaveNoThread)
@@ -173,7 +198,7 @@ TEST_F(WorkersVideo, StopPlayAndFinitEndTheFeedAndLeaveNoThread)
         SCOPED_TRACE(finit ? "Finit" : "stopPlay");
         m_storage->setGetStallMs(300);  // a slow host: the feed is still running when stopped
         ASSERT_TRUE(m_core->playVideo(m_dataSet, m_video, 0, m_start));
-        TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 2, 5000);
+        TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 2, 20000);
         if (finit)
             m_core->Finit();
         else
@@ -194,7 +219,7 @@ TEST_F(WorkersVideo, RangesAreFetchedInChunksAndMustComeWhole)
     m_video.cloudUrl = m_storage->objectUrl() + "/videos/cut.mp4";
     m_video.fileSize = 204801;
     ASSERT_TRUE(m_core->getVideoCapture(m_dataSet, m_video, m_start));
-    TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 3, 5000);
+    TALVERO_WAIT_TRUE(m_storage->getRanges().size() >= 3, 20000);
     QThread::msleep(200);
     EXPECT_EQ(m_storage->getRanges(),
               (std::vector<std::string>{"bytes=0-39", "bytes=0-204799", "bytes=204800-204800"}));

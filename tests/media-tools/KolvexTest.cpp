@@ -33,6 +33,10 @@ namespace {
 
 const QString kKolvex = QStringLiteral(TALVERO_BIN_DIR "/Kolvex/Kolvex");
 const QByteArray kStreamKey = "0123456789abcdef";
+// How long a run of the program may take before the test calls it hung: only
+// a guard, under the test run's time-out of a case, since a loaded machine or
+// a sanitizer build makes a run many times slower.
+constexpr int kHangGuardMs = 100000;
 
 QByteArray readAll(const QString &path)
 {
@@ -86,7 +90,7 @@ protected:
     {
         QProcess kolvex;
         kolvex.start(kKolvex, args);
-        EXPECT_TRUE(kolvex.waitForFinished(30000));
+        EXPECT_TRUE(kolvex.waitForFinished(kHangGuardMs));
         EXPECT_TRUE(kolvex.readAllStandardOutput().isEmpty());
         EXPECT_TRUE(kolvex.readAllStandardError().isEmpty());
         return kolvex.exitStatus() == QProcess::NormalExit ? kolvex.exitCode() : -1;
@@ -317,7 +321,7 @@ TEST_P(KolvexSourceKindTest, EveryIndexOffsetStartsADecodableStream)
     const QString destination = dir.filePath("out.mp4");
     QProcess kolvex;
     kolvex.start(kKolvex, {"3", kStreamKey, "2", source, destination});
-    ASSERT_TRUE(kolvex.waitForFinished(30000));
+    ASSERT_TRUE(kolvex.waitForFinished(kHangGuardMs));
     const QByteArray stream = readAll(destination);
     const QList<IndexLine> index = parseIndex(readAll(destination + "-index.txt"));
     ASSERT_FALSE(index.isEmpty());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <mutex>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,15 +23,26 @@ namespace {
 
 char g_hookMarker[4096];
 
-void writeHookMarker(int signalNumber, void* user)
+void writeHookMarker(const OvalindCrash& crash, void* user)
 {
-    // Async-signal-safe, as the hook runs inside the handler.
+    // Async-signal-safe: in a forked child the hook runs inside the handler.
     const int fd = ::open(g_hookMarker, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
         return;
-    const char text[2] = {static_cast<char>('0' + signalNumber % 10), user ? 'u' : '-'};
+    const char text[3] = {static_cast<char>('0' + crash.signalNumber % 10), user ? 'u' : '-',
+                          crash.fromOutside ? 'o' : 'i'};
     (void)!::write(fd, text, sizeof(text));
     ::close(fd);
+}
+
+// What a crash save needs and the program's threads hold now and then: a
+// lock (the store's, the log's, the allocator's).
+std::mutex g_sharedLock;
+
+void lockingHook(const OvalindCrash& crash, void* user)
+{
+    std::lock_guard<std::mutex> hold(g_sharedLock);
+    writeHookMarker(crash, user);
 }
 
 QByteArray readAll(const QString& path)
@@ -95,10 +107,58 @@ TEST_P(OvalindFixedReportCrash, CrashReplacesTheReportAndRunsTheHookBeforeThePro
     EXPECT_TRUE(text.mid(mapAt).contains("libc")) << text.mid(mapAt, 300).constData();
 
     const QByteArray hook = readAll(QString::fromLocal8Bit(marker));
-    EXPECT_EQ(QByteArray(1, static_cast<char>('0' + signalNumber % 10)) + 'u', hook);
+    EXPECT_EQ(QByteArray(1, static_cast<char>('0' + signalNumber % 10)) + "ui", hook);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, OvalindFixedReportCrash, ::testing::Values(SIGSEGV, SIGABRT));
+
+// kill -SEGV from another process lands on whatever thread runs, maybe one
+// that holds a lock the hook needs: the hook waits for it, runs, and the
+// process ends with the signal. The test waits for the child's end alone.
+TEST(OvalindCrashHook, ASignalFromAnotherProcessRunsTheHookOnceTheThreadItLandedOnLetsGoOfTheLock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray marker = QDir(dir.path()).filePath(QStringLiteral("hook")).toLocal8Bit();
+    ASSERT_LT(marker.size(), static_cast<int>(sizeof(g_hookMarker)));
+    qstrcpy(g_hookMarker, marker.constData());
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::close(ready[0]);
+        if (!OvalindInit())
+            ::_exit(4);
+        static int user = 0;
+        OvalindSetCrashHook(lockingHook, &user);
+        // The main thread, which a process-directed signal reaches first,
+        // holds the lock nearly all the time.
+        for (bool told = false;;) {
+            {
+                std::lock_guard<std::mutex> hold(g_sharedLock);
+                if (!told)
+                    told = ::write(ready[1], "r", 1) == 1;
+                for (volatile long spin = 0; spin < 20000000; spin = spin + 1) {
+                }
+            }
+            ::usleep(1000);
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    ::close(ready[0]);
+    ASSERT_EQ(0, ::kill(child, SIGSEGV));
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    EXPECT_EQ(QByteArray(1, static_cast<char>('0' + SIGSEGV % 10)) + "uo", readAll(QString::fromLocal8Bit(marker)));
+}
 
 TEST(OvalindTerminate, SigtermBecomesReadableInsteadOfEndingTheProcess)
 {

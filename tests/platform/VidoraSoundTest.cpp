@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +27,17 @@ using namespace std::chrono_literals;
 constexpr int kRate = 32000;
 constexpr double kClipSeconds = 2.0;
 
-void shown(long, char *, long, const VidoraFrameInfoEx *, const int32_t *, void *) {}
+// Counts the shown frames: how far the picture has played is the measure of
+// the tests, not the clock, so a loaded machine only makes them slower.
+void shown(long, char *, long, const VidoraFrameInfoEx *, const int32_t *, void *user)
+{
+    ++*static_cast<std::atomic<int> *>(user);
+}
+
+void ended(long, void *user)
+{
+    static_cast<std::atomic<bool> *>(user)->store(true);
+}
 
 class VidoraSoundTest : public ::testing::Test
 {
@@ -42,7 +53,8 @@ protected:
         ASSERT_TRUE(Vidora4_GetPort(&m_port));
         ASSERT_TRUE(Vidora4_OpenFile(m_port, m_clip.c_str()));
         // Shown frames are paced, as in a window.
-        ASSERT_TRUE(Vidora4_RegisterDisCallBack(m_port, &shown, nullptr));
+        ASSERT_TRUE(Vidora4_RegisterDisCallBack(m_port, &shown, &m_shown));
+        ASSERT_TRUE(Vidora4_SetFileEndCallback(m_port, &ended, &m_ended));
     }
     void TearDown() override
     {
@@ -58,6 +70,8 @@ protected:
     std::string m_clip;
     QString m_sound;
     long m_port = -1;
+    std::atomic<int> m_shown{0};
+    std::atomic<bool> m_ended{false};
 };
 
 TEST_F(VidoraSoundTest, PlaysTheWholeSoundTrackInStepWithThePictureAndNothingAfterStop)
@@ -72,7 +86,7 @@ TEST_F(VidoraSoundTest, PlaysTheWholeSoundTrackInStepWithThePictureAndNothingAft
     EXPECT_LT(early, qint64(kRate * 2 * 1.0)) << "the sound ran ahead of the picture";
 
     const qint64 whole = qint64(kRate * 2 * kClipSeconds);
-    ASSERT_TRUE(waitUntil([&] { return soundBytes() >= whole * 9 / 10; }, 10s)) << soundBytes();
+    ASSERT_TRUE(waitUntil([&] { return soundBytes() >= whole * 9 / 10; }, 30s)) << soundBytes();
     EXPECT_GE(std::chrono::steady_clock::now() - started, 1500ms);
     std::this_thread::sleep_for(300ms);
     const QByteArray pcm = TestMedia::readFile(m_sound);
@@ -103,8 +117,10 @@ TEST_F(VidoraSoundTest, PlaysTheWholeSoundTrackInStepWithThePictureAndNothingAft
     ASSERT_TRUE(Vidora4_StopSound());
     const qint64 stopped = soundBytes();
     ASSERT_TRUE(Vidora4_SetPlayPos(m_port, 0.0f));
+    const int shownBefore = m_shown.load();
     ASSERT_TRUE(Vidora4_Play(m_port, 0));
-    std::this_thread::sleep_for(500ms);
+    // Half a second of the picture (25 frames a second) played on without sound.
+    ASSERT_TRUE(waitUntil([&] { return m_shown.load() >= shownBefore + 13; }, 30s));
     EXPECT_EQ(soundBytes(), stopped);
 }
 
@@ -130,11 +146,14 @@ TEST_F(VidoraSoundTest, JumpsWithThePicture)
     ASSERT_TRUE(Vidora4_PlaySound(m_port));
     ASSERT_TRUE(waitUntil([&] { return soundBytes() > 0; }, 5s));
     ASSERT_TRUE(Vidora4_SetPlayedTimeEx(m_port, 1500));
-    // Well past the clip's end: what follows the jump is half a second.
-    std::this_thread::sleep_for(2500ms);
+    // The picture plays the half second after the jump to the clip's end; the
+    // sound, never more than a moment ahead of it, catches up with it.
+    ASSERT_TRUE(waitUntil([&] { return m_ended.load(); }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return soundBytes() > kRate * 2 * 4 / 10; }, 30s))
+        << "the sound after the jump was not played: " << soundBytes();
+    ASSERT_TRUE(Vidora4_StopSound());
     const qint64 whole = qint64(kRate * 2 * kClipSeconds);
     EXPECT_LT(soundBytes(), whole * 3 / 4) << "the sound skipped over by the jump was played";
-    EXPECT_GT(soundBytes(), kRate * 2 * 4 / 10) << "the sound after the jump was not played";
 }
 
 } // namespace

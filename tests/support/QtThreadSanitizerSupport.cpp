@@ -11,17 +11,23 @@
 // program's symbols come first in the dynamic linker's search), tells the
 // sanitizer what each one means, and calls Qt's own. What Qt does inside
 // itself stays unseen: calls that come from Qt's own libraries are passed on
-// untouched, and the tests' suppression file covers Qt's own memory work.
+// untouched; what Qt does with its own memory in between is ordered by the
+// hand-overs below.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
+#include <QFutureWatcherBase>
+#include <QMetaType>
 #include <QMutex>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariant>
 #include <QWaitCondition>
+#include <QtCore/private/qfutureinterface_p.h>
+#include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
 #include <QtCore/qfutureinterface.h>
 
 #include <sanitizer/tsan_interface.h>
@@ -29,16 +35,23 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 // GLib's main context, which Qt's event dispatcher wakes.
 struct _GMainContext;
+
+// The sanitizer's own interface, not declared in GCC's header.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 
 namespace QtThreadSanitizerSupport {
 
@@ -95,15 +108,16 @@ bool calledFromQt(const void* returnAddress)
     return false;
 }
 
-// Queued calls: Qt posts a queued call (its arguments already copied) to the
-// receiving thread's own event queue and then wakes that thread's event
-// dispatcher, whose GLib main context belongs to that thread alone (Qt gives
-// every thread with an event loop its own context, pushed as the thread's
-// default; the main thread's is GLib's default one). The context stands for
-// the queue: the wake-up releases it, and the receiving thread acquires its
-// own context before it runs slot calls. An emission therefore orders only
-// the slot calls of the threads it posted to, never a thread that received
-// nothing from it.
+// Posted events: Qt posts an event to the receiving thread's own event queue
+// and then wakes that thread's event dispatcher, whose GLib main context
+// belongs to that thread alone (Qt gives every thread with an event loop its
+// own context, pushed as the thread's default; the main thread's is GLib's
+// default one). The context stands for the queue: the wake-up releases it,
+// and the receiving thread acquires its own context before each event it
+// takes. The wake-up comes after the post, though, and a thread already busy
+// with its events (or one with no dispatcher, which nobody wakes) can take
+// the event before it: for the events our code hands over, queued calls,
+// the hand-over is also made where the call is made (below).
 using ContextFunction = _GMainContext* (*)();
 
 void* threadQueue(_GMainContext* context)
@@ -118,6 +132,166 @@ void* ownQueue()
     static const auto threadDefault = qtOwn<ContextFunction>("g_main_context_get_thread_default");
     return threadQueue(threadDefault());
 }
+
+// Queued calls: Qt copies a queued call's arguments inside the emission
+// (with the copy functions our types registered) and posts the call at once,
+// before the wake-up. Each emission therefore releases a key of its sender
+// when it starts (what the sender did before) and again after each argument
+// copy made inside it (the copies), all before the post; a queued call
+// acquires its sender's key when it is delivered. A call posted without a
+// sender (invokeMethod) does the same with a key of its receiver. Only the
+// calls an emission posted take its key, so a thread that received nothing
+// from it stays unordered with it.
+void* emissionKey(const QObject* sender)
+{
+    return const_cast<char*>(reinterpret_cast<const char*>(sender)) + 1;
+}
+
+void* invocationKey(const QObject* receiver)
+{
+    return const_cast<char*>(reinterpret_cast<const char*>(receiver)) + 2;
+}
+
+// The hand-overs under way in this thread, the innermost last: a slot that
+// an emission calls directly may emit in turn.
+constexpr int kHandOverDepth = 32;
+struct HandOvers
+{
+    void* keys[kHandOverDepth];
+    int depth;
+};
+thread_local HandOvers t_handOvers;
+
+class HandOverScope
+{
+public:
+    explicit HandOverScope(void* key)
+    {
+        __tsan_release(key);
+        if (t_handOvers.depth < kHandOverDepth)
+            t_handOvers.keys[t_handOvers.depth] = key;
+        ++t_handOvers.depth;
+    }
+    ~HandOverScope() { --t_handOvers.depth; }
+    HandOverScope(const HandOverScope&) = delete;
+    HandOverScope& operator=(const HandOverScope&) = delete;
+};
+
+void releaseCurrentHandOver()
+{
+    const int depth = t_handOvers.depth;
+    if (depth > 0 && depth <= kHandOverDepth)
+        __tsan_release(t_handOvers.keys[depth - 1]);
+}
+
+// Memory Qt takes inside a hand-over (the posted call itself, the growth of
+// the receiving thread's event queue, the argument copies) is handed over
+// with it: the block's making happens before the receiver frees it.
+extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t)
+{
+    releaseCurrentHandOver();
+}
+
+// The copy functions of registered types, each wrapped so that a copy made
+// inside a hand-over releases it. A function pointer carries no context, so
+// every wrapped type gets a wrapper of its own from a fixed table.
+using Constructor = QMetaType::Constructor;
+constexpr std::size_t kCopiers = 512;
+std::atomic<Constructor> g_constructors[kCopiers];
+
+template <std::size_t Slot>
+void* copyInHandOver(void* where, const void* copy)
+{
+    void* made = g_constructors[Slot].load(std::memory_order_acquire)(where, copy);
+    releaseCurrentHandOver();
+    return made;
+}
+
+template <std::size_t... Slots>
+std::array<Constructor, sizeof...(Slots)> copiers(std::index_sequence<Slots...>)
+{
+    return {{&copyInHandOver<Slots>...}};
+}
+
+Constructor announcedConstructor(Constructor constructor)
+{
+    static const std::array<Constructor, kCopiers> table = copiers(std::make_index_sequence<kCopiers>{});
+    static std::mutex mutex;
+    static std::size_t used = 0;
+    if (!constructor)
+        return constructor;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (std::size_t slot = 0; slot < used; ++slot) {
+        if (g_constructors[slot].load(std::memory_order_relaxed) == constructor)
+            return table[slot];
+    }
+    if (used == kCopiers) {
+        std::fprintf(stderr, "QtThreadSanitizerSupport: more than %zu copied types; raise kCopiers\n", kCopiers);
+        std::abort();
+    }
+    g_constructors[used].store(constructor, std::memory_order_release);
+    return table[used++];
+}
+
+// Every event, in every thread, just before it reaches its receiver (Qt's
+// own receivers included): the receiving thread takes what was posted to its
+// queue before, and a queued call its hand-over.
+bool beforeDelivery(void** data)
+{
+    const QObject* receiver = static_cast<const QObject*>(data[0]);
+    const QEvent* event = static_cast<const QEvent*>(data[1]);
+    __tsan_acquire(ownQueue());
+    // The event's own fields are Qt's, written by the posting thread before
+    // the hand-over this reads its key from.
+    __tsan_ignore_thread_begin();
+    const bool call = event->type() == QEvent::MetaCall;
+    const QObject* sender = call ? static_cast<const QAbstractMetaCallEvent*>(event)->sender() : nullptr;
+    __tsan_ignore_thread_end();
+    if (call)
+        __tsan_acquire(sender ? emissionKey(sender) : invocationKey(receiver));
+    return false;  // delivered as usual
+}
+
+const bool g_deliveriesWatched = QInternal::registerCallback(QInternal::EventNotifyCallback, &beforeDelivery);
+
+// A connection's slot object (a lambda with its captures) is freed by
+// whichever thread drops its last reference, counted with atomics inside
+// libQt5Core. The wrapper Qt holds in its place hands the slot object over:
+// its making and each finished call happen before the free, and the
+// destructors of the captures run after those. Calls are not ordered with
+// each other: two threads calling one slot at once still race.
+class AnnouncedSlot : public QtPrivate::QSlotObjectBase
+{
+public:
+    explicit AnnouncedSlot(QtPrivate::QSlotObjectBase* slot) : QSlotObjectBase(&operate), m_slot(slot)
+    {
+        __tsan_release(this);
+    }
+
+private:
+    static void operate(int which, QSlotObjectBase* self, QObject* receiver, void** args, bool* result)
+    {
+        auto* announced = static_cast<AnnouncedSlot*>(self);
+        switch (which) {
+        case Destroy:
+            __tsan_acquire(announced);
+            announced->m_slot->destroyIfLastRef();
+            delete announced;
+            break;
+        case Call:
+            announced->m_slot->call(receiver, args);
+            __tsan_release(announced);
+            break;
+        case Compare:
+            *result = announced->m_slot->compare(args);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* m_slot;
+};
 
 unsigned mutexFlags(const QMutex* mutex)
 {
@@ -147,6 +321,26 @@ void annotateUnlocked(QMutex* mutex)
 // A job handed to a pool: what the starting thread did before start()
 // happens before the job runs, and the job's end happens before a
 // waitForDone() that returns true.
+// Whether the calling thread is one of a QThreadPool's own.
+bool inPoolThread()
+{
+    static const QByteArray poolThread = QByteArrayLiteral("QThreadPoolThread");
+    return poolThread == QThread::currentThread()->metaObject()->className();
+}
+
+// Set while a pool thread is between two of our jobs (unseen). A pool
+// thread that expires ends there: its end is seen again.
+struct BetweenJobs
+{
+    bool unseen = false;
+    ~BetweenJobs()
+    {
+        if (unseen)
+            __tsan_ignore_thread_end();
+    }
+};
+thread_local BetweenJobs t_betweenJobs;
+
 class AnnotatedJob : public QRunnable
 {
 public:
@@ -166,6 +360,11 @@ public:
 
     void run() override
     {
+        const bool pooled = inPoolThread();
+        if (pooled && t_betweenJobs.unseen) {
+            __tsan_ignore_thread_end();
+            t_betweenJobs.unseen = false;
+        }
         __tsan_acquire(this);
         m_ran = true;
         if (m_job) {
@@ -175,8 +374,18 @@ public:
                 delete m_job;
         } else {
             m_function();
+            // The captures go here, seen, not in Qt's clean-up below.
+            m_function = nullptr;
         }
         __tsan_release(m_pool);
+        // Between jobs a pool thread runs only Qt's own bookkeeping: the
+        // queue, its lists of idle and expired threads, its wait conditions,
+        // all under the pool's futex mutex inside libQt5Core, which orders
+        // them with the pool's other threads and its owner unseen.
+        if (pooled) {
+            __tsan_ignore_thread_begin();
+            t_betweenJobs.unseen = true;
+        }
     }
 
 private:
@@ -187,6 +396,17 @@ private:
 };
 
 const char kReleaseOnFinish[] = "_q_tsanReleaseOnFinish";
+
+// A wait for a thread's end returns once Qt's end of the thread, the wake-up
+// of its waiters included, is done under the thread's mutex inside
+// libQt5Core. Taking the wait condition's own lock orders that wake-up too,
+// so the thread object can go; waiters that wake with it find the thread
+// ended and return.
+void threadEnded(QThread* thread, QWaitCondition& done)
+{
+    __tsan_acquire(thread);
+    done.wakeAll();
+}
 
 } // namespace QtThreadSanitizerSupport
 
@@ -275,7 +495,7 @@ bool QThread::wait(QDeadlineTimer deadline)
     static const auto own = QtTsan::qtOwn<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
     const bool ended = own(this, deadline);
     if (ended)
-        __tsan_acquire(this);
+        QtTsan::threadEnded(this, d_func()->thread_done);
     return ended;
 }
 
@@ -284,7 +504,7 @@ bool QThread::wait(unsigned long time)
     static const auto own = QtTsan::qtOwn<bool (*)(QThread*, unsigned long)>("_ZN7QThread4waitEm");
     const bool ended = own(this, time);
     if (ended)
-        __tsan_acquire(this);
+        QtTsan::threadEnded(this, d_func()->thread_done);
     return ended;
 }
 
@@ -309,9 +529,8 @@ bool QThread::isRunning() const
 // --- Queued signals -------------------------------------------------------
 
 // Qt wakes the receiving thread's event dispatcher after every event it posts
-// (a queued call with its argument copies, a deferred delete, a timer
-// start): what the posting thread did before, the copies included, happens
-// before the receiving thread's slot calls that follow.
+// (a queued call, a deferred delete, a timer start): what the posting thread
+// did before happens before the receiving thread's events that follow.
 extern "C" void g_main_context_wakeup(_GMainContext* context)
 {
     static const auto own = QtTsan::qtOwn<void (*)(_GMainContext*)>("g_main_context_wakeup");
@@ -319,33 +538,49 @@ extern "C" void g_main_context_wakeup(_GMainContext* context)
     own(context);
 }
 
-// Events taken from the event queue by our classes, slot calls among them.
-// Acquired before anything of the event is read: the posting thread made it.
-bool QObject::event(QEvent* event)
+// Signals our classes emit (their moc code calls this).
+void QMetaObject::activate(QObject* sender, const QMetaObject* metaObject, int localSignalIndex, void** argv)
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(QObject*, QEvent*)>("_ZN7QObject5eventEP6QEvent");
-    __tsan_acquire(QtTsan::ownQueue());
-    return own(this, event);
+    static const auto own = QtTsan::qtOwn<void (*)(QObject*, const QMetaObject*, int, void**)>(
+        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    const QtTsan::HandOverScope handOver(QtTsan::emissionKey(sender));
+    own(sender, metaObject, localSignalIndex, argv);
 }
 
-// Slot calls for receivers of Qt's own classes (a plain QObject as the
-// context of a lambda) go through Qt's QObject::event, which the function
-// above never sees. A thread that processes its events from our code (the
-// tests' waits) takes what was posted to it before as ordered.
-void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags)
+// A call of a function object posted to `object`'s thread.
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                   void* ret)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QEventLoop::ProcessEventsFlags)>(
-        "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE");
-    __tsan_acquire(QtTsan::ownQueue());
-    own(flags);
+    static const auto own = QtTsan::qtOwn<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    const QtTsan::HandOverScope handOver(QtTsan::invocationKey(object));
+    return own(object, slot, type, ret);
 }
 
-void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags, int maxtime)
+// The types our code registers: their copies inside an emission are handed
+// over with it.
+int QMetaType::registerNormalizedType(const ::QByteArray& normalizedTypeName, Destructor destructor,
+                                      Constructor constructor, int size, TypeFlags flags,
+                                      const QMetaObject* metaObject)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QEventLoop::ProcessEventsFlags, int)>(
-        "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi");
-    __tsan_acquire(QtTsan::ownQueue());
-    own(flags, maxtime);
+    static const auto own =
+        QtTsan::qtOwn<int (*)(const ::QByteArray&, Destructor, Constructor, int, TypeFlags, const QMetaObject*)>(
+            "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    return own(normalizedTypeName, destructor, QtTsan::announcedConstructor(constructor), size, flags, metaObject);
+}
+
+// Connections to function objects (lambdas): Qt holds the wrapper.
+QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signal, const QObject* receiver,
+                                             void** slotPtr, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                             const int* types, const QMetaObject* senderMetaObject)
+{
+    using Own = QMetaObject::Connection (*)(const QObject*, void**, const QObject*, void**,
+                                            QtPrivate::QSlotObjectBase*, Qt::ConnectionType, const int*,
+                                            const QMetaObject*);
+    static const auto own = QtTsan::qtOwn<Own>(
+        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    return own(sender, signal, receiver, slotPtr, slot ? new QtTsan::AnnouncedSlot(slot) : nullptr, type, types,
+               senderMetaObject);
 }
 
 // --- QThreadPool ------------------------------------------------------------
@@ -386,6 +621,18 @@ void QFutureInterfaceBase::waitForFinished()
     static const auto own = QtTsan::qtOwn<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
     own(this);
     __tsan_acquire(mutex());
+    // As for a thread's end: the job's wake-up of its waiters is done too.
+    d->waitCondition.wakeAll();
+}
+
+// A watcher learns of the end through an event that reportFinished() posts:
+// the job's end happens before the watcher's finished().
+bool QFutureWatcherBase::event(QEvent* event)
+{
+    static const auto own = QtTsan::qtOwn<bool (*)(QFutureWatcherBase*, QEvent*)>("_ZN18QFutureWatcherBase5eventEP6QEvent");
+    if (event->type() == QEvent::FutureCallOut)
+        __tsan_acquire(futureInterface().mutex());
+    return own(this, event);
 }
 
 bool QFutureInterfaceBase::isFinished() const

@@ -17,6 +17,7 @@
 #include "SettingsWnd.h"
 #include "StatisticsDlg.h"
 #include "StatisticsItem.h"
+#include "TargetModelControl.h"
 #include "TargetTestSupport.h"
 #include "ToolDlg.h"
 
@@ -32,6 +33,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -268,12 +270,12 @@ TEST_F(PlayWindow, ShowsOnlyTheCountsOfASquareGridAndKeepsTheFirstEntriesOfTheOr
     grid->getItemPosition(grid->indexOf(Canvas(3)), &row3, &column3, &rowSpan, &columnSpan);
     EXPECT_EQ(row3, row + 1);
     EXPECT_EQ(column3, 1);
-    EXPECT_EQ(window->GetCurWndIndex(), 0) << "the selection stays";
+    EXPECT_EQ(window->GetCurWndIndex(), 5) << "the hidden canvas 0 hands the selection to the first shown";
 
-    // The shown canvas 5 can be selected, the hidden canvas 0 not again.
-    EXPECT_TRUE(window->On_ChangeSelWnd(5));
+    // The hidden canvas 0 cannot be selected again, a shown one can.
     EXPECT_FALSE(window->On_ChangeSelWnd(0));
-    EXPECT_EQ(window->GetCurWndIndex(), 5);
+    EXPECT_TRUE(window->On_ChangeSelWnd(1));
+    EXPECT_EQ(window->GetCurWndIndex(), 1);
 }
 
 TEST_F(PlayWindow, DraggingACanvasOntoAnotherSwapsThemAndElsewhereChangesNothing)
@@ -336,6 +338,67 @@ TEST_F(PlayWindow, SelectsAnotherShownCanvasOnlyAndShowsItsFile)
     EXPECT_EQ(window->GetCurFilePath(), files.back()->strMediaPath);
 
     EXPECT_FALSE(window->On_ChangeSelWnd(2)) << "already selected";
+}
+
+// Keys, the bars and the target list follow the selected canvas: a grid that
+// hides it must not leave them on a canvas the user cannot see.
+TEST_F(PlayWindow, AGridThatHidesTheSelectedCanvasSelectsTheFirstShownForKeysAndBars)
+{
+    ASSERT_TRUE(window->SetPlayWndCount(4));
+    OpenVideo(0, {MarquellTest::frame("20", {storedBox(3)})});
+    SingleFileInfo *shownVideo = OpenVideo(1, {MarquellTest::frame("40", {storedBox(4)})});
+    QApplication::processEvents();
+    ASSERT_TRUE(Drop(1, MiddleOf(0)));
+    ASSERT_EQ(window->GetCurWndIndex(), 0);
+
+    ASSERT_TRUE(window->SetPlayWndCount(1));
+    ASSERT_EQ(window->GetDisplayOrder(), QList<int>({1}));
+    EXPECT_FALSE(Canvas(0)->isVisible());
+    EXPECT_EQ(window->GetCurWndIndex(), 1);
+    EXPECT_EQ(window->GetCurFilePath(), shownVideo->strMediaPath);
+
+    // Ctrl+2 steps the canvas on screen, not the hidden one.
+    FakeMRK::clearCalls();
+    window->On_CalibHotKey(14);
+    QApplication::processEvents();
+    EXPECT_EQ(SeeksOf(1), QStringList({QStringLiteral("MRK_View_SetPlayPosition 2 0 41 -1")}));
+    EXPECT_TRUE(SeeksOf(0).isEmpty());
+}
+
+// A shape ID maps a canvas's shape to its target: a file opened in another
+// canvas must not hand out again an ID a canvas still shows, or an edit of
+// one box lands on another target in the store.
+TEST_F(PlayWindow, AFileOpenedInAnotherCanvasHandsOutNoShapeIDAShownCanvasHolds)
+{
+    ASSERT_TRUE(window->SetPlayWndCount(4));
+    const QString path = OpenPicture(0, {storedBox(3), storedBox(7)})->strMediaPath;
+    TargetModelControl *control = Canvas(0)->GetTargetModelControl();
+    QList<MRK_SHAPE_INFO *> &shapes = control->GetShapeInfoList();
+    for (MRK_SHAPE_INFO *shape : shapes)
+        shape->selected = control->GetTargetIDByShapeID(shape->shapeId) == 7 ? 1 : 0;
+    ASSERT_TRUE(control->UpdateSelection(shapes));
+    Canvas(0)->On_CopyTargetModel();
+    Canvas(0)->On_DeleteTarget(7);
+
+    OpenPicture(1);
+    Canvas(0)->On_PasteTargetModel();
+    ASSERT_NE(control->GetTargetShapeInfo(3), nullptr);
+    ASSERT_NE(control->GetTargetShapeInfo(7), nullptr);
+    EXPECT_NE(control->GetTargetShapeInfo(3)->shapeId, control->GetTargetShapeInfo(7)->shapeId);
+
+    // The user moves box 3: the store has it moved, and 7 where it was.
+    MRK_SHAPE_INFO moved = *control->GetTargetShapeInfo(3);
+    for (auto &point : moved.points)
+        point.x += 0.5f;
+    ASSERT_TRUE(FakeMRK::userChanges(HandleOf(0), moved, 3));
+    Brannock::clsFrameInfo stored;
+    ASSERT_TRUE(store.GetFrameInfo(path, 0, QStringLiteral("0"), stored));
+    std::map<int, long> leftPercent;
+    for (const auto &entry : stored.mapTargets) {
+        const auto &vertices = entry.second.Vertex;
+        leftPercent[entry.first] = vertices.empty() ? -1 : std::lround(vertices.front().fX * 100);
+    }
+    EXPECT_EQ(leftPercent, (std::map<int, long>{{3, 60}, {7, 10}}));
 }
 
 TEST_F(PlayWindow, HotKeysActOnTheSelectedCanvasAndTheBars)

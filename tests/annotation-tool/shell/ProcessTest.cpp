@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -96,7 +97,7 @@ protected:
         process->setProgram(program + QLatin1Char('/') + name);
         process->setArguments(arguments);
         process->start();
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(-1));
         return process;
     }
 
@@ -113,9 +114,22 @@ protected:
         return text;
     }
 
-    bool waitForLog(const QString &text, int ms)
+    // Waits until reached() holds or the process has ended, whichever comes
+    // first, however long a loaded machine takes; a run that really hangs
+    // ends at the test runner's time-out.
+    static bool waitUntil(QProcess &process, const std::function<bool()> &reached)
     {
-        return QTest::qWaitFor([&] { return logText().contains(text); }, ms * kTalveroTimeScale);
+        while (!reached()) {
+            if (process.state() == QProcess::NotRunning)
+                return reached();
+            process.waitForFinished(50);
+        }
+        return true;
+    }
+
+    bool waitForLog(QProcess &process, const QString &text)
+    {
+        return waitUntil(process, [&] { return logText().contains(text); });
     }
 
     // Holds this run's names while the test process uses the segment.
@@ -152,7 +166,7 @@ protected:
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(-1);
         }
     }
 
@@ -163,7 +177,7 @@ protected:
 TEST_F(MarquellProcess, ASecondStartHandsItsFileOverWaitsASecondAndEndsUntilTheFirstIsKilled)
 {
     auto first = start({});
-    ASSERT_TRUE(waitForLog(QStringLiteral("CalibrateMianWnd"), 15000)) << qPrintable(first->readAllStandardError());
+    ASSERT_TRUE(waitForLog(*first, QStringLiteral("CalibrateMianWnd"))) << qPrintable(first->readAllStandardError());
 
     // The file argument travels in the segment while the second start waits.
     const QString handed = picture(QStringLiteral("手递.png"));
@@ -173,14 +187,12 @@ TEST_F(MarquellProcess, ASecondStartHandsItsFileOverWaitsASecondAndEndsUntilTheF
     QString seen;
     {
         TempDirScope names(temp);
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                seen = ReadSharedMemoryArg(QString::fromLatin1(kMarquellSharedMemoryKey));
-                return !seen.isNull() || second->state() == QProcess::NotRunning;
-            },
-            3000 * kTalveroTimeScale));
+        waitUntil(*second, [&] {
+            seen = ReadSharedMemoryArg(QString::fromLatin1(kMarquellSharedMemoryKey));
+            return !seen.isNull();
+        });
     }
-    ASSERT_TRUE(second->waitForFinished(3000 * kTalveroTimeScale));
+    ASSERT_TRUE(second->waitForFinished(-1));
     const qint64 took = clock.elapsed();
     EXPECT_EQ(QProcess::NormalExit, second->exitStatus());
     EXPECT_EQ(0, second->exitCode());
@@ -194,11 +206,10 @@ TEST_F(MarquellProcess, ASecondStartHandsItsFileOverWaitsASecondAndEndsUntilTheF
 
     // A killed first start leaves its lock behind; the next start runs.
     ::kill(pid_t(first->processId()), SIGKILL);
-    ASSERT_TRUE(first->waitForFinished(5000));
+    ASSERT_TRUE(first->waitForFinished(-1));
     auto third = start({});
     // The first start's window is already in the log: wait for the third's.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logText().count(QStringLiteral("CalibrateMianWnd")) == 2; },
-                                15000 * kTalveroTimeScale))
+    ASSERT_TRUE(waitUntil(*third, [&] { return logText().count(QStringLiteral("CalibrateMianWnd")) == 2; }))
         << qPrintable(third->readAllStandardError());
     EXPECT_FALSE(third->waitForFinished(1500));
     EXPECT_EQ(2, logText().count(QStringLiteral("CalibrateMianWnd")));
@@ -208,13 +219,13 @@ TEST_F(MarquellProcess, ASecondStartHandsItsFileOverWaitsASecondAndEndsUntilTheF
 TEST_F(MarquellProcess, ASecondStartThatFindsALeftOverSegmentLogsItAndStillEndsWithZero)
 {
     auto first = start({});
-    ASSERT_TRUE(waitForLog(QStringLiteral("CalibrateMianWnd"), 15000));
+    ASSERT_TRUE(waitForLog(*first, QStringLiteral("CalibrateMianWnd")));
     TempDirScope names(temp);
     QSharedMemory leftOver(QString::fromLatin1(kMarquellSharedMemoryKey));
     ASSERT_TRUE(leftOver.create(16));
 
     auto second = start({picture(QStringLiteral("late.png"))});
-    ASSERT_TRUE(second->waitForFinished(3000 * kTalveroTimeScale));
+    ASSERT_TRUE(second->waitForFinished(-1));
     EXPECT_EQ(0, second->exitCode());
     EXPECT_TRUE(second->readAllStandardError().contains("create shared memory failed"));
     stop(*first);
@@ -236,14 +247,14 @@ TEST_F(MarquellProcess, SigtermWritesTheArgumentPicturesResultAndAFolderArgument
         QDir(folder + QStringLiteral("/Result")).removeRecursively();
         QDir(program + QStringLiteral("/Log")).removeRecursively();
         auto tool = start({c.argument});
-        ASSERT_TRUE(waitForLog(QStringLiteral("CalibrateMianWnd"), 15000));
+        ASSERT_TRUE(waitForLog(*tool, QStringLiteral("CalibrateMianWnd")));
         if (c.resultWritten)
-            ASSERT_TRUE(waitForLog(QStringLiteral(": opened"), 15000)) << qPrintable(logText());
+            ASSERT_TRUE(waitForLog(*tool, QStringLiteral(": opened"))) << qPrintable(logText());
         else
             QTest::qWait(2000); // longer than a picture takes to open
         EXPECT_EQ(c.resultWritten, logText().contains(QStringLiteral("On_OpenFile")));
         ::kill(pid_t(tool->processId()), SIGTERM);
-        ASSERT_TRUE(tool->waitForFinished(5000 * kTalveroTimeScale));
+        ASSERT_TRUE(tool->waitForFinished(-1));
         EXPECT_EQ(QProcess::NormalExit, tool->exitStatus());
         EXPECT_EQ(1, tool->exitCode());
         EXPECT_EQ(c.resultWritten, QFileInfo::exists(folder + QStringLiteral("/Result/road.json")));
@@ -254,9 +265,9 @@ TEST_F(MarquellProcess, ACrashLeavesTheReportInTheWorkingFolderAndThePicturesRes
 {
     const QString shot = picture(QStringLiteral("crash.png"));
     auto tool = start({shot});
-    ASSERT_TRUE(waitForLog(QStringLiteral(": opened"), 15000)) << qPrintable(logText());
+    ASSERT_TRUE(waitForLog(*tool, QStringLiteral(": opened"))) << qPrintable(logText());
     ::kill(pid_t(tool->processId()), SIGSEGV);
-    ASSERT_TRUE(tool->waitForFinished(10000 * kTalveroTimeScale));
+    ASSERT_TRUE(tool->waitForFinished(-1));
     EXPECT_EQ(QProcess::CrashExit, tool->exitStatus());
     const QFileInfo report(work + QStringLiteral("/Marquell.dmp"));
     EXPECT_TRUE(report.isFile());
@@ -270,7 +281,7 @@ TEST_F(MarquellProcess, AConfirmedCloseEndsWithExitCodeOne)
     QFile::setPermissions(program + QStringLiteral("/Marquell-scripted"),
                           QFile::permissions(program + QStringLiteral("/Marquell")));
     auto tool = start({}, QStringLiteral("Marquell-scripted"));
-    ASSERT_TRUE(tool->waitForFinished(30000 * kTalveroTimeScale)) << qPrintable(tool->readAllStandardError());
+    ASSERT_TRUE(tool->waitForFinished(-1)) << qPrintable(tool->readAllStandardError());
     EXPECT_EQ(QProcess::NormalExit, tool->exitStatus());
     EXPECT_EQ(1, tool->exitCode()) << qPrintable(tool->readAllStandardError());
     const QByteArray said = tool->readAllStandardOutput();

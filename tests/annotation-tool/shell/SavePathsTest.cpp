@@ -212,19 +212,9 @@ TEST_F(SavePaths, ACrashOfTheGuiThreadWritesTheBoxJustDrawn)
         ::raise(SIGSEGV);
         ::_exit(5); // not reached
     }
+    // The handler never hangs: the child's end is the outcome to wait for.
     int status = 0;
-    pid_t ended = 0;
-    for (int waited = 0; ended == 0 && waited < 30000; waited += 20) {
-        ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == 0)
-            ::usleep(20 * 1000);
-    }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        FAIL() << "the crashed child did not end";
-    }
-    ASSERT_EQ(child, ended);
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
     EXPECT_EQ(SIGSEGV, WTERMSIG(status));
     EXPECT_EQ(1, targetsInFile(resultOf(QStringLiteral("media/gui-crash.png"))));

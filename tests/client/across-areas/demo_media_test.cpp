@@ -1,9 +1,10 @@
 // A new user's path through the demo: the data of fake-platform/demo
 // laid out as the fake-platform program lays it (photographs and clips of
-// Debian's opencv-doc, stored as the platform stores them), the picture page
-// of every demo set showing its thumbnails decoded from the served objects,
-// a detection set's marking page showing a picture with its marks, and a
-// video of the demo playing.
+// Debian's opencv-doc and copies cut from them, stored as the platform
+// stores them), the picture page of every demo set showing its thumbnails
+// decoded from the served objects, a detection set's marking page showing a
+// picture with its marks, a video of the demo playing, and behaviour marks
+// the video marking page can save.
 
 #include "DataSetWorkspaceFixture.h"
 
@@ -14,6 +15,9 @@
 #include "QtWait.h"
 #include "VidoraWidgetSink.h"
 
+#include "CHttpClient.h"
+#include "FakePictureStore.h"
+#include "data-set-browsing/ScenePicListPage.h"
 #include "data-set-browsing/VideoDataSetPage.h"
 #include "data-set-browsing/singlevideopart.h"
 #include "data-set-browsing/singleviewpart.h"
@@ -25,9 +29,12 @@
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "mark-editing/CActiveLearnPictureWidget.h"
 #include "picture-marking/CActiveLearnMarkWidget.h"
+#include "video-marking/VideoBehaviorMarkStore.h"
+#include "video-marking/VideoMarkTypes.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QTest>
 
@@ -183,6 +190,41 @@ protected:
         return QString();
     }
 
+    // The record of the file a thumbnail shows, as the list page that holds
+    // the thumbnail keeps it.
+    static DownloadPicInfo recordOf(QWidget *part)
+    {
+        const int position = static_cast<singleviewpart *>(part)->picID();
+        for (QWidget *up = part->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scene = dynamic_cast<ScenePicListPage *>(up))
+                return scene->findPicInfo(position);
+            if (auto *list = dynamic_cast<BrowsingListPage *>(up))
+                return list->findPicInfo(position);
+        }
+        return DownloadPicInfo();
+    }
+
+    // The picture the fake stored for the file of that id, deciphered.
+    QByteArray storedPicture(const std::string &fileId)
+    {
+        std::string key, objectKey, path;
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            FakeContent &content = FakeContent::of(m_fake.state());
+            for (const auto &set : content.dataSets)
+                for (const FakeFile &file : set.second.files)
+                    if (file.id == fileId)
+                        key = file.key, objectKey = file.objectKey;
+            for (const FakeStoredObject &object : content.stored)
+                if (object.key == objectKey)
+                    path = object.path;
+        }
+        QFile stored(QString::fromStdString(path));
+        if (!stored.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return QByteArray::fromStdString(FakePictureStore::decipher(stored.readAll().toStdString(), key));
+    }
+
     QTemporaryDir m_data;
     std::unique_ptr<FakeObjectStorage> m_storage;
     QString m_media;
@@ -195,6 +237,9 @@ TEST_F(DemoMedia, EveryDemoSetsPictureListShowsItsPicturesDecodedFromTheServedOb
         QWidget *page = show(set);
         ASSERT_NE(nullptr, page);
         TALVERO_WAIT_EQ(withPictures(page).size(), static_cast<size_t>(set.thumbnails), 30000);
+        // A set's pictures are pictures of their own: copies of a photograph
+        // are cut from it, not the photograph again.
+        QSet<QByteArray> different;
         for (QWidget *part : withPictures(page)) {
             const QImage shown = shownPicture(part);
             ASSERT_FALSE(shown.isNull());
@@ -203,16 +248,91 @@ TEST_F(DemoMedia, EveryDemoSetsPictureListShowsItsPicturesDecodedFromTheServedOb
                 EXPECT_TRUE(looksReal(shown));
                 continue;
             }
-            // The thumbnail of the very photograph the demo stored.
+            // The thumbnail of the very picture the demo stored: a photograph
+            // itself under its own name, else a copy cut from one.
             const QString name = nameOf(part);
             EXPECT_TRUE(looksReal(shown)) << name.toStdString();
-            const QImage expected = singleviewpart::loadThumbnail(m_media + QLatin1Char('/') + name);
+            const QByteArray stored = storedPicture(recordOf(part).fileID);
+            ASSERT_FALSE(stored.isEmpty()) << name.toStdString();
+            different.insert(stored);
+            QFile medium(m_media + QLatin1Char('/') + name);
+            if (medium.open(QIODevice::ReadOnly)) {
+                EXPECT_TRUE(medium.readAll() == stored) << name.toStdString();
+            }
+            QTemporaryDir folder;
+            QFile copy(folder.filePath(name));
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(stored) == stored.size());
+            copy.close();
+            const QImage expected = singleviewpart::loadThumbnail(copy.fileName());
             ASSERT_EQ(expected.size(), shown.size()) << name.toStdString();
             const QPoint centre(shown.width() / 2, shown.height() / 2);
             EXPECT_TRUE(near(expected.pixel(centre), shown.pixel(centre))) << name.toStdString();
         }
+        if (set.opens != Opens::Videos) {
+            EXPECT_EQ(set.thumbnails, different.size()) << "a photograph again";
+        }
     }
     EXPECT_EQ(0, m_log->count("Could not resolve host")) << m_log->joined();
+}
+
+// Every behaviour mark of the demo is one the video marking page could have
+// saved: each clip's marks, read as the page reads them into its store, pass
+// the page's own save rule, and the record it builds of them saves.
+TEST_F(DemoMedia, EveryDemoBehaviourMarkPassesTheMarkingPagesSaveRule)
+{
+    const DemoSet &set = kDemoSets[9];
+    open(set.application, set.nature);
+    const int id = idOf(set.name);
+    _DataSetVerInfo_ dataSet;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CDataCenter::instance()->getDataSetByID(id, dataSet); }, 5000));
+    std::vector<BasicTag> tags;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        for (const FakeTagNode &node : FakeContent::of(m_fake.state()).dataSets[id].labels) {
+            BasicTag tag;
+            tag.tagName = node.name;
+            tag.tagID = node.id;
+            tags.push_back(tag);
+        }
+    }
+    std::vector<_DownloadPicInfo_> clips;
+    int pages = 1;
+    for (int page = 1; page <= pages; ++page) {
+        std::vector<_DownloadPicInfo_> files;
+        int total = 0;
+        ASSERT_EQ(0, CHttpClient::getInstance()->QueryVideoAPI(dataSet, std::string(), 0, page, 50, 0, files, total,
+                                                                 pages));
+        clips.insert(clips.end(), files.begin(), files.end());
+    }
+    ASSERT_EQ(301u, clips.size());
+    int marked = 0;
+    for (const _DownloadPicInfo_ &clip : clips) {
+        SCOPED_TRACE(clip.imgName);
+        std::map<int, _SingleFrameMark_> marks;
+        std::string error;
+        ASSERT_TRUE(CDataCenter::instance()->GetVideoAllMark(id, clip.videoInfo, marks, error)) << error;
+        marked += marks.empty() ? 0 : 1;
+        VideoBehaviorMarkStore store;
+        store.setFrameSize(clip.videoInfo.frameWidth, clip.videoInfo.frameHeight);
+        store.load(marks);
+        std::string record;
+        QString message;
+        ASSERT_TRUE(store.buildVideoMarkJson(clip.fileID, videomarking::kFrameStep, tags, record, message, false,
+                                             std::string()))
+            << message.toStdString();
+        if (!marks.empty()) {
+            EXPECT_TRUE(CDataCenter::instance()->MarkVideoBehavior(id, record, error)) << error;
+        }
+        // The page's store keeps every box it was given: none fell off the
+        // sampled frames.
+        size_t given = 0, kept = 0;
+        for (const auto &frame : marks)
+            given += frame.second.marks.size();
+        for (const auto &frame : store.frames())
+            kept += frame.second.marks.size();
+        EXPECT_EQ(given, kept);
+    }
+    EXPECT_EQ(300, marked);
 }
 
 TEST_F(DemoMedia, ADetectionSetsMarkingPageShowsAPictureWithItsMarks)

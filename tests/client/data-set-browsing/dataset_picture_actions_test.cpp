@@ -238,6 +238,7 @@ TEST_F(PictureActions, EachKindUploadsThroughItsOwnCallAndReturnsToTheList)
         ASSERT_NE(nullptr, page->tipsDialog());
         EXPECT_EQ(utf8("图片上传提示"), page->tipsDialog()->titleText());
         page->tipsDialog()->GetConfirmBtn()->click();
+        clienttest::finishZipStarts(page);
         EXPECT_EQ(c.returns ? 1 : 0, back.count()) << c.application << " " << toasts(page).join('|').toStdString();
         EXPECT_EQ(c.toast ? QStringList{utf8(c.toast)} : QStringList(), toasts(page)) << c.application;
     }

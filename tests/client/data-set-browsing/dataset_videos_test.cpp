@@ -267,8 +267,13 @@ TEST_F(VideoPage, CountsTheFiltersAndTakesOnlyItsOwnTask)
 
     DownloadPicInfo stale = result(page, 1, 7);
     stale.taskId = page->taskId() + 1;
+    stale.imgName = "stale.mp4";
     page->slotdownloadPicRes(stale);
-    EXPECT_EQ(0, page->storedCount());
+    // The page's own task may already have delivered the set's videos (they
+    // cannot download here, so they come flagged as such); the stale one is
+    // never taken.
+    EXPECT_TRUE(page->storedCount() == 0 || page->storedCount() == 7) << page->storedCount();
+    EXPECT_NE("stale.mp4", page->findPicInfo(stale.PicID).imgName);
     DownloadPicInfo own = result(page, 1, 7);
     page->slotdownloadPicRes(own);
     EXPECT_EQ(7, page->storedCount());
@@ -332,6 +337,7 @@ TEST_F(VideoPage, UploadsBehaviourVideosAsMaterialAndClassifiedOnesUnderTheTag)
         page->findChild<QPushButton *>(QStringLiteral("UploadVideobtn"))->click();
         ASSERT_NE(nullptr, page->tipsDialog());
         page->tipsDialog()->GetConfirmBtn()->click();
+        clienttest::finishZipStarts(page);
         EXPECT_EQ(c.returns ? 1 : 0, back.count()) << c.application << c.tag;
         QStringList toasts;
         for (auto *message : page->findChildren<Lumafold::CNomalMessage *>())

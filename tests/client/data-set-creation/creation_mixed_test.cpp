@@ -1,6 +1,7 @@
 // The mixed tag tree and wizard, the OCR wizard, the manual marking page and
 // the zip-package page.
 
+#include "ClientTestSupport.h"
 #include "CreationFixture.h"
 
 #include "QtWait.h"
@@ -365,6 +366,7 @@ TEST_F(MixedCreation, PackageIsOptionalOnlyWhenCreatingTheFourKinds)
         }
         QSignalSpy done(&page, &CDataSetCreateWithPicPackge::signalCancelBtnClicked);
         page.confirmButton()->click();
+        clienttest::finishZipStarts(&page);
         EXPECT_EQ(c.required ? utf8("请上传压缩包文件") : QString(), page.packageError()->text()) << c.application;
         EXPECT_EQ(c.required ? 0 : 1, done.count()) << c.application;
         if (!c.required)
@@ -420,6 +422,7 @@ TEST_F(MixedCreation, UnverifiedCodesOpenTheirDialogAndOthersFail)
             });
         }
         page.confirmButton()->click();
+        clienttest::finishZipStarts(&page);
         if (c.unverified) {
             EXPECT_EQ(utf8("用户未认证"), unverifiedTitle) << c.code;
             EXPECT_EQ(nullptr, page.tipDialog());
@@ -453,6 +456,7 @@ TEST_F(MixedCreation, DroppedFileIsTakenAndTheCoreRefusalShown)
     EXPECT_EQ(text, page.zipPath());
     page.nameEdit()->setText(QStringLiteral("dropped"));
     page.confirmButton()->click();
+    clienttest::finishZipStarts(&page);
     ASSERT_NE(nullptr, page.tipDialog());
     EXPECT_EQ(utf8("失败"), page.tipDialog()->contentTitle());
     EXPECT_FALSE(page.tipDialog()->contentText().isEmpty());

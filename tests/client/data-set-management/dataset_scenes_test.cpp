@@ -168,6 +168,7 @@ TEST_F(SceneSets, AFailedLoadEmptiesThePageAndARefusedUploadSaysWhy)
     m_page.setUploadFileChooser([this]() { return m_dir.path() + QStringLiteral("/missing.zip"); });
     QSignalSpy left(&m_page, &ImageSceneGather::signalReturnToPrimaryWidget);
     m_page.slotUploadBackgroundPic(QStringLiteral("sceneS1"));
+    clienttest::finishZipStarts(&m_page);
     auto *failure = shown<Lumafold::CModalTipDialog>(QStringLiteral("sceneResultDialog"));
     ASSERT_NE(nullptr, failure);
     EXPECT_TRUE(failure->contentText().startsWith(QString::fromUtf8("上传失败\n")));

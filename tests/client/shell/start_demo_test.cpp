@@ -79,6 +79,8 @@ protected:
         return found == sets.end() ? _DataSetVerInfo_() : *found;
     }
 
+    // The clock when the demo started.
+    const long long m_started = QDateTime::currentSecsSinceEpoch();
     QTemporaryDir m_data;
     QTemporaryDir m_folder;
     std::unique_ptr<FakePlatform> m_fake;
@@ -224,14 +226,25 @@ const DemoSet kDemoSets[] = {
 
 // The total the client's first page of a set's files reports: of one mark
 // state (0 every file), for an image comparison set of one picture kind
-// (1 backgrounds, 2 foregrounds), of one tag when it names one.
+// (1 backgrounds, 2 foregrounds), of one tag when it names one. The page
+// itself is full up to that total, and each picture on it shows the state
+// of the tab it is listed under.
 int pageTotal(const _DataSetVerInfo_ &set, int markState, int imgType = 0, const std::string &tag = std::string())
 {
+    constexpr int kPageSize = 10;
     std::vector<_DownloadPicInfo_> files;
     int total = -1;
     int pageCount = 0;
-    EXPECT_EQ(0, CHttpClient::getInstance()->QueryVideoAPI(set, tag, markState, 1, 10, imgType, files, total,
+    EXPECT_EQ(0, CHttpClient::getInstance()->QueryVideoAPI(set, tag, markState, 1, kPageSize, imgType, files, total,
                                                            pageCount));
+    EXPECT_EQ(std::min(total, kPageSize), int(files.size())) << "mark state " << markState;
+    int shown = PIC_MARK_STATE_MARKED;
+    if (markState == 2 || markState == 7)
+        shown = markState == 2 ? PIC_MARK_STATE_UNMARKED : PIC_MARK_STATE_WAIT_CONFIRM;
+    for (const _DownloadPicInfo_ &file : files) {
+        if (markState != 0)
+            EXPECT_EQ(shown, file.markState) << file.imgName << " under mark state " << markState;
+    }
     return total;
 }
 
@@ -395,6 +408,14 @@ TEST_F(StartDemo, ATagMadeOrDeletedShowsInTheListsCount)
     }
 }
 
+// A time as the platform writes it, in seconds since the epoch; 0 when it
+// is none.
+long long seconds(const std::string &text)
+{
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time.isValid() ? time.toSecsSinceEpoch() : 0LL;
+}
+
 // A finished training reports on the labels it was trained on, no others,
 // and its times are the clock's.
 TEST_F(StartDemo, AFinishedTrainingsReportNamesExactlyItsTrainedLabels)
@@ -449,13 +470,65 @@ TEST_F(StartDemo, AFinishedTrainingsReportNamesExactlyItsTrainedLabels)
         listed.push_back(tag.tagName);
     EXPECT_EQ(chosenNames, listed);
 
-    const auto seconds = [](const std::string &text) {
-        const QDateTime time = QDateTime::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return time.isValid() ? time.toSecsSinceEpoch() : 0LL;
-    };
     EXPECT_GE(seconds(version.createTime), started - 1) << version.createTime;
     EXPECT_GE(seconds(version.trainingTime), seconds(version.createTime)) << version.trainingTime;
     EXPECT_LE(seconds(version.trainingTime), QDateTime::currentSecsSinceEpoch()) << version.trainingTime;
 }
 
+// The demo's records were made before it started: its finished trainings
+// began and ended then, in that order; the one still running started as the
+// demo did, by the clock, not days before a run of a minute.
+TEST_F(StartDemo, TheDemosTrainingsAreDatedByTheClock)
+{
+    std::vector<_ModelInfo_> models;
+    CDataCenter::instance()->GetAllModelList(models);
+    int running = 0;
+    for (const _ModelInfo_ &model : models) {
+        for (const _ModelVerInfo_ &version : model.versions) {
+            SCOPED_TRACE(model.modelName + " " + version.version);
+            const long long started = seconds(version.createTime);
+            if (version.trainState == TRAIN_STATE_FINISHED) {
+                EXPECT_LT(started, m_started);
+                EXPECT_GE(seconds(version.trainingTime), started) << version.trainingTime;
+                EXPECT_LT(seconds(version.trainingTime), m_started) << version.trainingTime;
+            } else if (version.trainState == TRAIN_STATE_TRAINING || version.trainState == TRAIN_STATE_INIT) {
+                ++running;
+                EXPECT_GE(started, m_started - 1) << version.createTime;
+                EXPECT_LE(started, QDateTime::currentSecsSinceEpoch()) << version.createTime;
+            }
+        }
+    }
+    EXPECT_GT(running, 0) << "the demo shows a training under way";
+}
+
 } // namespace
+
+// A quality diagnosis started on a demo set the statistics board shows
+// (the detection sets) ends, and reports the set's pictures as its
+// statistics count them: one resolution for every picture.
+TEST_F(StartDemo, AQualityDiagnosisOfEveryDetectionSetEnds)
+{
+    CDataCenter *center = CDataCenter::instance();
+    for (const DemoSet &entry : kDemoSets) {
+        if (entry.type != DATASET_DETECTION)
+            continue;
+        SCOPED_TRACE(entry.name);
+        const _DataSetVerInfo_ set = dataSet(entry.type, entry.subType, entry.name, entry.nature);
+        _DataSetPicInfo_ counts;
+        ASSERT_TRUE(center->GetDateSetPicInfoAPI(set.dataSetID, counts));
+        std::string error;
+        ASSERT_TRUE(center->startDataSetQualityAnalysis(set.dataSetID, error)) << error;
+        _DataSetQualityAnalysis_ analysis;
+        const auto ended = [&] {
+            analysis = _DataSetQualityAnalysis_();
+            return center->queryQualityAnalysis(set.dataSetID, analysis, error) && analysis.status == 3;
+        };
+        TALVERO_WAIT_TRUE(ended(), 60000);
+        EXPECT_EQ(counts.validLabelFileNum, analysis.picInfo.validLabelFileNum);
+        EXPECT_EQ(counts.noLabelFileNum, analysis.picInfo.noLabelFileNum);
+        int pictures = 0;
+        for (const auto &resolution : analysis.imgResolution)
+            pictures += resolution.second;
+        EXPECT_EQ(set.fileNum, pictures);
+    }
+}

@@ -26,18 +26,25 @@
 #include "CIconTextPushButton.h"
 #include "CPrimaryButton.h"
 #include "TalveroCore.h"
+#include "transport/CHttpClient.h"
+#include "workers/CVideoManager.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
 
 using clienttest::settle;
 using clienttest::utf8;
@@ -171,6 +178,104 @@ protected:
         if (list)
             deliverFrames({1, 6, 11, 16});
         return list;
+    }
+
+    void TearDown() override
+    {
+        CHttpClient::getInstance()->setRequestObserver(nullptr);
+        DataSetWorkspaceFixture::TearDown();
+    }
+
+    // The list entry of `video` of data set `id` at `position` of the list
+    // the page asked for last.
+    DownloadPicInfo entryOf(VideoMarkedWidget *list, int id, int position, int video, int total, int frames = 20)
+    {
+        DownloadPicInfo entry;
+        entry.PicID = position;
+        entry.dataSetID = id;
+        entry.taskId = list->taskId();
+        entry.total = total;
+        entry.fileID = "V" + std::to_string(id) + "_" + std::to_string(video);
+        entry.videoInfo.id = entry.fileID;
+        entry.videoInfo.frameCount = frames;
+        entry.videoInfo.frameWidth = 1920;
+        entry.videoInfo.frameHeight = 1080;
+        return entry;
+    }
+
+    // Each video's frames have a colour of their own.
+    static QColor colourOf(int video) { return QColor(QColor::fromHsv(video * 97 % 360, 255, 200).rgb()); }
+
+    VedioFrameInfo frameOf(int video, int n)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("video%1-frame%2.png").arg(video).arg(n));
+        if (!QFile::exists(path)) {
+            QImage image(192, 108, QImage::Format_RGB32);
+            image.fill(colourOf(video));
+            image.save(path, "PNG");
+        }
+        VedioFrameInfo frame;
+        frame.frameNo = n;
+        frame.picPath = path.toStdString();
+        return frame;
+    }
+
+    // Frames of `video` reported by the capture's thread, as the core's
+    // extraction reports them: they wait in the GUI thread's queue, in
+    // flight, until it runs its events.
+    void reportFrames(int video, std::initializer_list<int> numbers)
+    {
+        std::vector<VedioFrameInfo> frames;
+        for (int n : numbers)
+            frames.push_back(frameOf(video, n));
+        std::thread capture([&frames] {
+            for (const VedioFrameInfo &frame : frames)
+                CVideoManager::getInstance()->emitVideoFrame(frame);
+        });
+        capture.join();
+    }
+
+    // Runs `action` once, on the GUI thread, when the client next asks the
+    // platform for `route`: what a request's wait delivers of the queue.
+    void onNextRequest(const char *route, std::function<void()> action)
+    {
+        auto pending = std::make_shared<std::function<void()>>(std::move(action));
+        CHttpClient::getInstance()->setRequestObserver([route = std::string(route), pending](const std::string &url, int) {
+            if (!*pending || url.find(route) == std::string::npos || QThread::currentThread() != qApp->thread())
+                return;
+            const std::function<void()> run = std::move(*pending);
+            *pending = nullptr;
+            run();
+        });
+    }
+
+    // The colour of the picture on the canvas; invalid while none is shown.
+    static QColor shownColour(MarkVideoWidget *page)
+    {
+        const QPixmap shown = page->ui().MarkWidget->holder()->pictureLabel()->pixmap(Qt::ReturnByValue);
+        if (shown.isNull())
+            return QColor();
+        const QImage image = shown.toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+
+    // The behaviour ids of the boxes the page holds for the video, frame by frame.
+    static std::map<int, std::vector<int>> storedBehaviours(MarkVideoWidget *page)
+    {
+        std::map<int, std::vector<int>> behaviours;
+        for (const auto &frame : page->store().frames()) {
+            for (const VedioRectMarkInfo &box : frame.second.marks)
+                behaviours[frame.first].push_back(box.behaviorId);
+        }
+        return behaviours;
+    }
+
+    static QJsonArray behaviourMarks(int behavior, const char *tag)
+    {
+        QJsonArray marks;
+        for (int frame : {1, 6, 11, 16})
+            marks.append(pageMarkEntry(frame, behavior, tag));
+        return marks;
     }
 
     QString questionTitle;
@@ -421,6 +526,161 @@ TEST_F(VideoMarkingPage, EntriesOpenVideoOneOnlyWithEntryOneAndForeignOnesAreDro
     list->slotdownloadPicRes(first);
     ASSERT_TRUE(QTest::qWaitFor([&]() { return list->currentIndex() == 1; }, 3000));
     EXPECT_EQ(2, list->ui().showPICWidget->stripEntryCount());
+}
+
+// The ways the user leaves the open video for another one.
+enum class VideoSwitch
+{
+    SwitchPanel,     // a video of the switch panel's strip ("切换视频")
+    Filter,          // a filter of the panel: its list's first video opens
+    LeaveAndReturn,  // back to the data sets, then into another data set
+};
+
+class VideoSwitchInFlight : public VideoMarkingPage, public ::testing::WithParamInterface<VideoSwitch>
+{
+};
+
+// Video 1 has just opened and its capture's first frames are still on their
+// way, queued or delivered while the next video opens, when the user moves
+// to another video. None of them shows, or takes a place in the strip, under
+// the video opened next; that one shows its own frames with its own boxes,
+// and stepping back and forth stays among them.
+TEST_P(VideoSwitchInFlight, NothingOfTheVideoLeftShowsOrIsStoredUnderTheNext)
+{
+    const int id = addVideoSet(2);
+    setMarks(id, 1, behaviourMarks(1, "L1"));
+    setMarks(id, 2, behaviourMarks(7, "L2"));
+    const bool otherSet = GetParam() == VideoSwitch::LeaveAndReturn;
+    const int nextSet = otherSet ? addVideoSet(1) : id;
+    if (otherSet)
+        setMarks(nextSet, 1, behaviourMarks(7, "L2"));
+    const std::string nextVideo = "V" + std::to_string(nextSet) + (otherSet ? "_1" : "_2");
+    VideoMarkedWidget *list = openSet(id, 2);
+    ASSERT_NE(nullptr, list);
+    MarkVideoWidget *page = list->ui().showPICWidget;
+    ASSERT_EQ(0, page->receivedFrames());
+    // The list places its entries in its own time: video 2 can be chosen once it is there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->videoList()->contains(2); }, 5000));
+    DataSetVerInfo record;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CDataCenter::instance()->getDataSetByID(nextSet, record); }, 5000));
+
+    reportFrames(1, {1, 6});
+    onNextRequest("/datasets/videos/iframe", [this] {
+        TalveroCore *core = CDataCenter::instance()->getCore();
+        emit core->PraseVideoFrame(frameOf(1, 1));
+        emit core->PraseVideoFrame(frameOf(1, 6));
+    });
+    switch (GetParam()) {
+    case VideoSwitch::SwitchPanel:
+        emit list->ui().videoFileWidget->signalCurPageChanged(1, 2);
+        break;
+    case VideoSwitch::Filter: {
+        emit list->ui().m_TableTitleFrame->buttonClicked(1);
+        DownloadPicInfo entry = entryOf(list, id, 1, 2, 1);
+        list->slotdownloadPicRes(entry);
+        break;
+    }
+    case VideoSwitch::LeaveAndReturn: {
+        m_workspace->responseCrumbClickEvents(0);
+        settle();
+        m_workspace->slotsMarkVideoViewed(nextSet);
+        DownloadPicInfo entry = entryOf(list, nextSet, 1, 1, 1);
+        list->slotdownloadPicRes(entry);
+        break;
+    }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->video().id == nextVideo; }, 5000)) << page->video().id;
+    settle();
+    const std::map<int, std::vector<int>> nextBoxes{{1, {7}}, {6, {7}}, {11, {7}}, {16, {7}}};
+    EXPECT_EQ(0, page->receivedFrames());
+    EXPECT_EQ(-1, page->currentEntry());
+    EXPECT_FALSE(shownColour(page).isValid());
+    EXPECT_EQ(nextBoxes, storedBehaviours(page));
+
+    reportFrames(2, {1, 6});
+    settle();
+    ASSERT_EQ(2, page->receivedFrames());
+    EXPECT_EQ(0, page->currentEntry());
+    EXPECT_EQ(colourOf(2), shownColour(page));
+    ASSERT_EQ(1, page->ui().MarkWidget->canvas()->boxes().size());
+    page->SlotCatNextPic();
+    page->SlotCatNextPic();
+    EXPECT_EQ(1, page->currentEntry());
+    EXPECT_EQ(colourOf(2), shownColour(page));
+    page->SlotCatPrePic();
+    page->SlotCatPrePic();
+    EXPECT_EQ(0, page->currentEntry());
+    EXPECT_EQ(colourOf(2), shownColour(page));
+    EXPECT_EQ(nextBoxes, storedBehaviours(page));
+    EXPECT_FALSE(page->isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VideoSwitchInFlight,
+                         ::testing::Values(VideoSwitch::SwitchPanel, VideoSwitch::Filter, VideoSwitch::LeaveAndReturn),
+                         [](const ::testing::TestParamInfo<VideoSwitch> &info) {
+                             switch (info.param) {
+                             case VideoSwitch::SwitchPanel: return std::string("SwitchPanel");
+                             case VideoSwitch::Filter: return std::string("Filter");
+                             case VideoSwitch::LeaveAndReturn: return std::string("LeaveAndReturn");
+                             }
+                             return std::string();
+                         });
+
+// The first frame can arrive while the page still waits for the video's
+// boxes: it shows with them, and the page keeps them as they were read.
+TEST_F(VideoMarkingPage, AFirstFrameArrivingWhileTheBoxesLoadShowsWithThem)
+{
+    const int id = addVideoSet(1);
+    setMarks(id, 1, behaviourMarks(1, "L1"));
+    onNextRequest("/label-info/query",
+                  [this] { emit CDataCenter::instance()->getCore()->PraseVideoFrame(frameOf(1, 1)); });
+    VideoMarkedWidget *list = openSet(id, 1);
+    ASSERT_NE(nullptr, list);
+    MarkVideoWidget *page = list->ui().showPICWidget;
+    settle();
+    EXPECT_EQ(1, page->receivedFrames());
+    EXPECT_EQ(0, page->currentEntry());
+    EXPECT_EQ(colourOf(1), shownColour(page));
+    EXPECT_EQ(1, page->ui().MarkWidget->canvas()->boxes().size());
+    EXPECT_EQ((std::map<int, std::vector<int>>{{1, {1}}, {6, {1}}, {11, {1}}, {16, {1}}}), storedBehaviours(page));
+    EXPECT_FALSE(page->isModified());
+}
+
+// A video can open while another is still loading (the list's first video
+// opens itself when its entry arrives): the page then holds the video opened
+// last with only its own boxes, the list and the switch tile name that
+// video, and saving sends its boxes to it alone.
+TEST_F(VideoMarkingPage, AVideoOpenedWhileAnotherLoadsKeepsOnlyItsOwnBoxes)
+{
+    const int id = addVideoSet(2);
+    setMarks(id, 1, behaviourMarks(1, "L1"));
+    setMarks(id, 2, behaviourMarks(7, "L2"));
+    VideoMarkedWidget *list = openSet(id, 2);
+    ASSERT_NE(nullptr, list);
+    MarkVideoWidget *page = list->ui().showPICWidget;
+    const std::string first = "V" + std::to_string(id) + "_1";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->videoList()->contains(2); }, 5000));
+
+    onNextRequest("/label-info/query", [list] { list->slotsShowParticularIndexWidget(-1, 1); });
+    emit list->ui().videoFileWidget->signalCurPageChanged(1, 2);
+    settle();
+    EXPECT_EQ(first, page->video().id);
+    EXPECT_EQ(1, list->currentIndex());
+    EXPECT_EQ(1, list->ui().videoFileWidget->currentNumber());
+    EXPECT_EQ(first, page->ui().switchWidget->videoFile().fileID);
+    EXPECT_EQ((std::map<int, std::vector<int>>{{1, {1}}, {6, {1}}, {11, {1}}, {16, {1}}}), storedBehaviours(page));
+
+    setMarks(id, 1, QJsonArray());
+    reportFrames(1, {1});
+    settle();
+    page->SlotChangeMark();
+    emit page->ui().switchWidget->Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isModified(); }, 3000));
+    const QJsonArray saved = storedMarks(id, 1);
+    EXPECT_EQ(4, saved.size());
+    for (const QJsonValue &mark : saved)
+        EXPECT_EQ(1, mark.toObject().value(QStringLiteral("behaviorId")).toInt());
+    EXPECT_EQ(behaviourMarks(7, "L2"), storedMarks(id, 2));
 }
 
 TEST(VideoSideBar, DeletingATagsOnlyBehaviourAnnouncesTheBehaviour)

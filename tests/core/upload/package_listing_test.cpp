@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +240,48 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
             QString error;
             EXPECT_FALSE(listing.read(damaged, error, source)) << c.name << " " << source;
             EXPECT_EQ(error.toStdString(), "the package cannot be read") << c.name << " " << source;
+        }
+    }
+}
+
+// A package of hundreds of entries has its local headers read in batches:
+// a damaged one is found wherever it lies, the first batch or the last. The
+// quick reading leaves a package it finds damaged to 7za; with 7za stopped
+// before it starts, what is listed is what the quick reading took.
+TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
+{
+    const int count = 600;
+    std::vector<std::pair<QByteArray, quint16>> entries;
+    for (int i = 0; i < count; ++i)
+        entries.emplace_back(QByteArray("p/") + QByteArray::number(1000 + i) + QByteArray(".jpg"), 0);
+    const int localSize = 30 + entries.front().first.size();  // the same for every entry
+    struct Case
+    {
+        std::string name;
+        int entry;  // whose local header is changed; -1 none
+        int at;     // in that header
+        QByteArray bytes;
+        bool listed;
+    };
+    const std::vector<Case> cases{
+        {"intact", -1, 0, QByteArray(), true},
+        {"name-differs-first", 0, 32, QByteArray("q"), false},
+        {"name-differs-second-batch", 300, 33, QByteArray("x"), false},
+        {"signature-broken-last", count - 1, 0, QByteArray("XX"), false},
+        {"method-differs-middle", 450, 8, QByteArray("\x08", 1), false},
+    };
+    const std::atomic<bool> stopped{true};
+    for (const Case& c : cases) {
+        const QString zip = zipOf(c.name, entries);
+        if (c.entry >= 0)
+            patch(zip, QByteArray("PK\x03\x04", 4), c.entry * localSize + c.at, c.bytes);
+        CPackageListing listing;
+        QString error;
+        EXPECT_EQ(c.listed, listing.read(zip, error, CPackageListing::Quick, 600000, &stopped))
+            << c.name << " " << error.toStdString();
+        if (c.listed) {
+            EXPECT_EQ(QStringList{QStringLiteral("p")}, listing.folders()) << c.name;
+            EXPECT_TRUE(listing.containsFiles(QStringLiteral("p"), kPictures)) << c.name;
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "data-set-management/ZipUploadStarter.h"
+#include "hub/ZipUploadStarter.h"
 
 #include "hub/CDataCenter.h"
 
@@ -31,9 +31,17 @@ ZipUploadStarter::~ZipUploadStarter()
 
 void ZipUploadStarter::start(const _DataSetVerInfo_ &dataSet, const QString &path)
 {
+    const std::string zipPath = path.toStdString();
+    start([dataSet, zipPath](TalveroCore &core, std::string &error) {
+        return core.uploadMaterialPic(dataSet, zipPath, error);
+    }, [this, path](bool started, const QString &error) { emit answered(path, started, error); });
+}
+
+void ZipUploadStarter::start(Start start, Answer answer)
+{
     TalveroCore *core = CDataCenter::instance()->getCore();
     if (!core) {
-        emit answered(path, false, QString());
+        answer(false, QString());
         return;
     }
     for (auto it = m_starts.begin(); it != m_starts.end();) {
@@ -42,22 +50,21 @@ void ZipUploadStarter::start(const _DataSetVerInfo_ &dataSet, const QString &pat
         else
             ++it;
     }
-    const std::string zipPath = path.toStdString();
-    const QFuture<StartResult> start = QtConcurrent::run(m_pool, [core, dataSet, zipPath]() {
+    const QFuture<StartResult> running = QtConcurrent::run(m_pool, [core, start = std::move(start)]() {
         StartResult result;
         std::string error;
-        result.started = core->uploadMaterialPic(dataSet, zipPath, error);
+        result.started = start(*core, error);
         result.error = QString::fromStdString(error);
         return result;
     });
     auto *watcher = new QFutureWatcher<StartResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path]() {
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, answer = std::move(answer)]() {
         watcher->deleteLater();
         const StartResult result = watcher->result();
-        emit answered(path, result.started, result.error);
+        answer(result.started, result.error);
     });
-    watcher->setFuture(start);
-    m_starts.append(QFuture<void>(start));
+    watcher->setFuture(running);
+    m_starts.append(QFuture<void>(running));
 }
 
 void ZipUploadStarter::waitForStarts()
