@@ -293,6 +293,9 @@ std::string CPublicData::encrypt(const std::string& plain)
 
 std::string CPublicData::decrypt(const std::string& cipherText)
 {
+    // Nothing stored (no remembered password) is nothing to decipher.
+    if (cipherText.empty())
+        return std::string();
     std::string plain;
     std::string error;
     if (!CCryptoText::aesEcbDecrypt(m_aesKey, base64Decode(cipherText), plain, error)) {

@@ -39,7 +39,7 @@ protected:
     CPublicData* m_store = CPublicData::getInstance();
 };
 
-TEST_F(PublicDataTest, MissingFilesGiveEmptyValuesAndOneDecryptError)
+TEST_F(PublicDataTest, MissingFilesGiveEmptyValuesAndNoDecryptError)
 {
     TarnetCapture log;
     m_store->loadConfig();
@@ -61,8 +61,9 @@ TEST_F(PublicDataTest, MissingFilesGiveEmptyValuesAndOneDecryptError)
     EXPECT_FALSE(config.privateMode);
     EXPECT_EQ("", config.serverAddr);
     EXPECT_EQ(0, config.serverPort);
-    EXPECT_EQ(1, log.count("aes_decrypt failed")) << log.joined();
-    EXPECT_EQ(1, log.count("[CPublicData::decrypt line="));
+    // Nothing stored is nothing to decipher: no error in a user's log.
+    EXPECT_EQ(0, log.count("aes_decrypt failed")) << log.joined();
+    EXPECT_EQ(0, log.count("[CPublicData::decrypt line="));
 }
 
 // Saved values of the shipped key: the store must write exactly these so that
