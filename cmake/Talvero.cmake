@@ -67,10 +67,13 @@ function(_talvero_pch_apply target gtest)
 endfunction()
 
 # talvero_library(<name> SHARED|STATIC SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
-#                 [PUBLIC_INCLUDES ...] [OUTPUT_SUBDIR dir])
-# Adds the target and its namespaced alias Talvero::<name>.
+#                 [PUBLIC_INCLUDES ...] [OUTPUT_SUBDIR dir] [PCH_FROM target])
+# Adds the target and its namespaced alias Talvero::<name>. PCH_FROM shares
+# the precompiled header of another target built with the same definitions
+# (a family of small libraries, such as the client's areas, then builds it
+# once); PCH_FROM <name> gives the target its own whatever its size.
 function(talvero_library name type)
-  cmake_parse_arguments(A "" "OUTPUT_SUBDIR" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PUBLIC_INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT_SUBDIR;PCH_FROM" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PUBLIC_INCLUDES" ${ARGN})
   add_library(${name} ${type} ${A_SOURCES})
   add_library(Talvero::${name} ALIAS ${name})
   if(A_PUBLIC_INCLUDES)
@@ -87,7 +90,13 @@ function(talvero_library name type)
       LIBRARY_OUTPUT_DIRECTORY "${TALVERO_BIN_DIR}/${A_OUTPUT_SUBDIR}"
       RUNTIME_OUTPUT_DIRECTORY "${TALVERO_BIN_DIR}/${A_OUTPUT_SUBDIR}")
   endif()
-  talvero_pch(${name})
+  if(NOT A_PCH_FROM)
+    talvero_pch(${name})
+  elseif(TALVERO_PCH AND A_PCH_FROM STREQUAL name)
+    target_precompile_headers(${name} PRIVATE "${TALVERO_PCH_HEADER}")
+  elseif(TALVERO_PCH)
+    target_precompile_headers(${name} REUSE_FROM ${A_PCH_FROM})
+  endif()
 endfunction()
 
 # talvero_program(<name> SOURCES ... [LIBS ...] [OUTPUT_SUBDIR dir])

@@ -9,7 +9,7 @@
 
 #include "CCheckBox.h"
 #include "hub/CDataCenter.h"
-#include "hub/ShellResources.h"
+#include "shell/ShellResources.h"
 #include "LumafoldGlobal.h"
 #include "media-viewer/CPlayVideoLabelWidget.h"
 #include "media-viewer/CPlayVideoWidget.h"

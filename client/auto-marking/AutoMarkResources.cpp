@@ -12,7 +12,6 @@
 static void registerAutoMarkResources()
 {
     Q_INIT_RESOURCE(automarking);
-    Q_INIT_RESOURCE(smartmarking);
     // The label icon of the tag trees.
     initTagResources();
     // The model icon at the root of a three-level tree.

@@ -214,6 +214,13 @@ QString AutoMarkResultShowWidget::countText() const
     return m_countLabel->text();
 }
 
+// Out of line: the dialog's class is only declared in the header, and the
+// pointer's conversion needs the whole class.
+Lumafold::CModalTipDialog *AutoMarkResultShowWidget::promptDialog() const
+{
+    return m_prompt;
+}
+
 QStringList AutoMarkResultShowWidget::countTableTexts() const
 {
     return {m_sumLabel->text(), m_markNum->text(), m_noMarkNum->text(), m_unmarkedNum->text()};

@@ -51,7 +51,7 @@ public:
     Lumafold::CPrimaryButton *stopButton() const { return m_stopBtn; }
     Lumafold::CPrimaryButton *returnButton() const { return m_returnBtn; }
     Lumafold::CPrimaryButton *confirmButton() const { return m_confirmBtn; }
-    Lumafold::CModalTipDialog *promptDialog() const { return m_prompt; }
+    Lumafold::CModalTipDialog *promptDialog() const;
     QStringList countTableTexts() const;
 
 signals:

@@ -257,6 +257,13 @@ bool InitAutoMarkWidget::initDataSet(long DatasetID)
     return true;
 }
 
+// Out of line: the dialog's class is only declared in the header, and the
+// pointer's conversion needs the whole class.
+Lumafold::CModalTipDialog *InitAutoMarkWidget::lastDialog() const
+{
+    return m_lastDialog;
+}
+
 QString InitAutoMarkWidget::modelTip() const
 {
     return m_modelTip->text();

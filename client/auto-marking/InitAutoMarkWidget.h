@@ -55,7 +55,7 @@ public:
     QString versionTip() const;
     const _DataSetVerInfo_ &dataSet() const { return m_dataSetInfo; }
     // The last message dialog the page opened (tip, failure or busy prompt).
-    Lumafold::CModalTipDialog *lastDialog() const { return m_lastDialog; }
+    Lumafold::CModalTipDialog *lastDialog() const;
 
 signals:
     void signalsCancelBtnClicked();

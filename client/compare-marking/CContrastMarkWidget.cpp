@@ -232,3 +232,10 @@ void CContrastMarkWidget::showDeleteState()
     m_ui->DeleteBtn->setIconSize(QSize(24, 24));
     m_ui->DeleteBtn->setToolTip(flagged ? QString::fromUtf8("撤销删除图片") : QString::fromUtf8("删除图片"));
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CModalTipDialog *CContrastMarkWidget::saveFailedDialog() const
+{
+    return m_saveFailedDialog.data();
+}

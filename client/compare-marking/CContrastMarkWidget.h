@@ -58,7 +58,7 @@ public:
     _DownloadPicInfo_ picInfo() const { return m_picInfo; }
     CContrastCutWidget *pane() const;
     QPushButton *deleteButton() const;
-    Lumafold::CModalTipDialog *saveFailedDialog() const { return m_saveFailedDialog.data(); }
+    Lumafold::CModalTipDialog *saveFailedDialog() const;
 
 public slots:
     void SlotSaveMark();

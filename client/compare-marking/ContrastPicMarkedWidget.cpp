@@ -886,3 +886,20 @@ void ContrastPicMarkedWidget::showTipsDialog(bool withCheckBox)
     dialog->SetContentWnd(content);
     dialog->exec();
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CDialogWithBottom *ContrastPicMarkedWidget::tipsDialog() const
+{
+    return m_pTipsDialog.data();
+}
+
+Lumafold::CNomalMessage *ContrastPicMarkedWidget::toast() const
+{
+    return m_toast.data();
+}
+
+Lumafold::CModalTipDialog *ContrastPicMarkedWidget::clearMarksDialog() const
+{
+    return m_clearMarksDialog.data();
+}

@@ -79,9 +79,9 @@ public:
     QPushButton *clearMarkButton() const;
     QPushButton *fullScreenButton() const;
     QPushButton *helpButton() const;
-    Lumafold::CDialogWithBottom *tipsDialog() const { return m_pTipsDialog.data(); }
-    Lumafold::CModalTipDialog *clearMarksDialog() const { return m_clearMarksDialog.data(); }
-    Lumafold::CNomalMessage *toast() const { return m_toast.data(); }
+    Lumafold::CDialogWithBottom *tipsDialog() const;
+    Lumafold::CModalTipDialog *clearMarksDialog() const;
+    Lumafold::CNomalMessage *toast() const;
 
 signals:
     void showFullConstrastMarkWidget(bool IsFull);

@@ -1,5 +1,6 @@
 #include "data-set-creation/CreationResources.h"
 
+#include "hub/widgets/WidgetResources.h"
 #include "mark-editing/MarkEditingResources.h"
 #include "tags/TagResources.h"
 
@@ -11,7 +12,7 @@
 static void registerCreationResources()
 {
     Q_INIT_RESOURCE(creation);
-    Q_INIT_RESOURCE(dataset);
+    initWidgetResources();  // TagIcon.png, addChekModel.svg
 }
 
 void initCreationResources()

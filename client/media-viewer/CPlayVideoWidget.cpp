@@ -11,7 +11,6 @@
 #include "hub/CDataCenter.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
 #include "hub/widgets/WidgetResources.h"
-#include "hub/ShellResources.h"
 
 #include "CCheckBox.h"
 #include "CIconPushButton.h"
@@ -95,8 +94,7 @@ CPlayVideoWidget::CPlayVideoWidget(QWidget *parent)
 {
     m_feed->viewer = this;
     initMediaViewerResources();
-    initWidgetResources();
-    initShellResources();
+    initWidgetResources();  // also WindowClose_white.svg
     buildForm();
     setWindowFlags(Qt::FramelessWindowHint);
     initUi();

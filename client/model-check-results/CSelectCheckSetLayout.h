@@ -2,12 +2,12 @@
 
 #include "DataSetDefine.h"
 
+#include <QModelIndex>
 #include <QScopedPointer>
 #include <QWidget>
 
 #include <vector>
 
-class QModelIndex;
 class QStandardItemModel;
 
 namespace Ui {

@@ -195,3 +195,10 @@ void CSelectCheckWayWidget::SlotClickCheckSet(bool bSelect)
     if (m_confirmButton)
         m_confirmButton->setEnabled(bSelect);
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CDialogWithBottom *CSelectCheckWayWidget::hintDialog() const
+{
+    return m_hintDialog;
+}

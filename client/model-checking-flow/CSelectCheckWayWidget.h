@@ -35,7 +35,7 @@ public:
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
     CSelectCheckWayCard *localCard() const { return m_localCard; }
     CSelectCheckWayCard *checkSetCard() const { return m_checkSetCard; }
-    Lumafold::CDialogWithBottom *hintDialog() const { return m_hintDialog; }
+    Lumafold::CDialogWithBottom *hintDialog() const;
 
     // The two card shadows: resting and raised under the pointer.
     static void createNormalShadow(QWidget *card);

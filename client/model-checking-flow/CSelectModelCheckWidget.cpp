@@ -475,3 +475,10 @@ void CSelectModelCheckWidget::SlotLeaveCat()
     if (m_popover)
         m_popover->hide();
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CDialogWithBottom *CSelectModelCheckWidget::preparationDialog() const
+{
+    return m_dialog;
+}

@@ -66,7 +66,7 @@ public:
     CSelectCheckWayCard *checkSetCard() const { return m_checkSetCard; }
     Lumafold::CPrimaryButton *startButton() const { return m_saveButton; }
     CCatModelDetailPopover *popover() const { return m_popover; }
-    Lumafold::CDialogWithBottom *preparationDialog() const { return m_dialog; }
+    Lumafold::CDialogWithBottom *preparationDialog() const;
 
 signals:
     void signalIsCheckModel(bool);

@@ -2,7 +2,7 @@
 
 #include "model-check-results/CheckResultsResources.h"
 #include "models/ModelResources.h"
-#include "hub/ShellResources.h"
+#include "hub/widgets/WidgetResources.h"
 
 #include <QtGlobal>
 
@@ -21,6 +21,6 @@ void initCheckFlowResources()
         registerCheckFlowResources();
         initCheckResultsResources();
         initModelResources();
-        initShellResources();
+        initWidgetResources();  // return.svg
     });
 }

@@ -2,7 +2,6 @@
 
 #include "data-set-creation/CreationResources.h"
 #include "hub/widgets/WidgetResources.h"
-#include "hub/ShellResources.h"
 #include "tags/TagResources.h"
 
 #include <QtGlobal>
@@ -13,10 +12,9 @@
 static void registerModelResources()
 {
     Q_INIT_RESOURCE(models);
-    initShellResources();       // return.svg
     initCreationResources();    // common_info.svg
     initTagResources();         // TipsLabels.svg
-    initWidgetResources();      // the breadcrumb's and the operation cells' pictures, add_*.png
+    initWidgetResources();      // the breadcrumb's and the operation cells' pictures, add_*.png, return.svg
 }
 
 void initModelResources()

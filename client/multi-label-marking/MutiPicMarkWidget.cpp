@@ -10,7 +10,6 @@
 #include "multi-label-marking/MultiClassfyTipsShowLayOut.h"
 #include "picture-marking/MarkingTexts.h"
 #include "picture-marking/PictureMarkingResources.h"
-#include "hub/ShellResources.h"
 #include "tags/MarkSideBar.h"
 
 #include "CBaseDialog.h"
@@ -44,8 +43,7 @@ MutiPicMarkWidget::MutiPicMarkWidget(QWidget *parent)
     : QWidget(parent)
 {
     initPictureMarkingResources();
-    initWidgetResources();
-    initShellResources();
+    initWidgetResources();  // also WindowClose.svg
     buildForm();
     qRegisterMetaType<_DownloadPicInfo_>("DownloadPicInfo&");
     qRegisterMetaType<QList<_DownloadPicInfo_>>("QList<DownloadPicInfo >");

@@ -7,7 +7,7 @@
 #include "CHomePage.h"
 #include "CLoginPage.h"
 #include "CSingleInstance.h"
-#include "hub/ShellResources.h"
+#include "ShellResources.h"
 #include "StartupRules.h"
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"

@@ -3,7 +3,7 @@
 #include "hub/ClientConstants.h"
 #include "ui_CLoginPage.h"
 
-#include "hub/ShellResources.h"
+#include "ShellResources.h"
 
 #include "CTerminalBindTipWidget.h"
 #include "CUpdateVerTips.h"

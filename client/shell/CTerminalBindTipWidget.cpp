@@ -1,7 +1,7 @@
 #include "CTerminalBindTipWidget.h"
 #include "ui_CTerminalBindTipWidget.h"
 
-#include "hub/ShellResources.h"
+#include "ShellResources.h"
 
 #include "hub/CWebLinks.h"
 

@@ -1,7 +1,7 @@
 #include "CUpdateVerTips.h"
 #include "ui_CUpdateVerTips.h"
 
-#include "hub/ShellResources.h"
+#include "ShellResources.h"
 
 #include "CScrollBar.h"
 

@@ -3,7 +3,7 @@
 #include "hub/ClientConstants.h"
 #include "ui_VersionInfoPopWidget.h"
 
-#include "hub/ShellResources.h"
+#include "ShellResources.h"
 
 #include "hub/CDataCenter.h"
 

@@ -1,6 +1,6 @@
 #include "smart-marking/ActiveLearnGuidanceWidget.h"
 
-#include "auto-marking/AutoMarkResources.h"
+#include "smart-marking/SmartMarkResources.h"
 #include "hub/CDataCenter.h"
 
 #include <QFrame>
@@ -12,7 +12,7 @@
 ActiveLearnGuidanceWidget::ActiveLearnGuidanceWidget(QWidget *parent)
     : QWidget(parent)
 {
-    initAutoMarkResources();
+    initSmartMarkResources();
     setObjectName(QStringLiteral("ActiveLearnGuidanceWidget"));
     resize(1172, 387);
     auto *page = new QHBoxLayout(this);

@@ -1,6 +1,6 @@
 #include "smart-marking/BlendPreAnnotationWidget.h"
 
-#include "auto-marking/AutoMarkResources.h"
+#include "smart-marking/SmartMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -27,7 +27,7 @@ constexpr int kBlendTreeMinHeight = 234;
 BlendPreAnnotationWidget::BlendPreAnnotationWidget(QWidget *parent)
     : QWidget(parent)
 {
-    initAutoMarkResources();
+    initSmartMarkResources();
     setObjectName(QStringLiteral("BlendPreAnnotationWidget"));
     m_form = smartmark::buildPreAnnotationForm(this);
     m_treeView = new Lumafold::CTreeView(m_form.contents);

@@ -1,6 +1,6 @@
 #include "smart-marking/IntelligentDimensionWidget.h"
 
-#include "auto-marking/AutoMarkResources.h"
+#include "smart-marking/SmartMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -23,7 +23,7 @@
 IntelligentDimensionWidget::IntelligentDimensionWidget(QWidget *parent)
     : QWidget(parent)
 {
-    initAutoMarkResources();
+    initSmartMarkResources();
     buildForm();
     initTabs();
 }
@@ -206,4 +206,11 @@ void IntelligentDimensionWidget::showErrorTip(const std::string &strError, const
     delete m_errorTip.data();
     m_errorTip = qobject_cast<Lumafold::CModalTipDialog *>(
         marktags::showFailureTip(this, strTitle, marktags::failureText(strError)));
+}
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CModalTipDialog *IntelligentDimensionWidget::errorTip() const
+{
+    return m_errorTip;
 }

@@ -41,7 +41,7 @@ public:
     Lumafold::CPrimaryButton *beginButton() const { return m_beginButton; }
     Lumafold::CPushButton *cancelButton() const { return m_cancelButton; }
     int dataSetId() const { return m_dataSetId; }
-    Lumafold::CModalTipDialog *errorTip() const { return m_errorTip; }
+    Lumafold::CModalTipDialog *errorTip() const;
     // Why the tab in front cannot start: its first readiness row not met.
     QString startBlocker() const;
 

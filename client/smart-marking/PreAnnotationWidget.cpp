@@ -1,6 +1,6 @@
 #include "smart-marking/PreAnnotationWidget.h"
 
-#include "auto-marking/AutoMarkResources.h"
+#include "smart-marking/SmartMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
@@ -19,7 +19,7 @@
 PreAnnotationWidget::PreAnnotationWidget(QWidget *parent)
     : QWidget(parent)
 {
-    initAutoMarkResources();
+    initSmartMarkResources();
     setObjectName(QStringLiteral("PreAnnotationWidget"));
     m_form = smartmark::buildPreAnnotationForm(this);
     initWidget();
@@ -308,4 +308,11 @@ void PreAnnotationWidget::showErrorDialog(const QString &text, const QString &ti
 {
     delete m_errorDialog.data();
     m_errorDialog = qobject_cast<Lumafold::CModalTipDialog *>(marktags::showFailureTip(this, title, text));
+}
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+Lumafold::CModalTipDialog *PreAnnotationWidget::errorDialog() const
+{
+    return m_errorDialog;
 }

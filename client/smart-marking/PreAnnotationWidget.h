@@ -54,7 +54,7 @@ public:
     CAnnotationTagView *selectAllRow() const { return m_selectAll; }
     QList<CAnnotationTagView *> labelRows() const;
     QStringList dataSetTagNames() const { return m_tagNames; }
-    Lumafold::CModalTipDialog *errorDialog() const { return m_errorDialog; }
+    Lumafold::CModalTipDialog *errorDialog() const;
     // Why marking cannot start on this page: the first readiness row shown
     // as not met, else a chosen version that has not finished training;
     // empty when it may start.

@@ -1,5 +1,7 @@
 #include "tags/TagResources.h"
 
+#include "hub/widgets/WidgetResources.h"
+
 #include <QtGlobal>
 
 #include <mutex>
@@ -8,6 +10,7 @@
 static void registerTagResources()
 {
     Q_INIT_RESOURCE(tags);
+    initWidgetResources();  // the pop-ups' WindowClose.svg
 }
 
 void initTagResources()

@@ -3,7 +3,6 @@
 #include "data-set-creation/CreationResources.h"
 #include "hub/widgets/WidgetResources.h"
 #include "models/ModelResources.h"
-#include "hub/ShellResources.h"
 
 #include <QtGlobal>
 
@@ -13,10 +12,10 @@
 static void registerTrainingResources()
 {
     Q_INIT_RESOURCE(training);
-    initShellResources();     // return.svg, waiting.gif
     initCreationResources();  // common_info.svg
     initModelResources();     // NoModelPic.png
-    initWidgetResources();    // the breadcrumb's, the operation cells' and "创建模型训练"'s pictures
+    initWidgetResources();    // the breadcrumb's, the operation cells' and "创建模型训练"'s pictures,
+                              // the kind cards' pictures, return.svg, waiting.gif
 }
 
 void initTrainingResources()

@@ -1227,3 +1227,20 @@ void MarkVideoWidget::SlotMainWidgetReturnResopnse()
         return;
     leaveOrAsk(false, [this]() { emit m_signalStation->signalMainWidgetReturnaiProcess(); });
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+QDialog *MarkVideoWidget::popup() const
+{
+    return m_popup.data();
+}
+
+Lumafold::CNomalMessage *MarkVideoWidget::lastToast() const
+{
+    return m_toast.data();
+}
+
+Lumafold::CModalTipDialog *MarkVideoWidget::lastFailureDialog() const
+{
+    return m_failureDialog.data();
+}

@@ -110,9 +110,9 @@ public:
     const VideoBehaviorMarkStore &store() const { return m_store; }
     const DataSetTagInfo &tagInfo() const { return m_tags; }
     const DataSetTagInfo &tagOrder() const { return m_tagOrder; }
-    QDialog *popup() const { return m_popup.data(); }
-    Lumafold::CNomalMessage *lastToast() const { return m_toast.data(); }
-    Lumafold::CModalTipDialog *lastFailureDialog() const { return m_failureDialog.data(); }
+    QDialog *popup() const;
+    Lumafold::CNomalMessage *lastToast() const;
+    Lumafold::CModalTipDialog *lastFailureDialog() const;
 
 public slots:
     void SlotShowPicture(int preIndex, int curindex);

@@ -222,3 +222,10 @@ void VideoMarkSiderBar::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_contents->setFixedWidth(width());
 }
+
+// Out of line: the header only declares the class these point to, and the
+// pointer's conversion needs the whole class.
+QStandardItemModel *VideoMarkSiderBar::model() const
+{
+    return m_model;
+}

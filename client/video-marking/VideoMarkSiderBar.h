@@ -24,7 +24,7 @@ public:
     void setModel(QStandardItemModel *model, int minWidth);
     void clearRows();
     QList<VideoMarkSiderSubctrl *> rows() const;
-    QStandardItemModel *model() const { return m_model; }
+    QStandardItemModel *model() const;
     QVector<int> selectedIds() const { return m_selectedIds; }
 
 signals:

@@ -4,8 +4,8 @@
 
 #include "ScopedProgramFolder.h"
 #include "hub/CDataCenter.h"
-#include "hub/ShellResources.h"
 #include "hub/ZipUploadStarter.h"
+#include "shell/ShellResources.h"
 
 #include "transport/CPublicData.h"
 #include "CModalTipDialog.h"

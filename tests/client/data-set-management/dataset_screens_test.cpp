@@ -17,7 +17,7 @@
 #include "media-viewer/CShowPictureWidget.h"
 #include "shell/CClientStartup.h"
 #include "shell/CConfigurationDlg.h"
-#include "hub/ShellResources.h"
+#include "shell/ShellResources.h"
 #include "shell/primaryLockPopDialog.h"
 
 #include "CDialogWithBottom.h"

@@ -10,7 +10,7 @@
 #include "hub/widgets/WidgetResources.h"
 #include "mark-editing/MarkEditingResources.h"
 #include "media-viewer/MediaViewerResources.h"
-#include "hub/ShellResources.h"
+#include "shell/ShellResources.h"
 #include "tags/TagResources.h"
 #include "training/TrainingResources.h"
 

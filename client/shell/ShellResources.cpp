@@ -1,4 +1,6 @@
-#include "hub/ShellResources.h"
+#include "ShellResources.h"
+
+#include "hub/widgets/WidgetResources.h"
 
 #include <QtGlobal>
 
@@ -8,6 +10,7 @@
 static void registerShellResources()
 {
     Q_INIT_RESOURCE(shell);
+    initWidgetResources();  // return.svg, WindowClose.svg, waiting.gif, the kind cards' pictures
 }
 
 void initShellResources()
