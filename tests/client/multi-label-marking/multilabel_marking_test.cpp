@@ -548,7 +548,9 @@ TEST_F(MultiLabelMarking, TheCrumbNamesTheSetAboveItsMarking)
         TALVERO_WAIT_TRUE(qobject_cast<viewDataSetPgae *>(m_workspace->stack()->currentWidget()), 5000);
         EXPECT_EQ((QStringList{utf8("数据集管理"), utf8("多标签")}), m_workspace->crumb()->crumbTexts());
         auto *pictures = static_cast<viewDataSetPgae *>(m_workspace->stack()->currentWidget());
-        TALVERO_WAIT_EQ(pictures->storedCount(), 3, 5000);
+        // The set's files cannot download here: they come flagged once their
+        // downloads have failed, so the wait only guards against a hang.
+        TALVERO_WAIT_EQ(pictures->storedCount(), 3, 30000);
     }
 }
 
