@@ -6,10 +6,15 @@
 //  - a bare read of the package's central directory: the end record found,
 //    the directory taken in one read and every entry's name decoded, which
 //    is the least any listing does;
+//  - the bare read followed by one read of each entry's local header with
+//    its name and a look at its signature: the least that a listing which
+//    checks every local header (as the upload's does, against damaged
+//    packages) asks of the kernel;
 //  - the upload's quick listing (CPackageListing, its own reading), which
 //    also checks each entry's local header against the directory and builds
 //    the folder tree the upload's checks ask.
-// Prints the medians and their ratio (aim <= 2), with the machine's load.
+// Prints the medians and the listing's ratio to each (aim <= 2 against the
+// bare read), with the machine's load.
 #include "upload/CPackageListing.h"
 
 #include <QByteArray>
@@ -28,6 +33,9 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +95,47 @@ int bareRead(const QString& zip)
         at += 46 + nameSize + le16(d + at + 30) + le16(d + at + 32);
     }
     return int(names.size());
+}
+
+// The bare read, then each local header with its name read on its own and
+// its signature looked at. The number of headers found, or -1.
+int bareReadWithLocalHeaders(const QString& zip)
+{
+    QFile file(zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 tailSize = std::min<qint64>(file.size(), 22 + 0xFFFF);
+    file.seek(file.size() - tailSize);
+    const QByteArray tail = file.read(tailSize);
+    const auto* t = reinterpret_cast<const uchar*>(tail.constData());
+    qint64 endAt = -1;
+    for (qint64 at = tailSize - 22; at >= 0; --at) {
+        if (le32(t + at) == 0x06054b50) {
+            endAt = at;
+            break;
+        }
+    }
+    if (endAt < 0)
+        return -1;
+    const int count = le16(t + endAt + 10);
+    file.seek(le32(t + endAt + 16));
+    const QByteArray directory = file.read(le32(t + endAt + 12));
+    const auto* d = reinterpret_cast<const uchar*>(directory.constData());
+    const int fd = file.handle();
+    std::vector<QString> names;
+    names.reserve(size_t(count));
+    uchar local[30 + 0xFFFF];
+    int found = 0;
+    qint64 at = 0;
+    for (int i = 0; i < count && at + 46 <= directory.size(); ++i) {
+        const int nameSize = le16(d + at + 28);
+        names.push_back(QString::fromUtf8(directory.constData() + at + 46, nameSize));
+        const ssize_t want = 30 + nameSize;
+        if (::pread(fd, local, size_t(want), off_t(le32(d + at + 42))) == want && le32(local) == 0x04034b50)
+            ++found;
+        at += 46 + nameSize + le16(d + at + 30) + le16(d + at + 32);
+    }
+    return found;
 }
 
 bool makeZip(const QString& folder, int entries, QString* zip)
@@ -149,13 +198,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the listing failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::vector<double> bare, listing, listingWall;
+    std::vector<double> bare, floor, listing, listingWall;
     const double loadBefore = loadAverage();
     QElapsedTimer wall;
     for (int run = 0; run < runs; ++run) {
         double start = threadCpuMs();
         bareRead(zip);
         bare.push_back(threadCpuMs() - start);
+        start = threadCpuMs();
+        bareReadWithLocalHeaders(zip);
+        floor.push_back(threadCpuMs() - start);
         start = threadCpuMs();
         wall.start();
         CPackageListing package;
@@ -170,5 +222,9 @@ int main(int argc, char** argv)
     std::printf("listing of %d entries: %.2f ms CPU (%.2f ms wall), bare directory read %.2f ms CPU: ratio %.2f "
                 "(aim <= 2) (load %.2f before, %.2f after)\n",
                 entries, listingMs, median(listingWall), bareMs, listingMs / bareMs, loadBefore, loadAverage());
+    const double floorMs = median(floor);
+    std::printf("bare read with one read per local header %.2f ms CPU (%.2f times the bare read): listing / that = "
+                "%.2f\n",
+                floorMs, floorMs / bareMs, listingMs / floorMs);
     return 0;
 }
