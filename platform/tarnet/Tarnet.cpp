@@ -94,8 +94,9 @@ const std::string* currentFolder()
     return folder;
 }
 
-// The formatted line in a record of its own size.
-tarnet::PendingLine* formatLine(const char* format, va_list args)
+// The formatted line in a record of its own size, with room for a module
+// name of `moduleLength` characters.
+tarnet::PendingLine* formatLine(const char* format, va_list args, size_t moduleLength)
 {
     char stackBuffer[1024];
     va_list copy;
@@ -104,11 +105,11 @@ tarnet::PendingLine* formatLine(const char* format, va_list args)
     va_end(copy);
     if (needed < 0) {
         const std::string text = std::string("(log format error) ") + format;
-        tarnet::PendingLine* line = tarnet::PendingLine::make(text.size());
+        tarnet::PendingLine* line = tarnet::PendingLine::make(text.size(), moduleLength);
         std::memcpy(line->text(), text.data(), text.size());
         return line;
     }
-    tarnet::PendingLine* line = tarnet::PendingLine::make(static_cast<size_t>(needed));
+    tarnet::PendingLine* line = tarnet::PendingLine::make(static_cast<size_t>(needed), moduleLength);
     if (static_cast<size_t>(needed) < sizeof(stackBuffer))
         std::memcpy(line->text(), stackBuffer, static_cast<size_t>(needed));
     else
@@ -133,14 +134,19 @@ void forEachOutsideTemplates(const std::string& text, Visit visit)
     }
 }
 
-std::string safeModule(const char* module)
+const char* moduleOrDefault(const char* module)
 {
-    std::string name = module && *module ? module : "Talvero";
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || c == '.' || c == ' ')
-            c = '_';
+    return module && *module ? module : "Talvero";
+}
+
+// The module names a file: characters that would step into another folder
+// or make an odd name become '_'.
+void copySafeModule(char* to, const char* module, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const char c = module[i];
+        to[i] = c == '/' || c == '\\' || c == '.' || c == ' ' ? '_' : c;
     }
-    return name;
 }
 
 } // namespace
@@ -155,13 +161,15 @@ void tarnetLog(int level, const char* module, const char* format, ...)
             clock(&now);
         else
             ::gettimeofday(&now, nullptr);
+        const char* moduleName = moduleOrDefault(module);
+        const size_t moduleLength = std::strlen(moduleName);
         va_list args;
         va_start(args, format);
-        tarnet::PendingLine* line = formatLine(format, args);
+        tarnet::PendingLine* line = formatLine(format, args, moduleLength);
         va_end(args);
         line->time = now;
         line->level = level;
-        line->module = safeModule(module);
+        copySafeModule(line->module(), moduleName, moduleLength);
         line->folder = currentFolder();
         Sinks& s = sinks();
         if (s.count.load() == 0) {
@@ -170,19 +178,19 @@ void tarnetLog(int level, const char* module, const char* format, ...)
             return;
         }
         const std::string text = maskSecrets(std::string(line->text(), line->length));
-        tarnet::PendingLine* masked = tarnet::PendingLine::make(text.size());
+        const std::string safeModule(line->module(), moduleLength);
+        tarnet::PendingLine* masked = tarnet::PendingLine::make(text.size(), moduleLength);
         std::memcpy(masked->text(), text.data(), text.size());
+        std::memcpy(masked->module(), safeModule.data(), moduleLength);
         masked->time = line->time;
         masked->level = level;
-        masked->module = line->module;
         masked->folder = line->folder;
         masked->masked = true;
         tarnet::PendingLine::destroy(line);
-        const std::string moduleName = masked->module;
         tarnet::enqueue(masked);
         std::lock_guard<std::mutex> sinkLock(s.mutex);
         for (const auto& entry : s.sinks)
-            entry.second(level, moduleName, text);
+            entry.second(level, safeModule, text);
     } catch (...) {
         // A log line is never worth a crash.
     }

@@ -2,6 +2,7 @@
 
 #include "SecretMask.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace tarnet {
@@ -28,105 +30,207 @@ const auto kIdleRecheck = std::chrono::milliseconds(500);
 const int kCrashWaitSteps = 3000;
 const int kBatchLines = 4096;
 
-// Short lines' records are used again: the writer hands them back in
-// batches, and a caller takes a whole batch with one exchange into a cache
-// of its thread, so that a caller seldom allocates and never waits for
-// another one.
-const size_t kSmallRecord = 512;
-const size_t kSmallText = kSmallRecord - sizeof(PendingLine) - 1;
-const int kPoolLimit = 8192;
+// Records are carved one after the other out of chunks: a caller thread
+// owns one chunk at a time and takes the next from a list of free chunks
+// (or from the system, its pages faulted in at once) when a record no
+// longer fits, so a line costs its caller neither a heap call nor a page
+// fault, and eight threads logging at once do not contend on the heap.
+// A chunk counts its records not yet written: its owner adds a large bias
+// when it takes the chunk and takes back what it did not carve when it
+// moves on (it touches the shared count once a chunk, not once a line),
+// the writer takes one off per record written, and whoever brings the
+// count to zero frees the chunk.
+const size_t kChunkBytes = size_t(64) << 10;
+const size_t kChunkHeader = 64;
+// Larger records get a heap block of their own.
+const size_t kLargeRecord = kChunkBytes / 8;
+const long kChunkBias = long(1) << 40;
+// Free chunks are kept up to the bound of what may wait (the next burst of
+// lines needs them again) and go back to the system once the writer has
+// been idle a while, but for a few.
+const size_t kMaxFreeChunkBytes = kMaxPendingBytes;
+const size_t kIdleFreeChunkBytes = size_t(1) << 20;
 
-struct FreeRecord
+size_t recordBytes(size_t length, size_t moduleLength)
 {
-    FreeRecord* next;
-};
-
-std::atomic<FreeRecord*> g_freeRecords{nullptr};
-std::atomic<int> g_pooled{0};  // about how many wait in the pool
-
-struct RecordCache
-{
-    FreeRecord* head = nullptr;
-    int taken = 0;
-    ~RecordCache()
-    {
-        g_pooled.fetch_sub(taken);
-        while (head) {
-            FreeRecord* next = head->next;
-            g_pooled.fetch_sub(1);
-            ::operator delete(head);
-            head = next;
-        }
-    }
-};
-
-thread_local RecordCache t_records;
-
-void* smallRecord()
-{
-    RecordCache& cache = t_records;
-    if (!cache.head)
-        cache.head = g_freeRecords.exchange(nullptr, std::memory_order_acquire);
-    FreeRecord* record = cache.head;
-    if (!record)
-        return ::operator new(kSmallRecord);
-    cache.head = record->next;
-    ++cache.taken;
-    if (!cache.head) {
-        g_pooled.fetch_sub(cache.taken);
-        cache.taken = 0;
-    }
-    return record;
+    return (sizeof(PendingLine) + length + 1 + moduleLength + 1 + 15) & ~size_t(15);
 }
 
-// The records the writer has done with, handed back a batch at a time.
-class RecordBatch
+} // namespace
+
+struct Chunk
 {
-public:
-    void add(PendingLine* line)
-    {
-        const bool small = line->length <= kSmallText;
-        line->~PendingLine();
-        if (!small) {
-            ::operator delete(line);
-            return;
-        }
-        auto* record = reinterpret_cast<FreeRecord*>(line);
-        record->next = m_head;
-        if (!m_head)
-            m_tail = record;
-        m_head = record;
-        ++m_count;
-    }
-
-    void handBack()
-    {
-        if (!m_head)
-            return;
-        if (g_pooled.load() + m_count > kPoolLimit) {
-            while (m_head) {
-                FreeRecord* next = m_head->next;
-                ::operator delete(m_head);
-                m_head = next;
-            }
-        } else {
-            g_pooled.fetch_add(m_count);
-            FreeRecord* first = g_freeRecords.load(std::memory_order_relaxed);
-            do {
-                m_tail->next = first;
-            } while (!g_freeRecords.compare_exchange_weak(first, m_head, std::memory_order_release,
-                                                          std::memory_order_relaxed));
-        }
-        m_head = nullptr;
-        m_tail = nullptr;
-        m_count = 0;
-    }
-
-private:
-    FreeRecord* m_head = nullptr;
-    FreeRecord* m_tail = nullptr;
-    int m_count = 0;
+    std::atomic<long> live{0};
+    Chunk* next = nullptr;
 };
+
+namespace {
+
+static_assert(sizeof(Chunk) <= kChunkHeader, "a chunk's header fits before its first record");
+static_assert(alignof(PendingLine) <= 16, "records are carved at 16-byte steps");
+
+// The free chunks. A child made by fork() starts a list of its own: its
+// parent's lock may have been held by a thread the child does not have.
+struct ChunkList
+{
+    std::mutex mutex;
+    Chunk* first = nullptr;
+    size_t count = 0;
+};
+
+std::atomic<ChunkList*> g_chunks{nullptr};
+
+ChunkList& chunkList()
+{
+    ChunkList* current = g_chunks.load(std::memory_order_acquire);
+    if (current)
+        return *current;
+    // Never destroyed: threads may still log while the process exits.
+    auto* made = new ChunkList;
+    ChunkList* expected = nullptr;
+    if (!g_chunks.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+        delete made;
+        return *expected;
+    }
+    return *made;
+}
+
+Chunk* takeChunk()
+{
+    ChunkList& list = chunkList();
+    {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        if (Chunk* chunk = list.first) {
+            list.first = chunk->next;
+            --list.count;
+            return chunk;
+        }
+    }
+    void* memory = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                          -1, 0);
+    return memory == MAP_FAILED ? nullptr : new (memory) Chunk;
+}
+
+// Every record of `chunk` is written: it serves again.
+void recycle(Chunk* chunk)
+{
+    ChunkList& list = chunkList();
+    {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        if ((list.count + 1) * kChunkBytes <= kMaxFreeChunkBytes) {
+            chunk->next = list.first;
+            list.first = chunk;
+            ++list.count;
+            return;
+        }
+    }
+    ::munmap(chunk, kChunkBytes);
+}
+
+// Asks for the cache line at `address` to be owned by this core: a plain
+// prefetch would only share it, and the first store would still wait for
+// the core that wrote or read it last.
+inline void prefetchForWrite(const void* address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1, 3);
+#endif
+}
+
+// Gives the free chunks beyond `keep` bytes back to the system.
+void trimFreeChunks(size_t keep)
+{
+    ChunkList& list = chunkList();
+    Chunk* extra = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        Chunk** link = &list.first;
+        for (size_t kept = 0; *link && (kept + 1) * kChunkBytes <= keep; ++kept)
+            link = &(*link)->next;
+        extra = *link;
+        *link = nullptr;
+        list.count = std::min(list.count, keep / kChunkBytes);
+    }
+    while (extra) {
+        Chunk* next = extra->next;
+        ::munmap(extra, kChunkBytes);
+        extra = next;
+    }
+}
+
+// The chunk a thread carves its records from.
+struct OwnChunk
+{
+    Chunk* chunk = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+    long carved = 0;
+    bool ended = false;  // the thread's storage is going: records come from the heap
+
+    ~OwnChunk()
+    {
+        retire();
+        ended = true;
+    }
+
+    void retire()
+    {
+        Chunk* done = chunk;
+        if (!done)
+            return;
+        const long unused = kChunkBias - carved;
+        chunk = nullptr;
+        next = nullptr;
+        end = nullptr;
+        carved = 0;
+        if (done->live.fetch_sub(unused, std::memory_order_acq_rel) == unused)
+            recycle(done);
+    }
+
+    // Room for `bytes` from the thread's chunk, or null.
+    void* carve(size_t bytes, Chunk*& from)
+    {
+        if (ended || bytes > kLargeRecord)
+            return nullptr;
+        if (static_cast<size_t>(end - next) < bytes) {
+            retire();
+            Chunk* fresh = takeChunk();
+            if (!fresh)
+                return nullptr;
+            fresh->live.store(kChunkBias, std::memory_order_relaxed);
+            chunk = fresh;
+            next = reinterpret_cast<char*>(fresh) + kChunkHeader;
+            end = reinterpret_cast<char*>(fresh) + kChunkBytes;
+        }
+        void* record = next;
+        next += bytes;
+        ++carved;
+        from = chunk;
+        // The next record's memory is seldom in the cache (a burst's lines
+        // wait in more memory than the cache holds): fetch it now, while
+        // the caller goes on, not at its next line's first store.
+        for (char* ahead = next; ahead < end && ahead < next + 4 * 64; ahead += 64)
+            prefetchForWrite(ahead);
+        return record;
+    }
+};
+
+thread_local OwnChunk t_chunk;
+
+// The record is done with: its chunk may serve again.
+void release(PendingLine* line)
+{
+    Chunk* chunk = line->chunk;
+    line->~PendingLine();
+    if (!chunk) {
+        ::operator delete(line);
+        return;
+    }
+    if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        recycle(chunk);
+}
 
 const char* levelName(int level)
 {
@@ -167,11 +271,16 @@ public:
             std::strftime(m_day, sizeof(m_day), "%Y%m%d", &local);
             std::strftime(m_stamp, sizeof(m_stamp), "%Y-%m-%d %H:%M:%S", &local);
         }
-        m_name.assign(*line.folder).append("/").append(line.module).append("_").append(m_day).append(".log");
+        m_name.assign(*line.folder)
+            .append("/")
+            .append(line.module(), line.moduleLength)
+            .append("_")
+            .append(m_day)
+            .append(".log");
         FILE* file = open(*line.folder);
         if (file) {
             std::fprintf(file, "%s.%03d [%s] [%s] ", m_stamp, static_cast<int>(line.time.tv_usec / 1000),
-                         levelName(line.level), line.module.c_str());
+                         levelName(line.level), line.module());
             if (line.masked) {
                 std::fwrite(line.text(), 1, line.length, file);
             } else {
@@ -236,12 +345,15 @@ enum State
 // links its line in with one exchange and never waits for another caller.
 struct Writer
 {
-    std::atomic<PendingLine*> head{&stub};
-    PendingLine* tail = &stub;  // the consumer's alone
-    PendingLine stub;
+    // Written by every caller: a line of its own, so that the callers'
+    // traffic does not take the writer's fields away from it.
+    alignas(64) std::atomic<PendingLine*> head{&stub};
     std::atomic<size_t> pendingBytes{0};
-    std::atomic<bool> sleeping{false};
-    std::atomic<bool> held{false};
+    // The consumer's alone.
+    alignas(64) PendingLine* tail = &stub;
+    PendingLine stub;
+    alignas(64) std::atomic<bool> sleeping{false};
+    alignas(64) std::atomic<bool> held{false};
     std::atomic<int> state{Idle};
     std::atomic<int> boundWaiters{0};
     std::mutex wakeMutex;
@@ -253,7 +365,6 @@ struct Writer
     std::thread* thread = nullptr;
     pthread_t threadId{};
     FileSet files;
-    RecordBatch done;
 
     void push(PendingLine* line)
     {
@@ -310,7 +421,7 @@ struct Writer
         } else {
             bytes = files.write(*line);
         }
-        done.add(line);
+        release(line);
         return bytes;
     }
 
@@ -331,7 +442,6 @@ struct Writer
         }
         files.flush();
         pendingBytes.fetch_sub(bytes);
-        done.handBack();
     }
 
     void run()
@@ -356,7 +466,6 @@ struct Writer
                 // the lines to be in the files, not only taken.
                 files.flush();
                 pendingBytes.fetch_sub(bytes);
-                done.handBack();
                 if (boundWaiters.load() > 0) {
                     std::lock_guard<std::mutex> lock(wakeMutex);
                     drained.notify_all();
@@ -371,9 +480,14 @@ struct Writer
                 sleeping.store(false);
                 continue;
             }
-            wake.wait_for(lock, kIdleRecheck,
-                          [this] { return (!sleeping.load() && !held.load()) || state.load() == Stopping; });
+            const bool woken = wake.wait_for(
+                lock, kIdleRecheck, [this] { return (!sleeping.load() && !held.load()) || state.load() == Stopping; });
             sleeping.store(false);
+            if (!woken && empty()) {
+                // Idle: the memory of the last burst goes back, but for a few chunks.
+                lock.unlock();
+                trimFreeChunks(kIdleFreeChunkBytes);
+            }
         }
     }
 
@@ -394,6 +508,7 @@ void stopAtExit();
 // its parent's queued lines being the parent's to write.
 void resetInChild()
 {
+    g_chunks.store(new ChunkList);
     g_writer.store(new Writer);
 }
 
@@ -455,19 +570,25 @@ void stopAtExit()
 
 } // namespace
 
-PendingLine* PendingLine::make(size_t length)
+PendingLine* PendingLine::make(size_t length, size_t moduleLength)
 {
-    void* memory = length <= kSmallText ? smallRecord() : ::operator new(sizeof(PendingLine) + length + 1);
+    const size_t bytes = recordBytes(length, moduleLength);
+    Chunk* chunk = nullptr;
+    void* memory = t_chunk.carve(bytes, chunk);
+    if (!memory)
+        memory = ::operator new(bytes);
     auto* line = new (memory) PendingLine;
+    line->chunk = chunk;
     line->length = length;
+    line->moduleLength = moduleLength;
     line->text()[length] = '\0';
+    line->module()[moduleLength] = '\0';
     return line;
 }
 
 void PendingLine::destroy(PendingLine* line)
 {
-    line->~PendingLine();
-    ::operator delete(line);
+    release(line);
 }
 
 void enqueue(PendingLine* line)

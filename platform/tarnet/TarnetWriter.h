@@ -10,9 +10,13 @@
 // after each batch, so no caller ever waits for the disk. Internal to Tarnet.
 namespace tarnet {
 
+struct Chunk;
+
 // One line on its way to its file, or (with `done` set) a flush request
 // that the writer answers once every line before it is in its file. The
-// text follows the record in the same allocation: a caller allocates once.
+// text and then the module name follow the record in the same allocation,
+// each with a terminating zero: a caller allocates once, and seldom from
+// the heap (records are carved out of chunks a thread owns).
 struct PendingLine
 {
     std::atomic<PendingLine*> next{nullptr};
@@ -20,14 +24,18 @@ struct PendingLine
     int level = 0;
     bool masked = false;             // the text went through maskSecrets already
     const std::string* folder = nullptr;  // interned, never freed
-    std::string module;
     std::atomic<bool>* done = nullptr;
+    Chunk* chunk = nullptr;          // where the record was carved; null: a heap block of its own
     size_t length = 0;
+    size_t moduleLength = 0;
 
     char* text() { return reinterpret_cast<char*>(this + 1); }
     const char* text() const { return reinterpret_cast<const char*>(this + 1); }
-    // A record with room for `length` characters and a terminating zero.
-    static PendingLine* make(size_t length);
+    char* module() { return text() + length + 1; }
+    const char* module() const { return text() + length + 1; }
+    // A record with room for `length` characters of text and
+    // `moduleLength` of module name, each followed by a zero.
+    static PendingLine* make(size_t length, size_t moduleLength = 0);
     static void destroy(PendingLine* line);
 };
 

@@ -16,11 +16,15 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +194,108 @@ TEST(TarnetTest, ACallReturnsWhileItsLineWaitsForTheWriterAndEachThreadKeepsItsO
     const QList<QByteArray> lines = readLines(folder.path(), QStringLiteral("Order_"));
     EXPECT_EQ(48000, lines.size());
     EXPECT_EQ("", checkThreadOrder(lines, 16, 3000));
+    tarnetSetLogFolder(std::string());
+}
+
+// The text of line `i` of thread `t`: its length steps through sizes around
+// a record's rounding, the formatting buffer, and beyond what a thread's
+// memory for lines holds at once, so that lines of every size wait side by
+// side.
+std::string sizedLine(int t, int i)
+{
+    static const size_t kLengths[] = {0, 1, 15, 16, 17, 150, 1023, 1024, 1025, 5000, 9000, 70000};
+    const size_t length = kLengths[size_t(i) % (sizeof(kLengths) / sizeof(kLengths[0]))];
+    const std::string head = "thread " + std::to_string(t) + " line " + std::to_string(i) + " ";
+    std::string text(head.size() + length, ' ');
+    head.copy(&text[0], head.size());
+    for (size_t k = 0; k < length; ++k)
+        text[head.size() + k] = char('a' + (k * 7 + size_t(t) * 3 + size_t(i)) % 26);
+    return text;
+}
+
+void logSizedLines(int first, int threads, int count)
+{
+    std::vector<std::thread> running;
+    for (int t = first; t < first + threads; ++t) {
+        running.emplace_back([t, count] {
+            for (int i = 0; i < count; ++i)
+                tarnetLog(TARNET_INFO, "Sized", "%s", sizedLine(t, i).c_str());
+        });
+    }
+    for (std::thread& thread : running)
+        thread.join();
+}
+
+TEST(TarnetTest, LinesOfEverySizeStayWholeWhileTheirThreadsEndAndOthersLog)
+{
+    QTemporaryDir folder;
+    tarnetSetLogFolder(folder.path().toStdString());
+    const int kThreads = 4;
+    const int kCount = 120;
+    // The first threads end while every line of theirs still waits; the
+    // memory they leave must not serve the next threads' lines before the
+    // writer has written the lines in it.
+    tarnetHoldWriter(true);
+    logSizedLines(0, kThreads, kCount);
+    logSizedLines(kThreads, kThreads, kCount);
+    tarnetHoldWriter(false);
+    tarnetFlush();
+    const QList<QByteArray> lines = readLines(folder.path(), QStringLiteral("Sized_"));
+    ASSERT_EQ(2 * kThreads * kCount, lines.size());
+    std::map<int, int> next;
+    int wrong = 0;
+    for (const QByteArray& line : lines) {
+        const int at = line.indexOf("[Sized] ");
+        int t = -1;
+        int i = -1;
+        if (at < 0 || std::sscanf(line.constData() + at + 8, "thread %d line %d", &t, &i) != 2 || t < 0
+            || t >= 2 * kThreads) {
+            ADD_FAILURE() << "a line out of form: " << line.left(80).toStdString();
+            break;
+        }
+        EXPECT_EQ(next[t], i) << "thread " << t;
+        next[t] = i + 1;
+        if (line.mid(at + 8).toStdString() != sizedLine(t, i) && ++wrong <= 3)
+            ADD_FAILURE() << "thread " << t << " line " << i << " changed while it waited";
+    }
+    EXPECT_EQ(0, wrong);
+    tarnetSetLogFolder(std::string());
+}
+
+TEST(TarnetTest, AChildMadeByForkWritesItsOwnLinesWhileItsParentsWait)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer stops a child that starts a thread after a process with threads forked";
+#endif
+    QTemporaryDir folder;
+    tarnetSetLogFolder(folder.path().toStdString());
+    tarnetHoldWriter(true);
+    logFromThreads("Fork", 2, 500);
+    // The parent's thread is halfway through its memory for lines when it forks.
+    tarnetLog(TARNET_INFO, "Fork", "thread 2 line 0");
+    const pid_t child = ::fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        // Dies rather than hangs should the child wait for a writer it does not have.
+        ::alarm(120);
+        for (int i = 0; i < 2000; ++i)
+            tarnetLog(TARNET_INFO, "ForkChild", "thread 0 line %d", i);
+        tarnetFlush();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ("", checkThreadOrder(readLines(folder.path(), QStringLiteral("ForkChild_")), 1, 2000));
+    tarnetHoldWriter(false);
+    tarnetFlush();
+    const QList<QByteArray> parent = readLines(folder.path(), QStringLiteral("Fork_"));
+    EXPECT_EQ(1001, parent.size());
+    QList<QByteArray> threads;
+    for (const QByteArray& line : parent)
+        if (!line.endsWith("thread 2 line 0"))
+            threads.append(line);
+    EXPECT_EQ("", checkThreadOrder(threads, 2, 500));
     tarnetSetLogFolder(std::string());
 }
 
