@@ -44,6 +44,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -109,15 +110,26 @@ public:
         m_nestedNs = 0;
         // The receiver may be gone once the event is handled.
         const QString kind = describe(receiver, event);
+        ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
         const qint64 total = m_clock.nsecsElapsed() - start;
         const qint64 own = total - m_nestedNs;
         m_nestedNs = nestedBefore + total;
         Kind &sum = m_kinds[kind];
         sum.ownNs += own;
         ++sum.count;
+        // A delivery the loop made (not one inside another) holds every
+        // later event back for its whole time, the nested ones included.
+        if (m_depth == 0 && total > m_longestDelivery.value(step).first)
+            m_longestDelivery[step] = {total, kind};
         return handled;
     }
+
+    // The step of the script the deliveries belong to.
+    QString step;
+    // Per step, the longest delivery of the loop and its kind.
+    QMap<QString, std::pair<qint64, QString>> longestDeliveries() const { return m_longestDelivery; }
 
     void startClock() { m_clock.start(); }
     qint64 clockNs() const { return m_clock.nsecsElapsed(); }
@@ -176,6 +188,8 @@ private:
 
     QElapsedTimer m_clock;
     qint64 m_nestedNs = 0;
+    int m_depth = 0;
+    QMap<QString, std::pair<qint64, QString>> m_longestDelivery;
     QHash<QString, Kind> m_kinds;
 };
 
@@ -227,6 +241,7 @@ public:
     void setStep(const QString &step)
     {
         m_step = step;
+        m_app->step = step;
         {
             std::lock_guard<std::mutex> lock(m_pressMutex);
             m_steps.append(step);
@@ -356,17 +371,26 @@ double loadAverage()
     return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed.
+// Runs the event loop until `done` holds or `timeoutMs` passed. The thread
+// sleeps between events, as in the client's own loop: a loop that polls
+// without end keeps the GUI thread on the processor, and a loaded scheduler
+// then serves it after the threads that wait, which no user's client does.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
 {
+    if (done())
+        return true;
     QElapsedTimer clock;
     clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(10);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&]() {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return done();
 }
 
 void runFor(int ms)
@@ -593,6 +617,10 @@ int main(int argc, char *argv[])
                     stall.ms, stall.cpuMs, qPrintable(stall.step),
                     qPrintable(stall.what.isEmpty() ? QStringLiteral("nothing delivered") : stall.what), stall.count,
                     stall.ownMs);
+    const auto deliveries = app.longestDeliveries();
+    for (auto it = deliveries.cbegin(); it != deliveries.cend(); ++it)
+        std::printf("  %7.1f ms: longest delivery during \"%s\": %s\n", it.value().first / 1e6, qPrintable(it.key()),
+                    qPrintable(it.value().second));
     for (const Stall &stall : longest)
         if (!stall.detail.isEmpty())
             std::printf("  %7.1f ms: %s\n", stall.ms, qPrintable(stall.detail));

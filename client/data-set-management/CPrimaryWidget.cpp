@@ -39,9 +39,11 @@
 #include "DataSetDefine.h"
 #include "SmartMarkDefine.h"
 #include "Tarnet.h"
+#include "common/CUserInputInWaits.h"
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QPointer>
 #include <QHideEvent>
 #include <QHBoxLayout>
 #include <QSpacerItem>
@@ -102,8 +104,10 @@ void CPrimaryWidget::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // The area left (another area, the home page, a logout): a picture page
     // still waiting to be whole is not opened behind the user's back.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_pendingPictures = nullptr;
+        ++m_routeChecks;
+    }
 }
 
 CPrimaryWidget::~CPrimaryWidget() = default;
@@ -150,6 +154,7 @@ void CPrimaryWidget::buildForm()
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    connect(m_stack, &QStackedWidget::currentChanged, this, [this]() { ++m_routeChecks; });
     column->addWidget(m_stack);
 
     // Every page but the list is built when it is first needed (ensurePage):
@@ -1054,7 +1059,20 @@ bool CPrimaryWidget::IsExistConfirmPic(int setID)
     progress.dataSetId = -1;
     progress.smartLabelType = 1;
     std::string error;
-    if (!center->QuerySmartMarkProcess(setID, progress, error))
+    // The user's keys and clicks are answered while the platform is asked.
+    // A route they start meanwhile (another data set, another page, the area
+    // left) is the one that stands: this one then ends here, as handled.
+    const QPointer<CPrimaryWidget> self(this);
+    const quint64 check = ++m_routeChecks;
+    const auto stale = [&self, check]() { return !self || self->m_routeChecks != check; };
+    bool queried = false;
+    {
+        CUserInputInWaits userInput;
+        queried = center->QuerySmartMarkProcess(setID, progress, error);
+    }
+    if (stale())
+        return true;
+    if (!queried)
         return false;
     if (application != APPLICATION_DETECTION && application != APPLICATION_BLEND)
         return false;
@@ -1067,6 +1085,17 @@ bool CPrimaryWidget::IsExistConfirmPic(int setID)
             slotsSkipToConfirmMarkedPictureWidget(setID);
         }
     };
+    // Asked as the smart marking's state is, and dropped the same way.
+    bool dropped = false;
+    auto waitConfirmCount = [&](int &count) {
+        bool waiting = false;
+        {
+            CUserInputInWaits userInput;
+            waiting = getWaitConfirmPicNum(setID, count);
+        }
+        dropped = stale();
+        return waiting && !dropped;
+    };
     int count = 0;
     const int kind = progress.smartLabelType;
     if (kind == SMART_MARK_BLEND_ACTIVE_LEARN || kind == SMART_MARK_PRE_ANNOTATION) {
@@ -1074,21 +1103,23 @@ bool CPrimaryWidget::IsExistConfirmPic(int setID)
             slotMarkResultViewed(name, setID, static_cast<SmartMarkType>(kind));
             return true;
         }
-        if (getWaitConfirmPicNum(setID, count)) {
+        if (waitConfirmCount(count)) {
             offerConfirmation(count);
             return true;
         }
-        return false;
+        return dropped;
     }
     if (kind == SMART_MARK_ACTIVE_LEARN) {
         if (progress.currentTaskState == 0 || progress.currentTaskState == 1) {
             slotMarkResultViewed(name, setID, SMART_MARK_ACTIVE_LEARN);
             return true;
         }
-        if (getWaitConfirmPicNum(setID, count)) {
+        if (waitConfirmCount(count)) {
             offerConfirmation(count);
             return true;
         }
+        if (dropped)
+            return true;
         if (progress.state == 0 || progress.state == 1) {
             slotMarkResultReViewed(setID, name);
             return true;

@@ -244,6 +244,9 @@ private:
     QList<int> m_history;
     AISignalStation *m_signalStation = nullptr;
     int m_pendingConfirmSet = -1;
+    // Counts the checks of a data set's smart marking and every change of
+    // the page shown or of the area: a check whose wait saw either is stale.
+    quint64 m_routeChecks = 0;
     // The data set whose picture page the crumb's second level names while
     // that page is not filled yet (the marking opened from the list), or -1.
     int m_picturesToOpen = -1;

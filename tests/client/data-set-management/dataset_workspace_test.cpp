@@ -1,5 +1,6 @@
 #include "DataSetWorkspaceFixture.h"
 #include "ClientTestSupport.h"
+#include "ProbeKeys.h"
 
 #include "QtWait.h"
 #include "data-set-management/CDateSetMangerTableView.h"
@@ -30,6 +31,12 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -372,4 +379,75 @@ TEST_F(DataSetWorkspace, MixedActiveLearningIsFollowedAsTheKindItStarted)
     setSmartMarkKind(id, 0);
     TALVERO_WAIT_EQ(utf8("标注完成"), view->stateText(), 8000);
     EXPECT_FALSE(view->isPolling());
+}
+
+// Opening a data set's pictures first asks the platform for its smart
+// marking. The user's keys are answered during that wait, and a route the
+// user starts meanwhile stands over the one that waited.
+struct WaitedRouteCase
+{
+    const char *what;
+    // What the user does once the key is answered (the first check still held).
+    std::function<void(CPrimaryWidget *, int second)> during;
+    QStringList titles;  // the crumb at the end
+};
+
+TEST_F(DataSetWorkspace, KeysAreAnsweredWhileAnOpenedSetsSmartMarkingIsAskedAndTheUsersNewRouteStands)
+{
+    const int first = addDataSet("first", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 1);
+    addFile(first);
+    const int second = addDataSet("second", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 1);
+    addFile(second);
+    const QStringList firstShown{utf8("数据集管理"), QStringLiteral("first")};
+    const std::vector<WaitedRouteCase> cases = {
+        {"nothing else", nullptr, firstShown},
+        {"another data set opened",
+         [](CPrimaryWidget *w, int set) { w->slotsingleSetViewed(set, QString(), QStringLiteral("second"), QString()); },
+         {utf8("数据集管理"), QStringLiteral("second")}},
+        {"the area left", [](CPrimaryWidget *w, int) { w->hide(); }, {utf8("数据集管理")}},
+    };
+    open(APPLICATION_DETECTION);
+    for (const WaitedRouteCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_workspace->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+        m_workspace->slotsCancelBtnClicked();
+        ASSERT_EQ(1, m_workspace->crumb()->count());
+        const int hold = m_fake.hold("/algorithms/datasets/smart-label/query", {}, 1);
+        QStringList events;
+        std::atomic<bool> keySeen{false};
+        ProbeKeys keys([&]() {
+            events << (m_fake.waitingIn(hold) > 0 ? QStringLiteral("key while the platform is asked")
+                                                   : QStringLiteral("key after the answer"));
+            keySeen = true;
+            if (c.during)
+                c.during(m_workspace.get(), second);
+        });
+        qApp->installEventFilter(&keys);
+        // The user presses the key once the check waits in the hold; the
+        // answer comes once the key was seen (or, should the window stand
+        // still, after a while, so that the test ends and shows the order).
+        QWindow *window = m_workspace->windowHandle();
+        std::thread user([this, hold, window, &keySeen]() {
+            const auto waitFor = [](const std::function<bool()> &done) {
+                for (int waited = 0; waited < 15000 && !done(); waited += 5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            };
+            waitFor([&]() { return m_fake.waitingIn(hold) > 0; });
+            ProbeKeys::press(window);
+            waitFor([&]() { return keySeen.load(); });
+            m_fake.release(hold);
+        });
+        m_workspace->slotsingleSetViewed(first, QString(), QStringLiteral("first"), QString());
+        user.join();
+        // A press the window held back arrives now.
+        QTest::qWait(20);
+        qApp->removeEventFilter(&keys);
+        EXPECT_EQ(events, QStringList{QStringLiteral("key while the platform is asked")});
+        // A page built in steps shows once whole.
+        if (c.titles.size() > 1)
+            TALVERO_WAIT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current(), 10000);
+        EXPECT_FALSE(m_workspace->isPicturePageRoutePending());
+        EXPECT_EQ(c.titles, titles());
+    }
 }
