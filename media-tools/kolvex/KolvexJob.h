@@ -17,8 +17,10 @@ public:
     struct Options
     {
         // How often the progress is asked: the run ends at most this much
-        // after the repackaging did.
-        std::chrono::milliseconds pollInterval{10};
+        // after the repackaging did. A clip of tens of MB repackages in a few
+        // hundred ms, so a longer wait would show in every run; a poll costs
+        // next to nothing.
+        std::chrono::milliseconds pollInterval{2};
         std::chrono::milliseconds stallLimit{30000};
     };
 
