@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -59,6 +60,20 @@ bool closeFile(std::FILE *&file)
 
 } // namespace
 
+std::FILE *openStreamOutput(const std::string &path, std::unique_ptr<char[]> &buffer, std::size_t bufferBytes)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb+");
+    if (!file)
+        return nullptr;
+    // Packets come at up to 1500 bytes, and a write call on the file costs
+    // more than repackaging one. The C library takes the size asked for only
+    // with a buffer given: asked without one, it keeps its few KiB.
+    buffer.reset(new (std::nothrow) char[bufferBytes]);
+    if (buffer)
+        std::setvbuf(file, buffer.get(), _IOFBF, bufferBytes);
+    return file;
+}
+
 KolvexJob::KolvexJob()
     : KolvexJob(Options{})
 {
@@ -82,13 +97,9 @@ int KolvexJob::run(const std::vector<std::string> &args)
     m_state.mode = std::atoi(args[0].c_str());
     m_destination = args[4];
 
-    m_state.output = std::fopen(m_destination.c_str(), "wb+");
+    m_state.output = openStreamOutput(m_destination, m_outputBuffer, kOutputBufferBytes);
     if (!m_state.output)
         return 0;
-    // Packets come at up to 1500 bytes: with the stream's default buffer of a
-    // few KiB the file took a write call every few packets, which cost more
-    // than the repackaging itself.
-    std::setvbuf(m_state.output, nullptr, _IOFBF, kOutputBufferBytes);
 
     bool ok = true;
     std::thread cover;

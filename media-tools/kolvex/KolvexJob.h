@@ -4,8 +4,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+// Opens path for the repackaged stream ("wb+"), written through a buffer of
+// bufferBytes that is kept in buffer: the caller holds it until the file is
+// closed. Null when the file cannot be opened.
+std::FILE *openStreamOutput(const std::string &path, std::unique_ptr<char[]> &buffer, std::size_t bufferBytes);
 
 // One run of the Kolvex tool: repackages and encrypts the source into the
 // destination and, in modes 3 and 5, writes the index, totals and picture
@@ -46,4 +53,5 @@ private:
     RepackState m_state;
     uint64_t m_handle = 0;
     std::string m_destination;
+    std::unique_ptr<char[]> m_outputBuffer;  // outlives m_state.output
 };
