@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +24,31 @@ const char kPictureSuffix[] = "-jpeg.jpeg";
 constexpr uint32_t kPacketBytes = 1500;
 constexpr size_t kOutputBufferBytes = size_t(1) << 20;
 
+bool isRegularFile(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Starts the cover of the source's first frame. Decoding it is as much work
+// as a good part of the repackaging, so it runs on a thread of its own beside
+// the job, on its own reading of the source. A source that is not a regular
+// file (a pipe) can be read only once: its cover is made first, as the job
+// has always done. The returned thread, when joinable, must be joined before
+// the outputs are kept or removed.
+std::thread startCover(const std::string &source, const std::string &destination)
+{
+    if (isRegularFile(source)) {
+        try {
+            return std::thread([source, destination] { SaveFirstFrameJpeg(source, destination); });
+        } catch (const std::system_error &) {
+            // No thread to be had: make the cover here.
+        }
+    }
+    SaveFirstFrameJpeg(source, destination);
+    return std::thread();
+}
+
 bool closeFile(std::FILE *&file)
 {
     if (!file)
@@ -30,6 +59,20 @@ bool closeFile(std::FILE *&file)
 }
 
 } // namespace
+
+std::FILE *openStreamOutput(const std::string &path, std::unique_ptr<char[]> &buffer, std::size_t bufferBytes)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb+");
+    if (!file)
+        return nullptr;
+    // Packets come at up to 1500 bytes, and a write call on the file costs
+    // more than repackaging one. The C library takes the size asked for only
+    // with a buffer given: asked without one, it keeps its few KiB.
+    buffer.reset(new (std::nothrow) char[bufferBytes]);
+    if (buffer)
+        std::setvbuf(file, buffer.get(), _IOFBF, bufferBytes);
+    return file;
+}
 
 KolvexJob::KolvexJob()
     : KolvexJob(Options{})
@@ -54,15 +97,12 @@ int KolvexJob::run(const std::vector<std::string> &args)
     m_state.mode = std::atoi(args[0].c_str());
     m_destination = args[4];
 
-    m_state.output = std::fopen(m_destination.c_str(), "wb+");
+    m_state.output = openStreamOutput(m_destination, m_outputBuffer, kOutputBufferBytes);
     if (!m_state.output)
         return 0;
-    // Packets come at up to 1500 bytes: with the stream's default buffer of a
-    // few KiB the file took a write call every few packets, which cost more
-    // than the repackaging itself.
-    std::setvbuf(m_state.output, nullptr, _IOFBF, kOutputBufferBytes);
 
     bool ok = true;
+    std::thread cover;
     if (kolvexTracksPackets(m_state.mode)) {
         // Side-file names longer than the path bound are skipped (all three
         // suffixes have the same length); the stream is still made.
@@ -72,7 +112,7 @@ int KolvexJob::run(const std::vector<std::string> &args)
             ok = m_state.index != nullptr;
         }
         if (ok)
-            SaveFirstFrameJpeg(args[3], m_destination);
+            cover = startCover(args[3], m_destination);
     }
 
     ok = ok && repackage(args[1], std::atoi(args[2].c_str()), args[3]);
@@ -82,6 +122,10 @@ int KolvexJob::run(const std::vector<std::string> &args)
     QUENLOW_Stop(m_handle);
     QUENLOW_Release(m_handle);
     m_handle = 0;
+    // The cover belongs to the outputs: it is finished before they are kept
+    // or removed, so that a failed run leaves no picture behind.
+    if (cover.joinable())
+        cover.join();
 
     if (ok && kolvexTracksPackets(m_state.mode))
         writeTotals();

@@ -433,6 +433,33 @@ TEST_F(OnDetailDataTest, OtherModesOnlyWriteTheStream)
     EXPECT_EQ(QFileInfo(m_dir.filePath("out")).size(), 188);
 }
 
+// The stream arrives in pieces of at most 1500 bytes; each write call on the
+// file costs more than the piece's repackaging, so the pieces gather in the
+// buffer asked for and reach the file in writes of its size.
+TEST(StreamOutputTest, PiecesGatherUntilTheBufferIsFull)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = QFile::encodeName(dir.filePath("out")).toStdString();
+    constexpr std::size_t kBufferBytes = 256 * 1024;
+    std::unique_ptr<char[]> buffer;
+    std::FILE *file = openStreamOutput(path, buffer, kBufferBytes);
+    ASSERT_NE(file, nullptr);
+
+    const std::vector<char> piece(1500, 'x');
+    std::size_t written = 0;
+    while (written + piece.size() <= kBufferBytes) {
+        ASSERT_EQ(std::fwrite(piece.data(), 1, piece.size(), file), piece.size());
+        written += piece.size();
+    }
+    EXPECT_EQ(QFileInfo(dir.filePath("out")).size(), 0) << "pieces reached the file before the buffer was full";
+    ASSERT_EQ(std::fwrite(piece.data(), 1, piece.size(), file), piece.size());
+    written += piece.size();
+    EXPECT_GE(QFileInfo(dir.filePath("out")).size(), qint64(kBufferBytes) - qint64(piece.size()));
+    ASSERT_EQ(std::fclose(file), 0);
+    EXPECT_EQ(QFileInfo(dir.filePath("out")).size(), qint64(written));
+}
+
 TEST(ProgressWatchTest, StallsOnlyWhenThePercentageStandsStillForTheLimit)
 {
     using namespace std::chrono;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -181,6 +182,38 @@ TEST_F(QuenlowTest, DeliversHeaderThenWholeEncryptedPacketsAndWritesTheSameToThe
     const auto *body = reinterpret_cast<const uint8_t *>(delivery.bytes.constData()) + StreamHeader::kSize;
     EXPECT_EQ(body[0], 0x47);
     EXPECT_FALSE(body[4] == 0x00 && body[5] == 0x00 && body[6] == 0xB0);
+}
+
+// The percentage follows the reading of a file, so that a caller can tell a
+// long job that moves from one that stands still; 100 only comes at the end.
+TEST_F(QuenlowTest, PercentageGrowsWithTheReadingAndReaches100OnlyAtTheEnd)
+{
+    struct Seen
+    {
+        uint64_t handle = 0;
+        std::vector<int> percents;
+        static void callback(QUENLOW_DETAIL_DATA *, void *user)
+        {
+            auto *self = static_cast<Seen *>(user);
+            int percent = -1;
+            if (QUENLOW_GetTransPercent(self->handle, &percent) == QUENLOW_OK)
+                self->percents.push_back(percent);
+        }
+    } seen;
+    Job job(streamParam(188));
+    ASSERT_EQ(job.created(), QUENLOW_OK);
+    seen.handle = job.handle();
+    ASSERT_EQ(QUENLOW_RegisterDetailDataCallBack(job.handle(), &Seen::callback, &seen), QUENLOW_OK);
+    ASSERT_EQ(QUENLOW_Start(job.handle(), s_source.toLocal8Bit().constData(), nullptr), QUENLOW_OK);
+    ASSERT_EQ(job.waitDone(), 0);
+    ASSERT_EQ(QUENLOW_Stop(job.handle()), QUENLOW_OK);
+
+    ASSERT_FALSE(seen.percents.empty());
+    EXPECT_TRUE(std::is_sorted(seen.percents.begin(), seen.percents.end()));
+    EXPECT_EQ(seen.percents.front(), 0);
+    EXPECT_LE(seen.percents.back(), 99);
+    const std::set<int> distinct(seen.percents.begin(), seen.percents.end());
+    EXPECT_GE(distinct.size(), 10u) << "the percentage hardly moved while the file was read";
 }
 
 TEST_F(QuenlowTest, NoCallbackRunsOnceStopHasReturned)

@@ -456,10 +456,16 @@ void RepackWorker::updatePercent(AVFormatContext *input, int64_t packetPtsMs)
 {
     int64_t done = -1;
     if (input->pb) {
-        const int64_t size = avio_size(input->pb);
         const int64_t position = avio_tell(input->pb);
-        if (size > 0 && position >= 0)
-            done = position * 100 / size;
+        // Asking the size is a system call, too many to make per packet: it is
+        // asked again only where the percentage could grow, so a source that
+        // grows while it is read still counts with its size of the moment.
+        const bool couldGrow
+            = m_sourceSize <= 0 || (position >= 0 && std::min<int64_t>(position * 100 / m_sourceSize, 99) > m_percent.load());
+        if (couldGrow)
+            m_sourceSize = avio_size(input->pb);
+        if (m_sourceSize > 0 && position >= 0)
+            done = position * 100 / m_sourceSize;
     }
     if (done < 0 && m_durationMs > 0 && packetPtsMs >= 0)
         done = packetPtsMs * 100 / m_durationMs;

@@ -81,6 +81,7 @@ private:
     std::vector<int64_t> m_timeShift;  // per source stream, in its time base
     std::vector<int64_t> m_lastDts;
     int64_t m_durationMs = 0;
+    int64_t m_sourceSize = -1;  // as last asked; 0 or less: unknown
 
     // Values of the packet being delivered.
     uint32_t m_timeStamp = 0;
