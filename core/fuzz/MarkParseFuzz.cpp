@@ -147,7 +147,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Scratch scratch;
-    static OfflineParser parser;
+    // The pictures are checked on this thread: check threads run at a lower
+    // priority than this one, and on a busy machine an input then waits
+    // seconds for a check of a few milliseconds.
+    static OfflineParser& parser = []() -> OfflineParser& {
+        static OfflineParser made;
+        made.setCheckThreads(-1);
+        return made;
+    }();
     static int taskId = 0;
     if (size < 1 || !scratch.ready)
         return 0;
