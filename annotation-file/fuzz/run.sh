@@ -15,6 +15,11 @@ cmake --build "$build" --target brannock_fuzz -j3
 
 corpus="$build/fuzz-corpus/brannock"
 mkdir -p "$corpus"
-UBSAN_OPTIONS="suppressions=$here/ubsan.supp:halt_on_error=1:print_stacktrace=1" \
+# The reader allocates and frees many small blocks per input: with the
+# default 256 MB quarantine every new one is fresh memory, faulted in and
+# filled, which made most of a run. 16 MB still holds what an input freed for
+# the rest of it.
+ASAN_OPTIONS="quarantine_size_mb=16" \
+  UBSAN_OPTIONS="suppressions=$here/ubsan.supp:halt_on_error=1:print_stacktrace=1" \
   exec "$build/fuzz-bin/brannock_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   "$corpus" "$root/tests/annotation-file/data"

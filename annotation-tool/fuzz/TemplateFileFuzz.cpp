@@ -4,6 +4,7 @@
 // none; writing a template into it must succeed, and reading the file back
 // must give that template's keys and find the file by the template's name.
 
+#include "FuzzInputFile.h"
 #include "TemplateFile.h"
 #include "TemplateManager.h"
 
@@ -53,7 +54,7 @@ void WriteInput(const QByteArray &path, const std::uint8_t *data, std::size_t si
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const QString folder = QDir::tempPath() + QStringLiteral("/marquell-fuzz-%1-templates/").arg(getpid());
+    static const QString folder = FuzzScratchFolder() + QStringLiteral("/marquell-fuzz-%1-templates/").arg(getpid());
     static const QString path = folder + QStringLiteral("t.ini");
     static const QByteArray encodedPath = QFile::encodeName(path);
     static const bool made = QDir().mkpath(folder);

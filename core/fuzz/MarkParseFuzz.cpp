@@ -147,7 +147,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Scratch scratch;
-    static OfflineParser parser;
+    // The pictures are checked on this thread: check threads run at a lower
+    // priority than this one, and on a busy machine an input then waits
+    // seconds for a check of a few milliseconds.
+    static OfflineParser& parser = []() -> OfflineParser& {
+        static OfflineParser made;
+        made.setCheckThreads(-1);
+        return made;
+    }();
     static int taskId = 0;
     if (size < 1 || !scratch.ready)
         return 0;
@@ -163,6 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     task.dataSetSubType = kind.subType;
     task.hasMark = 1;
     task.sceneId = "1";
+    // The one-level mixed kind reads a folder of tag and item folders, never
+    // the mark file: give it the scratch folder, as the upload dialog always
+    // gives it the folder picked. Without one it would list the folder the
+    // run started in (a whole source tree), taking seconds every seventh input.
+    if (kind.type == DATASET_BLEND && kind.subType == BIRD_TYPE_ONE_LEVEL)
+        task.picFolder = scratch.dir.path().toStdString();
     parser.parseTask(task);
 
     _UploadPicInfo_ job;

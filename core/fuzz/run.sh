@@ -46,13 +46,12 @@ pack -tzip -mx0 -spf "$seeds/package/absolute.zip" "$tree/in/readme.txt"
 rm -rf "$tree"
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-# Whole allocation stacks, so that lsan.supp's frame inside Qt is seen; it
-# costs the targets speed on every allocation. Qt's JSON parser recurses a
-# few frames for every level of nesting: the default 30 frames end inside it,
-# before the suppressed QJsonDocument::fromJson, on any input nested a few
-# levels deep. The most the runtime keeps (255) reaches it through about 80
-# levels.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0:malloc_context_size=255"
+# The readers free buffers of several kilobytes on every input: with the
+# default 256 MB quarantine every new buffer is fresh memory, faulted in and
+# filled. 16 MB still holds what an input freed for the rest of it. (What Qt's
+# JSON parser loses on a repeated key is left out of the leak checks by
+# QtJsonLeakFence.cpp, linked into the targets.)
+export ASAN_OPTIONS="quarantine_size_mb=16"
 export QT_LOGGING_RULES="*=false"
 # The mark-file targets also read their input from a file: keep that in memory.
 export TMPDIR=/dev/shm

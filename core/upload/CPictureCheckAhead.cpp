@@ -31,7 +31,7 @@ int CPictureCheckAhead::usableCores()
 }
 
 CPictureCheckAhead::CPictureCheckAhead(int threads)
-    : m_threadCount(std::max(1, threads > 0 ? threads : usableCores()))
+    : m_threadCount(threads < 0 ? 0 : std::max(1, threads > 0 ? threads : usableCores()))
     , m_window(std::size_t(m_threadCount) * kAheadPerThread)
 {
 }
@@ -44,6 +44,10 @@ CPictureCheckAhead::~CPictureCheckAhead()
 void CPictureCheckAhead::start(std::vector<std::string> paths)
 {
     finish();
+    // Without threads nothing is listed: take() then leaves every picture
+    // to its caller.
+    if (m_threadCount == 0)
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_paths = std::move(paths);
     m_slots.assign(m_paths.size(), Slot{});

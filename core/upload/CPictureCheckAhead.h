@@ -26,7 +26,10 @@ public:
         std::string reasonText;
     };
 
-    // `threads` 0: one per core this process may run on.
+    // `threads` 0: one per core this process may run on; below 0: none, every
+    // picture is then checked by the caller as it takes it (a run that must
+    // stay on one thread, or one whose helpers would wait behind the rest of
+    // the machine at their lower priority).
     explicit CPictureCheckAhead(int threads = 0);
     ~CPictureCheckAhead();
     CPictureCheckAhead(const CPictureCheckAhead&) = delete;

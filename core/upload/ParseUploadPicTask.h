@@ -41,7 +41,8 @@ public:
     void setFilters(const QStringList& picFilters, const QStringList& videoFilters);
     void setStop(bool stop);
     // How many threads check the pictures of a task ahead of the parse (0:
-    // one per core this process may run on); before the thread starts.
+    // one per core this process may run on; below 0: none, the parse checks
+    // each picture itself); before the thread starts.
     void setCheckThreads(int threads);
     bool isStopRequested() const { return m_stop.load(); }
 

@@ -15,5 +15,10 @@ cmake --build "$build" --target nerith_fuzz -j3
 
 corpus="$build/fuzz-corpus/nerith"
 mkdir -p "$corpus"
-exec "$build/fuzz-bin/nerith_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+# The reader allocates and frees many small blocks per input: with the
+# default 256 MB quarantine every new one is fresh memory, faulted in and
+# filled, which made most of a run. 16 MB still holds what an input freed for
+# the rest of it.
+ASAN_OPTIONS="quarantine_size_mb=16" \
+  exec "$build/fuzz-bin/nerith_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   "$corpus" "$root/tests/settings/data"

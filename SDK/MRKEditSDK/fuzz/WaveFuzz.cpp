@@ -7,25 +7,38 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// One scratch file for the whole run: the reader takes a path.
+// The reader takes a path: the input goes into a file that lives in memory
+// alone (never a disk's file system, whose replacing of a truncated file's
+// data costs a write-out per input), opened by the reader through its
+// /proc name. One such file for the whole run.
+int ScratchDescriptor()
+{
+    static const int descriptor = memfd_create("wave_fuzz", MFD_CLOEXEC);
+    if (descriptor < 0)
+        std::abort();
+    return descriptor;
+}
+
 const std::string& ScratchPath()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/wave_fuzz_XXXXXX";
-        const int descriptor = mkstemp(name);
-        if (descriptor >= 0)
-            close(descriptor);
-        return std::string(name);
-    }();
+    static const std::string path = "/proc/self/fd/" + std::to_string(ScratchDescriptor());
     return path;
+}
+
+void WriteInput(const std::uint8_t* data, std::size_t size)
+{
+    const int descriptor = ScratchDescriptor();
+    if (::ftruncate(descriptor, 0) != 0
+        || (size > 0 && ::pwrite(descriptor, data, size, 0) != static_cast<ssize_t>(size)))
+        std::abort();
 }
 
 } // namespace
@@ -33,11 +46,7 @@ const std::string& ScratchPath()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& path = ScratchPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    WriteInput(data, size);
 
     WaveHeader header;
     if (ReadWaveHeader(path.c_str(), &header) != kWaveReadOk)

@@ -245,7 +245,8 @@ TEST_F(UploadParseTest, FolderTreesOfEveryKindBecomeJobsInTheirOrder)
 
 // The pictures are checked on several threads ahead of the parse; the jobs,
 // their failure reasons and the log lines still come in the file order, also
-// when a slow (large) picture comes before quick ones and faults are mixed in.
+// when a slow (large) picture comes before quick ones and faults are mixed in,
+// and are those of a parse that checks every picture itself.
 TEST_F(UploadParseTest, CheckingAheadOnSeveralThreadsKeepsTheOrderOfJobsReasonsAndLogLines)
 {
     const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
@@ -281,7 +282,7 @@ TEST_F(UploadParseTest, CheckingAheadOnSeveralThreadsKeepsTheOrderOfJobsReasonsA
 
     std::vector<std::vector<std::string>> jobs;
     std::vector<std::vector<std::string>> logLines;
-    for (int threads : {1, 4}) {
+    for (int threads : {1, 4, -1}) {
         SCOPED_TRACE(threads);
         m_parser->setCheckThreads(threads);
         m_log->clear();
@@ -298,6 +299,8 @@ TEST_F(UploadParseTest, CheckingAheadOnSeveralThreadsKeepsTheOrderOfJobsReasonsA
     EXPECT_EQ(jobs[0], jobs[1]);
     EXPECT_EQ(logLines[0].size(), 32u);
     EXPECT_EQ(logLines[0], logLines[1]);
+    EXPECT_EQ(jobs[0], jobs[2]);
+    EXPECT_EQ(logLines[0], logLines[2]);
 }
 
 TEST_F(UploadParseTest, ContrastMarksArePixelRectanglesWithoutASizeTest)
