@@ -185,6 +185,57 @@ void invokedCallIsHandedOverBeforeTheWakeUp()
     std::_Exit(0);
 }
 
+// Two workers post calls to the main thread faster than it takes them, so
+// that they grow its event queue while it compacts the queue after each
+// round; the main thread counts the calls. One emits a signal, the other
+// posts function objects, which either side may free last.
+void postersGrowTheQueueTheReceiverCompacts()
+{
+    constexpr int kEach = 3000;
+    int taken = 0;
+    Relay sender;
+    QObject receiver;
+    QObject::connect(&sender, &Relay::pinged, &receiver, [&] { ++taken; }, Qt::QueuedConnection);
+    std::thread first([&] {
+        for (int i = 0; i < kEach; ++i)
+            emit sender.pinged();
+    });
+    std::thread second([&] {
+        for (int i = 0; i < kEach; ++i)
+            QMetaObject::invokeMethod(&receiver, [&] { ++taken; }, Qt::QueuedConnection);
+    });
+    while (taken < 2 * kEach)
+        QCoreApplication::processEvents();
+    first.join();
+    second.join();
+    std::_Exit(0);
+}
+
+// The queue orders nothing the other way: the main thread writes after it
+// took a worker's call, the worker reads after posting again.
+void queueOrdersNothingFromTheReceiverToAPoster()
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    bool taken = false;
+    Relay sender;
+    QObject receiver;
+    QObject::connect(&sender, &Relay::pinged, &receiver, [&] { taken = true; }, Qt::QueuedConnection);
+    std::atomic<bool> written{false};
+    std::thread worker([&] {
+        emit sender.pinged();
+        awaitRelaxed(written);
+        emit sender.pinged();
+        read = *shared;
+    });
+    while (!taken)
+        QCoreApplication::processEvents();
+    *shared = 8;
+    setRelaxed(written);
+    worker.join();
+    std::_Exit(0);
+}
+
 // --- Thread pool ------------------------------------------------------------
 
 // A pool job writes; the main thread reads after waitForDone(), or (`waited`
@@ -381,6 +432,9 @@ const Shape kShapes[] = {
     {"InvokedCallIsHandedOverBeforeTheWakeUp", invokedCallIsHandedOverBeforeTheWakeUp, nullptr},
     {"EmissionOrdersNothingForAThreadItDidNotPostTo", emissionOrdersNothingForAThreadItDidNotPostTo, "workerEmitsMainReads"},
     {"QueuedCallDoesNotOrderWhatTheSenderDoesAfter", queuedCallDoesNotOrderWhatTheSenderDoesAfter, "workerEmitsMainReads"},
+    {"PostersGrowTheQueueTheReceiverCompacts", postersGrowTheQueueTheReceiverCompacts, nullptr},
+    {"QueueOrdersNothingFromTheReceiverToAPoster", queueOrdersNothingFromTheReceiverToAPoster,
+     "queueOrdersNothingFromTheReceiverToAPoster"},
     {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},
     {"PoolJobIsOrderedBeforeWaitForDone", poolJobIsOrderedBeforeWaitForDone, nullptr},
     {"PoolJobIsNotOrderedWithoutTheWait", poolJobIsNotOrderedWithoutTheWait, "poolJobWritesMainReads"},

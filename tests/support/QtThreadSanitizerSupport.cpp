@@ -233,6 +233,38 @@ Constructor announcedConstructor(Constructor constructor)
     return table[used++];
 }
 
+// The posted-event queue itself (a QVector of receiver, event and priority)
+// is shared by its thread and every thread that posts to it, under the
+// queue's futex mutex inside libQt5Core: a poster appends to it, and grows
+// it when it is full (a copy of the old buffer and its free, both seen), and
+// its thread compacts it after each round of deliveries (a move within the
+// buffer, seen) while posters go on appending. Neither end of that mutex can
+// be hooked, and any hand-over made outside it would leave a gap between
+// the compaction and the next poster's growth. The buffer is therefore given
+// room for far more events than any of our threads keeps waiting, once, by
+// its own thread before its first event: it never moves again, and the
+// posters' appends and the compaction, written inline by Qt, stay unseen as
+// Qt's other bookkeeping. The events and their arguments are handed over as
+// above.
+constexpr int kQueueRoom = 1 << 14;
+
+void keepOwnQueueInPlace()
+{
+    thread_local bool kept = false;
+    if (kept)
+        return;
+    QPostEventList& queue = QThreadData::get2(QThread::currentThread())->postEventList;
+    // Qt may deliver an event while it holds the queue: then the next one.
+    if (!queue.mutex.tryLock())
+        return;
+    // Buffers that posters copied into before are Qt's, ordered by the mutex.
+    __tsan_ignore_thread_begin();
+    queue.reserve(kQueueRoom);
+    __tsan_ignore_thread_end();
+    queue.mutex.unlock();
+    kept = true;
+}
+
 // Every event, in every thread, just before it reaches its receiver (Qt's
 // own receivers included): the receiving thread takes what was posted to its
 // queue before, and a queued call its hand-over.
@@ -240,6 +272,7 @@ bool beforeDelivery(void** data)
 {
     const QObject* receiver = static_cast<const QObject*>(data[0]);
     const QEvent* event = static_cast<const QEvent*>(data[1]);
+    keepOwnQueueInPlace();
     __tsan_acquire(ownQueue());
     // The event's own fields are Qt's, written by the posting thread before
     // the hand-over this reads its key from.
@@ -547,14 +580,16 @@ void QMetaObject::activate(QObject* sender, const QMetaObject* metaObject, int l
     own(sender, metaObject, localSignalIndex, argv);
 }
 
-// A call of a function object posted to `object`'s thread.
+// A call of a function object posted to `object`'s thread. The function
+// object is freed by whichever thread drops its last reference, the poster
+// or the receiver after the call: Qt holds the wrapper, as for connections.
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                    void* ret)
 {
     static const auto own = QtTsan::qtOwn<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     const QtTsan::HandOverScope handOver(QtTsan::invocationKey(object));
-    return own(object, slot, type, ret);
+    return own(object, slot ? new QtTsan::AnnouncedSlot(slot) : nullptr, type, ret);
 }
 
 // The types our code registers: their copies inside an emission are handed

@@ -63,7 +63,9 @@ protected:
         return state;
     }
 
-    // Waits until the parse thread has queued `count` jobs and takes them.
+    // Waits until the parse thread has queued `count` jobs and takes them;
+    // the limit only guards against a hang (a sanitizer build gets its
+    // multiple of it).
     std::vector<_UploadPicInfo_> takeJobs(std::size_t count)
     {
         std::vector<_UploadPicInfo_> jobs;
@@ -73,7 +75,7 @@ protected:
                     jobs.push_back(job);
                 return jobs.size() >= count;
             },
-            10000));
+            30000 * kTalveroTimeScale));
         return jobs;
     }
 
