@@ -24,6 +24,9 @@ void UploadProgressColumn::addRow(long id, UploadPicProgressView *cell, QStandar
 {
     m_cells.insert(id, cell);
     m_counts.insert(id, count);
+    const auto kept = m_latest.constFind(id);
+    if (kept != m_latest.constEnd() && cell)
+        cell->setProgress(kept->success, kept->failed, kept->total);
 }
 
 void UploadProgressColumn::clearRows()
@@ -36,6 +39,8 @@ void UploadProgressColumn::clearRows()
 
 bool UploadProgressColumn::report(long id, int success, int failed, int total, bool uploadSuccess)
 {
+    if (m_keepsLatest)
+        m_latest.insert(id, Counts{success, failed, total});
     if (m_cells.isEmpty() || m_counts.isEmpty() || !m_cells.value(id))
         return false;
     Pending &pending = m_pending[id];

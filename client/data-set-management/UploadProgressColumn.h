@@ -14,7 +14,8 @@ class UploadPicProgressView;
 // upload reports. A report carries the latest counts of its task; a report
 // with an uploaded file adds one to the row's count. The data set list draws
 // the reports of a frame at once (up to ten upload threads report a file
-// each); the enterprise list draws each one as it comes.
+// each); the enterprise list draws each one as it comes, and keeps the
+// latest counts of each data set, shown or not (see keepLatestCounts).
 class UploadProgressColumn : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,13 @@ public:
     // countRole: the role of the count item that holds the number of files.
     UploadProgressColumn(int countRole, Drawing drawing, QObject *parent);
 
+    // With kept counts for the data set, its cell shows them at once.
     void addRow(long id, UploadPicProgressView *cell, QStandardItem *count);
+    // From now on each report's counts are kept, also for a data set no row
+    // shows: a set created a moment ago reports before the list that shows
+    // it has been read again, and its row must not show nothing once it
+    // comes. A row shown anew (another page, another read) shows them too.
+    void keepLatestCounts() { m_keepsLatest = true; }
     // The rows are made anew (from lists that hold the files counted so far).
     void clearRows();
     UploadPicProgressView *cell(long id) const { return m_cells.value(id); }
@@ -46,10 +53,19 @@ private:
         int newFiles = 0;
     };
 
+    struct Counts
+    {
+        int success = 0;
+        int failed = 0;
+        int total = 0;
+    };
+
     int m_countRole;
     Drawing m_drawing;
     QMap<long, UploadPicProgressView *> m_cells;
     QMap<long, QStandardItem *> m_counts;
     QMap<long, Pending> m_pending;
     QTimer *m_frame = nullptr;
+    bool m_keepsLatest = false;
+    QMap<long, Counts> m_latest;
 };

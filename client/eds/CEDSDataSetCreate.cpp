@@ -6,6 +6,9 @@
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/ShowMessageTip.h"
+#include "hub/ZipUploadStarter.h"
+
+#include "TalveroCore.h"
 
 #include "CLabel.h"
 #include "CLineEdit.h"
@@ -34,6 +37,8 @@
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -499,6 +504,17 @@ void CEDSDataSetCreate::forgetCreated()
     m_createdDocStarted = false;
 }
 
+// What a save did before the core took or refused the package.
+struct CEDSDataSetCreate::SaveOutcome
+{
+    _DataSetVerInfo_ record;
+    bool creationRefused = false;
+    int code = 0;
+    bool docStarted = false;
+    QString docError;
+    bool docRefused = false;
+};
+
 void CEDSDataSetCreate::saveContent()
 {
     const QString name = m_modelName->text();
@@ -510,37 +526,63 @@ void CEDSDataSetCreate::saveContent()
     } else {
         m_tips2->setStyleSheet(QStringLiteral("color:#000000;"));
     }
-    if (name.isEmpty() || m_zipFilePath.isEmpty())
+    if (name.isEmpty() || m_zipFilePath.isEmpty() || m_saving)
         return;
 
-    CDataCenter *center = CDataCenter::instance();
-    std::string error;
-    bool docStarted = false;
-    _DataSetVerInfo_ record;
-    if (m_created.dataSetID >= 0 && name == m_createdName) {
-        // The last save created this data set but its pictures were refused.
-        record = m_created;
-        docStarted = m_createdDocStarted;
-    } else {
-        int code = 0;
-        if (!center->CreateDataSet(name.toStdString(), m_dataSetType, m_dataSetBirdType, record, code, error,
-                                   DATASET_NATURE_TRAIN)) {
-            if (unverifiedCode(code))
-                ShowMessageTip::instance()->showUnverifiedUserTip(code, QString::fromStdString(error));
-            else
-                showMessage(1, tr("创建数据集失败\n%1").arg(QString::fromUtf8(error.c_str())));
-            return;
-        }
-        forgetCreated();
+    auto outcome = std::make_shared<SaveOutcome>();
+    // The last save created this data set but its pictures were refused:
+    // this one uploads into it.
+    const bool created = m_created.dataSetID >= 0 && name == m_createdName;
+    if (created) {
+        outcome->record = m_created;
+        outcome->docStarted = m_createdDocStarted;
     }
+    const std::string setName = name.toStdString();
+    const DATASET_TYPE type = m_dataSetType;
+    const DATASET_BIRD_TYPE subType = m_dataSetBirdType;
+    const std::string doc = m_docFilePath.toStdString();
+    const std::string zip = m_zipFilePath.toStdString();
+    if (!m_starter)
+        m_starter = new ZipUploadStarter(this);
+    m_saving = true;
+    m_starter->start(
+        [outcome, created, setName, type, subType, doc, zip](TalveroCore &core, std::string &error) {
+            if (!created
+                && !core.CreateDataSet(setName, type, subType, DATASET_NATURE_TRAIN, outcome->record, outcome->code,
+                                       error)) {
+                outcome->creationRefused = true;
+                return false;
+            }
+            if (!doc.empty() && !outcome->docStarted) {
+                std::string docError;
+                outcome->docStarted = core.uploadMarkExplainFile(outcome->record.dataSetID, doc, docError);
+                outcome->docRefused = !outcome->docStarted;
+                outcome->docError = QString::fromStdString(docError);
+            }
+            return core.uploadMaterialPic(outcome->record, zip, error);
+        },
+        [this, outcome, name](bool started, const QString &error) {
+            m_saving = false;
+            if (!outcome->creationRefused && outcome->record.dataSetID >= 0) {
+                m_created = outcome->record;
+                m_createdName = name;
+            }
+            saveAnswered(*outcome, started, error);
+        });
+}
 
-    if (!m_docFilePath.isEmpty() && !docStarted) {
-        if (center->uploadMarkExplainFile(record.dataSetID, m_docFilePath.toStdString(), error))
-            docStarted = true;
+void CEDSDataSetCreate::saveAnswered(const SaveOutcome &outcome, bool started, const QString &error)
+{
+    if (outcome.creationRefused) {
+        if (unverifiedCode(outcome.code))
+            ShowMessageTip::instance()->showUnverifiedUserTip(outcome.code, error);
         else
-            showMessage(1, tr("上传标注文件失败\n%1").arg(QString::fromUtf8(error.c_str())));
+            showMessage(1, tr("创建数据集失败\n%1").arg(error));
+        return;
     }
-    if (center->uploadMaterialPic(record, m_zipFilePath.toStdString(), error)) {
+    if (outcome.docRefused)
+        showMessage(1, tr("上传标注文件失败\n%1").arg(outcome.docError));
+    if (started) {
         forgetCreated();
         showMessage(0, tr("已开始上传，仍会继续后台上传"));
         m_modelName->clear();
@@ -549,10 +591,8 @@ void CEDSDataSetCreate::saveContent()
         emit signalCreateSuccess();
         return;
     }
-    m_created = record;
-    m_createdName = name;
-    m_createdDocStarted = docStarted;
-    showMessage(1, tr("上传图片失败\n%1").arg(QString::fromUtf8(error.c_str())));
+    m_createdDocStarted = outcome.docStarted;
+    showMessage(1, tr("上传图片失败\n%1").arg(error));
 }
 
 void CEDSDataSetCreate::resetPage()

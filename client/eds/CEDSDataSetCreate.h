@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class ZipUploadStarter;
 namespace Lumafold {
 class CLabel;
 class CLineEdit;
@@ -19,8 +20,10 @@ class CUpLoadFrame;
 }
 
 // Creates one material data set: a name, a zip of pictures (required) and
-// an instruction document (optional). The uploads run on in the core; the
-// list shows their progress.
+// an instruction document (optional). A save runs off the GUI thread (the
+// platform creates the set, the core reads the package's listing) and
+// answers on it; the uploads run on in the core; the list shows their
+// progress.
 class CEDSDataSetCreate : public QWidget
 {
     Q_OBJECT
@@ -83,6 +86,8 @@ private:
     void paintDashedBorder(QFrame *frame);
     QString chooseOpen(const QString &caption, const QString &filter);
     void forgetCreated();
+    struct SaveOutcome;
+    void saveAnswered(const SaveOutcome &outcome, bool started, const QString &error);
 
     QString m_zipFilePath;
     QString m_zipFileName;
@@ -97,6 +102,10 @@ private:
     _DataSetVerInfo_ m_created;
     QString m_createdName;
     bool m_createdDocStarted = false;
+    // Hands a save to the core off the GUI thread; until it answers a second
+    // save would ask again.
+    ZipUploadStarter *m_starter = nullptr;
+    bool m_saving = false;
 
     FileChooser m_openChooser;
     FileChooser m_saveChooser;

@@ -48,6 +48,9 @@ CEDSDataSetTableView::CEDSDataSetTableView(QWidget *parent)
     : QWidget(parent)
 {
     m_uploads = new UploadProgressColumn(PictureCountRole, UploadProgressColumn::Drawing::EachReport, this);
+    // A set created here uploads before the list read after its creation
+    // shows it.
+    m_uploads->keepLatestCounts();
     initEdsResources();
     buildForm();
     initTable();

@@ -53,7 +53,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace edstest {
 
@@ -386,6 +393,7 @@ TEST_F(EdsCreation, CreatesTheSetUploadsTheDocumentAndThePicturesAndListsTheProg
     if (!shots.isEmpty())
         window()->grab().save(shots + QStringLiteral("/eds-create.png"));
     page->confirmButton()->click();
+    clienttest::finishZipStarts(page);
 
     const std::vector<FakeRequest> saves = m_fake.requestsTo(kSave);
     ASSERT_EQ(1u, saves.size());
@@ -435,6 +443,7 @@ TEST_F(EdsCreation, MixedSetsSendTheirSubKindAndFailuresKeepTheEntries)
     emit page->signalFilePathChoose(makeZip(QStringLiteral("good"), 2));
     m_fake.script(kSave, FakeReply::envelope("500", "名称重复"));
     page->confirmButton()->click();
+    clienttest::finishZipStarts(page);
     EXPECT_EQ(utf8("创建数据集失败\n名称重复"), shownMessage(page));
     EXPECT_EQ(QStringLiteral("refused"), page->nameEdit()->text());
     ASSERT_EQ(1, m_fake.countTo(kSave));
@@ -450,6 +459,7 @@ TEST_F(EdsCreation, MixedSetsSendTheirSubKindAndFailuresKeepTheEntries)
         dialog->reject();
     });
     page->confirmButton()->click();
+    clienttest::finishZipStarts(page);
     EXPECT_EQ(utf8("用户未认证"), title);
     ShowMessageTip::instance()->setMainWidget(nullptr);
 }
@@ -460,15 +470,123 @@ TEST_F(EdsCreation, APackageWithoutPicturesThenAGoodOneCreatesOneSet)
     page->nameEdit()->setText(QStringLiteral("once"));
     emit page->signalFilePathChoose(makeZip(QStringLiteral("empty"), 0));
     page->confirmButton()->click();
+    clienttest::finishZipStarts(page);
     EXPECT_EQ(utf8("上传图片失败\n该压缩包下没有图片"), shownMessage(page));
     EXPECT_EQ(CEDSPrimaryWidget::CreatePage, space()->currentPage());
 
     emit page->signalFilePathChoose(makeZip(QStringLiteral("full"), 2));
     page->confirmButton()->click();
+    clienttest::finishZipStarts(page);
     EXPECT_EQ(1, m_fake.countTo(kSave));
     waitForList();
     EXPECT_EQ(CEDSPrimaryWidget::ListPage, space()->currentPage());
     EXPECT_EQ(1, space()->listPage()->model()->rowCount());
+}
+
+// A package that comes slowly (a pipe whose writer is late) holds its
+// listing; the window answers the user's key meanwhile. The set exists from
+// a first save whose package had no picture, so the second save asks the
+// platform nothing: the key is queued just before it, and a listing on the
+// GUI thread would deliver it only after its own end. The empty package the
+// pipe then gives is refused.
+TEST_F(EdsCreation, TheWindowAnswersKeysWhileThePackagesListingIsHeld)
+{
+    CEDSDataSetCreate *page = openCreation(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window(), 10000));
+    page->nameEdit()->setText(QStringLiteral("held"));
+    emit page->signalFilePathChoose(makeZip(QStringLiteral("none"), 0));
+    page->confirmButton()->click();
+    clienttest::finishZipStarts(page);
+    TALVERO_WAIT_EQ(shownMessage(page), utf8("上传图片失败\n该压缩包下没有图片"), 20000);
+    for (auto *dialog : page->findChildren<Lumafold::CModalTipDialog *>())
+        dialog->close();
+    ASSERT_EQ(1, m_fake.countTo(kSave));
+
+    const QByteArray held = QFile::encodeName(m_dir.path() + QStringLiteral("/held.zip"));
+    ASSERT_EQ(0, ::mkfifo(held.constData(), 0600));
+    QStringList events;
+    std::atomic<bool> keySeen{false};
+    std::atomic<bool> writerCame{false};
+    ProbeKeys keys([&]() {
+        events << (writerCame.load() ? QStringLiteral("key once the writer came")
+                                     : QStringLiteral("key while it is held"));
+        keySeen = true;
+    });
+    qApp->installEventFilter(&keys);
+    // The pipe's writer comes once the key was seen (or, should the window
+    // stand still, after a while, so that the test ends and shows the
+    // order): each open and close lets a reader waiting on the pipe go on to
+    // an empty package.
+    struct Writer
+    {
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        ~Writer()
+        {
+            stop = true;
+            thread.join();
+        }
+    } writer;
+    writer.thread = std::thread([&writer, &keySeen, &writerCame, held]() {
+        QElapsedTimer since;
+        since.start();
+        while (!writer.stop.load()) {
+            if (keySeen.load() || since.elapsed() > 20000) {
+                writerCame = true;
+                const int fd = ::open(held.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    emit page->signalFilePathChoose(QFile::decodeName(held));
+    ProbeKeys::press(window()->windowHandle());
+    page->confirmButton()->click();
+    TALVERO_WAIT_TRUE(!shownMessage(page).isEmpty() && keySeen.load(), 60000);
+    qApp->removeEventFilter(&keys);
+    EXPECT_EQ(events, QStringList{QStringLiteral("key while it is held")});
+    EXPECT_EQ(utf8("上传图片失败\n图片解压失败"), shownMessage(page));
+    EXPECT_EQ(CEDSPrimaryWidget::CreatePage, space()->currentPage());
+    EXPECT_EQ(1, m_fake.countTo(kSave));
+}
+
+// Packages the listing cannot trust are refused with the text they always
+// had, and the set the first save created takes the next save of its name.
+TEST_F(EdsCreation, DamagedPackagesAreRefusedAndTheSetIsCreatedOnce)
+{
+    CEDSDataSetCreate *page = openCreation(0);
+    QFile zipFile(makeZip(QStringLiteral("whole"), 2));
+    ASSERT_TRUE(zipFile.open(QIODevice::ReadOnly));
+    const QByteArray whole = zipFile.readAll();
+    ASSERT_TRUE(whole.startsWith("PK\x03\x04"));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"not a zip", QByteArray(4096, 'z')},
+        {"cut in half", whole.left(whole.size() / 2)},
+    };
+    page->nameEdit()->setText(QStringLiteral("damaged"));
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.path() + QStringLiteral("/damaged%1.zip").arg(++n);
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.bytes);
+        damaged.close();
+        for (auto *dialog : page->findChildren<Lumafold::CModalTipDialog *>())
+            dialog->close();
+        emit page->signalFilePathChoose(path);
+        page->confirmButton()->click();
+        clienttest::finishZipStarts(page);
+        TALVERO_WAIT_EQ(shownMessage(page), utf8("上传图片失败\n图片解压失败"), 20000);
+        EXPECT_EQ(CEDSPrimaryWidget::CreatePage, space()->currentPage());
+        EXPECT_EQ(QStringLiteral("damaged"), page->nameEdit()->text());
+    }
+    EXPECT_EQ(1, m_fake.countTo(kSave));
 }
 
 TEST_F(EdsCreation, TheTemplateReplacesTheChosenFileWholeOrNotAtAll)
@@ -564,6 +682,40 @@ TEST_F(EdsList, DeletingTheLastSetShowsTheEmptyPageAndProgressCountsPicturesOnly
     waitForList();
     EXPECT_EQ(0, list->model()->rowCount());
     EXPECT_EQ(CEDSPrimaryWidget::NoDataSetPage, space()->currentPage());
+}
+
+// Reports of a set the list does not show yet (one just created, while the
+// list is read again) are kept: the set shows its latest counts as soon as
+// its row appears, and again when the list is read anew.
+TEST_F(EdsList, ProgressThatComesBeforeItsSetIsShownShowsWhenTheSetAppears)
+{
+    const int shown = addDataSet("shown", DATASET_DETECTION, BIRD_TYPE_BLEND_DETECTION, 0, 0);
+    enter(0);
+    CEDSDataSetTableView *list = space()->listPage();
+    const int fresh = addDataSet("fresh", DATASET_DETECTION, BIRD_TYPE_BLEND_DETECTION, 0, 0);
+    EXPECT_FALSE(list->onUploadPicProcess(fresh, 0, 0, 3, true, false));
+    EXPECT_FALSE(list->onUploadPicProcess(fresh, 1, 0, 3, true, false));
+    ASSERT_TRUE(list->showSetInfo());
+    ASSERT_TRUE(list->isLoading());
+    EXPECT_FALSE(list->onUploadPicProcess(fresh, 2, 0, 3, true, false));
+    waitForList();
+    ASSERT_EQ(2, list->model()->rowCount());
+
+    UploadPicProgressView *cell = list->progressView(fresh);
+    ASSERT_NE(nullptr, cell);
+    EXPECT_TRUE(cell->isBarShown());
+    EXPECT_TRUE(cell->progressText().contains(QStringLiteral(">2</font>/3"))) << cell->progressText().toStdString();
+    ASSERT_NE(nullptr, list->progressView(shown));
+    EXPECT_FALSE(list->progressView(shown)->isBarShown());
+
+    EXPECT_TRUE(list->onUploadPicProcess(fresh, 2, 1, 3, false, true));
+    list->showSetInfo();
+    waitForList();
+    cell = list->progressView(fresh);
+    ASSERT_NE(nullptr, cell);
+    EXPECT_TRUE(cell->isUploadedShown());
+    EXPECT_TRUE(cell->isFailedShown());
+    EXPECT_TRUE(cell->uploadedText().contains(QStringLiteral(">3</font>"))) << cell->uploadedText().toStdString();
 }
 
 // ---- Picture page ----------------------------------------------------------------------
