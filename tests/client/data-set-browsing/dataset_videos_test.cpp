@@ -381,6 +381,34 @@ TEST_F(VideoPage, AnEmptySetShowsThePanelAndDeletionsStepBackButNeverBelowPageZe
     EXPECT_NE(before, page->taskId());
 }
 
+// A page shows a thumbnail for each of its videos (waiting ones included)
+// and no empty tile beyond them; the last page of eleven holds one.
+TEST_F(VideoPage, APageShowsOnlyTheThumbnailsOfItsVideos)
+{
+    const struct
+    {
+        int videos;
+        int page;
+        int shown;
+    } rows[] = {{11, 0, 10}, {11, 1, 1}, {3, 0, 3}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.videos) + " videos, page " + std::to_string(row.page));
+        VideoDataSetPage *page =
+            openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, std::vector<int>(row.videos, 2));
+        ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+        page->pagingCtrl()->setCurrentPageSilent(row.page);
+        DownloadPicInfo first = result(page, 10 * row.page + 1, row.videos);
+        page->slotdownloadPicRes(first);
+        ASSERT_EQ(row.page, page->pagingCtrl()->currentPage());
+        page->flow()->waitForFill();
+        const auto thumbnails = page->flow()->thumbnails();
+        const int visible = static_cast<int>(
+            std::count_if(thumbnails.begin(), thumbnails.end(), [](singlevideopart *p) { return !p->isHidden(); }));
+        EXPECT_EQ(row.shown, visible);
+        TALVERO_WAIT_TRUE(thumbnails[static_cast<size_t>(row.shown - 1)]->isInUse(), 5000);
+    }
+}
+
 // The buttons above the videos show their whole text in the client's style
 // ("上传视频" lost its last character at a fixed 96 px).
 TEST_F(VideoPage, TheButtonsShowTheirWholeTexts)
