@@ -352,6 +352,35 @@ TEST_F(VideoPage, UploadsBehaviourVideosAsMaterialAndClassifiedOnesUnderTheTag)
     }
 }
 
+// A bare video chosen where a zip package is asked for is refused with a
+// text the user sees, before the core is asked to unpack it.
+TEST_F(VideoPage, ABareVideoChosenForUploadIsRefusedAsNoPackage)
+{
+    const QString bare = m_dir.filePath(QStringLiteral("walk.MP4"));
+    QFile file(bare);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a package");
+    file.close();
+    for (const auto &kind : {std::make_pair(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR),
+                             std::make_pair(APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY)}) {
+        SCOPED_TRACE(kind.first);
+        VideoDataSetPage *page = openSet(kind.first, kind.second, {2});
+        ASSERT_TRUE(page->showVideoInfo(m_id, QStringLiteral("T1"), QString(), QStringLiteral("cat"), 0));
+        page->setFileChooser([&](const QString &, const QString &) { return bare; });
+        qDeleteAll(page->findChildren<Lumafold::CNomalMessage *>());
+        QSignalSpy back(page, &VideoDataSetPage::signalReturnToPrimaryWidget);
+        page->findChild<QPushButton *>(QStringLiteral("UploadVideobtn"))->click();
+        ASSERT_NE(nullptr, page->tipsDialog());
+        page->tipsDialog()->GetConfirmBtn()->click();
+        clienttest::finishZipStarts(page);
+        EXPECT_EQ(0, back.count());
+        QStringList toasts;
+        for (auto *message : page->findChildren<Lumafold::CNomalMessage *>())
+            toasts << message->msgText();
+        EXPECT_EQ(QStringList{utf8("请上传压缩包文件")}, toasts);
+    }
+}
+
 TEST_F(VideoPage, AnEmptySetShowsThePanelAndDeletionsStepBackButNeverBelowPageZero)
 {
     VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {});
