@@ -222,6 +222,15 @@ void confirmAutoMarkResult::initTagTree()
                 fillThreeLevelTags(tags.blendTags);
         }
     }
+    if (threeLevel) {
+        // The tree shown leaves out the set's "无目标" tag, which no box is
+        // given by hand; the mark tool still needs its id to save a picture
+        // as holding no target.
+        _DataSetTagInfo_ whole;
+        CDataCenter::instance()->getBlendDataSetTag(m_dataSet, whole, false);
+        m_markTool->setMarkTypeInfo(m_dataSet.taggingMode, whole);
+        return;
+    }
     m_markTool->setMarkTypeInfo(m_dataSet.taggingMode, tags);
 }
 

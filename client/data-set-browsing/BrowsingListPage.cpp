@@ -245,6 +245,12 @@ void BrowsingListPage::uploadZip(const QString &path, bool accepted, bool materi
     }
     if (!accepted)
         return;
+    if (!ZipUploadStarter::isZipPackage(path)) {
+        showErrInfo(ZipUploadStarter::notAPackageText());
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d]  UPLOAD PICTURE FAILED strListFilePath=[%s] is no zip package",
+                  where, __LINE__, path.toUtf8().constData());
+        return;
+    }
     const DataSetVerInfo dataSet = m_dataSet;
     const std::string zipPath = path.toStdString();
     const std::string tag = tagName.toStdString();

@@ -242,6 +242,7 @@ void VideoDataSetPage::updatashowPicWidget(DownloadPicInfo &record)
 
 void VideoDataSetPage::showRecords(const QList<DownloadPicInfo> &page)
 {
+    m_flow->showOnlyPage(page.size());
     m_flow->excuteShowVideoTask(page);
 }
 

@@ -7,6 +7,8 @@
 
 #include "Tarnet.h"
 
+#include <algorithm>
+
 VideoFlowOutWidegt::VideoFlowOutWidegt(QWidget *parent)
     : ThumbnailFlow(singleviewpart::pictureSize(), parent)
 {
@@ -56,6 +58,13 @@ void VideoFlowOutWidegt::excuteShowVideoTask(const QList<_DownloadPicInfo_> &lis
     tarnetLog(TARNET_INFO, kModule, "[%s line=%d] excuteShowPicTask Begin", "VideoFlowOutWidegt::excuteShowVideoTask",
               __LINE__);
     startFill(list);
+}
+
+void VideoFlowOutWidegt::showOnlyPage(int count)
+{
+    const int filled = std::min(shownNumber(), std::max(0, count));
+    for (int i = 0; i < poolSize(); ++i)
+        thumbnailAt(i)->setVisible(i < filled);
 }
 
 void VideoFlowOutWidegt::showVideoInfoList(QList<_DownloadPicInfo_> list)

@@ -16,6 +16,10 @@ public:
     explicit VideoFlowOutWidegt(QWidget *parent = nullptr);
 
     void excuteShowVideoTask(const QList<_DownloadPicInfo_> &list);
+    // Hides the shown thumbnails beyond the first count: a short last page
+    // would otherwise show empty tiles where it has no videos. The next
+    // change of the shown number shows them again.
+    void showOnlyPage(int count);
     void enqueueVideo(const _DownloadPicInfo_ &record);
     std::vector<singlevideopart *> thumbnails() const;
 

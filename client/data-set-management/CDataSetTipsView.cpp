@@ -303,6 +303,12 @@ void CDataSetTipsView::uploadZip(const QString &tagName, const QString &caption,
     const bool video = qstrcmp(what, "VIDEO") == 0;
     if (video && CDataCenter::instance()->getApplicationType() != APPLICATION_VIDEO_CLASSIFY)
         return;
+    if (!ZipUploadStarter::isZipPackage(path)) {
+        showErrorTip(ZipUploadStarter::notAPackageText());
+        TARNET_LOG(TARNET_ERROR, kModule, " UPLOAD %s FAILED strListFilePath=[%s] is no zip package", what,
+                   path.toUtf8().constData());
+        return;
+    }
     if (!m_zipStarter)
         m_zipStarter = new ZipUploadStarter(this);
     const _DataSetVerInfo_ dataSet = m_dataSet;

@@ -73,3 +73,13 @@ void ZipUploadStarter::waitForStarts()
         start.waitForFinished();
     m_starts.clear();
 }
+
+bool ZipUploadStarter::isZipPackage(const QString &path)
+{
+    return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
+
+QString ZipUploadStarter::notAPackageText()
+{
+    return QString::fromUtf8("请上传压缩包文件");
+}

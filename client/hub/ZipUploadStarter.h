@@ -44,6 +44,13 @@ public:
     void waitForStarts();
     void stopWork() override { waitForStarts(); }
 
+    // Whether a file the user chose is a zip package, as the upload dialogs
+    // ask: judged by its ending, so that a bare video or picture is told
+    // apart before the core tries to unpack it.
+    static bool isZipPackage(const QString &path);
+    // What the user is told when it is not.
+    static QString notAPackageText();
+
 signals:
     // Whether the core took the package; the user's text when it did not.
     void answered(const QString &path, bool started, const QString &error);

@@ -335,6 +335,14 @@ void CActiveLearnMarkWidget::setDataSetInfo(_DataSetVerInfo_ dataSet)
     ui.MarkExampleWidget->hide();
     const int kind = m_dataSet.dataSetType;
     if (isDetectionOrMixed(kind)) {
+        if (kind == DATASET_BLEND && m_dataSet.hybridType == BIRD_TYPE_BLEND) {
+            // The tree the page offers leaves out the set's "无目标" tag, which
+            // no box is given by hand; the pane takes its id from the whole
+            // tree first and keeps it through the reloads that follow.
+            _DataSetTagInfo_ whole;
+            CDataCenter::instance()->getBlendDataSetTag(m_dataSet, whole, false);
+            pane()->setDataSetTagInfo(whole);
+        }
         CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
         pane()->setDataSetTagInfo(m_tagInfo);
         pane()->setMarkType(m_dataSet.taggingMode);

@@ -4,8 +4,10 @@
 #include "hub/DownloadedPictureList.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
 #include "picture-marking/CActiveLearnMarkWidget.h"
+#include "picture-marking/MarkGuides.h"
 #include "picture-marking/PictureMarkingResources.h"
 
+#include <QHideEvent>
 #include <QPixmap>
 
 CMarkingPictureList::CMarkingPictureList(QWidget *parent)
@@ -72,6 +74,10 @@ void CMarkingPictureList::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_pictures->stopWorker();
+    // Leaving the page (the navigation bar, a crumb) closes its hints with
+    // it; a minimised window keeps them for its return.
+    if (!event->spontaneous())
+        markguides::closeOpenDialogs(this);
 }
 
 void CMarkingPictureList::stopWork()

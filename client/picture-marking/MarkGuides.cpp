@@ -9,6 +9,7 @@
 #include "CPrimaryButton.h"
 #include "CScrollArea.h"
 
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMovie>
@@ -241,6 +242,15 @@ Lumafold::CBaseDialog *createShortcutDialog(QWidget *parent, const QMap<QString,
     if (finishButton)
         *finishButton = finish;
     return dialog;
+}
+
+void closeOpenDialogs(QWidget *owner)
+{
+    // A modal dialog runs its own loop and is ended by its caller.
+    for (QDialog *dialog : owner->findChildren<QDialog *>()) {
+        if (dialog->isWindow() && dialog->isVisible() && !dialog->isModal())
+            dialog->reject();
+    }
 }
 
 }  // namespace markguides

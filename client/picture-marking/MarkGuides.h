@@ -53,4 +53,9 @@ TourPopover createTourPopover(QWidget *anchor, TourStep step);
 Lumafold::CBaseDialog *createShortcutDialog(QWidget *parent, const QMap<QString, QString> &shortcuts,
                                             Lumafold::CPrimaryButton **finishButton);
 
+// Closes the non-modal dialogs below owner that are open (hints, the
+// shortcut list, the tag manager). They are windows of their own, so hiding
+// the page they belong to leaves them on screen over whatever comes next.
+void closeOpenDialogs(QWidget *owner);
+
 }  // namespace markguides

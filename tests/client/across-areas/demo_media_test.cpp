@@ -372,6 +372,55 @@ TEST_F(DemoMedia, ADetectionSetsMarkingPageShowsAPictureWithItsMarks)
     EXPECT_TRUE(looksReal(picture->grab().toImage()));
 }
 
+// Every demo set whose marking page offers "设置为无目标" carries the fixed
+// tag "无目标", as sets made by the wizard do, and the page saves a picture
+// of it as holding no target (a three-level mixed set's page offers its
+// tree without that tag, yet must find its id).
+TEST_F(DemoMedia, EveryDetectionAndMixedDemoSetSavesAPictureAsHoldingNoTarget)
+{
+    for (const DemoSet &set : {kDemoSets[0], kDemoSets[1], kDemoSets[2], kDemoSets[5], kDemoSets[6]}) {
+        SCOPED_TRACE(set.name);
+        open(set.application, set.nature);
+        const int id = idOf(set.name);
+        _DataSetVerInfo_ dataSet;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CDataCenter::instance()->getDataSetByID(id, dataSet); }, 5000));
+        std::string noTargetId, fileId;
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            const FakeDataSetContent &content = FakeContent::of(m_fake.state()).dataSets[id];
+            ASSERT_FALSE(content.labels.empty());
+            EXPECT_EQ("无目标", content.labels.front().name);
+            noTargetId = content.labels.front().id;
+            fileId = content.files.at(0).id;
+        }
+        _DownloadPicInfo_ picture;
+        picture.PicID = 1;
+        picture.dataSetID = id;
+        picture.fileID = fileId;
+        picture.width = 400;
+        picture.height = 300;
+
+        CActiveLearnMarkWidget marking;
+        marking.resize(1400, 800);
+        marking.show();
+        marking.resetPage();
+        marking.setDataSetInfo(dataSet);
+        marking.setPictureInfo(picture);
+        clienttest::settle();
+        marking.SlotSetPctureNoTarget();
+        _DownloadPicInfo_ shown = picture;
+        QString message;
+        ASSERT_TRUE(marking.getMarkInfo(shown, message, true)) << message.toStdString();
+        ASSERT_EQ(1u, shown.marks.size());
+        EXPECT_EQ("无目标", shown.marks[0].markLabel.labelName);
+        EXPECT_EQ(noTargetId, shown.marks[0].markLabel.labelTagId);
+        std::string error;
+        EXPECT_TRUE(CDataCenter::instance()->MarkDataSetPic(id, static_cast<DATASET_TYPE>(dataSet.dataSetType), shown,
+                                                            error))
+            << error;
+    }
+}
+
 TEST_F(DemoMedia, ADemoVideoPlaysItsFrames)
 {
     VidoraWidgetSink::install();

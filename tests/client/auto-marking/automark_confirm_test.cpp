@@ -179,6 +179,41 @@ TEST_F(AutoMarkConfirm, ConfirmSavesTheShownPictureAndSaysHowItWent)
     ASSERT_EQ(1, savedMarks().size());
 }
 
+// A three-level mixed set's tree is shown without its "无目标" tag, yet a
+// picture of it is saved as holding no target with that tag's id.
+TEST_F(AutoMarkConfirm, AThreeLevelMixedSetSavesAPictureAsHoldingNoTarget)
+{
+    m_set = addDataSet("tree", DATASET_BLEND, BIRD_TYPE_BLEND);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).dataSets[m_set].labels = {
+            FakeTagNode{"T-none", "无目标", "", 0, {}},
+            FakeTagNode{"T-person", "person", "", 0,
+                        {FakeTagNode{"T-act", "act", "", 0, {FakeTagNode{"T-walk", "walk", "", 0, {}}}}}}};
+    }
+    open(APPLICATION_BLEND);
+    confirmAutoMarkResult *page = openConfirmation(1, pictures(1));
+    ASSERT_TRUE(page);
+    // Under the set's own root item, only the tree a box can be given.
+    ASSERT_EQ(1, page->tagModel()->rowCount());
+    QStandardItem *root = page->tagModel()->item(0);
+    ASSERT_EQ(1, root->rowCount());
+    EXPECT_EQ(QStringLiteral("person"), root->child(0)->text());
+
+    page->targetButton()->click();
+    m_fake.clearRequests();
+    page->confirmButton()->click();
+    EXPECT_EQ(utf8("设置为无目标成功"), toast(page));
+    const auto posts = m_fake.requestsTo("/algorithms/dataset/hybrid/tag/add");
+    ASSERT_EQ(1u, posts.size());
+    const QJsonArray marks = QJsonDocument::fromJson(QByteArray::fromStdString(posts.back().field("formData")))
+                                 .object()
+                                 .value(QStringLiteral("formData"))
+                                 .toArray();
+    ASSERT_EQ(1, marks.size());
+    EXPECT_EQ(QStringLiteral("T-none"), marks[0].toObject().value(QStringLiteral("labelTagId")).toString());
+}
+
 // A proposed mark that points at a tag the data set does not have (now) is
 // refused with the failure toast and nothing is sent.
 TEST_F(AutoMarkConfirm, AMarkWithATagTheSetLacksIsRefused)

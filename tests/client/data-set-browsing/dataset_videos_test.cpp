@@ -352,6 +352,35 @@ TEST_F(VideoPage, UploadsBehaviourVideosAsMaterialAndClassifiedOnesUnderTheTag)
     }
 }
 
+// A bare video chosen where a zip package is asked for is refused with a
+// text the user sees, before the core is asked to unpack it.
+TEST_F(VideoPage, ABareVideoChosenForUploadIsRefusedAsNoPackage)
+{
+    const QString bare = m_dir.filePath(QStringLiteral("walk.MP4"));
+    QFile file(bare);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a package");
+    file.close();
+    for (const auto &kind : {std::make_pair(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR),
+                             std::make_pair(APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY)}) {
+        SCOPED_TRACE(kind.first);
+        VideoDataSetPage *page = openSet(kind.first, kind.second, {2});
+        ASSERT_TRUE(page->showVideoInfo(m_id, QStringLiteral("T1"), QString(), QStringLiteral("cat"), 0));
+        page->setFileChooser([&](const QString &, const QString &) { return bare; });
+        qDeleteAll(page->findChildren<Lumafold::CNomalMessage *>());
+        QSignalSpy back(page, &VideoDataSetPage::signalReturnToPrimaryWidget);
+        page->findChild<QPushButton *>(QStringLiteral("UploadVideobtn"))->click();
+        ASSERT_NE(nullptr, page->tipsDialog());
+        page->tipsDialog()->GetConfirmBtn()->click();
+        clienttest::finishZipStarts(page);
+        EXPECT_EQ(0, back.count());
+        QStringList toasts;
+        for (auto *message : page->findChildren<Lumafold::CNomalMessage *>())
+            toasts << message->msgText();
+        EXPECT_EQ(QStringList{utf8("请上传压缩包文件")}, toasts);
+    }
+}
+
 TEST_F(VideoPage, AnEmptySetShowsThePanelAndDeletionsStepBackButNeverBelowPageZero)
 {
     VideoDataSetPage *page = openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, {});
@@ -379,6 +408,34 @@ TEST_F(VideoPage, AnEmptySetShowsThePanelAndDeletionsStepBackButNeverBelowPageZe
     page->slotsDeleteBtnClicked(11);
     EXPECT_EQ(0, page->pagingCtrl()->currentPage());
     EXPECT_NE(before, page->taskId());
+}
+
+// A page shows a thumbnail for each of its videos (waiting ones included)
+// and no empty tile beyond them; the last page of eleven holds one.
+TEST_F(VideoPage, APageShowsOnlyTheThumbnailsOfItsVideos)
+{
+    const struct
+    {
+        int videos;
+        int page;
+        int shown;
+    } rows[] = {{11, 0, 10}, {11, 1, 1}, {3, 0, 3}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.videos) + " videos, page " + std::to_string(row.page));
+        VideoDataSetPage *page =
+            openSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, std::vector<int>(row.videos, 2));
+        ASSERT_TRUE(page->showVideoInfo(m_id, QString(), QStringLiteral("videos"), QString(), 0));
+        page->pagingCtrl()->setCurrentPageSilent(row.page);
+        DownloadPicInfo first = result(page, 10 * row.page + 1, row.videos);
+        page->slotdownloadPicRes(first);
+        ASSERT_EQ(row.page, page->pagingCtrl()->currentPage());
+        page->flow()->waitForFill();
+        const auto thumbnails = page->flow()->thumbnails();
+        const int visible = static_cast<int>(
+            std::count_if(thumbnails.begin(), thumbnails.end(), [](singlevideopart *p) { return !p->isHidden(); }));
+        EXPECT_EQ(row.shown, visible);
+        TALVERO_WAIT_TRUE(thumbnails[static_cast<size_t>(row.shown - 1)]->isInUse(), 5000);
+    }
 }
 
 // The buttons above the videos show their whole text in the client's style

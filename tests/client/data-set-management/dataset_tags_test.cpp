@@ -23,6 +23,7 @@
 
 #include <QPushButton>
 #include <QScrollBar>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -179,6 +180,26 @@ TEST_F(TagList, EachKindShowsItsHeaderButtonsAndViewSignal)
         // Cancelling the file choice shows nothing.
         EXPECT_EQ(nullptr, shown<Lumafold::CNomalMessage>(QStringLiteral("tagMessage")));
     }
+}
+
+// A bare video chosen in a tag's upload, where a zip package is asked for,
+// is refused with a text the user sees before the core tries to unpack it.
+TEST_F(TagList, ABareVideoChosenForATagsUploadIsRefusedAsNoPackage)
+{
+    const QString bare = m_dir.filePath(QStringLiteral("walk.mp4"));
+    QFile file(bare);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a package");
+    file.close();
+    const int set = addSetWithTags(APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, BIRD_TYPE_NONE, 2);
+    ASSERT_TRUE(m_page.showParticularSetInfo(0, set));
+    m_page.setUploadFileChooser([&]() { return bare; });
+    m_page.slotTableOperatorIndexClicked(TABLE_OPERATOR_UPLOAD, operations(0));
+    ASSERT_NE(nullptr, m_page.uploadTips());
+    m_page.uploadTips()->GetConfirmBtn()->click();
+    auto *toast = shown<Lumafold::CNomalMessage>(QStringLiteral("tagMessage"));
+    ASSERT_NE(nullptr, toast);
+    EXPECT_EQ(QString::fromUtf8("请上传压缩包文件"), toast->msgText());
 }
 
 // The single-label workspace's lists fill their views: the name column takes

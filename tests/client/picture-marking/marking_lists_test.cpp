@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -303,6 +304,37 @@ TEST_F(MarkingLists, AQuickHideAndShowLeavesNoWorkerOnceTheListIsGone)
         EXPECT_EQ(before + 1, DownloadedPictureList::runningWorkers());
     }
     EXPECT_EQ(before, DownloadedPictureList::runningWorkers());
+}
+
+// The first-visit hints, the guide and the page's own instruction are
+// windows of their own: leaving the data set area by the navigation bar
+// (which hides the area) must take them along.
+TEST_F(MarkingLists, LeavingThePageClosesItsHintsAndInstruction)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION);
+    openWorkspace(APPLICATION_DETECTION, id);
+    CDataCenter *center = CDataCenter::instance();
+    center->SetPopupShowStatus(ShowMessageTip::kNewUserGuideKey, true);
+    center->SetPopupShowStatus(ShowMessageTip::kManualMarkTypeHintKey, true);
+    m_workspace->skipToObjectCheckPicMarkWidget(id);
+    CSingleCheckMarkPictureWidget *list = pictureList();
+    ASSERT_EQ(static_cast<QWidget *>(list), m_workspace->stack()->currentWidget());
+    list->markPage()->slotShowCheckHintTips();
+    ShowMessageTip *tips = ShowMessageTip::instance();
+    const QList<QPointer<QWidget>> dialogs{tips->hintDialog(), tips->guideDialog(), list->markPage()->hintDialog()};
+    for (const QPointer<QWidget> &dialog : dialogs) {
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->isVisible());
+    }
+
+    m_workspace->hide();
+    for (const QPointer<QWidget> &dialog : dialogs)
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+    // Coming back does not bring them back.
+    m_workspace->show();
+    clienttest::settle();
+    for (const QPointer<QWidget> &dialog : dialogs)
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
 }
 
 class ConfirmListLeaving : public MarkingLists, public ::testing::WithParamInterface<int>

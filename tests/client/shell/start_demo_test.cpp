@@ -155,7 +155,17 @@ TEST_F(StartDemo, EveryLabelOfATrainableDemoSetReachesWhatATrainingAsks)
         ASSERT_EQ(entry.name, set.dataName);
         _DataSetTagInfo_ tags;
         CDataCenter::instance()->getDataSetTag(set, tags, true);
-        const std::vector<_BasicTag_> labels = offeredLabels(tags);
+        std::vector<_BasicTag_> labels = offeredLabels(tags);
+        // A detection set's list starts with the fixed tag "无目标", as a set
+        // made by the wizard does: a tag of pictures without targets, which
+        // the training page never asks pictures of.
+        const bool fixedTag = entry.type == DATASET_DETECTION
+                              || (entry.type == DATASET_BLEND && entry.subType == BIRD_TYPE_BLEND_DETECTION);
+        if (fixedTag) {
+            ASSERT_FALSE(labels.empty());
+            EXPECT_EQ("无目标", labels.front().tagName);
+            labels.erase(labels.begin());
+        }
         EXPECT_EQ(entry.labels, labels.size());
         for (const _BasicTag_ &label : labels) {
             SCOPED_TRACE(label.tagName);
