@@ -770,8 +770,10 @@ TEST_F(EdsPictures, PagesThePicturesAndDropsThoseOfOtherTasksAndSets)
     DownloadPicInfo other = result(page, 23, 25);
     other.dataSetID = m_id + 1000;
     deliver(page, other);
-    EXPECT_TRUE(page->findCachedPicture(22).fileID.empty());
-    EXPECT_TRUE(page->findCachedPicture(23).fileID.empty());
+    // The page's own downloads may fill these places meanwhile: what must
+    // not be there is what the stale and the foreign records carried.
+    EXPECT_NE("file22", page->findCachedPicture(22).fileID);
+    EXPECT_NE("file23", page->findCachedPicture(23).fileID);
 }
 
 TEST_F(EdsPictures, DeletingTheOnlyPictureOfTheLastPageStepsBackAPage)
