@@ -127,18 +127,6 @@ void recycle(Chunk* chunk)
     ::munmap(chunk, kChunkBytes);
 }
 
-// Asks for the cache line at `address` to be owned by this core: a plain
-// prefetch would only share it, and the first store would still wait for
-// the core that wrote or read it last.
-inline void prefetchForWrite(const void* address)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address, 1, 3);
-#endif
-}
-
 // Gives the free chunks beyond `keep` bytes back to the system.
 void trimFreeChunks(size_t keep)
 {
@@ -208,11 +196,6 @@ struct OwnChunk
         next += bytes;
         ++carved;
         from = chunk;
-        // The next record's memory is seldom in the cache (a burst's lines
-        // wait in more memory than the cache holds): fetch it now, while
-        // the caller goes on, not at its next line's first store.
-        for (char* ahead = next; ahead < end && ahead < next + 4 * 64; ahead += 64)
-            prefetchForWrite(ahead);
         return record;
     }
 };

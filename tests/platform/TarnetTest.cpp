@@ -179,6 +179,15 @@ std::string checkThreadOrder(const QList<QByteArray>& lines, int threads, int co
     return std::string();
 }
 
+QList<QByteArray> linesNotEndingWith(const QList<QByteArray>& lines, const char* ending)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray& line : lines)
+        if (!line.endsWith(ending))
+            kept.append(line);
+    return kept;
+}
+
 TEST(TarnetTest, ACallReturnsWhileItsLineWaitsForTheWriterAndEachThreadKeepsItsOrder)
 {
     QTemporaryDir folder;
@@ -291,11 +300,7 @@ TEST(TarnetTest, AChildMadeByForkWritesItsOwnLinesWhileItsParentsWait)
     tarnetFlush();
     const QList<QByteArray> parent = readLines(folder.path(), QStringLiteral("Fork_"));
     EXPECT_EQ(1001, parent.size());
-    QList<QByteArray> threads;
-    for (const QByteArray& line : parent)
-        if (!line.endsWith("thread 2 line 0"))
-            threads.append(line);
-    EXPECT_EQ("", checkThreadOrder(threads, 2, 500));
+    EXPECT_EQ("", checkThreadOrder(linesNotEndingWith(parent, "thread 2 line 0"), 2, 500));
     tarnetSetLogFolder(std::string());
 }
 
@@ -363,11 +368,7 @@ TEST(TarnetTest, TheLinesQueuedBeforeACrashReachTheFile)
     qunsetenv(kFolderVariable);
     const QList<QByteArray> lines = readLines(folder, QStringLiteral("Crash_"));
     EXPECT_EQ(8001, lines.size());
-    QList<QByteArray> threads;
-    for (const QByteArray& line : lines)
-        if (!line.endsWith("thread 4 line 0"))
-            threads.append(line);
-    EXPECT_EQ("", checkThreadOrder(threads, 4, 2000));
+    EXPECT_EQ("", checkThreadOrder(linesNotEndingWith(lines, "thread 4 line 0"), 4, 2000));
     EXPECT_TRUE(lines.value(lines.size() - 1).endsWith("thread 4 line 0"));
     // The crash report was written too.
     EXPECT_EQ(1, QDir(folder + QStringLiteral("/dump")).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
