@@ -384,13 +384,15 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     QEventLoop loop;
     QTimer check;
     check.setInterval(10);
+    bool finished = false;
     QObject::connect(&check, &QTimer::timeout, &loop, [&]() {
-        if (done() || clock.elapsed() > timeoutMs)
+        finished = done();
+        if (finished || clock.elapsed() > timeoutMs)
             loop.quit();
     });
     check.start();
     loop.exec();
-    return done();
+    return finished;
 }
 
 void runFor(int ms)
@@ -565,9 +567,12 @@ int main(int argc, char *argv[])
         probe.setStep(QStringLiteral("start the upload of the zip"));
         list->setUploadFileChooser([zip]() { return zip; });
         emit list->signalUploadPicZip(target);
+        // Asked on the GUI thread: it must not wait there for the fake's lock,
+        // which the fake's threads hold (and a loaded machine takes from them
+        // midway); a busy lock is asked again on the next check.
         const auto uploaded = [&fake, target, pictures]() {
-            std::lock_guard<std::mutex> lock(fake.state().mutex);
-            return int(FakeContent::of(fake.state()).dataSets[target].files.size()) >= pictures;
+            std::unique_lock<std::mutex> lock(fake.state().mutex, std::try_to_lock);
+            return lock.owns_lock() && int(FakeContent::of(fake.state()).dataSets[target].files.size()) >= pictures;
         };
 
         probe.setStep(QStringLiteral("page the list while uploading"));
