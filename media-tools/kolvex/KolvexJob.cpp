@@ -22,7 +22,9 @@ const char kPictureSuffix[] = "-jpeg.jpeg";
 
 // Largest packet the job hands over at a time.
 constexpr uint32_t kPacketBytes = 1500;
-constexpr size_t kOutputBufferBytes = size_t(1) << 20;
+// A write call per 256 KiB of stream is a few hundred for a large clip; a
+// larger buffer saves no time, its pages cost a first-touch fault each.
+constexpr size_t kOutputBufferBytes = size_t(256) << 10;
 
 bool isRegularFile(const std::string &path)
 {
