@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFuture>
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QMetaType>
@@ -313,6 +314,47 @@ void watcherFinishedDoesNotOrderWhatTheJobDoesAfter()
     watcherReadsWhatTheJobWrote(true);
 }
 
+// --- A future's shared state -----------------------------------------------
+
+// The main thread waits for a job's end and drops its future; the job's
+// thread then drops its own copy, the last one, which frees the state (its
+// wait condition included) and reads what the main thread wrote.
+// `writeAfter`: the main thread writes after it dropped its future.
+void futureFreedByTheJobAfterTheWait(bool writeAfter)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    auto job = std::make_unique<QFutureInterface<void>>();
+    job->reportStarted();
+    auto future = std::make_unique<QFuture<void>>(job->future());
+    std::atomic<bool> dropped{false};
+    std::thread worker([&] {
+        job->reportFinished();
+        awaitRelaxed(dropped);
+        job.reset();
+        read = *shared;
+    });
+    future->waitForFinished();
+    if (!writeAfter)
+        *shared = 9;
+    future.reset();
+    if (writeAfter)
+        *shared = 9;
+    setRelaxed(dropped);
+    worker.join();
+    std::_Exit(0);
+}
+
+void futureFreedByItsLastCopyIsOrdered()
+{
+    futureFreedByTheJobAfterTheWait(false);
+}
+
+void futureDroppedDoesNotOrderWhatFollows()
+{
+    futureFreedByTheJobAfterTheWait(true);
+}
+
 // --- Qt's own copies --------------------------------------------------------
 
 // A worker writes an int that the main thread copies through QByteArray (a
@@ -440,6 +482,8 @@ const Shape kShapes[] = {
     {"PoolJobIsNotOrderedWithoutTheWait", poolJobIsNotOrderedWithoutTheWait, "poolJobWritesMainReads"},
     {"WatcherFinishedIsOrderedAfterTheJob", watcherFinishedIsOrderedAfterTheJob, nullptr},
     {"WatcherFinishedDoesNotOrderWhatTheJobDoesAfter", watcherFinishedDoesNotOrderWhatTheJobDoesAfter, "watcherReadsWhatTheJobWrote"},
+    {"FutureFreedByItsLastCopyIsOrdered", futureFreedByItsLastCopyIsOrdered, nullptr},
+    {"FutureDroppedDoesNotOrderWhatFollows", futureDroppedDoesNotOrderWhatFollows, "futureFreedByTheJobAfterTheWait"},
     {"QtCopyAfterJoinIsOrdered", qtCopyAfterJoinIsOrdered, nullptr},
     {"QtCopyOfAnUnorderedWriteIsARace", qtCopyOfAnUnorderedWriteIsARace, "qtCopiesWhatAWorkerWrote"},
     {"CaptureDestroyedAfterItsCallsIsOrdered", captureDestroyedAfterItsCallsIsOrdered, nullptr},

@@ -660,6 +660,30 @@ void QFutureInterfaceBase::waitForFinished()
     d->waitCondition.wakeAll();
 }
 
+// A future's state is shared by its QFuture and QFutureInterface copies and
+// freed, its wait condition and mutex with it, by whichever thread drops the
+// last copy, counted with atomics inside libQt5Core: each copy's end hands
+// over what its thread did with the state (a wait, a wake-up), and the end
+// that frees it takes them all.
+QFutureInterfaceBase::~QFutureInterfaceBase()
+{
+    static const auto own = QtTsan::qtOwn<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBaseD2Ev");
+    void* const shared = reinterpret_cast<char*>(d) + 1;
+    __tsan_release(shared);
+    __tsan_acquire(shared);
+    own(this);
+}
+
+QFutureInterfaceBase& QFutureInterfaceBase::operator=(const QFutureInterfaceBase& other)
+{
+    static const auto own = QtTsan::qtOwn<QFutureInterfaceBase& (*)(QFutureInterfaceBase*, const QFutureInterfaceBase&)>(
+        "_ZN20QFutureInterfaceBaseaSERKS_");
+    void* const shared = reinterpret_cast<char*>(d) + 1;
+    __tsan_release(shared);
+    __tsan_acquire(shared);
+    return own(this, other);
+}
+
 // A watcher learns of the end through an event that reportFinished() posts:
 // the job's end happens before the watcher's finished().
 bool QFutureWatcherBase::event(QEvent* event)
