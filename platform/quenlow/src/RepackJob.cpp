@@ -110,6 +110,7 @@ int RepackJob::start(const char *sourcePath, const char *targetPath)
     } catch (const std::system_error &) {
         return QUENLOW_E_MEMORY;
     }
+    std::lock_guard<std::mutex> workerLock(m_workerMutex);
     m_worker = std::move(worker);
     return QUENLOW_OK;
 }
@@ -118,12 +119,18 @@ int RepackJob::transPercent(int *percent) const
 {
     if (!percent)
         return QUENLOW_E_PARAM;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_worker)
+    // Not the job's lock: stop() holds it while it waits for a delivery to
+    // end, and a delivery's callback may well ask how far the job is.
+    std::shared_ptr<RepackWorker> worker;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        worker = m_worker;
+    }
+    if (!worker)
         return QUENLOW_E_STATE;
-    if (const int error = m_worker->error())
+    if (const int error = worker->error())
         return error;
-    *percent = m_worker->percent();
+    *percent = worker->percent();
     return QUENLOW_OK;
 }
 

@@ -36,6 +36,8 @@ private:
     mutable std::mutex m_mutex;
     RepackWorker::Settings m_settings;
     QUENLOW_INIT_PARAM m_initParam{};
+    // Guards m_worker alone, for the percentage: never held while waiting.
+    mutable std::mutex m_workerMutex;
     std::shared_ptr<RepackWorker> m_worker;
     std::thread m_thread;
 };
