@@ -62,29 +62,36 @@ quint16 le16(const uchar* p)
     return quint16(p[0] | p[1] << 8);
 }
 
+// The end record found and the central directory taken in one read;
+// `count` its entries, -1 when there is no end record.
+QByteArray readDirectory(QFile& file, int* count)
+{
+    const qint64 tailSize = std::min<qint64>(file.size(), 22 + 0xFFFF);
+    file.seek(file.size() - tailSize);
+    const QByteArray tail = file.read(tailSize);
+    const auto* t = reinterpret_cast<const uchar*>(tail.constData());
+    for (qint64 at = tailSize - 22; at >= 0; --at) {
+        if (le32(t + at) == 0x06054b50) {
+            *count = le16(t + at + 10);
+            file.seek(le32(t + at + 16));
+            return file.read(le32(t + at + 12));
+        }
+    }
+    *count = -1;
+    return QByteArray();
+}
+
 // The bare read: end record, directory in one read, names decoded. The
 // number of names, or -1.
 int bareRead(const QString& zip)
 {
     QFile file(zip);
+    int count = 0;
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const qint64 tailSize = std::min<qint64>(file.size(), 22 + 0xFFFF);
-    file.seek(file.size() - tailSize);
-    const QByteArray tail = file.read(tailSize);
-    const auto* t = reinterpret_cast<const uchar*>(tail.constData());
-    qint64 endAt = -1;
-    for (qint64 at = tailSize - 22; at >= 0; --at) {
-        if (le32(t + at) == 0x06054b50) {
-            endAt = at;
-            break;
-        }
-    }
-    if (endAt < 0)
+    const QByteArray directory = readDirectory(file, &count);
+    if (count < 0)
         return -1;
-    const int count = le16(t + endAt + 10);
-    file.seek(le32(t + endAt + 16));
-    const QByteArray directory = file.read(le32(t + endAt + 12));
     const auto* d = reinterpret_cast<const uchar*>(directory.constData());
     std::vector<QString> names;
     names.reserve(size_t(count));
@@ -102,24 +109,12 @@ int bareRead(const QString& zip)
 int bareReadWithLocalHeaders(const QString& zip)
 {
     QFile file(zip);
+    int count = 0;
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const qint64 tailSize = std::min<qint64>(file.size(), 22 + 0xFFFF);
-    file.seek(file.size() - tailSize);
-    const QByteArray tail = file.read(tailSize);
-    const auto* t = reinterpret_cast<const uchar*>(tail.constData());
-    qint64 endAt = -1;
-    for (qint64 at = tailSize - 22; at >= 0; --at) {
-        if (le32(t + at) == 0x06054b50) {
-            endAt = at;
-            break;
-        }
-    }
-    if (endAt < 0)
+    const QByteArray directory = readDirectory(file, &count);
+    if (count < 0)
         return -1;
-    const int count = le16(t + endAt + 10);
-    file.seek(le32(t + endAt + 16));
-    const QByteArray directory = file.read(le32(t + endAt + 12));
     const auto* d = reinterpret_cast<const uchar*>(directory.constData());
     const int fd = file.handle();
     std::vector<QString> names;

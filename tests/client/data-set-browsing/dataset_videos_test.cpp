@@ -317,67 +317,50 @@ TEST_F(VideoPage, AnEmptyFilterEmptiesThePagerAndShowsWhy)
     EXPECT_EQ(3, page->pagingCtrl()->totalCount());
 }
 
+// A package goes up as material or under the tag; a bare video chosen where
+// a zip package is asked for is refused with a text the user sees, before
+// the core is asked to unpack it.
 TEST_F(VideoPage, UploadsBehaviourVideosAsMaterialAndClassifiedOnesUnderTheTag)
 {
     const QString zip = makeZip();
     ASSERT_FALSE(zip.isEmpty());
-    const struct
-    {
-        int application;
-        DATASET_TYPE type;
-        const char *tag;
-        const char *toast;
-        bool returns;
-    } cases[] = {
-        {APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, "", "视频压缩包上传成功", true},
-        {APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, "cat", "视频压缩包上传成功", true},
-        // The tag's own name is what names the upload's folder.
-        {APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, "", "图片解压失败", false},
-    };
-    for (const auto &c : cases) {
-        VideoDataSetPage *page = openSet(c.application, c.type, {2});
-        ASSERT_TRUE(page->showVideoInfo(m_id, QStringLiteral("T1"), QString(), utf8(c.tag), 0));
-        page->setFileChooser([&](const QString &, const QString &) { return zip; });
-        qDeleteAll(page->findChildren<Lumafold::CNomalMessage *>());
-        QSignalSpy back(page, &VideoDataSetPage::signalReturnToPrimaryWidget);
-        page->findChild<QPushButton *>(QStringLiteral("UploadVideobtn"))->click();
-        ASSERT_NE(nullptr, page->tipsDialog());
-        page->tipsDialog()->GetConfirmBtn()->click();
-        clienttest::finishZipStarts(page);
-        EXPECT_EQ(c.returns ? 1 : 0, back.count()) << c.application << c.tag;
-        QStringList toasts;
-        for (auto *message : page->findChildren<Lumafold::CNomalMessage *>())
-            toasts << message->msgText();
-        EXPECT_EQ(QStringList{utf8(c.toast)}, toasts) << c.application << c.tag;
-    }
-}
-
-// A bare video chosen where a zip package is asked for is refused with a
-// text the user sees, before the core is asked to unpack it.
-TEST_F(VideoPage, ABareVideoChosenForUploadIsRefusedAsNoPackage)
-{
     const QString bare = m_dir.filePath(QStringLiteral("walk.MP4"));
     QFile file(bare);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a package");
     file.close();
-    for (const auto &kind : {std::make_pair(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR),
-                             std::make_pair(APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY)}) {
-        SCOPED_TRACE(kind.first);
-        VideoDataSetPage *page = openSet(kind.first, kind.second, {2});
-        ASSERT_TRUE(page->showVideoInfo(m_id, QStringLiteral("T1"), QString(), QStringLiteral("cat"), 0));
-        page->setFileChooser([&](const QString &, const QString &) { return bare; });
+    const struct
+    {
+        int application;
+        DATASET_TYPE type;
+        const char *tag;
+        const QString &chosen;
+        const char *toast;
+        bool returns;
+    } cases[] = {
+        {APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, "", zip, "视频压缩包上传成功", true},
+        {APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, "cat", zip, "视频压缩包上传成功", true},
+        // The tag's own name is what names the upload's folder.
+        {APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, "", zip, "图片解压失败", false},
+        {APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, "cat", bare, "请上传压缩包文件", false},
+        {APPLICATION_VIDEO_CLASSIFY, DATASET_VIDEO_CLASSIFY, "cat", bare, "请上传压缩包文件", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.application) + " " + c.tag + " " + c.chosen.toStdString());
+        VideoDataSetPage *page = openSet(c.application, c.type, {2});
+        ASSERT_TRUE(page->showVideoInfo(m_id, QStringLiteral("T1"), QString(), utf8(c.tag), 0));
+        page->setFileChooser([&](const QString &, const QString &) { return c.chosen; });
         qDeleteAll(page->findChildren<Lumafold::CNomalMessage *>());
         QSignalSpy back(page, &VideoDataSetPage::signalReturnToPrimaryWidget);
         page->findChild<QPushButton *>(QStringLiteral("UploadVideobtn"))->click();
         ASSERT_NE(nullptr, page->tipsDialog());
         page->tipsDialog()->GetConfirmBtn()->click();
         clienttest::finishZipStarts(page);
-        EXPECT_EQ(0, back.count());
+        EXPECT_EQ(c.returns ? 1 : 0, back.count());
         QStringList toasts;
         for (auto *message : page->findChildren<Lumafold::CNomalMessage *>())
             toasts << message->msgText();
-        EXPECT_EQ(QStringList{utf8("请上传压缩包文件")}, toasts);
+        EXPECT_EQ(QStringList{utf8(c.toast)}, toasts);
     }
 }
 
