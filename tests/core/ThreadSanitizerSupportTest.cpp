@@ -38,6 +38,10 @@ struct Reading
 class Relay : public QObject
 {
     Q_OBJECT
+public:
+    bool took = false;
+public slots:
+    void take() { took = true; }
 signals:
     void pinged();
     void handed(TsanShapes::Reading reading);
@@ -184,6 +188,49 @@ void invokedCallIsHandedOverBeforeTheWakeUp()
     setRelaxed(posted);
     receiving.join();
     std::_Exit(0);
+}
+
+// A call posted by a slot's name, no sender, to a thread with no event
+// dispatcher: taken before any wake-up, the call (an event the receiver
+// frees) and what the poster wrote before reach the receiver. `writeAfter`:
+// the poster writes after the post, not before.
+void namedCallTakenBeforeTheWakeUp(bool writeAfter)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    std::atomic<Relay*> receiverThere{nullptr};
+    std::atomic<bool> posted{false};
+    std::thread receiving([&] {
+        Relay receiver;
+        // The poster reads the receiver's class to find the slot: the
+        // receiver's making is handed over; what follows is the model's.
+        receiverThere.store(&receiver, std::memory_order_release);
+        while (!receiver.took)
+            QCoreApplication::sendPostedEvents();
+        read = *shared;
+        awaitRelaxed(posted);
+    });
+    Relay* receiver = nullptr;
+    while (!(receiver = receiverThere.load(std::memory_order_acquire)))
+        std::this_thread::yield();
+    if (!writeAfter)
+        *shared = 3;
+    QMetaObject::invokeMethod(receiver, "take", Qt::QueuedConnection);
+    if (writeAfter)
+        *shared = 3;
+    setRelaxed(posted);
+    receiving.join();
+    std::_Exit(0);
+}
+
+void namedCallIsHandedOverBeforeTheWakeUp()
+{
+    namedCallTakenBeforeTheWakeUp(false);
+}
+
+void namedCallDoesNotOrderWhatThePosterDoesAfter()
+{
+    namedCallTakenBeforeTheWakeUp(true);
 }
 
 // Two workers post calls to the main thread faster than it takes them, so
@@ -472,6 +519,9 @@ const Shape kShapes[] = {
     {"QueuedCallOrdersTheSendersEarlierWrites", queuedCallOrdersTheSendersEarlierWrites, nullptr},
     {"CopiedArgumentIsHandedOverBeforeTheWakeUp", copiedArgumentIsHandedOverBeforeTheWakeUp, nullptr},
     {"InvokedCallIsHandedOverBeforeTheWakeUp", invokedCallIsHandedOverBeforeTheWakeUp, nullptr},
+    {"NamedCallIsHandedOverBeforeTheWakeUp", namedCallIsHandedOverBeforeTheWakeUp, nullptr},
+    {"NamedCallDoesNotOrderWhatThePosterDoesAfter", namedCallDoesNotOrderWhatThePosterDoesAfter,
+     "namedCallTakenBeforeTheWakeUp"},
     {"EmissionOrdersNothingForAThreadItDidNotPostTo", emissionOrdersNothingForAThreadItDidNotPostTo, "workerEmitsMainReads"},
     {"QueuedCallDoesNotOrderWhatTheSenderDoesAfter", queuedCallDoesNotOrderWhatTheSenderDoesAfter, "workerEmitsMainReads"},
     {"PostersGrowTheQueueTheReceiverCompacts", postersGrowTheQueueTheReceiverCompacts, nullptr},

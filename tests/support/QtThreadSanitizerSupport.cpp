@@ -139,9 +139,10 @@ void* ownQueue()
 // when it starts (what the sender did before) and again after each argument
 // copy made inside it (the copies), all before the post; a queued call
 // acquires its sender's key when it is delivered. A call posted without a
-// sender (invokeMethod) does the same with a key of its receiver. Only the
-// calls an emission posted take its key, so a thread that received nothing
-// from it stays unordered with it.
+// sender (invokeMethod, with a function object or a slot's name) does the
+// same with a key of its receiver. Only the calls an emission posted take
+// its key, so a thread that received nothing from it stays unordered with
+// it.
 void* emissionKey(const QObject* sender)
 {
     return const_cast<char*>(reinterpret_cast<const char*>(sender)) + 1;
@@ -590,6 +591,24 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     const QtTsan::HandOverScope handOver(QtTsan::invocationKey(object));
     return own(object, slot ? new QtTsan::AnnouncedSlot(slot) : nullptr, type, ret);
+}
+
+// A call posted by a slot's name, no sender (the call and its argument
+// copies are made inside, before the post and before any wake-up).
+bool QMetaObject::invokeMethod(QObject* object, const char* member, Qt::ConnectionType type,
+                               QGenericReturnArgument ret, QGenericArgument val0, QGenericArgument val1,
+                               QGenericArgument val2, QGenericArgument val3, QGenericArgument val4,
+                               QGenericArgument val5, QGenericArgument val6, QGenericArgument val7,
+                               QGenericArgument val8, QGenericArgument val9)
+{
+    using Own = bool (*)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+    static const auto own = QtTsan::qtOwn<Own>(
+        "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_"
+        "S7_S7_S7_S7_S7_S7_S7_S7_");
+    const QtTsan::HandOverScope handOver(QtTsan::invocationKey(object));
+    return own(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
 // The types our code registers: their copies inside an emission are handed
