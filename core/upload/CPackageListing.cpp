@@ -273,6 +273,10 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         if (!plainName(header + kDirectoryHeaderSize, nameSize, flags, header + kDirectoryHeaderSize + nameSize,
                        extraSize, &entry.path))
             return false;
+        // An entry on another disk of a package that has only one is
+        // damage 7za reports.
+        if (le16(header + 34) != 0)
+            return false;
         entry.folder = entry.path.endsWith(QLatin1Char('/'));
         // A folder by its attributes (DOS, or Unix ones from a Unix maker)
         // whose name does not say so: 7za's view decides.

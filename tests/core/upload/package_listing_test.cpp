@@ -227,6 +227,8 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
         {"end-record-counts-none", endRecord, 8, QByteArray(12, '\0')},
         // An end record whose count of this disk's entries is not the total.
         {"end-record-disk-count", endRecord, 8, QByteArray("\x0a\x2a", 2)},
+        // The first entry on a disk other than the only one.
+        {"entry-on-another-disk", directoryEntry, 34, QByteArray("\x00\x80", 2)},
         // The first entry's data, by its local header, reaching past the end.
         {"local-data-far", localHeader, 18, QByteArray("\x00\x00\x08\x00", 4)},
     };
