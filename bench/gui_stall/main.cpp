@@ -9,7 +9,9 @@
 // until the upload has finished. A timer on the GUI thread ticks every 5 ms;
 // a gap between two ticks is a stall. Prints the longest stall against the
 // aim and the three longest with what ran in them (the event that took most
-// of its own time, and the step of the script).
+// of its own time, and the step of the script), and how much of each the GUI
+// thread ran and how much it stood runnable waiting for a processor: the rest
+// it slept (on a lock, or with nothing to do).
 // A timer is not a user: a local event loop that shuts out user input keeps
 // it ticking while keys and clicks wait. So a thread of the bench's own, as
 // the window system's reader is, hands the focused window a key press every
@@ -201,10 +203,25 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// Time the calling thread has spent runnable but waiting for a processor,
+// in ms (the kernel's run-queue wait; -1 where it is not kept): a gap with
+// little CPU is either this or a sleep (a lock, a wait).
+double threadQueueMs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    bool ok = false;
+    const qlonglong waitedNs = fields.value(1).toLongLong(&ok);
+    return ok ? double(waitedNs) / 1e6 : -1;
+}
+
 struct Stall
 {
     double ms = 0;
-    double cpuMs = 0;  // the GUI thread's CPU time in the gap
+    double cpuMs = 0;    // the GUI thread's CPU time in the gap
+    double queueMs = 0;  // its wait for a processor in the gap
     QString step;
     QString what;
     QString detail;  // the top kinds of event, with GUI_STALL_DETAIL=N
@@ -234,6 +251,7 @@ public:
     {
         m_since.start();
         m_cpuAtTick = threadCpuMs();
+        m_queueAtTick = threadQueueMs();
         m_timer.start();
         m_pressing = true;
         m_presser = std::thread([this]() { pressKeys(); });
@@ -294,6 +312,9 @@ private:
         stall.ms = gap;
         stall.cpuMs = cpu - m_cpuAtTick;
         m_cpuAtTick = cpu;
+        const double queue = threadQueueMs();
+        stall.queueMs = queue >= 0 && m_queueAtTick >= 0 ? queue - m_queueAtTick : -1;
+        m_queueAtTick = queue;
         stall.step = m_step;
         if (m_detail > 0)
             stall.detail = m_app->takeTop(m_detail);
@@ -360,6 +381,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_since;
     double m_cpuAtTick = 0;
+    double m_queueAtTick = -1;
     QString m_step;
     std::vector<Stall> m_longest;
     int m_ticks = 0;
@@ -618,8 +640,9 @@ int main(int argc, char *argv[])
     for (const auto &step : keyWaitByStep)
         std::printf("  %7.1f ms: longest key-press wait during \"%s\"\n", step.second / 1e6, qPrintable(step.first));
     for (const Stall &stall : longest)
-        std::printf("  %7.1f ms (%.1f ms of GUI-thread CPU) during \"%s\": mostly %s (%d of them, %.1f ms)\n",
-                    stall.ms, stall.cpuMs, qPrintable(stall.step),
+        std::printf("  %7.1f ms (%.1f ms of GUI-thread CPU, %.1f ms waiting for a processor) during \"%s\": "
+                    "mostly %s (%d of them, %.1f ms)\n",
+                    stall.ms, stall.cpuMs, stall.queueMs, qPrintable(stall.step),
                     qPrintable(stall.what.isEmpty() ? QStringLiteral("nothing delivered") : stall.what), stall.count,
                     stall.ownMs);
     const auto deliveries = app.longestDeliveries();

@@ -681,15 +681,15 @@ void CDateSetMangerTableView::requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE b
     m_reader->read(type, bird, nature);
 }
 
-void CDateSetMangerTableView::takeRows(const std::vector<_DataSetVerInfo_> &rows)
+void CDateSetMangerTableView::takeRows(std::vector<_DataSetVerInfo_> &rows)
 {
     if (!m_refill) {
-        m_sets.entries() = rows;
+        m_sets.replaceEntries(std::move(rows));
         return;
     }
     showWaitState(false);
     m_nameList.clear();
-    m_sets.entries() = rows;
+    m_sets.entries() = std::move(rows);
     fillSearchItems();
     m_sets.showAll();
     emit rowsArrived();
@@ -801,12 +801,12 @@ void CDateSetMangerTableView::slotsshowCheckSetView()
 
 void CDateSetMangerTableView::forEachListed(long id, const std::function<void(_DataSetVerInfo_ &)> &change)
 {
-    for (std::vector<_DataSetVerInfo_> *list : {&m_sets.entries(), &m_sets.shownEntries()}) {
-        for (_DataSetVerInfo_ &set : *list) {
+    m_sets.eachList([id, &change](std::vector<_DataSetVerInfo_> &list) {
+        for (_DataSetVerInfo_ &set : list) {
             if (set.dataSetID == id)
                 change(set);
         }
-    }
+    });
 }
 
 bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess,

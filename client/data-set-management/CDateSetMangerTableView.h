@@ -180,7 +180,7 @@ private:
     // A refill shows them from the first page; otherwise they only replace
     // the full list that later searches read.
     void requestRows(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetNature_ nature, bool refill);
-    void takeRows(const std::vector<_DataSetVerInfo_> &rows);
+    void takeRows(std::vector<_DataSetVerInfo_> &rows);
     void showWaitState(bool waiting);
     void placeWaitText();
 

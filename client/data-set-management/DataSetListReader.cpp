@@ -27,7 +27,8 @@ void DataSetListReader::read(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSet
     m_latest->store(request);
     TalveroCore *core = CDataCenter::instance()->getCore();
     if (!core) {
-        emit rowsRead({});
+        std::vector<_DataSetVerInfo_> none;
+        emit rowsRead(none);
         return;
     }
     for (auto it = m_reads.begin(); it != m_reads.end();) {
@@ -37,21 +38,21 @@ void DataSetListReader::read(DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSet
             ++it;
     }
     const std::shared_ptr<std::atomic<int>> latest = m_latest;
-    const QFuture<std::vector<_DataSetVerInfo_>> read =
-        QtConcurrent::run(m_pool, [core, latest, request, type, bird, nature]() {
-            std::vector<_DataSetVerInfo_> rows;
-            if (latest->load() == request)
-                core->getDataSetList(type, bird, rows, nature);
-            return rows;
-        });
-    auto *watcher = new QFutureWatcher<std::vector<_DataSetVerInfo_>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request]() {
+    // The rows are read into a place of their own and handed on from there:
+    // a future's result is a copy, and the list holds some thousand entries.
+    const auto rows = std::make_shared<std::vector<_DataSetVerInfo_>>();
+    const QFuture<void> read = QtConcurrent::run(m_pool, [core, latest, request, type, bird, nature, rows]() {
+        if (latest->load() == request)
+            core->getDataSetList(type, bird, *rows, nature);
+    });
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, rows]() {
         watcher->deleteLater();
         if (request == m_request)
-            emit rowsRead(watcher->result());
+            emit rowsRead(*rows);
     });
     watcher->setFuture(read);
-    m_reads.append(QFuture<void>(read));
+    m_reads.append(read);
 }
 
 void DataSetListReader::dropReads()

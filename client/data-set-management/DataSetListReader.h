@@ -39,7 +39,9 @@ public:
     void stopWork() override { waitForReads(); }
 
 signals:
-    void rowsRead(const std::vector<_DataSetVerInfo_> &rows);
+    // The rows are the receiver's to take (move from): connect one receiver,
+    // directly (the reader and its receiver live on the GUI thread).
+    void rowsRead(std::vector<_DataSetVerInfo_> &rows);
 
 private:
     int m_request = 0;

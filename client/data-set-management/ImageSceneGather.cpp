@@ -237,12 +237,12 @@ void ImageSceneGather::saveSceneSetName(const QString &newName, const QPersisten
     // The view and upload actions read the name of the operations cell:
     // they must use the new name too, as must the next page of rows.
     m_model->setData(index, newName, SceneNameRole);
-    for (std::vector<_BasicTag_> *list : {&m_sceneSets.entries(), &m_sceneSets.shownEntries()}) {
-        for (_BasicTag_ &scene : *list) {
+    m_sceneSets.eachList([&sceneId, &newName](std::vector<_BasicTag_> &list) {
+        for (_BasicTag_ &scene : list) {
             if (scene.tagID == sceneId)
                 scene.tagName = newName.toStdString();
         }
-    }
+    });
 }
 
 void ImageSceneGather::DeleteViewTagItems(QModelIndex modelIndex)

@@ -47,7 +47,9 @@ void fillPage(int start, int end, const std::vector<Entry> &rows, Fill fill)
 // A list shown a page at a time: the whole list as loaded, the entries a
 // search keeps, and the page arithmetic between them and the bar. Every new
 // list, search and end of a search starts again on page 0 of the bar, so
-// that bar and table always show the same page.
+// that bar and table always show the same page. While no search is active
+// the shown list is the whole list itself, not a copy of it: a list of some
+// thousand entries arrives on the GUI thread.
 template <typename Entry>
 class PagedList
 {
@@ -78,16 +80,28 @@ public:
         m_all = std::move(entries);
         showAll();
     }
+    // A new whole list for the searches to come, while the pages go on
+    // showing the entries shown now (until a search, its end or a new list).
+    void replaceEntries(std::vector<Entry> entries)
+    {
+        if (m_shownIsAll) {
+            m_shown = std::move(m_all);
+            m_shownIsAll = false;
+        }
+        m_all = std::move(entries);
+    }
     // A search: only the kept entries are shown, from the first page.
     void showOnly(std::vector<Entry> kept)
     {
         m_shown = std::move(kept);
+        m_shownIsAll = false;
         restart();
     }
     // The end of a search: every entry again, from the first page.
     void showAll()
     {
-        m_shown = m_all;
+        m_shown.clear();
+        m_shownIsAll = true;
         restart();
     }
     // Forgets both lists; the bar and the table stay as they are.
@@ -95,20 +109,31 @@ public:
     {
         m_all.clear();
         m_shown.clear();
+        m_shownIsAll = true;
     }
 
-    // The whole list, and the entries the current search keeps (a copy of
-    // the whole list while no search is active). Changes made here show on
-    // the next page drawn.
+    // The whole list, and the entries the current search keeps (the whole
+    // list itself while no search is active: a change to an entry must then
+    // be made once, see eachList). Changes made here show on the next page
+    // drawn.
     std::vector<Entry> &entries() { return m_all; }
     const std::vector<Entry> &entries() const { return m_all; }
-    std::vector<Entry> &shownEntries() { return m_shown; }
-    const std::vector<Entry> &shownEntries() const { return m_shown; }
+    std::vector<Entry> &shownEntries() { return m_shownIsAll ? m_all : m_shown; }
+    const std::vector<Entry> &shownEntries() const { return m_shownIsAll ? m_all : m_shown; }
+    // Calls visit(list) for the whole list and, when it is another one, the
+    // shown list: a change to an entry reaches every page once.
+    template <typename Visit>
+    void eachList(Visit visit)
+    {
+        visit(m_all);
+        if (!m_shownIsAll)
+            visit(m_shown);
+    }
 
     // The bar's page size changed: the first page again.
     void pageSizeChanged()
     {
-        if (m_shown.empty())
+        if (shownEntries().empty())
             return;
         m_bar.toFirstPage();
         show(0);
@@ -117,10 +142,10 @@ public:
     // past the end of the shown list.
     void pageChanged(int page)
     {
-        if (m_shown.empty())
+        if (shownEntries().empty())
             return;
         const int start = page * m_bar.pageSize();
-        if (start > static_cast<int>(m_shown.size()))
+        if (start > static_cast<int>(shownEntries().size()))
             return;
         show(start);
     }
@@ -128,19 +153,22 @@ public:
 private:
     void restart()
     {
-        m_bar.restart(static_cast<int>(m_shown.size()));
+        m_bar.restart(static_cast<int>(shownEntries().size()));
         show(0);
     }
     void show(int start)
     {
         if (!m_showRows)
             return;
-        const int end = std::min(start + m_bar.pageSize(), static_cast<int>(m_shown.size()));
-        m_showRows(start, std::max(end, start), m_shown);
+        const std::vector<Entry> &shown = shownEntries();
+        const int end = std::min(start + m_bar.pageSize(), static_cast<int>(shown.size()));
+        m_showRows(start, std::max(end, start), shown);
     }
 
     PagedListBar m_bar;
     ShowRows m_showRows;
     std::vector<Entry> m_all;
+    // Empty while m_shownIsAll.
     std::vector<Entry> m_shown;
+    bool m_shownIsAll = true;
 };

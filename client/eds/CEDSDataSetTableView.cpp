@@ -34,6 +34,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QList<int> &listPageSizes()
@@ -202,11 +204,11 @@ bool CEDSDataSetTableView::showSetInfo()
     return true;
 }
 
-void CEDSDataSetTableView::takeRows(const std::vector<_DataSetVerInfo_> &rows)
+void CEDSDataSetTableView::takeRows(std::vector<_DataSetVerInfo_> &rows)
 {
     m_loading = false;
     m_tableView->setDefaultText(QString());
-    m_allDataSets = rows;
+    m_allDataSets = std::move(rows);
     if (m_allDataSets.empty()) {
         tarnetLog(TARNET_INFO, kModule, "[%s line=%d] The model List we get is empty,iModelType is[%d]",
                   "CEDSDataSetTableView::showSetInfo", __LINE__, m_dataSetType);

@@ -88,7 +88,7 @@ public slots:
     void slotUpdateTable();
 
 private:
-    void takeRows(const std::vector<_DataSetVerInfo_> &rows);
+    void takeRows(std::vector<_DataSetVerInfo_> &rows);
     void buildForm();
     void initTable();
     void initTableHeader();

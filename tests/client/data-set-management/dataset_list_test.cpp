@@ -41,6 +41,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -820,6 +821,38 @@ TEST_F(DataSetList, RenameShowsTheNewNameAfterPagingAndInTheSearch)
     EXPECT_EQ(QStringLiteral("renamed"), shownNames().value(0));
     search(QStringLiteral("renamed"));
     EXPECT_EQ(QStringList{QStringLiteral("renamed")}, shownNames());
+}
+
+// A rename reads the list again for the searches to come; the pages go on
+// showing the rows they showed, the rename included, until the search.
+TEST_F(DataSetList, AListReadAgainAfterARenameServesTheSearchAndLeavesThePagesAsTheyWere)
+{
+    for (int i = 0; i < 12; ++i)
+        addDataSet("set" + std::to_string(i), DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    addDataSet("made elsewhere", DATASET_DETECTION);
+    const QModelIndex first = list()->model()->index(0, CDateSetMangerTableView::ColName);
+    whenDialogOpens(QStringLiteral("m_CDialogWithBottom"), [](QDialog *dialog) {
+        dialog->findChild<AddWidget *>()->setTagName(QStringLiteral("renamed"));
+        static_cast<Lumafold::CDialogWithBottom *>(dialog)->GetConfirmBtn()->click();
+    });
+    list()->slotTableRenameClicked(first, Lumafold::IconPixmapRole, QRect());
+    settleReads();
+    ASSERT_EQ(13u, list()->fullList().size());
+
+    EXPECT_EQ(12u, list()->shownList().size());
+    emit list()->pagingCtrl()->currentChange(1, 0);
+    EXPECT_EQ(2, shownNames().size());
+    emit list()->pagingCtrl()->currentChange(0, 1);
+    EXPECT_EQ(QStringLiteral("renamed"), shownNames().value(0));
+
+    search(QStringLiteral("elsewhere"));
+    EXPECT_EQ(QStringList{QStringLiteral("made elsewhere")}, shownNames());
+    list()->searchLine()->setText(QString());
+    EXPECT_EQ(13, list()->pagingCtrl()->totalCount());
+    EXPECT_EQ(13u, list()->shownList().size());
+    EXPECT_TRUE(std::any_of(list()->fullList().begin(), list()->fullList().end(),
+                            [](const _DataSetVerInfo_ &set) { return set.dataName == "renamed"; }));
 }
 
 TEST_F(DataSetList, EachDeleteConfirmationDeletesItsOwnDataSet)

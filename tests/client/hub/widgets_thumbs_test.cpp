@@ -16,6 +16,7 @@
 #include "CLineEdit.h"
 #include "CPrimaryButton.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,30 @@ TEST(PictureMaskTest, DeleteButtonAndCoverReportApart)
     QTest::mousePress(&cover, Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_EQ(deleted.count(), 1);
     EXPECT_EQ(frame.count(), 1);
+}
+
+// A page of thumbnails makes a cover per picture: the delete button's icon is
+// decoded once and shared by every picture and video cover, and shows the
+// same picture as the file it comes from.
+TEST(PictureMaskTest, EveryCoverSharesOneDecodedDeleteIcon)
+{
+    CPictureMaskWidget first;
+    CPictureMaskWidget second;
+    CVideoMaskWidget video;
+    std::vector<QIcon> icons;
+    for (QWidget *cover : {static_cast<QWidget *>(&first), static_cast<QWidget *>(&second),
+                           static_cast<QWidget *>(&video)}) {
+        auto *button = cover->findChild<Lumafold::CPrimaryButton *>("singleviewpartClickBtn");
+        ASSERT_NE(button, nullptr);
+        icons.push_back(button->icon());
+    }
+    const QImage fromFile =
+        QIcon(QStringLiteral(":/picture/Resources/picture/mark_delete.png")).pixmap(28, 28).toImage();
+    ASSERT_FALSE(fromFile.isNull());
+    for (const QIcon &icon : icons) {
+        EXPECT_EQ(icon.cacheKey(), icons.front().cacheKey());
+        EXPECT_EQ(icon.pixmap(28, 28).toImage(), fromFile);
+    }
 }
 
 // ---- CPictureTabPager ----
