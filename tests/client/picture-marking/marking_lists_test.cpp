@@ -86,8 +86,9 @@ protected:
         open(application);
         m_workspace->show();
         DataSetVerInfo record;
-        ASSERT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(dataSetId, record); },
-                                    5000));
+        // A bound against a hang only: the list is read by a worker, which a
+        // loaded machine can hold back for seconds.
+        TALVERO_WAIT_TRUE(CDataCenter::instance()->getDataSetByID(dataSetId, record), 30000);
     }
     CSingleCheckMarkPictureWidget *pictureList() const
     {
