@@ -9,6 +9,7 @@
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/viewMultiSelectFrame.h"
+#include "common/CUserInputInWaits.h"
 #include "media-viewer/CPlayVideoWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/ZipUploadStarter.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -330,6 +332,7 @@ ThumbnailFlow *viewDataSetPgae::thumbnailFlow() const
 bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState)
 {
     DownloadPicParam request;
+    const quint64 setUp = ++m_setUps;
     m_dataSetId = setID;
     m_tagId = setTipsID;
     m_tagName = setTipsName;
@@ -358,7 +361,22 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
         m_listShown = true;
         if (type != 0 && type != 3)
             m_tableTitleFrame->show();
-        updateFilterTabs();
+        // The user's keys and clicks are answered while the platform counts.
+        // A set-up they start meanwhile (a filter, another set) stands: this
+        // one ends here; counts asked again meanwhile (after a deletion) are
+        // newer than these.
+        const QPointer<viewDataSetPgae> self(this);
+        const quint64 ask = ++m_countAsks;
+        _DataSetPicInfo_ counts;
+        bool read = false;
+        {
+            CUserInputInWaits userInput;
+            read = CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSetId, counts);
+        }
+        if (!self || m_setUps != setUp)
+            return false;
+        if (m_countAsks == ask)
+            showFilterCounts(read, counts);
         showListState();
         // No picture will come for an empty filter: the old pages must not stay.
         if (m_filteredCount == 0 && m_searchTagId.isEmpty())
@@ -413,10 +431,16 @@ void viewDataSetPgae::updateSearchLine()
 
 bool viewDataSetPgae::updateFilterTabs()
 {
+    ++m_countAsks;
     _DataSetPicInfo_ counts;
     const bool read = CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSetId, counts);
-    if (!read)
-        counts = _DataSetPicInfo_();
+    showFilterCounts(read, counts);
+    return read;
+}
+
+void viewDataSetPgae::showFilterCounts(bool read, const _DataSetPicInfo_ &asked)
+{
+    const _DataSetPicInfo_ counts = read ? asked : _DataSetPicInfo_();
     const int with = counts.validLabelFileNum;
     const int without = counts.noTagFileNum;
     const int unmarked = counts.noLabelFileNum;
@@ -439,7 +463,6 @@ bool viewDataSetPgae::updateFilterTabs()
     m_filteredCount = read && m_requestedState >= StateAll && m_requestedState <= StateWithoutTargets
                           ? byState[m_requestedState]
                           : -1;
-    return read;
 }
 
 void viewDataSetPgae::showEmptyFilter()
@@ -980,8 +1003,18 @@ void viewDataSetPgae::slotsMutiFrmaeDeleteBtnClicked()
 
 void viewDataSetPgae::GetCurretSetTagInfo(DataSetVerInfo record)
 {
+    // Answered as the filter counts are: the tags of a set-up or a request
+    // started meanwhile are the ones the search offers.
+    const QPointer<viewDataSetPgae> self(this);
+    const quint64 setUp = m_setUps;
+    const quint64 ask = ++m_tagAsks;
     _DataSetTagInfo_ tags;
-    CDataCenter::instance()->getDataSetTag(record, tags, false);
+    {
+        CUserInputInWaits userInput;
+        CDataCenter::instance()->getDataSetTag(record, tags, false);
+    }
+    if (!self || m_setUps != setUp || m_tagAsks != ask)
+        return;
     const int type = CDataCenter::instance()->getApplicationType();
     if (type == 2)
         saveSearchString(tags.blendTags);

@@ -39,6 +39,10 @@ public:
     bool buildStep();
     bool isWhole() const { return m_built && m_flowReady; }
 
+    // Sets the page up for the set and starts its list. The user's input is
+    // answered while the platform counts the filters: false when the set
+    // cannot be read, or when the page was set up again (or destroyed)
+    // meanwhile, the newer set-up then standing.
     bool showPicInfo(int setID, QString setTipsID, QString setTipsName, QString Tagname, int picState);
     bool updateFilterTabs();
     // The chosen filter holds no picture: an empty pager and the empty state.
@@ -155,6 +159,7 @@ private:
 
     void prepareDownloadParam(DownloadPicParam &request, const DataSetVerInfo &record);
     void showListState();
+    void showFilterCounts(bool read, const _DataSetPicInfo_ &counts);
     void showStateSlot(int state);
     void updateViewState(int state);
 
@@ -192,4 +197,10 @@ private:
     int m_filteredCount = -1;
     int m_requestedState = 0;
     int m_shownState = 0;
+    // Raised by every set-up, every request for the filter counts and for
+    // the tags: an answer waited for with the user's input let through is
+    // shown only while nothing newer started meanwhile.
+    quint64 m_setUps = 0;
+    quint64 m_countAsks = 0;
+    quint64 m_tagAsks = 0;
 };

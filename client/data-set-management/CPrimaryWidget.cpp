@@ -784,7 +784,13 @@ void CPrimaryWidget::showPictures(int setID, const QString &setTipsID, const QSt
 {
     ensurePage(PagePictures);
     m_pictures->clearTipsView();
+    // The page answers the user's input while it asks the platform: a route
+    // started meanwhile, or the area left, stands over this one.
+    const QPointer<CPrimaryWidget> self(this);
+    const quint64 check = ++m_routeChecks;
     if (!m_pictures->showPicInfo(setID, setTipsID, setTipsName, Tagname, 0))
+        return;
+    if (!self || m_routeChecks != check)
         return;
     openPage(PagePictures, setTipsName);
     showTitleFrame(true);
@@ -798,7 +804,11 @@ void CPrimaryWidget::slotMultiClassfySetViewed(int setID, QString setTipsID, QSt
     if (!openPage(PagePictures, setTipsName))
         return;
     m_pictures->clearTipsView();
+    const QPointer<CPrimaryWidget> self(this);
+    const quint64 check = m_routeChecks;
     m_pictures->showPicInfo(setID, setTipsID, setTipsName, QString(), 0);
+    if (!self || m_routeChecks != check)
+        return;
     showTitleFrame(true);
 }
 

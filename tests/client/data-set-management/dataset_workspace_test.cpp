@@ -1,5 +1,6 @@
 #include "DataSetWorkspaceFixture.h"
 #include "ClientTestSupport.h"
+#include "FakeContent.h"
 #include "ProbeKeys.h"
 
 #include "QtWait.h"
@@ -10,6 +11,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/DownloadedPictureList.h"
 #include "hub/widgets/AICrumb.h"
+#include "hub/widgets/CAIRadioGroup.h"
 #include "auto-marking/AutoMarkResultShowWidget.h"
 #include "data-set-creation/CDataSetCreateWithPicPackge.h"
 #include "data-set-browsing/viewDataSetPgae.h"
@@ -30,12 +32,16 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QTimer>
 #include <QWindow>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -51,6 +57,47 @@ protected:
     QWidget *current() const { return m_workspace->stack()->currentWidget(); }
     template <typename T>
     T *page() const { return m_workspace->findChild<T *>(); }
+
+    // Runs `route` while the user presses a key once a request waits in
+    // `hold`; the answer comes once the key was seen (or, should the window
+    // stand still, after a while, so that the test ends and shows the
+    // order). `during` is what the user does as the key is answered. An
+    // earlier request of the same kind waits in `passed`, released at once.
+    // Returns when the key came.
+    QStringList pressWhileHeld(int hold, const std::function<void()> &during, const std::function<void()> &route,
+                               int passed = 0)
+    {
+        QStringList events;
+        std::atomic<bool> keySeen{false};
+        ProbeKeys keys([&]() {
+            events << (m_fake.waitingIn(hold) > 0 ? QStringLiteral("key while the platform is asked")
+                                                   : QStringLiteral("key after the answer"));
+            keySeen = true;
+            during();
+        });
+        qApp->installEventFilter(&keys);
+        QWindow *window = m_workspace->windowHandle();
+        std::thread user([this, hold, passed, window, &keySeen]() {
+            const auto waitFor = [](const std::function<bool()> &done) {
+                for (int waited = 0; waited < 15000 && !done(); waited += 5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            };
+            if (passed) {
+                waitFor([&]() { return m_fake.waitingIn(passed) > 0; });
+                m_fake.release(passed);
+            }
+            waitFor([&]() { return m_fake.waitingIn(hold) > 0; });
+            ProbeKeys::press(window);
+            waitFor([&]() { return keySeen.load(); });
+            m_fake.release(hold);
+        });
+        route();
+        user.join();
+        // A press the window held back arrives now.
+        QTest::qWait(20);
+        qApp->removeEventFilter(&keys);
+        return events;
+    }
 
     // Runs `inDialog` on the confirm-pictures hint once it is open (the
     // dialog runs its own event loop, so the check polls).
@@ -414,40 +461,92 @@ TEST_F(DataSetWorkspace, KeysAreAnsweredWhileAnOpenedSetsSmartMarkingIsAskedAndT
         m_workspace->slotsCancelBtnClicked();
         ASSERT_EQ(1, m_workspace->crumb()->count());
         const int hold = m_fake.hold("/algorithms/datasets/smart-label/query", {}, 1);
-        QStringList events;
-        std::atomic<bool> keySeen{false};
-        ProbeKeys keys([&]() {
-            events << (m_fake.waitingIn(hold) > 0 ? QStringLiteral("key while the platform is asked")
-                                                   : QStringLiteral("key after the answer"));
-            keySeen = true;
-            if (c.during)
-                c.during(m_workspace.get(), second);
-        });
-        qApp->installEventFilter(&keys);
-        // The user presses the key once the check waits in the hold; the
-        // answer comes once the key was seen (or, should the window stand
-        // still, after a while, so that the test ends and shows the order).
-        QWindow *window = m_workspace->windowHandle();
-        std::thread user([this, hold, window, &keySeen]() {
-            const auto waitFor = [](const std::function<bool()> &done) {
-                for (int waited = 0; waited < 15000 && !done(); waited += 5)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            };
-            waitFor([&]() { return m_fake.waitingIn(hold) > 0; });
-            ProbeKeys::press(window);
-            waitFor([&]() { return keySeen.load(); });
-            m_fake.release(hold);
-        });
-        m_workspace->slotsingleSetViewed(first, QString(), QStringLiteral("first"), QString());
-        user.join();
-        // A press the window held back arrives now.
-        QTest::qWait(20);
-        qApp->removeEventFilter(&keys);
+        const QStringList events = pressWhileHeld(
+            hold, [&]() {
+                if (c.during)
+                    c.during(m_workspace.get(), second);
+            },
+            [&]() { m_workspace->slotsingleSetViewed(first, QString(), QStringLiteral("first"), QString()); });
         EXPECT_EQ(events, QStringList{QStringLiteral("key while the platform is asked")});
         // A page built in steps shows once whole.
         if (c.titles.size() > 1)
             TALVERO_WAIT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current(), 10000);
         EXPECT_FALSE(m_workspace->isPicturePageRoutePending());
         EXPECT_EQ(c.titles, titles());
+    }
+}
+
+// Once the route stands, the picture page asks the platform for its filter
+// counts and for the tags its search offers. The user's keys are answered
+// during both waits, and the set the user opens meanwhile is the one the
+// page shows: the first set's answers never write over it.
+struct SetUpWaitCase
+{
+    const char *what;
+    std::function<void(CPrimaryWidget *, int second)> during;
+    QStringList titles;  // the crumb at the end
+    const char *allTab;  // the first filter's text at the end
+    const char *tag;     // the one tag the search offers at the end
+};
+
+TEST_F(DataSetWorkspace, KeysAreAnsweredWhileThePicturePageIsSetUpAndTheUsersNewRouteStands)
+{
+    const int first = addDataSet("first", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 1);
+    addFile(first);
+    const int second = addDataSet("second", DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, 2);
+    addFile(second);
+    addFile(second);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        auto &sets = FakeContent::of(m_fake.state()).dataSets;
+        sets[first].labels.push_back(FakeTagNode{"L1", "cat", "", 0, {}});
+        sets[second].labels.push_back(FakeTagNode{"L2", "dog", "", 0, {}});
+    }
+    // The counts are asked twice: first by the check for pictures awaiting
+    // confirmation (let through here), then by the page.
+    const struct
+    {
+        const char *route;
+        int asked;  // the page's request is this one of the route's
+    } held[] = {{"/algorithms/datasets/label-status/statistic", 2}, {"/algorithms/detection/label/list", 1}};
+    const std::vector<SetUpWaitCase> cases = {
+        {"nothing else", nullptr, {utf8("数据集管理"), QStringLiteral("first")}, "全部 (1)", "cat"},
+        {"another data set opened",
+         [](CPrimaryWidget *w, int set) { w->slotsingleSetViewed(set, QString(), QStringLiteral("second"), QString()); },
+         {utf8("数据集管理"), QStringLiteral("second")},
+         "全部 (2)",
+         "dog"},
+        // The page is set up for the first set, never shown.
+        {"the area left", [](CPrimaryWidget *w, int) { w->hide(); }, {utf8("数据集管理")}, "全部 (1)", "cat"},
+    };
+    open(APPLICATION_DETECTION);
+    // The picture page is whole before the routes below ask anything.
+    m_workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+    m_workspace->slotsingleSetViewed(first, QString(), QStringLiteral("first"), QString());
+    TALVERO_WAIT_EQ(static_cast<QWidget *>(page<viewDataSetPgae>()), current(), 10000);
+    for (const auto &request : held) {
+        for (const SetUpWaitCase &c : cases) {
+            SCOPED_TRACE(std::string(request.route) + ": " + c.what);
+            m_workspace->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+            m_workspace->slotsCancelBtnClicked();
+            ASSERT_EQ(1, m_workspace->crumb()->count());
+            const std::map<std::string, std::string> ofFirst{{"dataSetId", std::to_string(first)}};
+            const int passed = request.asked > 1 ? m_fake.hold(request.route, ofFirst, 1) : 0;
+            const int hold = m_fake.hold(request.route, ofFirst, 1);
+            const QStringList events = pressWhileHeld(
+                hold, [&]() {
+                    if (c.during)
+                        c.during(m_workspace.get(), second);
+                },
+                [&]() { m_workspace->slotsingleSetViewed(first, QString(), QStringLiteral("first"), QString()); },
+                passed);
+            EXPECT_EQ(events, QStringList{QStringLiteral("key while the platform is asked")});
+            EXPECT_EQ(c.titles, titles());
+            auto *pictures = page<viewDataSetPgae>();
+            EXPECT_EQ(utf8(c.allTab), pictures->filterTabs()->buttonGroup()->button(0)->text());
+            EXPECT_EQ(QStringList{utf8(c.tag)}, pictures->searchTable().keys());
+        }
     }
 }
