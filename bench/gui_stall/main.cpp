@@ -78,6 +78,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -203,18 +204,24 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Time the calling thread has spent runnable but waiting for a processor,
-// in ms (the kernel's run-queue wait; -1 where it is not kept): a gap with
-// little CPU is either this or a sleep (a lock, a wait).
+// Time the GUI thread has spent runnable but waiting for a processor, in ms
+// (the kernel's run-queue wait; -1 where it is not kept): a gap with little
+// CPU is either this or a sleep (a lock, a wait). The file is opened once, by
+// the GUI thread's first call, and read again in place: opening a /proc file
+// on every tick cost the GUI thread more than reading it.
 double threadQueueMs()
 {
-    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stat.open(QIODevice::ReadOnly))
+    static const int file = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return -1;
-    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-    bool ok = false;
-    const qlonglong waitedNs = fields.value(1).toLongLong(&ok);
-    return ok ? double(waitedNs) / 1e6 : -1;
+    char text[128];
+    const ssize_t size = ::pread(file, text, sizeof text - 1, 0);
+    if (size <= 0)
+        return -1;
+    text[size] = '\0';
+    unsigned long long ranNs = 0;
+    unsigned long long waitedNs = 0;
+    return std::sscanf(text, "%llu %llu", &ranNs, &waitedNs) == 2 ? double(waitedNs) / 1e6 : -1;
 }
 
 struct Stall
