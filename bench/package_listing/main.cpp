@@ -81,32 +81,11 @@ QByteArray readDirectory(QFile& file, int* count)
     return QByteArray();
 }
 
-// The bare read: end record, directory in one read, names decoded. The
-// number of names, or -1.
-int bareRead(const QString& zip)
-{
-    QFile file(zip);
-    int count = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray directory = readDirectory(file, &count);
-    if (count < 0)
-        return -1;
-    const auto* d = reinterpret_cast<const uchar*>(directory.constData());
-    std::vector<QString> names;
-    names.reserve(size_t(count));
-    qint64 at = 0;
-    for (int i = 0; i < count && at + 46 <= directory.size(); ++i) {
-        const int nameSize = le16(d + at + 28);
-        names.push_back(QString::fromUtf8(directory.constData() + at + 46, nameSize));
-        at += 46 + nameSize + le16(d + at + 30) + le16(d + at + 32);
-    }
-    return int(names.size());
-}
-
-// The bare read, then each local header with its name read on its own and
-// its signature looked at. The number of headers found, or -1.
-int bareReadWithLocalHeaders(const QString& zip)
+// The bare read: end record, directory in one read, names decoded; the
+// number of names, or -1. With the local headers, also each local header
+// with its name read on its own and its signature looked at; the number of
+// headers found.
+int directoryRead(const QString& zip, bool withLocalHeaders)
 {
     QFile file(zip);
     int count = 0;
@@ -126,11 +105,12 @@ int bareReadWithLocalHeaders(const QString& zip)
         const int nameSize = le16(d + at + 28);
         names.push_back(QString::fromUtf8(directory.constData() + at + 46, nameSize));
         const ssize_t want = 30 + nameSize;
-        if (::pread(fd, local, size_t(want), off_t(le32(d + at + 42))) == want && le32(local) == 0x04034b50)
+        if (withLocalHeaders && ::pread(fd, local, size_t(want), off_t(le32(d + at + 42))) == want
+            && le32(local) == 0x04034b50)
             ++found;
         at += 46 + nameSize + le16(d + at + 30) + le16(d + at + 32);
     }
-    return found;
+    return withLocalHeaders ? found : int(names.size());
 }
 
 bool makeZip(const QString& folder, int entries, QString* zip)
@@ -183,7 +163,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Both read from the page cache: one reading of each first.
-    if (bareRead(zip) != entries) {
+    if (directoryRead(zip, false) != entries) {
         std::fprintf(stderr, "the bare read did not find %d names\n", entries);
         return 1;
     }
@@ -198,10 +178,10 @@ int main(int argc, char** argv)
     QElapsedTimer wall;
     for (int run = 0; run < runs; ++run) {
         double start = threadCpuMs();
-        bareRead(zip);
+        directoryRead(zip, false);
         bare.push_back(threadCpuMs() - start);
         start = threadCpuMs();
-        bareReadWithLocalHeaders(zip);
+        directoryRead(zip, true);
         floor.push_back(threadCpuMs() - start);
         start = threadCpuMs();
         wall.start();
