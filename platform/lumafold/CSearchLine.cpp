@@ -104,7 +104,9 @@ QString CSearchLine::itemText(int index) const
 void CSearchLine::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !m_suggestions->isPopupVisible())
+    // Enter on an entry of the drop-down picks it (signalSearchText); with
+    // the drop-down only offering entries, it searches for the typed text.
+    if (enter && !m_suggestions->isEntryHighlighted())
         emit signalSearch(m_suggestions->indexOf(text()));
     CLineEdit::keyPressEvent(event);
 }

@@ -83,4 +83,9 @@ bool CSuggestionList::isPopupVisible() const
     return m_active && m_completer->popup() && m_completer->popup()->isVisible();
 }
 
+bool CSuggestionList::isEntryHighlighted() const
+{
+    return isPopupVisible() && m_completer->popup()->currentIndex().isValid();
+}
+
 } // namespace Lumafold

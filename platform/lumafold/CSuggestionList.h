@@ -36,6 +36,8 @@ public:
 
     QCompleter *completer() const { return m_completer; }
     bool isPopupVisible() const;
+    // The drop-down shows with an entry the user moved to: Enter picks it.
+    bool isEntryHighlighted() const;
 
 signals:
     void picked(const QString &text);

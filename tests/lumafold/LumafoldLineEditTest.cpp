@@ -196,6 +196,7 @@ TEST_F(SearchLine, PickingADropDownEntrySetsTheTextBeforeReportingIt)
     QObject::connect(&m_line, &Lumafold::CSearchLine::signalSearchText, &m_line,
                      [&](const QString &) { textWhenReported = m_line.text(); });
     QSignalSpy picked(&m_line, SIGNAL(signalSearchText(const QString &)));
+    QSignalSpy search(&m_line, SIGNAL(signalSearch(int)));
     QTest::keyClicks(&m_line, QStringLiteral("car"));
     QCompleter *completer = m_line.completer();
     ASSERT_NE(completer, nullptr);
@@ -208,6 +209,25 @@ TEST_F(SearchLine, PickingADropDownEntrySetsTheTextBeforeReportingIt)
     ASSERT_EQ(picked.count(), 1);
     EXPECT_EQ(picked.at(0).at(0).toString(), QStringLiteral("cart"));
     EXPECT_EQ(textWhenReported, QStringLiteral("cart"));
+    EXPECT_EQ(search.count(), 0) << "a pick is reported once, as a pick";
+}
+
+// Enter while the drop-down only offers entries (none moved to) searches for
+// what the user typed, as Enter without a drop-down does, and closes it.
+TEST_F(SearchLine, EnterWhileTheDropDownOffersEntriesSearchesTheTypedText)
+{
+    QSignalSpy picked(&m_line, SIGNAL(signalSearchText(const QString &)));
+    QSignalSpy search(&m_line, SIGNAL(signalSearch(int)));
+    QTest::keyClicks(&m_line, QStringLiteral("ca"));
+    QCompleter *completer = m_line.completer();
+    ASSERT_NE(completer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }));
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    ASSERT_EQ(search.count(), 1);
+    EXPECT_EQ(search.at(0).at(0).toInt(), -1);
+    EXPECT_EQ(m_line.text(), QStringLiteral("ca"));
+    EXPECT_EQ(picked.count(), 0);
+    EXPECT_FALSE(completer->popup()->isVisible());
 }
 
 TEST_F(SearchLine, ItemsAreRemovedWithinRangeAndDropModeZeroOffersNone)
