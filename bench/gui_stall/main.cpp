@@ -111,8 +111,10 @@ public:
         }
         const qint64 nestedBefore = m_nestedNs;
         m_nestedNs = 0;
-        // The receiver may be gone once the event is handled.
-        const QString kind = describe(receiver, event);
+        // The receiver may be gone once the event is handled; its class is
+        // kept, and named only when the figures are printed, so that the
+        // probe adds little to the deliveries it measures.
+        const KindKey kind{int(event->type()), receiver ? receiver->metaObject() : nullptr};
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
@@ -125,7 +127,7 @@ public:
         // A delivery the loop made (not one inside another) holds every
         // later event back for its whole time, the nested ones included.
         if (m_depth == 0 && total > m_longestDelivery.value(step).first)
-            m_longestDelivery[step] = {total, kind};
+            m_longestDelivery[step] = {total, describe(kind)};
         return handled;
     }
 
@@ -145,14 +147,15 @@ public:
     // their time and count, most first (at most `limit`).
     QString takeTop(int limit)
     {
-        std::vector<std::pair<qint64, QString>> kinds;
+        std::vector<std::pair<qint64, KindKey>> kinds;
         for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
-            kinds.emplace_back(it.value().ownNs,
-                               QStringLiteral("%1 x%2 %3 ms").arg(it.key()).arg(it.value().count).arg(it.value().ownNs / 1e6, 0, 'f', 1));
+            kinds.emplace_back(it.value().ownNs, it.key());
         std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         QStringList top;
-        for (int i = 0; i < int(kinds.size()) && i < limit; ++i)
-            top << kinds[size_t(i)].second;
+        for (int i = 0; i < int(kinds.size()) && i < limit; ++i) {
+            const KindKey &key = kinds[size_t(i)].second;
+            top << QStringLiteral("%1 x%2 %3 ms").arg(describe(key)).arg(m_kinds.value(key).count).arg(kinds[size_t(i)].first / 1e6, 0, 'f', 1);
+        }
         return top.join(QStringLiteral("; "));
     }
     // The kind of event that took most own time since the last call, its
@@ -165,7 +168,7 @@ public:
         for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) {
             if (it.value().ownNs > most) {
                 most = it.value().ownNs;
-                longest = it.key();
+                longest = describe(it.key());
                 *count = it.value().count;
             }
         }
@@ -181,11 +184,22 @@ private:
         int count = 0;
     };
 
-    static QString describe(QObject *receiver, QEvent *event)
+    struct KindKey
     {
-        const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-        QString text = type ? QString::fromLatin1(type) : QStringLiteral("event %1").arg(int(event->type()));
-        text += QStringLiteral(" to ") + QString::fromLatin1(receiver ? receiver->metaObject()->className() : "?");
+        int type;
+        const QMetaObject *receiverClass;
+        bool operator==(const KindKey &other) const
+        {
+            return type == other.type && receiverClass == other.receiverClass;
+        }
+    };
+    friend uint qHash(const KindKey &key, uint seed) { return qHash(key.receiverClass, seed) ^ uint(key.type); }
+
+    static QString describe(const KindKey &kind)
+    {
+        const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(kind.type);
+        QString text = type ? QString::fromLatin1(type) : QStringLiteral("event %1").arg(kind.type);
+        text += QStringLiteral(" to ") + QString::fromLatin1(kind.receiverClass ? kind.receiverClass->className() : "?");
         return text;
     }
 
@@ -193,7 +207,7 @@ private:
     qint64 m_nestedNs = 0;
     int m_depth = 0;
     QMap<QString, std::pair<qint64, QString>> m_longestDelivery;
-    QHash<QString, Kind> m_kinds;
+    QHash<KindKey, Kind> m_kinds;
 };
 
 // CPU time of the calling thread, in ms.
@@ -298,13 +312,19 @@ public:
     }
     int keysPressed() const { return m_nextKey.load(); }
     int keysDelivered() const { return m_keysDelivered; }
+    struct KeyWait
+    {
+        QString step;
+        qint64 ns = 0;
+        double deliveredAt = 0;  // monotonic s, with the detail on
+    };
     // The longest wait of a press handed over in each step, in the steps' order.
-    std::vector<std::pair<QString, qint64>> keyWaitByStep() const
+    std::vector<KeyWait> keyWaitByStep() const
     {
         std::lock_guard<std::mutex> lock(m_pressMutex);
-        std::vector<std::pair<QString, qint64>> waits;
+        std::vector<KeyWait> waits;
         for (auto it = m_keyWaitByStep.cbegin(); it != m_keyWaitByStep.cend(); ++it)
-            waits.emplace_back(m_steps.value(it.key()), it.value());
+            waits.push_back({m_steps.value(it.key()), it.value(), m_keyWaitAtByStep.value(it.key())});
         return waits;
     }
 
@@ -367,7 +387,16 @@ private:
             m_longestKeyWaitNs = wait;
             m_longestKeyWaitStep = step;
         }
-        m_keyWaitByStep[step] = std::max(m_keyWaitByStep.value(step), wait);
+        if (wait > m_keyWaitByStep.value(step)) {
+            m_keyWaitByStep[step] = wait;
+            // With the detail on, when the press was delivered, on the clock
+            // a profile can be recorded with.
+            if (m_detail > 0) {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                m_keyWaitAtByStep[step] = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+            }
+        }
         m_pressedNs.erase(pressed);
     }
 
@@ -384,6 +413,7 @@ private:
     qint64 m_longestKeyWaitNs = 0;
     int m_longestKeyWaitStep = -1;
     QMap<int, qint64> m_keyWaitByStep;
+    QMap<int, double> m_keyWaitAtByStep;  // monotonic s, with the detail on
     int m_detail = qEnvironmentVariableIntValue("GUI_STALL_DETAIL");
     QTimer m_timer;
     QElapsedTimer m_since;
@@ -557,7 +587,7 @@ int main(int argc, char *argv[])
     QString keyWaitStep;
     double keyWaitMs = 0;
     std::vector<Stall> longest;
-    std::vector<std::pair<QString, qint64>> keyWaitByStep;
+    std::vector<StallProbe::KeyWait> keyWaitByStep;
     int ticks = 0;
     int keysPressed = 0;
     int keysDelivered = 0;
@@ -644,8 +674,12 @@ int main(int argc, char *argv[])
     std::printf("longest key-press wait: %.1f ms (aim < 16 ms at load under 4, < %.0f ms at load 16-20) during \"%s\"; "
                 "%d of %d presses delivered (load %.2f at start, %.2f at end)\n",
                 keyWaitMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, loadAtStart, loadAverage());
-    for (const auto &step : keyWaitByStep)
-        std::printf("  %7.1f ms: longest key-press wait during \"%s\"\n", step.second / 1e6, qPrintable(step.first));
+    for (const auto &step : keyWaitByStep) {
+        std::printf("  %7.1f ms: longest key-press wait during \"%s\"", step.ns / 1e6, qPrintable(step.step));
+        if (step.deliveredAt > 0)
+            std::printf(" (delivered at %.6f)", step.deliveredAt);
+        std::printf("\n");
+    }
     for (const Stall &stall : longest)
         std::printf("  %7.1f ms (%.1f ms of GUI-thread CPU, %.1f ms waiting for a processor) during \"%s\": "
                     "mostly %s (%d of them, %.1f ms)\n",

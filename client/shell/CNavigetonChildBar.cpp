@@ -23,6 +23,17 @@ void repolish(QWidget *widget)
     widget->style()->polish(widget);
 }
 
+// Setting a style sheet re-polishes the widget and all its children even when
+// the text is the one it has; the navigation resets every entry's look on each
+// press, so only a changed text is set. True when it was.
+bool setSheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() == sheet)
+        return false;
+    widget->setStyleSheet(sheet);
+    return true;
+}
+
 } // namespace
 
 CNavigetonChildBar::CNavigetonChildBar(QWidget *parent)
@@ -75,6 +86,13 @@ void CNavigetonChildBar::updateTitleText()
 {
     if (!m_anchorTitle)
         return;
+    // Until the title takes its style it has neither the font it shows in nor
+    // its width, and measuring it would load a font it never uses: it is
+    // measured once it is laid out (resizeEvent).
+    if (!m_anchorTitle->testAttribute(Qt::WA_WState_Polished)) {
+        m_anchorTitle->setText(m_title);
+        return;
+    }
     const QFontMetrics metrics(m_anchorTitle->font());
     if (metrics.horizontalAdvance(m_title) > m_anchorTitle->width()) {
         m_anchorTitle->setText(metrics.elidedText(m_title, Qt::ElideRight, m_anchorTitle->width()));
@@ -101,28 +119,28 @@ void CNavigetonChildBar::clearSelected()
 {
     if (!m_anchorTitle)
         return;
-    m_anchorTitle->setStyleSheet(kTitleRule.arg(QStringLiteral("transparent")));
-    repolish(m_anchorTitle);
-    updateTitleText();
     m_selected = false;
     m_justDeselected = true;
+    // Gives the title its plain look.
     emit loadStyle();
+    updateTitleText();
     update();
 }
 
 void CNavigetonChildBar::on_LoadStateStyle()
 {
+    // The background stays transparent in every state (the highlight is
+    // painted); the selected entry's title darkens while hovered or pressed.
     const QString plain = QStringLiteral("CNavigetonChildBar{background-color: transparent;}");
-    setStyleSheet(plain);
+    bool changed = setSheet(this, plain);
     if (m_anchorIcon && m_anchorTitle) {
-        m_anchorIcon->setStyleSheet(plain);
-        m_anchorTitle->setStyleSheet(plain);
+        changed |= setSheet(m_anchorIcon, plain);
+        const bool dark = (m_hovered || m_pressed) && m_selected;
+        changed |= setSheet(m_anchorTitle, dark ? kTitleRule.arg(QStringLiteral("rgba(0,0,0,0.70);")) : plain);
     }
-    if (m_hovered || m_pressed)
-        setStyleSheet(QStringLiteral("CNavigetonChildBar{background-color: %1;}").arg(QStringLiteral("transparent")));
-    if ((m_hovered || m_pressed) && m_selected && m_anchorTitle)
-        m_anchorTitle->setStyleSheet(kTitleRule.arg(QStringLiteral("rgba(0,0,0,0.70);")));
-    repolish(this);
+    // A widget not polished yet takes its style when it is first shown.
+    if (changed && testAttribute(Qt::WA_WState_Polished))
+        repolish(this);
 }
 
 void CNavigetonChildBar::enterEvent(QEvent *event)

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using clienttest::ScopedClientState;
@@ -54,17 +57,78 @@ TEST(NavigationBar, APressReportsOnceTheSelectedEntryNothingAndSetIndexIsSilent)
     EXPECT_FALSE(bar.entry(3)->isSelected());
 }
 
-TEST(NavigationBar, ATooLongTitleIsElidedWithTheFullTitleAsTip)
+// The selected entry's title darkens while the pointer is on it and turns
+// plain once another entry is pressed; a press re-styles only the entries
+// whose look changes (every re-style re-polishes the entry's widgets).
+TEST(NavigationBar, APressRestylesOnlyTheEntriesWhoseLookChanges)
 {
     CNavigationBar bar;
     bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const auto title = [&bar](int index) {
+        return bar.entry(index)->findChild<QLabel *>(QStringLiteral("AnchorTitle"));
+    };
+    clienttest::pressEntry(bar.entry(1));
     CNavigetonChildBar *entry = bar.entry(1);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(entry, &enter);
+    EXPECT_TRUE(title(1)->styleSheet().contains(QStringLiteral("rgba(0,0,0,0.70)")));
+
+    struct StyleChanges : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::StyleChange;
+            return false;
+        }
+    };
+    std::vector<std::unique_ptr<StyleChanges>> changes;
+    for (int i = 0; i < 4; ++i) {
+        changes.push_back(std::make_unique<StyleChanges>());
+        bar.entry(i)->installEventFilter(changes.back().get());
+        title(i)->installEventFilter(changes.back().get());
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(entry, &leave);
+    for (auto &change : changes)
+        change->count = 0;
+    clienttest::pressEntry(bar.entry(2));
+    EXPECT_FALSE(title(1)->styleSheet().contains(QStringLiteral("rgba(0,0,0,0.70)")));
+    EXPECT_TRUE(bar.entry(2)->isSelected());
+    EXPECT_FALSE(bar.entry(1)->isSelected());
+    // The entries that were plain and stay plain are left alone.
+    EXPECT_EQ(0, changes[0]->count);
+    EXPECT_EQ(0, changes[3]->count);
+}
+
+// Whether the title comes before the bar shows (the titles measured only
+// once they take their style) or after.
+TEST(NavigationBar, ATooLongTitleIsElidedWithTheFullTitleAsTip)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
     const QString longTitle = QString::fromUtf8("数据集管理数据集管理数据集管理数据集管理数据集管理");
-    entry->setTitle(longTitle);
-    auto *label = entry->findChild<QLabel *>(QStringLiteral("AnchorTitle"));
-    EXPECT_NE(longTitle, label->text());
-    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
-    EXPECT_EQ(longTitle, label->toolTip());
+    for (const bool beforeShow : {false, true}) {
+        CNavigationBar bar;
+        CNavigetonChildBar *entry = bar.entry(1);
+        if (beforeShow)
+            entry->setTitle(longTitle);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        if (!beforeShow)
+            entry->setTitle(longTitle);
+        auto *label = entry->findChild<QLabel *>(QStringLiteral("AnchorTitle"));
+        EXPECT_NE(longTitle, label->text()) << beforeShow;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << beforeShow;
+        EXPECT_EQ(longTitle, label->toolTip()) << beforeShow;
+        // Elided in the font it shows in, to the width it has.
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << beforeShow;
+        // A short title shows whole.
+        const QString shortTitle = QString::fromUtf8("训练模型");
+        bar.entry(2)->setTitle(shortTitle);
+        EXPECT_EQ(shortTitle, bar.entry(2)->findChild<QLabel *>(QStringLiteral("AnchorTitle"))->text());
+    }
 }
 
 // The title bar's links show their whole text in the client's fonts.
