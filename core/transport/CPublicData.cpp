@@ -1,4 +1,6 @@
 #include "CPublicData.h"
+#include "CCurlTransfer.h"
+#include "common/CUserInputInWaits.h"
 
 #include "common/CCryptoText.h"
 #include "common/CDigest.h"
@@ -7,7 +9,10 @@
 #include "Tarnet.h"
 #include "common/CoreLogModule.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
+#include <QEventLoop>
 #include <QString>
 
 #include <cstdlib>
@@ -320,10 +325,39 @@ std::string CPublicData::readUserValue(const char* key)
 
 void CPublicData::writeUserValue(const char* key, const std::string& value)
 {
+    const std::string path = userFilePath();
+    // Each write reads the file, changes one line and replaces it: two at
+    // once would each keep the other's old value.
+    static std::mutex fileMutex;
+    const auto write = [&path, key, &value]() {
+        std::lock_guard<std::mutex> lock(fileMutex);
+        return CIniProfile::writeString(path, kSection, key, value);
+    };
+    bool written = false;
+    if (CCurlTransfer::pumpsEvents()) {
+        // The new file reaches the disk before it replaces the old one, which
+        // can take tens of milliseconds: on the GUI thread the write waits in
+        // place and the thread's events go on, as in every request wait. The
+        // call still returns only once the value is in the file.
+        QEventLoop wait;
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            written = write();
+            // Done before the quit is posted: the quit may come before the
+            // loop runs, and then the loop must not start.
+            done = true;
+            QMetaObject::invokeMethod(&wait, "quit", Qt::QueuedConnection);
+        });
+        if (!done)
+            wait.exec(QEventLoop::ProcessEventsFlags(CUserInputInWaits::loopFlags()));
+        writer.join();
+    } else {
+        written = write();
+    }
     // A missing "local" folder loses the write, as the profile functions do;
     // the value in memory stays.
-    if (!CIniProfile::writeString(userFilePath(), kSection, key, value))
-        TARNET_LOG(TARNET_WARN, kModule, "cannot write %s to %s", key, userFilePath().c_str());
+    if (!written)
+        TARNET_LOG(TARNET_WARN, kModule, "cannot write %s to %s", key, path.c_str());
 }
 
 std::string CPublicData::readConfigValue(const char* key)

@@ -3,11 +3,20 @@
 #include "common/CCryptoText.h"
 #include "transport/CPublicData.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -208,6 +217,58 @@ TEST_F(PublicDataTest, SerialNumbersCountUpAndConversionsPassUtf8Through)
     EXPECT_EQ("中文", m_store->ansiToUtf8(m_store->utf8ToAnsi("中文")));
     EXPECT_EQ("\xE9", m_store->utf8CharToLatin1("é"));
     EXPECT_EQ("é", m_store->latin1CharToUtf8("\xE9"));
+}
+
+// A saved value replaces the user file with a new one that reaches the disk
+// first, which can take long. Made on the GUI thread (a login, a ticked box),
+// the write waits in place and the thread's events go on meanwhile; the call
+// returns once the write has ended. The write's new file is made a pipe here,
+// whose opening waits until somebody reads it: an event of the thread reads it.
+TEST_F(PublicDataTest, AWriteOnTheGuiThreadKeepsTheThreadsEventsGoing)
+{
+    makeLocalFolder();
+    const std::string pipe = userFile() + ".tmp" + std::to_string(::getpid());
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    std::atomic<bool> returned{false};
+    std::atomic<bool> readByTheEvent{false};
+    std::atomic<bool> drained{false};
+    std::mutex drainMutex;
+    const auto drain = [&pipe, &drained, &drainMutex](int flags) {
+        std::lock_guard<std::mutex> lock(drainMutex);
+        if (drained)
+            return;
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_CLOEXEC | flags);
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, 0);
+        char buffer[4096];
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fd);
+        drained = true;
+    };
+    QTimer::singleShot(0, [&]() {
+        readByTheEvent = !returned;
+        drain(0);
+    });
+    // A write that holds the thread would never see the event: the pipe is
+    // then read from here, so that the test fails rather than hangs.
+    std::thread watchdog([&]() {
+        for (int i = 0; i < 500 && !drained; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        drain(O_NONBLOCK);
+    });
+    m_store->saveAccount("reader");
+    returned = true;
+    watchdog.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(readByTheEvent) << "the thread's events waited for the write";
+    EXPECT_EQ("reader", m_store->getAccount());
+    ::unlink(pipe.c_str());
+
+    // With nothing in the way the value is in the file when the call returns.
+    m_store->saveAccount("writer");
+    EXPECT_EQ("writer", CIniProfile::readString(userFile(), kSection, "Account"));
 }
 
 TEST(CryptoTextTest, DecryptRejectsBadLengthsAndPadding)
