@@ -461,14 +461,17 @@ bool CDateSetMangerTableView::prepareSpareRow(int wanted)
     return m_spareRows.size() < wanted;
 }
 
-void CDateSetMangerTableView::appendRowCells()
+void CDateSetMangerTableView::appendRowItems()
 {
-    const int k = kind();
     QList<QStandardItem *> items;
     for (int c = 0; c < ColumnCount; ++c)
         items.append(new QStandardItem);
     m_model->appendRow(items);
-    const int row = m_model->rowCount() - 1;
+}
+
+void CDateSetMangerTableView::placeRowCells(int row)
+{
+    const int k = kind();
     // The cells stay with their row across page switches and are told the
     // row's data set when clicked: a click reads the id the row shows now.
     const QPersistentModelIndex rowIndex(m_model->index(row, ColName));
@@ -605,11 +608,16 @@ void CDateSetMangerTableView::showRows(int start, int end, const std::vector<_Da
     const int count = start > size ? 0 : std::max(0, std::min(end, size) - start);
     if (m_model->rowCount() > count)
         m_model->removeRows(count, m_model->rowCount() - count);
-    for (int row = 0; row < count; ++row) {
-        if (row == m_model->rowCount())
-            appendRowCells();
+    // The rows go in before their cells: the view places every cell it holds
+    // again for each row inserted, which made a first page's rows cost more
+    // with each row.
+    const int had = m_model->rowCount();
+    for (int row = had; row < count; ++row)
+        appendRowItems();
+    for (int row = had; row < count; ++row)
+        placeRowCells(row);
+    for (int row = 0; row < count; ++row)
         fillRow(row, list[static_cast<size_t>(start + row)]);
-    }
     m_tableView->clearSelection();
     m_tableView->scrollToTop();
 }

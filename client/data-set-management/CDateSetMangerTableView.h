@@ -163,7 +163,8 @@ private:
     void dropSpareRows(int keptKind);
     Lumafold::CBaseComboBox *makeMarkTypeChoice();
     Lumafold::CBaseComboBox *takeMarkTypeChoice();
-    void appendRowCells();
+    void appendRowItems();
+    void placeRowCells(int row);
     // Applies `change` to the data set `id` in the full and the shown list,
     // which later pages and searches are drawn from.
     void forEachListed(long id, const std::function<void(_DataSetVerInfo_ &)> &change);
