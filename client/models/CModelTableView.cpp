@@ -170,11 +170,15 @@ void CModelTableView::showModelPage(int start, int end, const std::vector<_Model
     // included: making and destroying the cells was most of a page's cost.
     if (m_itemModel->rowCount() > count)
         m_itemModel->removeRows(count, m_itemModel->rowCount() - count);
-    for (int row = 0; row < count; ++row) {
-        if (row == m_itemModel->rowCount())
-            appendRow();
+    // The rows go in before their cells: the view places every cell it holds
+    // again for each row inserted.
+    const int had = m_itemModel->rowCount();
+    for (int row = had; row < count; ++row)
+        appendRow();
+    for (int row = had; row < count; ++row)
+        placeCell(row);
+    for (int row = 0; row < count; ++row)
         fillRow(row, list[static_cast<size_t>(start + row)]);
-    }
     m_tableView->clearSelection();
     m_tableView->scrollToTop();
 }
@@ -213,7 +217,10 @@ void CModelTableView::appendRow()
         items << item;
     }
     m_itemModel->appendRow(items);
-    const int row = m_itemModel->rowCount() - 1;
+}
+
+void CModelTableView::placeCell(int row)
+{
     CTableOperatorIndexWidget *cell = takeCell();
     m_tableView->setIndexWidget(m_itemModel->index(row, ColOperations), cell);
     connect(cell, &CTableOperatorIndexWidget::TableIndexButtonClicked, this, [this, row](int code) {

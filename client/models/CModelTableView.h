@@ -88,6 +88,7 @@ private:
     void initTable();
     void showModelPage(int start, int end, const std::vector<_ModelInfo_> &list);
     void appendRow();
+    void placeCell(int row);
     CTableOperatorIndexWidget *takeCell();
     void fillRow(int row, const _ModelInfo_ &model);
     void resetPaging();
