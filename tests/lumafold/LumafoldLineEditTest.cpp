@@ -142,6 +142,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_line.hasFocus(); }));
     }
 
+    // Types `text` and waits for the drop-down it opens; null when none shows.
+    QCompleter *typeUntilTheDropDownShows(const QString &text)
+    {
+        QTest::keyClicks(&m_line, text);
+        QCompleter *completer = m_line.completer();
+        if (!completer || !QTest::qWaitFor([&] { return completer->popup()->isVisible(); }))
+            return nullptr;
+        return completer;
+    }
+
     Lumafold::CSearchLine m_line;
 };
 
@@ -197,10 +207,8 @@ TEST_F(SearchLine, PickingADropDownEntrySetsTheTextBeforeReportingIt)
                      [&](const QString &) { textWhenReported = m_line.text(); });
     QSignalSpy picked(&m_line, SIGNAL(signalSearchText(const QString &)));
     QSignalSpy search(&m_line, SIGNAL(signalSearch(int)));
-    QTest::keyClicks(&m_line, QStringLiteral("car"));
-    QCompleter *completer = m_line.completer();
+    QCompleter *completer = typeUntilTheDropDownShows(QStringLiteral("car"));
     ASSERT_NE(completer, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }));
     // "car" and "cart" contain the typed text.
     EXPECT_EQ(completer->completionCount(), 2);
     QTest::keyClick(completer->popup(), Qt::Key_Down);
@@ -218,10 +226,8 @@ TEST_F(SearchLine, EnterWhileTheDropDownOffersEntriesSearchesTheTypedText)
 {
     QSignalSpy picked(&m_line, SIGNAL(signalSearchText(const QString &)));
     QSignalSpy search(&m_line, SIGNAL(signalSearch(int)));
-    QTest::keyClicks(&m_line, QStringLiteral("ca"));
-    QCompleter *completer = m_line.completer();
+    QCompleter *completer = typeUntilTheDropDownShows(QStringLiteral("ca"));
     ASSERT_NE(completer, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }));
     QTest::keyClick(completer->popup(), Qt::Key_Return);
     ASSERT_EQ(search.count(), 1);
     EXPECT_EQ(search.at(0).at(0).toInt(), -1);
