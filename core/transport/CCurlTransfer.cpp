@@ -6,10 +6,7 @@
 
 #include <curl/curl.h>
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QNetworkReply>
-#include <QThread>
 
 #include <memory>
 #include <mutex>
@@ -90,8 +87,7 @@ int errorForCurlCode(CURLcode code)
 
 bool onMainThread()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread() && QAbstractEventDispatcher::instance();
+    return CUserInputInWaits::onGuiThread();
 }
 
 } // namespace

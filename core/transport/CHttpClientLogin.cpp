@@ -10,16 +10,13 @@
 #include "Tarnet.h"
 #include "common/CoreLogModule.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <map>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -238,24 +235,13 @@ int CHttpClient::LoginPlateAPI(const _LoginParam_& param, _LoginInfo_& info, boo
     QString verifyMessage;
     std::string verifyCodeId;
     int verifyResult = 0;
-    QEventLoop verifyWait;
-    std::atomic<bool> verifyDone{false};
-    std::thread verify([&] {
-        verifyResult = GetLoginVerifyCodeAPI(param.account, verifyCode, verifyMessage, verifyCodeId);
-        // Done before the quit is posted: the challenge's own wait may handle
-        // the quit before this loop runs, and then the loop must not start.
-        verifyDone = true;
-        QMetaObject::invokeMethod(&verifyWait, "quit", Qt::QueuedConnection);
-    });
     int code = 0;
     QString message;
     _ChallengeCode_ challenge;
-    const int challengeResult = GetChallengeCodeAPI(param.account, code, message, challenge);
-    // On the GUI thread the wait keeps the thread's events going, as every
-    // request wait there does.
-    if (CCurlTransfer::pumpsEvents() && !verifyDone)
-        verifyWait.exec(QEventLoop::ProcessEventsFlags(CUserInputInWaits::loopFlags()));
-    verify.join();
+    int challengeResult = 0;
+    CUserInputInWaits::runBeside(
+        [&] { verifyResult = GetLoginVerifyCodeAPI(param.account, verifyCode, verifyMessage, verifyCodeId); },
+        [&] { challengeResult = GetChallengeCodeAPI(param.account, code, message, challenge); });
     if (challengeResult != 0) {
         parseLoginErrorCodeAPI(code, message, info);
         return -2;

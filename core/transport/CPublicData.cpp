@@ -1,5 +1,4 @@
 #include "CPublicData.h"
-#include "CCurlTransfer.h"
 #include "common/CUserInputInWaits.h"
 
 #include "common/CCryptoText.h"
@@ -9,10 +8,7 @@
 #include "Tarnet.h"
 #include "common/CoreLogModule.h"
 
-#include <atomic>
 #include <mutex>
-#include <thread>
-#include <QEventLoop>
 #include <QString>
 
 #include <cstdlib>
@@ -333,27 +329,12 @@ void CPublicData::writeUserValue(const char* key, const std::string& value)
         std::lock_guard<std::mutex> lock(fileMutex);
         return CIniProfile::writeString(path, kSection, key, value);
     };
+    // The new file reaches the disk before it replaces the old one, which can
+    // take tens of milliseconds: on the GUI thread the write waits in place
+    // and the thread's events go on. The call still returns only once the
+    // value is in the file.
     bool written = false;
-    if (CCurlTransfer::pumpsEvents()) {
-        // The new file reaches the disk before it replaces the old one, which
-        // can take tens of milliseconds: on the GUI thread the write waits in
-        // place and the thread's events go on, as in every request wait. The
-        // call still returns only once the value is in the file.
-        QEventLoop wait;
-        std::atomic<bool> done{false};
-        std::thread writer([&] {
-            written = write();
-            // Done before the quit is posted: the quit may come before the
-            // loop runs, and then the loop must not start.
-            done = true;
-            QMetaObject::invokeMethod(&wait, "quit", Qt::QueuedConnection);
-        });
-        if (!done)
-            wait.exec(QEventLoop::ProcessEventsFlags(CUserInputInWaits::loopFlags()));
-        writer.join();
-    } else {
-        written = write();
-    }
+    CUserInputInWaits::runBeside([&] { written = write(); });
     // A missing "local" folder loses the write, as the profile functions do;
     // the value in memory stays.
     if (!written)
