@@ -453,6 +453,11 @@ bool CDateSetMangerTableView::prepareSpareRow(int wanted)
         if (cell) {
             cell->hide();
             cell->ensurePolished();
+            // Its layout measured now too: placing a cell shows it, and a
+            // first show lays the cell out from nothing, which was most of a
+            // first page's cost.
+            if (QLayout *layout = cell->layout())
+                layout->activate();
         }
     }
     if (choice)

@@ -192,6 +192,10 @@ bool CModelTableView::prepareSpareCell(int wanted)
     cell->setMinimumWidth(128);
     cell->hide();
     cell->ensurePolished();
+    // Laid out now as well, so that placing it shows it without a layout
+    // from nothing.
+    if (QLayout *layout = cell->layout())
+        layout->activate();
     m_spareCells.append(cell);
     return m_spareCells.size() < wanted;
 }
