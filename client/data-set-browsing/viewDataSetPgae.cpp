@@ -33,6 +33,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollBar>
@@ -148,6 +149,30 @@ bool viewDataSetPgae::buildStep()
     if (m_inSteps)
         polishBuilt();
     return !isWhole();
+}
+
+bool viewDataSetPgae::rehearseStep()
+{
+    if (!isWhole() || m_rehearsed)
+        return false;
+    if (m_rehearsal.empty()) {
+        // Laid out first, at the size it has until it shows: parts drawn
+        // at their own places and sizes.
+        if (QLayout *form = layout())
+            form->activate();
+        m_rehearsal = {m_uploadBtn, m_setTipsBtn, m_markBtn, m_markFileBtn, m_confirmBtn,
+                       m_batchBtn,  m_tableTitleFrame, m_pageCtrl};
+        return true;
+    }
+    const QPointer<QWidget> part = m_rehearsal.front();
+    m_rehearsal.erase(m_rehearsal.begin());
+    m_rehearsed = m_rehearsal.empty();
+    if (part && !part->size().isEmpty()) {
+        QImage unseen(part->size(), QImage::Format_ARGB32_Premultiplied);
+        unseen.fill(Qt::transparent);
+        part->render(&unseen);
+    }
+    return !m_rehearsed;
 }
 
 // What a step made takes its style now, in the step, rather than all at

@@ -2,6 +2,8 @@
 
 #include "data-set-browsing/BrowsingListPage.h"
 
+#include <QPointer>
+
 #include <vector>
 
 namespace Lumafold {
@@ -38,6 +40,10 @@ public:
     // page is whole.
     bool buildStep();
     bool isWhole() const { return m_built && m_flowReady; }
+    // Draws one more of the whole page's parts unseen, while the page waits
+    // to be opened: its first paint then finds the pictures, glyphs and
+    // styles those parts need drawn once already. False once all were drawn.
+    bool rehearseStep();
 
     // Sets the page up for the set and starts its list. The user's input is
     // answered while the platform counts the filters: false when the set
@@ -168,6 +174,8 @@ private:
     int m_step = 0;
     bool m_built = false;
     bool m_flowReady = false;
+    bool m_rehearsed = false;
+    std::vector<QPointer<QWidget>> m_rehearsal;
     QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_topRow = nullptr;
 

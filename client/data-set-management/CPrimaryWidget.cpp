@@ -232,16 +232,18 @@ bool CPrimaryWidget::picturesStep()
         m_picturesInSteps->buildStep();
         if (!m_picturesInSteps->isWhole())
             return true;
-        // The route, if one waits, runs on a turn of its own.
-        if (m_pendingPictures)
-            m_picturesSteps->start();
+        // The route, if one waits, runs on a turn of its own; so does the
+        // page's rehearsal otherwise.
+        m_picturesSteps->start();
         return false;
     }
     std::function<void()> route = std::move(m_pendingPictures);
     m_pendingPictures = nullptr;
-    if (route)
+    if (route) {
         route();
-    return false;
+        return false;
+    }
+    return m_picturesInSteps && m_picturesInSteps->rehearseStep();
 }
 
 bool CPrimaryWidget::waitForPictures(std::function<void()> route)

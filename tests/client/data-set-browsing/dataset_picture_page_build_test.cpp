@@ -165,8 +165,9 @@ TEST_F(PicturePageBuild, LeavingBeforeThePageIsWholeShowsNothingStale)
     }
 }
 
-// Built in steps (each polished as it comes) or at once, the page ends the
-// same: same widgets, and on screen the same pixels.
+// Built in steps (each polished as it comes, its parts then drawn unseen)
+// or at once, the page ends the same: same widgets, and on screen the same
+// pixels.
 TEST_F(PicturePageBuild, APageBuiltInStepsLooksAsOneBuiltAtOnce)
 {
     clienttest::ScopedBaseStyle style;
@@ -180,6 +181,12 @@ TEST_F(PicturePageBuild, APageBuiltInStepsLooksAsOneBuiltAtOnce)
     EXPECT_GT(steps, 10);
     ASSERT_TRUE(inSteps.isWhole());
     EXPECT_FALSE(inSteps.buildStep());
+    // Its parts drawn once unseen while it waits: nothing of that shows.
+    int rehearsals = 0;
+    while (inSteps.rehearseStep())
+        ++rehearsals;
+    EXPECT_GT(rehearsals, 1);
+    EXPECT_FALSE(inSteps.rehearseStep());
 
     EXPECT_EQ(whole.findChildren<QWidget *>().size(), inSteps.findChildren<QWidget *>().size());
     for (viewDataSetPgae *page : {&whole, &inSteps}) {
