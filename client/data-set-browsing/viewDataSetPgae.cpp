@@ -12,6 +12,7 @@
 #include "common/CUserInputInWaits.h"
 #include "media-viewer/CPlayVideoWidget.h"
 #include "hub/CDataCenter.h"
+#include "hub/CSlicedSteps.h"
 #include "hub/ZipUploadStarter.h"
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
@@ -33,7 +34,6 @@
 
 #include <QAction>
 #include <QGridLayout>
-#include <QImage>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollBar>
@@ -164,14 +164,9 @@ bool viewDataSetPgae::rehearseStep()
                        m_batchBtn,  m_tableTitleFrame, m_pageCtrl};
         return true;
     }
-    const QPointer<QWidget> part = m_rehearsal.front();
+    drawOnceUnseen(m_rehearsal.front());
     m_rehearsal.erase(m_rehearsal.begin());
     m_rehearsed = m_rehearsal.empty();
-    if (part && !part->size().isEmpty()) {
-        QImage unseen(part->size(), QImage::Format_ARGB32_Premultiplied);
-        unseen.fill(Qt::transparent);
-        part->render(&unseen);
-    }
     return !m_rehearsed;
 }
 

@@ -1,6 +1,8 @@
 #include "CSlicedSteps.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
 
 CSlicedSteps::CSlicedSteps(int sliceMs, std::function<bool()> step, QObject *parent)
     : QObject(parent)
@@ -38,4 +40,13 @@ void CSlicedSteps::turn()
             return;
         }
     }
+}
+
+void drawOnceUnseen(QWidget *part)
+{
+    if (!part || part->size().isEmpty())
+        return;
+    QImage unseen(part->size(), QImage::Format_ARGB32_Premultiplied);
+    unseen.fill(Qt::transparent);
+    part->render(&unseen);
 }

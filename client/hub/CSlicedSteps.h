@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Runs a long piece of GUI work (building a page, say) in short slices across
 // turns of the event loop, so that the GUI thread never stands still for
 // long: `step` does one piece and answers whether more is to do; each turn
@@ -34,3 +36,8 @@ private:
     bool m_running = false;
     bool m_queued = false;
 };
+
+// Draws `part` once into a picture nobody sees, as its first paint would:
+// what it needs drawn once (icons, glyphs, styles) is then ready for the
+// paint the user waits for. Nothing for a part gone or of no size.
+void drawOnceUnseen(QWidget *part);

@@ -40,7 +40,6 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -262,13 +261,8 @@ bool CHomePage::buildStep()
     }
     case Rehearse:
         if (!m_rehearsal.empty()) {
-            QPointer<QWidget> part = m_rehearsal.front();
+            drawOnceUnseen(m_rehearsal.front());
             m_rehearsal.erase(m_rehearsal.begin());
-            if (part && !part->size().isEmpty()) {
-                QImage unseen(part->size(), QImage::Format_ARGB32_Premultiplied);
-                unseen.fill(Qt::transparent);
-                part->render(&unseen);
-            }
             return true;
         }
         // The show and its first paint take a turn of their own.
