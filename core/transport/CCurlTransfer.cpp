@@ -85,17 +85,7 @@ int errorForCurlCode(CURLcode code)
     }
 }
 
-bool onMainThread()
-{
-    return CUserInputInWaits::onGuiThread();
-}
-
 } // namespace
-
-bool CCurlTransfer::pumpsEvents()
-{
-    return onMainThread();
-}
 
 int CCurlTransfer::errorForHttpStatus(long status)
 {
@@ -179,7 +169,7 @@ CCurlTransfer::Outcome CCurlTransfer::perform(bool post, const std::string& url,
     // handle that fails midway must not pass an empty reply off as success.
     CURLcode code = CURLE_FAILED_INIT;
     curl_multi_add_handle(current.multi, easy);
-    const bool pumpEvents = onMainThread();
+    const bool pumpEvents = CUserInputInWaits::onGuiThread();
     int running = 1;
     while (running) {
         if (curl_multi_perform(current.multi, &running) != CURLM_OK)

@@ -32,10 +32,6 @@ public:
                            const std::map<std::string, std::string>& headers, int timeoutMs,
                            const std::string& caFile);
 
-    // True on the application's main thread, where a waiting exchange keeps
-    // processing pending events; waits built on top of exchanges do the same.
-    static bool pumpsEvents();
-
     // The NetworkError number Qt gives for an HTTP status of 400 or more.
     static int errorForHttpStatus(long status);
 };

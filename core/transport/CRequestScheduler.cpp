@@ -1,6 +1,5 @@
 #include "CRequestScheduler.h"
 
-#include "CCurlTransfer.h"
 #include "common/CUserInputInWaits.h"
 
 #include <QThreadPool>
@@ -114,7 +113,7 @@ void CRequestScheduler::run()
         worker();
     });
     std::unique_lock<std::mutex> lock(state.mutex);
-    if (!CCurlTransfer::pumpsEvents()) {
+    if (!CUserInputInWaits::onGuiThread()) {
         state.changed.wait(lock, [&state] { return state.workers == 0; });
         return;
     }
