@@ -25,8 +25,10 @@ void CSlicedSteps::turn()
     m_queued = false;
     QElapsedTimer slice;
     slice.start();
-    // Steps that turn out short share a turn; the next starts only while the
-    // slice lasts.
+    const qint64 sliceNs = qint64(m_sliceMs) * 1000000;
+    qint64 stepStart = 0;
+    // Steps that turn out short share a turn; the next starts only when one
+    // as long as the last would still end within the slice.
     while (m_running) {
         if (!m_step()) {
             // A step that called start() ends the turn, not the run.
@@ -34,11 +36,13 @@ void CSlicedSteps::turn()
                 m_running = false;
             return;
         }
-        if (slice.elapsed() >= m_sliceMs) {
+        const qint64 now = slice.nsecsElapsed();
+        if (now + (now - stepStart) > sliceNs) {
             if (m_running)
                 start();
             return;
         }
+        stepStart = now;
     }
 }
 

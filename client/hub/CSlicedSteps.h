@@ -9,7 +9,8 @@ class QWidget;
 // Runs a long piece of GUI work (building a page, say) in short slices across
 // turns of the event loop, so that the GUI thread never stands still for
 // long: `step` does one piece and answers whether more is to do; each turn
-// runs steps for about `sliceMs` (at least one), then lets input, timers and
+// runs steps for at most about `sliceMs` (at least one: a further step only
+// when one as long as the last still fits), then lets input, timers and
 // paints through. A step that answers false ends the run, or only the turn
 // when it called start() (the next step then runs on the next turn); start()
 // runs the steps again from the next turn on (after a wait, say).

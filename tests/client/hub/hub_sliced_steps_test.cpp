@@ -26,32 +26,42 @@ bool runUntil(Done done)
 } // namespace
 
 // Slow steps take a turn each and let a timer's tick through between two
-// turns; the run ends when a step answers false and runs nothing after it.
+// turns: a step longer than the slice, and one shorter than the slice but
+// longer than half of it (a second one would end past the slice). The run
+// ends when a step answers false and runs nothing after it.
 TEST(SlicedSteps, SpreadsSlowStepsOverTurnsAndLetsOtherEventsThrough)
 {
-    std::vector<int> order;  // step numbers; -1 for a tick between them
-    int steps = 0;
-    CSlicedSteps runner(4, [&]() {
-        QThread::msleep(6);  // longer than a slice
-        order.push_back(++steps);
-        return steps < 5;
-    }, nullptr);
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&]() {
-        if (order.empty() || order.back() != -1)
-            order.push_back(-1);
-    });
-    tick.start(0);
-    runner.start();
-    runner.start();  // a second start while queued adds no turn
-    ASSERT_TRUE(runUntil([&]() { return !runner.isRunning(); }));
-    tick.stop();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(steps, 5);
-    // Every step but the first follows a tick: one step a turn.
-    for (size_t i = 1; i < order.size(); ++i) {
-        if (order[i] > 1) {
-            EXPECT_EQ(order[i - 1], -1) << "step " << order[i] << " shared a turn";
+    struct Case {
+        const char *what;
+        int sliceMs;
+        int stepMs;
+    };
+    for (const Case &c : {Case{"longer than the slice", 4, 6}, Case{"over half the slice", 8, 5}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> order;  // step numbers; -1 for a tick between them
+        int steps = 0;
+        CSlicedSteps runner(c.sliceMs, [&]() {
+            QThread::msleep(c.stepMs);
+            order.push_back(++steps);
+            return steps < 5;
+        }, nullptr);
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&]() {
+            if (order.empty() || order.back() != -1)
+                order.push_back(-1);
+        });
+        tick.start(0);
+        runner.start();
+        runner.start();  // a second start while queued adds no turn
+        ASSERT_TRUE(runUntil([&]() { return !runner.isRunning(); }));
+        tick.stop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(steps, 5);
+        // Every step but the first follows a tick: one step a turn.
+        for (size_t i = 1; i < order.size(); ++i) {
+            if (order[i] > 1) {
+                EXPECT_EQ(order[i - 1], -1) << "step " << order[i] << " shared a turn";
+            }
         }
     }
 }
