@@ -619,6 +619,8 @@ int main(int argc, char *argv[])
         probe.setStep(QStringLiteral("open the data set area"));
         TalveroCS *workspace = home->workspace();
         clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
+        // The area is made over the next turns, as a user waits for it to show.
+        runUntil([workspace] { return !workspace->isDataSetAreaPending(); }, 30000);
         CDateSetMangerTableView *list = workspace->dataSetPage()->dataSetList();
         runUntil([list] { return list->pagingCtrl()->pageCount() > 1; }, 30000);
         runFor(300);

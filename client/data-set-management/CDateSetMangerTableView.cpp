@@ -80,6 +80,19 @@ const char kPictureRequirement[] =
     "3、建议上传图片的宽高比为16：9;\n"
     "4、压缩包上传，压缩包格式为zip。";
 
+// A readied cell: hidden, styled, and its layout measured too: placing a cell
+// shows it, and a first show lays the cell out from nothing, which was most
+// of a first page's cost.
+void readyCell(QWidget *cell)
+{
+    if (!cell)
+        return;
+    cell->hide();
+    cell->ensurePolished();
+    if (QLayout *layout = cell->layout())
+        layout->activate();
+}
+
 }  // namespace
 
 CDateSetMangerTableView::CDateSetMangerTableView(QWidget *parent)
@@ -382,7 +395,15 @@ CDateSetMangerTableView::RowCells CDateSetMangerTableView::makeRowCells(int k)
 {
     RowCells cells;
     cells.kind = k;
-    if (isDetectionKind(k)) {
+    makeFirstCells(cells);
+    makeProgressCell(cells);
+    return cells;
+}
+
+// The name link (detection kinds) and the operations.
+void CDateSetMangerTableView::makeFirstCells(RowCells &cells)
+{
+    if (isDetectionKind(cells.kind)) {
         cells.link = new Lumafold::CLinkButton(m_tableView->viewport());
         cells.link->setMode(1);
         cells.link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -391,9 +412,19 @@ CDateSetMangerTableView::RowCells CDateSetMangerTableView::makeRowCells(int k)
     cells.operations->setMinimumWidth(128);
     cells.operations->setFixedHeight(60);
     configOperatorCell(cells.operations);
+}
+
+void CDateSetMangerTableView::makeProgressCell(RowCells &cells)
+{
     cells.progress = new UploadPicProgressView(m_tableView->viewport());
     cells.progress->setFixedSize(200, 60);
-    return cells;
+}
+
+void CDateSetMangerTableView::dropCells(const RowCells &cells)
+{
+    delete cells.link.data();
+    delete cells.operations.data();
+    delete cells.progress.data();
 }
 
 void CDateSetMangerTableView::dropSpareRows(int keptKind)
@@ -402,9 +433,7 @@ void CDateSetMangerTableView::dropSpareRows(int keptKind)
         const RowCells &cells = m_spareRows.at(i);
         if (cells.kind == keptKind && cells.operations && cells.progress && (cells.link || !isDetectionKind(keptKind)))
             continue;
-        delete cells.link.data();
-        delete cells.operations.data();
-        delete cells.progress.data();
+        dropCells(cells);
         m_spareRows.removeAt(i);
     }
 }
@@ -440,29 +469,41 @@ bool CDateSetMangerTableView::prepareSpareRow(int wanted)
 {
     const int k = kind();
     dropSpareRows(k);
-    if (m_spareRows.size() >= wanted)
+    if (m_rowPart > 0 && m_rowInMaking.kind != k) {
+        dropCells(m_rowInMaking);
+        m_rowInMaking = RowCells();
+        m_rowPart = 0;
+    }
+    if (m_rowPart == 0 && m_spareRows.size() >= wanted)
         return false;
-    RowCells cells = makeRowCells(k);
+    // A row's making and styling costs a few milliseconds: it is readied in
+    // three parts of about equal cost, so that a part is a short wait.
+    switch (m_rowPart) {
+    case 0:
+        m_rowInMaking.kind = k;
+        makeFirstCells(m_rowInMaking);
+        readyCell(m_rowInMaking.link);
+        readyCell(m_rowInMaking.operations);
+        m_rowPart = 1;
+        return true;
+    case 1:
+        makeProgressCell(m_rowInMaking);
+        readyCell(m_rowInMaking.progress);
+        m_rowPart = 2;
+        return true;
+    default:
+        break;
+    }
     // A data set of the detection kinds without marks yet offers the choice
     // of the way to mark: one ready per row.
-    QPointer<Lumafold::CBaseComboBox> choice;
-    if (isDetectionKind(k) && m_spareChoices.size() < wanted)
-        choice = makeMarkTypeChoice();
-    for (QWidget *cell : {static_cast<QWidget *>(cells.link.data()), static_cast<QWidget *>(cells.operations.data()),
-                          static_cast<QWidget *>(cells.progress.data()), static_cast<QWidget *>(choice.data())}) {
-        if (cell) {
-            cell->hide();
-            cell->ensurePolished();
-            // Its layout measured now too: placing a cell shows it, and a
-            // first show lays the cell out from nothing, which was most of a
-            // first page's cost.
-            if (QLayout *layout = cell->layout())
-                layout->activate();
-        }
-    }
-    if (choice)
+    if (isDetectionKind(k) && m_spareChoices.size() < wanted) {
+        Lumafold::CBaseComboBox *choice = makeMarkTypeChoice();
+        readyCell(choice);
         m_spareChoices.append(choice);
-    m_spareRows.append(cells);
+    }
+    m_spareRows.append(m_rowInMaking);
+    m_rowInMaking = RowCells();
+    m_rowPart = 0;
     return m_spareRows.size() < wanted;
 }
 

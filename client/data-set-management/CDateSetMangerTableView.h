@@ -77,7 +77,8 @@ public:
 
     // Makes the cells of one row ahead for the pages to come, for the model
     // kind open now: inside the table, styled and hidden, so that drawing a
-    // page only fills rows. False once `wanted` rows of cells wait unused.
+    // page only fills rows; a row takes a few calls, each short. False once
+    // `wanted` rows of cells wait unused.
     bool prepareSpareRow(int wanted);
     int spareRowCount() const { return m_spareRows.size(); }
 
@@ -159,8 +160,11 @@ private:
         QPointer<UploadPicProgressView> progress;
     };
     RowCells makeRowCells(int kind);
+    void makeFirstCells(RowCells &cells);
+    void makeProgressCell(RowCells &cells);
     RowCells takeRowCells(int kind);
     void dropSpareRows(int keptKind);
+    static void dropCells(const RowCells &cells);
     Lumafold::CBaseComboBox *makeMarkTypeChoice();
     Lumafold::CBaseComboBox *takeMarkTypeChoice();
     void appendRowItems();
@@ -208,6 +212,10 @@ private:
     qreal m_editIconRatio = 0;
     int m_headerKind = -1;  // the kind of data set the columns were laid out for
     QList<RowCells> m_spareRows;
+    // The spare row being readied, a part per prepareSpareRow(), and its part
+    // to make next (0: none begun).
+    RowCells m_rowInMaking;
+    int m_rowPart = 0;
     QList<QPointer<Lumafold::CBaseComboBox>> m_spareChoices;
     DataSetListReader *m_reader = nullptr;
     ZipUploadStarter *m_zipStarter = nullptr;

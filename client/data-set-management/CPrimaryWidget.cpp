@@ -74,22 +74,50 @@ QString natureTitle()
 }  // namespace
 
 CPrimaryWidget::CPrimaryWidget(QWidget *parent)
+    : CPrimaryWidget(parent, BuiltInParts)
+{
+    finishParts();
+}
+
+CPrimaryWidget::CPrimaryWidget(QWidget *parent, InParts)
     : QWidget(parent)
 {
     initDataSetResources();
     buildForm();
-    initPages();
     connectPages();
-
-    // The picture page is the one most opened and the slowest to build:
-    // built ahead in short slices once the area shows, it is whole by the
-    // time it is asked for.
-    m_picturesInSteps = new viewDataSetPgae(m_stack, viewDataSetPgae::InSteps);
-    m_picturesInSteps->setObjectName(QLatin1String("m_viewDataSetPgae"));
-    // Not a page of the stack yet: hidden, or it would show over the page
-    // shown and take its clicks.
-    m_picturesInSteps->hide();
     m_picturesSteps = new CSlicedSteps(kPicturesSliceMs, [this]() { return picturesStep(); }, this);
+}
+
+bool CPrimaryWidget::buildNextPart()
+{
+    switch (m_partsMade) {
+    case 0:
+        ensurePage(PageDataSetList);
+        break;
+    case 1:
+        initPages();
+        break;
+    case 2:
+        // The picture page is the one most opened and the slowest to build:
+        // built ahead in short slices once the area shows, it is whole by the
+        // time it is asked for.
+        m_picturesInSteps = new viewDataSetPgae(m_stack, viewDataSetPgae::InSteps);
+        m_picturesInSteps->setObjectName(QLatin1String("m_viewDataSetPgae"));
+        // Not a page of the stack yet: hidden, or it would show over the page
+        // shown and take its clicks.
+        m_picturesInSteps->hide();
+        break;
+    default:
+        return true;
+    }
+    ++m_partsMade;
+    return isWhole();
+}
+
+void CPrimaryWidget::finishParts()
+{
+    while (!buildNextPart()) {
+    }
 }
 
 void CPrimaryWidget::showEvent(QShowEvent *event)
@@ -157,12 +185,11 @@ void CPrimaryWidget::buildForm()
     connect(m_stack, &QStackedWidget::currentChanged, this, [this]() { ++m_routeChecks; });
     column->addWidget(m_stack);
 
-    // Every page but the list is built when it is first needed (ensurePage):
-    // an empty stand-in holds its place in the stack until then, so that the
+    // Every page is built when it is first needed (ensurePage), the list as
+    // the area's first part: an empty stand-in holds its place in the stack until then, so that the
     // stack index of each page stays its Page number.
     for (int page = 0; page < kPageCount; ++page)
         m_stack->addWidget(new QWidget);
-    ensurePage(PageDataSetList);
 }
 
 template <typename T>
@@ -558,6 +585,7 @@ void CPrimaryWidget::resetDataSetPages()
 
 void CPrimaryWidget::slotSelectedTypeChanged()
 {
+    finishParts();
     cutToLevel(1);
     m_history.clear();
     pushPageIndex(PageDataSetList);
@@ -569,6 +597,7 @@ void CPrimaryWidget::slotSelectedTypeChanged()
 
 void CPrimaryWidget::responseCrumbClickEvents(int Index)
 {
+    finishParts();
     // Going back drops a picture page still waiting to be whole.
     m_pendingPictures = nullptr;
     const int count = m_crumb->count();
@@ -661,6 +690,7 @@ void CPrimaryWidget::slotsCancelBtnClicked()
 
 void CPrimaryWidget::slotsFullConstrastMarkWidget(bool IsFull)
 {
+    finishParts();
     m_titleFrame->setVisible(!IsFull);
 }
 
@@ -679,6 +709,7 @@ void CPrimaryWidget::slotBlendClassfySetViewed(int setID, QString setTipsID, QSt
 
 void CPrimaryWidget::slotsCreateDataSetBtnClicked()
 {
+    finishParts();
     // Where each application creates its data sets: the package page with
     // the kind of set it makes, or a wizard (kind -1); titled by the set's
     // nature (training or check set) or plainly.

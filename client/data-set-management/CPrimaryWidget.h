@@ -90,7 +90,18 @@ public:
     static constexpr int kPageCount = PageTest + 1;
 
     explicit CPrimaryWidget(QWidget *parent = nullptr);
+    // Made in parts: the frame and its connections now, the list, its place
+    // in the stack and the picture page one part per buildNextPart(), so that
+    // the workspace can spread the area's making over turns of the event
+    // loop. Not shown before it is whole; a slot reached earlier finishes it.
+    enum InParts { BuiltInParts };
+    CPrimaryWidget(QWidget *parent, InParts);
     ~CPrimaryWidget() override;
+
+    // Makes the next part; true once the area is whole.
+    bool buildNextPart();
+    bool isWhole() const { return m_partsMade >= kPartCount; }
+    void finishParts();
 
     // Records a page unless it is already the last history entry.
     bool pushPageIndex(int page);
@@ -241,6 +252,8 @@ private:
     std::function<void()> m_pendingPictures;
 
     QVector<bool> m_built = QVector<bool>(kPageCount, false);
+    static constexpr int kPartCount = 3;
+    int m_partsMade = 0;
     QList<int> m_history;
     AISignalStation *m_signalStation = nullptr;
     int m_pendingConfirmSet = -1;

@@ -243,10 +243,12 @@ CModelManger *TalveroCS::modelManagerPage()
 
 CPrimaryWidget *TalveroCS::dataSetPage()
 {
-    // A page being readied to show is already whole: it is handed out as it
-    // is and shows on its own.
+    // A page being readied to show is made whole now, and handed out as it
+    // is: it shows on its own.
     if (!m_primaryWidget)
         ensureArea(AREA_DATA_SET);
+    else
+        m_primaryWidget->finishParts();
     return m_primaryWidget;
 }
 
@@ -431,10 +433,20 @@ bool TalveroCS::modelAreaStep()
 
 bool TalveroCS::areaStep()
 {
+    int *stage = m_modelInParts ? &m_modelStep : m_dataSetOpening ? &m_dataSetStep : nullptr;
+    if (!stage)
+        return false;
+    const int before = *stage;
     if (m_modelInParts)
         modelAreaStep();
-    else if (m_dataSetOpening)
+    else
         dataSetAreaStep();
+    // Showing the area is a long step: it starts a turn of its own rather
+    // than follow the quick styling steps in theirs.
+    if (before != Adopt && *stage == Adopt) {
+        m_buildSteps->start();
+        return false;
+    }
     return m_modelInParts || m_dataSetOpening;
 }
 
@@ -463,11 +475,11 @@ void TalveroCS::startDataSetArea()
     finishModelArea();
     // Made in the stack's own widget, hidden and outside the stack's list,
     // as the model area is.
-    m_primaryWidget = new CPrimaryWidget(m_stack);
+    m_primaryWidget = new CPrimaryWidget(m_stack, CPrimaryWidget::BuiltInParts);
     m_primaryWidget->hide();
     connectDataSetArea();
     m_dataSetOpening = m_primaryWidget;
-    m_dataSetStep = MakeCells;
+    m_dataSetStep = MakePages;
     m_buildSteps->start();
 }
 
@@ -478,6 +490,10 @@ bool TalveroCS::dataSetAreaStep()
     if (!page)
         return true;
     switch (m_dataSetStep) {
+    case MakePages:
+        if (page->buildNextPart())
+            m_dataSetStep = MakeCells;
+        return false;
     case MakeCells:
         if (!page->dataSetList()->prepareSpareRow(CAIPagingCtrl::defaultPageSizes().first())) {
             queuePolish(page);

@@ -209,6 +209,29 @@ TEST_F(WorkspaceSteps, AnotherRouteToTheDataSetAreaFinishesItsReadying)
     EXPECT_TRUE(workspace->dataSetPage()->isVisible());
 }
 
+// The data set area is made over turns after the click; a slot of the area
+// reached before its list is made (a signal of another page, say) makes the
+// rest at once and finds its pages there.
+TEST_F(WorkspaceSteps, ASlotReachedBeforeTheDataSetAreaIsMadeMakesItFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    TalveroCS *workspace = home()->workspace();
+    home()->switchToParticularWidget(1);
+    clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
+    ASSERT_TRUE(workspace->isDataSetAreaPending());
+    auto *dataSets = workspace->findChild<CPrimaryWidget *>();
+    ASSERT_TRUE(dataSets);
+    ASSERT_FALSE(dataSets->isWhole());
+    EXPECT_FALSE(dataSets->dataSetList());
+    dataSets->slotSelectedTypeChanged();
+    ASSERT_TRUE(dataSets->isWhole());
+    ASSERT_TRUE(dataSets->dataSetList());
+    EXPECT_EQ(static_cast<QWidget *>(dataSets->dataSetList()), dataSets->stack()->currentWidget());
+    TALVERO_WAIT_TRUE(!workspace->isDataSetAreaPending(), 5000);
+    EXPECT_EQ(static_cast<QWidget *>(dataSets), rawAreaStack(workspace)->currentWidget());
+    EXPECT_TRUE(dataSets->dataSetList()->isVisible());
+}
+
 } // namespace
 } // namespace hometest
 
