@@ -149,8 +149,13 @@ void UploadPicProgressView::setProgress(const int &success, const int &failed, c
     m_shownTotal = total;
     const int done = success + failed;
     if (done < total) {
+        // Drawn with the window's next frame: a bar that moves a step of
+        // some pixels repaints itself at once, which draws the table under it
+        // too, and the frame then draws it all again.
+        m_bar->setUpdatesEnabled(false);
         m_bar->setRange(0, total);
         m_bar->setValue(done);
+        m_bar->setUpdatesEnabled(true);
         setProgressText(done, total);
         m_barRow->show();
         m_progressLabel->show();

@@ -650,6 +650,16 @@ TEST_F(DataSetList, UploadReportsOfAFrameMoveTheRowOnceAndOnlyWhatChanged)
     EXPECT_TRUE(changed.isEmpty());
     EXPECT_EQ(0, barMoves.count());
     EXPECT_EQ(QStringLiteral("35"), count->text());
+
+    // A move is drawn with the window's next frame, never at once inside the
+    // report (which would draw the table under the bar a second time).
+    bar->installEventFilter(&paints);
+    paints.cells.clear();
+    cell->setProgress(36, 0, 40);
+    EXPECT_EQ(0, paints.cells.value(bar)) << "the bar was drawn at once";
+    settle();
+    EXPECT_GE(paints.cells.value(bar), 1);
+    EXPECT_EQ(36, cell->barValue());
 }
 
 TEST_F(DataSetList, AZipUploadReachesThePlatformAndCountsEachPicture)
