@@ -666,6 +666,17 @@ void CDateSetMangerTableView::showRows(int start, int end, const std::vector<_Da
         fillRow(row, list[static_cast<size_t>(start + row)]);
     m_tableView->clearSelection();
     m_tableView->scrollToTop();
+    // The rows are laid out (their cells placed and shown) on a turn of their
+    // own, not inside the paint that shows them: any question to the view
+    // about a row's place lays out what waits.
+    QPointer<Lumafold::CTableView> view = m_tableView;
+    QMetaObject::invokeMethod(
+        m_tableView,
+        [view]() {
+            if (view && view->model())
+                view->visualRect(view->model()->index(0, 0));
+        },
+        Qt::QueuedConnection);
 }
 
 bool CDateSetMangerTableView::showSetInfo()
