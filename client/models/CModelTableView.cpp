@@ -82,7 +82,6 @@ void CModelTableView::buildForm()
 void CModelTableView::initPage()
 {
     initTable();
-    InitCreateModelPopWidget();
     m_searchLine->setPlaceholder(QString::fromUtf8("请输入模型名称"));
     m_searchLine->setDropMode(5);
     m_searchLine->setMaxItemCount(5);
@@ -337,7 +336,8 @@ void CModelTableView::slotTableOperatorIndexClicked(int operatorIndex, QModelInd
     const QVariant id = modelIndex.data(ModelIdRole);
     switch (operatorIndex) {
     case 10:
-        if (id.isValid() && m_createDialog) {
+        if (id.isValid()) {
+            ensureCreateDialog();
             m_createDialog->SetTitle(QString::fromUtf8("编辑模型"));
             m_createForm->showParticularModelInfo(kind, id.toInt());
             m_createDialog->show();
@@ -379,6 +379,14 @@ void CModelTableView::deleteModel(const QVariant &idData)
     dialog->setContentText(QString::fromUtf8("删除失败 %1").arg(QString::fromStdString(error)));
     dialog->show();
     TARNET_LOG(TARNET_ERROR, kModule, "DELE OPERATOR ERROR,ModelID = %d,errorMsg = %s", id, error.c_str());
+}
+
+// The create and edit pop-up is made when first opened: most visits of the
+// list never open it, and making it was a good part of the list's making.
+void CModelTableView::ensureCreateDialog()
+{
+    if (!m_createDialog)
+        InitCreateModelPopWidget();
 }
 
 void CModelTableView::InitCreateModelPopWidget()
@@ -429,8 +437,7 @@ void CModelTableView::InitCreateModelPopWidget()
 
 void CModelTableView::slotCreateModelViewClicked()
 {
-    if (!m_createDialog)
-        return;
+    ensureCreateDialog();
     m_createForm->showCreateModelInfo();
     m_createDialog->SetTitle(QString::fromUtf8("创建模型"));
     m_createDialog->show();

@@ -54,8 +54,17 @@ public:
     CAIPagingCtrl *pagingCtrl() const { return m_pagingCtrl; }
     Lumafold::CSearchLine *searchLine() const { return m_searchLine; }
     Lumafold::CIconTextPushButton *createButton() const { return m_addModelBtn; }
-    Lumafold::CDialogWithBottom *createDialog() const { return m_createDialog; }
-    CCreateModelWidget *createForm() const { return m_createForm; }
+    // The create pop-up and its form, made when first asked for.
+    Lumafold::CDialogWithBottom *createDialog()
+    {
+        ensureCreateDialog();
+        return m_createDialog;
+    }
+    CCreateModelWidget *createForm()
+    {
+        ensureCreateDialog();
+        return m_createForm;
+    }
     const std::vector<_ModelInfo_> &allModels() const { return m_allModels; }
     const std::vector<_ModelInfo_> &shownModels() const { return m_shownModels; }
     QStringList searchStrings() const { return m_searchStrings; }
@@ -81,6 +90,7 @@ public slots:
                                 QString ModelKey);
     void ClearSearch();
     void InitCreateModelPopWidget();
+    void ensureCreateDialog();
 
 private:
     void buildForm();
