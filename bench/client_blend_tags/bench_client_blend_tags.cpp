@@ -20,6 +20,7 @@
 // (aim: fill and open under 2 s), peak memory at the end (aim: under 300 MB).
 // With --shot, the last run's window after choosing is saved as
 // PREFIX-filter.png and PREFIX-manager.png, to compare looks across changes.
+#include "../BenchStyle.h"
 #include "tags/AICloseTagScrollFrame.h"
 #include "tags/AIMultiLabelWidget.h"
 #include "tags/AIBlendTips.h"
@@ -77,19 +78,6 @@ _DataSetTagInfo_ tree(int detections, int firstLevel, int secondLevel)
         info.blendTags.push_back(blend);
     }
     return info;
-}
-
-// The base style of the built program folder and the client's own sheet, as
-// the client applies them at start: every widget is then styled by sheet.
-void applyProgramStyle()
-{
-    QString base;
-    if (!Lumafold::InitResource(QStringLiteral(TALVERO_BIN_DIR "/rcc/guiresource.rcc"), base, false))
-        std::fprintf(stderr, "no base style in %s/rcc\n", TALVERO_BIN_DIR);
-    QFile own(QStringLiteral(":/qss/Resources/qss/TalveroCS.qss"));
-    if (!own.open(QIODevice::ReadOnly))
-        std::fprintf(stderr, "no style sheet of the client\n");
-    qApp->setStyleSheet(base + QString::fromUtf8(own.readAll()));
 }
 
 void settle()

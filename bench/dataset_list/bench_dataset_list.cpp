@@ -14,6 +14,7 @@
 // of the pages (1920x1000, the tag pages 1920x1080), and under a display
 // quality-overview.png, quality-pictures.png and quality-targets.png.
 #include "../BenchOptions.h"
+#include "../BenchStyle.h"
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    applyProgramStyle();
     const BenchOptions options = readBenchOptions(argc, argv, 20);
     const int runs = options.runs;
     const QString &grab = options.grab;
