@@ -224,6 +224,10 @@ void CDateSetMangerTableView::initTable()
             slotsshowCheckSetView();
     });
 
+    // Every row is one height (the style sheet's item height): the view then
+    // does not measure every cell of a row again each time one of its cells
+    // changes, which was most of filling a page.
+    m_tableView->setUniformRowHeights(true);
     // The cells' own looks live in the table's one style sheet: a style sheet
     // per cell widget would be parsed again for every row of every page.
     m_tableView->setStyleSheet(QStringLiteral(

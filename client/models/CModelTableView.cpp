@@ -108,6 +108,9 @@ void CModelTableView::initPage()
         "color: #3569F4;}                                     "
         "Lumafold--CIconTextPushButton#m_addModelBtn:hover,Lumafold--CIconTextPushButton#m_addModelBtn:pressed{"
         "background-color:transparent;}"));
+    // Every row is one height (the style sheet's item height): the view then
+    // does not measure every cell of a row again each time one changes.
+    m_tableView->setUniformRowHeights(true);
     // The cells' look lives in the table's one style sheet, parsed once
     // instead of once per cell of every page.
     m_tableView->setStyleSheet(QStringLiteral("Lumafold--CLinkButton{text-align:left;}"
