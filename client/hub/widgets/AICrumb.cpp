@@ -105,9 +105,13 @@ void AICrumb::discardTitle(AICrumbTitle *title)
     connectTitle(title, false);
     // Owners remove titles from their sig_nodeSelected slot, while the
     // pressed title is still inside its own mouse handler: it leaves the bar
-    // now and is deleted once that handler has returned.
+    // now (a bar deleted meanwhile does not take it along) and is deleted
+    // once that handler has returned. It waits in the bar's window: taking it
+    // out of the window would make Qt walk the window's whole focus chain, a
+    // millisecond or more in a window of many widgets.
     title->hide();
-    title->setParent(nullptr);
+    QWidget *keeper = window();
+    title->setParent(keeper != this ? keeper : nullptr);
     title->deleteLater();
 }
 

@@ -362,6 +362,27 @@ TEST(AICrumbTest, AnOwnerMayRebuildTheBarFromItsSelectionSlot)
     EXPECT_EQ(crumb.crumbTexts(), QStringList{threeTitles().first()});
 }
 
+// The owner may go as far as deleting the bar from its selection slot: the
+// pressed title, taken out of the bar, outlives it until its click is over.
+TEST(AICrumbTest, AnOwnerMayDeleteTheBarFromItsSelectionSlot)
+{
+    QWidget window;
+    auto *crumb = new AICrumb(&window);
+    crumb->setFixedSize(900, 24);
+    crumb->setCrumbList(threeTitles());
+    window.show();
+    QPointer<QWidget> pressed = crumb->title(0);
+    QObject::connect(crumb, &AICrumb::sig_nodeSelected, &window, [crumb]() {
+        crumb->clearCrumbs();
+        delete crumb;
+    });
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(pressed->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pressed);
+}
+
 TEST(AICrumbTest, AfterGoingBackTheNewLastTitleIsTheCurrentNode)
 {
     AICrumb crumb;
