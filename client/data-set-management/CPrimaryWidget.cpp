@@ -186,8 +186,8 @@ void CPrimaryWidget::buildForm()
     column->addWidget(m_stack);
 
     // Every page is built when it is first needed (ensurePage), the list as
-    // the area's first part: an empty stand-in holds its place in the stack until then, so that the
-    // stack index of each page stays its Page number.
+    // the area's first part: an empty stand-in holds its place in the stack
+    // until then, so that the stack index of each page stays its Page number.
     for (int page = 0; page < kPageCount; ++page)
         m_stack->addWidget(new QWidget);
 }
