@@ -473,30 +473,27 @@ bool CDateSetMangerTableView::prepareSpareRow(int wanted)
 {
     const int k = kind();
     dropSpareRows(k);
-    if (m_rowPart > 0 && m_rowInMaking.kind != k) {
-        dropCells(m_rowInMaking);
-        m_rowInMaking = RowCells();
-        m_rowPart = 0;
+    RowCells &row = m_rowInMaking;
+    if (row.operations && row.kind != k) {
+        dropCells(row);
+        row = RowCells();
     }
-    if (m_rowPart == 0 && m_spareRows.size() >= wanted)
+    if (!row.operations && m_spareRows.size() >= wanted)
         return false;
     // A row's making and styling costs a few milliseconds: it is readied in
-    // three parts of about equal cost, so that a part is a short wait.
-    switch (m_rowPart) {
-    case 0:
-        m_rowInMaking.kind = k;
-        makeFirstCells(m_rowInMaking);
-        readyCell(m_rowInMaking.link);
-        readyCell(m_rowInMaking.operations);
-        m_rowPart = 1;
+    // three parts of about equal cost (the name link and the operations, the
+    // progress, the choice of marking), so that a part is a short wait.
+    if (!row.operations) {
+        row.kind = k;
+        makeFirstCells(row);
+        readyCell(row.link);
+        readyCell(row.operations);
         return true;
-    case 1:
-        makeProgressCell(m_rowInMaking);
-        readyCell(m_rowInMaking.progress);
-        m_rowPart = 2;
+    }
+    if (!row.progress) {
+        makeProgressCell(row);
+        readyCell(row.progress);
         return true;
-    default:
-        break;
     }
     // A data set of the detection kinds without marks yet offers the choice
     // of the way to mark: one ready per row.
@@ -505,9 +502,8 @@ bool CDateSetMangerTableView::prepareSpareRow(int wanted)
         readyCell(choice);
         m_spareChoices.append(choice);
     }
-    m_spareRows.append(m_rowInMaking);
-    m_rowInMaking = RowCells();
-    m_rowPart = 0;
+    m_spareRows.append(row);
+    row = RowCells();
     return m_spareRows.size() < wanted;
 }
 

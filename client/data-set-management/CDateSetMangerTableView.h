@@ -212,10 +212,9 @@ private:
     qreal m_editIconRatio = 0;
     int m_headerKind = -1;  // the kind of data set the columns were laid out for
     QList<RowCells> m_spareRows;
-    // The spare row being readied, a part per prepareSpareRow(), and its part
-    // to make next (0: none begun).
+    // The spare row being readied, a part per prepareSpareRow(): the cells it
+    // has tell which part comes next.
     RowCells m_rowInMaking;
-    int m_rowPart = 0;
     QList<QPointer<Lumafold::CBaseComboBox>> m_spareChoices;
     DataSetListReader *m_reader = nullptr;
     ZipUploadStarter *m_zipStarter = nullptr;
