@@ -394,7 +394,6 @@ void CModelTableView::ensureCreateDialog()
 
 void CModelTableView::InitCreateModelPopWidget()
 {
-    delete m_createDialog;
     m_createDialog = new Lumafold::CDialogWithBottom(this);
     m_createDialog->setObjectName(QStringLiteral("m_CreateModelDialog"));
     m_createDialog->setWindowModality(Qt::ApplicationModal);
