@@ -19,7 +19,10 @@
 // own clock: a press falls inside a stall as a user's would. The bench
 // prints the longest wait from handing a press over to its delivery: a
 // thread that stands still and a thread that runs but holds input back both
-// show in the waits. The machine's load stands beside the figures.
+// show in the waits. The machine's load stands beside the figures, and so
+// does the late wake-up of a process of the bench's own that only sleeps
+// 5 ms at a time in the same span: a wait as long as that is the machine's
+// (its scheduler's), not the client's.
 //
 //   gui_stall [--pictures N] [--latency-ms N]
 
@@ -66,6 +69,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -79,7 +83,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -424,6 +430,81 @@ private:
     int m_ticks = 0;
 };
 
+// A child process that does nothing but sleep in poll() for 5 ms and wake,
+// as an idle GUI thread does between events, and keeps its latest wake-up
+// between begin() and end(). Forked before any thread of the bench exists.
+class WakeProbe
+{
+public:
+    bool fork()
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+            return false;
+        m_child = ::fork();
+        if (m_child < 0)
+            return false;
+        if (m_child == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            ::_exit(run(toChild[0], fromChild[1]));
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_control = toChild[1];
+        m_result = fromChild[0];
+        return true;
+    }
+    void begin()
+    {
+        if (m_child > 0)
+            (void)!::write(m_control, "b", 1);
+    }
+    // The latest wake-up in ms, or -1 without a child.
+    double end()
+    {
+        if (m_child <= 0)
+            return -1;
+        (void)!::write(m_control, "e", 1);
+        double worstMs = -1;
+        if (::read(m_result, &worstMs, sizeof worstMs) != ssize_t(sizeof worstMs))
+            worstMs = -1;
+        ::close(m_control);
+        ::close(m_result);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+        return worstMs;
+    }
+
+private:
+    static double nowMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    static int run(int control, int result)
+    {
+        char command = 0;
+        if (::read(control, &command, 1) != 1)
+            return 0;
+        double worstMs = 0;
+        for (;;) {
+            pollfd wait{control, POLLIN, 0};
+            const double before = nowMs();
+            if (::poll(&wait, 1, kTickMs) != 0)
+                break;
+            worstMs = std::max(worstMs, nowMs() - before - kTickMs);
+        }
+        return ::write(result, &worstMs, sizeof worstMs) == ssize_t(sizeof worstMs) ? 0 : 1;
+    }
+
+    pid_t m_child = -1;
+    int m_control = -1;
+    int m_result = -1;
+};
+
 double loadAverage()
 {
     double load[1] = {0};
@@ -522,6 +603,9 @@ bool makeZip(const QString &folder, int count, QString *zip)
 
 int main(int argc, char *argv[])
 {
+    WakeProbe sleeper;
+    if (!sleeper.fork())
+        std::fprintf(stderr, "no wake-up probe: %s\n", std::strerror(errno));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
@@ -591,6 +675,7 @@ int main(int argc, char *argv[])
     int ticks = 0;
     int keysPressed = 0;
     int keysDelivered = 0;
+    double sleeperLateMs = -1;
     {
         CClientStartup startup(program, {QStringLiteral("1")}, &instance);
         startup.start();
@@ -600,6 +685,7 @@ int main(int argc, char *argv[])
         if (!QTest::qWaitForWindowExposed(login, 10000))
             return 1;
         probe.start();
+        sleeper.begin();
         whole.start();
 
         probe.setStep(QStringLiteral("log in"));
@@ -657,6 +743,7 @@ int main(int argc, char *argv[])
             failed = 1;
         }
         probe.stopPressing();
+        sleeperLateMs = sleeper.end();
         runFor(1000);
         keyWaitMs = probe.longestKeyWaitMs();
         keyWaitStep = probe.longestKeyWaitStep();
@@ -676,6 +763,10 @@ int main(int argc, char *argv[])
     std::printf("longest key-press wait: %.1f ms (aim < 16 ms at load under 4, < %.0f ms at load 16-20) during \"%s\"; "
                 "%d of %d presses delivered (load %.2f at start, %.2f at end)\n",
                 keyWaitMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, loadAtStart, loadAverage());
+    if (sleeperLateMs >= 0)
+        std::printf("the machine's own share: a process that only sleeps 5 ms at a time woke up to %.1f ms late "
+                    "in the same span\n",
+                    sleeperLateMs);
     for (const auto &step : keyWaitByStep) {
         std::printf("  %7.1f ms: longest key-press wait during \"%s\"", step.ns / 1e6, qPrintable(step.step));
         if (step.deliveredAt > 0)
