@@ -318,6 +318,7 @@ public:
     }
     int keysPressed() const { return m_nextKey.load(); }
     int keysDelivered() const { return m_keysDelivered; }
+    int keysLate() const { return m_keysLate; }
     struct KeyWait
     {
         QString step;
@@ -388,6 +389,7 @@ private:
             return;  // its shortcut check came first
         ++m_keysDelivered;
         const qint64 wait = deliveredNs - pressed.value().first;
+        m_keysLate += wait > 16000000 ? 1 : 0;
         const int step = pressed.value().second;
         if (wait > m_longestKeyWaitNs) {
             m_longestKeyWaitNs = wait;
@@ -411,6 +413,7 @@ private:
     std::atomic<bool> m_pressing{false};
     std::atomic<int> m_nextKey{0};
     int m_keysDelivered = 0;
+    int m_keysLate = 0;  // waited more than 16 ms
     // What the presser and the GUI thread share.
     mutable std::mutex m_pressMutex;
     QStringList m_steps;
@@ -461,20 +464,25 @@ public:
         if (m_child > 0)
             (void)!::write(m_control, "b", 1);
     }
-    // The latest wake-up in ms, or -1 without a child.
-    double end()
+    struct Wakes
     {
+        double latestMs = -1;  // -1: no child
+        long late = 0;          // wake-ups more than 16 ms late
+        long count = 0;
+    };
+    Wakes end()
+    {
+        Wakes wakes;
         if (m_child <= 0)
-            return -1;
+            return wakes;
         (void)!::write(m_control, "e", 1);
-        double worstMs = -1;
-        if (::read(m_result, &worstMs, sizeof worstMs) != ssize_t(sizeof worstMs))
-            worstMs = -1;
+        if (::read(m_result, &wakes, sizeof wakes) != ssize_t(sizeof wakes))
+            wakes = Wakes();
         ::close(m_control);
         ::close(m_result);
         ::waitpid(m_child, nullptr, 0);
         m_child = -1;
-        return worstMs;
+        return wakes;
     }
 
 private:
@@ -489,15 +497,19 @@ private:
         char command = 0;
         if (::read(control, &command, 1) != 1)
             return 0;
-        double worstMs = 0;
+        Wakes wakes;
+        wakes.latestMs = 0;
         for (;;) {
             pollfd wait{control, POLLIN, 0};
             const double before = nowMs();
             if (::poll(&wait, 1, kTickMs) != 0)
                 break;
-            worstMs = std::max(worstMs, nowMs() - before - kTickMs);
+            const double lateMs = nowMs() - before - kTickMs;
+            wakes.latestMs = std::max(wakes.latestMs, lateMs);
+            wakes.late += lateMs > 16 ? 1 : 0;
+            ++wakes.count;
         }
-        return ::write(result, &worstMs, sizeof worstMs) == ssize_t(sizeof worstMs) ? 0 : 1;
+        return ::write(result, &wakes, sizeof wakes) == ssize_t(sizeof wakes) ? 0 : 1;
     }
 
     pid_t m_child = -1;
@@ -675,7 +687,8 @@ int main(int argc, char *argv[])
     int ticks = 0;
     int keysPressed = 0;
     int keysDelivered = 0;
-    double sleeperLateMs = -1;
+    int keysLate = 0;
+    WakeProbe::Wakes sleeperWakes;
     {
         CClientStartup startup(program, {QStringLiteral("1")}, &instance);
         startup.start();
@@ -743,12 +756,13 @@ int main(int argc, char *argv[])
             failed = 1;
         }
         probe.stopPressing();
-        sleeperLateMs = sleeper.end();
+        sleeperWakes = sleeper.end();
         runFor(1000);
         keyWaitMs = probe.longestKeyWaitMs();
         keyWaitStep = probe.longestKeyWaitStep();
         keysPressed = probe.keysPressed();
         keysDelivered = probe.keysDelivered();
+        keysLate = probe.keysLate();
         longest = probe.longest();
         keyWaitByStep = probe.keyWaitByStep();
         ticks = probe.ticks();
@@ -761,12 +775,13 @@ int main(int argc, char *argv[])
                 pictures, whole.nsecsElapsed() / 1e9, ticks, kTickMs);
     std::printf("longest GUI-thread stall: %.1f ms (aim < %.0f ms)\n", worst, kAimMs);
     std::printf("longest key-press wait: %.1f ms (aim < 16 ms at load under 4, < %.0f ms at load 16-20) during \"%s\"; "
-                "%d of %d presses delivered (load %.2f at start, %.2f at end)\n",
-                keyWaitMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, loadAtStart, loadAverage());
-    if (sleeperLateMs >= 0)
+                "%d of %d presses delivered, %d of them more than 16 ms late (load %.2f at start, %.2f at end)\n",
+                keyWaitMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, keysLate, loadAtStart,
+                loadAverage());
+    if (sleeperWakes.latestMs >= 0)
         std::printf("the machine's own share: a process that only sleeps 5 ms at a time woke up to %.1f ms late "
-                    "in the same span\n",
-                    sleeperLateMs);
+                    "in the same span, %ld of %ld times more than 16 ms late\n",
+                    sleeperWakes.latestMs, sleeperWakes.late, sleeperWakes.count);
     for (const auto &step : keyWaitByStep) {
         std::printf("  %7.1f ms: longest key-press wait during \"%s\"", step.ns / 1e6, qPrintable(step.step));
         if (step.deliveredAt > 0)
