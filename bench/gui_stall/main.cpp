@@ -92,6 +92,7 @@ namespace {
 
 const double kAimMs = 50.0;
 const int kTickMs = 5;
+const int kFrameMs = 16;  // one frame at 60 Hz: a later key or wake-up is felt
 
 // Times every event the application delivers on the GUI thread, nested ones
 // apart, and sums their own time by kind (event type and receiver class)
@@ -389,7 +390,7 @@ private:
             return;  // its shortcut check came first
         ++m_keysDelivered;
         const qint64 wait = deliveredNs - pressed.value().first;
-        m_keysLate += wait > 16000000 ? 1 : 0;
+        m_keysLate += wait > qint64(kFrameMs) * 1000000 ? 1 : 0;
         const int step = pressed.value().second;
         if (wait > m_longestKeyWaitNs) {
             m_longestKeyWaitNs = wait;
@@ -413,7 +414,7 @@ private:
     std::atomic<bool> m_pressing{false};
     std::atomic<int> m_nextKey{0};
     int m_keysDelivered = 0;
-    int m_keysLate = 0;  // waited more than 16 ms
+    int m_keysLate = 0;  // waited more than a frame
     // What the presser and the GUI thread share.
     mutable std::mutex m_pressMutex;
     QStringList m_steps;
@@ -434,7 +435,7 @@ private:
 };
 
 // A child process that does nothing but sleep in poll() for 5 ms and wake,
-// as an idle GUI thread does between events, and keeps its latest wake-up
+// as an idle GUI thread does between events, and keeps how late it woke up
 // between begin() and end(). Forked before any thread of the bench exists.
 class WakeProbe
 {
@@ -466,8 +467,8 @@ public:
     }
     struct Wakes
     {
-        double latestMs = -1;  // -1: no child
-        long late = 0;          // wake-ups more than 16 ms late
+        double worstLateMs = -1;  // -1: no child
+        long late = 0;             // wake-ups more than a frame late
         long count = 0;
     };
     Wakes end()
@@ -498,15 +499,15 @@ private:
         if (::read(control, &command, 1) != 1)
             return 0;
         Wakes wakes;
-        wakes.latestMs = 0;
+        wakes.worstLateMs = 0;
         for (;;) {
             pollfd wait{control, POLLIN, 0};
             const double before = nowMs();
             if (::poll(&wait, 1, kTickMs) != 0)
                 break;
             const double lateMs = nowMs() - before - kTickMs;
-            wakes.latestMs = std::max(wakes.latestMs, lateMs);
-            wakes.late += lateMs > 16 ? 1 : 0;
+            wakes.worstLateMs = std::max(wakes.worstLateMs, lateMs);
+            wakes.late += lateMs > kFrameMs ? 1 : 0;
             ++wakes.count;
         }
         return ::write(result, &wakes, sizeof wakes) == ssize_t(sizeof wakes) ? 0 : 1;
@@ -774,14 +775,14 @@ int main(int argc, char *argv[])
     std::printf("gui_stall: %d pictures uploaded while paging and opening the picture page, %.1f s, %d ticks of %d ms\n",
                 pictures, whole.nsecsElapsed() / 1e9, ticks, kTickMs);
     std::printf("longest GUI-thread stall: %.1f ms (aim < %.0f ms)\n", worst, kAimMs);
-    std::printf("longest key-press wait: %.1f ms (aim < 16 ms at load under 4, < %.0f ms at load 16-20) during \"%s\"; "
-                "%d of %d presses delivered, %d of them more than 16 ms late (load %.2f at start, %.2f at end)\n",
-                keyWaitMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, keysLate, loadAtStart,
-                loadAverage());
-    if (sleeperWakes.latestMs >= 0)
-        std::printf("the machine's own share: a process that only sleeps 5 ms at a time woke up to %.1f ms late "
-                    "in the same span, %ld of %ld times more than 16 ms late\n",
-                    sleeperWakes.latestMs, sleeperWakes.late, sleeperWakes.count);
+    std::printf("longest key-press wait: %.1f ms (aim < %d ms at load under 4, < %.0f ms at load 16-20) during \"%s\"; "
+                "%d of %d presses delivered, %d of them more than %d ms late (load %.2f at start, %.2f at end)\n",
+                keyWaitMs, kFrameMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, keysLate, kFrameMs,
+                loadAtStart, loadAverage());
+    if (sleeperWakes.worstLateMs >= 0)
+        std::printf("the machine's own share: a process that only sleeps %d ms at a time woke up to %.1f ms late "
+                    "in the same span, %ld of %ld times more than %d ms late\n",
+                    kTickMs, sleeperWakes.worstLateMs, sleeperWakes.late, sleeperWakes.count, kFrameMs);
     for (const auto &step : keyWaitByStep) {
         std::printf("  %7.1f ms: longest key-press wait during \"%s\"", step.ns / 1e6, qPrintable(step.step));
         if (step.deliveredAt > 0)
