@@ -71,6 +71,16 @@ QStackedWidget *rawAreaStack(TalveroCS *workspace)
     return workspace->findChild<QStackedWidget *>(QStringLiteral("m_stackedMainWidget"));
 }
 
+// The detection workspace with 数据集管理 just pressed: its area is made over
+// the next turns.
+TalveroCS *pressTheDataSetEntry(CHomePage *home)
+{
+    TalveroCS *workspace = home->workspace();
+    home->switchToParticularWidget(1);
+    clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
+    return workspace;
+}
+
 TEST_F(WorkspaceSteps, TheModelAreaShowsOnlyWholeWithItsFirstPageDrawn)
 {
     {
@@ -199,9 +209,7 @@ TEST_F(WorkspaceSteps, TheDataSetAreaChosenBeforeTheModelAreaIsWholeIsTheAreaSho
 TEST_F(WorkspaceSteps, AnotherRouteToTheDataSetAreaFinishesItsReadying)
 {
     ASSERT_NO_FATAL_FAILURE(startAndLogin());
-    TalveroCS *workspace = home()->workspace();
-    home()->switchToParticularWidget(1);
-    clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
+    TalveroCS *workspace = pressTheDataSetEntry(home());
     ASSERT_TRUE(workspace->isDataSetAreaPending());
     workspace->slotsSkipToDataSetWidget();
     EXPECT_FALSE(workspace->isDataSetAreaPending());
@@ -215,9 +223,7 @@ TEST_F(WorkspaceSteps, AnotherRouteToTheDataSetAreaFinishesItsReadying)
 TEST_F(WorkspaceSteps, ASlotReachedBeforeTheDataSetAreaIsMadeMakesItFirst)
 {
     ASSERT_NO_FATAL_FAILURE(startAndLogin());
-    TalveroCS *workspace = home()->workspace();
-    home()->switchToParticularWidget(1);
-    clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
+    TalveroCS *workspace = pressTheDataSetEntry(home());
     ASSERT_TRUE(workspace->isDataSetAreaPending());
     auto *dataSets = workspace->findChild<CPrimaryWidget *>();
     ASSERT_TRUE(dataSets);
