@@ -252,8 +252,9 @@ int pageTotal(const _DataSetVerInfo_ &set, int markState, int imgType = 0, const
     if (markState == 2 || markState == 7)
         shown = markState == 2 ? PIC_MARK_STATE_UNMARKED : PIC_MARK_STATE_WAIT_CONFIRM;
     for (const _DownloadPicInfo_ &file : files) {
-        if (markState != 0)
+        if (markState != 0) {
             EXPECT_EQ(shown, file.markState) << file.imgName << " under mark state " << markState;
+        }
     }
     return total;
 }

@@ -280,8 +280,9 @@ TEST(FramelessDialogs, TheAboutBoxDrawsNoCornerThatWouldShowBlack)
         drawn.fill(Qt::transparent);
         about.render(&drawn);
         EXPECT_EQ(row.cornerOpaque ? 255 : 0, qAlpha(drawn.pixel(0, 0)));
-        if (row.cornerOpaque)  // and an edge of its own, as it has no shadow
+        if (row.cornerOpaque) {  // and an edge of its own, as it has no shadow
             EXPECT_EQ(QColor(0xC4, 0xC8, 0xD6), drawn.pixelColor(about.width() / 2, 0));
+        }
         EXPECT_EQ(row.cornerOpaque ? 255 : 0, qAlpha(drawn.pixel(about.width() - 1, about.height() - 1)));
         EXPECT_EQ(255, qAlpha(drawn.pixel(about.width() / 2, about.height() / 2)));
     }
