@@ -246,10 +246,12 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
     }
 }
 
-// A package of hundreds of entries has its local headers read in batches:
-// a damaged one is found wherever it lies, the first batch or the last. The
-// quick reading leaves a package it finds damaged to 7za; with 7za stopped
-// before it starts, what is listed is what the quick reading took.
+// A package of hundreds of entries has every local header checked: a
+// damaged one is found wherever it lies, first, last or between. The quick
+// reading leaves a package it finds damaged to 7za; with 7za stopped before
+// it starts (it is never started then), what is listed is what the quick
+// reading took, and a package it left is not listed: 7za lists these
+// damaged ones without a complaint.
 TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
 {
     const int count = 600;
@@ -268,7 +270,7 @@ TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
     const std::vector<Case> cases{
         {"intact", -1, 0, QByteArray(), true},
         {"name-differs-first", 0, 32, QByteArray("q"), false},
-        {"name-differs-second-batch", 300, 33, QByteArray("x"), false},
+        {"name-differs-halfway", 300, 33, QByteArray("x"), false},
         {"signature-broken-last", count - 1, 0, QByteArray("XX"), false},
         {"method-differs-middle", 450, 8, QByteArray("\x08", 1), false},
     };
@@ -284,6 +286,8 @@ TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
         if (c.listed) {
             EXPECT_EQ(QStringList{QStringLiteral("p")}, listing.folders()) << c.name;
             EXPECT_TRUE(listing.containsFiles(QStringLiteral("p"), kPictures)) << c.name;
+        } else {
+            EXPECT_EQ(error.toStdString(), "7za did not finish listing the package") << c.name;
         }
     }
 }
