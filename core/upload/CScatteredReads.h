@@ -6,9 +6,9 @@
 
 // Many small reads at scattered places of one open file (a package's
 // thousands of local headers). The kernel is told of every place first, so
-// the pages that are not in memory are fetched together, in the order the
-// disk likes; the reads that follow, one pread each, find them there
-// instead of each waiting for its own fetch.
+// the pages that are not in memory are all asked of the disk at once, which
+// serves them in its own order; the reads that follow, one pread each, find
+// them on their way instead of each waiting for a fetch of its own.
 class CScatteredReads
 {
 public:
