@@ -1,20 +1,23 @@
 // package_listing_bench [--entries N] [--runs N]
 //
 // Makes a zip of N pictures (stored, 8 to 40 KiB each, as a camera folder
-// packed for upload gives them), then times, in the calling thread's CPU
-// time, N runs each of:
+// packed for upload gives them), then times N runs each of:
 //  - a bare read of the package's central directory: the end record found,
 //    the directory taken in one read and every entry's name decoded, which
 //    is the least any listing does;
-//  - the bare read followed by one read of each entry's local header with
-//    its name and a look at its signature: the least that a listing which
-//    checks every local header (as the upload's does, against damaged
-//    packages) asks of the kernel;
+//  - plain reads: the bare read followed by one read of each entry's local
+//    header with its name and a look at its signature, the least that a
+//    listing which checks every local header (as the upload's does, against
+//    damaged packages) asks of the kernel;
 //  - the upload's quick listing (CPackageListing, its own reading), which
 //    also checks each entry's local header against the directory and builds
 //    the folder tree the upload's checks ask.
-// Prints the medians and the listing's ratio to each (aim <= 2 against the
-// bare read), with the machine's load.
+// Cached (the package in the page cache): in the calling thread's CPU time,
+// the listing's ratio to the bare read (aim <= 2) and to the plain reads.
+// Uncached (the package dropped from the page cache before each run, as a
+// package just copied from elsewhere or long unread): in wall time, the
+// listing beside the plain reads, which wait for the disk header by header.
+// With the machine's load.
 #include "upload/CPackageListing.h"
 
 #include <QByteArray>
@@ -35,6 +38,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +140,44 @@ bool makeZip(const QString& folder, int entries, QString* zip)
     return pack.waitForFinished(600000) && pack.exitCode() == 0;
 }
 
+// Drops the file's pages from the page cache (written out first: dirty
+// pages stay); no privileges needed, unlike dropping every cache.
+void dropFromPageCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// The share of the file's pages in the page cache, in percent; -1 when it
+// cannot be told.
+double cachedPercent(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size == 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    const size_t size = size_t(status.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return -1;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident((size + size_t(page) - 1) / size_t(page));
+    double percent = -1;
+    if (::mincore(map, size, resident.data()) == 0)
+        percent = 100.0 * double(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }))
+                  / double(resident.size());
+    ::munmap(map, size);
+    return percent;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -192,14 +235,50 @@ int main(int argc, char** argv)
     }
     const double bareMs = median(bare);
     const double listingMs = median(listing);
+    const double floorMs = median(floor);
     // A listing that left the package to 7za would spend its time in 7za,
     // outside this thread: its wall time tells.
-    std::printf("listing of %d entries: %.2f ms CPU (%.2f ms wall), bare directory read %.2f ms CPU: ratio %.2f "
-                "(aim <= 2) (load %.2f before, %.2f after)\n",
+    std::printf("cached: listing of %d entries %.2f ms CPU (%.2f ms wall), bare directory read %.2f ms CPU: ratio "
+                "%.2f (aim <= 2) (load %.2f before, %.2f after)\n",
                 entries, listingMs, median(listingWall), bareMs, listingMs / bareMs, loadBefore, loadAverage());
-    const double floorMs = median(floor);
-    std::printf("bare read with one read per local header %.2f ms CPU (%.2f times the bare read): listing / that = "
-                "%.2f\n",
+    std::printf("cached: plain reads (bare read and one read per local header) %.2f ms CPU (%.2f times the bare "
+                "read): listing / plain reads = %.2f\n",
                 floorMs, floorMs / bareMs, listingMs / floorMs);
+    std::fflush(stdout);
+
+    std::vector<double> coldFloor, coldListing, leftCached;
+    const double coldLoadBefore = loadAverage();
+    for (int run = 0; run < runs; ++run) {
+        dropFromPageCache(zip);
+        leftCached.push_back(cachedPercent(zip));
+        wall.start();
+        if (directoryRead(zip, true) != entries) {
+            std::fprintf(stderr, "the plain reads did not find %d local headers\n", entries);
+            return 1;
+        }
+        coldFloor.push_back(wall.nsecsElapsed() / 1e6);
+        dropFromPageCache(zip);
+        wall.start();
+        CPackageListing package;
+        if (!package.read(zip, error, CPackageListing::Directory)) {
+            std::fprintf(stderr, "the listing failed uncached: %s\n", qPrintable(error));
+            return 1;
+        }
+        coldListing.push_back(wall.nsecsElapsed() / 1e6);
+    }
+    const double coldListingMs = median(coldListing);
+    const double coldFloorMs = median(coldFloor);
+    std::printf("uncached: listing %.2f ms wall (%.2f to %.2f), plain reads %.2f ms wall (%.2f to %.2f): listing / "
+                "plain reads = %.2f (load %.2f before, %.2f after)\n",
+                coldListingMs, *std::min_element(coldListing.begin(), coldListing.end()),
+                *std::max_element(coldListing.begin(), coldListing.end()), coldFloorMs,
+                *std::min_element(coldFloor.begin(), coldFloor.end()),
+                *std::max_element(coldFloor.begin(), coldFloor.end()), coldListingMs / coldFloorMs, coldLoadBefore,
+                loadAverage());
+    const double left = *std::max_element(leftCached.begin(), leftCached.end());
+    if (left > 5)
+        std::printf("  %.0f%% of the package stayed in memory after a drop (a memory file system, TMPDIR?): the "
+                    "uncached figures are not\n",
+                    left);
     return 0;
 }

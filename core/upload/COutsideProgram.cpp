@@ -93,6 +93,11 @@ bool drain(int pipe, QByteArray* output)
     }
 }
 
+bool stopAsked(const std::atomic<bool>* stop)
+{
+    return stop && stop->load();
+}
+
 // Waits up to `timeoutMs` for `pid` to end and reaps it; a set `stop` ends
 // the wait early. With an `output` pipe, what the program writes is read
 // meanwhile (a full pipe would stop the program) until the pipe ends.
@@ -105,12 +110,16 @@ bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop, int* st
     bool ended = false;
     bool reading = outputPipe >= 0;
     for (;;) {
+        // Looked at before anything is read: once a stop is seen, no answer
+        // of the program counts, however quickly it came.
+        if (stopAsked(stop))
+            break;
         if (reading)
             reading = drain(outputPipe, output);
         if (!reading && (ended = reaped(pid, status)))
             break;
         qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0 || (stop && stop->load()))
+        if (left <= 0)
             break;
         if (stop)
             left = qMin(left, kStopPollMs);
@@ -182,6 +191,9 @@ void killAndReap(pid_t pid)
 COutsideProgram::Outcome COutsideProgram::run(const QString& program, const QStringList& arguments,
                                               int timeoutMs, QString* reason, const std::atomic<bool>* stop)
 {
+    // A stop asked before the start starts nothing.
+    if (stopAsked(stop))
+        return TimedOut;
     pid_t pid = -1;
     const int error = spawn(&pid, program, arguments, -1);
     if (error != 0) {
@@ -202,6 +214,8 @@ COutsideProgram::Outcome COutsideProgram::runForOutput(const QString& program, c
 {
     output->clear();
     *exitCode = -1;
+    if (stopAsked(stop))
+        return TimedOut;
     int pipeEnds[2];
     // Only this side reads without blocking: the program's end must block
     // on a full pipe, not fail.

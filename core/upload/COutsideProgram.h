@@ -25,12 +25,13 @@ public:
     {
         Ended,       // it ran and ended (whatever its exit code)
         NotStarted,  // it could not be started
-        TimedOut     // still running after the wait; killed and reaped
+        TimedOut     // still running after the wait, or stopped; killed and reaped
     };
 
     // `reason`, when given, receives why the program could not be started.
     // `stop`, when given and set while the program runs, ends the wait early:
-    // the program is killed as on a time-out.
+    // the program is killed as on a time-out. Set before the call, it starts
+    // nothing: TimedOut at once, as for a program stopped at its start.
     static Outcome run(const QString& program, const QStringList& arguments, int timeoutMs,
                        QString* reason = nullptr, const std::atomic<bool>* stop = nullptr);
 

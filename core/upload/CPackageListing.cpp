@@ -301,14 +301,13 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     if (at != length)
         return false;
 
-    // A read call costs far more here than the few dozen bytes it brings:
-    // the headers come in batches of reads made together.
+    // Scattered over the whole package: from a disk, fetched together.
     std::vector<uchar> locals(localBytes);
     std::vector<CScatteredReads::Read> reads;
     reads.reserve(checks.size());
     for (const LocalCheck& check : checks)
         reads.push_back({check.localAt, size_t(kLocalHeaderSize) + size_t(check.nameSize), locals.data() + check.offset});
-    if (!CScatteredReads().readAll(file.fd, reads))
+    if (!CScatteredReads::readAll(file.fd, reads))
         return false;
     for (const LocalCheck& check : checks) {
         if (!localHeaderAgrees(locals.data() + check.offset, check.header, check.nameSize, check.localAt,

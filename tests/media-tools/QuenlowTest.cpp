@@ -11,12 +11,74 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+namespace {
+
+// A thread start that returns to its caller only once the new thread says
+// so (or after a long while): the order a loaded machine may give the two
+// threads, made certain. Armed for the next start only.
+struct HeldStart
+{
+    std::atomic<bool> armed{false};
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+
+    void arm()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        free = false;
+        armed.store(true);
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        free = true;
+        released.notify_all();
+    }
+    void waitForRelease()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(20), [this] { return free; });
+    }
+};
+
+HeldStart s_heldStart;
+
+// A sanitizer's runtime starts threads itself: there, threads start in
+// whatever order the machine gives.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+const bool kStartsCanBeHeld = false;
+#else
+const bool kStartsCanBeHeld = true;
+#endif
+
+} // namespace
+
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+// Every thread of this program starts here (std::thread included): passed
+// on to the C library, then held when a test armed s_heldStart.
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attributes, void *(*run)(void *),
+                              void *argument)
+{
+    using Create = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+    static const Create create = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "pthread_create"));
+    const int result = create(thread, attributes, run, argument);
+    if (result == 0 && s_heldStart.armed.exchange(false))
+        s_heldStart.waitForRelease();
+    return result;
+}
+#endif
 
 namespace {
 
@@ -214,6 +276,41 @@ TEST_F(QuenlowTest, PercentageGrowsWithTheReadingAndReaches100OnlyAtTheEnd)
     EXPECT_LE(seen.percents.back(), 99);
     const std::set<int> distinct(seen.percents.begin(), seen.percents.end());
     EXPECT_GE(distinct.size(), 10u) << "the percentage hardly moved while the file was read";
+}
+
+// A job's callback may ask how far the job is from its very first
+// delivery, however late the starting thread gets back from starting the
+// job's thread: here it gets back only after that delivery.
+TEST_F(QuenlowTest, TheFirstDeliveryCanAlreadyAskHowFarTheJobIs)
+{
+    struct First
+    {
+        uint64_t handle = 0;
+        std::atomic<int> calls{0};
+        int answer = -1;
+        int percent = -1;
+        static void callback(QUENLOW_DETAIL_DATA *, void *user)
+        {
+            auto *self = static_cast<First *>(user);
+            if (self->calls++ > 0)
+                return;
+            self->answer = QUENLOW_GetTransPercent(self->handle, &self->percent);
+            s_heldStart.release();
+        }
+    } first;
+    Job job(streamParam(188));
+    ASSERT_EQ(job.created(), QUENLOW_OK);
+    first.handle = job.handle();
+    ASSERT_EQ(QUENLOW_RegisterDetailDataCallBack(job.handle(), &First::callback, &first), QUENLOW_OK);
+    if (kStartsCanBeHeld)
+        s_heldStart.arm();
+    ASSERT_EQ(QUENLOW_Start(job.handle(), s_source.toLocal8Bit().constData(), nullptr), QUENLOW_OK);
+    ASSERT_EQ(job.waitDone(), 0);
+    ASSERT_EQ(QUENLOW_Stop(job.handle()), QUENLOW_OK);
+    ASSERT_GT(first.calls.load(), 0);
+    EXPECT_EQ(first.answer, QUENLOW_OK);
+    EXPECT_GE(first.percent, 0);
+    EXPECT_LE(first.percent, 99);
 }
 
 TEST_F(QuenlowTest, NoCallbackRunsOnceStopHasReturned)

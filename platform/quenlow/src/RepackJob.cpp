@@ -105,13 +105,19 @@ int RepackJob::start(const char *sourcePath, const char *targetPath)
     settings.sourcePath = sourcePath ? sourcePath : "";
     settings.targetPath = targetPath ? targetPath : "";
     auto worker = std::make_shared<RepackWorker>(std::move(settings));
+    // Known before its thread runs: the callback of its first delivery may
+    // already ask how far it is.
+    {
+        std::lock_guard<std::mutex> workerLock(m_workerMutex);
+        m_worker = worker;
+    }
     try {
         m_thread = std::thread([worker] { worker->run(); });
     } catch (const std::system_error &) {
+        std::lock_guard<std::mutex> workerLock(m_workerMutex);
+        m_worker.reset();
         return QUENLOW_E_MEMORY;
     }
-    std::lock_guard<std::mutex> workerLock(m_workerMutex);
-    m_worker = std::move(worker);
     return QUENLOW_OK;
 }
 

@@ -14,9 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
 using namespace uploadfixtures;
 
@@ -111,6 +120,41 @@ protected:
 };
 
 const CPackageListing::Source kSources[] = {CPackageListing::Quick, CPackageListing::SevenZip};
+
+// Runs `work` on a thread of its own on which the system call `number`
+// fails with `error`, as a sandbox makes it fail; false when this system
+// lets no process filter its own calls (`work` did not run then).
+template <typename Work>
+bool withCallFailing(long number, int error, Work work)
+{
+#if defined(__x86_64__)
+    const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    const unsigned arch = 0;
+#endif
+    sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, unsigned(number), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{sizeof rules / sizeof rules[0], rules};
+    bool filtered = false;
+    // The filter stays with the thread (and ends with it): the rest of the
+    // test program goes on unfiltered.
+    std::thread([&] {
+        filtered = arch != 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+                   && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+        if (filtered)
+            work();
+    }).join();
+    return filtered;
+}
 
 TEST_F(PackageListingTest, TheListingShowsTheFoldersAndPicturesOfTheUnpackedFolder)
 {
@@ -246,10 +290,12 @@ TEST_F(PackageListingTest, DamagedPackagesAreRefusedAs7zaRefusesThem)
     }
 }
 
-// A package of hundreds of entries has its local headers read in batches:
-// a damaged one is found wherever it lies, the first batch or the last. The
-// quick reading leaves a package it finds damaged to 7za; with 7za stopped
-// before it starts, what is listed is what the quick reading took.
+// A package of hundreds of entries has every local header checked: a
+// damaged one is found wherever it lies, first, last or between. The quick
+// reading leaves a package it finds damaged to 7za; with 7za stopped before
+// it starts (it is never started then), what is listed is what the quick
+// reading took, and a package it left is not listed: 7za lists these
+// damaged ones without a complaint.
 TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
 {
     const int count = 600;
@@ -268,7 +314,7 @@ TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
     const std::vector<Case> cases{
         {"intact", -1, 0, QByteArray(), true},
         {"name-differs-first", 0, 32, QByteArray("q"), false},
-        {"name-differs-second-batch", 300, 33, QByteArray("x"), false},
+        {"name-differs-halfway", 300, 33, QByteArray("x"), false},
         {"signature-broken-last", count - 1, 0, QByteArray("XX"), false},
         {"method-differs-middle", 450, 8, QByteArray("\x08", 1), false},
     };
@@ -284,7 +330,48 @@ TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
         if (c.listed) {
             EXPECT_EQ(QStringList{QStringLiteral("p")}, listing.folders()) << c.name;
             EXPECT_TRUE(listing.containsFiles(QStringLiteral("p"), kPictures)) << c.name;
+        } else {
+            EXPECT_EQ(error.toStdString(), "7za did not finish listing the package") << c.name;
         }
+    }
+}
+
+// Where a sandbox refuses the kernel's queued reads, or lets them be set up
+// and then keeps failing them, a large package is read and checked all the
+// same, and the reading ends.
+TEST_F(PackageListingTest, ASandboxThatRefusesOrKeepsFailingQueuedReadsChangesNoListing)
+{
+    std::vector<std::pair<QByteArray, quint16>> entries;
+    for (int i = 0; i < 300; ++i)
+        entries.emplace_back(QByteArray("p/") + QByteArray::number(1000 + i) + QByteArray(".jpg"), 0);
+    const QString intact = zipOf("intact", entries);
+    const QString damaged = zipOf("damaged", entries);
+    patch(damaged, QByteArray("PK\x03\x04", 4), (30 + entries.back().first.size()) * 299, QByteArray("XX"));
+    struct Case
+    {
+        const char* name;
+        long call;
+        int error;
+    };
+    const Case cases[] = {
+        {"refused", SYS_io_uring_setup, ENOSYS},
+        {"failing", SYS_io_uring_enter, EAGAIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool intactRead = false;
+        bool damagedRead = true;
+        QString error;
+        const bool filtered = withCallFailing(c.call, c.error, [&] {
+            CPackageListing listing;
+            intactRead = listing.read(intact, error, CPackageListing::Directory)
+                         && listing.containsFiles(QStringLiteral("p"), kPictures);
+            damagedRead = CPackageListing().read(damaged, error, CPackageListing::Directory);
+        });
+        if (!filtered)
+            GTEST_SKIP() << "this system lets no process filter its own system calls";
+        EXPECT_TRUE(intactRead);
+        EXPECT_FALSE(damagedRead);
     }
 }
 

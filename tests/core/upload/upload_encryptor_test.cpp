@@ -116,6 +116,33 @@ TEST(OutsideProgram, AStopFlagEndsTheWaitAndKillsTheProgram)
     EXPECT_NE(::kill(pid, 0), 0) << "the program still runs";
 }
 
+// A stop asked before the call starts nothing, whichever way the program is
+// run: not a program that would answer at once (its answer must not count
+// for a job that is being stopped), not even a missing one, which is never
+// looked for.
+TEST(OutsideProgram, AStopAskedBeforeTheStartStartsNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString trace = folder.filePath(QStringLiteral("ran"));
+    const QString quick = script(folder, "echo ran > \"$1\"; echo listed\n");
+    const std::atomic<bool> stop{true};
+    for (const QString& program : {quick, folder.filePath(QStringLiteral("absent"))}) {
+        SCOPED_TRACE(program.toStdString());
+        QString reason;
+        EXPECT_EQ(COutsideProgram::run(program, {trace}, 20000, &reason, &stop), COutsideProgram::TimedOut);
+        EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+        QByteArray output("left from before");
+        int exitCode = 7;
+        EXPECT_EQ(COutsideProgram::runForOutput(program, {trace}, 20000, &output, &exitCode, &reason, &stop),
+                  COutsideProgram::TimedOut);
+        EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+        EXPECT_TRUE(output.isEmpty());
+        EXPECT_EQ(exitCode, -1);
+        EXPECT_FALSE(QFile::exists(trace)) << "the program ran";
+    }
+}
+
 // A program whose output is read (the archive tool): all it writes arrives,
 // more than a pipe holds included (an unread pipe would stop it for good);
 // its exit code is told, -1 for one a signal ended; a missing program and
