@@ -99,6 +99,19 @@ bool CalibInfoManager::LoadCalibInfo(QString mediaPath)
 {
     if (mediaPath.isEmpty())
         return false;
+    {
+        // An item closed with a save still queued opens its record again:
+        // its file is older than the record, and the queued save would
+        // otherwise write the file's content back over the last changes.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const QString key = NormalisePath(mediaPath);
+        const auto closed = m_closedFiles.find(key);
+        if (closed != m_closedFiles.end() && closed.value() && !m_openFiles.contains(key)) {
+            m_openFiles.insert(key, closed.value());
+            m_closedFiles.erase(closed);
+            return true;
+        }
+    }
     const QString resultPath = ResultPathOf(mediaPath, false);
     if (resultPath.isEmpty() || !QFile::exists(resultPath))
         return false;

@@ -60,8 +60,10 @@ public:
     // in the closed-file map until the save thread has written it.
     bool RemoveCalibInfo(QString mediaPath, bool keepForSave);
     // Reads the item's annotation file ("Result/<name>.json", ResultPathOf)
-    // into a new record and stores it, replacing an open one. False, the
-    // store unchanged, when there is no such file or it cannot be read.
+    // into a new record and stores it, replacing an open one. An item that
+    // is not open but waits in the closed-file map for its save is opened
+    // with that record instead (the save then writes it as it stands). False,
+    // the store unchanged, when there is no such file or it cannot be read.
     bool LoadCalibInfo(QString mediaPath);
     // Writes the open record of the path (or, when it is not open, the closed
     // one) with FormatVersion "1.0" to resultPath. With dropClosed, a closed

@@ -28,6 +28,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace wirefold {
 
@@ -167,6 +168,7 @@ void CTcpConnection::CloseNow()
     boost::system::error_code ec;
     if (socket_.is_open())
         socket_.close(ec);
+    socket_.CloseWrites(ec);
     if (ssl_flag_ != TRANSPORT_TCP) {
         Socket& lower = stream_.next_layer();
         if (lower.is_open()) {
@@ -177,6 +179,7 @@ void CTcpConnection::CloseNow()
                 // for the peer's answer: a peer that never answers must not
                 // hold Close.
                 lower.cancel(ec);
+                lower.CancelWrites(ec);
                 SetNativeNonBlocking(lower.native_handle(), true);
                 if (ssl_flag_ == TRANSPORT_SSL) {
                     lower.non_blocking(true, ec);
@@ -189,6 +192,7 @@ void CTcpConnection::CloseNow()
             }
             lower.close(ec);
         }
+        lower.CloseWrites(ec);
     }
     recv_until_timer_.timer.cancel(ec);
     async_recv_timer_.timer.cancel(ec);
@@ -201,6 +205,45 @@ bool CTcpConnection::is_open()
 }
 
 // ---------------------------------------------------------------- socket accessors
+
+boost::asio::ip::tcp::socket& CTcpConnection::DuplexSocket::WriteSide()
+{
+    boost::asio::ip::tcp::socket& reads = *this;
+    if (!writes_.is_open()) {
+        if (!reads.is_open())
+            return reads;  // fails as the socket's own write would
+        boost::system::error_code ec;
+        const boost::asio::ip::tcp::endpoint local = reads.local_endpoint(ec);
+        const int descriptor = ec ? -1 : ::fcntl(reads.native_handle(), F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0)
+            return reads;  // without it a time-out cancels the writes too
+        writes_.assign(local.protocol(), descriptor, ec);
+        if (ec) {
+            ::close(descriptor);
+            return reads;
+        }
+        writes_open_.store(true);
+    }
+    // The mode belongs to the connection, not to a descriptor: a blocking
+    // transfer may have made it blocking meanwhile, behind the back of what
+    // this descriptor remembers, and a write of the reactor must never block
+    // a pool thread.
+    SetNativeNonBlocking(writes_.native_handle(), true);
+    return writes_;
+}
+
+void CTcpConnection::DuplexSocket::CancelWrites(boost::system::error_code& ec)
+{
+    if (writes_.is_open())
+        writes_.cancel(ec);
+}
+
+void CTcpConnection::DuplexSocket::CloseWrites(boost::system::error_code& ec)
+{
+    if (writes_.is_open())
+        writes_.close(ec);
+    writes_open_.store(false);
+}
 
 CTcpConnection::Socket& CTcpConnection::TransportSocket()
 {
@@ -311,6 +354,10 @@ int CTcpConnection::set_blocking(bool blocking)
             socket.non_blocking(false, ec);
         if (!ec && socket.native_non_blocking())
             socket.native_non_blocking(false, ec);
+        // The asynchronous writes' descriptor shares the mode and makes it
+        // non-blocking for each write, unseen by the socket's own flags.
+        if (!ec && socket.HasWriteSide() && !SetNativeNonBlocking(socket.native_handle(), false))
+            ec.assign(errno, boost::system::system_category());
     } else if (!socket.non_blocking()) {
         socket.non_blocking(true, ec);
     }
@@ -479,12 +526,13 @@ bool CTcpConnection::OperationTimedOut(const boost::system::error_code& ec, bool
         return false;
     active = false;
     WF_LOG_TEXT(WF_STATE, timedOutText, Id(connect_id_));
-    CancelSocketOperations();
     return true;
 }
 
-void CTcpConnection::CancelSocketOperations()
+void CTcpConnection::CancelReads()
 {
+    // The socket's own cancel: the asynchronous writes wait on the other
+    // descriptor.
     boost::system::error_code ec;
     TransportSocket().cancel(ec);
 }
@@ -595,6 +643,7 @@ void CTcpConnection::HandleRecvUntilTimer(const boost::system::error_code& ec)
                            "RecvUntil timeout error, connect_id:%llu, errno:%d, errstr:%s",
                            "RecvUntil timeout, connect_id:%llu"))
         return;
+    CancelReads();
     {
         std::lock_guard<std::mutex> lock(op_mutex_);
         ClearReceived();

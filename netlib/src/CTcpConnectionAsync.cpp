@@ -12,8 +12,14 @@ namespace wirefold {
 
 void CTcpConnection::AsyncRecv(char* dst, int size)
 {
+    if (size < 0) {
+        WF_LOG(WF_ERROR, "AsyncRecv negative size, connect_id:%llu, size:%d", Id(connect_id_), size);
+        FireAsyncRecv(0, boost::asio::error::invalid_argument,
+                      boost::system::error_code(boost::asio::error::invalid_argument).message());
+        return;
+    }
     std::unique_lock<std::mutex> lock(op_mutex_);
-    if (size >= 0 && BufferedSize() >= static_cast<std::size_t>(size)) {
+    if (BufferedSize() >= static_cast<std::size_t>(size)) {
         TakeBuffered(dst, size);
         lock.unlock();
         FireAsyncRecv(size, 0, "Success");
@@ -75,10 +81,12 @@ void CTcpConnection::HandleAsyncRecvRead(const TcpConnectionPtr& self, const boo
 
 void CTcpConnection::HandleAsyncRecvTimer(const boost::system::error_code& ec)
 {
-    if (OperationTimedOut(ec, async_recv_active_, async_recv_timer_, &CTcpConnection::HandleAsyncRecvTimer,
-                          "AsyncRecv timeout error. connect_id:%llu, errno:%d, errstr:%s",
-                          "AsyncRecv timeout. connect_id:%llu"))
-        FireAsyncRecv(async_recv_received_, WIREFOLD_ERR_TIMEOUT, "timeout");
+    if (!OperationTimedOut(ec, async_recv_active_, async_recv_timer_, &CTcpConnection::HandleAsyncRecvTimer,
+                           "AsyncRecv timeout error. connect_id:%llu, errno:%d, errstr:%s",
+                           "AsyncRecv timeout. connect_id:%llu"))
+        return;
+    CancelReads();
+    FireAsyncRecv(async_recv_received_, WIREFOLD_ERR_TIMEOUT, "timeout");
 }
 
 void CTcpConnection::AsynRecvSome(char* dst, int size)
@@ -136,9 +144,12 @@ void CTcpConnection::StartAsyncSend(const char* data, int size)
     async_send_sent_ = 0;
     ArmTimer(async_send_timer_, async_send_timeout_, &CTcpConnection::HandleAsyncSendTimer);
 
-    // Runs before each partial write: how much more may be written.
-    auto isDone = [self](const boost::system::error_code& error, std::size_t written) -> std::size_t {
+    // Runs before each partial write: how much more may be written. Nothing
+    // once the send has run out of time.
+    auto isDone = [self, generation](const boost::system::error_code& error, std::size_t written) -> std::size_t {
         CTcpConnection* connection = self.get();
+        if (generation != connection->async_send_gen_ || !connection->async_send_active_)
+            return 0;
         if (error) {
             WF_LOG(WF_ERROR, "AsyncSendIsDone fail, connect_id:%llu, errno:%d, errstr:%s.",
                    Id(connection->connect_id_), error.value(), error.message().c_str());
@@ -179,10 +190,19 @@ void CTcpConnection::HandleAsyncSend(const boost::system::error_code& ec, std::s
 
 void CTcpConnection::HandleAsyncSendTimer(const boost::system::error_code& ec)
 {
-    if (OperationTimedOut(ec, async_send_active_, async_send_timer_, &CTcpConnection::HandleAsyncSendTimer,
-                          "AsyncSend timeout error, connect_id:%llu, errno:%d, errstr:%s.",
-                          "AsyncSend timeout, connect_id:%llu"))
-        FireAsyncSend(async_send_sent_, WIREFOLD_ERR_TIMEOUT, "timeout");
+    if (!OperationTimedOut(ec, async_send_active_, async_send_timer_, &CTcpConnection::HandleAsyncSendTimer,
+                           "AsyncSend timeout error, connect_id:%llu, errno:%d, errstr:%s.",
+                           "AsyncSend timeout, connect_id:%llu"))
+        return;
+    // A plain write waiting for the peer still points into the caller's data:
+    // it is cancelled. A TLS write waits only to pass on the record it has
+    // made already; cut, it would leave the peer half a record and the
+    // stream broken, so it runs out and the send writes nothing after it.
+    if (!UsesAsioStream()) {
+        boost::system::error_code ignored;
+        TransportSocket().CancelWrites(ignored);
+    }
+    FireAsyncSend(async_send_sent_, WIREFOLD_ERR_TIMEOUT, "timeout");
 }
 
 } // namespace wirefold

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,9 +14,12 @@
 #include <new>
 #include <thread>
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnet {
 namespace {
@@ -23,9 +27,9 @@ namespace {
 // Past this many bytes waiting, callers wait for the writer: memory is not
 // spent without bound when the disk does not keep up at all.
 const size_t kMaxPendingBytes = size_t(64) << 20;
-// The writer rechecks its queue this often even when nobody woke it: a
-// crash flush wakes it without the lock a signal handler cannot take.
-const auto kIdleRecheck = std::chrono::milliseconds(500);
+// The writer rechecks its queue this often even when nobody woke it, and
+// gives back the memory of a burst once idle.
+const int kIdleRecheckMs = 500;
 // How long a crash flush waits for the writer, in steps of 1 ms.
 const int kCrashWaitSteps = 3000;
 const int kBatchLines = 4096;
@@ -339,8 +343,13 @@ struct Writer
     alignas(64) std::atomic<bool> held{false};
     std::atomic<int> state{Idle};
     std::atomic<int> boundWaiters{0};
+    // Wakes the sleeping writer. A counter the kernel keeps rather than a
+    // condition variable: a write to it is safe in a signal handler, which
+    // a condition's signal is not (it takes the condition's internal lock,
+    // which the thread the signal interrupted may hold). Without it the
+    // writer still comes round every kIdleRecheckMs.
+    const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::mutex wakeMutex;
-    std::condition_variable wake;
     std::condition_variable drained;
     std::mutex startMutex;
     // The consumer's role once the thread has ended.
@@ -455,7 +464,6 @@ struct Writer
                 }
                 continue;
             }
-            std::unique_lock<std::mutex> lock(wakeMutex);
             if (state.load() == Stopping && empty())
                 return;
             sleeping.store(true);
@@ -463,23 +471,50 @@ struct Writer
                 sleeping.store(false);
                 continue;
             }
-            const bool woken = wake.wait_for(
-                lock, kIdleRecheck, [this] { return (!sleeping.load() && !held.load()) || state.load() == Stopping; });
+            const bool woken = waitForWake();
             sleeping.store(false);
             if (!woken && empty()) {
                 // Idle: the memory of the last burst goes back, but for a few chunks.
-                lock.unlock();
                 trimFreeChunks(kIdleFreeChunkBytes);
             }
         }
     }
 
+    bool woken() const { return (!sleeping.load() && !held.load()) || state.load() == Stopping; }
+
+    // Waits until woken or for kIdleRecheckMs; whether woken.
+    bool waitForWake()
+    {
+        timespec start;
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        for (;;) {
+            if (woken())
+                return true;
+            timespec now;
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const long long slept = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+            if (slept >= kIdleRecheckMs)
+                return false;
+            pollfd wait{wakeFd, POLLIN, 0};
+            if (::poll(&wait, wakeFd >= 0 ? 1 : 0, static_cast<int>(kIdleRecheckMs - slept)) > 0) {
+                uint64_t count = 0;
+                (void)!::read(wakeFd, &count, sizeof(count));
+            }
+        }
+    }
+
+    // Async-signal-safe.
+    void signalWake()
+    {
+        const uint64_t one = 1;
+        if (wakeFd >= 0)
+            (void)!::write(wakeFd, &one, sizeof(one));
+    }
+
     void wakeUp()
     {
-        if (sleeping.load() && sleeping.exchange(false)) {
-            std::lock_guard<std::mutex> lock(wakeMutex);
-            wake.notify_one();
-        }
+        if (sleeping.load() && sleeping.exchange(false))
+            signalWake();
     }
 };
 
@@ -540,7 +575,7 @@ void stopAtExit()
             std::lock_guard<std::mutex> lock(w.wakeMutex);
             w.held.store(false);
             w.state.store(Stopping);
-            w.wake.notify_one();
+            w.signalWake();
         }
         w.thread->join();
     }
@@ -626,7 +661,7 @@ void flush()
     std::unique_lock<std::mutex> lock(w.wakeMutex);
     w.held.store(false);
     w.sleeping.store(false);
-    w.wake.notify_one();
+    w.signalWake();
     w.drained.wait(lock, [&] { return done.load(); });
 }
 
@@ -642,7 +677,7 @@ void flushForCrash()
         return;  // the writer itself failed: nobody is left to write
     w->held.store(false);
     w->sleeping.store(false);
-    w->wake.notify_one();
+    w->signalWake();
     for (int step = 0; step < kCrashWaitSteps && w->pendingBytes.load() > 0; ++step) {
         const timespec pause{0, 1000 * 1000};
         ::nanosleep(&pause, nullptr);
@@ -656,7 +691,7 @@ void hold(bool held)
     w.held.store(held);
     if (!held) {
         w.sleeping.store(false);
-        w.wake.notify_one();
+        w.signalWake();
     }
 }
 

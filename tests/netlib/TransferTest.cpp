@@ -3,6 +3,7 @@
 
 #include "TarnetCapture.h"
 
+#include <cerrno>
 #include <thread>
 
 using namespace wirefoldtest;
@@ -79,6 +80,24 @@ TEST_F(WirefoldTransferTest, AsyncRecvTimesOutOnceAndCancelsItsRead)
     char next[7] = {0};
     EXPECT_EQ(7, m_serverSide->SyncRecvWhile(next, 7));
     EXPECT_EQ("defghij", std::string(next, 7));
+}
+
+TEST_F(WirefoldTransferTest, AsyncRecvRefusesANegativeSizeAndKeepsTheBufferedBytes)
+{
+    BufferBehindPackage("abcd");
+    m_serverSide->set_async_recv_timeout(1);
+    char destination[8] = "-------";
+    m_serverSide->AsyncRecv(destination, -1);
+    EventLog::Count refused;
+    ASSERT_TRUE(m_serverEvents.WaitRecv(refused, std::chrono::seconds(5)));
+    EXPECT_EQ(EINVAL, refused.err);
+    EXPECT_EQ(0, refused.bytes);
+    EXPECT_EQ("-------", std::string(destination));
+    m_serverSide->AsyncRecv(destination, 4);
+    EventLog::Count taken;
+    ASSERT_TRUE(m_serverEvents.WaitRecv(taken, std::chrono::seconds(5)));
+    EXPECT_EQ(4, taken.bytes);
+    EXPECT_EQ("abcd", std::string(destination, 4));
 }
 
 TEST_F(WirefoldTransferTest, RecvUntilTimesOutAndEmptiesTheBuffer)

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -374,6 +376,59 @@ TEST(TarnetTest, TheLinesQueuedBeforeACrashReachTheFile)
     EXPECT_EQ(1, QDir(folder + QStringLiteral("/dump")).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
 }
 
+#if !defined(__SANITIZE_THREAD__)
+
+// The C library's condition signals are not safe in a signal handler: they
+// take the condition's internal lock, so a handler that lands on a thread
+// halfway through signalling the same condition waits for ever on its own
+// thread. The test program stands in front of them and counts the calls made
+// from the handler below (the thread sanitizer has its own in front of them:
+// not in its build).
+thread_local bool t_inSignalHandler = false;
+std::atomic<int> g_conditionsSignalledFromHandler{0};
+
+template <typename Function>
+Function nextDefinition(std::atomic<Function>& cached, const char* name)
+{
+    Function found = cached.load();
+    if (!found) {
+        found = reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+        cached.store(found);
+    }
+    return found;
+}
+
+void flushFromSignalHandler(int)
+{
+    t_inSignalHandler = true;
+    tarnetFlushForCrash();
+    t_inSignalHandler = false;
+}
+
+TEST(TarnetTest, ACrashFlushWakesTheWriterWithoutSignallingACondition)
+{
+    QTemporaryDir folder;
+    tarnetSetLogFolder(folder.path().toStdString());
+    tarnetHoldWriter(true);
+    logFromThreads("CrashWake", 2, 500);
+    struct sigaction action = {};
+    struct sigaction previous = {};
+    action.sa_handler = flushFromSignalHandler;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(0, ::sigaction(SIGUSR2, &action, &previous));
+    g_conditionsSignalledFromHandler.store(0);
+    ::raise(SIGUSR2);
+    ::sigaction(SIGUSR2, &previous, nullptr);
+    EXPECT_EQ(0, g_conditionsSignalledFromHandler.load());
+    // The writer was woken all the same: the queued lines are in the file.
+    EXPECT_EQ("", checkThreadOrder(readLines(folder.path(), QStringLiteral("CrashWake_")), 2, 500));
+    tarnetHoldWriter(false);
+    tarnetFlush();
+    tarnetSetLogFolder(std::string());
+}
+
+#endif
+
 TEST(TarnetTest, FunctionNamesFromPrettyFunction)
 {
     EXPECT_EQ("CHttpClient::LoginPlateAPI",
@@ -387,3 +442,23 @@ TEST(TarnetTest, FunctionNamesFromPrettyFunction)
 }
 
 } // namespace
+
+#if !defined(__SANITIZE_THREAD__)
+
+extern "C" int pthread_cond_signal(pthread_cond_t* condition)
+{
+    static std::atomic<int (*)(pthread_cond_t*)> next{nullptr};
+    if (t_inSignalHandler)
+        g_conditionsSignalledFromHandler.fetch_add(1);
+    return nextDefinition(next, "pthread_cond_signal")(condition);
+}
+
+extern "C" int pthread_cond_broadcast(pthread_cond_t* condition)
+{
+    static std::atomic<int (*)(pthread_cond_t*)> next{nullptr};
+    if (t_inSignalHandler)
+        g_conditionsSignalledFromHandler.fetch_add(1);
+    return nextDefinition(next, "pthread_cond_broadcast")(condition);
+}
+
+#endif

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -105,17 +106,47 @@ public:
     int SyncSend(const char* data, int size);
     int SyncSendWhile(const char* data, int size);
     // The destination (and the data of AsyncSend) must stay valid until the
-    // callback has reported. A time-out (92 "timeout") cancels what the
-    // connection still waits for on its socket, so data that arrives late
-    // goes to the next operation; another operation cancelled with it
-    // reports boost.asio's "Operation canceled". On SSL_NOCLN connections
-    // these operations report "Operation not supported" at once.
+    // callback has reported. A time-out (92 "timeout") ends that operation
+    // alone: a receive's read is cancelled, so data that arrives late goes to
+    // the next operation, while a send beside it runs on; a send writes no
+    // more of its data (over TLS the record under way still goes out whole),
+    // while a receive beside it runs on. A negative size is refused with
+    // "Invalid argument". On SSL_NOCLN connections these operations report
+    // "Operation not supported" at once.
     void AsyncRecv(char* dst, int size);
     void AsynRecvSome(char* dst, int size);
     void AsyncSend(const char* data, int size);
 
 private:
-    typedef boost::asio::ip::tcp::socket Socket;
+    // The connection's socket with a second descriptor of the same
+    // connection that the asynchronous writes go through (made at the first
+    // one): cancelling the reads of the one, when a receive runs out of time,
+    // leaves a write of the other running, and the other way round. Every
+    // other operation uses the socket itself.
+    class DuplexSocket : public boost::asio::ip::tcp::socket
+    {
+    public:
+        explicit DuplexSocket(boost::asio::io_service& io) : boost::asio::ip::tcp::socket(io), writes_(io) {}
+
+        template <typename ConstBufferSequence, typename WriteHandler>
+        auto async_write_some(const ConstBufferSequence& buffers, WriteHandler&& handler)
+        {
+            return WriteSide().async_write_some(buffers, std::forward<WriteHandler>(handler));
+        }
+        void CancelWrites(boost::system::error_code& ec);
+        void CloseWrites(boost::system::error_code& ec);
+        // Whether the writes' descriptor was made; it shares the connection's
+        // blocking mode (see WriteSide).
+        bool HasWriteSide() const { return writes_open_.load(); }
+
+    private:
+        boost::asio::ip::tcp::socket& WriteSide();
+
+        boost::asio::ip::tcp::socket writes_;
+        // writes_ is used on the strand; this flag is read beside it.
+        std::atomic<bool> writes_open_{false};
+    };
+    typedef DuplexSocket Socket;
     typedef boost::asio::ssl::stream<Socket> TlsStream;
 
     // Counts the asynchronous operations that hold the connection; Close
@@ -191,9 +222,9 @@ private:
     void StartAsyncSend(const char* data, int size);
     void HandleAsyncSend(const boost::system::error_code& ec, std::size_t bytes);
     void HandleAsyncSendTimer(const boost::system::error_code& ec);
-    // After a time-out the outstanding read or write is cancelled, so it can
-    // neither report twice nor run beside the next operation.
-    void CancelSocketOperations();
+    // After a receive's time-out its outstanding read is cancelled, so it can
+    // neither report twice nor run beside the next operation; writes run on.
+    void CancelReads();
     // A read through the transport's stream whose handler runs on the strand
     // as handler(self, error, bytes), counted as pending until it returns.
     template <typename Buffer, typename Handler>

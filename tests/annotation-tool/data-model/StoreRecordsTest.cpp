@@ -3,6 +3,8 @@
 
 #include "CalibTestRecords.h"
 
+#include "CalibInfoFile.h"
+
 #include "facade/ConfigMarquell.h"
 #include "upload/CMarkFileReader.h"
 
@@ -229,3 +231,75 @@ TEST_F(StoreHandOff, TheCoreReadsTheSavedAnnotationFilesOfAFolderAndAPicture)
     EXPECT_EQ(12, frameCountOf(folderResult));
     EXPECT_EQ(1, frameCountOf(pictureResult));
 }
+
+namespace {
+
+// An item closed with "是" and opened again before the save thread came to
+// it: the changes made before closing are what the reopened item shows and
+// what the queued save writes, whether or not the item had a file before.
+struct ReopenCase
+{
+    const char *name;
+    // Opens the item and changes it; its media path.
+    std::function<QString(StoreFixture &)> openAndChange;
+};
+
+void PrintTo(const ReopenCase &reopenCase, std::ostream *out)
+{
+    *out << reopenCase.name;
+}
+
+const ReopenCase kReopenCases[] = {
+    {"WithAnOlderAnnotationFile",
+     [](StoreFixture &f) {
+         EXPECT_TRUE(f.store.LoadCalibInfo(f.videoPath));
+         EXPECT_TRUE(f.store.RemoveFrameInfo(f.videoPath, -1, QStringLiteral("40")));
+         return f.videoPath;
+     }},
+    {"BeforeItsFirstSave",
+     [](StoreFixture &f) {
+         const QString picture = f.path(QStringLiteral("shots/new.jpg"));
+         touch(picture);
+         clsMediaInfo media;
+         media.MediaType = kMediaPicture;
+         media.FilePath = picture.toStdString();
+         EXPECT_TRUE(f.store.SetMediaInfo(picture, media));
+         EXPECT_TRUE(f.store.SetFrameInfo(picture, -1, frame("new.jpg", {target(4, "Car")})));
+         return picture;
+     }},
+};
+
+class StoreReopen : public StoreFixture, public ::testing::WithParamInterface<ReopenCase>
+{
+};
+
+TEST_P(StoreReopen, AnItemReopenedWhileItsSaveIsQueuedKeepsItsChanges)
+{
+    const QString mediaPath = GetParam().openAndChange(*this);
+    clsCalibInfo record = stored(mediaPath);
+    const std::string changed = jsonOf(record);
+    // What a save writes and keeps.
+    record.FormatVersion = "1.0";
+    const std::string saved = jsonOf(record);
+    // Closing with "是", as the file list does.
+    ASSERT_TRUE(store.RequestSave(mediaPath, QString()));
+    ASSERT_TRUE(store.RemoveCalibInfo(mediaPath, queue.IsTaskPending(mediaPath, false)));
+    const QString resultPath = queue.added().at(0).resultPath;
+
+    EXPECT_TRUE(store.LoadCalibInfo(mediaPath));
+    EXPECT_EQ(changed, jsonOf(stored(mediaPath)));
+    writeQueued(*this);
+    EXPECT_EQ(saved, jsonOf(stored(mediaPath)));
+    clsCalibInfo written;
+    ASSERT_TRUE(ReadCalibInfoFromLocal(QFile::encodeName(resultPath).constData(), &written, 0));
+    EXPECT_EQ(saved, jsonOf(written));
+
+    // The item is open once: closing it without a save drops its record.
+    ASSERT_TRUE(store.RemoveCalibInfo(mediaPath, false));
+    EXPECT_FALSE(store.WriteCalibInfo(mediaPath, resultPath, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edge, StoreReopen, ::testing::ValuesIn(kReopenCases),
+                         [](const ::testing::TestParamInfo<ReopenCase> &info) { return std::string(info.param.name); });
+
+} // namespace
