@@ -22,6 +22,21 @@ std::string base64(const std::string& bytes)
     return text;
 }
 
+// The platform's keys choose the AES key size by their length.
+const EVP_CIPHER* aesEcbFor(const std::string& key)
+{
+    switch (key.size()) {
+    case 16:
+        return EVP_aes_128_ecb();
+    case 24:
+        return EVP_aes_192_ecb();
+    case 32:
+        return EVP_aes_256_ecb();
+    default:
+        return nullptr;
+    }
+}
+
 // Line breaks, which the client's encryptor puts in its output, are skipped.
 std::string unbase64(const std::string& wrapped)
 {
@@ -51,13 +66,14 @@ std::string FakePictureStore::decipher(const std::string& stored, const std::str
     const std::string cipher = unbase64(stored);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
                                                                             EVP_CIPHER_CTX_free);
-    if (cipher.empty() || !context || key.size() < 16)
+    const EVP_CIPHER* const aes = aesEcbFor(key);
+    if (cipher.empty() || !context || !aes)
         return std::string();
     std::string plain(cipher.size() + 32, '\0');
     int written = 0;
     int last = 0;
     auto* out = reinterpret_cast<unsigned char*>(&plain[0]);
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
+    if (EVP_DecryptInit_ex(context.get(), aes, nullptr,
                            reinterpret_cast<const unsigned char*>(key.data()), nullptr) != 1
         || EVP_DecryptUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(cipher.data()),
                              static_cast<int>(cipher.size())) != 1
@@ -126,13 +142,14 @@ std::string FakePictureStore::encipher(const std::string& bytes, const std::stri
     const std::string plain = "data:" + mimeType + ";base64," + base64(bytes);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
                                                                             EVP_CIPHER_CTX_free);
-    if (!context || key.size() < 16)
+    const EVP_CIPHER* const aes = aesEcbFor(key);
+    if (!context || !aes)
         return std::string();
     std::string cipher(plain.size() + 32, '\0');
     int written = 0;
     int last = 0;
     auto* out = reinterpret_cast<unsigned char*>(&cipher[0]);
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
+    if (EVP_EncryptInit_ex(context.get(), aes, nullptr,
                            reinterpret_cast<const unsigned char*>(key.data()), nullptr) != 1
         || EVP_EncryptUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(plain.data()),
                              static_cast<int>(plain.size())) != 1

@@ -8,12 +8,14 @@ class FakePlatform;
 class FakeObjectStorage;
 
 // Pictures of fake data sets kept as the platform keeps them: the Base64 of
-// the AES-128-ECB cipher (PKCS#7 padding, the file's own 16-character key) of
-// a data URL that holds the picture's bytes in Base64.
+// the AES-ECB cipher (PKCS#7 padding, the file's own key, whose 16, 24 or 32
+// characters choose AES-128, -192 or -256) of a data URL that holds the
+// picture's bytes in Base64.
 class FakePictureStore
 {
 public:
-    // The stored text for `bytes` under `key` (16 characters).
+    // The stored text for `bytes` under `key` (16, 24 or 32 characters);
+    // empty for a key of another length.
     static std::string encipher(const std::string& bytes, const std::string& key,
                                 const std::string& mimeType = "image/jpeg");
 

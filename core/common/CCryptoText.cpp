@@ -5,6 +5,17 @@
 #include <crypto++/filters.h>
 #include <crypto++/modes.h>
 
+namespace {
+
+const char kKeyLengthError[] = "AES key must be 16, 24 or 32 bytes";
+
+} // namespace
+
+bool CCryptoText::isAesKeyLength(size_t bytes)
+{
+    return bytes == 16 || bytes == 24 || bytes == 32;
+}
+
 std::string CCryptoText::base64Encode(const std::string& bytes, bool lineBreaks)
 {
     std::string encoded;
@@ -88,8 +99,8 @@ bool CCryptoText::aesEcbEncrypt(const std::string& key, const std::string& plain
                                 std::string& error)
 {
     cipher.clear();
-    if (key.size() != CryptoPP::AES::DEFAULT_KEYLENGTH) {
-        error = "AES key must be 16 bytes";
+    if (!isAesKeyLength(key.size())) {
+        error = kKeyLengthError;
         return false;
     }
     try {
@@ -111,8 +122,8 @@ bool CCryptoText::aesEcbDecrypt(const std::string& key, const std::string& ciphe
                                 std::string& error)
 {
     plain.clear();
-    if (key.size() != CryptoPP::AES::DEFAULT_KEYLENGTH) {
-        error = "AES key must be 16 bytes";
+    if (!isAesKeyLength(key.size())) {
+        error = kKeyLengthError;
         return false;
     }
     if (cipher.empty() || cipher.size() % CryptoPP::AES::BLOCKSIZE != 0) {

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <string>
 
-// AES-128-ECB with PKCS#7 padding and Base64, the building blocks of the
-// saved password and of enciphered mark files. One home for both users.
+// AES-ECB with PKCS#7 padding and Base64, the building blocks of the saved
+// password, of enciphered mark files and of the platform's pictures. The
+// key's length chooses the AES key size (16, 24 or 32 bytes: AES-128, -192
+// or -256); where a format fixes AES-128, its caller passes a 16-byte key.
 class TALVEROCORE_EXPORT CCryptoText
 {
 public:
@@ -18,7 +20,11 @@ public:
     static std::string base64Decode(const std::string& text);
     static std::string base64Decode(const char* text, size_t size);
 
-    // `key` must be 16 bytes. On failure the result is false and `error` says why.
+    // Whether a key of `bytes` bytes is one AES takes: 16, 24 or 32.
+    static bool isAesKeyLength(size_t bytes);
+
+    // `key` must be 16, 24 or 32 bytes. On failure the result is false and
+    // `error` says why.
     static bool aesEcbEncrypt(const std::string& key, const std::string& plain, std::string& cipher,
                               std::string& error);
     // Fails on a length that is not a multiple of 16 (the empty input

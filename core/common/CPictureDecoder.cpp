@@ -10,10 +10,6 @@
 
 namespace {
 
-// Nothing the platform accepts comes near this; callers that fear a
-// decompression bomb read the header size first (CPictureSize).
-const double kMaxPixels = 64.0 * 1024 * 1024;
-
 using DecodeFunction = int (*)(const char*, std::size_t, int*, int*, int*);
 
 struct CodecFunctions
@@ -42,6 +38,18 @@ const CodecFunctions& codecFunctions()
     return functions;
 }
 
+// False, with the size in `info`, for a picture of more pixels than the
+// decoder takes.
+bool withinPixelLimit(int width, int height, CPictureDecoder::Info& info)
+{
+    if (double(width) * double(height) <= CPictureDecoder::kMaxPixels)
+        return true;
+    info.width = width;
+    info.height = height;
+    info.overPixelLimit = true;
+    return false;
+}
+
 bool isJpeg(const char* data, std::size_t size)
 {
     return size >= 3 && static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xD8
@@ -52,11 +60,14 @@ bool isJpeg(const char* data, std::size_t size)
 
 bool CPictureDecoder::check(const char* data, std::size_t size, Info& info)
 {
+    info = Info();
     int width = 0;
     int height = 0;
     const DecodeFunction reduced = codecFunctions().decodeReducedJpeg;
     if (!reduced || !data || !isJpeg(data, size) || !CPictureSize::fromBytes(data, size, width, height))
         return decode(data, size, info);
+    if (!withinPixelLimit(width, height, info))
+        return false;
     int reducedWidth = 0;
     int reducedHeight = 0;
     int channels = 0;
@@ -66,8 +77,6 @@ bool CPictureDecoder::check(const char* data, std::size_t size, Info& info)
     if (!reduced(data, size, &reducedWidth, &reducedHeight, &channels) || reducedWidth != (width + 7) / 8
         || reducedHeight != (height + 7) / 8)
         return decode(data, size, info);
-    if (double(width) * double(height) > kMaxPixels)
-        return false;
     info.width = width;
     info.height = height;
     info.hasAlpha = false;
@@ -76,13 +85,18 @@ bool CPictureDecoder::check(const char* data, std::size_t size, Info& info)
 
 bool CPictureDecoder::decode(const char* data, std::size_t size, Info& info)
 {
+    info = Info();
     const DecodeFunction function = codecFunctions().decode;
     int width = 0;
     int height = 0;
     int channels = 0;
+    // A few kilobytes can declare an enormous picture: refused by its header
+    // before a pixel is decoded.
+    if (data && CPictureSize::fromBytes(data, size, width, height) && !withinPixelLimit(width, height, info))
+        return false;
     if (!function || !function(data, size, &width, &height, &channels))
         return false;
-    if (double(width) * double(height) > kMaxPixels)
+    if (!withinPixelLimit(width, height, info))
         return false;
     info.width = width;
     info.height = height;

@@ -15,10 +15,17 @@ public:
         int width = 0;
         int height = 0;
         bool hasAlpha = false;  // grey + alpha or colour + alpha
+        // Set, with the width and height, when the answer is false only
+        // because the picture holds more than kMaxPixels.
+        bool overPixelLimit = false;
     };
 
+    // Nothing the platform accepts comes near this many pixels.
+    static constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
     // False when the bytes are no picture the decoder knows, are cut short,
-    // or hold one of over 64 megapixels.
+    // or hold one of over kMaxPixels (`Info::overPixelLimit`): one whose
+    // header says so is not decoded at all.
     static bool decode(const char* data, std::size_t size, Info& info);
     // The same answer and Info at less cost: a JPEG (which has no alpha) is
     // decoded at an eighth of its size, which still reads and decodes every

@@ -7,6 +7,7 @@
 #include "FacadeTexts.h"
 #include "Tarnet.h"
 #include "CPublicData.h"
+#include "upload/CArchiveUnpacker.h"
 #include "upload/CPackageListing.h"
 #include "upload/CMarkFileReader.h"
 #include "upload/ParseUploadPicTask.h"
@@ -199,20 +200,36 @@ bool createPackageTags(TalveroCore &core, const _DataSetVerInfo_ &dataSet, Packa
     return true;
 }
 
-// Makes `target`, the folder a user's zip package will be unpacked into
-// (`work` or one below it), and reads the package's listing, which the
-// checks answer from at once: the unpacking itself takes seconds and runs
-// with the upload, in the background. False with `failure` as the user's
-// text (`work` removed again).
-bool preparePackage(const std::string &zipPath, const QString &work, const QString &target,
+const char kNoSpaceText[] = "磁盘空间不足，无法解压该压缩包，请清理空间！";
+
+// Reads the package's listing, which the checks answer from at once (the
+// unpacking itself takes seconds and runs with the upload, in the
+// background), and makes `target`, the folder it will be unpacked into
+// (`work` or one below it). A package whose files do not fit the free space
+// of the disk, files too large for an upload into a data set of `kind` left
+// aside (they are never unpacked), is refused before anything is written.
+// False with the user's text: `failure`, or the one of a full disk (`work`
+// removed again).
+bool preparePackage(const std::string &zipPath, int kind, const QString &work, const QString &target,
                     CPackageListing &package, const char *failure, std::string &error)
 {
     QString reason;
-    if (!QDir().mkpath(target))
-        reason = QStringLiteral("cannot create the folder ") + target;
-    else if (package.read(QString::fromStdString(zipPath), reason))
+    if (!package.read(QString::fromStdString(zipPath), reason)) {
+        TARNET_LOG(TARNET_ERROR, kModule, "%s: %s", zipPath.c_str(), reason.toUtf8().constData());
+        error = failure;
+        return false;
+    }
+    const quint64 needed = package.unpackedBytes(ParseUploadPicTask::largestPackageFile(kind));
+    if (!CArchiveUnpacker::fitsFreeSpace(work, needed)) {
+        TARNET_LOG(TARNET_ERROR, kModule, "%s: unpacks to %llu bytes, more than the disk has free", zipPath.c_str(),
+                   static_cast<unsigned long long>(needed));
+        error = kNoSpaceText;
+        return false;
+    }
+    if (QDir().mkpath(target))
         return true;
-    TARNET_LOG(TARNET_ERROR, kModule, "%s: %s", zipPath.c_str(), reason.toUtf8().constData());
+    TARNET_LOG(TARNET_ERROR, kModule, "%s: cannot create the folder %s", zipPath.c_str(),
+               target.toUtf8().constData());
     QDir(work).removeRecursively();
     error = failure;
     return false;
@@ -351,7 +368,7 @@ bool TalveroCore::uploadMaterialPic(_DataSetVerInfo_ dataSet, std::string zipPat
     const QString folder =
         freshUnpackFolder(programFolder() + QString::fromStdString(m_uploadPicFolder), dataSet.dataSetID);
     CPackageListing package;
-    if (!preparePackage(zipPath, folder, folder, package, "图片解压失败", error))
+    if (!preparePackage(zipPath, kind, folder, folder, package, "图片解压失败", error))
         return false;
     if (!package.containsFiles(QString(), pictures ? m_picNameFilters : m_videoNameFilters)) {
         QDir(folder).removeRecursively();
@@ -395,7 +412,7 @@ bool TalveroCore::uploadTagUnderClassifyPic(_DataSetVerInfo_ dataSet, std::strin
     if (!roleFolder.isEmpty())
         target += QLatin1Char('/') + roleFolder;
     CPackageListing package;
-    if (!preparePackage(zipPath, work, target, package, "图片解压失败", error))
+    if (!preparePackage(zipPath, kind, work, target, package, "图片解压失败", error))
         return false;
     const bool videos = kind == 12;
     if (!package.containsFiles(QString(), videos ? m_videoNameFilters : m_picNameFilters)) {
@@ -434,7 +451,7 @@ bool TalveroCore::createDataSetTagWithUpload(std::string name, DATASET_TYPE type
     if (!zipPath.empty()) {
         folder = freshUnpackFolder(programFolder() + QString::fromStdString(m_uploadPicFolder), 0);
         CPackageListing package;
-        if (!preparePackage(zipPath, folder, folder, package, "解压路径不存在", error))
+        if (!preparePackage(zipPath, type, folder, folder, package, "解压路径不存在", error))
             return false;
         if (!checkPackage(road, type, package, m_picNameFilters, m_videoNameFilters, groups, error)) {
             QDir(folder).removeRecursively();
@@ -491,7 +508,7 @@ bool TalveroCore::createTagWithUpload(_DataSetVerInfo_ dataSet, std::string zipP
         freshUnpackFolder(programFolder() + QString::fromStdString(m_uploadPicFolder), dataSet.dataSetID);
     CPackageListing package;
     QStringList groups;
-    if (!preparePackage(zipPath, folder, folder, package, "解压路径不存在", error))
+    if (!preparePackage(zipPath, dataSet.dataSetType, folder, folder, package, "解压路径不存在", error))
         return false;
     if (!checkPackage(road, dataSet.dataSetType, package, m_picNameFilters, m_videoNameFilters, groups, error)
         || (road != PackageRoad::Material && !createPackageTags(*this, dataSet, road, groups, error))) {

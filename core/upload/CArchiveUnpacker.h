@@ -1,9 +1,13 @@
 #pragma once
 
+#include "CPackageListing.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <limits>
+#include <vector>
 
 class QByteArray;
 
@@ -18,8 +22,20 @@ public:
     // False with a reason when the tool fails, stalls past `timeoutMs`, is
     // stopped through `stop`, or the package holds an entry outside the
     // folder (the folder is then emptied).
+    //
+    // Sizes are taken from the package's directory first (7za writes no more
+    // of an entry than it declares): files larger than `maxEntryBytes` are
+    // not unpacked (`skipped` gets them), and a package whose other files do
+    // not fit the free space of the folder's disk is refused before anything
+    // is written (`noSpace` set).
     static bool unpack(const QString& zipPath, const QString& folder, QString& error, int timeoutMs = 600000,
-                       const std::atomic<bool>* stop = nullptr);
+                       const std::atomic<bool>* stop = nullptr,
+                       quint64 maxEntryBytes = std::numeric_limits<quint64>::max(),
+                       std::vector<CPackageListing::File>* skipped = nullptr, bool* noSpace = nullptr);
+
+    // Whether files of `bytes` in all fit the free space of the disk that
+    // holds `folder` (or its nearest existing parent).
+    static bool fitsFreeSpace(const QString& folder, quint64 bytes);
 
     // Runs 7za with `arguments` and gives its output; false with `error` set
     // when it cannot start, is still running after `timeoutMs` or stopped

@@ -43,6 +43,8 @@ struct Entry
     QString path;
     bool folder = false;
     bool enciphered = false;
+    quint64 size = 0;      // unpacked
+    bool sizeKnown = true;
 };
 
 // Zip record signatures and sizes.
@@ -88,6 +90,26 @@ bool localHeaderAt(const uchar* header, const uchar* extra, int extraSize, quint
         if (skip + 8 > fieldSize)
             return false;
         *at = le64(extra + field + 4 + skip);
+        return true;
+    }
+    return false;
+}
+
+// The unpacked size of the directory entry `header`, its 64-bit value taken
+// from the zip64 extra field where the entry says so; false when that field
+// does not hold it.
+bool unpackedSizeOf(const uchar* header, const uchar* extra, int extraSize, quint64* size)
+{
+    *size = le32(header + 24);
+    if (*size != kZip64Marker)
+        return true;
+    for (int field = 0; field + 4 <= extraSize; field += 4 + le16(extra + field + 2)) {
+        if (le16(extra + field) != kZip64Field)
+            continue;
+        // The unpacked size comes first in the field when the entry marks it.
+        if (std::min<int>(le16(extra + field + 2), extraSize - field - 4) < 8)
+            return false;
+        *size = le64(extra + field + 4);
         return true;
     }
     return false;
@@ -292,6 +314,8 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
         if (!localHeaderAt(header, header + kDirectoryHeaderSize + nameSize, extraSize, &localAt)
             || localAt > directoryOffset || directoryOffset - localAt < quint64(kLocalHeaderSize) + nameSize)
             return false;
+        if (!unpackedSizeOf(header, header + kDirectoryHeaderSize + nameSize, extraSize, &entry.size))
+            return false;
         checks.push_back({header, nameSize, localAt, localBytes});
         localBytes += size_t(kLocalHeaderSize) + size_t(nameSize);
         entry.enciphered = flags & kEncipheredFlag;
@@ -317,8 +341,8 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     return true;
 }
 
-// The entries as 7za lists them ("Path = ", "Folder = ", "Encrypted = "
-// lines of its technical listing, one block per entry).
+// The entries as 7za lists them ("Path = ", "Folder = ", "Size = ",
+// "Encrypted = " lines of its technical listing, one block per entry).
 bool listWithSevenZip(const QString& zipPath, std::vector<Entry>& entries, QString& error, int timeoutMs,
                       const std::atomic<bool>* stop)
 {
@@ -334,7 +358,10 @@ bool listWithSevenZip(const QString& zipPath, std::vector<Entry>& entries, QStri
         if (line.startsWith(QStringLiteral("Path = "))) {
             Entry entry;
             entry.path = line.mid(7).trimmed();
+            entry.sizeKnown = false;
             entries.push_back(entry);
+        } else if (!entries.empty() && line.startsWith(QStringLiteral("Size = "))) {
+            entries.back().size = line.mid(7).trimmed().toULongLong(&entries.back().sizeKnown);
         } else if (!entries.empty() && line.trimmed() == QStringLiteral("Folder = +")) {
             entries.back().folder = true;
         } else if (!entries.empty() && line.trimmed() == QStringLiteral("Encrypted = +")) {
@@ -354,6 +381,7 @@ bool isHidden(const QString& name)
 void CPackageListing::clear()
 {
     m_nodes.assign(1, Node());
+    m_files.clear();
     m_lastFolder.clear();
     m_lastFolderNode = -1;
 }
@@ -378,8 +406,36 @@ bool CPackageListing::read(const QString& zipPath, QString& error, Source source
         }
         if (!add(entry.path, entry.folder, error))
             return false;
+        if (entry.folder)
+            continue;
+        // A size that cannot be told cannot be checked against the disk.
+        if (!entry.sizeKnown) {
+            error = QStringLiteral("the package does not tell the size of ") + entry.path;
+            return false;
+        }
+        m_files.push_back({entry.path, entry.size});
     }
     return true;
+}
+
+quint64 CPackageListing::unpackedBytes(quint64 maxEntryBytes) const
+{
+    quint64 total = 0;
+    for (const File& file : m_files) {
+        if (file.size <= maxEntryBytes)
+            total += file.size;
+    }
+    return total;
+}
+
+std::vector<CPackageListing::File> CPackageListing::filesLargerThan(quint64 bytes) const
+{
+    std::vector<File> larger;
+    for (const File& file : m_files) {
+        if (file.size > bytes)
+            larger.push_back(file);
+    }
+    return larger;
 }
 
 bool CPackageListing::add(const QString& path, bool folder, QString& error)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -43,6 +44,18 @@ public:
     // most that many folder levels below `folder` count (0: its own files).
     bool containsFiles(const QString& folder, const QStringList& patterns, int maxDepth = -1) const;
 
+    // A file entry: its name as the package gives it and its unpacked size
+    // as the package's directory declares it (what 7za writes at most).
+    struct File
+    {
+        QString path;
+        quint64 size = 0;
+    };
+    // The bytes the files of at most `maxEntryBytes` each unpack to.
+    quint64 unpackedBytes(quint64 maxEntryBytes = std::numeric_limits<quint64>::max()) const;
+    // The files larger than `bytes`, in the package's order.
+    std::vector<File> filesLargerThan(quint64 bytes) const;
+
 private:
     struct Node
     {
@@ -59,6 +72,7 @@ private:
     int nodeOf(const QString& folder) const;
 
     std::vector<Node> m_nodes;  // the package's top first
+    std::vector<File> m_files;
     // The folder part of the last name added and its node.
     QString m_lastFolder;
     int m_lastFolderNode = -1;

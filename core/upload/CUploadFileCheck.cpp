@@ -100,8 +100,16 @@ bool CUploadFileCheck::judgePicBytes(const char* data, std::size_t size, int& wi
         && (declaredWidth > 4 * kMaxPictureSide || declaredHeight > 4 * kMaxPictureSide))
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_RESOLUTION, kTextResolution);
     CPictureDecoder::Info info;
-    if (!CPictureDecoder::check(data, size, info))
+    if (!CPictureDecoder::check(data, size, info)) {
+        // More pixels than the decoder takes means a side far over the
+        // limit: a size fault, not an unreadable picture.
+        if (info.overPixelLimit) {
+            width = info.width;
+            height = info.height;
+            return fail(reason, reasonText, UPLOAD_FAIL_PIC_RESOLUTION, kTextResolution);
+        }
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_READ, kTextRead);
+    }
     if (info.hasAlpha)
         return fail(reason, reasonText, UPLOAD_FAIL_PIC_ALPHA, kTextAlpha);
     width = info.width;

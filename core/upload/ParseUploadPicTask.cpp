@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <limits>
+
 namespace {
 
 const unsigned long kPollMs = 200;
@@ -178,12 +180,27 @@ void ParseUploadPicTask::parseTask(const _UploadTaskInfo_& task)
         progress->finishTask(m_task.taskId);
 }
 
+quint64 ParseUploadPicTask::largestPackageFile(int dataSetType)
+{
+    if (dataSetType == DATASET_VIDEO_CLASSIFY || dataSetType == DATASET_VIDEO_BEHAVIOR)
+        return std::numeric_limits<quint64>::max();
+    return quint64(CUploadFileCheck::kMaxPictureBytes);
+}
+
 bool ParseUploadPicTask::unpackPackage()
 {
     const QString package = QString::fromStdString(m_task.packagePath);
     QString reason;
-    if (CArchiveUnpacker::unpack(package, QString::fromStdString(m_task.unpackFolder), reason, kUnpackTimeoutMs,
-                                 &m_stop))
+    std::vector<CPackageListing::File> skipped;
+    const quint64 largest = largestPackageFile(m_task.dataSetType);
+    const bool unpacked = CArchiveUnpacker::unpack(package, QString::fromStdString(m_task.unpackFolder), reason,
+                                                   kUnpackTimeoutMs, &m_stop, largest, &skipped);
+    // Nothing of these would be uploaded: they were never written.
+    for (const CPackageListing::File& file : skipped)
+        PARSE_LOG("unpackPackage", "skipped %s: %llu bytes, over the %llu bytes an upload takes",
+                  file.path.toUtf8().constData(), static_cast<unsigned long long>(file.size),
+                  static_cast<unsigned long long>(largest));
+    if (unpacked)
         return true;
     if (!m_stop.load())
         PARSE_LOG("unpackPackage", "图片解压失败: %s: %s", package.toUtf8().constData(), reason.toUtf8().constData());

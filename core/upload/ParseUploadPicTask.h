@@ -34,6 +34,11 @@ public:
     static constexpr char kForegroundFolder[] = "前景图";
     static constexpr char kBackgroundFolder[] = "背景图";
 
+    // The largest file of a package that an upload into a data set of this
+    // kind takes: pictures up to their size limit; videos of any size.
+    // Larger files of a package are not unpacked.
+    static quint64 largestPackageFile(int dataSetType);
+
     explicit ParseUploadPicTask(QObject* parent = nullptr);
     ~ParseUploadPicTask() override;
 

@@ -7,6 +7,9 @@
 #include "UploadPicThread.h"
 #include "common/CoreLogModule.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <thread>
 
 namespace {
@@ -125,7 +128,9 @@ bool UploadPicMgr::popTask(_UploadTaskInfo_& task)
     std::lock_guard<std::mutex> lock(m_taskMutex);
     if (m_tasks.empty())
         return false;
-    UploadPicProcessMgr::getInstance()->registerTask(m_tasks.front().taskId, m_tasks.front().dataSetId);
+    const _UploadTaskInfo_& front = m_tasks.front();
+    UploadPicProcessMgr::getInstance()->registerTask(front.taskId, front.dataSetId,
+                                                     front.packagePath.empty() ? std::string() : front.picFolder);
     task = std::move(m_tasks.front());
     m_tasks.pop_front();
     m_taskCount = m_tasks.size();
@@ -212,10 +217,17 @@ void UploadPicMgr::stop()
         m_parseTask->setStop(true);
         m_parseTask->wait();
     }
+    std::deque<_UploadTaskInfo_> dropped;
     {
         std::lock_guard<std::mutex> lock(m_taskMutex);
-        m_tasks.clear();
+        dropped.swap(m_tasks);
         m_taskCount = 0;
+    }
+    // A dropped package's folder was made for it and holds nothing else.
+    for (const _UploadTaskInfo_& task : dropped) {
+        if (!task.packagePath.empty() && !task.picFolder.empty()
+            && QFileInfo(QString::fromStdString(task.picFolder)).isAbsolute())
+            QDir(QString::fromStdString(task.picFolder)).removeRecursively();
     }
     // A job under way is abandoned at the thread's next stop point and not
     // reported; the progress of the whole session ends below.

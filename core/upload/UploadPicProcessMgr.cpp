@@ -6,6 +6,11 @@
 #include "UploadPicMgr.h"
 #include "common/CoreLogModule.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -20,6 +25,42 @@ bool isRetryable(const _UploadPicInfo_& job)
     return job.failReason == UPLOAD_FAIL_NETWORK || job.failReason == UPLOAD_FAIL_NO_POLICY;
 }
 
+std::string cleanPath(const std::string& path)
+{
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
+}
+
+// Removes the folder with everything in it but the files of `keep` (and the
+// folders that hold them).
+void removeFolderKeeping(const std::string& folder, const std::set<std::string>& keep)
+{
+    const QString root = QString::fromStdString(folder);
+    // Never the working folder: a package's folder is always a named one.
+    if (root.isEmpty() || !QFileInfo(root).isAbsolute())
+        return;
+    if (keep.empty()) {
+        QDir(root).removeRecursively();
+        return;
+    }
+    QStringList folders;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink())
+            folders.append(path);
+        else if (!keep.count(QDir::cleanPath(info.absoluteFilePath()).toStdString()))
+            QFile::remove(path);
+    }
+    // The deepest first; a folder that still holds a kept file stays.
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& path : folders)
+        QDir().rmdir(path);
+    QDir().rmdir(root);
+}
+
 } // namespace
 
 UploadPicProcessMgr* UploadPicProcessMgr::getInstance()
@@ -31,7 +72,7 @@ UploadPicProcessMgr* UploadPicProcessMgr::getInstance()
 UploadPicProcessMgr::UploadPicProcessMgr() = default;
 UploadPicProcessMgr::~UploadPicProcessMgr() = default;
 
-void UploadPicProcessMgr::registerTask(int taskId, int dataSetId)
+void UploadPicProcessMgr::registerTask(int taskId, int dataSetId, const std::string& packageFolder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (std::any_of(m_tasks.begin(), m_tasks.end(), [taskId](const TaskProcess& entry) { return entry.taskId == taskId; }))
@@ -39,11 +80,18 @@ void UploadPicProcessMgr::registerTask(int taskId, int dataSetId)
     TaskProcess entry;
     entry.taskId = taskId;
     entry.dataSetId = dataSetId;
+    entry.packageFolder = packageFolder;
     m_tasks.push_back(entry);
     m_runningTasks = m_tasks.size();
 }
 
 void UploadPicProcessMgr::setTaskTotal(int taskId, int total)
+{
+    updateTaskTotal(taskId, total);
+    removeEndedPackages();
+}
+
+void UploadPicProcessMgr::updateTaskTotal(int taskId, int total)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
@@ -72,6 +120,12 @@ void UploadPicProcessMgr::setTaskTotal(int taskId, int total)
 }
 
 void UploadPicProcessMgr::finishTask(int taskId, bool succeeded)
+{
+    endTask(taskId, succeeded);
+    removeEndedPackages();
+}
+
+void UploadPicProcessMgr::endTask(int taskId, bool succeeded)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
@@ -102,11 +156,39 @@ void UploadPicProcessMgr::finishAllTasks()
 void UploadPicProcessMgr::addSuccessPic(const _UploadPicInfo_& job)
 {
     addResult(job, true);
+    removeEndedPackages();
 }
 
 void UploadPicProcessMgr::addFailedPic(const _UploadPicInfo_& job)
 {
     addResult(job, false);
+    removeEndedPackages();
+}
+
+void UploadPicProcessMgr::releaseKeptFileLocked(const _UploadPicInfo_& job)
+{
+    if (m_keptFiles.empty())
+        return;
+    const auto kept = m_keptFiles.find(cleanPath(job.filePath));
+    if (kept == m_keptFiles.end())
+        return;
+    m_fileRemovals.push_back(*kept);
+    m_keptFiles.erase(kept);
+}
+
+void UploadPicProcessMgr::removeEndedPackages()
+{
+    std::vector<FolderRemoval> folders;
+    std::vector<std::string> files;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        folders.swap(m_folderRemovals);
+        files.swap(m_fileRemovals);
+    }
+    for (const FolderRemoval& removal : folders)
+        removeFolderKeeping(removal.folder, removal.keep);
+    for (const std::string& file : files)
+        QFile::remove(QString::fromStdString(file));
 }
 
 std::vector<UploadPicProcessMgr::SetProcess>::iterator UploadPicProcessMgr::accumulatorLocked(int dataSetId)
@@ -121,6 +203,20 @@ bool UploadPicProcessMgr::completeTaskLocked(std::size_t index, int& failed, int
     m_tasks.erase(m_tasks.begin() + std::ptrdiff_t(index));
     m_runningTasks = m_tasks.size();
     const int dataSetId = done.dataSetId;
+    if (!done.packageFolder.empty()) {
+        // The unpacked files go, but for those a re-upload may still send.
+        FolderRemoval removal;
+        removal.folder = done.packageFolder;
+        const auto failedList = m_failed.find(dataSetId);
+        if (failedList != m_failed.end()) {
+            for (const _UploadPicInfo_& job : failedList->second) {
+                if (job.taskId == done.taskId && isRetryable(job) && job.illegal == 0)
+                    removal.keep.insert(cleanPath(job.filePath));
+            }
+        }
+        m_keptFiles.insert(removal.keep.begin(), removal.keep.end());
+        m_folderRemovals.push_back(std::move(removal));
+    }
     const bool othersRunning = std::any_of(m_tasks.begin(), m_tasks.end(), [dataSetId](const TaskProcess& entry) {
         return entry.dataSetId == dataSetId;
     });
@@ -172,6 +268,10 @@ void UploadPicProcessMgr::addResult(const _UploadPicInfo_& job, bool ok)
         ++entry.failedCount;
         m_failed[dataSetId].push_back(job);
     }
+    // A kept package file that was sent again, or failed for good, is no
+    // longer needed.
+    if (ok || !isRetryable(job) || job.illegal != 0)
+        releaseKeptFileLocked(job);
     const bool done = entry.successCount + entry.failedCount >= entry.totalCount;
     if (done) {
         TARNET_LOG(TARNET_INFO, kModule, "任务ID:%d,数据集ID:%d,成功%d张,失败%d张,共%d张", entry.taskId, entry.dataSetId,
@@ -194,7 +294,15 @@ void UploadPicProcessMgr::addResult(const _UploadPicInfo_& job, bool ok)
         total += accumulator->totalCount;
     }
     if (success + failed == 1) {
-        // The first result of a new run: the previous run's failures go.
+        // The first result of a new run: the previous run's failures go,
+        // and with them the files kept to send them again.
+        const auto previous = m_failed.find(dataSetId);
+        if (previous != m_failed.end()) {
+            // Not this result's own job, just added.
+            const std::size_t earlier = previous->second.size() - (ok ? 0 : 1);
+            for (std::size_t i = 0; i < earlier; ++i)
+                releaseKeptFileLocked(previous->second[i]);
+        }
         m_failed.erase(dataSetId);
         if (!ok)
             m_failed[dataSetId].push_back(job);
@@ -281,5 +389,8 @@ void UploadPicProcessMgr::reset()
     m_runningTasks = 0;
     m_failed.clear();
     m_finished.clear();
+    m_keptFiles.clear();
+    m_folderRemovals.clear();
+    m_fileRemovals.clear();
     m_reUploadTaskId = kFirstReUploadTaskId;
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 // Counts the results of upload jobs per task and per data set, keeps each
@@ -26,8 +28,11 @@ public:
     ~UploadPicProcessMgr() override;
 
     // The task queue, for every task it hands over, and the parse task,
-    // before parsing (a task already registered stays as it is).
-    void registerTask(int taskId, int dataSetId);
+    // before parsing (a task already registered stays as it is). A task of a
+    // zip package names the folder it is unpacked into: once the task ends,
+    // however it ends, the folder is removed, only the files that a re-upload
+    // may still send kept (until that is no longer so).
+    void registerTask(int taskId, int dataSetId, const std::string& packageFolder = std::string());
     // The parse task, once the number of jobs is known. A total of 0 ends the
     // task at once.
     void setTaskTotal(int taskId, int total);
@@ -71,6 +76,12 @@ private:
         int successCount = 0;
         int failedCount = 0;
         int totalCount = 0;
+        std::string packageFolder;  // empty: not a package
+    };
+    struct FolderRemoval
+    {
+        std::string folder;
+        std::set<std::string> keep;  // clean absolute paths
     };
     struct SetProcess
     {
@@ -82,6 +93,14 @@ private:
 
     UploadPicProcessMgr();
     void addResult(const _UploadPicInfo_& job, bool ok);
+    void updateTaskTotal(int taskId, int total);
+    void endTask(int taskId, bool succeeded);
+    // Caller holds m_mutex. Kept package files that `job`'s result or the
+    // end of its failed list no longer needs go to the removals.
+    void releaseKeptFileLocked(const _UploadPicInfo_& job);
+    // Removes what ended tasks left, outside the lock (thousands of files
+    // take a while; the facade's queries must not wait for them).
+    void removeEndedPackages();
     // Caller holds m_mutex. Removes the entry at `index` (which is done) and
     // settles its data set: into the accumulator while others run, else the
     // data set finishes. True when it finished.
@@ -95,4 +114,9 @@ private:
     std::map<int, std::vector<_UploadPicInfo_>> m_failed;
     std::vector<SetProcess> m_finished;
     int m_reUploadTaskId = 10005;
+    // Package files kept for a re-upload (clean absolute paths), and what
+    // waits to be removed.
+    std::set<std::string> m_keptFiles;
+    std::vector<FolderRemoval> m_folderRemovals;
+    std::vector<std::string> m_fileRemovals;
 };

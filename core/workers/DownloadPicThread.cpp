@@ -109,10 +109,8 @@ bool DownloadPicThread::decipher(const std::string& stored, const std::string& k
                                  std::string& error)
 {
     picture.clear();
-    if (key.size() < 16) {
-        error = "key shorter than 16 bytes";
-        return false;
-    }
+    // The key's length chooses AES-128, -192 or -256; any other is refused
+    // by the cipher.
     std::string plain;
     if (!CCryptoText::aesEcbDecrypt(key, CCryptoText::base64Decode(stored), plain, error))
         return false;

@@ -17,8 +17,8 @@
 // asked for failures: then the listed record goes out flagged, without a
 // local path, so that a list can still show, open and delete the picture.
 //
-// The stored file is Base64 of an AES-ECB cipher (the picture's own key) of a
-// data URL: a header, a comma and the Base64 of the picture's bytes.
+// The stored file is Base64 of an AES-ECB cipher (the picture's own key, whose
+// length chooses the AES key size) of a data URL: a header, a comma and the Base64 of the picture's bytes.
 class DownloadPicThread : public QObject, public QRunnable
 {
     Q_OBJECT
@@ -61,8 +61,9 @@ public:
     // Platform file ids become local file names: letters, digits, "_" and "-"
     // only, 1 to 64 of them.
     static bool validFileId(const std::string& fileId);
-    // Deciphers a stored file's content; false (with a reason) on a key that
-    // is not 16 bytes, a bad cipher or padding, or an empty picture.
+    // Deciphers a stored file's content; false (with a reason) on a key of a
+    // length AES does not take (16, 24 and 32 bytes it does), a bad cipher or
+    // padding, or an empty picture.
     static bool decipher(const std::string& stored, const std::string& key, std::string& picture,
                          std::string& error);
     // Comparison marks "x1 y1 x2 y2" in pixels become picture fractions.

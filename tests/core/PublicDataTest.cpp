@@ -3,6 +3,7 @@
 #include "common/CCryptoText.h"
 #include "transport/CPublicData.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -205,6 +206,15 @@ TEST_F(PublicDataTest, BuiltInKeysAreSettingsWithTheShippedDefaults)
     EXPECT_EQ("sk2", m_store->getSecretKey());
     EXPECT_NE(shippedCipher, m_store->encrypt("abc"));
     EXPECT_EQ("abc", m_store->decrypt(m_store->encrypt("abc")));
+
+    // The saved password's cipher is AES-128: a setting of another AES key
+    // size is not taken, the shipped key is.
+    {
+        std::ofstream out(configFile());
+        out << "[CLIENTCONFIG]\nPwdAesKey=0123456789abcdef0123456789abcdef\n";
+    }
+    m_store->loadConfig();
+    EXPECT_EQ(shippedCipher, m_store->encrypt("abc"));
 }
 
 TEST_F(PublicDataTest, SerialNumbersCountUpAndConversionsPassUtf8Through)
@@ -285,6 +295,61 @@ TEST(CryptoTextTest, DecryptRejectsBadLengthsAndPadding)
     EXPECT_EQ("secret", plain);
     EXPECT_EQ("\n", CCryptoText::base64Encode(""));
     EXPECT_EQ("abc", CCryptoText::base64Decode("YW\nJj"));
+}
+
+// Every key length both ways, against the standard's own examples: keys of
+// 16, 24 and 32 bytes are AES-128, -192 and -256 (never one cut to 16 bytes),
+// and no other length is taken.
+TEST(CryptoTextTest, KeysOfTheThreeAesSizesAndNoOther)
+{
+    std::string key;
+    for (int i = 0; i < 48; ++i)
+        key += char(i);
+    const std::string plain = QByteArray::fromHex("00112233445566778899aabbccddeeff").toStdString();
+    struct Case
+    {
+        size_t length;
+        const char* firstBlock;  // hex; empty: the key length is refused
+    };
+    const Case cases[] = {
+        {0, ""},
+        {1, ""},
+        {15, ""},
+        {16, "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {17, ""},
+        {23, ""},
+        {24, "dda97ca4864cdfe06eaf70a0ec0d7191"},
+        {25, ""},
+        {31, ""},
+        {32, "8ea2b7ca516745bfeafc49904b496089"},
+        {33, ""},
+        {48, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string k = key.substr(0, c.length);
+        const bool taken = *c.firstBlock != '\0';
+        EXPECT_EQ(CCryptoText::isAesKeyLength(c.length), taken);
+        std::string cipher;
+        std::string error;
+        EXPECT_EQ(CCryptoText::aesEcbEncrypt(k, plain, cipher, error), taken) << error;
+        std::string back;
+        if (!taken) {
+            EXPECT_TRUE(cipher.empty());
+            EXPECT_EQ(error, "AES key must be 16, 24 or 32 bytes");
+            // A cipher of a good key does not open under this one either.
+            std::string good;
+            ASSERT_TRUE(CCryptoText::aesEcbEncrypt(key.substr(0, 32), plain, good, error));
+            EXPECT_FALSE(CCryptoText::aesEcbDecrypt(k, good, back, error));
+            EXPECT_TRUE(back.empty());
+            continue;
+        }
+        // The block of the plain text, then one block of padding.
+        ASSERT_EQ(cipher.size(), size_t(32));
+        EXPECT_EQ(QByteArray::fromStdString(cipher.substr(0, 16)).toHex().toStdString(), c.firstBlock);
+        EXPECT_TRUE(CCryptoText::aesEcbDecrypt(k, cipher, back, error)) << error;
+        EXPECT_EQ(back, plain);
+    }
 }
 
 } // namespace

@@ -37,10 +37,10 @@ std::string WorkersFixture::pngBytes()
 }
 
 std::vector<std::string> WorkersFixture::seedPictures(int dataSetId, int count, const std::string& prefix,
-                                                      int imgType, const std::string& name)
+                                                      int imgType, const std::string& name,
+                                                      const std::string& key)
 {
     std::vector<std::string> ids;
-    const std::string key = "0123456789abcdef";
     const std::string stored = FakePictureStore::encipher(pngBytes(), key, "image/png");
     for (int i = 1; i <= count; ++i) {
         FakeFile file;

@@ -18,9 +18,10 @@ protected:
     void TearDown() override;
 
     // Stores `count` pictures (a small PNG, enciphered as the platform keeps
-    // them) in the data set; ids "<prefix>1" ... Returns the ids.
+    // them under `key`) in the data set; ids "<prefix>1" ... Returns the ids.
     std::vector<std::string> seedPictures(int dataSetId, int count, const std::string& prefix,
-                                          int imgType = 0, const std::string& name = "p.PNG");
+                                          int imgType = 0, const std::string& name = "p.PNG",
+                                          const std::string& key = "0123456789abcdef");
     // A model with one finished version, known to the fake and the cache.
     _ModelVerInfo_ seedVersion(MODEL_TYPE kind, MODELVER_TRAIN_STATE state = TRAIN_STATE_FINISHED);
 

@@ -77,6 +77,27 @@ TEST_F(WorkersExport, ExportWritesEveryPictureByIdAndTheEncipheredMarks)
     EXPECT_EQ(files[0].toObject().value("imgName").toString(), QStringLiteral("IMG_01.PNG"));
 }
 
+// The pictures' own keys choose the AES key size: an export of pictures under
+// keys of 16, 24 and 32 characters writes every one of them.
+TEST_F(WorkersExport, PicturesUnderKeysOfEveryAesSizeAreExported)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    std::vector<std::string> ids = seedPictures(dataSet.dataSetID, 1, "A16-", 0, "a.png", std::string(16, 'k'));
+    for (const std::string& key : {std::string("0123456789abcdefghijklmn"),
+                                   std::string("0123456789abcdefghijklmnopqrstuv")}) {
+        const std::vector<std::string> more =
+            seedPictures(dataSet.dataSetID, 1, "A" + std::to_string(key.size()) + "-", 0, "a.png", key);
+        ids.insert(ids.end(), more.begin(), more.end());
+    }
+    QString error;
+    ASSERT_TRUE(m_core->ExportDataSetMark(dataSet, m_target.path(), error)) << error.toStdString();
+
+    TALVERO_WAIT_EQ(m_results.size(), size_t(1), 60000);
+    EXPECT_EQ(m_results[0], std::make_pair(true, QStringLiteral("导出数据成功")));
+    for (const std::string& id : ids)
+        EXPECT_EQ(readFileBytes(target(QString::fromStdString(id + ".png"))), pngBytes()) << id;
+}
+
 TEST_F(WorkersExport, OneBrokenPictureOfTwoHundredMakesTheExportAFailure)
 {
     const _DataSetVerInfo_ dataSet = createDataSet(DATASET_SINGLE_CLASSIFY);

@@ -86,6 +86,25 @@ TEST_F(WorkersPicDownload, ListedPicturesArriveDecipheredByPageWithTheirPosition
     EXPECT_EQ(m_fake.countTo("/algorithms/detection/tag/list"), 120);
 }
 
+// The platform's keys choose the AES key size by their length: a listing
+// whose pictures carry keys of 16, 24 and 32 characters shows every one.
+TEST_F(WorkersPicDownload, PicturesUnderKeysOfEveryAesSizeArrive)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_MULTI_CLASSIFY);
+    seedPictures(dataSet.dataSetID, 2, "K16-", 0, "p.PNG", std::string(16, 'k'));
+    seedPictures(dataSet.dataSetID, 2, "K24-", 0, "p.PNG", std::string("0123456789abcdefghijklmn"));
+    seedPictures(dataSet.dataSetID, 2, "K32-", 0, "p.PNG", std::string("0123456789abcdefghijklmnopqrstuv"));
+    start(dataSet.dataSetID);
+
+    TALVERO_WAIT_EQ(m_pictures.size(), size_t(6), 30000);
+    std::set<std::string> ids;
+    for (const _DownloadPicInfo_& picture : m_pictures) {
+        ids.insert(picture.fileID);
+        EXPECT_EQ(readFileBytes(picture.localPath), pngBytes()) << picture.fileID;
+    }
+    EXPECT_EQ(ids, (std::set<std::string>{"K16-1", "K16-2", "K24-1", "K24-2", "K32-1", "K32-2"}));
+}
+
 TEST_F(WorkersPicDownload, PicturesRemovedWhilePagingDoNotStopTheListing)
 {
     const _DataSetVerInfo_ dataSet = createDataSet(DATASET_OCR);
@@ -347,6 +366,38 @@ TEST(WorkersPicDownloadNames, DecipheringHandlesPaddingAndRefusesBadInput)
     EXPECT_FALSE(DownloadPicThread::decipher("<html>404</html>", key, picture, error));
     EXPECT_FALSE(DownloadPicThread::decipher(FakePictureStore::encipher("abc", key), "fedcba9876543210", picture,
                                              error));
+}
+
+// Every key length both ways: AES's three sizes decipher what was enciphered
+// under them; any other length is refused, never cut or padded to one.
+TEST(WorkersPicDownloadNames, DecipheringTakesEveryAesKeySizeAndNoOther)
+{
+    const std::string bytes = "\x89PNG picture bytes";
+    const std::string longest = "0123456789abcdefghijklmnopqrstuvwxyz0123456789ab";
+    const std::string stored32 = FakePictureStore::encipher(bytes, longest.substr(0, 32));
+    for (size_t length : {0, 1, 15, 16, 17, 23, 24, 25, 31, 32, 33, 48}) {
+        SCOPED_TRACE(length);
+        const std::string key = longest.substr(0, length);
+        const bool aesSize = length == 16 || length == 24 || length == 32;
+        std::string picture;
+        std::string error;
+        if (aesSize) {
+            const std::string stored = FakePictureStore::encipher(bytes, key);
+            ASSERT_FALSE(stored.empty());
+            EXPECT_TRUE(DownloadPicThread::decipher(stored, key, picture, error)) << error;
+            EXPECT_EQ(picture, bytes);
+        } else {
+            // The 32-byte key's cipher, tried with a key one size off.
+            EXPECT_FALSE(DownloadPicThread::decipher(stored32, key, picture, error));
+            EXPECT_EQ(error, "AES key must be 16, 24 or 32 bytes");
+            EXPECT_TRUE(picture.empty());
+        }
+    }
+    // A key of the right size but another AES size's prefix is no key.
+    std::string picture;
+    std::string error;
+    EXPECT_FALSE(DownloadPicThread::decipher(stored32, longest.substr(0, 16), picture, error));
+    EXPECT_FALSE(DownloadPicThread::decipher(stored32, longest.substr(0, 24), picture, error));
 }
 
 TEST(WorkersPicDownloadNames, ComparisonMarksWithoutAPictureSizeStayAsTheyCame)

@@ -39,6 +39,69 @@ void writePicture(const std::string& path, int width, int height, bool alpha, co
     writeBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
+void writeZipDeclaring(const std::string& path, const std::string& name, const std::string& bytes,
+                       unsigned long long declaredSize)
+{
+    // qCompress: a 4-byte length and a zlib stream around the raw deflate data.
+    const QByteArray zlib = qCompress(QByteArray::fromStdString(bytes), 9);
+    const QByteArray packed = zlib.mid(6, zlib.size() - 10);
+    QByteArray out;
+    const auto le = [&out](quint64 value, int size) {
+        for (int i = 0; i < size; ++i)
+            out.append(char((value >> (8 * i)) & 0xff));
+    };
+    // Local header: the sizes in its zip64 field, unpacked then packed.
+    le(0x04034b50, 4);
+    le(45, 2);
+    le(0, 2);
+    le(8, 2);
+    le(0, 2);
+    le(0, 2);
+    le(0, 4);
+    le(quint64(packed.size()), 4);
+    le(0xFFFFFFFF, 4);
+    le(quint64(name.size()), 2);
+    le(20, 2);
+    out.append(name.data(), int(name.size()));
+    le(1, 2);
+    le(16, 2);
+    le(declaredSize, 8);
+    le(quint64(packed.size()), 8);
+    out.append(packed);
+    const quint64 directoryAt = quint64(out.size());
+    le(0x02014b50, 4);
+    le(45, 2);
+    le(45, 2);
+    le(0, 2);
+    le(8, 2);
+    le(0, 2);
+    le(0, 2);
+    le(0, 4);
+    le(quint64(packed.size()), 4);
+    le(0xFFFFFFFF, 4);
+    le(quint64(name.size()), 2);
+    le(12, 2);  // the zip64 field: the unpacked size only
+    le(0, 2);
+    le(0, 2);
+    le(0, 2);
+    le(0x20, 4);
+    le(0, 4);
+    out.append(name.data(), int(name.size()));
+    le(1, 2);
+    le(8, 2);
+    le(declaredSize, 8);
+    const quint64 directorySize = quint64(out.size()) - directoryAt;
+    le(0x06054b50, 4);
+    le(0, 2);
+    le(0, 2);
+    le(1, 2);
+    le(1, 2);
+    le(directorySize, 4);
+    le(directoryAt, 4);
+    le(0, 2);
+    writeBytes(path, out.toStdString());
+}
+
 void writeBytes(const std::string& path, const std::string& bytes)
 {
     makeParent(path);

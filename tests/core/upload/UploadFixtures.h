@@ -17,6 +17,13 @@ void writePicture(const std::string& path, int width, int height, bool alpha = f
 // Any bytes; creates the folders on the way.
 void writeBytes(const std::string& path, const std::string& bytes);
 
+// A zip of one deflated entry `name` holding `bytes` whose directory and
+// local header declare `declaredSize` unpacked bytes (a zip64 size), as a
+// package that lies about its content does. Its check sums are not filled:
+// it is listed, never unpacked.
+void writeZipDeclaring(const std::string& path, const std::string& name, const std::string& bytes,
+                       unsigned long long declaredSize);
+
 // "name illegal/reason kind WxH" plus the marks of every kind.
 std::string describe(const _UploadPicInfo_& job);
 // Takes every queued job of the upload manager.

@@ -3,11 +3,13 @@
 // unpacked folder, and refuse what the unpacking refuses.
 #include "UploadFixtures.h"
 
+#include "upload/CArchiveUnpacker.h"
 #include "upload/CPackageListing.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -373,6 +376,66 @@ TEST_F(PackageListingTest, ASandboxThatRefusesOrKeepsFailingQueuedReadsChangesNo
         EXPECT_TRUE(intactRead);
         EXPECT_FALSE(damagedRead);
     }
+}
+
+// The sizes the unpacking is judged by: the package's own directory gives
+// what 7za lists, a zip64 size included.
+TEST_F(PackageListingTest, TheListingGivesTheUnpackedSizesAs7zaListsThem)
+{
+    writeBytes(folder() + "sized/empty.jpg", "");
+    writeBytes(folder() + "sized/a/small.jpg", std::string(1000, 'x'));
+    writeBytes(folder() + "sized/a/big.bin", std::string(5 << 20, '\0'));
+    const QString sized = zipFolder("sized");
+    writeZipDeclaring(folder() + "lying.zip", "v/clip.mp4", std::string(1000, 'y'), 1ULL << 60);
+    const QString lying = QString::fromStdString(folder() + "lying.zip");
+    for (const CPackageListing::Source source : {CPackageListing::Directory, CPackageListing::SevenZip}) {
+        SCOPED_TRACE(source);
+        CPackageListing listing;
+        QString error;
+        ASSERT_TRUE(listing.read(sized, error, source)) << error.toStdString();
+        EXPECT_EQ(listing.unpackedBytes(), quint64(1000 + (5 << 20)));
+        EXPECT_EQ(listing.unpackedBytes(4 << 20), quint64(1000));
+        const std::vector<CPackageListing::File> larger = listing.filesLargerThan(4 << 20);
+        ASSERT_EQ(larger.size(), size_t(1));
+        EXPECT_EQ(larger[0].path, QStringLiteral("a/big.bin"));
+        EXPECT_EQ(larger[0].size, quint64(5 << 20));
+
+        ASSERT_TRUE(listing.read(lying, error, source)) << error.toStdString();
+        EXPECT_EQ(listing.unpackedBytes(), 1ULL << 60);
+    }
+}
+
+// Files larger than an upload takes are never written, whatever their names
+// (wildcard characters are names here); a package whose other files do not
+// fit the disk is refused before anything is written.
+TEST_F(PackageListingTest, UnpackingLeavesOutFilesTooLargeAndRefusesWhatTheDiskCannotHold)
+{
+    writeBytes(folder() + "mixed/p/small.jpg", std::string(1000, 'x'));
+    writeBytes(folder() + "mixed/p/keep[1].jpg", std::string(1000, 'x'));
+    writeBytes(folder() + "mixed/p/big.jpg", std::string(5 << 20, '\0'));
+    writeBytes(folder() + "mixed/p/p[1]*.jpg", std::string(5 << 20, '\0'));
+    const QString mixed = zipFolder("mixed");
+    const QString target = QString::fromStdString(folder() + "out");
+    QString error;
+    std::vector<CPackageListing::File> skipped;
+    bool noSpace = true;
+    ASSERT_TRUE(CArchiveUnpacker::unpack(mixed, target, error, 60000, nullptr, 4 << 20, &skipped, &noSpace))
+        << error.toStdString();
+    EXPECT_FALSE(noSpace);
+    QStringList skippedNames;
+    for (const CPackageListing::File& file : skipped)
+        skippedNames << file.path;
+    skippedNames.sort();
+    EXPECT_EQ(skippedNames, (QStringList{QStringLiteral("p/big.jpg"), QStringLiteral("p/p[1]*.jpg")}));
+    EXPECT_EQ(QDir(target + QStringLiteral("/p")).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("keep[1].jpg"), QStringLiteral("small.jpg")}));
+
+    writeZipDeclaring(folder() + "lying.zip", "v/clip.mp4", std::string(1000, 'y'), 1ULL << 60);
+    const QString refused = QString::fromStdString(folder() + "refused");
+    EXPECT_FALSE(CArchiveUnpacker::unpack(QString::fromStdString(folder() + "lying.zip"), refused, error, 60000,
+                                          nullptr, std::numeric_limits<quint64>::max(), &skipped, &noSpace));
+    EXPECT_TRUE(noSpace);
+    EXPECT_FALSE(QFileInfo::exists(refused));
 }
 
 } // namespace

@@ -84,6 +84,40 @@ TEST_F(UploadFileCheckTest, PicturesGetTheReasonOfTheirFirstFault)
     }
 }
 
+// A picture of more pixels than the decoder takes has sides far over the
+// limit: refused for its size (3), with its size, like any other too large
+// picture, not as unreadable (7). Plain grey pictures keep the files small.
+TEST_F(UploadFileCheckTest, PicturesOverTheDecodersPixelLimitFailForTheirSize)
+{
+    const struct
+    {
+        const char* name;
+        int width;
+        int height;
+    } cases[] = {
+        {"over.png", 8200, 8200},
+        {"over.jpg", 8200, 8200},
+        {"just-over.png", 16384, 4097},  // one row past the limit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat grey(c.height, c.width, CV_8UC1, cv::Scalar(128));
+        std::vector<uchar> bytes;
+        ASSERT_TRUE(cv::imencode(std::string(c.name).substr(std::string(c.name).rfind('.')), grey, bytes));
+        ASSERT_LE(bytes.size(), size_t(CUploadFileCheck::kMaxPictureBytes));
+        writeBytes(path(c.name), std::string(bytes.begin(), bytes.end()));
+        int width = -1;
+        int height = -1;
+        int reason = -1;
+        std::string text;
+        EXPECT_FALSE(CUploadFileCheck::judgePicLegal(path(c.name), width, height, reason, text));
+        EXPECT_EQ(reason, 3);
+        EXPECT_EQ(text, "px is over not between 32*32 and 4096*4096");
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
 // A JPEG is checked at an eighth of its size; the answer must be the one of
 // a whole decode of the same bytes, damaged or not.
 TEST(UploadJpegCheckTest, JpegsGetTheAnswerOfAWholeDecode)

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -456,6 +457,101 @@ TEST_F(UploadSendTest, APackageThatFailsToUnpackEndsItsUploadAsFailed)
     EXPECT_NE(log.joined().find("图片解压失败"), std::string::npos) << log.joined();
 }
 
+// A file of a package larger than any upload takes is never written: its
+// name and size go to the log, and the upload takes the others.
+TEST_F(UploadSendTest, APackageFileTooLargeForAnyUploadIsNeverUnpacked)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    writePicture(folder() + "material/0.jpg", 64, 64);
+    writePicture(folder() + "material/1.jpg", 64, 64);
+    writeBytes(folder() + "material/big.jpg", std::string(5 << 20, '\0'));
+    writeBytes(folder() + "material/notes/data.bin", std::string(6 << 20, '\0'));
+    zipFolder("material");
+    TarnetCapture log;
+    std::string error;
+    ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "material.zip", error)) << error;
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 2}));
+    EXPECT_EQ(m_storage.uploads().size(), 2u);
+    const std::string lines = log.joined();
+    EXPECT_NE(lines.find("skipped big.jpg: 5242880 bytes"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("skipped notes/data.bin: 6291456 bytes"), std::string::npos) << lines;
+}
+
+// A package whose directory declares more than the disk has free is refused
+// by every call that takes a package, with the user's text, before anything
+// is written or queued.
+TEST_F(UploadSendTest, APackageLargerThanTheFreeSpaceIsRefusedAndNothingIsWritten)
+{
+    writeZipDeclaring(folder() + "huge.zip", "cat/clip.mp4", std::string(4000, 'v'), 1ULL << 60);
+    const std::string zip = folder() + "huge.zip";
+    const _DataSetVerInfo_ behaviour = createDataSet(DATASET_VIDEO_BEHAVIOR);
+    const _DataSetVerInfo_ classes = createDataSet(DATASET_VIDEO_CLASSIFY);
+    addClassifyLabel(classes.dataSetID, "cat");
+    const struct
+    {
+        const char* call;
+        std::function<bool(std::string&)> run;
+    } cases[] = {
+        {"uploadMaterialPic", [&](std::string& e) { return m_core->uploadMaterialPic(behaviour, zip, e); }},
+        {"uploadTagUnderClassifyPic",
+         [&](std::string& e) { return m_core->uploadTagUnderClassifyPic(classes, "cat", zip, IMAGE_TYPE(0), e); }},
+        {"createTagWithUpload", [&](std::string& e) { return m_core->createTagWithUpload(classes, zip, e); }},
+        {"createDataSetTagWithUpload",
+         [&](std::string& e) {
+             int id = 0;
+             int code = 0;
+             return m_core->createDataSetTagWithUpload("视频", DATASET_VIDEO_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+                                                       _DataSetNature_(), zip, id, code, e);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string error;
+        EXPECT_FALSE(c.run(error));
+        EXPECT_EQ(error, "磁盘空间不足，无法解压该压缩包，请清理空间！");
+        EXPECT_EQ(QDir(QString::fromStdString(folder() + "uploadPic"))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+        EXPECT_FALSE(m_manager->isBusy());
+    }
+}
+
+// The unpacked files of a package go when its upload ends; only those a
+// re-upload may still send stay, until it has sent them.
+TEST_F(UploadSendTest, APackagesUnpackedFilesGoWhenItsUploadEnds)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    writePicture(folder() + "material/a.jpg", 64, 64);
+    writePicture(folder() + "material/b.jpg", 64, 64);
+    writePicture(folder() + "material/tiny.jpg", 20, 20);  // refused for its size
+    writeBytes(folder() + "material/readme.txt", "not uploaded");
+    zipFolder("material");
+    const auto fileNames = [this] {
+        QStringList names;
+        for (const QString& path : unpackedFiles(folder()))
+            names << QFileInfo(path).fileName();
+        names.sort();
+        return names;
+    };
+
+    // Every file uploaded or refused for good: nothing stays.
+    std::string error;
+    ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "material.zip", error)) << error;
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{1, 3}));
+    TALVERO_WAIT_EQ(fileNames(), QStringList(), 10000);
+
+    // The two pictures fail for want of a policy: they stay for the
+    // re-upload, which sends them and then removes them.
+    m_fake.script(kPolicyRoute, FakeReply::envelope("500", "no policy"), 2);
+    ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "material.zip", error)) << error;
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{3, 3}));
+    TALVERO_WAIT_EQ(fileNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}), 10000);
+    ASSERT_TRUE(m_core->reUploadFailedPic(set.dataSetID, error)) << error;
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 2}));
+    TALVERO_WAIT_EQ(fileNames(), QStringList(), 10000);
+    EXPECT_EQ(m_storage.uploads().size(), 4u);
+}
+
 // Whoever handles the finish (a user who logs out or closes right after
 // "上传完成") finds no upload running: on the thread that signals it and on
 // the main thread that the core passes it to, asked at once, many times.
@@ -725,14 +821,14 @@ TEST_F(UploadVideoTest, BFramesAreConvertedAndASecondVideoNeedsNoNewKey)
     m_manager->setThreadLimit(0);
     EXPECT_EQ(finish, (std::vector<int>{0, 2}));
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"clip.jpeg", "clip.mp4", "plain.jpeg", "plain.mp4"}));
-    // The copy without B frames was written beside the unpacked source and
-    // stored in its place; a video without B frames is stored as it is.
-    QStringList converted;
-    QDirIterator it(QString::fromStdString(folder() + "uploadPic"), {"*_trans.mp4"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        converted << QFileInfo(it.next()).fileName();
-    EXPECT_EQ(converted, QStringList{"clip_trans.mp4"});
+    // Only the video with B frames was converted (a copy written beside the
+    // unpacked source and stored in its place); a video without them is
+    // stored as it is. Copy and sources went with the package's upload.
+    int conversions = 0;
+    for (const auto& line : m_log->lines())
+        conversions += line.text.find("目标视频信息") != std::string::npos;
+    EXPECT_EQ(conversions, 1);
+    TALVERO_WAIT_EQ(unpackedFiles(folder()), QStringList(), 10000);
     EXPECT_TRUE(m_log->contains("视频加密成功"));
     for (const auto& line : m_log->lines())
         EXPECT_EQ(line.text.find("0123456789abcdef"), std::string::npos) << line.text;
