@@ -2,6 +2,9 @@
 
 #include "hub/CDataCenter.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -10,6 +13,9 @@ ModelVersionsRefresh::ModelVersionsRefresh(QObject *parent)
     : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &ModelVersionsRefresh::onFinished);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &ModelVersionsRefresh::renewShown);
     CDataCenter::instance()->addWorkThread(this);
 }
 
@@ -60,7 +66,42 @@ void ModelVersionsRefresh::onFinished()
 
 void ModelVersionsRefresh::stopWork()
 {
+    m_timer->stop();
     m_stopped = true;
     m_waiting.clear();
     m_watcher.waitForFinished();
+}
+
+void ModelVersionsRefresh::renewWhileShown(QWidget *page, std::function<std::vector<int>()> models)
+{
+    m_page = page;
+    m_models = std::move(models);
+    page->installEventFilter(this);
+    if (page->isVisible())
+        m_timer->start();
+}
+
+void ModelVersionsRefresh::renewShown()
+{
+    if (m_page && m_models && m_page->isVisible())
+        refresh(m_models());
+}
+
+void ModelVersionsRefresh::setIntervalMs(int intervalMs)
+{
+    m_timer->setInterval(intervalMs);
+}
+
+bool ModelVersionsRefresh::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page) {
+        if (event->type() == QEvent::Show) {
+            m_timer->start();
+            // Queued: whoever shows the page often loads it right after.
+            QTimer::singleShot(0, this, &ModelVersionsRefresh::renewShown);
+        } else if (event->type() == QEvent::Hide) {
+            m_timer->stop();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

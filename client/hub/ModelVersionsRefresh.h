@@ -5,7 +5,11 @@
 #include <QFutureWatcher>
 #include <QObject>
 
+#include <functional>
 #include <vector>
+
+class QTimer;
+class QWidget;
 
 // Renews the versions of a few models in the core's model cache, off the
 // GUI thread, and says so on the GUI thread when done. Screens that show
@@ -20,6 +24,9 @@ class ModelVersionsRefresh : public QObject, public CWorkThread
 {
     Q_OBJECT
 public:
+    // Time between two renewals of a shown page.
+    static constexpr int kIntervalMs = 5000;
+
     explicit ModelVersionsRefresh(QObject *parent = nullptr);
     // Waits for the renewal under way (see stopWork).
     ~ModelVersionsRefresh() override;
@@ -32,10 +39,23 @@ public:
     // request under way ends with its time-out at the latest.
     void stopWork() override;
 
+    // Keeps `page` fresh while it is shown: as soon as it shows (once the
+    // work that showed it, which may load what the page lists, is done) and
+    // then every interval until it hides, renews the models that `models`
+    // names at that moment. The page must outlive this object (its parent).
+    void renewWhileShown(QWidget *page, std::function<std::vector<int>()> models);
+    // Renews what `models` names now, when the page is shown.
+    void renewShown();
+    // Time between two renewals while the page is shown; tests shorten it.
+    void setIntervalMs(int intervalMs);
+
 signals:
     // A renewal ended; the cache holds what the platform answered (a model
     // whose request failed keeps its cached versions).
     void refreshed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void start(const std::vector<int> &modelIds);
@@ -44,4 +64,7 @@ private:
     QFutureWatcher<void> m_watcher;
     std::vector<int> m_waiting;
     bool m_stopped = false;
+    QWidget *m_page = nullptr;
+    std::function<std::vector<int>()> m_models;
+    QTimer *m_timer = nullptr;
 };

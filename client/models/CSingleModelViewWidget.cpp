@@ -10,6 +10,7 @@
 #include "hub/widgets/CAIRadioGroup.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/CApplicationTypeModel.h"
+#include "hub/ModelVersionsRefresh.h"
 
 #include "CBaseComboBox.h"
 #include "CBaseDialog.h"
@@ -26,6 +27,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -55,6 +57,18 @@ QString noReportText(int trainState)
     const QString state = trainState == TRAIN_STATE_INIT ? QString::fromUtf8("模型初始化中")
                                                          : modeltexts::unfinishedText(trainState);
     return state + QString::fromUtf8("，无评估报告");
+}
+
+bool underWay(const _ModelVerInfo_ &version)
+{
+    return version.trainState == TRAIN_STATE_INIT || version.trainState == TRAIN_STATE_TRAINING;
+}
+
+// What a row shows of a version.
+bool sameRow(const _ModelVerInfo_ &a, const _ModelVerInfo_ &b)
+{
+    return a.trainState == b.trainState && a.releaseStatus == b.releaseStatus && a.platform == b.platform
+           && a.version == b.version && a.dataSetID == b.dataSetID;
 }
 
 }  // namespace
@@ -154,6 +168,46 @@ void CSingleModelViewWidget::initPage()
     connect(this, &CSingleModelViewWidget::signalInitTabGroupFrame, this, &CSingleModelViewWidget::InitTabGroupFrame,
             Qt::QueuedConnection);
     connect(m_typeCombo, SIGNAL(currentIndexChanged(int)), this, SLOT(slotsComboxChange(int)));
+
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &CSingleModelViewWidget::showRenewedVersions);
+    m_refresh->renewWhileShown(this, [this]() {
+        const bool training = std::any_of(m_allVersions.begin(), m_allVersions.end(), underWay);
+        return training && m_modelId >= 0 ? std::vector<int>{m_modelId} : std::vector<int>();
+    });
+}
+
+void CSingleModelViewWidget::showRenewedVersions()
+{
+    _ModelInfo_ record;
+    if (!isVisible() || m_modelId < 0 || !CDataCenter::instance()->getModelByID(m_modelId, record))
+        return;
+    QHash<int, const _ModelVerInfo_ *> renewed;
+    for (const _ModelVerInfo_ &version : record.versions)
+        renewed.insert(version.versionID, &version);
+    // Only the versions listed are renewed: the category, the type and the
+    // page stay as the user left them.
+    const auto renew = [&renewed](std::vector<_ModelVerInfo_> &versions, size_t from, size_t to) {
+        bool changed = false;
+        for (size_t index = 0; index < versions.size(); ++index) {
+            const _ModelVerInfo_ *fresh = renewed.value(versions[index].versionID);
+            if (!fresh || sameRow(*fresh, versions[index]))
+                continue;
+            versions[index] = *fresh;
+            changed = changed || (index >= from && index < to);
+        }
+        return changed;
+    };
+    renew(m_allVersions, 0, 0);
+    const int size = m_pagingCtrl->currentPageNumber();
+    const int start = m_pagingCtrl->currentPage() * size;
+    const int end = std::min(start + size, static_cast<int>(m_shownVersions.size()));
+    if (!renew(m_shownVersions, static_cast<size_t>(std::max(start, 0)), static_cast<size_t>(std::max(end, 0))))
+        return;
+    // The rows are built anew without taking the keyboard from where the user has it.
+    m_model->clear();
+    initTableHeader();
+    fillRows(start, end, m_shownVersions);
 }
 
 bool CSingleModelViewWidget::showParticularModelInfo(int modelType, int modelId)
@@ -305,10 +359,15 @@ void CSingleModelViewWidget::showView(int startNumber, int endNumber, std::vecto
     const int size = static_cast<int>(proxymodelTypeList.size());
     if (startNumber > size)
         return;
-    endNumber = std::min(endNumber, size);
-    for (int index = startNumber; index < endNumber; ++index)
-        fillVersionTable(proxymodelTypeList[static_cast<size_t>(index)]);
+    fillRows(startNumber, endNumber, proxymodelTypeList);
     m_tableView->setFocus();
+}
+
+void CSingleModelViewWidget::fillRows(int startNumber, int endNumber, const std::vector<ModelVerInfo> &versions)
+{
+    endNumber = std::min(endNumber, static_cast<int>(versions.size()));
+    for (int index = std::max(startNumber, 0); index < endNumber; ++index)
+        fillVersionTable(versions[static_cast<size_t>(index)]);
 }
 
 QString CSingleModelViewWidget::getcurrentModelType(int platform)

@@ -18,6 +18,7 @@
 
 class CAIRadioGroup;
 class CApplicationTypeModel;
+class ModelVersionsRefresh;
 class QStandardItemModel;
 
 namespace Lumafold {
@@ -31,7 +32,10 @@ class CTableView;
 // row of category buttons), filtered by application type, in a paged table
 // with their state and publication, and per row the evaluation report and
 // deletion. Data come from the core's caches; refreshing a model, reading a
-// report and deleting a version ask the platform.
+// report and deleting a version ask the platform. While the page is shown
+// and a version of its model is still training, the model is renewed in
+// the core's model cache every few seconds (off the GUI thread) and the
+// page follows, so that a training that has ended reads as ended.
 class CSingleModelViewWidget : public QWidget
 {
     Q_OBJECT
@@ -73,6 +77,8 @@ public:
     Lumafold::CModalTipDialog *lastDialog() const { return m_lastDialog; }
     Lumafold::CNomalMessage *toast() const { return m_toast; }
     int modelId() const { return m_modelId; }
+    // Renews a training model while the page is shown; tests shorten its interval.
+    ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
 
 signals:
     void signalTableIndexButtonClicked(int operatorIndex, QModelIndex modelIndex);
@@ -101,6 +107,10 @@ private:
     void fillTypeFilter(int index);
     void showFirstPage();
     void fillVersionTable(const _ModelVerInfo_ &version);
+    void fillRows(int startNumber, int endNumber, const std::vector<ModelVerInfo> &versions);
+    // Takes the renewed versions of the model from the cache and shows the
+    // current page again when one of its rows changed.
+    void showRenewedVersions();
     void showReport(const QModelIndex &modelIndex);
     void deleteModelVersion(const QVariant &versionId);
     Lumafold::CModalTipDialog *openDialog(int mode);
@@ -124,4 +134,5 @@ private:
     Lumafold::CBaseDialog *m_reportDialog = nullptr;
     QPointer<Lumafold::CModalTipDialog> m_lastDialog;
     QPointer<Lumafold::CNomalMessage> m_toast;
+    ModelVersionsRefresh *m_refresh = nullptr;
 };

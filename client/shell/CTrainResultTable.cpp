@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,9 +62,12 @@ CTrainResultTable::CTrainResultTable(QWidget *parent)
         if (isVisible())
             showRecords();
     });
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(kRefreshIntervalMs);
-    connect(m_refreshTimer, &QTimer::timeout, this, &CTrainResultTable::renewRecords);
+    m_refresh->renewWhileShown(this, [this]() {
+        std::vector<int> models;
+        for (const _ModelVerInfo_ &record : m_records)
+            models.push_back(static_cast<int>(record.modelID));
+        return models;
+    });
 }
 
 CTrainResultTable::~CTrainResultTable()
@@ -77,27 +79,7 @@ CTrainResultTable::~CTrainResultTable()
 
 void CTrainResultTable::setRefreshIntervalMs(int intervalMs)
 {
-    m_refreshTimer->setInterval(intervalMs);
-}
-
-void CTrainResultTable::showEvent(QShowEvent *event)
-{
-    Lumafold::CPopoverDialog::showEvent(event);
-    m_refreshTimer->start();
-}
-
-void CTrainResultTable::hideEvent(QHideEvent *event)
-{
-    m_refreshTimer->stop();
-    Lumafold::CPopoverDialog::hideEvent(event);
-}
-
-void CTrainResultTable::renewRecords()
-{
-    std::vector<int> models;
-    for (const _ModelVerInfo_ &record : m_records)
-        models.push_back(static_cast<int>(record.modelID));
-    m_refresh->refresh(models);
+    m_refresh->setIntervalMs(intervalMs);
 }
 
 void CTrainResultTable::initWindow()
@@ -132,7 +114,6 @@ QString CTrainResultTable::appTypeText(int deployCode)
 void CTrainResultTable::slotReadTrainResult()
 {
     showRecords();
-    renewRecords();
 }
 
 void CTrainResultTable::showRecords()

@@ -10,7 +10,6 @@
 
 class ModelVersionsRefresh;
 class QSortFilterProxyModel;
-class QTimer;
 
 namespace Lumafold {
 class CTableView;
@@ -21,15 +20,14 @@ class CTreeViewModel;
 // started from this client, with "校验" and "导出/发布" on finished ones.
 // Its states are as fresh as the training records page's: every opening,
 // and every few seconds while it is open, renews those trainings' models in
-// the core's model cache (off the GUI thread) and shows what the cache then
-// holds. Choosing an action closes it.
+// the core's model cache (off the GUI thread, `ModelVersionsRefresh`) and
+// shows what the cache then holds. Choosing an action closes it.
 class CTrainResultTable : public Lumafold::CPopoverDialog
 {
     Q_OBJECT
 public:
     static constexpr int kVerifyCode = 11;
     static constexpr int kExportCode = 12;
-    static constexpr int kRefreshIntervalMs = 5000;
 
     explicit CTrainResultTable(QWidget *parent = nullptr);
     ~CTrainResultTable() override;
@@ -45,7 +43,7 @@ public:
     ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
 
 public slots:
-    // Shows the cached records at once and renews them (see above).
+    // Shows the cached records at once; opening it renews them (see above).
     void slotReadTrainResult();
     void slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex);
 
@@ -56,16 +54,11 @@ signals:
     void signalTrainResultExport(long modelID, long verID, QString dataSetName, QString dataSetApp,
                                  QString dataSetVersion);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
     void initWindow();
     void initHeader();
     // Fills the table from the cache; unchanged records keep the rows shown.
     void showRecords();
-    void renewRecords();
 
     std::vector<_ModelVerInfo_> m_records;
     Lumafold::CTableView *m_tableView = nullptr;
@@ -75,5 +68,4 @@ private:
     bool m_tableSetUp = false;
     bool m_rowsShown = false;
     ModelVersionsRefresh *m_refresh = nullptr;
-    QTimer *m_refreshTimer = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/CApplicationTypeModel.h"
+#include "hub/ModelVersionsRefresh.h"
 #include "training/CTrainRecordDelegate.h"
 #include "training/TrainingResources.h"
 #include "ui_CTrainModelTableView.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -41,6 +43,19 @@ constexpr int kStopTrainOperator = 14;
 const QString kLongestTime = QStringLiteral("0000-00-00 00:00:00");
 constexpr int kCellPadding = 24;
 constexpr int kStateIconRoom = 24 + 8;
+
+bool underWay(const _ModelVerInfo_ &version)
+{
+    return version.trainState == TRAIN_STATE_INIT || version.trainState == TRAIN_STATE_TRAINING;
+}
+
+// What a row shows of a version.
+bool sameRow(const _ModelVerInfo_ &a, const _ModelVerInfo_ &b)
+{
+    return a.trainState == b.trainState && a.trainingTime == b.trainingTime && a.taskId == b.taskId
+           && a.trainResult == b.trainResult && a.createTime == b.createTime && a.modelName == b.modelName
+           && a.version == b.version && a.platform == b.platform && a.dataSetID == b.dataSetID;
+}
 
 }  // namespace
 
@@ -95,6 +110,10 @@ void CTrainModelTableView::initPage()
     connect(m_recordDelegate, &CTrainRecordDelegate::linkClicked, this, &CTrainModelTableView::onLinkClicked);
 
     m_typeModel = new CApplicationTypeModel(this);
+
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &CTrainModelTableView::showRenewedVersions);
+    m_refresh->renewWhileShown(this, [this]() { return modelsUnderWay(); });
 
     connect(m_ui->resetBtn, &QPushButton::clicked, this, &CTrainModelTableView::Reset);
     connect(m_ui->searchBtn, &QPushButton::clicked, this, &CTrainModelTableView::onSearch);
@@ -348,7 +367,58 @@ void CTrainModelTableView::showRows(int start, int end, const std::vector<_Model
         fillRow(versions[static_cast<size_t>(i)]);
 }
 
+std::vector<int> CTrainModelTableView::modelsUnderWay() const
+{
+    std::vector<int> models;
+    for (const _ModelVerInfo_ &version : m_loadedVersions) {
+        if (underWay(version))
+            models.push_back(version.modelID);
+    }
+    return models;
+}
+
+void CTrainModelTableView::showRenewedVersions()
+{
+    if (!isVisible() || m_loadedVersions.empty())
+        return;
+    std::vector<_ModelVerInfo_> cached;
+    CDataCenter::instance()->getModelVerSortByCreateTime(CDataCenter::instance()->getModelType(), cached);
+    QHash<int, const _ModelVerInfo_ *> renewed;
+    for (const _ModelVerInfo_ &version : cached)
+        renewed.insert(version.versionID, &version);
+    // Only what is listed is renewed: filters, the page and the order stay
+    // as the user left them; a training started meanwhile waits for "刷新".
+    QHash<int, const _ModelVerInfo_ *> changed;
+    const auto renew = [&](std::vector<_ModelVerInfo_> &versions) {
+        for (_ModelVerInfo_ &version : versions) {
+            const _ModelVerInfo_ *fresh = renewed.value(version.versionID);
+            if (!fresh || fresh->modelID != version.modelID || sameRow(*fresh, version))
+                continue;
+            version = *fresh;
+            changed.insert(version.versionID, fresh);
+        }
+    };
+    renew(m_loadedVersions);
+    renew(m_shownVersions);
+    // Replaced item by item, the rows keep their places: a stop asked on a
+    // row meanwhile still finds its version.
+    for (int row = 0; row < m_itemModel->rowCount(); ++row) {
+        const QStandardItem *operation = m_itemModel->item(row, ColumnOperation);
+        const _ModelVerInfo_ *fresh = operation ? changed.value(operation->data(VersionIdRole).toInt()) : nullptr;
+        if (!fresh)
+            continue;
+        const QList<QStandardItem *> items = rowItems(*fresh);
+        for (int column = 0; column < items.size(); ++column)
+            m_itemModel->setItem(row, column, items[column]);
+    }
+}
+
 void CTrainModelTableView::fillRow(const _ModelVerInfo_ &version)
+{
+    m_itemModel->appendRow(rowItems(version));
+}
+
+QList<QStandardItem *> CTrainModelTableView::rowItems(const _ModelVerInfo_ &version)
 {
     const QString none = QStringLiteral("--");
     const QString modelName = QString::fromStdString(version.modelName);
@@ -421,7 +491,7 @@ void CTrainModelTableView::fillRow(const _ModelVerInfo_ &version)
         operationItem->setData(CTrainRecordDelegate::LinkAsButton, CTrainRecordDelegate::LinkPlacementRole);
     }
     items << operationItem;
-    m_itemModel->appendRow(items);
+    return items;
 }
 
 void CTrainModelTableView::onLinkClicked(const QModelIndex &index)

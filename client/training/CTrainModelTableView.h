@@ -2,6 +2,7 @@
 
 #include "ModelDefine.h"
 
+#include <QList>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QScopedPointer>
@@ -13,6 +14,8 @@
 
 class CApplicationTypeModel;
 class CTrainRecordDelegate;
+class ModelVersionsRefresh;
+class QStandardItem;
 class QStandardItemModel;
 
 namespace Lumafold {
@@ -27,7 +30,10 @@ class CTrainModelTableView;
 // its task, target, data set, times, version and state. The user filters by
 // model name, target and state, pages, refreshes from the platform, stops a
 // running training, copies a task id and opens a training's data set. All
-// rows come from the core's cache; only "刷新" and a stop ask the platform.
+// rows come from the core's cache. While the page is shown, the models with
+// a training under way are renewed in that cache every few seconds (off the
+// GUI thread) and their rows follow, so that a training that has ended reads
+// as ended without "刷新".
 class CTrainModelTableView : public QWidget
 {
     Q_OBJECT
@@ -62,6 +68,8 @@ public:
     QStandardItemModel *itemModel() const { return m_itemModel; }
     Lumafold::CPartAlertMsg *hintBar() const { return m_hintBar; }
     const std::vector<_ModelVerInfo_> &shownVersions() const { return m_shownVersions; }
+    // Renews the trainings under way while the page is shown; tests shorten its interval.
+    ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
 
     // The failure tip shown when the platform gives no reason.
     static QString defaultFailureTip();
@@ -98,6 +106,12 @@ private:
     void showPage(int start, int end, const std::vector<_ModelVerInfo_> &versions);
     void showRows(int start, int end, const std::vector<_ModelVerInfo_> &versions);
     void fillRow(const _ModelVerInfo_ &version);
+    QList<QStandardItem *> rowItems(const _ModelVerInfo_ &version);
+    // The models of the loaded versions whose training has not ended.
+    std::vector<int> modelsUnderWay() const;
+    // Takes the renewed versions from the cache into the lists and
+    // replaces the rows of the page that changed, in place.
+    void showRenewedVersions();
     QPixmap failureIcon();
     void showFirstPage();
 
@@ -111,4 +125,5 @@ private:
     CApplicationTypeModel *m_typeModel = nullptr;
     QPixmap m_failureIcon;
     CTrainRecordDelegate *m_recordDelegate = nullptr;
+    ModelVersionsRefresh *m_refresh = nullptr;
 };

@@ -346,6 +346,12 @@ bool VideoMarkedWidget::updateMarkNUmber()
     } else {
         TARNET_LOG(TARNET_ERROR, kModule, "getDataSetByID error,lDataSetID is %d", m_dataSet.dataSetID);
     }
+    showCounts(all, behaviors, noTarget, unmarked);
+    return ok;
+}
+
+void VideoMarkedWidget::showCounts(int all, int behaviors, int noTarget, int unmarked)
+{
     const int values[4] = {all, behaviors, noTarget, unmarked};
     for (int id = 0; id < 4; ++id)
         m_ui.m_TableTitleFrame->setButtonText(id, QString::fromUtf8(kVideoFilterTexts[id]).arg(values[id]));
@@ -357,7 +363,6 @@ bool VideoMarkedWidget::updateMarkNUmber()
     else if (m_filterState == 4)
         current = noTarget;
     m_ui.videoFileWidget->showEmptyCover(current == 0);
-    return ok;
 }
 
 void VideoMarkedWidget::reloadWithFilter(int dataSetId, int state)
@@ -405,7 +410,8 @@ void VideoMarkedWidget::resetVideoList()
     m_ui.BriftlessnessBtn->setText(QString::fromUtf8("设置为无目标"));
     m_isNoTarget = false;
     m_ui.m_TableTitleFrame->setChecked(0);
-    updateMarkNUmber();
+    // Emptied, the page has no data set to count: every count is 0.
+    showCounts(0, 0, 0, 0);
     if (m_maskWidget && m_maskWidget->isVisible())
         m_maskWidget->hide();
     if (m_ui.titleContentFrame->isVisible())

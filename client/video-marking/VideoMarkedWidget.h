@@ -118,6 +118,9 @@ private:
     void buildForm();
     void wire();
     void reloadWithFilter(int dataSetId, int state);
+    // The filter buttons' counts (all, behaviours, no target, unmarked) and
+    // the empty cover of the current filter.
+    void showCounts(int all, int behaviors, int noTarget, int unmarked);
     void setNoTargetOn();
     QStandardItem *findTagRow(const QString &name) const;
     void onAnimationFinished();

@@ -445,6 +445,9 @@ void CHttpClient::refreshModelVer(int modelId, int versionId)
     for (const _ModelVerInfo_& version : model.versions) {
         if (version.versionID == versionId) {
             store->setModelVerRelease(modelId, versionId, 1, version.releaseUrl);
+            // The version lists read the status: without it a version just
+            // published reads as never published until its model is reloaded.
+            store->setModelVerReleaseStatus(modelId, versionId, version.releaseStatus);
             return;
         }
     }

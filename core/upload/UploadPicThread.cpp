@@ -225,7 +225,7 @@ bool UploadPicThread::encodeUploadPic(const std::string& sourcePath, const std::
     removeTemporary(temporary);
     while (QFileInfo::exists(temporary)) {
         UploadPicMgr::getInstance()->getMaxNum(m_serial);
-        UPLOAD_LOG("getMaxNum:%d", m_serial);
+        UPLOAD_INFO("getMaxNum:%d", m_serial);
         temporary = temporaryPath(extension);
     }
     QDir().mkpath(QFileInfo(temporary).absolutePath());

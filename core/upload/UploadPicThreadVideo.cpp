@@ -260,7 +260,7 @@ bool UploadPicThread::encodeVideo(const std::string& sourcePath, const std::stri
     removeTemporary(output);
     while (QFileInfo::exists(output)) {
         UploadPicMgr::getInstance()->getMaxNum(m_serial);
-        UPLOAD_LOG("getMaxNum:%d", m_serial);
+        UPLOAD_INFO("getMaxNum:%d", m_serial);
         output = temporaryPath(extension);
     }
     outputPath = output.toStdString();
@@ -344,7 +344,7 @@ bool UploadPicThread::judgeVideoContainBFrame()
         m_job.failReason = UPLOAD_FAIL_VIDEO_INFO;
         return false;
     }
-    UPLOAD_LOG("[%s]源目标信息", localSource.c_str());
+    UPLOAD_INFO("[%s]源目标信息", localSource.c_str());
     showMediaInfo(&info);
 
     if (info.nHasBFrames != 1) {
@@ -369,7 +369,7 @@ bool UploadPicThread::judgeVideoContainBFrame()
     target.nBitsPerSample = 16;
     target.nSampleRate = 32000;
     target.nAudioBitRate = 64000;
-    UPLOAD_LOG("目标视频信息");
+    UPLOAD_INFO("目标视频信息");
     showMediaInfo(&target);
     code = ZENTRAV_SetTargetMediaInfo(guard.handle, &target);
     if (code != 0) {
@@ -385,7 +385,7 @@ bool UploadPicThread::judgeVideoContainBFrame()
         m_job.failReason = UPLOAD_FAIL_VIDEO_CONVERT;
         return false;
     }
-    UPLOAD_LOG("running...");
+    UPLOAD_INFO("running...");
     // The wait ends on completion, on a failed or stalled conversion, and
     // when the thread is stopped, so neither the log-out nor the exit hangs.
     float progress = 0.0f;

@@ -4,6 +4,8 @@
 #include "CModalTipDialog.h"
 #include "hub/CApplicationTypeModel.h"
 
+#include "FakeContent.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,35 @@ std::vector<int> ModelsFixture::versionIds(int modelId)
             ids.push_back(version.id);
     }
     return ids;
+}
+
+void ModelsFixture::setTrainingStepMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+    FakeContent::of(m_fake.state()).trainingStepMs = ms;
+}
+
+bool ModelsFixture::startTraining(const std::vector<int> &platforms, _ModelInfo_ &model)
+{
+    model.modelID = addModel(MODEL_DETECTION, "安全帽检测", 0);
+    model.modelType = MODEL_DETECTION;
+    _DataSetVerInfo_ dataSet;
+    dataSet.dataSetType = DATASET_DETECTION;
+    std::vector<_ApplyTypeValue_> targets(platforms.size());
+    for (size_t i = 0; i < platforms.size(); ++i) {
+        targets[i].platform = platforms[i];
+        targets[i].version = static_cast<int>(i) + 1;
+    }
+    std::vector<_BasicTag_> tags(1);
+    tags[0].tagID = "L1";
+    tags[0].fileNum = 50;
+    tags[0].labelImgNum = 50;
+    int code = 0;
+    std::string error;
+    const bool started =
+        CDataCenter::instance()->TrainSingleLabelModel(targets, model, dataSet, tags, code, error, false, false);
+    EXPECT_TRUE(started) << error;
+    return started;
 }
 
 void ModelsFixture::whenDialogOpens(std::function<bool(QDialog *)> match, std::function<void(QDialog *)> inDialog)

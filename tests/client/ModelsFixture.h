@@ -10,6 +10,8 @@
 #include "FakeRecords.h"
 #include "LoggedInClientFixture.h"
 
+#include "ModelDefine.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -33,6 +35,14 @@ protected:
     void refresh(int kind);
     // The fake's version ids of a model, newest first.
     std::vector<int> versionIds(int modelId);
+
+    // The time of each step of the fake's trainings. A step far longer than
+    // a test holds the trainings at their first state however slowly the
+    // machine runs; a short one then ends them.
+    void setTrainingStepMs(int ms);
+    // Starts a training of a new detection model here, one version per
+    // target (deploy-target codes); false when the core refused.
+    bool startTraining(const std::vector<int> &platforms, _ModelInfo_ &model);
 
     // Runs `inDialog` on the first visible top-level dialog that `match`
     // accepts once it shows (modal dialogs run their own event loop).

@@ -271,6 +271,9 @@ TEST_F(WorkflowEndpoints, PublishingRereadsTheVersionOnlyForAFirstPublication)
     EXPECT_EQ(std::to_string(modelId), m_fake.requestsTo("/algorithms/model/record/list")[0].field("trainModelId"));
     EXPECT_EQ(1, cachedVersion(modelId, 1).releaseUrlState);
     EXPECT_EQ(2, cachedVersion(modelId, 0).releaseUrlState);
+    // The version lists read the status the platform now gives.
+    EXPECT_EQ(1, cachedVersion(modelId, 1).releaseStatus);
+    EXPECT_EQ(0, cachedVersion(modelId, 0).releaseStatus);
 
     ASSERT_EQ(0, m_client->IssueModelAPI(version, true, true, result, m_error));
     EXPECT_EQ(ASSIGN_RESOURCE_SUCCESS, result);

@@ -12,11 +12,13 @@
 #include "models/CModelExport.h"
 #include "models/CModelExportAndPublish.h"
 #include "models/CModelPublish.h"
+#include "models/CSingleModelViewWidget.h"
 #include "models/ModelChoice.h"
 #include "workers/DownloadModelMgr.h"
 
 #include "CBaseComboBox.h"
 #include "CFancyTabWidget.h"
+#include "CItemDataRole.h"
 #include "CFixedContentLineEdit.h"
 #include "CIconPushButton.h"
 #include "CLabel.h"
@@ -335,6 +337,33 @@ TEST_F(ModelDelivery, PublishingOpensTheDetailWithTheServiceAddress)
     publisher()->SlotPublish();
     EXPECT_EQ(1, skip.count());
     EXPECT_EQ(0, m_fake.countTo("/algorithms/model/releasey"));
+}
+
+// A version just published reads as published in its model's versions at
+// once: the model management page shows the cache, which the publication
+// has brought up to date, without a reload of its own.
+TEST_F(ModelDelivery, AJustPublishedVersionReadsPublishedInItsModelsVersions)
+{
+    const int id = addModelOn("cloud", 1);
+    CSingleModelViewWidget versions;
+    const auto publication = [&versions, id]() {
+        versions.showParticularModelInfo(MODEL_DETECTION, id);
+        settle();  // the categories are rebuilt queued
+        const QStandardItem *cell = versions.model()->item(0, CSingleModelViewWidget::ColPublished);
+        return cell ? cell->data(Lumafold::StatusTextRole).toString() : QString();
+    };
+    EXPECT_EQ(utf8("未发布"), publication());
+
+    openPublishTab();
+    publisher()->modelBox()->setCurrentIndex(0);
+    answerPrompts({true});
+    publisher()->SlotPublish();
+    ASSERT_EQ(CModelExportAndPublish::DetailPage, m_area->pageStack()->currentIndex());
+    EXPECT_EQ(utf8("发布"), publication());
+    EXPECT_EQ(id, versions.model()
+                      ->item(0, CSingleModelViewWidget::ColPublished)
+                      ->data(CSingleModelViewWidget::PublishedModelIdRole)
+                      .toInt());
 }
 
 // The answers of the platform to a publication and what the page does.

@@ -9,7 +9,6 @@
 #include "shell/CTrainResultTable.h"
 
 #include "CTableView.h"
-#include "FakeContent.h"
 
 #include <QAbstractItemModel>
 #include <QSignalSpy>
@@ -17,10 +16,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <mutex>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -36,38 +31,6 @@ protected:
         for (int row = 0; rows && row < rows->rowCount(); ++row)
             texts << rows->index(row, index).data().toString();
         return texts;
-    }
-
-    // A step far longer than a test holds the trainings at their first
-    // state however slowly the machine runs; a short one then ends them.
-    void setStepMs(int ms)
-    {
-        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
-        FakeContent::of(m_fake.state()).trainingStepMs = ms;
-    }
-    // Starts a training of a new detection model here, one version per
-    // target (deploy-target codes); false when the core refused.
-    bool startTraining(const std::vector<int> &platforms, _ModelInfo_ &model)
-    {
-        model.modelID = addModel(MODEL_DETECTION, "安全帽检测", 0);
-        model.modelType = MODEL_DETECTION;
-        _DataSetVerInfo_ dataSet;
-        dataSet.dataSetType = DATASET_DETECTION;
-        std::vector<_ApplyTypeValue_> targets(platforms.size());
-        for (size_t i = 0; i < platforms.size(); ++i) {
-            targets[i].platform = platforms[i];
-            targets[i].version = static_cast<int>(i) + 1;
-        }
-        std::vector<_BasicTag_> tags(1);
-        tags[0].tagID = "L1";
-        tags[0].fileNum = 50;
-        tags[0].labelImgNum = 50;
-        int code = 0;
-        std::string error;
-        const bool started =
-            CDataCenter::instance()->TrainSingleLabelModel(targets, model, dataSet, tags, code, error, false, false);
-        EXPECT_TRUE(started) << error;
-        return started;
     }
 
     // The pop-over's renewals end before the core goes, as the client
@@ -86,7 +49,7 @@ protected:
 // them, shows them finished with their two actions.
 TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
 {
-    setStepMs(10 * 60 * 1000);
+    setTrainingStepMs(10 * 60 * 1000);
     _ModelInfo_ model;
     ASSERT_TRUE(startTraining({1, 3}, model));
 
@@ -97,7 +60,7 @@ TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
     EXPECT_EQ(column(3), (QStringList{utf8("初始化中"), utf8("初始化中")}));
     EXPECT_EQ(column(4), (QStringList{QStringLiteral("--"), QStringLiteral("--")}));
 
-    setStepMs(1);
+    setTrainingStepMs(1);
     const QStringList finished{utf8("训练完成"), utf8("训练完成")};
     TALVERO_WAIT_TRUE((refresh(MODEL_DETECTION), m_popover.slotReadTrainResult(), column(3) == finished), 5000);
     for (int row = 0; row < 2; ++row) {
@@ -114,7 +77,7 @@ TEST_F(TrainResults, ListsTheTrainingsStartedHereAndFollowsThemToTheirEnd)
 // while it stays open, and not once it is closed. An action closes it.
 TEST_F(TrainResults, StaysFreshWhileOpenAndClosesOnAnAction)
 {
-    setStepMs(10 * 60 * 1000);
+    setTrainingStepMs(10 * 60 * 1000);
     _ModelInfo_ model;
     ASSERT_TRUE(startTraining({3}, model));
 
@@ -122,7 +85,7 @@ TEST_F(TrainResults, StaysFreshWhileOpenAndClosesOnAnAction)
     m_popover.show();
     m_popover.slotReadTrainResult();
     EXPECT_EQ(QStringList{utf8("初始化中")}, column(3));
-    setStepMs(1);
+    setTrainingStepMs(1);
     TALVERO_WAIT_TRUE(column(3) == QStringList{utf8("训练完成")}, 5000);
 
     // Closed, it asks the platform nothing more.

@@ -8,15 +8,21 @@
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
 #include "QtWait.h"
+#include "hub/ModelVersionsRefresh.h"
+#include "training/CTrainModelTableView.h"
+
+#include "CItemDataRole.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -510,6 +516,32 @@ TEST_F(StartDemo, TheDemosTrainingsAreDatedByTheClock)
         }
     }
     EXPECT_GT(running, 0) << "the demo shows a training under way";
+}
+
+// The demo's training under way reaches its end on the training records
+// while they are shown, without "刷新": the page renews it in the model
+// cache by itself.
+TEST_F(StartDemo, TheDemosTrainingUnderWayEndsOnTheShownRecords)
+{
+    CDataCenter::instance()->setApplicationType(APPLICATION_DETECTION);
+    CTrainModelTableView records;
+    records.modelRefresh()->setIntervalMs(50);
+    ASSERT_TRUE(records.showModelItemInfo());
+    records.show();
+    const auto states = [&records]() {
+        QStringList texts;
+        const QStandardItemModel *rows = records.itemModel();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            texts << rows->index(row, CTrainModelTableView::ColumnState).data(Lumafold::StatusTextRole).toString();
+        return texts;
+    };
+    EXPECT_TRUE(states().contains(clienttest::utf8("训练中"))) << states().join(' ').toStdString();
+    {
+        std::lock_guard<std::mutex> lock(m_fake->state().mutex);
+        FakeContent::of(m_fake->state()).trainingStepMs = 5;
+    }
+    TALVERO_WAIT_TRUE(!states().contains(clienttest::utf8("训练中")), 5000);
+    EXPECT_EQ(3, states().count(clienttest::utf8("成功"))) << states().join(' ').toStdString();
 }
 
 } // namespace

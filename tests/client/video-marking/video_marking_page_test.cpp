@@ -493,6 +493,40 @@ TEST_F(VideoMarkingPage, ListFillsInArrivalOrderAndCountsTheFilters)
         EXPECT_TRUE(texts.contains(utf8(text))) << text;
 }
 
+// Leaving the list for the data sets empties it: every filter counts 0,
+// without asking for the counts of a data set it no longer has (which
+// failed, logged as an error, on every way back to the list).
+TEST_F(VideoMarkingPage, LeavingTheListZeroesItsCountsWithoutAskingForNoSet)
+{
+    const int id = addVideoSet(3);
+    setMarks(id, 1, QJsonArray{pageMarkEntry(1, 1, "L1")});
+    VideoMarkedWidget *list = openSet(id, 0, 20, false);
+    ASSERT_NE(nullptr, list);
+    const auto counts = [list]() {
+        QStringList texts;
+        for (QAbstractButton *button : list->ui().m_TableTitleFrame->findChildren<QAbstractButton *>())
+            texts << button->text();
+        texts.sort();
+        return texts;
+    };
+    EXPECT_TRUE(counts().contains(utf8("全部(3)")));
+
+    m_log->clear();
+    // Back to the list, then again as on the next entry to the data sets.
+    for (int leave = 0; leave < 2; ++leave) {
+        m_workspace->responseCrumbClickEvents(0);
+        settle();
+    }
+    EXPECT_EQ(-1, list->dataSet().dataSetID);
+    QStringList zero;
+    for (const char *text : {"全部(0)", "有行为标注(0)", "无目标标注(0)", "未标注(0)"})
+        zero << utf8(text);
+    zero.sort();
+    EXPECT_EQ(zero, counts());
+    for (const TarnetCapture::Line &line : m_log->lines())
+        EXPECT_NE(TARNET_ERROR, line.level) << line.text;
+}
+
 TEST_F(VideoMarkingPage, EntriesOpenVideoOneOnlyWithEntryOneAndForeignOnesAreDropped)
 {
     const int id = addVideoSet(0);

@@ -830,8 +830,12 @@ TEST_F(UploadVideoTest, BFramesAreConvertedAndASecondVideoNeedsNoNewKey)
     EXPECT_EQ(conversions, 1);
     TALVERO_WAIT_EQ(unpackedFiles(folder()), QStringList(), 10000);
     EXPECT_TRUE(m_log->contains("视频加密成功"));
-    for (const auto& line : m_log->lines())
+    EXPECT_EQ(m_log->count("源目标信息"), 2);
+    for (const auto& line : m_log->lines()) {
         EXPECT_EQ(line.text.find("0123456789abcdef"), std::string::npos) << line.text;
+        // Uploads that went well, a conversion included, leave no error line.
+        EXPECT_NE(line.level, TARNET_ERROR) << line.text;
+    }
     // The key once, then one policy request per video.
     EXPECT_EQ(m_fake.countTo(kVideoPolicyRoute), 3);
     EXPECT_EQ(m_fake.countTo(kVideoFramesRoute), 2);
