@@ -79,6 +79,15 @@ protected:
     void SetUp() override
     {
         LoggedInClientFixture::SetUp();
+        {
+            // The tag the tests' boxes carry ("T1"), as the set holds it
+            // after the no-target tag the platform gave it.
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            FakeTagNode car;
+            car.id = "T1";
+            car.name = "车辆";
+            FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels.push_back(car);
+        }
         m_main.setGeometry(0, 0, 1200, 800);
         ShowMessageTip::instance()->setMainWidget(&m_main);
         m_page.reset(new CActiveLearnMarkWidget);
