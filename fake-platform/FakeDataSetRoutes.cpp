@@ -1,6 +1,7 @@
 // The data sets area of the fake platform: create, list, rename and delete
 // data sets, kept in FakeState::records.
 #include "FakeAreaRegistry.h"
+#include "FakeContent.h"
 #include "FakeFigures.h"
 #include "FakePlatform.h"
 #include "FakeRecords.h"
@@ -17,7 +18,9 @@ using fakeroutes::qs;
 
 namespace {
 
+const int kDetection = 2;
 const int kMixed = 3;
+const int kMaterialSet = 1;  // mixed sub-kind of the enterprise material set: tags and items, no boxes
 
 bool isVideoKind(int dataSetType)
 {
@@ -50,6 +53,13 @@ QJsonArray listOf(FakeState& state, int dataSetType, int nature)
     return all;
 }
 
+// Detection sets and the mixed sets that find targets in boxes (two and
+// three levels) mark a picture without targets with the tag "无目标".
+bool marksWithoutTargets(const FakeDataSet& dataSet)
+{
+    return dataSet.dataSetType == kDetection || (dataSet.dataSetType == kMixed && dataSet.hybridType != kMaterialSet);
+}
+
 bool nameTaken(const FakeRecords& records, const FakeDataSet& candidate, int exceptId)
 {
     return std::any_of(records.dataSets.begin(), records.dataSets.end(), [&](const FakeDataSet& dataSet) {
@@ -78,6 +88,16 @@ FakeReply saveDataSet(const FakeRequest& request, FakeState& state)
     dataSet.id = records.newId();
     dataSet.createTime = records.newCreateTime();
     records.dataSets.insert(records.dataSets.begin(), dataSet);
+    if (marksWithoutTargets(dataSet)) {
+        // The platform gives such a set its no-target tag, first of its
+        // tags: the client's creation makes only the user's tags and takes
+        // the first as the one a picture without targets is marked with.
+        FakeTagNode noTarget;
+        noTarget.id = state.nextId("L");
+        noTarget.name = "无目标";
+        noTarget.createTime = records.newCreateTime();
+        FakeContent::of(state).dataSets[dataSet.id].labels.push_back(noTarget);
+    }
     // The creation reply gives the id as a text of digits.
     QJsonObject data;
     data.insert(QStringLiteral("id"), QString::number(dataSet.id));

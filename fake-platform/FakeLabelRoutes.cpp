@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace fakeroutes;
 
@@ -93,6 +94,49 @@ FakeReply renameNode(const FakeRequest& request, FakeState& state, const char* i
     return FakeReply::ok();
 }
 
+void collectIds(const FakeTagNode& node, std::set<std::string>& ids)
+{
+    ids.insert(node.id);
+    for (const FakeTagNode& child : node.children)
+        collectIds(child, ids);
+}
+
+bool namesAny(const QJsonValue& mark, const std::set<std::string>& ids)
+{
+    const QJsonObject object = mark.toObject();
+    for (const char* key : {"labelTagId", "labelTagSetId", "labelTagItemId"}) {
+        if (ids.count(object.value(QLatin1String(key)).toString().toStdString()))
+            return true;
+    }
+    return false;
+}
+
+// The platform deletes a tag with its marks, those of the tags below it too:
+// a box or a class of it goes, a picture left without marks is unmarked
+// again, and a picture classified under it goes with it (the client warns
+// that a classification tag's pictures are deleted with it).
+void dropMarksOf(FakeDataSetContent& content, const std::set<std::string>& ids)
+{
+    auto& files = content.files;
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&ids](const FakeFile& file) { return ids.count(file.labelItemId) > 0; }),
+                files.end());
+    for (FakeFile& file : files) {
+        if (ids.count(file.labelTagId))
+            file.labelTagId.clear();
+        QJsonArray kept;
+        for (const QJsonValue& mark : file.marks) {
+            if (!namesAny(mark, ids))
+                kept.append(mark);
+        }
+        if (kept.size() == file.marks.size())
+            continue;
+        file.marks = kept;
+        if (kept.isEmpty())
+            file.isTag = 2;
+    }
+}
+
 FakeReply deleteNode(const FakeRequest& request, FakeState& state, const char* idField)
 {
     if (!hasFields(request, {"dataSetId", idField}))
@@ -101,8 +145,13 @@ FakeReply deleteNode(const FakeRequest& request, FakeState& state, const char* i
     FakeDataSetContent* content = contentOf(state, intField(request, "dataSetId"));
     if (!content)
         return kNoDataSet;
-    if (!FakeContent::removeNode(content->labels, request.field(idField)))
+    const FakeTagNode* node = FakeContent::findNode(content->labels, request.field(idField));
+    if (!node)
         return kNoLabel;
+    std::set<std::string> ids;
+    collectIds(*node, ids);
+    FakeContent::removeNode(content->labels, request.field(idField));
+    dropMarksOf(*content, ids);
     return FakeReply::ok();
 }
 

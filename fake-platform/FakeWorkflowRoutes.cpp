@@ -87,10 +87,13 @@ std::vector<LabelPath> chosenLabels(const QJsonObject& form)
 }
 
 // The set's own labels, for a marking that learns from the set: its labels,
-// or every path to a label of its tag tree.
+// or every path to a label of its tag tree. The tag "无目标" marks pictures
+// with nothing to find: a marking never finds it.
 void ownLabels(const std::vector<FakeTagNode>& nodes, LabelPath prefix, std::vector<LabelPath>& labels)
 {
     for (const FakeTagNode& node : nodes) {
+        if (prefix.empty() && node.name == "无目标")
+            continue;
         LabelPath path = prefix;
         path.push_back(node.name);
         if (node.children.empty())

@@ -3,6 +3,7 @@
 
 #include "hub/ClientConstants.h"
 #include "tags/QStandardItemModelEx.h"
+#include "tags/TagDeleteQuestion.h"
 
 #include "hub/CDataCenter.h"
 
@@ -321,7 +322,7 @@ void BlendMarkTagPopWidget::confirmDelete(Level level)
     m_delConfirmDialog->SetConfirmBtnVisible(true);
     m_delConfirmDialog->SetConfirmBtnText(tr("确定"));
     m_delConfirmDialog->SetCancelBtnText(tr("取消"));
-    m_delConfirmDialog->setContentText(tr("删除标签将同时删除该数据集下对应的全部标注，确定删除吗？"));
+    m_delConfirmDialog->setContentText(tagDeleteQuestion(chip->getTagName()));
     m_delConfirmDialog->setDialogSize(1);
     m_delConfirmDialog->setFixedSize(363, 168);
     QPointer<ChildTagFrame> target(chip);

@@ -2,6 +2,7 @@
 
 #include "hub/ClientConstants.h"
 #include "tags/ChildTagFrame.h"
+#include "tags/TagDeleteQuestion.h"
 #include "tags/TagPopDefaultWidget.h"
 #include "tags/TagResources.h"
 
@@ -316,20 +317,16 @@ void TagChooserBase::connectChip(ChildTagFrame *chip)
     connect(chip, &ChildTagFrame::TagLocked, this, &TagChooserBase::onTagLocked, kChipConnection);
 }
 
-ChildTagFrame *TagChooserBase::newChipOnTop(const char *function, LogPoint point, bool pinned)
+ChildTagFrame *TagChooserBase::newChipAtEnd(const char *function, LogPoint point)
 {
     auto *chip = new (std::nothrow) ChildTagFrame(m_scrollArea);
     if (!chip) {
         logFailure(function, point, "create ChildTagFrame pointer failed!");
         return nullptr;
     }
-    if (!m_listTagFrame.isEmpty()) {
-        m_listTagFrame.first().first->setTopFirstBtnEnabled(pinned);
-        m_chipLayout->insertWidget(0, chip);
-    } else {
-        m_chipLayout->addWidget(chip);
-    }
-    chip->setTopFirstBtnEnabled(!pinned);
+    m_chipLayout->addWidget(chip);
+    // Only the first chip has nowhere to move to.
+    chip->setTopFirstBtnEnabled(!m_listTagFrame.isEmpty());
     return chip;
 }
 
@@ -454,7 +451,9 @@ void TagChooserBase::onTagAdd(QString text)
         return;
     }
 
-    ChildTagFrame *chip = newChipOnTop("onTagAdd", LogPoint::NewChipFromSearch, true);
+    // The platform lists a set's tags oldest first, and so does the chooser
+    // when it opens: the new tag goes last, where it will be found again.
+    ChildTagFrame *chip = newChipAtEnd("onTagAdd", LogPoint::NewChipFromSearch);
     if (!chip)
         return;
     chip->setTagName(text);
@@ -466,30 +465,27 @@ void TagChooserBase::onTagAdd(QString text)
         tag.tagID = newId;
         tag.tagName = name;
     }
-    m_listTagFrame.prepend(qMakePair(chip, tag));
+    m_listTagFrame.append(qMakePair(chip, tag));
 
     if (m_variant == Variant::Video) {
         if (!CDataCenter::instance()->CreateCheckLabel(m_stDataSetInfo.dataSetID, name, newId, error)) {
             showTip(tr("标签创建失败\n%1").arg(QString::fromStdString(error), 0, QLatin1Char(' ')));
             removeTagFrame(chip);
-            m_listTagFrame.removeFirst();
-            if (!m_listTagFrame.isEmpty())
-                m_listTagFrame.first().first->setTopFirstBtnEnabled(false);
+            m_listTagFrame.removeLast();
             return;
         }
-        m_listTagFrame.first().second.tagID = newId;
-        m_listTagFrame.first().second.tagName = name;
+        m_listTagFrame.last().second.tagID = newId;
+        m_listTagFrame.last().second.tagName = name;
     }
-    m_stSelectedTag = m_listTagFrame.first().second;
+    m_stSelectedTag = m_listTagFrame.last().second;
     updateAddState();
     m_searchLine->clear();
 }
 
 void TagChooserBase::onTagAdd()
 {
-    // This chip stays last in the list while the layout shows it first,
-    // until the next reordering: its pin button is offered, the first's not.
-    ChildTagFrame *chip = newChipOnTop("onTagAdd", LogPoint::NewChipInEditor, false);
+    // Last, as a tag made from the search line.
+    ChildTagFrame *chip = newChipAtEnd("onTagAdd", LogPoint::NewChipInEditor);
     if (!chip)
         return;
     chip->show();
@@ -582,7 +578,8 @@ void TagChooserBase::onTagDeleted()
     m_pDeleteDialog->SetConfirmBtnVisible(true);
     m_pDeleteDialog->SetConfirmBtnText(tr("确认"));
     m_pDeleteDialog->SetCancelBtnText(tr("取消"));
-    m_pDeleteDialog->setContentText(tr("删除标签将同时删除该数据集下对应的全部标注，确定删除吗？"));
+    const QString name = QString::fromStdString(m_listTagFrame.at(index).second.tagName);
+    m_pDeleteDialog->setContentText(tagDeleteQuestion(name));
     m_pDeleteDialog->setDialogSize(2);
     m_pDeleteDialog->setFixedSize(363, 168);
     const _BasicTag_ tag = m_listTagFrame.at(index).second;

@@ -127,10 +127,9 @@ private slots:
 private:
     void initUi();
     ChildTagFrame *addTagFrame(const _BasicTag_ &tag, bool isFirst);
-    // A chip shown at the top of the list. pinned: it is the new first tag
-    // (its pin button disabled, the former first's enabled); otherwise the
-    // other way round.
-    ChildTagFrame *newChipOnTop(const char *function, LogPoint point, bool pinned);
+    // A new chip at the end of the list; its pin button is offered unless
+    // it is the only chip.
+    ChildTagFrame *newChipAtEnd(const char *function, LogPoint point);
     void connectChip(ChildTagFrame *chip);
     void removeTagFrame(QWidget *chip);
     void deleteTag(const _DataSetVerInfo_ &dataSet, _BasicTag_ tag);

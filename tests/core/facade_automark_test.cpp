@@ -230,9 +230,10 @@ TEST_F(FacadeAutoMarkTest, MarkingsFindTheLabelsTheUserChose)
         std::set<std::string> labelsAfter;
     };
     const Row rows[] = {
-        {"pre-annotation with the model's labels", 1, {"橙子"}, {"车牌", "表格"}, {"橙子", "车牌", "表格"}},
-        {"auto marking with one label of the set", 0, {"橙子"}, {"橙子", "苹果"}, {"橙子", "苹果"}},
-        {"mixed auto marking", 2, {}, {"车/颜色/红", "车/颜色/蓝"}, {"车"}},
+        // Beside the platform's tag "无目标", which every such set has from its making.
+        {"pre-annotation with the model's labels", 1, {"橙子"}, {"车牌", "表格"}, {"无目标", "橙子", "车牌", "表格"}},
+        {"auto marking with one label of the set", 0, {"橙子"}, {"橙子", "苹果"}, {"无目标", "橙子", "苹果"}},
+        {"mixed auto marking", 2, {}, {"车/颜色/红", "车/颜色/蓝"}, {"无目标", "车"}},
     };
     cacheVersion(7, 70, TRAIN_STATE_FINISHED);
     for (const Row &row : rows) {

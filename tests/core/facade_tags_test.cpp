@@ -128,13 +128,14 @@ TEST_F(FacadeTagsTest, LabelsFollowCreationRenamingAndDeletionWithTheirCount)
     ASSERT_TRUE(m_core->ModifyCheckLabel(dataSet.dataSetID, "truck", car, error)) << error;
     _DataSetTagInfo_ tags;
     m_core->getDataSetTag(cached, tags, false);
-    EXPECT_EQ((std::vector<std::string>{"truck", "bus"}), names(tags.basicTags));
+    // The list starts with the tag "无目标" the platform gave the set.
+    EXPECT_EQ((std::vector<std::string>{"无目标", "truck", "bus"}), names(tags.basicTags));
 
     ASSERT_TRUE(m_core->DeleteCheckLabel(dataSet.dataSetID, car, error)) << error;
     ASSERT_TRUE(m_core->getDataSetByID(dataSet.dataSetID, cached));
     EXPECT_EQ(1, cached.labelNums);
     m_core->getDataSetTag(cached, tags, true);
-    EXPECT_EQ((std::vector<std::string>{"bus"}), names(tags.basicTags));
+    EXPECT_EQ((std::vector<std::string>{"无目标", "bus"}), names(tags.basicTags));
 
     EXPECT_FALSE(m_core->DeleteCheckLabel(dataSet.dataSetID, "no-such-label", error));
     EXPECT_EQ("标签不存在", error);
@@ -158,7 +159,7 @@ TEST_F(FacadeTagsTest, TagListsAreEmptiedAndFilledByKind)
     for (bool fromPlatform : {false, true}) {
         SCOPED_TRACE(fromPlatform);
         m_core->getDataSetTag(detection, tags, fromPlatform);
-        EXPECT_EQ((std::vector<std::string>{"car"}), names(tags.basicTags));
+        EXPECT_EQ((std::vector<std::string>{"无目标", "car"}), names(tags.basicTags));
         EXPECT_EQ(DATASET_DETECTION, tags.dataSetType);
     }
 }
@@ -188,8 +189,8 @@ TEST_F(FacadeTagsTest, AFailedTagReadLeavesNoHalfList)
 
 TEST_F(FacadeTagsTest, TheMixedTreeIsShownWithoutItsNoTargetTagButTheToolGetsIt)
 {
+    // The platform gives the set its tag "无目标" when it makes it.
     const _DataSetVerInfo_ mixed = createDataSet(DATASET_BLEND, BIRD_TYPE_BLEND);
-    addLabel(mixed.dataSetID, "无目标");
     const std::string person = addLabel(mixed.dataSetID, "person");
     std::string tagId;
     std::string error;

@@ -22,7 +22,9 @@
 #include "data-set-browsing/singlevideopart.h"
 #include "data-set-browsing/singleviewpart.h"
 #include "data-set-browsing/viewDataSetPgae.h"
+#include "data-set-management/CDataSetTipsView.h"
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/widgets/CAIRadioGroup.h"
 #include "hub/CDataCenter.h"
 #include "media-viewer/CPlayVideoWidget.h"
 #include "media-viewer/CShowPictureWidget.h"
@@ -32,7 +34,10 @@
 #include "video-marking/VideoBehaviorMarkStore.h"
 #include "video-marking/VideoMarkTypes.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QFile>
+#include <QStandardItemModel>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QSet>
@@ -229,6 +234,57 @@ protected:
     std::unique_ptr<FakeObjectStorage> m_storage;
     QString m_media;
 };
+
+// Every picture the data set list counts for a set can be found on the
+// set's own page: the single-label set's labels hold them all, and the
+// mixed detection set's tabs, which have no "未标注", add up to them.
+TEST_F(DemoMedia, EveryPictureAListedSetCountsShowsOnItsPage)
+{
+    const auto listed = [this](const DemoSet &set) {
+        _DataSetVerInfo_ record;
+        EXPECT_TRUE(CDataCenter::instance()->getDataSetByID(idOf(set.name), record));
+        return record.fileNum;
+    };
+    {
+        const DemoSet &set = kDemoSets[3];
+        SCOPED_TRACE(set.name);
+        ASSERT_EQ(APPLICATION_SINGLE_CLASSIFY, set.application);
+        open(set.application, set.nature);
+        const int id = idOf(set.name);
+        _DataSetVerInfo_ record;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CDataCenter::instance()->getDataSetByID(id, record); }, 5000));
+        m_workspace->slotSkipToDatasetTipsViewWidget(DATASET_SINGLE_CLASSIFY, id, QString::fromUtf8(set.name));
+        m_workspace->show();
+        auto *tags = dynamic_cast<CDataSetTipsView *>(m_workspace->ensurePage(CPrimaryWidget::PageTagList));
+        ASSERT_TRUE(tags);
+        TALVERO_WAIT_TRUE(tags->model()->rowCount() == 3, 5000);
+        int underLabels = 0;
+        for (int row = 0; row < tags->model()->rowCount(); ++row)
+            underLabels += tags->model()->item(row, 1)->text().toInt();
+        EXPECT_EQ(listed(set), underLabels);
+    }
+    {
+        const DemoSet &set = kDemoSets[5];
+        SCOPED_TRACE(set.name);
+        ASSERT_EQ(APPLICATION_BLEND_DETECTION, set.application);
+        auto *page = dynamic_cast<BrowsingListPage *>(show(set));
+        ASSERT_TRUE(page);
+        const auto shownTabs = [page] {
+            QStringList texts;
+            for (QAbstractButton *button : page->filterTabs()->buttonGroup()->buttons()) {
+                if (!button->isHidden())
+                    texts << button->text();
+            }
+            return texts;
+        };
+        const QString all = QStringLiteral("全部 (%1)").arg(listed(set));
+        TALVERO_WAIT_TRUE(shownTabs().value(0) == all, 10000);
+        int inTabs = 0;
+        for (const QString &text : shownTabs().mid(1))
+            inTabs += text.section(QLatin1Char('('), 1).chopped(1).toInt();
+        EXPECT_EQ(listed(set), inTabs) << shownTabs().join(QLatin1Char('|')).toStdString();
+    }
+}
 
 TEST_F(DemoMedia, EveryDemoSetsPictureListShowsItsPicturesDecodedFromTheServedObjects)
 {

@@ -34,6 +34,16 @@ protected:
     QString photographZip(int count) { return clienttest::photographZip(m_dir.path(), count); }
 };
 
+// The set's tags the user made: a new detection set also has the
+// platform's tag "无目标", first, which training never asks pictures of.
+std::vector<_BasicTag_> userTags(const _DataSetTagInfo_ &tags)
+{
+    std::vector<_BasicTag_> made(tags.basicTags.begin(), tags.basicTags.end());
+    if (!made.empty() && made.front().tagName == "无目标")
+        made.erase(made.begin());
+    return made;
+}
+
 TEST_F(NewSetTraining, ANewSetUploadedAndMarkedByTheUserTrainsToItsReport)
 {
     CDataCenter *center = CDataCenter::instance();
@@ -115,11 +125,11 @@ TEST_F(NewSetTraining, ANewSetUploadedAndMarkedByTheUserTrainsToItsReport)
     for (auto &entry : received) {
         if (entry.first == kPictures) {
             center->getDataSetTag(dataSet, tags, true);
-            ASSERT_EQ(tags.basicTags.size(), 1u);
-            EXPECT_EQ(tags.basicTags[0].labelImgNum, kPictures - 1);
+            ASSERT_EQ(userTags(tags).size(), 1u);
+            EXPECT_EQ(userTags(tags)[0].labelImgNum, kPictures - 1);
             ASSERT_TRUE(center->getDataSetByID(dataSet.dataSetID, dataSet));
-            EXPECT_FALSE(center->TrainSingleLabelModel({cloud}, model, dataSet, tags.basicTags, code, error, false,
-                                                       false));
+            std::vector<_BasicTag_> labels = userTags(tags);
+            EXPECT_FALSE(center->TrainSingleLabelModel({cloud}, model, dataSet, labels, code, error, false, false));
             EXPECT_EQ(error, "所选标签已标注图片数量不能少于40张");
         }
         ASSERT_TRUE(markPicture(entry.second)) << entry.second.imgName << ": " << error;
@@ -129,14 +139,15 @@ TEST_F(NewSetTraining, ANewSetUploadedAndMarkedByTheUserTrainsToItsReport)
     EXPECT_EQ(counts.validLabelFileNum, kPictures);
     EXPECT_EQ(counts.noLabelFileNum, 0);
     center->getDataSetTag(dataSet, tags, true);
-    ASSERT_EQ(tags.basicTags.size(), 1u);
-    EXPECT_EQ(tags.basicTags[0].tagName, "水果");
-    EXPECT_EQ(tags.basicTags[0].labelImgNum, kPictures);
+    ASSERT_EQ(userTags(tags).size(), 1u);
+    EXPECT_EQ(userTags(tags)[0].tagName, "水果");
+    EXPECT_EQ(userTags(tags)[0].labelImgNum, kPictures);
 
     // The training from the new set runs through its states to its end.
     ASSERT_TRUE(center->getDataSetByID(dataSet.dataSetID, dataSet));
     error.clear();
-    ASSERT_TRUE(center->TrainSingleLabelModel({cloud}, model, dataSet, tags.basicTags, code, error, false, false))
+    std::vector<_BasicTag_> labels = userTags(tags);
+    ASSERT_TRUE(center->TrainSingleLabelModel({cloud}, model, dataSet, labels, code, error, false, false))
         << code << " " << error;
     std::vector<_ModelVerInfo_> records;
     center->GetTrainRecord(records);

@@ -369,6 +369,22 @@ TEST_F(MarkOverlayTest, MarksSavedThroughTheDataCentreReachThePlatformWithTheirT
         const char *route;
         const char *expected;  // a text the posted body must carry
     };
+    {
+        // The tags the marks name, as the sets hold them: a set that has
+        // tags refuses a mark of a tag it lacks.
+        const auto node = [](const char *id, const char *name, std::vector<FakeTagNode> children = {}) {
+            FakeTagNode tag;
+            tag.id = id;
+            tag.name = name;
+            tag.children = std::move(children);
+            return tag;
+        };
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        auto &sets = FakeContent::of(m_fake.state()).dataSets;
+        sets[m_detectionRect.dataSetID].labels = {node("N0", "无目标"), node("L1", "L1")};
+        sets[m_mixedTree.dataSetID].labels = {node("N1", "无目标"),
+                                              node("T1", "T1", {node("S1", "colour", {node("I1", "red")})})};
+    }
     _PicMark_ tree = taggedRectMark("T1", 0.1f, 0.1f, 0.3f, 0.3f);
     tree.rect.markLabel.labelItems = {{"colour", "S1", "red", "I1"}};
     _PicMark_ ocr = taggedRectMark("", 0.1f, 0.1f, 0.3f, 0.3f);

@@ -17,7 +17,11 @@
 #include "picture-marking/CActiveLearnMarkWidget.h"
 #include "picture-marking/CSingleCheckActiveLearnConfirm.h"
 #include "picture-marking/CSingleCheckMarkPictureWidget.h"
+#include "tags/ChildTagFrame.h"
+#include "tags/singleTagPopWidget.h"
+#include "transport/CHttpClient.h"
 
+#include "CBaseDialog.h"
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 
@@ -245,6 +249,88 @@ TEST_F(MarkingLists, FilterButtonsAndCountsFollowTheKind)
         EXPECT_EQ(row.smartMarking, !list->findChild<QPushButton *>(QStringLiteral("ActiveLearnBtn"))->isHidden());
         m_workspace->slotsCancelBtnClicked();
     }
+}
+
+// Deleting a tag in the list's tag manager deletes its boxes with it: a
+// picture that held only boxes of the tag is unmarked again, one with other
+// boxes keeps those, and the list counts them so when it is opened again.
+TEST_F(MarkingLists, ATagDeletedInTheManagerTakesItsBoxesOffThePictures)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION);
+    const auto box = [](const char *tagId, const char *name, int x) {
+        return QJsonObject{{"labelTagId", tagId}, {"labelName", name}, {"x1", x}, {"y1", 10}, {"x2", x + 40}, {"y2", 60}};
+    };
+    std::string onlyCar, carAndPerson;
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeDataSetContent &content = FakeContent::of(m_fake.state()).dataSets[id];
+        for (const auto &tag : {std::make_pair("T0", "无目标"), std::make_pair("T1", "车辆"), std::make_pair("T2", "行人")}) {
+            FakeTagNode node;
+            node.id = tag.first;
+            node.name = tag.second;
+            content.labels.push_back(node);
+        }
+    }
+    onlyCar = addStateFile(id, 3);
+    carAndPerson = addStateFile(id, 3);
+    addStateFile(id, 2);
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        for (FakeFile &file : FakeContent::of(m_fake.state()).dataSets[id].files) {
+            if (file.id == onlyCar)
+                file.marks = QJsonArray{box("T1", "车辆", 10)};
+            else if (file.id == carAndPerson)
+                file.marks = QJsonArray{box("T1", "车辆", 10), box("T2", "行人", 200)};
+        }
+    }
+    const auto shownCounts = [this, id] {
+        m_workspace->skipToObjectCheckPicMarkWidget(id);
+        std::vector<QString> texts;
+        for (QAbstractButton *button : pictureList()->filters()->buttonGroup()->buttons())
+            texts.push_back(button->text());
+        return texts;
+    };
+    openWorkspace(APPLICATION_DETECTION, id);
+    EXPECT_EQ(shownCounts(),
+              (std::vector<QString>{utf8("全部(3)"), utf8("有目标标注(2)"), utf8("无目标标注(0)"), utf8("未标注(1)")}));
+
+    pictureList()->findChild<QPushButton *>(QStringLiteral("TagPopManger"))->click();
+    clienttest::settle();
+    ASSERT_TRUE(pictureList()->markPage()->detectionDialog());
+    auto *manager = pictureList()->markPage()->detectionDialog()->findChild<singleTagPopWidget *>();
+    ASSERT_TRUE(manager);
+    ChildTagFrame *car = nullptr;
+    for (ChildTagFrame *chip : manager->tagFrames())
+        car = chip->getTagName() == utf8("车辆") ? chip : car;
+    ASSERT_TRUE(car);
+    clienttest::whenModalShows<Lumafold::CModalTipDialog>(
+        [](Lumafold::CModalTipDialog *dialog) { dialog->GetConfirmBtn()->click(); });
+    car->findChild<QPushButton *>(QStringLiteral("m_deleteButton"))->click();
+    clienttest::settle();
+    ASSERT_EQ(1, m_fake.countTo("/algorithms/hybrid/tag/label/delete"));
+    emit manager->CloseBtnClicked();
+    // The fixture deletes the toasts it finds; the manager deletes its own.
+    delete pictureList()->markPage()->detectionDialog();
+    m_workspace->slotsCancelBtnClicked();
+    clienttest::settle();
+
+    EXPECT_EQ(shownCounts(),
+              (std::vector<QString>{utf8("全部(3)"), utf8("有目标标注(1)"), utf8("无目标标注(0)"), utf8("未标注(2)")}));
+    // What the marking page reads of each picture when it opens it.
+    const auto marksOf = [id](const std::string &fileId) {
+        _DownloadPicInfo_ picture;
+        picture.dataSetID = id;
+        picture.fileID = fileId;
+        picture.width = 400;
+        picture.height = 200;
+        EXPECT_EQ(0, CHttpClient::getInstance()->GetPicMarkInfoExAPI(picture));
+        std::vector<std::string> tags;
+        for (const _PicMark_ &mark : picture.marks)
+            tags.push_back(mark.markLabel.labelTagId);
+        return tags;
+    };
+    EXPECT_TRUE(marksOf(onlyCar).empty());
+    EXPECT_EQ(marksOf(carAndPerson), std::vector<std::string>{"T2"});
 }
 
 TEST_F(MarkingLists, FlaggedPicturesAreDeletedInBatchesWhenTheFilterChanges)

@@ -79,6 +79,15 @@ protected:
     void SetUp() override
     {
         LoggedInClientFixture::SetUp();
+        {
+            // The tag the tests' boxes carry ("T1"), as the set holds it
+            // after the no-target tag the platform gave it.
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            FakeTagNode car;
+            car.id = "T1";
+            car.name = "车辆";
+            FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels.push_back(car);
+        }
         m_main.setGeometry(0, 0, 1200, 800);
         ShowMessageTip::instance()->setMainWidget(&m_main);
         m_page.reset(new CActiveLearnMarkWidget);
@@ -301,6 +310,51 @@ TEST_F(MarkingPage, RefusalsComeBackAsTheirTexts)
     m_page->SlotClickSave(0);
     EXPECT_TRUE(m_fake.requests().empty());
     EXPECT_TRUE(visibleToastTexts().contains(utf8("类型不支持")));
+}
+
+// A set made through the client has the platform's no-target tag first of
+// its tags, as the demo's sets do: its picture saves as holding no target,
+// and the platform counts it so.
+TEST_F(MarkingPage, ASetMadeThroughTheClientSavesAPictureAsHoldingNoTarget)
+{
+    const struct
+    {
+        const char *kind;
+        int application;
+        _DownloadPicInfo_ picture;
+    } cases[] = {
+        {"detection", APPLICATION_DETECTION, m_detectionRect},
+        {"mixed detection", APPLICATION_BLEND_DETECTION, m_mixedDetection},
+        {"three-level mixed", APPLICATION_BLEND, m_mixedTree},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string firstTagId;
+        {
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            const auto &labels = FakeContent::of(m_fake.state()).dataSets[c.picture.dataSetID].labels;
+            ASSERT_FALSE(labels.empty());
+            firstTagId = labels.front().id;
+        }
+        open(c.application, c.picture);
+        m_page->SlotSetPctureNoTarget();
+        _DownloadPicInfo_ shown = m_picture;
+        QString message;
+        ASSERT_TRUE(m_page->getMarkInfo(shown, message, true)) << message.toStdString();
+        ASSERT_EQ(1u, shown.marks.size());
+        EXPECT_EQ("无目标", shown.marks[0].markLabel.labelName);
+        EXPECT_EQ(firstTagId, shown.marks[0].markLabel.labelTagId);
+        _DataSetVerInfo_ dataSet;
+        ASSERT_TRUE(CDataCenter::instance()->getDataSetByID(c.picture.dataSetID, dataSet));
+        std::string error;
+        ASSERT_TRUE(CDataCenter::instance()->MarkDataSetPic(c.picture.dataSetID,
+                                                            static_cast<DATASET_TYPE>(dataSet.dataSetType), shown, error))
+            << error;
+        _DataSetPicInfo_ counts;
+        ASSERT_TRUE(CDataCenter::instance()->GetDateSetPicInfoAPI(c.picture.dataSetID, counts));
+        EXPECT_EQ(1, counts.noTagFileNum);
+        EXPECT_EQ(0, counts.validLabelFileNum);
+    }
 }
 
 // A mark pointing at a tag the data set does not have is corrupt: the save

@@ -330,6 +330,20 @@ TEST_F(StartDemo, EverySetsListStatisticsAndFirstPagesAgree)
         EXPECT_EQ(counts.noLabelFileNum, pageTotal(set, 2, picturesOf));
         EXPECT_EQ(counts.waitConfirmFileNum, pageTotal(set, 7, picturesOf));
 
+        // Every picture the list counts can be found on the set's pages: a
+        // single-label set shows its pictures under their labels, and a
+        // mixed detection set's tabs have no "未标注", so neither holds an
+        // unmarked picture.
+        if (entry.type == DATASET_SINGLE_CLASSIFY) {
+            const int underLabels = std::accumulate(tags.basicTags.begin(), tags.basicTags.end(), 0,
+                                                    [](int sum, const _BasicTag_ &tag) { return sum + tag.fileNum; });
+            EXPECT_EQ(set.fileNum, underLabels);
+        }
+        if (entry.type == DATASET_SINGLE_CLASSIFY
+            || (entry.type == DATASET_BLEND && entry.subType == BIRD_TYPE_BLEND_DETECTION)) {
+            EXPECT_EQ(0, counts.noLabelFileNum);
+        }
+
         EXPECT_EQ(set.labelNums, shownTagCount(entry, tags));
         for (const _BasicTag_ &tag : tags.basicTags) {
             SCOPED_TRACE(tag.tagName);
@@ -422,6 +436,110 @@ TEST_F(StartDemo, ATagMadeOrDeletedShowsInTheListsCount)
         ASSERT_TRUE(change.remove(listed().dataSetID, id, error)) << error;
         EXPECT_EQ(before, listed().labelNums);
         EXPECT_EQ(listed().labelNums, shown());
+    }
+}
+
+// The platform deletes a tag with its marks: a picture that held only marks
+// of it is unmarked again and one with others keeps them; a classification
+// label's pictures go with it.
+TEST_F(StartDemo, ADeletedTagTakesItsMarksWithIt)
+{
+    CDataCenter *center = CDataCenter::instance();
+    struct Change
+    {
+        const DemoSet &set;
+        const char *tag;
+        std::function<bool(int dataSetId, const std::string &id, std::string &error)> remove;
+        int markedLost, unmarkedGained, filesLost;
+    };
+    const auto removeLabel = [center](int set, const std::string &id, std::string &error) {
+        return center->DeleteCheckLabel(set, id, error);
+    };
+    const auto removeClass = [center](int set, const std::string &id, std::string &error) {
+        return center->DeleteClassifyTag(set, id, error);
+    };
+    // The training set's one orange photograph holds only an orange; the
+    // fruit bowls keep their lemons and kiwis. The single-label set's
+    // buildings go, 41 pictures.
+    const Change kChanges[] = {
+        {kDemoSets[0], "橙子", removeLabel, 1, 1, 0},
+        {kDemoSets[0], "糖豆", removeLabel, 40, 40, 0},
+        {kDemoSets[3], "建筑", removeClass, 41, 0, 41},
+    };
+    for (const Change &change : kChanges) {
+        const DemoSet &entry = change.set;
+        SCOPED_TRACE(std::string(entry.name) + " " + change.tag);
+        const _DataSetVerInfo_ before = dataSet(entry.type, entry.subType, entry.name, entry.nature);
+        _DataSetPicInfo_ counted;
+        ASSERT_TRUE(center->GetDateSetPicInfoAPI(before.dataSetID, counted));
+        _DataSetTagInfo_ tags;
+        center->getDataSetTag(before, tags, true);
+        const auto tag = std::find_if(tags.basicTags.begin(), tags.basicTags.end(),
+                                      [&](const _BasicTag_ &each) { return each.tagName == change.tag; });
+        ASSERT_NE(tags.basicTags.end(), tag);
+        std::string error;
+        ASSERT_TRUE(change.remove(before.dataSetID, tag->tagID, error)) << error;
+
+        const _DataSetVerInfo_ after = dataSet(entry.type, entry.subType, entry.name, entry.nature);
+        _DataSetPicInfo_ counts;
+        ASSERT_TRUE(center->GetDateSetPicInfoAPI(after.dataSetID, counts));
+        EXPECT_EQ(counted.validLabelFileNum - change.markedLost, counts.validLabelFileNum);
+        EXPECT_EQ(counted.noLabelFileNum + change.unmarkedGained, counts.noLabelFileNum);
+        EXPECT_EQ(before.fileNum - change.filesLost, after.fileNum);
+        EXPECT_EQ(0, pageTotal(after, 0, 0, tag->tagID)) << "a picture still carries the deleted tag";
+    }
+}
+
+// The platform gives a set that marks pictures without targets its tag
+// "无目标" when the set is made, first of its tags; the client's creation
+// makes only the user's tags.
+TEST_F(StartDemo, ASetMadeThroughTheClientHasItsNoTargetTagFirst)
+{
+    const struct
+    {
+        DATASET_TYPE type;
+        DATASET_BIRD_TYPE subType;
+        bool noTarget;
+    } kinds[] = {
+        {DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, true},
+        {DATASET_BLEND, BIRD_TYPE_BLEND_DETECTION, true},
+        {DATASET_BLEND, BIRD_TYPE_BLEND, true},
+        {DATASET_BLEND, BIRD_TYPE_ONE_LEVEL, false},
+        {DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, false},
+        {DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL, false},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(std::to_string(kind.type) + "/" + std::to_string(kind.subType));
+        _DataSetVerInfo_ created;
+        int code = 0;
+        std::string error;
+        const std::string name = "新建集" + std::to_string(kind.type) + "-" + std::to_string(kind.subType);
+        ASSERT_TRUE(CDataCenter::instance()->CreateDataSet(name, kind.type, kind.subType, DATASET_NATURE_TRAIN,
+                                                           created, code, error))
+            << error;
+        std::string errorText;
+        std::string userTag;
+        if (kind.type == DATASET_DETECTION) {
+            ASSERT_TRUE(CDataCenter::instance()->CreateCheckLabel(created.dataSetID, "西瓜", userTag, errorText));
+        }
+        std::vector<std::string> names;
+        {
+            std::lock_guard<std::mutex> lock(m_fake->state().mutex);
+            for (const FakeTagNode &node : FakeContent::of(m_fake->state()).dataSets[created.dataSetID].labels)
+                names.push_back(node.name);
+        }
+        std::vector<std::string> expected;
+        if (kind.noTarget)
+            expected.push_back("无目标");
+        if (kind.type == DATASET_DETECTION)
+            expected.push_back("西瓜");
+        EXPECT_EQ(expected, names);
+        if (kind.type == DATASET_DETECTION) {
+            _DataSetTagInfo_ tags;
+            CDataCenter::instance()->getDataSetTag(created, tags, false);
+            ASSERT_EQ(2u, tags.basicTags.size());
+            EXPECT_EQ("无目标", tags.basicTags.front().tagName);
+        }
     }
 }
 

@@ -383,9 +383,15 @@ TEST_F(BlendManagerTest, EachLevelDeletesOnlyWhenConfirmedAndAccepted)
         auto chip = [&] { return chipOf(m_pop->model()->index(0, 0, parent), role); };
         const QString name = chip()->getTagName();
 
-        answerNextPrompt(false);
+        // The warning names the tag that the answer deletes.
+        QString question;
+        clienttest::whenModalShows<Lumafold::CModalTipDialog>([&question](Lumafold::CModalTipDialog *dialog) {
+            question = dialog->contentText();
+            dialog->GetCancelBtn()->click();
+        });
         emit chip()->TagDelected();
         settle(4);
+        EXPECT_EQ(question, QStringLiteral("删除标签“%1”将同时删除该数据集下对应的全部标注，确定删除吗？").arg(name));
         EXPECT_EQ(m_pop->model()->rowCount(parent), before);
 
         m_fake.script(c.route, FakeReply::envelope("500", "标签使用中"));

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,18 @@ QStringList namesOf(const QList<ChildTagFrame *> &chips)
     QStringList names;
     for (ChildTagFrame *chip : chips)
         names << chip->getTagName();
+    return names;
+}
+
+// The chips' names top to bottom, as the manager shows them.
+QStringList shownNames(const TagChooserBase &chooser)
+{
+    auto *layout = chooser.findChild<QVBoxLayout *>(QStringLiteral("AddUIWidget"));
+    QStringList names;
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        if (auto *chip = qobject_cast<ChildTagFrame *>(layout->itemAt(i)->widget()))
+            names << chip->getTagName();
+    }
     return names;
 }
 
@@ -182,10 +195,21 @@ TEST_F(TagChooserTest, EnterAddsOnlyWhereTheButtonIsOffered)
     }
 }
 
-TEST_F(TagChooserTest, ANewTagComesFirstAndOnlyAnExactNameBlocksIt)
+// A new tag is listed where the manager lists it when it is opened again:
+// after the others, in the order the platform keeps.
+TEST_F(TagChooserTest, ANewTagStandsWhereTheReopenedManagerListsItAndOnlyAnExactNameBlocksIt)
 {
+    storedTags({"ab", "cd"});
+    _DataSetVerInfo_ record;
+    ASSERT_TRUE(CDataCenter::instance()->getDataSetByID(setId(), record));
+    const auto platformTags = [&record] {
+        _DataSetTagInfo_ tags;
+        CDataCenter::instance()->getDataSetTag(record, tags, false);
+        return tags;
+    };
     singleTagPopWidget chooser;
-    chooser.InitDtataSet(setId(), storedTags({"ab", "cd"}), 3);
+    chooser.InitDtataSet(setId(), platformTags(), 1);
+    chooser.show();
     m_fake.clearRequests();
 
     typeAndAdd(chooser, QStringLiteral("ab"));
@@ -195,15 +219,21 @@ TEST_F(TagChooserTest, ANewTagComesFirstAndOnlyAnExactNameBlocksIt)
 
     typeAndAdd(chooser, QStringLiteral("AB"));
     EXPECT_EQ(m_fake.countTo(kCreateRoute), 1);
+    const QStringList expected({"ab", "cd", "AB"});
+    EXPECT_EQ(shownNames(chooser), expected);
     const QList<ChildTagFrame *> chips = chooser.tagFrames();
-    EXPECT_EQ(namesOf(chips), QStringList({"AB", "ab", "cd"}));
+    EXPECT_EQ(namesOf(chips), expected);
     EXPECT_FALSE(button(chips[0], "m_UpFirstButton")->isEnabled());
-    EXPECT_TRUE(button(chips[1], "m_UpFirstButton")->isEnabled());
+    EXPECT_TRUE(button(chips[2], "m_UpFirstButton")->isEnabled());
     EXPECT_TRUE(chooser.searchLine()->text().isEmpty());
     for (ChildTagFrame *chip : chips)
         EXPECT_FALSE(chip->isHidden());
     EXPECT_EQ(chooser.selectedTag().tagName, "AB");
     EXPECT_FALSE(chooser.selectedTag().tagID.empty());
+
+    singleTagPopWidget reopened;
+    reopened.InitDtataSet(setId(), platformTags(), 1);
+    EXPECT_EQ(shownNames(reopened), expected);
 
     // A long CJK name reaches the platform as typed.
     const QString longName = QString(32, QChar(0x4E2D));
@@ -276,9 +306,15 @@ TEST_F(TagChooserTest, DeletingAsksAndRemovesOnlyWhatThePlatformDeleted)
     singleTagPopWidget chooser;
     chooser.InitDtataSet(setId(), storedTags({"a", "b", "c"}), 1);
 
-    answerNextPrompt(false);
+    // The question names the tag that the answer deletes.
+    QString question;
+    clienttest::whenModalShows<Lumafold::CModalTipDialog>([&question](Lumafold::CModalTipDialog *dialog) {
+        question = dialog->contentText();
+        dialog->GetCancelBtn()->click();
+    });
     button(chooser.tagFrames().at(1), "m_deleteButton")->click();
     settle();
+    EXPECT_EQ(question, QStringLiteral("删除标签“b”将同时删除该数据集下对应的全部标注，确定删除吗？"));
     EXPECT_EQ(chooser.tagFrames().size(), 3);
     EXPECT_EQ(m_fake.countTo(kDeleteRoute), 0);
 
@@ -428,6 +464,7 @@ TEST_F(TagChooserTest, VideoRefusedSearchTagLosesItsChipAndKeepsTheText)
     EXPECT_EQ(chooser.findChildren<Lumafold::CNomalMessage *>().size(), 1);
 
     typeAndAdd(chooser, QStringLiteral("jump"));
-    EXPECT_EQ(namesOf(chooser.tagFrames()), QStringList({"jump", "walk"}));
-    EXPECT_FALSE(chooser.tags().at(0).tagID.empty());
+    EXPECT_EQ(namesOf(chooser.tagFrames()), QStringList({"walk", "jump"}));
+    EXPECT_EQ(shownNames(chooser), QStringList({"walk", "jump"}));
+    EXPECT_FALSE(chooser.tags().at(1).tagID.empty());
 }

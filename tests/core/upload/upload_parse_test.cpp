@@ -1,6 +1,7 @@
 // Upload tasks parsed into jobs: one fixture per parser, compared with the
 // expected job lists (see uploadfixtures::describe for the line format).
 #include "UploadParseFixture.h"
+#include "CHttpClient.h"
 
 #include "QtWait.h"
 #include "TarnetCapture.h"
@@ -47,6 +48,18 @@ Brannock::clsPropertyPage blendPage(const std::string& top, const std::string& t
     return page;
 }
 
+// The id of the set's tag "无目标", which the platform gave it when it was made.
+std::string noTargetOf(int dataSetId)
+{
+    std::vector<_BasicTag_> labels;
+    EXPECT_EQ(0, CHttpClient::getInstance()->GetLabelListAPI(dataSetId, labels));
+    for (const _BasicTag_& label : labels) {
+        if (label.tagName == "无目标")
+            return label.tagID;
+    }
+    return std::string();
+}
+
 class UploadParseTest : public UploadParseFixture
 {
 };
@@ -79,7 +92,7 @@ TEST_F(UploadParseTest, DetectionMarksBecomeBoxesAndTheirFaultsReasons)
     const std::vector<std::string> expected = {
         "../x.jpg 1/6 k4 0x0",
         "a.jpg 1/9 k4 200x100 [" + car + " t1 20,10,100,50]",
-        "b.jpg 0/0 k4 200x100 [ t1 0,0,200,100]",
+        "b.jpg 0/0 k4 200x100 [" + noTargetOf(set.dataSetID) + " t1 0,0,200,100]",
         "c.png 1/4 k4 0x0",
         "d.jpg 1/19 k4 200x100",
         "e.jpg 1/10 k4 64x64",
@@ -110,7 +123,7 @@ TEST_F(UploadParseTest, QuadrilateralDataSetsTakeQuadrilateralsAndACoveringNoTar
     const std::vector<std::string> expected = {
         "q.jpg 0/0 k4 100x50 [" + car + " t2 (100 0 100 50 0 50 0 0)]",
         "r.jpg 1/14 k4 100x50",
-        "s.jpg 0/0 k4 100x50 [ t2 (0 0 100 0 100 50 0 50)]",
+        "s.jpg 0/0 k4 100x50 [" + noTargetOf(set.dataSetID) + " t2 (0 0 100 0 100 50 0 50)]",
     };
     EXPECT_EQ(describeAll(parse(markTask(set, media("Result/q.json")))), expected);
 }

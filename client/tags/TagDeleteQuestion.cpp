@@ -1,0 +1,11 @@
+#include "tags/TagDeleteQuestion.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+QString tagDeleteQuestion(const QString &tagName)
+{
+    return QCoreApplication::translate("TagDeleteQuestion",
+                                       "删除标签“%1”将同时删除该数据集下对应的全部标注，确定删除吗？")
+        .arg(tagName);
+}
