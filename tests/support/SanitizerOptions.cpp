@@ -15,19 +15,6 @@ extern "C" const char* __tsan_default_options()
     // of a report has its stack (and tsan.supp can match it).
     return "suppressions=" TALVERO_SUPPORT_DIR "/tsan.supp:history_size=4";
 }
-
-#include <cstdlib>
-
-// GLib's slice allocator (under Qt's event dispatcher) keeps a magazine of
-// blocks per thread and hands the blocks of one thread to another under its
-// own futex locks, in functions that Debian's stripped GLib leaves unnamed:
-// only the whole library could be suppressed, which would also hide a race
-// of ours on a string GLib copies. With plain allocation, which GLib reads
-// on its first slice (after this), GLib's blocks come from g_malloc() and go
-// through g_free(), which tsan.supp names.
-namespace {
-const bool g_glibAllocatesPlainly = ::setenv("G_SLICE", "always-malloc", 0) == 0;
-}  // namespace
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
