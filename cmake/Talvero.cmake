@@ -167,3 +167,38 @@ endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# ---- Fuzz targets in the test run ---------------------------------------------
+# talvero_fuzz_replay(<target> SOURCES ... [LIBS ...] SEEDS <file or folder>...
+#                     [ENVIRONMENT var=value...] [FIXTURES fixture...])
+# The replay program of the libFuzzer target <target>_fuzz: its source (the
+# LLVMFuzzerTestOneInput) built with the suite's own compiler and flags, with
+# cmake/FuzzReplayMain.cpp for main, and the ctest entry
+# "FuzzReplay.<target>" that runs it once over every seed. So every fuzz
+# target builds and replays its seeds in every test run, not only where
+# clang fuzzes (the fuzz folders' run.sh). Link the libraries the suite
+# builds anyway rather than building the readers again. FIXTURES names the
+# ctest fixtures that make seeds first. Test builds only.
+set(TALVERO_FUZZ_REPLAY_MAIN "${CMAKE_CURRENT_LIST_DIR}/FuzzReplayMain.cpp")
+function(talvero_fuzz_replay target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;SEEDS;ENVIRONMENT;FIXTURES" ${ARGN})
+  if(NOT TALVERO_BUILD_TESTS OR TALVERO_FUZZ)
+    return()
+  endif()
+  set(program ${target}_replay)
+  add_executable(${program} ${A_SOURCES} "${TALVERO_FUZZ_REPLAY_MAIN}")
+  target_link_libraries(${program} PRIVATE ${A_LIBS})
+  # A sanitizer build replays under the options (and, for threads, the Qt
+  # model) of the test programs.
+  if(SANITIZE)
+    target_link_libraries(${program} PRIVATE sanitizer_options)
+  endif()
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TALVERO_TEST_BIN_DIR}"
+    UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  add_test(NAME FuzzReplay.${target} COMMAND ${program} ${A_SEEDS})
+  set(environment "QT_LOGGING_RULES=*=false" ${A_ENVIRONMENT})
+  set_tests_properties(FuzzReplay.${target} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+  if(A_FIXTURES)
+    set_tests_properties(FuzzReplay.${target} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
+  endif()
+endfunction()

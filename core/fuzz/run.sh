@@ -3,7 +3,8 @@
 # parsers over them, picture headers, the listing of an upload's package) with
 # clang in their own build folder and runs them side by side for a while (60 s
 # each unless a number of seconds is given), seeded with the replies the fake
-# platform sends, the upload tests' fixtures and packages 7za makes here.
+# platform sends, the upload tests' fixtures and packages 7za makes here
+# (make-package-seeds).
 # Usage: core/fuzz/run.sh [seconds] [build folder]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,34 +17,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALVERO_NO_GUI=ON -DTALVERO_BUILD_TESTS=OFF -DTALVERO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target reply_fuzz markfile_fuzz markparse_fuzz picture_fuzz package_fuzz -j3
 
-# The seeds: the ones kept beside this file, and packages of a small tree of
-# folders and pictures as 7za makes them (zip stored and packed, 7z, names
-# marked UTF-8, enciphered, with a "..").
+# The seeds: the ones kept beside this file, and packages as 7za makes them.
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/package"
+mkdir -p "$seeds"
 for kept in "$here"/seeds/*; do
   ln -s "$kept" "$seeds/$(basename "$kept")"
 done
-tree=$(mktemp -d)
-mkdir -p "$tree/in/cat/deep" "$tree/in/猫" "$tree/in/.hidden" "$tree/in/空"
-printf '\377\330\377\340' >"$tree/in/cat/1.jpg"
-printf '\211PNG' >"$tree/in/cat/deep/2.PNG"
-printf 'x' >"$tree/in/猫/3.jpg"
-printf 'x' >"$tree/in/.hidden/4.jpg"
-printf 'none' >"$tree/in/readme.txt"
-pack() {
-  (cd "$tree/in" && 7za a "$@" >/dev/null)
-}
-pack -tzip -mx0 "$seeds/package/stored.zip" .
-pack -tzip -mx1 -mcu=on "$seeds/package/utf8.zip" .
-pack -t7z -mx1 "$seeds/package/packed.7z" .
-pack -tzip -mx0 -psecret "$seeds/package/enciphered.zip" cat
-pack -t7z -mx0 -psecret -mhe=on "$seeds/package/enciphered-names.7z" cat
-# Names kept as given: one leaving the folder, one absolute.
-(cd "$tree/in/cat" && 7za a -tzip -mx0 -spf "$seeds/package/dotdot.zip" ../readme.txt >/dev/null)
-pack -tzip -mx0 -spf "$seeds/package/absolute.zip" "$tree/in/readme.txt"
-rm -rf "$tree"
+sh "$here/make-package-seeds" "$seeds/package"
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # The readers free buffers of several kilobytes on every input: with the

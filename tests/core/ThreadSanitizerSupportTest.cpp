@@ -24,6 +24,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace TsanShapes {
 
@@ -47,6 +48,23 @@ signals:
     void handed(TsanShapes::Reading reading);
 };
 
+// A slot named by its class that writes where it is told and then
+// allocates (its list grows), as a slot called directly within an emission
+// may do.
+class Writer : public QObject
+{
+    Q_OBJECT
+public:
+    int* target = nullptr;
+    std::vector<int> kept;
+public slots:
+    void write()
+    {
+        *target = 1;
+        kept.resize(kept.size() + 64);
+    }
+};
+
 }  // namespace TsanShapes
 
 Q_DECLARE_METATYPE(TsanShapes::Reading)
@@ -55,6 +73,7 @@ namespace {
 
 using TsanShapes::Reading;
 using TsanShapes::Relay;
+using TsanShapes::Writer;
 
 // Waits for a flag that orders nothing: the thread sanitizer sees a relaxed
 // atomic as no hand-over, so only the support's model can order the threads.
@@ -256,6 +275,95 @@ void postersGrowTheQueueTheReceiverCompacts()
         QCoreApplication::processEvents();
     first.join();
     second.join();
+    std::_Exit(0);
+}
+
+// The main thread's emission posts a call to a thread with no event
+// dispatcher (nobody wakes it: it takes the call when it asks), and then
+// calls a slot of its own directly, which writes what the posted call reads
+// and allocates. The slot runs after the post: the call is not ordered
+// after its write. `named`: the direct slot is named by its class, not a
+// function object.
+void directSlotWritesAfterAPost(bool named)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    Relay sender;
+    Writer writer;
+    writer.target = shared.get();
+    std::atomic<bool> connected{false};
+    std::atomic<bool> emitted{false};
+    std::thread receiving([&] {
+        QObject receiver;
+        bool arrived = false;
+        // Connected first: the emission posts before it calls the writer.
+        QObject::connect(&sender, &Relay::pinged, &receiver, [&] {
+            read = *shared;
+            arrived = true;
+        });
+        setRelaxed(connected);
+        awaitRelaxed(emitted);
+        while (!arrived)
+            QCoreApplication::sendPostedEvents();
+    });
+    awaitRelaxed(connected);
+    if (named)
+        QObject::connect(&sender, SIGNAL(pinged()), &writer, SLOT(write()), Qt::DirectConnection);
+    else
+        QObject::connect(&sender, &Relay::pinged, &writer, [&writer] { writer.write(); }, Qt::DirectConnection);
+    emit sender.pinged();
+    setRelaxed(emitted);
+    receiving.join();
+    std::_Exit(0);
+}
+
+void directSlotNamedByItsClassWritesAfterAPost()
+{
+    directSlotWritesAfterAPost(true);
+}
+
+void directFunctionObjectWritesAfterAPost()
+{
+    directSlotWritesAfterAPost(false);
+}
+
+// Two workers emit signals of one sender: one writes and emits a signal
+// that nothing in the main thread receives, the other then emits a call to
+// the main thread, which reads what the first wrote. Only the calls an
+// emission posted order its thread's writes: the first worker's write is
+// not ordered before the read.
+void anotherThreadsEmissionOfTheSenderOrdersNothing()
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    bool taken = false;
+    Relay sender;
+    QObject receiver;
+    QObject::connect(&sender, &Relay::pinged, &receiver, [&] {
+        read = *shared;
+        taken = true;
+    }, Qt::QueuedConnection);
+    std::atomic<bool> written{false};
+    std::atomic<bool> emitted{false};
+    // The support looks Qt's own functions up once, on first use, under a
+    // guard that orders that first use with every later one: the first
+    // emission is the main thread's, not the writer's.
+    emit sender.handed(Reading{});
+    std::thread writing([&] {
+        *shared = 1;
+        emit sender.handed(Reading{});
+        setRelaxed(written);
+    });
+    std::thread posting([&] {
+        awaitRelaxed(written);
+        emit sender.pinged();
+        setRelaxed(emitted);
+    });
+    awaitRelaxed(emitted);
+    while (!taken)
+        QCoreApplication::processEvents();
+    writing.join();
+    posting.join();
     std::_Exit(0);
 }
 
@@ -525,6 +633,10 @@ const Shape kShapes[] = {
     {"EmissionOrdersNothingForAThreadItDidNotPostTo", emissionOrdersNothingForAThreadItDidNotPostTo, "workerEmitsMainReads"},
     {"QueuedCallDoesNotOrderWhatTheSenderDoesAfter", queuedCallDoesNotOrderWhatTheSenderDoesAfter, "workerEmitsMainReads"},
     {"PostersGrowTheQueueTheReceiverCompacts", postersGrowTheQueueTheReceiverCompacts, nullptr},
+    {"DirectSlotNamedByItsClassWritesAfterAPost", directSlotNamedByItsClassWritesAfterAPost, "Writer::write"},
+    {"DirectFunctionObjectWritesAfterAPost", directFunctionObjectWritesAfterAPost, "Writer::write"},
+    {"AnotherThreadsEmissionOfTheSenderOrdersNothing", anotherThreadsEmissionOfTheSenderOrdersNothing,
+     "anotherThreadsEmissionOfTheSenderOrdersNothing"},
     {"QueueOrdersNothingFromTheReceiverToAPoster", queueOrdersNothingFromTheReceiverToAPoster,
      "queueOrdersNothingFromTheReceiverToAPoster"},
     {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},

@@ -133,64 +133,125 @@ void* ownQueue()
     return threadQueue(threadDefault());
 }
 
-// Queued calls: Qt copies a queued call's arguments inside the emission
-// (with the copy functions our types registered) and posts the call at once,
-// before the wake-up. Each emission therefore releases a key of its sender
-// when it starts (what the sender did before) and again after each argument
-// copy made inside it (the copies), all before the post; a queued call
-// acquires its sender's key when it is delivered. A call posted without a
-// sender (invokeMethod, with a function object or a slot's name) does the
-// same with a key of its receiver. Only the calls an emission posted take
-// its key, so a thread that received nothing from it stays unordered with
-// it.
-void* emissionKey(const QObject* sender)
-{
-    return const_cast<char*>(reinterpret_cast<const char*>(sender)) + 1;
-}
+// Queued calls: inside an emission (or an invokeMethod()) Qt makes the call
+// event, copies the arguments into it with the copy functions our types
+// registered, and posts it, all before the wake-up; then it goes on to the
+// emission's next connection. The event itself is the key of its call: the
+// emitting thread releases it after the event's making and after every
+// allocation and copy that follows until the post ends, and the receiving
+// thread acquires it when the event is delivered. A receiver thus sees what
+// the poster did before that post, and nothing of what the poster (or any
+// other thread emitting a signal of the same sender) does after it.
+//
+// A post ends where Qt wakes the receiving thread or where it calls a slot
+// directly: a slot that Qt calls within the emission runs in a frame of its
+// own that hands nothing over. Qt calls a function object's slot through its
+// wrapper (AnnouncedSlot, below) and a slot named by its class after a
+// signal spy callback (below); both open that frame. Between two posts of
+// one emission with no slot between them only Qt runs, so the call events
+// of such posts are released together.
 
-void* invocationKey(const QObject* receiver)
-{
-    return const_cast<char*>(reinterpret_cast<const char*>(receiver)) + 2;
-}
+// Qt's queued call event, as Qt allocates it for each post.
+constexpr std::size_t kCallEventSize = sizeof(QMetaCallEvent);
 
 // The hand-overs under way in this thread, the innermost last: a slot that
 // an emission calls directly may emit in turn.
 constexpr int kHandOverDepth = 32;
+constexpr int kEventsPerPost = 8;
+struct HandOver
+{
+    bool posting;  // false: a slot called directly
+    int events;    // the call events of the posts under way
+    void* event[kEventsPerPost];
+};
 struct HandOvers
 {
-    void* keys[kHandOverDepth];
+    HandOver frames[kHandOverDepth];
     int depth;
 };
 thread_local HandOvers t_handOvers;
 
+HandOver* innermostHandOver()
+{
+    const int depth = t_handOvers.depth;
+    return depth > 0 && depth <= kHandOverDepth ? &t_handOvers.frames[depth - 1] : nullptr;
+}
+
+// The posts under way in the innermost frame have ended.
+void endPosts()
+{
+    if (HandOver* frame = innermostHandOver())
+        frame->events = 0;
+}
+
+void pushHandOver(bool posting)
+{
+    // The posts of the frame around a slot called directly are done.
+    endPosts();
+    if (t_handOvers.depth < kHandOverDepth) {
+        HandOver& frame = t_handOvers.frames[t_handOvers.depth];
+        frame.posting = posting;
+        frame.events = 0;
+    }
+    ++t_handOvers.depth;
+}
+
+void popHandOver()
+{
+    if (t_handOvers.depth > 0)
+        --t_handOvers.depth;
+}
+
 class HandOverScope
 {
 public:
-    explicit HandOverScope(void* key)
-    {
-        __tsan_release(key);
-        if (t_handOvers.depth < kHandOverDepth)
-            t_handOvers.keys[t_handOvers.depth] = key;
-        ++t_handOvers.depth;
-    }
-    ~HandOverScope() { --t_handOvers.depth; }
+    explicit HandOverScope(bool posting) { pushHandOver(posting); }
+    ~HandOverScope() { popHandOver(); }
     HandOverScope(const HandOverScope&) = delete;
     HandOverScope& operator=(const HandOverScope&) = delete;
 };
 
-void releaseCurrentHandOver()
+// What this thread did so far goes with the posts under way.
+void releasePosts()
 {
-    const int depth = t_handOvers.depth;
-    if (depth > 0 && depth <= kHandOverDepth)
-        __tsan_release(t_handOvers.keys[depth - 1]);
+    const HandOver* frame = innermostHandOver();
+    if (!frame || !frame->posting)
+        return;
+    for (int i = 0; i < frame->events; ++i)
+        __tsan_release(frame->event[i]);
 }
 
-// Memory Qt takes inside a hand-over (the posted call itself, the growth of
-// the receiving thread's event queue, the argument copies) is handed over
-// with it: the block's making happens before the receiver frees it.
-extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t)
+// Memory Qt takes inside a post (the call event itself, its argument array,
+// the growth of the receiving thread's event queue, the argument copies) is
+// handed over with it: the block's making happens before the receiver frees
+// it. A block of a call event's size may be the event of a new post.
+extern "C" void __sanitizer_malloc_hook(const volatile void* block, std::size_t size)
 {
-    releaseCurrentHandOver();
+    HandOver* frame = innermostHandOver();
+    if (!frame || !frame->posting)
+        return;
+    if (size == kCallEventSize) {
+        if (frame->events == kEventsPerPost) {
+            std::memmove(frame->event, frame->event + 1, sizeof(void*) * (kEventsPerPost - 1));
+            --frame->events;
+        }
+        frame->event[frame->events++] = const_cast<void*>(block);
+    }
+    releasePosts();
+}
+
+// A block freed within the emission is no call event of it any more.
+extern "C" void __sanitizer_free_hook(const volatile void* block)
+{
+    HandOver* frame = innermostHandOver();
+    if (!frame)
+        return;
+    for (int i = 0; i < frame->events; ++i) {
+        if (frame->event[i] == block) {
+            frame->event[i] = frame->event[--frame->events];
+            return;
+        }
+    }
 }
 
 // The copy functions of registered types, each wrapped so that a copy made
@@ -204,7 +265,7 @@ template <std::size_t Slot>
 void* copyInHandOver(void* where, const void* copy)
 {
     void* made = g_constructors[Slot].load(std::memory_order_acquire)(where, copy);
-    releaseCurrentHandOver();
+    releasePosts();
     return made;
 }
 
@@ -268,21 +329,19 @@ void keepOwnQueueInPlace()
 
 // Every event, in every thread, just before it reaches its receiver (Qt's
 // own receivers included): the receiving thread takes what was posted to its
-// queue before, and a queued call its hand-over.
+// queue before, and a queued call what its post handed over.
 bool beforeDelivery(void** data)
 {
-    const QObject* receiver = static_cast<const QObject*>(data[0]);
-    const QEvent* event = static_cast<const QEvent*>(data[1]);
+    QEvent* event = static_cast<QEvent*>(data[1]);
     keepOwnQueueInPlace();
     __tsan_acquire(ownQueue());
     // The event's own fields are Qt's, written by the posting thread before
-    // the hand-over this reads its key from.
+    // the post this reads.
     __tsan_ignore_thread_begin();
     const bool call = event->type() == QEvent::MetaCall;
-    const QObject* sender = call ? static_cast<const QAbstractMetaCallEvent*>(event)->sender() : nullptr;
     __tsan_ignore_thread_end();
     if (call)
-        __tsan_acquire(sender ? emissionKey(sender) : invocationKey(receiver));
+        __tsan_acquire(event);
     return false;  // delivered as usual
 }
 
@@ -312,10 +371,12 @@ private:
             announced->m_slot->destroyIfLastRef();
             delete announced;
             break;
-        case Call:
+        case Call: {
+            const HandOverScope calledDirectly(false);
             announced->m_slot->call(receiver, args);
             __tsan_release(announced);
             break;
+        }
         case Compare:
             *result = announced->m_slot->compare(args);
             break;
@@ -326,6 +387,22 @@ private:
 
     QtPrivate::QSlotObjectBase* m_slot;
 };
+
+// A slot named by its class that an emission calls directly runs between
+// two of Qt's signal spy callbacks (function objects go through the wrapper
+// above): a frame that hands nothing over, as for those.
+void beforeSlotCalledDirectly(QObject*, int, void**)
+{
+    pushHandOver(false);
+}
+
+void afterSlotCalledDirectly(QObject*, int)
+{
+    popHandOver();
+}
+
+QSignalSpyCallbackSet g_slotsCalledDirectly = {nullptr, &beforeSlotCalledDirectly, nullptr, &afterSlotCalledDirectly};
+const bool g_slotsCalledDirectlyWatched = (qt_register_signal_spy_callbacks(&g_slotsCalledDirectly), true);
 
 unsigned mutexFlags(const QMutex* mutex)
 {
@@ -565,10 +642,12 @@ bool QThread::isRunning() const
 // Qt wakes the receiving thread's event dispatcher after every event it posts
 // (a queued call, a deferred delete, a timer start): what the posting thread
 // did before happens before the receiving thread's events that follow.
+// The wake-up also ends the post under way in an emission.
 extern "C" void g_main_context_wakeup(_GMainContext* context)
 {
     static const auto own = QtTsan::qtOwn<void (*)(_GMainContext*)>("g_main_context_wakeup");
     __tsan_release(QtTsan::threadQueue(context));
+    QtTsan::endPosts();
     own(context);
 }
 
@@ -577,7 +656,7 @@ void QMetaObject::activate(QObject* sender, const QMetaObject* metaObject, int l
 {
     static const auto own = QtTsan::qtOwn<void (*)(QObject*, const QMetaObject*, int, void**)>(
         "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    const QtTsan::HandOverScope handOver(QtTsan::emissionKey(sender));
+    const QtTsan::HandOverScope handOver(true);
     own(sender, metaObject, localSignalIndex, argv);
 }
 
@@ -589,7 +668,7 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
 {
     static const auto own = QtTsan::qtOwn<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
-    const QtTsan::HandOverScope handOver(QtTsan::invocationKey(object));
+    const QtTsan::HandOverScope handOver(true);
     return own(object, slot ? new QtTsan::AnnouncedSlot(slot) : nullptr, type, ret);
 }
 
@@ -607,7 +686,7 @@ bool QMetaObject::invokeMethod(QObject* object, const char* member, Qt::Connecti
     static const auto own = QtTsan::qtOwn<Own>(
         "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_"
         "S7_S7_S7_S7_S7_S7_S7_S7_");
-    const QtTsan::HandOverScope handOver(QtTsan::invocationKey(object));
+    const QtTsan::HandOverScope handOver(true);
     return own(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
