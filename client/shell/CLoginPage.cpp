@@ -599,4 +599,9 @@ void CLoginPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_pShadow)
         m_pShadow->hide();
+    // The user comes to type: the first empty field takes the keyboard.
+    if (ui->user_qle->text().isEmpty())
+        ui->user_qle->setFocus(Qt::OtherFocusReason);
+    else if (ui->psw_qle->text().isEmpty())
+        ui->psw_qle->setFocus(Qt::OtherFocusReason);
 }

@@ -20,6 +20,7 @@
 #include "hub/widgets/AddWidget.h"
 #include "hub/widgets/QCRDirectionChooseWidget.h"
 #include "picture-marking/MarkChooserDialogs.h"
+#include "shell/CLoginPage.h"
 
 #include "CDialogWithBottom.h"
 #include "CLineEdit.h"
@@ -144,6 +145,19 @@ TEST_F(TypingFocus, TheFirstKeysLandInTheFieldThatIsThereToBeTyped)
              page.show();
              typeIntoFocus(&page);
              return page.nameEdit()->text();
+         },
+         kTyped},
+        {"the login page",
+         [this]() {
+             CLoginPage login;
+             login.show();
+             typeIntoFocus(&login);
+             // The first empty field: the password when the account is remembered.
+             auto *user = login.findChild<QLineEdit *>(QStringLiteral("user_qle"));
+             auto *password = login.findChild<QLineEdit *>(QStringLiteral("psw_qle"));
+             if (!user || !password)
+                 return QStringLiteral("<no fields>");
+             return user->text() == kTyped ? user->text() : password->text();
          },
          kTyped},
         {"the OCR text question",
