@@ -24,6 +24,7 @@
 
 #include "CDialogWithBottom.h"
 #include "CLineEdit.h"
+#include "CPrimaryButton.h"
 #include "CPushButton.h"
 
 #include <QApplication>
