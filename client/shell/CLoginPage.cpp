@@ -82,6 +82,11 @@ CLoginPage::CLoginPage(QWidget *parent)
 
 CLoginPage::~CLoginPage()
 {
+    // The fields outlive the form: QWidget's destructor hides the page after
+    // it, and the focus then leaving a field must not reach this page.
+    for (QObject *field : {static_cast<QObject *>(ui->user_qle), static_cast<QObject *>(ui->psw_qle),
+                           static_cast<QObject *>(ui->verifyCode_qle)})
+        field->disconnect(this);
     delete m_pUpdateVerTips;
     delete m_pTerminalBindTip;
     delete m_pShadow;
