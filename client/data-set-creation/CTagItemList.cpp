@@ -81,6 +81,8 @@ void CTagItemList::slotAddBtnClicked()
     if (index < 0)
         return;
     m_items.at(index)->show();
+    // The new row is there to be typed into.
+    m_items.at(index)->focusTagName();
     updateAddButton();
     emit rowShown(index);
 }

@@ -329,6 +329,13 @@ void CEDSDataSetCreate::slotUpdateDataSetType(DATASET_TYPE dataSetType, DATASET_
     setDataSetType(dataSetType, dataSetBirdType);
 }
 
+void CEDSDataSetCreate::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_modelName->isReadOnly())
+        m_modelName->setFocus(Qt::OtherFocusReason);
+}
+
 void CEDSDataSetCreate::slotsDateNameFocusOut(QString text)
 {
     if (text.isEmpty()) {

@@ -78,6 +78,8 @@ private slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The name comes first: it takes the keyboard whenever the page shows.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();

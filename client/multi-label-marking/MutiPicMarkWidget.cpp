@@ -367,6 +367,12 @@ void MutiPicMarkWidget::changeFilter(int state)
 {
     if (m_filterState == state)
         return;
+    // The list is fetched again without the shown picture: its unsaved tags
+    // are saved first, and a refused save keeps the filter (and the tags).
+    if (!storeShownTags()) {
+        m_filters->setChecked(m_filterState);
+        return;
+    }
     m_filterState = state;
     CDataCenter::instance()->stopDownloadPic();
     m_pictures->setTask(m_dataSet.dataSetID, -1);
@@ -387,14 +393,10 @@ void MutiPicMarkWidget::slotsShowParticularIndexWidget(int pre_Index, int cur_In
 {
     if (cur_Index < 1 || cur_Index > m_pictures->total() || cur_Index == pre_Index)
         return;
-    if (isTagChanged()) {
-        if (!slots_MutiTagMarkWidget_saveBtnClicked()) {
-            // The chosen tags stay with the picture they were chosen for.
-            m_strip->setCurrentRow(m_currentPosition - 1);
-            return;
-        }
-        if (m_currentPosition == cur_Index)
-            return;
+    if (!storeShownTags()) {
+        // The chosen tags stay with the picture they were chosen for.
+        m_strip->setCurrentRow(m_currentPosition - 1);
+        return;
     }
     const _DownloadPicInfo_ picture = m_pictures->pictureAt(cur_Index);
     m_currentPicture = picture;
@@ -560,6 +562,19 @@ QMap<std::string, std::string> MutiPicMarkWidget::collectTagSelection() const
 
 bool MutiPicMarkWidget::slots_MutiTagMarkWidget_saveBtnClicked()
 {
+    const bool stored = saveTags();
+    if (stored)
+        slotNextPicture();
+    return stored;
+}
+
+bool MutiPicMarkWidget::storeShownTags()
+{
+    return !isTagChanged() || saveTags();
+}
+
+bool MutiPicMarkWidget::saveTags()
+{
     const QList<TagPair> pairs = collectTagPairs();
     std::vector<_PicMarkInfo_> marks;
     _PicMark_ saved;
@@ -585,7 +600,6 @@ bool MutiPicMarkWidget::slots_MutiTagMarkWidget_saveBtnClicked()
                 savedMarks.push_back(saved);
             m_pictures->updateMarks(m_currentPosition, savedMarks);
         }
-        slotNextPicture();
         showToast(QString::fromUtf8("保存成功"), Lumafold::MessageSuccess);
     } else {
         showToast(QString::fromUtf8("保存失败"), Lumafold::MessageFailure);

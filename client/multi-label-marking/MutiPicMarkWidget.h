@@ -38,10 +38,10 @@ class PCFilePreviewWidget;
 // the one-picture page with the current picture, and beside it the tags of
 // that picture. Under each first-level tag a picture gets at most one
 // second-level tag, chosen in the two-level tag dialog; the chosen pairs are
-// saved as the picture's marks. Showing another picture saves changed tags
-// first and stays where it is when that save fails; leaving the page with
-// unsaved tags asks first. Pictures flagged for deletion are deleted when the
-// filter changes or the page is left.
+// saved as the picture's marks. Showing another picture or another filter
+// saves changed tags first and stays where it is when that save fails;
+// leaving the page with unsaved tags asks first. Pictures flagged for
+// deletion are deleted when the filter changes or the page is left.
 //
 // The data set workspace builds the page once and opens a data set with
 // resetPictureList and showPicMarkWithAlreadySet. GUI thread only, apart
@@ -143,6 +143,12 @@ private:
     void noteTagChanges();
     // Shows the saved tags again in place of the chosen ones.
     void showSavedTags();
+    // Saves the shown tags of the current picture, with the toast of the
+    // outcome; true when they were saved.
+    bool saveTags();
+    // The one way out of the current picture (another picture, another
+    // filter): unsaved tags are saved first; false when that was refused.
+    bool storeShownTags();
     QStandardItemModel *ensureTagModel();
     void appendTagRow(int row, const std::string &setName, const std::string &setId, const std::string &itemName,
                       const std::string &itemId);

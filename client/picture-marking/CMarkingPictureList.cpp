@@ -130,8 +130,21 @@ void CMarkingPictureList::keepSavedMarksAndStep(int offset)
     QString error;
     m_markPage->getMarkInfo(saved, error, false);
     m_pictures->updateMarks(m_currentIndex + 1, saved.marks);
+    if (m_storingShownPicture)
+        return;
     if (offset < 0)
         SlotCutPrePicture();
     else
         SlotCutNextPicture();
+}
+
+bool CMarkingPictureList::storeShownPicture()
+{
+    if (!m_markPage->isMarkChanged())
+        return true;
+    // The page's save runs to its end here (its questions are modal).
+    m_storingShownPicture = true;
+    m_markPage->saveAndStep(1);
+    m_storingShownPicture = false;
+    return !m_markPage->isMarkChanged();
 }

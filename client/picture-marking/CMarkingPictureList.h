@@ -19,7 +19,9 @@ class PCFilePreviewWidget;
 // page in their host mode, the thumbnail strip of the downloaded pictures
 // fed by one paced worker, and stepping from picture to picture, where a
 // step away from unsaved marks saves them first and moves one picture once
-// the save succeeded. GUI thread only, apart from the worker.
+// the save succeeded. Every other way out of the shown picture inside the
+// list (another filter, ending the confirmation) goes through
+// storeShownPicture() first. GUI thread only, apart from the worker.
 class CMarkingPictureList : public QWidget, public CWorkThread
 {
     Q_OBJECT
@@ -60,8 +62,17 @@ protected:
     // registration of the worker's owner.
     void connectParts();
     // The page saved the current picture: its marks go into the stored
-    // record, then one step by the offset (back when negative).
+    // record, then one step by the offset (back when negative), unless the
+    // save came from storeShownPicture().
     void keepSavedMarksAndStep(int offset);
+    // The one way out of the shown picture that is not a step: unsaved marks
+    // are saved as the page's save button saves them (its question about an
+    // empty picture included) and the picture stays; the caller then leaves
+    // it. False, with the marks still unsaved on the page, when the save was
+    // refused or the question closed without an answer.
+    bool storeShownPicture();
+    // True while storeShownPicture() saves: a success moves nowhere.
+    bool isStoringShownPicture() const { return m_storingShownPicture; }
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -72,4 +83,7 @@ protected:
     _DataSetVerInfo_ m_dataSet;
     int m_pictureState = 0;
     int m_currentIndex = -1;
+
+private:
+    bool m_storingShownPicture = false;
 };

@@ -158,6 +158,9 @@ void CSingleCheckActiveLearnConfirm::SlotSwitchCtrlChange(bool bCheck)
 void CSingleCheckActiveLearnConfirm::SlotMarkPictureSuccess(int ioffset)
 {
     keepSavedMarksAndStep(ioffset);
+    // Saved on the way to ending or confirming everything: that leaves.
+    if (isStoringShownPicture())
+        return;
     _DataSetPicInfo_ counts;
     // A count that could not be read is no reason to leave the confirmation.
     if (!CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSet.dataSetID, counts)) {
@@ -229,6 +232,10 @@ void CSingleCheckActiveLearnConfirm::confirmAllMarks()
 
 void CSingleCheckActiveLearnConfirm::applyToAllResults(OptMarkResult operation)
 {
+    // What the user changed on the shown picture is theirs, not the
+    // automatic result: it is saved (confirming that picture) first.
+    if (!storeShownPicture())
+        return;
     std::string error;
     if (!CDataCenter::instance()->OptAutoMarkResultAPI(m_dataSet.dataSetID, operation, error)) {
         ShowMessageTip::instance()->showMessage(Lumafold::MessageFailure, coreFailureText(error));

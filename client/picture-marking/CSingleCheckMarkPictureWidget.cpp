@@ -239,6 +239,9 @@ void CSingleCheckMarkPictureWidget::SlotMarkPictureSuccess(int ioffset)
 
 void CSingleCheckMarkPictureWidget::SlotClickActiveMark()
 {
+    // Smart marking leaves the picture like every other way out.
+    if (!isVisible() || !storeShownPicture())
+        return;
     m_markPage->startActiveMark();
 }
 
@@ -307,6 +310,12 @@ void CSingleCheckMarkPictureWidget::showFilter(int picState)
 {
     if (m_pictureState == picState)
         return;
+    // The list is rebuilt without the shown picture: its unsaved marks are
+    // saved first, and a refused save keeps the filter (and the marks).
+    if (!storeShownPicture()) {
+        m_filters->setChecked(filterButtonOfState(CDataCenter::instance()->getApplicationType(), m_pictureState));
+        return;
+    }
     m_pictureState = picState;
     switchFilter(m_dataSet.dataSetID, picState);
 }

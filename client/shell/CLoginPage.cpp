@@ -82,6 +82,11 @@ CLoginPage::CLoginPage(QWidget *parent)
 
 CLoginPage::~CLoginPage()
 {
+    // The fields outlive the form: QWidget's destructor hides the page after
+    // it, and the focus then leaving a field must not reach this page.
+    for (QObject *field : {static_cast<QObject *>(ui->user_qle), static_cast<QObject *>(ui->psw_qle),
+                           static_cast<QObject *>(ui->verifyCode_qle)})
+        field->disconnect(this);
     delete m_pUpdateVerTips;
     delete m_pTerminalBindTip;
     delete m_pShadow;
@@ -599,4 +604,9 @@ void CLoginPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_pShadow)
         m_pShadow->hide();
+    // The user comes to type: the first empty field takes the keyboard.
+    if (ui->user_qle->text().isEmpty())
+        ui->user_qle->setFocus(Qt::OtherFocusReason);
+    else if (ui->psw_qle->text().isEmpty())
+        ui->psw_qle->setFocus(Qt::OtherFocusReason);
 }

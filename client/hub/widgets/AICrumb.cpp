@@ -439,10 +439,11 @@ void AICrumb::on_PressNode(int nIndex)
             emit sig_drawUnderline(false, nIndex, false);
         }
     }
-    if (nIndex >= 0 && nIndex != m_titleList.size() - 1)
-        emit sig_nodeSelected(nIndex);
     if (m_pPopover)
         m_pPopover->hide();
+    // Last: an owner may delete the bar from its selection slot.
+    if (nIndex >= 0 && nIndex != m_titleList.size() - 1)
+        emit sig_nodeSelected(nIndex);
 }
 
 void AICrumb::on_ReleaseNode(int nIndex)

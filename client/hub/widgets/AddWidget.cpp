@@ -4,6 +4,7 @@
 
 #include <QRegExp>
 #include <QRegExpValidator>
+#include <QShowEvent>
 
 AddWidget::AddWidget(QWidget *parent)
     : QWidget(parent)
@@ -15,6 +16,12 @@ AddWidget::AddWidget(QWidget *parent)
 }
 
 AddWidget::~AddWidget() = default;
+
+void AddWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_ui->lineEdit->setFocus(Qt::OtherFocusReason);
+}
 
 void AddWidget::setTitle(const QString &title)
 {

@@ -41,6 +41,10 @@ signals:
 public slots:
     void ontextChanged(QString str);
 
+protected:
+    // The name is what the user came to type: it takes the keyboard.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void emitConfirmEnabled();
 

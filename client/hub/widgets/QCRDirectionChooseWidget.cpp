@@ -70,6 +70,12 @@ void QCRDirectionChooseWidget::slotsConfirmBtnClicked()
     emit closeDialog();
 }
 
+void QCRDirectionChooseWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_ui->NameEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void QCRDirectionChooseWidget::paintEvent(QPaintEvent *event)
 {
     QStyleOption option;

@@ -50,6 +50,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The text is what the user types: it takes the keyboard when shown.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QScopedPointer<Ui::QCRDirectionChooseWidget> m_ui;
