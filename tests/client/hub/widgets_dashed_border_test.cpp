@@ -39,21 +39,23 @@ QImage borderOf(int width, int height, qreal radius = 0, int penWidth = 1)
     return host.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-bool inked(const QImage &image, int x, int y)
+// A pixel of the border's colour, at least `alpha` opaque (the rounded
+// outline is antialiased: its dashes fade at their ends).
+bool inked(const QImage &image, int x, int y, int alpha = 1)
 {
     const QColor pixel = image.pixelColor(x, y);
-    return pixel.alpha() > 0 && pixel.red() > 128 && pixel.green() < 128;
+    return pixel.alpha() >= alpha && pixel.red() > 128 && pixel.green() < 128;
 }
 
 // The lengths of the inked and blank runs along row y from x = from to x < to,
 // starting with an inked run.
-std::vector<int> runsOfRow(const QImage &image, int y, int from, int to)
+std::vector<int> runsOfRow(const QImage &image, int y, int from, int to, int alpha = 1)
 {
     std::vector<int> runs;
     bool ink = true;
     int length = 0;
     for (int x = from; x < to; ++x) {
-        if (inked(image, x, y) == ink) {
+        if (inked(image, x, y, alpha) == ink) {
             ++length;
             continue;
         }
@@ -105,7 +107,7 @@ TEST(DashedBorder, RoundedOutlineLeavesTheCornerAndDashesTheEdges)
     EXPECT_FALSE(inked(image, 118, 58));
     // Along the straight part of the top edge: dashes of the pen's width
     // times three, with gaps between them.
-    const std::vector<int> runs = runsOfRow(image, 1, 20, 100);
+    const std::vector<int> runs = runsOfRow(image, 1, 20, 100, 192);
     ASSERT_GE(runs.size(), 5u);
     int inkedPixels = 0;
     for (size_t i = 0; i < runs.size(); i += 2)
