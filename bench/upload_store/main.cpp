@@ -16,7 +16,7 @@
 #include "TalveroCore.h"
 #include "transport/CHttpClient.h"
 #include "transport/CPublicData.h"
-#include "upload/COutsideProgram.h"
+#include "COutsideProgram.h"
 #include "upload/UploadPicMgr.h"
 #include "upload/UploadPicProcessMgr.h"
 

@@ -9,7 +9,7 @@
 #include "data-set-browsing/EmptyReLoadPictureWidget.h"
 #include "data-set-browsing/PicFlowOutWidget.h"
 #include "data-set-browsing/viewMultiSelectFrame.h"
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 #include "media-viewer/CPlayVideoWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/CSlicedSteps.h"

@@ -7,6 +7,7 @@
 #include "hub/ZipUploadStarter.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/CWebLinks.h"
+#include "hub/widgets/DashedBorder.h"
 
 #include "CLineEdit.h"
 #include "CModalTipDialog.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegExpValidator>
 #include <QStyle>
 #include <QUrl>
@@ -322,7 +322,7 @@ bool CDataSetCreateWithPicPackge::eventFilter(QObject *watched, QEvent *event)
             setCursor(Qt::ArrowCursor);
             break;
         case QEvent::Paint:
-            paintDropBorder();
+            paintDashedBorder(m_upLoadPicFrame, QColor(215, 215, 215));
             break;
         case QEvent::DragEnter:
             static_cast<QDragEnterEvent *>(event)->acceptProposedAction();
@@ -338,22 +338,6 @@ bool CDataSetCreateWithPicPackge::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CDataSetCreateWithPicPackge::paintDropBorder()
-{
-    QPainter painter(m_upLoadPicFrame);
-    QPen pen(QColor(215, 215, 215, 255));
-    pen.setWidth(1);
-    const qreal dash = 3 * m_upLoadPicFrame->devicePixelRatioF();
-    pen.setDashPattern({dash, dash, dash, dash});
-    painter.setPen(pen);
-    const int w = m_upLoadPicFrame->width();
-    const int h = m_upLoadPicFrame->height();
-    painter.drawLine(QPointF(2, 0), QPointF(w - 2, 0));
-    painter.drawLine(QPointF(0.5, 1), QPointF(0.5, h - 1));
-    painter.drawLine(QPointF(w - 1, 2), QPointF(w - 1, h - 2));
-    painter.drawLine(QPointF(2, h - 1), QPointF(w - 2, h - 1));
 }
 
 bool CDataSetCreateWithPicPackge::checkZipFile(const QString &path)

@@ -74,7 +74,6 @@ private:
     void initUi();
     void buildForm();
     void setDropAreaStyle(const char *word);
-    void paintDropBorder();
     void removePackage();
     void clearChoice();
     void showTip(int model, const QString &title, const QString &text);

@@ -1,11 +1,10 @@
 #include "InputTypeCard.h"
 
 #include "data-set-creation/CreationResources.h"
+#include "hub/widgets/DashedBorder.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 
 InputTypeCard::InputTypeCard(QWidget *parent)
@@ -54,27 +53,12 @@ QString InputTypeCard::title() const
     return m_title->text();
 }
 
-void InputTypeCard::paintBorder()
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(m_hovered ? "#3569F4" : "#D8DBE6"));
-    pen.setWidth(2);
-    const qreal dash = 3 * devicePixelRatioF();
-    pen.setDashPattern({dash, dash, dash, dash});
-    painter.setPen(pen);
-    QPainterPath path;
-    const qreal radius = 8 * devicePixelRatioF();
-    path.addRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
-    painter.drawPath(path);
-}
-
 bool InputTypeCard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this) {
         switch (event->type()) {
         case QEvent::Paint:
-            paintBorder();
+            paintDashedBorder(this, QColor(m_hovered ? "#3569F4" : "#D8DBE6"), 8, 2);
             break;
         case QEvent::Enter:
             m_hovered = true;

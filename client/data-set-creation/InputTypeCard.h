@@ -25,7 +25,6 @@ protected:
 
 private:
     void initUi();
-    void paintBorder();
 
     QLabel *m_picture = nullptr;
     QLabel *m_title = nullptr;

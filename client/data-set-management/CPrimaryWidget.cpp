@@ -39,7 +39,7 @@
 #include "DataSetDefine.h"
 #include "SmartMarkDefine.h"
 #include "Tarnet.h"
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 
 #include <QFrame>
 #include <QGridLayout>

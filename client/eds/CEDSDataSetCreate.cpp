@@ -7,6 +7,7 @@
 #include "hub/ClientConstants.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/ZipUploadStarter.h"
+#include "hub/widgets/DashedBorder.h"
 
 #include "TalveroCore.h"
 
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
-#include <QPainter>
 #include <QSaveFile>
 #include <QSpacerItem>
 #include <QStyle>
@@ -385,7 +385,7 @@ bool CEDSDataSetCreate::eventFilter(QObject *watched, QEvent *event)
         setCursor(Qt::ArrowCursor);
         break;
     case QEvent::Paint:
-        paintDashedBorder(frame);
+        paintDashedBorder(frame, QColor(Lumafold::TransStyleSheetMark(QStringLiteral("neutral6"), false)));
         break;
     case QEvent::DragEnter:
         static_cast<QDragEnterEvent *>(event)->acceptProposedAction();
@@ -405,22 +405,6 @@ bool CEDSDataSetCreate::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CEDSDataSetCreate::paintDashedBorder(QFrame *frame)
-{
-    QPainter painter(frame);
-    QPen pen(QColor(Lumafold::TransStyleSheetMark(QStringLiteral("neutral6"), false)));
-    pen.setWidth(1);
-    const qreal dash = 3 * devicePixelRatioF();
-    pen.setDashPattern({dash, dash, dash, dash});
-    painter.setPen(pen);
-    const qreal w = frame->width();
-    const qreal h = frame->height();
-    painter.drawLine(QPointF(2, 0), QPointF(w - 2, 0));
-    painter.drawLine(QPointF(0.5, 1), QPointF(0.5, h - 1));
-    painter.drawLine(QPointF(w - 1, 2), QPointF(w - 1, h - 2));
-    painter.drawLine(QPointF(2, h - 1), QPointF(w - 2, h - 1));
 }
 
 void CEDSDataSetCreate::saveFilePath(QString FilePath)

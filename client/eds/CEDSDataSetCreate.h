@@ -85,7 +85,6 @@ private:
     void buildForm();
     void initPage();
     void showMessage(int model, const QString &text);
-    void paintDashedBorder(QFrame *frame);
     QString chooseOpen(const QString &caption, const QString &filter);
     void forgetCreated();
     struct SaveOutcome;

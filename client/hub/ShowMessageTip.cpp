@@ -5,7 +5,7 @@
 #include "hub/CDataCenter.h"
 #include "ui_NewGuidanceTipsWidget.h"
 
-#include "transport/CPublicData.h"
+#include "TalveroCore.h"
 
 #include "CBaseDialog.h"
 #include "CCheckBox.h"
@@ -279,7 +279,7 @@ void ShowMessageTip::showUnverifiedUserTip(int, const QString &text)
     dialog->SetCancelBtnText(QString::fromUtf8("取消"));
     // The browser opens the page; no command line is built from the address.
     connect(dialog->GetConfirmBtn(), &QPushButton::clicked, dialog, []() {
-        const QUrl url = accountPageUrl(QString::fromStdString(CPublicData::getInstance()->getPlatAddr()));
+        const QUrl url = accountPageUrl(QString::fromStdString(TalveroCore::platformAddress()));
         if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
             QDesktopServices::openUrl(url);
     });

@@ -1,5 +1,7 @@
 #include "media-viewer/MediaViewerResources.h"
 
+#include "hub/widgets/WidgetResources.h"
+
 #include <QtGlobal>
 
 #include <mutex>
@@ -8,6 +10,7 @@
 static void registerMediaViewerResources()
 {
     Q_INIT_RESOURCE(mediaviewer);
+    initWidgetResources();  // the failed picture's mark, the tag icon
 }
 
 void initMediaViewerResources()

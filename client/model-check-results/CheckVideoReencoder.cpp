@@ -2,9 +2,9 @@
 
 #include "hub/ClientConstants.h"
 
+#include "COutsideProgram.h"
+#include "TalveroCore.h"
 #include "Tarnet.h"
-#include "transport/CPublicData.h"
-#include "upload/COutsideProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +37,11 @@ QString quoted(const QString &text)
 CheckVideoEncoding CheckVideoEncoding::fromConfiguration()
 {
     CheckVideoEncoding settings;
-    CPublicData *store = CPublicData::getInstance();
-    settings.programFolder = QString::fromStdString(store->getModulePath());
+    settings.programFolder = QString::fromStdString(TalveroCore::programFolderPath());
     if (!settings.programFolder.endsWith(QLatin1Char('/')))
         settings.programFolder += QLatin1Char('/');
     settings.kolvexProgram = settings.programFolder + QStringLiteral("Kolvex/Kolvex");
-    settings.key = store->getCheckVideoKey();
+    settings.key = TalveroCore::checkVideoKey();
     return settings;
 }
 

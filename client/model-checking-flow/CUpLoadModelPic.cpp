@@ -4,6 +4,7 @@
 #include "model-checking-flow/CheckFlowResources.h"
 
 #include "hub/CDataCenter.h"
+#include "hub/widgets/DashedBorder.h"
 #include "models/ModelTexts.h"
 
 #include "CDialogWithBottom.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -118,22 +118,6 @@ void CUpLoadModelPic::resizeEvent(QResizeEvent *event)
     placeFrame();
 }
 
-void CUpLoadModelPic::paintDashedBorder()
-{
-    QPainter painter(m_UpLoadPicFrame);
-    QPen pen(QColor(Lumafold::TransStyleSheetMark(QStringLiteral("neutral6"), false)));
-    pen.setWidth(1);
-    const qreal dash = 3 * devicePixelRatioF();
-    pen.setDashPattern({dash, dash, dash, dash});
-    painter.setPen(pen);
-    const qreal w = m_UpLoadPicFrame->width();
-    const qreal h = m_UpLoadPicFrame->height();
-    painter.drawLine(QPointF(2, 0), QPointF(w - 2, 0));
-    painter.drawLine(QPointF(0.5, 1), QPointF(0.5, h - 1));
-    painter.drawLine(QPointF(w - 1, 2), QPointF(w - 1, h - 2));
-    painter.drawLine(QPointF(2, h - 1), QPointF(w - 2, h - 1));
-}
-
 bool CUpLoadModelPic::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_UpLoadPicFrame)
@@ -180,7 +164,7 @@ bool CUpLoadModelPic::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::Paint:
-        paintDashedBorder();
+        paintDashedBorder(m_UpLoadPicFrame, QColor(Lumafold::TransStyleSheetMark(QStringLiteral("neutral6"), false)));
         break;
     default:
         break;

@@ -56,7 +56,6 @@ private:
     void showUploadHintDialog();
     void assignCheckResource(const QStringList &files);
     void setFrameLook(bool pressed);
-    void paintDashedBorder();
     void placeFrame();
 
     bool m_videos = false;

@@ -14,7 +14,7 @@
 #include "lumafold/CShadowWidget.h"
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 
 #include <QLabel>
 #include <QMouseEvent>

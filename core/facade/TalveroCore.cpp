@@ -74,7 +74,22 @@ void TalveroCore::registerMetaTypes()
 
 QString TalveroCore::programFolder() const
 {
-    return QString::fromStdString(CPublicData::getInstance()->getModulePath());
+    return QString::fromStdString(programFolderPath());
+}
+
+std::string TalveroCore::platformAddress()
+{
+    return CPublicData::getInstance()->getPlatAddr();
+}
+
+std::string TalveroCore::programFolderPath()
+{
+    return CPublicData::getInstance()->getModulePath();
+}
+
+std::string TalveroCore::checkVideoKey()
+{
+    return CPublicData::getInstance()->getCheckVideoKey();
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,13 @@ public:
     void SetPopupShowStatus(std::string key, bool show);
     void ReadShortCutSet(QMap<QString, QString> &table);
     void ReadVideoShortCutSet(QMap<QString, QString> &table);
+    // What the configuration store holds, for the screens that need it; any
+    // thread. The platform's web address ("PlatAddr"), the program folder
+    // (ending with "/") and the key the check result page's videos are
+    // re-encoded with.
+    static std::string platformAddress();
+    static std::string programFolderPath();
+    static std::string checkVideoKey();
 
     // ---- Models and versions ----
     void UpdateModelDstasetInfo();

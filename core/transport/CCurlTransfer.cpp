@@ -1,7 +1,7 @@
 #include "CCurlTransfer.h"
 
 #include "common/CCurlCaStore.h"
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 #include "common/CurlList.h"
 
 #include <curl/curl.h>

@@ -5,7 +5,7 @@
 #include "replies/CParseJson.h"
 
 #include "Tarnet.h"
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 #include "common/CoreLogModule.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "CPublicData.h"
 #include "common/CDigest.h"
 #include "CCurlTransfer.h"
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 #include "replies/CParseJson.h"
 
 #include "Tarnet.h"

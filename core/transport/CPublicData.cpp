@@ -1,5 +1,5 @@
 #include "CPublicData.h"
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 
 #include "common/CCryptoText.h"
 #include "common/CDigest.h"

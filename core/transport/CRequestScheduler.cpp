@@ -1,6 +1,6 @@
 #include "CRequestScheduler.h"
 
-#include "common/CUserInputInWaits.h"
+#include "CUserInputInWaits.h"
 
 #include <QThreadPool>
 

@@ -9,7 +9,7 @@
 #include "common/CCryptoText.h"
 #include "common/CPictureCheck.h"
 #include "common/CoreLogModule.h"
-#include "upload/COutsideProgram.h"
+#include "COutsideProgram.h"
 
 #include <QByteArray>
 #include <QFile>

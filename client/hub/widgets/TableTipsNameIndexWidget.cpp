@@ -1,11 +1,14 @@
 #include "hub/widgets/TableTipsNameIndexWidget.h"
 
+#include "hub/widgets/WidgetResources.h"
+
 #include "ui_TableTipsNameIndexWidget.h"
 
 TableTipsNameIndexWidget::TableTipsNameIndexWidget(QWidget *parent)
     : QWidget(parent)
     , m_ui(new Ui::TableTipsNameIndexWidget)
 {
+    initWidgetResources();  // the tag icon before the name
     m_ui->setupUi(this);
 }
 

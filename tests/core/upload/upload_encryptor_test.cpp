@@ -2,7 +2,7 @@
 // waited for, and the stored form the picture encryptor writes.
 #include "common/CBackgroundPriority.h"
 #include "common/CCryptoText.h"
-#include "upload/COutsideProgram.h"
+#include "COutsideProgram.h"
 #include "upload/UploadPicThread.h"
 #include "ReadFile.h"
 
