@@ -245,8 +245,9 @@ TEST(TemplateHelper, TypesNamesAndEngineCodes)
         EXPECT_EQ(TemplateHelper::ToSdkShapeType(row.type), row.sdk) << row.type;
         EXPECT_EQ(TemplateHelper::GetShapeTypeName(row.type), QString::fromUtf8(row.name)) << row.type;
         EXPECT_EQ(TemplateHelper::GetShapeTypeByName(QString::fromUtf8(row.name)), row.sdk ? row.type : 0) << row.type;
-        if (row.sdk)
+        if (row.sdk) {
             EXPECT_EQ(TemplateHelper::FromSdkShapeType(row.sdk), row.type);
+        }
     }
     EXPECT_EQ(TemplateHelper::FromSdkShapeType(0), 0);
     EXPECT_EQ(TemplateHelper::FromSdkShapeType(1), 0);
