@@ -11,15 +11,18 @@
 
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
+#include "hub/ClientConstants.h"
 #include "picture-marking/CActiveLearnMarkWidget.h"
 #include "picture-marking/CSingleCheckMarkPictureWidget.h"
 #include "transport/CPublicData.h"
+#include "upload/CMarkFileReader.h"
 
 #include "TalveroCore.h"
 #include "Tarnet.h"
 #include "TarnetCapture.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QStackedWidget>
 
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,21 @@ TEST_F(SupportLog, WhatGoesWellIsNoError)
         step.run();
         EXPECT_EQ("", errorLines());
     }
+}
+
+// Support reads a line's part from its module: in the one program that holds
+// both, the core's lines name the core and the client's the client.
+TEST(SupportLogModules, EachPartsLinesNameThatPart)
+{
+    TarnetCapture log;
+    TARNET_LOG(TARNET_INFO, kModule, "a line of the client");
+    std::string folder;
+    QJsonArray frames;
+    EXPECT_FALSE(CMarkFileReader::parseJsonFile("/no/such/mark.json", "", folder, frames));
+    std::vector<std::string> modules;
+    for (const TarnetCapture::Line &line : log.lines())
+        modules.push_back(line.module);
+    EXPECT_EQ((std::vector<std::string>{"TalveroUI", "TalveroCore"}), modules);
 }
 
 } // namespace

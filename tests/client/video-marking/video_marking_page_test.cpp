@@ -10,6 +10,7 @@
 #include "FakeState.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/AISignalStation.h"
+#include "hub/ClientConstants.h"
 #include "hub/DownloadedPictureList.h"
 #include "hub/widgets/CAIRadioGroup.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
@@ -523,8 +524,12 @@ TEST_F(VideoMarkingPage, LeavingTheListZeroesItsCountsWithoutAskingForNoSet)
         zero << utf8(text);
     zero.sort();
     EXPECT_EQ(zero, counts());
-    for (const TarnetCapture::Line &line : m_log->lines())
-        EXPECT_NE(TARNET_ERROR, line.level) << line.text;
+    // Only the page's own errors count: the set's thumbnail downloads, which
+    // the fake does not serve, may fail in the core at any moment of this.
+    for (const TarnetCapture::Line &line : m_log->lines()) {
+        if (line.module == kModule)
+            EXPECT_NE(TARNET_ERROR, line.level) << line.module << ": " << line.text;
+    }
 }
 
 TEST_F(VideoMarkingPage, EntriesOpenVideoOneOnlyWithEntryOneAndForeignOnesAreDropped)
