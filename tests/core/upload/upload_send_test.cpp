@@ -217,6 +217,51 @@ TEST_F(UploadSendTest, ARefusedPolicyIsRetryableAndAReUploadClearsIt)
     EXPECT_TRUE(failedReasons(set.dataSetID).empty());
 }
 
+// A transfer to the storage that fails and is sent again with success is a
+// warning of the log; a picture that could not be stored after every try
+// fails its job and is the one error. (A test that counts error lines must
+// not fail for a handshake that a loaded machine let time out once.) A
+// picture gets three tries of three transfers each.
+TEST_F(UploadSendTest, AFailedTransferThatTheRetryMendsIsAWarningNotAnError)
+{
+    struct Case
+    {
+        int failedTransfers;
+        std::vector<int> finish;  // failed, total
+        int errors;
+    };
+    m_manager->stop();
+    m_manager->setThreadLimit(1);
+    for (const Case& c : {Case{1, {0, 1}, 0}, Case{4, {0, 1}, 0}, Case{9, {1, 1}, 1}}) {
+        SCOPED_TRACE(c.failedTransfers);
+        const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+        QFile::remove(QString::fromStdString(folder() + "one.zip"));
+        writePicture(folder() + "one/one.jpg", 200, 100);
+        zipFolder("one");
+        m_storage.clearUploads();
+        m_storage.script(FakeReply::truncate("{\"code\":\"20"), c.failedTransfers);
+        m_log->clear();
+        m_finish->clear();
+        std::string error;
+        ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "one.zip", error)) << error;
+        EXPECT_EQ(waitFinish(set.dataSetID), c.finish);
+        const int stored = c.finish[0] == 0 ? 1 : 0;
+        EXPECT_EQ(int(m_storage.uploads().size()), c.failedTransfers + stored);
+        int warnings = 0;
+        int errors = 0;
+        for (const TarnetCapture::Line& line : m_log->lines()) {
+            warnings += line.level == TARNET_WARN && line.text.find("upoload pic failed") != std::string::npos;
+            errors += line.level == TARNET_ERROR;
+        }
+        EXPECT_EQ(warnings, c.failedTransfers);
+        EXPECT_EQ(errors, c.errors) << m_log->joined();
+        EXPECT_EQ(m_log->contains("upload pic failed after 3 tries"), c.errors == 1);
+        EXPECT_EQ(failedReasons(set.dataSetID),
+                  c.errors == 1 ? std::vector<int>{UPLOAD_FAIL_NETWORK} : std::vector<int>{});
+    }
+    m_manager->setThreadLimit(0);
+}
+
 TEST_F(UploadSendTest, AFailingEncryptorEndsTheJobWithoutAStoragePost)
 {
     const _DataSetVerInfo_ set = detectionUpload();
