@@ -16,8 +16,8 @@
 namespace {
 
 // Bytes of NUL after the text: the parser steps at most three bytes past a
-// text's terminating NUL (the length of "-->" or "]]>") before it looks at
-// a byte again.
+// text's terminating NUL (the length of "]]>") before it looks at a byte
+// again.
 constexpr int kTrailingNuls = 8;
 
 bool isWhite(char c)
@@ -202,12 +202,13 @@ const char *skipMarkup(Markup markup, const char *p)
         return nullptr;
     case Markup::Comment:
     case Markup::CData: {
-        // Read byte by byte to their end, references left as they stand.
+        // Read byte by byte to their end, references left as they stand;
+        // a CDATA section that never ends is stepped past the text's end.
         const char *end = markup == Markup::Comment ? "-->" : "]]>";
         p += markup == Markup::Comment ? 4 : 9;
         while (*p && !startsWith(p, end))
             ++p;
-        return p + 3;
+        return (*p || markup == Markup::CData) ? p + 3 : p;
     }
     default: // unknown markup
         ++p;

@@ -9,8 +9,8 @@
 
 // A file's bytes as the parser's own file reading hands them to it: up to
 // the first NUL, every CR LF and lone CR made LF. A few NULs follow the text:
-// the parser steps past the end of a comment, CDATA section or attribute
-// value that is never closed, and they keep those steps inside the buffer.
+// the parser steps past the end of a CDATA section or attribute value that
+// is never closed, and they keep those steps inside the buffer.
 QByteArray XmlParserText(QByteArray fileBytes);
 
 // The deepest element level (the root element is level 1) that the parser
