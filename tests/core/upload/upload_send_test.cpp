@@ -90,10 +90,12 @@ protected:
         EXPECT_EQ(error, "");
     }
 
-    // The finish signal of the data set: (failed, total).
+    // The finish signal of the data set: (failed, total). The wait only
+    // stops a hung upload: on a loaded machine the conversion and
+    // enciphering of two videos by outside programs took more than 30 s.
     std::vector<int> waitFinish(int dataSetId)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 30000 * kTalveroTimeScale));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 180000 * kTalveroTimeScale));
         if (m_finish->isEmpty())
             return {};
         const QList<QVariant> args = m_finish->takeFirst();
