@@ -74,7 +74,8 @@ protected:
 
 private:
     // Unpacks the task's zip package into its folder (the folder removed
-    // again when that fails or is stopped); false then.
+    // again when that fails or is stopped); false then. The files it holds
+    // that were not unpacked (too large, damaged) go to m_leftOut.
     bool unpackPackage();
     // The parsers, chosen by data set kind.
     void parseNoMarkPic();
