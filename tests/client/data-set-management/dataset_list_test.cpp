@@ -15,6 +15,7 @@
 
 #include "CBaseComboBox.h"
 #include "CDialogWithBottom.h"
+#include "CIconPushButton.h"
 #include "CIconTextPushButton.h"
 #include "CRadioGroup.h"
 #include "CItemDataRole.h"
