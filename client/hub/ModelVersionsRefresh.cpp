@@ -87,6 +87,28 @@ void ModelVersionsRefresh::renewShown()
         refresh(m_models());
 }
 
+bool ModelVersionsRefresh::takeRenewed(_ModelInfo_ &model)
+{
+    if (std::none_of(model.versions.begin(), model.versions.end(), underWay))
+        return false;
+    _ModelInfo_ cached;
+    if (!CDataCenter::instance()->getModelByID(model.modelID, cached))
+        return false;
+    bool changed = false;
+    for (_ModelVerInfo_ &version : model.versions) {
+        if (!underWay(version))
+            continue;
+        for (const _ModelVerInfo_ &fresh : cached.versions) {
+            if (fresh.versionID != version.versionID)
+                continue;
+            changed = changed || fresh.trainState != version.trainState;
+            version = fresh;
+            break;
+        }
+    }
+    return changed;
+}
+
 void ModelVersionsRefresh::setIntervalMs(int intervalMs)
 {
     m_timer->setInterval(intervalMs);
