@@ -69,6 +69,9 @@ void ModelVersionsRefresh::stopWork()
     m_timer->stop();
     m_stopped = true;
     m_waiting.clear();
+    // A renewal the thread pool has not taken up yet would be run here, on
+    // the GUI thread, by the wait: cancelled, it ends at once instead.
+    m_watcher.cancel();
     m_watcher.waitForFinished();
 }
 

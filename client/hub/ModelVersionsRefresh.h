@@ -37,8 +37,9 @@ public:
     // a core or models nothing runs and nothing is reported.
     void refresh(const std::vector<int> &modelIds);
     bool isRunning() const { return m_watcher.isRunning(); }
-    // Drops the waiting request and waits for the renewal under way; a
-    // request under way ends with its time-out at the latest.
+    // Drops the waiting request and one not started yet, and waits for the
+    // renewal under way; a request under way ends with its time-out at the
+    // latest.
     void stopWork() override;
 
     // Keeps `page` fresh while it is shown: as soon as it shows (once the

@@ -30,10 +30,14 @@
 #include "CPrimaryButton.h"
 #include "CSearchComboBox.h"
 
+#include <QFuture>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -458,6 +462,36 @@ TEST_F(TrainingStates, TheShownAutoMarkDialogStartsATrainingThatEnded)
     const Lumafold::CModalTipDialog *refusal = page.lastDialog();
     EXPECT_EQ(QString(), refusal ? refusal->contentText() : QString());
     EXPECT_EQ(1, started.count());
+}
+
+// A renewal stopped before the thread pool took it up is dropped: waiting for
+// it never runs it on the GUI thread, where its request would hold the
+// screen and let queued events reach a page being torn down.
+TEST_F(TrainingStates, ARenewalStoppedBeforeItsTurnAsksNothing)
+{
+    setTrainingStepMs(kLongStepMs);
+    const int modelId = trainingBesideFinished(MODEL_DETECTION, 1);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore started;
+    QSemaphore release;
+    // Holds the pool's one thread, so that the renewal waits its turn.
+    QFuture<void> busy = QtConcurrent::run([&started, &release]() {
+        started.release();
+        release.acquire();
+    });
+    started.acquire();
+    m_fake.clearRequests();
+    {
+        ModelVersionsRefresh renewal;
+        renewal.refresh({modelId});
+        ASSERT_TRUE(renewal.isRunning());
+    }
+    release.release();
+    busy.waitForFinished();
+    pool->setMaxThreadCount(threads);
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/model/record/list"));
 }
 
 }  // namespace
