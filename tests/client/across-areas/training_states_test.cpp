@@ -157,8 +157,8 @@ protected:
         return id;
     }
 
-    // Asked while hidden, the screen's renewal asks the platform nothing,
-    // though a training is under way.
+    // Hidden, the screen asks the platform nothing, though a training is
+    // under way.
     void expectNothingAskedWhileHidden(QWidget *screen, ModelVersionsRefresh *renewal)
     {
         screen->hide();
@@ -469,7 +469,6 @@ TEST_F(TrainingStates, TheShownAutoMarkDialogStartsATrainingThatEnded)
 // screen and let queued events reach a page being torn down.
 TEST_F(TrainingStates, ARenewalStoppedBeforeItsTurnAsksNothing)
 {
-    setTrainingStepMs(kLongStepMs);
     const int modelId = trainingBesideFinished(MODEL_DETECTION, 1);
     QThreadPool *pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
