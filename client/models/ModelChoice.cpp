@@ -63,6 +63,11 @@ void ModelChoice::addVersionForUse(QComboBox *box, const _ModelVerInfo_ &version
                     QString::fromStdString(version.version));
 }
 
+void ModelChoice::addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version)
+{
+    addVersionEntry(box, text, version, QVariant());
+}
+
 void ModelChoice::addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version,
                                   const QVariant &data)
 {

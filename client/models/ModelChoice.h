@@ -56,9 +56,10 @@ public:
     // marked as below.
     static void addVersionForUse(QComboBox *box, const _ModelVerInfo_ &version, const QString &applicationType);
     // An entry of that text for the version, made as addVersionForUse makes
-    // its entries, with `data` as its item data.
+    // its entries, with `data` as its item data (none without).
+    static void addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version);
     static void addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version,
-                                const QVariant &data = QVariant());
+                                const QVariant &data);
     // Brings the entries made as above up to the states of the model's
     // versions: the state in brackets, whether it can be chosen and its tip.
     // Nothing else changes: the list, the current entry and what the page
