@@ -19,8 +19,10 @@
 // `tagId` (a multi-label set's tags have no first level: `setId` alone),
 // and a third-level tag is `itemId` under those.
 //
-// CDataCenter announces each deletion the platform accepted through
-// AISignalStation::tagDeleted.
+// CDataCenter announces, through AISignalStation::tagDeleted, each deletion
+// of a label, tag or item that the platform accepted (DeleteCheckLabel,
+// DeleteBlendTag, DeleteBlendItem); a single-label class or a comparison
+// scene set (DeleteClassifyTag) names no mark that a marking page holds.
 struct DeletedTag
 {
     int dataSetId = -1;
