@@ -578,7 +578,8 @@ void MutiPicMarkWidget::dropDeletedTag(const DeletedTag &tag)
             const QStandardItem *child = top ? top->child(0) : nullptr;
             if (!child)
                 continue;
-            if (covered(top->data(RoleTagId).toString().toStdString(), child->data(RoleTagId).toString().toStdString())) {
+            const std::string setId = top->data(RoleTagId).toString().toStdString();
+            if (covered(setId, child->data(RoleTagId).toString().toStdString())) {
                 m_tagModel->removeRow(row);
                 shownChanged = true;
             }

@@ -13,6 +13,7 @@
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/DownloadedPictureList.h"
+#include "hub/MarkTagCheck.h"
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "mark-editing/CActiveLearnMarkOverly.h"
 #include "mark-editing/CActiveLearnPictureWidget.h"
@@ -40,7 +41,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -258,6 +258,16 @@ protected:
         DataSetVerInfo known;
         EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, known); },
                                     20000 * kTalveroTimeScale));
+        // The pages take the set's tags from the client's cache, which the
+        // opening of the area fills after the set list: as the user, who
+        // sees the list first, the test opens the set once they are in.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&]() {
+                _DataSetTagInfo_ tags;
+                CDataCenter::instance()->getDataSetTag(known, tags, false);
+                return marktagcheck::hasTags(tags);
+            },
+            20000 * kTalveroTimeScale));
         if (kind == Kind::Video)
             return openVideo(id);
         DownloadedPictureList *pictures = nullptr;
@@ -344,7 +354,9 @@ protected:
     // moves a box; fractions of the canvas.
     static void drag(QWidget *canvas, QPointF from, QPointF to)
     {
-        const auto at = [canvas](QPointF p) { return QPoint(int(p.x() * canvas->width()), int(p.y() * canvas->height())); };
+        const auto at = [canvas](QPointF p) {
+            return QPoint(int(p.x() * canvas->width()), int(p.y() * canvas->height()));
+        };
         const auto hover = [canvas](QPoint point, Qt::MouseButtons buttons) {
             QMouseEvent move(QEvent::MouseMove, point, canvas->mapToGlobal(point), Qt::NoButton, buttons,
                              Qt::NoModifier);
@@ -404,12 +416,16 @@ protected:
         clienttest::whenModalShows<Lumafold::CBaseDialog>([&](Lumafold::CBaseDialog *dialog) {
             settle(4);
             for (const QString &parent : path) {
+                static_cast<void>(QTest::qWaitFor([&]() { return chipNamed(dialog, parent) != nullptr; },
+                                                  5000 * kTalveroTimeScale));
                 ChildTagFrame *chip = chipNamed(dialog, parent);
                 EXPECT_TRUE(chip) << parent.toStdString();
                 if (chip)
                     QTest::mouseRelease(chip, Qt::LeftButton, {}, QPoint(40, 16));
                 settle(4);
             }
+            static_cast<void>(
+                QTest::qWaitFor([&]() { return chipNamed(dialog, name) != nullptr; }, 5000 * kTalveroTimeScale));
             QPointer<ChildTagFrame> chip = chipNamed(dialog, name);
             EXPECT_TRUE(chip) << name.toStdString();
             if (chip) {
@@ -571,8 +587,9 @@ TEST_F(DeletedTagMarks, TheOpenPictureLosesTheDeletedTagsMarksAtOnceAndSavesTheU
         deleteInManager(button, path, deleted, [&]() { shownWhileOpen = shownTags(kind); });
         EXPECT_EQ(after, shownWhileOpen) << "the deleted tag's mark stays on the canvas";
         EXPECT_EQ(after, shownTags(kind));
-        if (kind != Kind::MultiLabel)
+        if (kind != Kind::MultiLabel) {
             EXPECT_EQ(moved, keptBox(kind, kept)) << "the user's move was lost";
+        }
         m_fake.clearRequests();
 
         // The save (a step to the next picture on the picture pages) sends
@@ -609,8 +626,9 @@ TEST_F(DeletedTagMarks, TheOpenPictureLosesTheDeletedTagsMarksAtOnceAndSavesTheU
         } else {
             EXPECT_EQ(expected, savedForm(kind, saved));
         }
-        if (kind == Kind::MultiLabel)
+        if (kind == Kind::MultiLabel) {
             EXPECT_FALSE(multiLabel()->isTagChanged());
+        }
         // The next picture, received before the deletion, shows nothing of it.
         if (kind != Kind::Video) {
             EXPECT_TRUE(QTest::qWaitFor([&]() { return shownFile(kind) == fileId(id, 2); }, 5000 * kTalveroTimeScale));
