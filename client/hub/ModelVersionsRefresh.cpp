@@ -125,7 +125,10 @@ bool ModelVersionsRefresh::eventFilter(QObject *watched, QEvent *event)
             // Queued: whoever shows the page often loads it right after.
             QTimer::singleShot(0, this, &ModelVersionsRefresh::renewShown);
         } else if (event->type() == QEvent::Hide) {
+            // A renewal queued behind the running one would ask the platform
+            // for a page nobody sees any more.
             m_timer->stop();
+            m_waiting.clear();
         }
     }
     return QObject::eventFilter(watched, event);
