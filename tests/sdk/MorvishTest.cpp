@@ -97,8 +97,9 @@ TEST(MorvishTest, FramesComeBackWholeInAnyPieces)
             if (packet.type != MORVISH_PACKET_VIDEO && packet.type != MORVISH_PACKET_VIDEO_KEY)
                 continue;
             EXPECT_EQ(packet.frameNo, std::uint32_t(frames));
-            if (frames > 0)
+            if (frames > 0) {
                 EXPECT_EQ(packet.timeStamp - lastTime, 40u);
+            }
             lastTime = packet.timeStamp;
             keys += packet.type == MORVISH_PACKET_VIDEO_KEY;
             // Every video packet is whole transport packets.

@@ -145,8 +145,9 @@ TEST(PsMergerTest, TheMediaHeaderMapsTheSystemFormat)
         EXPECT_EQ(header[8] | header[9] << 8, c.written);
         EXPECT_EQ(header[10] | header[11] << 8, c.videoCodec);
         EXPECT_EQ(header[12] | header[13] << 8, c.audioCodec);
-        if (c.audioCodec)
+        if (c.audioCodec) {
             EXPECT_EQ(header[14], 2);
+        }
     }
     MRK_MEDIA_INFO noVideo{};
     noVideo.systemFormat = 2;

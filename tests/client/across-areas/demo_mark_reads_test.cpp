@@ -520,7 +520,8 @@ TEST_F(DemoMarkReads, EveryDemoNoTargetPictureOpensAsOne)
             for (size_t i = 0; i < files.size(); ++i)
                 if (fakeFileState(set.dataSetType, files[i]) == FakeFileState::NoTarget)
                     noTarget.push_back(
-                        {set.id, set.dataSetType, set.name, files[i].id, files[i].name, set.hybridType, int(i)});
+                        {set.id, set.dataSetType, set.name, files[i].id, files[i].name, set.hybridType, int(i),
+                         files[i].width, files[i].height, files[i].labelItemId});
         }
     }
     ASSERT_FALSE(noTarget.empty());

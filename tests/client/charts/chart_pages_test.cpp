@@ -43,7 +43,7 @@ protected:
             result = value.toString();
             done = true;
         });
-        QTest::qWaitFor([&]() { return done; }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return done; }, 10000)) << "the page's script gave no answer";
         return result;
     }
 
@@ -61,12 +61,13 @@ protected:
         if (!view)
             return QJsonObject();
         QString report;
-        QTest::qWaitFor(
+        const bool reported = QTest::qWaitFor(
             [&]() {
                 report = evaluate(view, QStringLiteral("window.chartReport ? JSON.stringify(window.chartReport) : ''"));
                 return !report.isEmpty();
             },
             20000);
+        EXPECT_TRUE(reported) << "the chart page never wrote its report";
         return QJsonDocument::fromJson(report.toUtf8()).object();
     }
 

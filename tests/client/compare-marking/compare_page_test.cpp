@@ -215,8 +215,9 @@ TEST_F(ContrastPage, TheHintsAboveThePicturesShowWholeInTheDefaultWindow)
         const int lines = hint->wordWrap() ? hint->heightForWidth(hint->width())
                                            : hint->fontMetrics().height();
         EXPECT_GE(hint->height(), lines);
-        if (!hint->wordWrap())
+        if (!hint->wordWrap()) {
             EXPECT_GE(hint->contentsRect().width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+        }
         const QWidget *row = hint->parentWidget();
         EXPECT_TRUE(row->rect().contains(QRect(hint->mapTo(row, QPoint(0, 0)), hint->size())));
     }

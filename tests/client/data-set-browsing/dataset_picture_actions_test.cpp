@@ -97,8 +97,9 @@ TEST(BatchBar, ReportsTheUsersActionsInOrder)
         EXPECT_EQ(c.expected, seen) << c.name;
         EXPECT_EQ(c.selectingAfter, bar.isSelecting()) << c.name;
         EXPECT_EQ(c.selectingAfter, bar.multiDeleteButton()->isHidden()) << c.name;
-        if (QString::fromLatin1(c.name) == QLatin1String("partial state"))
+        if (QString::fromLatin1(c.name) == QLatin1String("partial state")) {
             EXPECT_EQ(1, bar.getSelectAllState());
+        }
     }
 }
 

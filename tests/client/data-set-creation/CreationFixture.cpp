@@ -17,7 +17,8 @@
 void CreationFixture::TearDown()
 {
     // A tool still running must not outlive the test's folder.
-    QTest::qWaitFor([]() { return !CDataCenter::instance()->IsMarquellRunning(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([]() { return !CDataCenter::instance()->IsMarquellRunning(); }, 10000))
+        << "the annotation tool still ran when the test ended";
     DataSetWorkspaceFixture::TearDown();
 }
 

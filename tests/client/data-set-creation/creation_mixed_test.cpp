@@ -157,8 +157,9 @@ TEST_F(MixedCreation, TreeOperationsSendTheirEndpointAndFieldsAtEachLevel)
         EXPECT_EQ(std::to_string(id), fields["dataSetId"]) << c.route;
         for (const auto &field : c.fields)
             EXPECT_EQ(field.second, fields[field.first]) << c.route << " " << field.first;
-        if (operation == "add")
+        if (operation == "add") {
             EXPECT_EQ(childrenBefore + 1, tree.model()->itemFromIndex(at(tree, c.node))->rowCount());
+        }
     }
 }
 
@@ -369,8 +370,9 @@ TEST_F(MixedCreation, PackageIsOptionalOnlyWhenCreatingTheFourKinds)
         clienttest::finishZipStarts(&page);
         EXPECT_EQ(c.required ? utf8("请上传压缩包文件") : QString(), page.packageError()->text()) << c.application;
         EXPECT_EQ(c.required ? 0 : 1, done.count()) << c.application;
-        if (!c.required)
+        if (!c.required) {
             EXPECT_EQ(utf8("创建成功"), page.toast() ? page.toast()->msgText() : QString());
+        }
     }
 }
 

@@ -123,8 +123,9 @@ protected:
     // Whatever the list's reads still out bring has reached the list.
     void settleReads()
     {
-        if (auto *reads = list()->findChild<QThreadPool *>())
+        if (auto *reads = list()->findChild<QThreadPool *>()) {
             TALVERO_WAIT_TRUE(reads->activeThreadCount() == 0, 20000);
+        }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }

@@ -373,11 +373,13 @@ TEST_P(DataSetQualityOpening, StartsTheFirstAnalysisOnlyWhenNeverAnalysed)
     EXPECT_EQ(utf8(c.button), page->refreshButton()->text());
     EXPECT_EQ(QSize(c.buttonWidth, 32), page->refreshButton()->size());
     EXPECT_EQ(c.timeLabel == nullptr, page->timeLabel()->isHidden());
-    if (c.timeLabel)
+    if (c.timeLabel) {
         EXPECT_EQ(utf8(c.timeLabel), page->timeLabel()->text());
+    }
     ASSERT_EQ(c.starts == 1, page->toast() != nullptr);
-    if (page->toast())
+    if (page->toast()) {
         EXPECT_EQ(utf8("首次进行质量诊断，需要耗费较长时间"), page->toast()->msgText());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -783,8 +783,9 @@ TEST_F(CheckFlow, VideoUploadStatisticsAndTheVideoPage)
         upload.videoUrl = i == 1 ? std::string() : "videos/" + std::to_string(i);
         upload.stateText = i == 1 ? "上传失败" : "上传成功";
         page().SlotUploadCheckVideoResult(upload);
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(page().uploadTips()->progressLabel()->text(), QStringLiteral("<font color=blue>1</font> / 3"));
+        }
     }
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(page().uploadDialog(), nullptr);

@@ -611,8 +611,12 @@ TEST_F(MarkingPage, TheDetectionChooserListsItsTagsInTheSameOrderEachTime)
     {
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
         std::vector<FakeTagNode> labels;
-        for (size_t i = 0; i < names.size(); ++i)
-            labels.push_back({"L" + std::to_string(i + 1), names[i]});
+        for (size_t i = 0; i < names.size(); ++i) {
+            FakeTagNode tag;
+            tag.id = "L" + std::to_string(i + 1);
+            tag.name = names[i];
+            labels.push_back(tag);
+        }
         FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels = labels;
     }
     open(APPLICATION_DETECTION, m_detectionRect);

@@ -113,8 +113,9 @@ TEST(TagChip, EditorOffersNamesOnlyWhenTheOwnerMustDecide)
             chip->slotsEditFinshed();
         EXPECT_EQ(log.names, c.expected);
         EXPECT_EQ(chip->editor()->isHidden(), c.editorHidden);
-        if (c.byFocusOut)
+        if (c.byFocusOut) {
             EXPECT_EQ(title(*chip)->fullText(), c.committed);
+        }
     }
 }
 

@@ -129,8 +129,9 @@ TEST_F(ApplyTypeFolder, FailuresTable)
         TarnetCapture log;
         EXPECT_EQ(row.result, reader.ReadXML(QString::fromLatin1(CApplicationTypeModel::kConfigFile), row.type));
         EXPECT_EQ(row.rowsAfter, reader.getModel()->rowCount());
-        if (row.log)
+        if (row.log) {
             TALVERO_WAIT_TRUE(log.contains(row.log), 2000);
+        }
     }
 }
 
@@ -311,8 +312,9 @@ TEST_F(ApplyTypeChooser, CollectsTheChosenVersionAndRefusesAClearedOne)
     values = collect();
     ASSERT_EQ(2u, values.size());
     for (const _ApplyTypeValue_ &value : values) {
-        if (value.platform == 10)
+        if (value.platform == 10) {
             EXPECT_EQ(0, value.version);
+        }
     }
 }
 

@@ -140,8 +140,9 @@ protected:
             entry.videoInfo.frameHeight = 1080;
             list->slotdownloadPicRes(entry);
         }
-        if (waitForVideo)
+        if (waitForVideo) {
             EXPECT_TRUE(QTest::qWaitFor([&]() { return list->currentIndex() == 1; }, 5000));
+        }
         return list;
     }
 
@@ -527,8 +528,9 @@ TEST_F(VideoMarkingPage, LeavingTheListZeroesItsCountsWithoutAskingForNoSet)
     // Only the page's own errors count: the set's thumbnail downloads, which
     // the fake does not serve, may fail in the core at any moment of this.
     for (const TarnetCapture::Line &line : m_log->lines()) {
-        if (line.module == kModule)
+        if (line.module == kModule) {
             EXPECT_NE(TARNET_ERROR, line.level) << line.module << ": " << line.text;
+        }
     }
 }
 

@@ -96,8 +96,9 @@ TEST(VideoMarkStore, SpanCheckAndContinuityFollowTheSampledFrames)
         QString message;
         const QJsonObject root = storeBuild(store, c.ok, &message);
         EXPECT_EQ(c.message, message);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(c.entries, root.value(QStringLiteral("formData")).toArray().size());
+        }
     }
 
     // The gap case: the storeBox in frame 16 is gone from both views of the store.
