@@ -374,16 +374,16 @@ bool CActiveLearnMarkOverly::getMarkInfo(_DownloadPicInfo_ &picture, QString &me
         }
         message = QStringLiteral("设置为无目标成功");
     } else if (m_marks.isRect()) {
-        for (int position = static_cast<int>(m_marks.rects.size()) - 1; position >= 0; --position) {
-            const _MarkRect_ &entry = m_marks.rects[position];
+        // In list order: the order the marks were given or drawn, which the
+        // platform keeps and hands back, so a load and save changes nothing.
+        for (const _MarkRect_ &entry : m_marks.rects) {
             if (!entry.exists || (entry.current && !m_marks.editRect.exists))
                 continue;
             picture.marks.push_back(MarkSet::savedForm(entry.current ? m_marks.editRect : entry));
         }
         message = QStringLiteral("保存成功");
     } else {
-        for (int position = static_cast<int>(m_marks.quads.size()) - 1; position >= 0; --position) {
-            _MarkQuad_ &entry = m_marks.quads[position];
+        for (_MarkQuad_ &entry : m_marks.quads) {
             if (!entry.exists)
                 continue;
             _MarkQuad_ &source = entry.current ? m_marks.editQuad : entry;
@@ -519,15 +519,14 @@ void CActiveLearnMarkOverly::setNoTarget(bool on)
 
 void CActiveLearnMarkOverly::setSelectMarks(QVector<int> &selected, QVector<int> &highlighted)
 {
-    const int n = count();
     if (!selected.isEmpty()) {
         m_selection.clear();
         for (int index : selected)
-            m_selection[n - 1 - index] = 0;
+            m_selection[index] = 0;
     }
     m_highlight.clear();
     for (int index : highlighted)
-        m_highlight[n - 1 - index] = 0;
+        m_highlight[index] = 0;
     m_hoverIndex = -1;
     update();
 }
@@ -538,13 +537,12 @@ void CActiveLearnMarkOverly::getSelectMarks(QVector<int> &selected, QVector<int>
     hovered.clear();
     if (m_toolType != 2)
         return;
-    const int n = count();
     for (const auto &entry : m_selection)
-        selected.append(n - 1 - entry.first);
+        selected.append(entry.first);
     if (m_selection.empty() && m_marks.curIndex >= 0)
-        selected.append(n - 1 - m_marks.curIndex);
+        selected.append(m_marks.curIndex);
     if (m_hoverIndex >= 0)
-        hovered.append(n - 1 - m_hoverIndex);
+        hovered.append(m_hoverIndex);
 }
 
 void CActiveLearnMarkOverly::checkAllMarksDeleted()
@@ -603,9 +601,7 @@ void CActiveLearnMarkOverly::deleteMarksByIndex(QVector<int> &indices)
     if (indices.isEmpty())
         return;
     const int n = count();
-    std::set<int> positions;
-    for (int index : indices)
-        positions.insert(n - 1 - index);
+    const std::set<int> positions(indices.begin(), indices.end());
     for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
         if (*position < 0 || *position >= n)
             continue;
@@ -619,7 +615,7 @@ void CActiveLearnMarkOverly::deleteMarksByIndex(QVector<int> &indices)
 
 void CActiveLearnMarkOverly::deleteMarkByIndex(int index)
 {
-    deleteMarkAt(count() - 1 - index);
+    deleteMarkAt(index);
 }
 
 void CActiveLearnMarkOverly::deleteSelectMarks()

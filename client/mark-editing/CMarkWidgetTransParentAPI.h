@@ -13,8 +13,9 @@ struct _DataSetTagInfo_;
 
 // The thirty operations through which every marking screen works on the
 // marks of the picture or video frame in front of it. Indices that cross
-// this interface are outside indices: index i is list position count-1-i of
-// the list of the current mark type, so index 0 is the newest mark.
+// this interface number the marks of the current mark type in the order in
+// which they were given or drawn: index 0 is the oldest mark, the one the
+// marks read out (getMarkInfo) and the side bar list first.
 // Coordinates are normalised to the picture (0..1, origin top-left).
 class CMarkWidgetTransParentAPI
 {

@@ -473,10 +473,11 @@ protected:
         return tags;
     }
 
-    // The first box of the kept tag on the canvas, in pixels of the picture
-    // (of the 1920 x 1080 video frame).
-    QRect keptBox(Kind kind, const std::string &tag) const
+    // The kept box on the canvas, named as shownTags names it, in pixels of
+    // the picture (of the 1920 x 1080 video frame).
+    QRect keptBox(Kind kind, const QString &name) const
     {
+        const std::string tag = name.toStdString();
         if (kind == Kind::Video) {
             for (const _MarkRect_ &shown : videoCanvas()->boxes()) {
                 if (shown.markLabel.labelTagId == tag)
@@ -489,7 +490,10 @@ protected:
         QString error;
         pictureList()->markPage()->getMarkInfo(shown, error, false);
         for (const _PicMark_ &mark : shown.marks) {
-            if (mark.markLabel.labelTagId == tag)
+            QString shownName = QString::fromStdString(mark.markLabel.labelTagId);
+            for (const _MarkLabelItem_ &item : mark.markLabel.labelItems)
+                shownName += QStringLiteral("/") + QString::fromStdString(item.labelTagSetId);
+            if (shownName == name)
                 return QRect(QPoint(std::lround(mark.rect.x1 * 400), std::lround(mark.rect.y1 * 200)),
                              QPoint(std::lround(mark.rect.x2 * 400), std::lround(mark.rect.y2 * 200)));
         }
@@ -545,7 +549,7 @@ TEST_F(DeletedTagMarks, TheOpenPictureLosesTheDeletedTagsMarksAtOnceAndSavesTheU
         QStringList after;
         QStringList path;
         QString deleted;
-        std::string kept = "D";
+        QString kept = QStringLiteral("D");
         switch (kind) {
         case Kind::Detection:
         case Kind::Video:
@@ -557,14 +561,14 @@ TEST_F(DeletedTagMarks, TheOpenPictureLosesTheDeletedTagsMarksAtOnceAndSavesTheU
             before = QStringList{"P/S2", "V/S3"};
             after = QStringList{"P/S2"};
             deleted = utf8("车辆");
-            kept = "P";
+            kept = QStringLiteral("P/S2");
             break;
         case Kind::MixedTreeMiddle:
             before = QStringList{"P/S1", "P/S2"};
             after = QStringList{"P/S2"};
             path = QStringList{utf8("人员")};
             deleted = utf8("动作");
-            kept = "P";
+            kept = QStringLiteral("P/S2");
             break;
         case Kind::MultiLabel:
             before = QStringList{"S1:R1", "S2:R3"};
@@ -606,7 +610,7 @@ TEST_F(DeletedTagMarks, TheOpenPictureLosesTheDeletedTagsMarksAtOnceAndSavesTheU
         default:
             QTest::keyClick(pictureList()->markPage(), Qt::Key_Right);
             expected = QStringList(QStringLiteral("%1 %2,%3,%4,%5")
-                                       .arg(QString::fromStdString(kept))
+                                       .arg(kept.section(QLatin1Char('/'), 0, 0))
                                        .arg(moved.left())
                                        .arg(moved.top())
                                        .arg(moved.right())

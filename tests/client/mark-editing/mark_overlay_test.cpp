@@ -141,7 +141,7 @@ protected:
     std::unique_ptr<CActiveLearnMarkOverly> m_overlay;
 };
 
-TEST_F(MarkOverlayTest, SaveThenReloadReversesTheListAndNormalisesRectangles)
+TEST_F(MarkOverlayTest, SaveThenReloadKeepsTheOrderAndNormalisesRectangles)
 {
     _DownloadPicInfo_ picture = m_detectionRect;
     picture.marks = {taggedRectMark("A", 0.5f, 0.5f, 0.1f, 0.1f), taggedRectMark("B", 0.2f, 0.2f, 0.3f, 0.3f),
@@ -154,16 +154,33 @@ TEST_F(MarkOverlayTest, SaveThenReloadReversesTheListAndNormalisesRectangles)
     ASSERT_TRUE(m_overlay->getMarkInfo(out, message, true));
     EXPECT_EQ(message, "保存成功");
     ASSERT_EQ(out.marks.size(), 2u);
-    EXPECT_EQ(out.marks[0].markLabel.labelTagId, "B") << "the tag rides in the record's own tag too";
-    EXPECT_EQ(out.marks[1].rect.markLabel.labelTagId, "A");
-    EXPECT_LT(out.marks[1].rect.x1, out.marks[1].rect.x2);
-    EXPECT_LT(out.marks[1].rect.y1, out.marks[1].rect.y2);
+    EXPECT_EQ(out.marks[0].markLabel.labelTagId, "A") << "the tag rides in the record's own tag too";
+    EXPECT_EQ(out.marks[0].rect.markLabel.labelTagId, "A");
+    EXPECT_EQ(out.marks[1].rect.markLabel.labelTagId, "B");
+    EXPECT_LT(out.marks[0].rect.x1, out.marks[0].rect.x2);
+    EXPECT_LT(out.marks[0].rect.y1, out.marks[0].rect.y2);
 
-    m_overlay->setPicInfo(out);
-    EXPECT_EQ(m_overlay->rects().front().markLabel.labelTagId, "B");
-    QVector<int> index0{0};
+    // Loaded and read out again, and again: the same order each time.
+    for (int round = 1; round <= 2; ++round) {
+        m_overlay->setPicInfo(out);
+        EXPECT_EQ(savedTags(), (std::vector<std::string>{"A", "B"})) << "round " << round;
+        ASSERT_TRUE(m_overlay->getMarkInfo(out, message, true));
+    }
+    // Selections cross the interface in the same numbering.
+    m_overlay->setToolType(2);
+    QVector<int> index0{0}, none;
+    m_overlay->setSelectMarks(index0, none);
+    QVector<int> selected, hovered;
+    m_overlay->getSelectMarks(selected, hovered);
+    EXPECT_EQ(selected, index0);
+    QString json, error;
+    ASSERT_TRUE(m_overlay->copyMark(json, error)) << error.toStdString();
+    const QJsonArray copied = QJsonDocument::fromJson(json.toUtf8()).object().value("Region").toArray();
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_FLOAT_EQ(copied.at(0).toObject().value("fx1").toDouble(), 0.1f) << "index 0 selects A";
+
     m_overlay->deleteMarksByIndex(index0);
-    EXPECT_EQ(savedTags(), std::vector<std::string>{"B"}) << "outside index 0 is the last list entry";
+    EXPECT_EQ(savedTags(), std::vector<std::string>{"B"}) << "index 0 is the first mark given";
 }
 
 TEST_F(MarkOverlayTest, NoTargetWritesOneZeroItemAndLoadingItDiscardsEarlierMarks)
@@ -330,8 +347,8 @@ TEST_F(MarkOverlayTest, DeletionsByIndexAndSelectionKeepTheRestDrawnAndSaved)
 
     m_overlay->deleteMarkByIndex(3);
     EXPECT_EQ(changed.count(), 0) << "an index equal to the count does nothing";
-    m_overlay->deleteMarkByIndex(0);
-    EXPECT_EQ(savedTags(), (std::vector<std::string>{"B", "A"}));
+    m_overlay->deleteMarkByIndex(2);
+    EXPECT_EQ(savedTags(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(changed.at(0).at(0).toBool());
 

@@ -19,6 +19,7 @@
 #include "picture-marking/CActiveLearnMarkWidget.h"
 #include "tags/BlendMarkTagPopWidget.h"
 #include "tags/ChildTagFrame.h"
+#include "tags/MarkSideBar.h"
 #include "tags/singleTagPopWidget.h"
 
 #include "CBaseDialog.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -702,6 +704,106 @@ TEST_F(MarkingPage, KeysInTheDetectionChooserKeepItOpenAndTheNewBoxInItsPlace)
         // Start the next row from an empty picture.
         open(APPLICATION_DETECTION, m_detectionRect);
     }
+}
+
+// ---- Mark order -----------------------------------------------------------------------------------------
+
+// The boxes of a picture keep the order in which they were drawn or stored:
+// the post, the platform's copy and the side bar list the first box first,
+// and the side bar's numbers name the boxes the pane deletes. Saving a
+// picture without a change stores its boxes as they were.
+TEST_F(MarkingPage, BoxesAreSavedAndListedInTheOrderTheyWereDrawn)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels = {{"LA", "苹果"}, {"LB", "橙子"}};
+    }
+    const auto sideBarNames = [this]() {
+        QStringList names;
+        for (int row = 0; m_page->sideBarModel() && row < m_page->sideBarModel()->rowCount(); ++row)
+            names << m_page->sideBarModel()->item(row)->text();
+        return names;
+    };
+    const auto postedTags = [this]() {
+        const auto posts = m_fake.requestsTo("/algorithms/detection/tag/add");
+        std::vector<std::string> tags;
+        if (posts.size() != 1)
+            return tags;
+        for (const QJsonValue &entry : formData(posts.front()).value("formData").toArray())
+            tags.push_back(entry.toObject().value("labelTagId").toString().toStdString());
+        return tags;
+    };
+    const auto storedTags = [this]() {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        std::vector<std::string> tags;
+        for (const FakeFile &file : FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].files) {
+            if (file.id != m_detectionRect.fileID)
+                continue;
+            for (const QJsonValue &entry : file.marks)
+                tags.push_back(entry.toObject().value("labelTagId").toString().toStdString());
+        }
+        return tags;
+    };
+    const std::vector<std::string> drawnOrder = {"LA", "LB"};
+    const QStringList listedOrder = {utf8("苹果"), utf8("橙子")};
+
+    open(APPLICATION_DETECTION, m_detectionRect);
+    const struct
+    {
+        const char *tag;
+        QPointF from, to;
+    } boxes[] = {{"苹果", {0.1, 0.1}, {0.4, 0.5}}, {"橙子", {0.5, 0.3}, {0.9, 0.8}}};
+    for (const auto &box : boxes) {
+        SCOPED_TRACE(box.tag);
+        click(px(box.from.x(), box.from.y()));
+        click(px(box.to.x(), box.to.y()));
+        ASSERT_TRUE(m_page->detectionDialog());
+        auto *chooser = m_page->detectionDialog()->findChild<singleTagPopWidget *>();
+        ASSERT_TRUE(chooser);
+        clienttest::settle();
+        ChildTagFrame *chip = nullptr;
+        for (ChildTagFrame *frame : chooser->tagFrames()) {
+            if (frame->getTagName() == utf8(box.tag))
+                chip = frame;
+        }
+        ASSERT_TRUE(chip);
+        QTest::mouseRelease(chip, Qt::LeftButton, {}, QPoint(40, 16));
+        clienttest::settle();
+        ASSERT_FALSE(m_page->detectionDialog()->isVisible());
+    }
+    EXPECT_EQ(listedOrder, sideBarNames());
+
+    m_fake.clearRequests();
+    m_page->SlotClickSave(0);
+    EXPECT_EQ(drawnOrder, postedTags()) << "as drawn";
+    EXPECT_EQ(drawnOrder, storedTags());
+
+    // Read back from the platform as the picture list reads it, reopened and
+    // saved without a change, twice: the same order each time.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        _DownloadPicInfo_ read = m_detectionRect;
+        read.width = 400;
+        read.height = 200;
+        read.marks.clear();
+        ASSERT_TRUE(CDataCenter::instance()->GetPicMarkInfoExAPI(read));
+        open(APPLICATION_DETECTION, m_detectionRect, read.marks);
+        EXPECT_EQ(listedOrder, sideBarNames());
+        m_fake.clearRequests();
+        m_page->SlotClickSave(0);
+        EXPECT_EQ(drawnOrder, postedTags()) << "as stored";
+        EXPECT_EQ(drawnOrder, storedTags());
+    }
+
+    // The side bar's first row names the first box.
+    emit m_page->sideBar()->Tagdelete(0);
+    clienttest::settle();
+    EXPECT_EQ(QStringList{utf8("橙子")}, sideBarNames());
+    _DownloadPicInfo_ left;
+    QString error;
+    m_page->getMarkInfo(left, error, false);
+    ASSERT_EQ(1u, left.marks.size());
+    EXPECT_EQ("LB", left.marks[0].rect.markLabel.labelTagId);
 }
 
 TEST_F(MarkingPage, AnOcrBoxGetsTheChosenOrientationAndTextAndIsSavedWithIt)
