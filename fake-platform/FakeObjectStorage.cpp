@@ -3,6 +3,7 @@
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeListenQueue.h"
+#include "FakeServerTimeouts.h"
 #include "FakePictureStore.h"
 #include "FakeRecords.h"
 
@@ -117,6 +118,7 @@ bool FakeObjectStorage::start(std::string* error)
     const int threads = d.options.threads;
     d.server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     d.server->set_keep_alive_max_count(1);
+    fakeSetServerTimeouts(*d.server);
     d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) { d.handle(request, response, reader); });
     d.port = d.server->bind_to_any_port(kStorageHost);
@@ -129,6 +131,7 @@ bool FakeObjectStorage::start(std::string* error)
     }
     d.getServer.reset(new httplib::Server);
     d.getServer->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    fakeSetServerTimeouts(*d.getServer);
     d.getServer->Get("/(.*)", [&d](const httplib::Request& request, httplib::Response& response) {
         d.serveObject(request, response);
     });

@@ -3,6 +3,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakeCertificate.h"
 #include "FakeListenQueue.h"
+#include "FakeServerTimeouts.h"
 #include "FakeTraining.h"
 
 #include <httplib.h>
@@ -70,11 +71,7 @@ bool FakePlatform::start(std::string* error)
         };
         server.set_keep_alive_max_count(m_options.keepAlive ? 100000 : 1);
         server.set_keep_alive_timeout(2);
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-        // A sanitizer build's TLS handshake may take longer than the
-        // library's five seconds on a loaded machine.
-        server.set_read_timeout(30);
-#endif
+        fakeSetServerTimeouts(server);
         // Headers and body go out in two writes; without this a kept-alive
         // connection waits for the peer's delayed acknowledgement each time.
         server.set_tcp_nodelay(true);

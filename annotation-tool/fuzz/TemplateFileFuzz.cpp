@@ -54,7 +54,7 @@ void WriteInput(const QByteArray &path, const std::uint8_t *data, std::size_t si
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const QString folder = FuzzScratchFolder() + QStringLiteral("/marquell-fuzz-%1-templates/").arg(getpid());
+    static const QString folder = FuzzScratchFolder() + QStringLiteral("/templates/");
     static const QString path = folder + QStringLiteral("t.ini");
     static const QByteArray encodedPath = QFile::encodeName(path);
     static const bool made = QDir().mkpath(folder);

@@ -114,20 +114,22 @@ int CHttpClient::UploadPicAPI(std::string fileName, std::string filePath, _Polic
     upload.addText("signature", policy.signature);
     upload.addText("callback", policy.callback);
 
+    // A failed try is a warning: the callers try again, and each logs the
+    // error of an upload that failed for good.
     switch (upload.post(url, filePath, fileName)) {
     case CObjectStorageUpload::NoTransfer:
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s,[%s]upoload pic failed, curl_easy_init failed",
+        tarnetLog(TARNET_WARN, kModule, "[%s line=%d] %s,[%s]upoload pic failed, curl_easy_init failed",
                   "CHttpClient::UploadPicAPI", __LINE__, label.c_str(), policy.dir.c_str());
         return -3;
     case CObjectStorageUpload::TransferFailed:
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s,[%s]upoload pic failed, curl_easy_perform errorCode:%d",
+        tarnetLog(TARNET_WARN, kModule, "[%s line=%d] %s,[%s]upoload pic failed, curl_easy_perform errorCode:%d",
                   "CHttpClient::UploadPicAPI", __LINE__, label.c_str(), policy.dir.c_str(), upload.curlCode());
         return -2;
     case CObjectStorageUpload::Sent:
         break;
     }
     if (upload.reply().empty()) {
-        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] %s,[%s]response is empty", "CHttpClient::UploadPicAPI",
+        tarnetLog(TARNET_WARN, kModule, "[%s line=%d] %s,[%s]response is empty", "CHttpClient::UploadPicAPI",
                   __LINE__, label.c_str(), policy.dir.c_str());
         return -2;
     }
@@ -135,7 +137,7 @@ int CHttpClient::UploadPicAPI(std::string fileName, std::string filePath, _Polic
     QString message;
     CParseJson::getInstance()->parseUploadResult(replyBytes(upload.reply()), code, message, reference);
     // A stored file is the usual outcome, not an error of the support log.
-    tarnetLog(code == 200 ? TARNET_INFO : TARNET_ERROR, kModule, "[%s line=%d] %s,[%s]uploadPicRes:%s, [%s]",
+    tarnetLog(code == 200 ? TARNET_INFO : TARNET_WARN, kModule, "[%s line=%d] %s,[%s]uploadPicRes:%s, [%s]",
               "CHttpClient::UploadPicAPI", __LINE__, label.c_str(), policy.dir.c_str(),
               store->utf8ToAnsi(upload.reply()).c_str(),
               store->utf8ToAnsi(fileName).c_str());

@@ -197,8 +197,10 @@ bool UploadPicThread::uploadPic(int dataSetId, const std::string& fileName, cons
             ok = true;
             break;
         }
-        UPLOAD_LOG("encodeUploadPicFailed:%d", i);
+        UPLOAD_LOG_AT(TARNET_WARN, "encodeUploadPicFailed:%d", i);
     }
+    if (!ok)
+        UPLOAD_LOG("upload pic failed after %d tries", m_tries);
     return ok;
 }
 
@@ -230,8 +232,10 @@ bool UploadPicThread::encodeUploadPic(const std::string& sourcePath, const std::
     }
     QDir().mkpath(QFileInfo(temporary).absolutePath());
 
+    // Failures here are warnings: the callers try again, or log the error
+    // of the picture or cover that could not be stored.
     if (!encryptFile(QString::fromStdString(sourcePath), temporary, policy.key)) {
-        UPLOAD_LOG("图片加密失败,%s", CPublicData::getInstance()->utf8ToAnsi(sourcePath).c_str());
+        UPLOAD_LOG_AT(TARNET_WARN, "图片加密失败,%s", CPublicData::getInstance()->utf8ToAnsi(sourcePath).c_str());
         return false;
     }
 
@@ -241,7 +245,7 @@ bool UploadPicThread::encodeUploadPic(const std::string& sourcePath, const std::
         result = CHttpClient::getInstance()->UploadPicAPI(name, localTemporary, policy, fileId, m_threadTag);
     removeTemporary(temporary);
     if (result != 0) {
-        UPLOAD_LOG("upload pic failed");
+        UPLOAD_LOG_AT(TARNET_WARN, "upload pic failed");
         return false;
     }
     return true;

@@ -841,6 +841,7 @@ bool CheckPicThread::upLoadCheckPicAPI(const std::string& path, std::string& url
     }
     if (CHttpClient::getInstance()->UploadPicAPI(fileName, output, policy, url, QStringLiteral("[]")) != 0) {
         message = "upload pic failed";
+        TARNET_LOG(TARNET_ERROR, kModule, "[check]上传图片失败:%s", fileName.c_str());
         return false;
     }
     return true;

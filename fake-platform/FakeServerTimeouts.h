@@ -1,0 +1,13 @@
+#pragma once
+
+namespace httplib {
+class Server;
+}
+
+// The time-outs of every server of the fake (the platform's and the object
+// storage's): how long one waits for a TLS handshake, a request or a
+// client's reading of an answer. The library's five seconds are met by a
+// client on a loaded test machine or in a sanitizer build, and a handshake
+// cut there fails a transfer that nothing else was wrong with. A fake on
+// loopback has no slow peers to shed, so it waits as long as a test would.
+void fakeSetServerTimeouts(httplib::Server& server);
