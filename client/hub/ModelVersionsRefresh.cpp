@@ -1,6 +1,7 @@
 #include "hub/ModelVersionsRefresh.h"
 
 #include "hub/CDataCenter.h"
+#include "hub/PoolTaskWait.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -69,10 +70,9 @@ void ModelVersionsRefresh::stopWork()
     m_timer->stop();
     m_stopped = true;
     m_waiting.clear();
-    // A renewal the thread pool has not taken up yet would be run here, on
-    // the GUI thread, by the wait: cancelled, it ends at once instead.
-    m_watcher.cancel();
-    m_watcher.waitForFinished();
+    // A renewal the thread pool has not taken up yet is dropped, never run
+    // here by the wait.
+    PoolTaskWait::dropQueuedAndWait(m_watcher);
 }
 
 void ModelVersionsRefresh::renewWhileShown(QWidget *page, std::function<std::vector<int>()> models)

@@ -2,6 +2,8 @@
 
 #include "mark-editing/CActiveLearnMarkOverly.h"
 
+#include "hub/PoolTaskWait.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -53,10 +55,12 @@ CActiveLearnPictureWidget::CActiveLearnPictureWidget(QWidget *parent)
 
 CActiveLearnPictureWidget::~CActiveLearnPictureWidget()
 {
-    m_fit.waitForFinished();
+    // Nobody sees these pictures any more: a decode the pool has not
+    // started is dropped, never run on the GUI thread by the wait.
+    PoolTaskWait::dropQueuedAndWait(m_fit);
     for (QFuture<QImage> &pending : m_pendingDetails)
-        pending.waitForFinished();
-    m_detailWatcher.waitForFinished();
+        PoolTaskWait::dropQueuedAndWait(pending);
+    PoolTaskWait::dropQueuedAndWait(m_detailWatcher);
 }
 
 void CActiveLearnPictureWidget::waitForDetail()

@@ -103,10 +103,11 @@ void CModelExportAndPublish::selectModelVersion(int modelID, int verID)
                        && ModelChoice::isCloudTarget(version.platform);
     m_stack->setCurrentIndex(TabsPage);
     m_tabs->setCurrentIndex(cloud ? 1 : 0);
-    CModelChoicePage *page = cloud ? static_cast<CModelChoicePage *>(m_publishPage) : m_exportPage;
-    if (cloud)
-        m_publishPage->loadModelList();
-    else
-        m_exportPage->loadModelList();
-    page->selectModelVersion(modelID, verID);
+    if (cloud) {
+        // Chosen once the platform's list is read.
+        m_publishPage->loadModelList(modelID, verID);
+        return;
+    }
+    m_exportPage->loadModelList();
+    m_exportPage->selectModelVersion(modelID, verID);
 }

@@ -4,6 +4,7 @@
 #include "ModelFormParts.h"
 #include "ModelTexts.h"
 #include "hub/CDataCenter.h"
+#include "hub/CoreCallRunner.h"
 #include "hub/ModelVersionsRefresh.h"
 
 #include "CBaseComboBox.h"
@@ -38,19 +39,40 @@ CModelPublish::CModelPublish(QWidget *parent)
     connect(m_modelBox, &QComboBox::currentTextChanged, this, &CModelPublish::SlotChangeModel);
     connect(m_versionBox, &QComboBox::currentTextChanged, this, &CModelPublish::SlotChangeVersion);
     connect(m_actionButton, &QPushButton::clicked, this, &CModelPublish::SlotPublish);
+    m_loader = new CoreCallRunner(this);
 }
 
 CModelPublish::~CModelPublish() = default;
 
-void CModelPublish::loadModelList()
+void CModelPublish::loadModelList(int modelId, int versionId)
 {
     m_modelTip->clear();
     m_versionTip->clear();
-    CDataCenter *center = CDataCenter::instance();
-    const MODEL_TYPE kind = center->getModelType();
-    center->updateModelList(kind);
+    // Nothing to choose, and so nothing to publish, until the list is read.
+    m_models.clear();
+    ModelChoice::fillModels(m_modelBox, m_models);
+    m_heldVersion = _ModelVerInfo_();
+    m_actionButton->setText(QString::fromUtf8("发布"));
+    const MODEL_TYPE kind = CDataCenter::instance()->getModelType();
+    // Every page of the kind's models and each model's versions: many
+    // requests, which must not hold the window.
+    m_loader->run([kind](TalveroCore &core) { core.updateModelList(kind); },
+                  [this, kind, modelId, versionId]() {
+                      listModels(kind);
+                      if (modelId >= 0)
+                          selectModelVersion(modelId, versionId);
+                  });
+}
+
+bool CModelPublish::isLoading() const
+{
+    return m_loader->isRunning();
+}
+
+void CModelPublish::listModels(MODEL_TYPE kind)
+{
     std::vector<_ModelInfo_> cached;
-    center->getModelList(kind, cached);
+    CDataCenter::instance()->getModelList(kind, cached);
     m_models.clear();
     for (const _ModelInfo_ &model : cached) {
         const bool listed = std::any_of(model.versions.begin(), model.versions.end(), [](const _ModelVerInfo_ &v) {

@@ -4,9 +4,12 @@
 
 #include <vector>
 
+class CoreCallRunner;
+
 // The "发布模型" tab: the user picks a model of the open kind and one of its
 // cloud versions and publishes it as a cloud inference service, or, for a
-// published version, opens the publication's detail.
+// published version, opens the publication's detail. The models are read
+// from the platform off the GUI thread each time the tab opens.
 class CModelPublish : public CModelChoicePage
 {
     Q_OBJECT
@@ -15,7 +18,12 @@ public:
     explicit CModelPublish(QWidget *parent = nullptr);
     ~CModelPublish() override;
 
-    void loadModelList();
+    // Empties both boxes, reads the models of the open kind from the
+    // platform and lists them once read, then preselects the version given
+    // (as selectModelVersion does). A later load replaces this one.
+    void loadModelList(int modelId = -1, int versionId = -1);
+    // A list is being read.
+    bool isLoading() const;
 
     Lumafold::CPrimaryButton *publishButton() const { return m_actionButton; }
     const std::vector<_ModelInfo_> &listedModels() const { return m_models; }
@@ -37,6 +45,8 @@ private:
     void forceIssueModel();
     void updatePublishText();
     Lumafold::CModalTipDialog *openQuestion(int mode);
+    void listModels(MODEL_TYPE kind);
 
     _ModelVerInfo_ m_heldVersion;
+    CoreCallRunner *m_loader = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/CApplicationTypeModel.h"
+#include "hub/CoreCallRunner.h"
 #include "hub/ModelVersionsRefresh.h"
 #include "training/CTrainRecordDelegate.h"
 #include "training/TrainingResources.h"
@@ -114,6 +115,7 @@ void CTrainModelTableView::initPage()
     m_refresh = new ModelVersionsRefresh(this);
     connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &CTrainModelTableView::showRenewedVersions);
     m_refresh->renewWhileShown(this, [this]() { return modelsUnderWay(); });
+    m_reload = new CoreCallRunner(this);
 
     connect(m_ui->resetBtn, &QPushButton::clicked, this, &CTrainModelTableView::Reset);
     connect(m_ui->searchBtn, &QPushButton::clicked, this, &CTrainModelTableView::onSearch);
@@ -329,10 +331,20 @@ void CTrainModelTableView::slotcurrentpageChange(int cur, int)
 
 void CTrainModelTableView::updateTableview()
 {
+    // Every page of the kind's models and each model's versions: read off
+    // the GUI thread while the button waits.
     m_ui->updateBtn->setEnabled(false);
-    CDataCenter::instance()->updateModelList(CDataCenter::instance()->getModelType());
-    showModelItemInfo();
-    m_ui->updateBtn->setEnabled(true);
+    const MODEL_TYPE kind = CDataCenter::instance()->getModelType();
+    m_reload->run([kind](TalveroCore &core) { core.updateModelList(kind); },
+                  [this]() {
+                      showModelItemInfo();
+                      m_ui->updateBtn->setEnabled(true);
+                  });
+}
+
+bool CTrainModelTableView::isReloading() const
+{
+    return m_reload->isRunning();
 }
 
 QPixmap CTrainModelTableView::failureIcon()

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CApplicationTypeModel;
+class CoreCallRunner;
 class CTrainRecordDelegate;
 class ModelVersionsRefresh;
 class QStandardItem;
@@ -70,6 +71,8 @@ public:
     const std::vector<_ModelVerInfo_> &shownVersions() const { return m_shownVersions; }
     // Renews the trainings under way while the page is shown; tests shorten its interval.
     ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
+    // "刷新" is reading the models from the platform.
+    bool isReloading() const;
 
     // The failure tip shown when the platform gives no reason.
     static QString defaultFailureTip();
@@ -126,4 +129,6 @@ private:
     QPixmap m_failureIcon;
     CTrainRecordDelegate *m_recordDelegate = nullptr;
     ModelVersionsRefresh *m_refresh = nullptr;
+    // Reads the kind's models for "刷新" off the GUI thread.
+    CoreCallRunner *m_reload = nullptr;
 };

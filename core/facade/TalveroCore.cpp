@@ -22,7 +22,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QMutexLocker>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -35,6 +35,7 @@ TalveroCore::TalveroCore(QObject *parent)
     , m_videoNameFilters({QStringLiteral("*.mp4")})
     , m_picFilterText(QString::fromUtf8("图片 (*.jpg *.jpeg *.png *.bmp)"))
     , m_videoFilterText(QString::fromUtf8("视频 (*.mp4)"))
+    , m_jobPool(new QThreadPool(this))
 {
     registerMetaTypes();
 }
@@ -196,26 +197,13 @@ void TalveroCore::stopBinLoadThread()
 
 void TalveroCore::runJob(std::function<void()> job)
 {
-    QMutexLocker lock(&m_jobsMutex);
-    // Forget the jobs that have ended, keep the others for Finit.
-    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        if (it->isFinished())
-            it = m_jobs.erase(it);
-        else
-            ++it;
-    }
-    m_jobs.append(QtConcurrent::run(std::move(job)));
+    m_jobPool->start(std::move(job));
 }
 
 void TalveroCore::waitForJobs()
 {
-    QList<QFuture<void>> jobs;
-    {
-        QMutexLocker lock(&m_jobsMutex);
-        jobs.swap(m_jobs);
-    }
-    for (QFuture<void> &job : jobs)
-        job.waitForFinished();
+    // Every job, a queued one too, runs on the pool's threads.
+    m_jobPool->waitForDone();
 }
 
 void TalveroCore::ClearTempFloder(const std::string &folderName)

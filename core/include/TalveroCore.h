@@ -12,7 +12,6 @@
 #include "VideoDefine.h"
 
 #include <QFile>
-#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -32,6 +31,7 @@ class CBinLoadThread;
 class CAutoMarkProcessThread;
 class ConfigMarquell;
 class QJsonObject;
+class QThreadPool;
 
 // The client's only door into the core. One object, created and owned by the
 // client's data centre; every method runs in the caller's thread, and methods
@@ -286,8 +286,8 @@ private:
     QString popupConfigPath() const;
     QString shortcutPath() const;
     std::string currentAccount() const;
-    // Runs `job` on the global pool and keeps its future, so that Finit and
-    // the destructor can wait for every job that holds this object.
+    // Runs `job` on the jobs' pool, so that Finit and the destructor can wait
+    // for every job that holds this object.
     void runJob(std::function<void()> job);
     void waitForJobs();
     void stopBinLoadThread();
@@ -324,7 +324,10 @@ private:
     QMutex m_mutex;
     QFile m_outputFile;
     bool m_initialised = false;  // Init ran and Finit has not
-    QMutex m_jobsMutex;              // guards m_jobs
-    QList<QFuture<void>> m_jobs;     // pool jobs that hold this object
+    // Runs the jobs that hold this object, on threads of their own: a long
+    // job (an export) never takes a thread of the shared pool, whose short
+    // tasks the screens wait for, and Finit's wait never runs a job still
+    // queued on the waiting (GUI) thread, as a wait on its future would.
+    QThreadPool *m_jobPool = nullptr;
     ConfigMarquell *m_configMarquell = nullptr;  // the annotation tool's files and process; from Init to Finit
 };

@@ -7,6 +7,7 @@
 #include "CPublicData.h"
 #include "FakeReply.h"
 #include "FakePictureStore.h"
+#include "HeldThreadPool.h"
 #include "QtWait.h"
 #include "common/CCryptoText.h"
 #include "workers/DownloadModelMgr.h"
@@ -89,6 +90,25 @@ TEST_F(WorkersExport, PicturesUnderKeysOfEveryAesSizeAreExported)
             seedPictures(dataSet.dataSetID, 1, "A" + std::to_string(key.size()) + "-", 0, "a.png", key);
         ids.insert(ids.end(), more.begin(), more.end());
     }
+    QString error;
+    ASSERT_TRUE(m_core->ExportDataSetMark(dataSet, m_target.path(), error)) << error.toStdString();
+
+    TALVERO_WAIT_EQ(m_results.size(), size_t(1), 60000);
+    EXPECT_EQ(m_results[0], std::make_pair(true, QStringLiteral("导出数据成功")));
+    for (const std::string& id : ids)
+        EXPECT_EQ(readFileBytes(target(QString::fromStdString(id + ".png"))), pngBytes()) << id;
+}
+
+// The core's long jobs run on threads of their own, not on the shared pool
+// that the screens' short tasks use: an export started while that pool is
+// taken by someone else's work still runs to its end. Once started there, it
+// kept a shared thread for the whole export, and a screen waiting on the
+// pool had its task run on the GUI thread instead.
+TEST_F(WorkersExport, AnExportRunsWhileTheSharedPoolIsTaken)
+{
+    const _DataSetVerInfo_ dataSet = createDataSet(DATASET_DETECTION);
+    const std::vector<std::string> ids = seedPictures(dataSet.dataSetID, 3, "S");
+    HeldThreadPool shared;
     QString error;
     ASSERT_TRUE(m_core->ExportDataSetMark(dataSet, m_target.path(), error)) << error.toStdString();
 

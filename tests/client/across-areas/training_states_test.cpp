@@ -44,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -263,6 +264,10 @@ Page *shownChoicePage()
 {
     auto *page = new Page;
     page->loadModelList();
+    // The publish tab reads its models from the platform off the GUI thread.
+    if constexpr (std::is_same<Page, CModelPublish>::value) {
+        EXPECT_TRUE(QTest::qWaitFor([page]() { return !page->isLoading(); }, 20000 * kTalveroTimeScale));
+    }
     page->modelBox()->setCurrentIndex(0);
     page->resize(1073, 640);
     page->show();

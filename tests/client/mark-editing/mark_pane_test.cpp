@@ -2,6 +2,7 @@
 // mouse, refitting on resize without losing edited marks, blanking.
 
 #include "ClientTestSupport.h"
+#include "HeldThreadPool.h"
 
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "mark-editing/CActiveLearnMarkOverly.h"
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +197,43 @@ TEST_F(MarkPaneTest, ZoomingInNeverDrawsTheDetailOfTheStepBefore)
     const QImage shot = picture()->grab(QRect(0, 0, 16, 1)).toImage();
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(0, 0, 255));
     EXPECT_EQ(shot.pixelColor(4, 0), QColor(40, 90, 40));
+}
+
+// A pane torn down while its decodes still wait for a busy thread pool drops
+// them: the GUI thread never decodes a picture nobody will see any more.
+// Watched through the file system, the teardown does not open the picture.
+TEST_F(MarkPaneTest, APaneGoneBeforeItsDecodesStartNeverReadsThePicture)
+{
+    QImage image(4000, 2000, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 40));
+    const QString path = m_dir.path() + "/waiting.png";
+    ASSERT_TRUE(image.save(path));
+    const struct
+    {
+        const char *name;
+        bool painted;  // the fitted picture taken: the full detail waits
+    } cases[] = {{"the fitted picture waits", false}, {"the full detail waits", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldThreadPool shared;
+        auto pane = std::make_unique<CActiveLearnCutPictureWidget>();
+        pane->resize(1000, 500);
+        _DownloadPicInfo_ info;
+        info.localPath = path.toStdString();
+        pane->showPicture(info);
+        if (c.painted) {
+            pane->pictureWidget()->grab();
+            QCoreApplication::processEvents();  // the detail's decode is asked for
+        }
+        const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(opens, 0);
+        ASSERT_GE(inotify_add_watch(opens, path.toLocal8Bit().constData(), IN_OPEN), 0);
+        pane.reset();
+        char event[4096];
+        const ssize_t read = ::read(opens, event, sizeof event);
+        ::close(opens);
+        EXPECT_EQ(-1, read) << "the picture was opened while its pane went";
+    }
 }
 
 }  // namespace

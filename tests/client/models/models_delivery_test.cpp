@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -110,10 +111,16 @@ protected:
     }
     CModelExport *exporter() const { return m_area->exportPage(); }
     CModelPublish *publisher() const { return m_area->publishPage(); }
-    void openPublishTab()
+    // As the user's click on the tab; the models are listed once read.
+    void clickPublishTab()
     {
         m_area->tabs()->setCurrentIndex(1);
         m_area->TabChanged(1);
+    }
+    void openPublishTab()
+    {
+        clickPublishTab();
+        TALVERO_WAIT_TRUE(!publisher()->isLoading(), 20000);
     }
 
     QTemporaryDir m_target;
@@ -298,6 +305,7 @@ TEST_F(ModelDelivery, TheTrainingRecordsPreselectTheirVersion)
         m_area->slotSelectedTypeChanged();
         m_area->slotsChangeToIssueDetailWidget(id, versionIds(id)[0]);
         m_area->selectModelVersion(id, versionIds(id)[0]);
+        TALVERO_WAIT_TRUE(!publisher()->isLoading(), 20000);
         EXPECT_EQ(CModelExportAndPublish::TabsPage, m_area->pageStack()->currentIndex());
         EXPECT_EQ(c.tab, m_area->tabs()->currentIndex());
         CModelChoicePage *page = c.tab == 0 ? static_cast<CModelChoicePage *>(exporter()) : publisher();
@@ -456,6 +464,56 @@ TEST_F(ModelDelivery, PublishActsOnlyOnTheChosenEntry)
     const std::vector<FakeRequest> sent = m_fake.requestsTo("/algorithms/model/releasey");
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(std::to_string(versionIds(older)[0]), sent[0].field("id"));
+}
+
+// The publish tab reads the platform's models off the GUI thread: it opens
+// at once with nothing to choose and "发布" on its button while the platform
+// has not answered, and lists the models when the answer arrives. The hold
+// on the answer is released from the GUI thread's own events, so a read made
+// on the GUI thread would have it released inside the click on the tab.
+// A tab torn down while its read runs gets nothing back.
+TEST_F(ModelDelivery, ThePublishTabListsTheModelsOnceThePlatformAnswers)
+{
+    {
+        // On the platform only: the core's cache learns of it from the tab's read.
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeModel &model = m_fake.state().records.addModel(MODEL_DETECTION, "cloud", 1);
+        model.versions[0].platform = 1;
+        model.versions[0].trainModelStatus = 13;
+    }
+    const int hold = m_fake.hold("/algorithms/model/list/page");
+    bool clickReturned = false;
+    bool releasedDuringClick = false;
+    QTimer releaser;
+    releaser.setInterval(5);
+    QObject::connect(&releaser, &QTimer::timeout, [&]() {
+        if (m_fake.waitingIn(hold) == 0)
+            return;
+        releasedDuringClick = !clickReturned;
+        releaser.stop();
+        m_fake.release(hold);
+    });
+    releaser.start();
+    clickPublishTab();
+    clickReturned = true;
+    EXPECT_TRUE(publisher()->isLoading());
+    EXPECT_EQ(0, publisher()->modelBox()->count());
+    EXPECT_EQ(utf8("发布"), publisher()->publishButton()->text());
+    TALVERO_WAIT_TRUE(!publisher()->isLoading(), 20000);
+    EXPECT_FALSE(releasedDuringClick);
+    ASSERT_EQ(1, publisher()->modelBox()->count());
+    EXPECT_EQ(QStringLiteral("cloud"), publisher()->modelBox()->itemText(0));
+
+    // Torn down while the platform has not answered (the answer released
+    // from another thread, as the teardown waits for the read under way):
+    // the answer reaches nothing.
+    const int second = m_fake.hold("/algorithms/model/list/page");
+    clickPublishTab();
+    TALVERO_WAIT_TRUE(m_fake.waitingIn(second) == 1, 20000);
+    std::thread late([this, second]() { m_fake.release(second); });
+    m_area.reset();
+    late.join();
+    settle();
 }
 
 class PublishedDetail : public ModelsFixture

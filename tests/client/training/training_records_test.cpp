@@ -36,6 +36,7 @@
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QStandardItemModel>
 
 #include <mutex>
@@ -346,9 +347,53 @@ TEST_F(TrainingRecords, StopSendsTheRequestThenRefreshesOrShowsTheRefusal)
     EXPECT_EQ(utf8("终止后无法重新开始训练，确认终止训练吗？"), confirm->contentText());
     const size_t listsBefore = m_fake.requestsTo("/algorithms/model/record/list").size();
     confirm->GetConfirmBtn()->click();
+    TALVERO_WAIT_TRUE(!table->isReloading(), 20000);
     EXPECT_EQ(2u, m_fake.requestsTo("/algorithms/model/train/stop").size());
     EXPECT_GT(m_fake.requestsTo("/algorithms/model/record/list").size(), listsBefore);  // refreshed
     EXPECT_EQ(utf8("停止"), cell(table, 0, CTrainModelTableView::ColumnState, Lumafold::StatusTextRole).toString());
+}
+
+// "刷新" reads the kind's models off the GUI thread: the button waits
+// disabled while the platform has not answered and the rows follow the
+// answer when it arrives. The hold on the answer is released from the GUI
+// thread's own events, so a read made on the GUI thread would have it
+// released inside the click.
+TEST_F(TrainingRecords, RefreshReadsThePlatformWhileTheWindowAnswers)
+{
+    addModel(MODEL_DETECTION, "旧模型", 1);
+    CTrainModelTableView *table = records();
+    ASSERT_EQ(QStringList{QStringLiteral("旧模型")}, column(table, CTrainModelTableView::ColumnModelName));
+    {
+        // On the platform only: the core's cache learns of it from "刷新".
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        m_fake.state().records.addModel(MODEL_DETECTION, "新模型", 1);
+    }
+    auto *refresh = named<QPushButton>(table, "updateBtn");
+    ASSERT_NE(nullptr, refresh);
+
+    const int hold = m_fake.hold("/algorithms/model/list/page");
+    bool clickReturned = false;
+    bool releasedDuringClick = false;
+    QTimer releaser;
+    releaser.setInterval(5);
+    QObject::connect(&releaser, &QTimer::timeout, [&]() {
+        if (m_fake.waitingIn(hold) == 0)
+            return;
+        releasedDuringClick = !clickReturned;
+        releaser.stop();
+        m_fake.release(hold);
+    });
+    releaser.start();
+    refresh->click();
+    clickReturned = true;
+    EXPECT_TRUE(table->isReloading());
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_EQ(QStringList{QStringLiteral("旧模型")}, column(table, CTrainModelTableView::ColumnModelName));
+    TALVERO_WAIT_TRUE(!table->isReloading(), 20000);
+    EXPECT_FALSE(releasedDuringClick);
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ((QStringList{QStringLiteral("新模型"), QStringLiteral("旧模型")}),
+              column(table, CTrainModelTableView::ColumnModelName));
 }
 
 TEST_F(TrainingRecords, DataSetLinkOpensThatSet)
