@@ -217,7 +217,7 @@ bool CDataSetCreatePage::slotBtnOk()
 void CDataSetCreatePage::slotsConfirDelTag()
 {
     QPointer<ObjcetCheckUpItem> item(qobject_cast<ObjcetCheckUpItem *>(sender()));
-    if (item && m_tagList->confirmDelete() && item)
+    if (item && m_tagList->confirmDelete(item->getTagName()) && item)
         slotBtnDeleted(item);
 }
 

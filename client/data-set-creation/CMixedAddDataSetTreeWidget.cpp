@@ -6,6 +6,7 @@
 
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AddWidget.h"
+#include "tags/TagDeleteQuestion.h"
 
 #include "CDialogWithBottom.h"
 #include "CIconTextPushButton.h"
@@ -416,7 +417,10 @@ void CMixedAddDataSetTreeWidget::DeleteBtnClicked()
     dialog->SetConfirmBtnVisible(true);
     dialog->setDialogModel(3);
     dialog->setContentTitle(QString::fromUtf8("提示"));
-    dialog->setContentText(QString::fromUtf8("确定删除该标签么"));
+    // The tag goes with its marks on the platform at once: the question
+    // names it, as every tag manager's does.
+    const QStandardItem *node = m_model->itemFromIndex(m_current);
+    dialog->setContentText(tagDeleteQuestion(node ? node->text() : QString()));
     // The node chosen when the question was asked is the one deleted, even
     // if another node is clicked while the question is open.
     const QPersistentModelIndex target = m_current;

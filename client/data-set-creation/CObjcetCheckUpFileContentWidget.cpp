@@ -164,7 +164,12 @@ void CObjcetCheckUpFileContentWidget::slotTipsEditFinshed()
 void CObjcetCheckUpFileContentWidget::slotsConfirDelTag()
 {
     QPointer<ObjcetCheckUpItem> item(qobject_cast<ObjcetCheckUpItem *>(sender()));
-    if (item && m_tagList->confirmDelete() && item)
+    if (!item)
+        return;
+    // The tag the platform holds for the row goes; a row not yet saved shows
+    // the name it was given.
+    const QString saved = m_itemTags.value(rowOf(item)).name;
+    if (m_tagList->confirmDelete(saved.isEmpty() ? item->getTagName() : saved) && item)
         slotBtnDeleted(item);
 }
 

@@ -2,6 +2,8 @@
 
 #include "ObjcetCheckUpItem.h"
 
+#include "tags/TagDeleteQuestion.h"
+
 #include "CModalTipDialog.h"
 #include "CPushButton.h"
 
@@ -99,7 +101,7 @@ void CTagItemList::reset()
     m_addBtnFrame->show();
 }
 
-bool CTagItemList::confirmDelete()
+bool CTagItemList::confirmDelete(const QString &tagName)
 {
     delete m_deleteDialog.data();
     auto *dialog = new Lumafold::CModalTipDialog(this);
@@ -109,7 +111,7 @@ bool CTagItemList::confirmDelete()
     dialog->SetConfirmBtnVisible(true);
     dialog->SetConfirmBtnText(QString::fromUtf8("确定"));
     dialog->SetCancelBtnText(QString::fromUtf8("取消"));
-    dialog->setContentText(QString::fromUtf8("删除标签将同时删除该数据集下对应的全部标注，确定删除吗？"));
+    dialog->setContentText(tagDeleteQuestion(tagName));
     dialog->setDialogSize(1);
     dialog->setFixedSize(363, 168);
     m_deleteDialog = dialog;

@@ -43,8 +43,8 @@ public:
     // text in error and the row marked when a name is empty or repeats; the
     // rows checked before it lose their marks.
     bool collectNames(QStringList &names, QString &error);
-    // The delete question; true when the user confirmed.
-    bool confirmDelete();
+    // The delete question, naming the row's tag; true when the user confirmed.
+    bool confirmDelete(const QString &tagName);
 
 signals:
     // A row was shown by the add button.

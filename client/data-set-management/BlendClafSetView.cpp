@@ -9,6 +9,7 @@
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/widgets/TableOperatorIndex.h"
+#include "tags/TagDeleteQuestion.h"
 
 #include "CGoPagingCtrl.h"
 #include "CIconTextPushButton.h"
@@ -231,11 +232,10 @@ void BlendClafSetView::askName(const QString &current, const std::function<void(
     TableDialogs::askName(this, QString::fromUtf8("编辑标签名称"), QString::fromUtf8("标签名称"), current, save);
 }
 
-void BlendClafSetView::askDelete(const std::function<void()> &confirmed)
+void BlendClafSetView::askDelete(const QString &tagName, const std::function<void()> &confirmed)
 {
-    TableDialogs::askConfirm(this, QStringLiteral("deleteTagDialog"), 3, QString(),
-                             QString::fromUtf8("确定删除该标签吗？"), QString::fromUtf8("删除后所有的图片信息都会被删除"),
-                             confirmed);
+    TableDialogs::askConfirm(this, QStringLiteral("deleteTagDialog"), 3, QString(), QString::fromUtf8("警告"),
+                             tagDeleteQuestion(tagName), confirmed);
 }
 
 void BlendClafSetView::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)
@@ -258,7 +258,8 @@ void BlendClafSetView::slotTableOperatorIndexClicked(int operatorIndex, QModelIn
         });
     } else if (operatorIndex == TABLE_OPERATOR_DELETE) {
         const QPersistentModelIndex kept(modelIndex);
-        askDelete([this, kept]() { emit signalDeleteTreeViewItems(kept); });
+        askDelete(modelIndex.data(TagNameRole).toString(),
+                  [this, kept]() { emit signalDeleteTreeViewItems(kept); });
     }
 }
 
@@ -288,7 +289,8 @@ void BlendClafSetView::slotChildTableOperatorIndexClicked(int operatorIndex, QMo
         break;
     case TABLE_OPERATOR_DELETE: {
         const QPersistentModelIndex kept(modelIndex);
-        askDelete([this, kept]() { emit signalDeleteTreeViewChildItems(kept); });
+        askDelete(modelIndex.data(ItemNameRole).toString(),
+                  [this, kept]() { emit signalDeleteTreeViewChildItems(kept); });
         break;
     }
     default:

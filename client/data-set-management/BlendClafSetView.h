@@ -71,7 +71,8 @@ private:
     void showFailToast(const QString &text);
     // The rename dialog; `save` runs with the typed name on "保存".
     void askName(const QString &current, const std::function<void(const QString &)> &save);
-    void askDelete(const std::function<void()> &confirmed);
+    // The question before a tag goes with its marks, naming the tag.
+    void askDelete(const QString &tagName, const std::function<void()> &confirmed);
     void showResult(int model, const QString &text);
     void reportDeletion(bool done, const std::string &tagId, const std::string &message, const char *where);
 

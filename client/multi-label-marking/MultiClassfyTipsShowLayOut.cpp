@@ -4,6 +4,7 @@
 #include "hub/ClientConstants.h"
 #include "picture-marking/MarkingTexts.h"
 #include "tags/ChildTagFrame.h"
+#include "tags/TagDeleteQuestion.h"
 #include "tags/TagLimitLine.h"
 #include "tags/TagPopDefaultWidget.h"
 
@@ -994,7 +995,7 @@ void MultiClassfyTipsShowLayOut::confirmDelete(ChildTagFrame *chip, bool classif
     m_deleteDialog->SetConfirmBtnText(QString::fromUtf8("确定"));
     m_deleteDialog->SetCancelBtnVisible(true);
     m_deleteDialog->SetCancelBtnText(QString::fromUtf8("取消"));
-    m_deleteDialog->setContentText(QString::fromUtf8("删除标签将同时删除该数据集下对应的全部标注，确定删除吗？"));
+    m_deleteDialog->setContentText(tagDeleteQuestion(chip->getTagName()));
     m_deleteDialog->setDialogSize(Lumafold::TipSizeSmall);
     m_deleteDialog->setFixedSize(363, 168);
     QPointer<ChildTagFrame> target(chip);

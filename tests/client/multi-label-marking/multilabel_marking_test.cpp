@@ -834,7 +834,7 @@ TEST_F(MultiLabelChooser, TheManagerReportsDuplicatesAndEachRefusal)
     emit colour->TagDelected();
     clienttest::settle();
     ASSERT_TRUE(manager->deleteConfirmation());
-    EXPECT_EQ(utf8("删除标签将同时删除该数据集下对应的全部标注，确定删除吗？"),
+    EXPECT_EQ(utf8("删除标签“colour”将同时删除该数据集下对应的全部标注，确定删除吗？"),
               manager->deleteConfirmation()->contentText());
     EXPECT_EQ(utf8("删除失败\n使用中"), manager->lastTip()->contentText());
     EXPECT_EQ(3, manager->classifyEntries().size());
