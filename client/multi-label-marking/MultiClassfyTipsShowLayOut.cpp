@@ -772,6 +772,21 @@ bool MultiClassfyTipsShowLayOut::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void MultiClassfyTipsShowLayOut::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_leftSearchLine->setFocus(Qt::OtherFocusReason);
+}
+
+void MultiClassfyTipsShowLayOut::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 // ---- Messages ----------------------------------------------------------------------------------
 
 void MultiClassfyTipsShowLayOut::showTipDialog(const QString &text)

@@ -909,6 +909,21 @@ bool BlendMarkTagPopWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void BlendMarkTagPopWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_searchLine[Blend]->setFocus(Qt::OtherFocusReason);
+}
+
+void BlendMarkTagPopWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void BlendMarkTagPopWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

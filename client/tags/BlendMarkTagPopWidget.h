@@ -71,6 +71,12 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The first level's search line takes the keyboard as the pop-up shows:
+    // the first keys land there, and an Enter creates or searches.
+    void showEvent(QShowEvent *event) override;
+    // Enter and Return end here: on a search line they create a tag, and
+    // the dialog around the pop-up must not take them as its own answer.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void slotSelectedBlendTags();

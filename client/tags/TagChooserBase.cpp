@@ -770,6 +770,12 @@ void TagChooserBase::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void TagChooserBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_searchLine->setFocus(Qt::OtherFocusReason);
+}
+
 void TagChooserBase::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -83,6 +83,10 @@ protected:
     // the dialog around the chooser must not take them as its own.
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Searching or making a tag is what the chooser opens for: its search
+    // line takes the keyboard as it shows, so the first keys land there and
+    // an Enter creates or searches instead of pressing a button.
+    void showEvent(QShowEvent *event) override;
 
     // Hooks of the two choosers.
     virtual int logLine(LogPoint point) const = 0;

@@ -19,15 +19,22 @@
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AddWidget.h"
 #include "hub/widgets/QCRDirectionChooseWidget.h"
+#include "multi-label-marking/MultiClassfyTipsShowLayOut.h"
 #include "picture-marking/MarkChooserDialogs.h"
 #include "shell/CLoginPage.h"
+#include "tags/BlendMarkTagPopWidget.h"
+#include "tags/singleTagPopWidget.h"
+#include "tags/singleVideoTagPopWidget.h"
 
+#include "CBaseDialog.h"
 #include "CDialogWithBottom.h"
 #include "CLineEdit.h"
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
+#include "CSearchLine.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -55,7 +62,27 @@ protected:
         QTest::keyClicks(focused, kTyped);
         clienttest::settle();
     }
+
+    // A data set of the kind on the fake that the client has read, with its
+    // tags as the pages hand them to their tag managers.
+    int cachedSet(int application, DATASET_TYPE type, DATASET_BIRD_TYPE bird, _DataSetTagInfo_ &tags)
+    {
+        const int id = addDataSet("tags", type, bird);
+        open(application);
+        DataSetVerInfo record;
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, record); }));
+        CDataCenter::instance()->getDataSetTag(record, tags, false);
+        return id;
+    }
 };
+
+// The 创建/搜索标签 line of a manager: its only one, or the first column's.
+QString searchLineText(const QWidget *manager, const char *frame)
+{
+    const QWidget *column = frame ? manager->findChild<QFrame *>(QLatin1String(frame)) : manager;
+    const auto *line = column ? column->findChild<Lumafold::CSearchLine *>() : nullptr;
+    return line ? line->text() : QStringLiteral("<no search line>");
+}
 
 struct TypingCase
 {
@@ -159,6 +186,69 @@ TEST_F(TypingFocus, TheFirstKeysLandInTheFieldThatIsThereToBeTyped)
              if (!user || !password)
                  return QStringLiteral("<no fields>");
              return user->text() == kTyped ? user->text() : password->text();
+         },
+         kTyped},
+        // The tag managers, each in its dialog as its page opens it: the
+        // 创建/搜索标签 line is what they open for.
+        {"the detection page's 标签管理",
+         [this]() {
+             _DataSetTagInfo_ tags;
+             const int id = cachedSet(APPLICATION_DETECTION, DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, tags);
+             QWidget page;
+             page.show();
+             const markchoosers::DetectionDialog made = markchoosers::createDetectionDialog(&page, 481, 660);
+             made.chooser->InitDtataSet(id, tags, 1);
+             made.chooser->setTagEditable(true);
+             made.dialog->show();
+             typeIntoFocus(made.dialog);
+             return searchLineText(made.chooser, nullptr);
+         },
+         kTyped},
+        {"the video page's 标签管理",
+         [this]() {
+             _DataSetTagInfo_ tags;
+             const int id = cachedSet(APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, BIRD_TYPE_ONE_LEVEL, tags);
+             QWidget page;
+             page.show();
+             const markchoosers::VideoDialog made = markchoosers::createVideoDialog(&page, 481, 600);
+             made.chooser->InitDtataSet(id, tags, SELECT_TAG_NEW_BOX, QString(), 1, -1);
+             made.chooser->setTagEditable(true);
+             made.dialog->show();
+             typeIntoFocus(made.dialog);
+             return searchLineText(made.chooser, nullptr);
+         },
+         kTyped},
+        {"the mixed page's 标签管理",
+         [this]() {
+             _DataSetTagInfo_ tags;
+             const int id = cachedSet(APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND, tags);
+             QWidget page;
+             page.show();
+             const markchoosers::BlendDialog made = markchoosers::createBlendDialog(&page, 906, 534);
+             made.chooser->showParticularTagInfo(id, tags, 1);
+             QPointer<BlendMarkTagPopWidget> chooser = made.chooser;
+             return typeIntoModal([&made]() { made.dialog->exec(); }, [chooser](QDialog *) {
+                 return chooser ? searchLineText(chooser, "LeftFrame") : QString();
+             });
+         },
+         kTyped},
+        {"the multi-label page's 标签管理",
+         [this]() {
+             _DataSetTagInfo_ tags;
+             const int id = cachedSet(APPLICATION_MULTI_CLASSIFY, DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL, tags);
+             QWidget page;
+             page.show();
+             Lumafold::CBaseDialog dialog(&page);
+             dialog.setObjectName(QStringLiteral("m_BaseDialog"));
+             dialog.setWindowModality(Qt::WindowModal);
+             dialog.setFixedSize(633, 651);
+             dialog.HideTitle();
+             auto *manager = new MultiClassfyTipsShowLayOut(dialog.GetSetUpUiWidget());
+             manager->setFixedSize(633, 651);
+             manager->initTagTree(id, MultiClassfyTipsShowLayOut::ModeManage);
+             dialog.show();
+             typeIntoFocus(&dialog);
+             return searchLineText(manager, "LeftFrame");
          },
          kTyped},
         {"the OCR text question",
