@@ -643,6 +643,12 @@ void CPrimaryWidget::responseCrumbClickEvents(int Index)
         case PageMultiLabelMark:
             m_multiLabelMark->resetPictureList();
             break;
+        case PagePictureMark:
+            // Back from a page above it (smart marking, its cancel
+            // included): the strip was emptied above, so it lists the
+            // pictures of its tab again and shows the first.
+            m_pictureMark->reloadCurrentFilter();
+            break;
         case PageTagTree:
             if (m_pictures)
                 m_pictures->clearTipsView();

@@ -17,6 +17,7 @@
 #include "picture-marking/CActiveLearnMarkWidget.h"
 #include "picture-marking/CSingleCheckActiveLearnConfirm.h"
 #include "picture-marking/CSingleCheckMarkPictureWidget.h"
+#include "smart-marking/IntelligentDimensionWidget.h"
 #include "tags/ChildTagFrame.h"
 #include "tags/singleTagPopWidget.h"
 #include "transport/CHttpClient.h"
@@ -375,6 +376,48 @@ TEST_F(MarkingLists, FlaggedPicturesAreDeletedInBatchesWhenTheFilterChanges)
     TALVERO_WAIT_EQ(m_fake.countTo("/algorithms/datasets/file/delete"), 1, 5000);
     EXPECT_EQ(2, list->pictureState());
     EXPECT_TRUE(pictures->isEmpty());
+}
+
+// Smart marking opened from the list's 未标注 tab and cancelled: the list is
+// back on that tab with its pictures, not an empty strip under the picture
+// shown before.
+TEST_F(MarkingLists, CancelledSmartMarkingListsThePicturesOfTheTabAgain)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION);
+    const std::string first = addStateFile(id, 2);
+    const std::string second = addStateFile(id, 2);
+    addStateFile(id, 3, true);
+    openWorkspace(APPLICATION_DETECTION, id);
+    // Straight from the data set list's 标注, as the demo's user went.
+    m_workspace->skipToObjectCheckPicMarkWidget(id);
+    CSingleCheckMarkPictureWidget *list = pictureList();
+    list->filters()->setChecked(3);
+    TALVERO_WAIT_EQ(list->pictureState(), 2, 5000);
+    const auto deliverTab = [&] {
+        DownloadedPictureList *pictures = list->pictureList();
+        pictures->setPacing({300, 0});
+        deliver(pictures, 1, 2, first);
+        deliver(pictures, 2, 2, second);
+        TALVERO_WAIT_TRUE(list->strip()->model()->rowCount() == 2 && list->markPage()->picture().fileID == first,
+                          10000);
+    };
+    deliverTab();
+
+    QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("ActiveLearnBtn")), Qt::LeftButton);
+    clienttest::settle();
+    auto *smart = m_workspace->findChild<IntelligentDimensionWidget *>();
+    ASSERT_TRUE(smart);
+    ASSERT_EQ(static_cast<QWidget *>(smart), m_workspace->stack()->currentWidget());
+    QTest::mouseClick(smart->cancelButton(), Qt::LeftButton);
+    clienttest::settle();
+
+    ASSERT_EQ(static_cast<QWidget *>(list), m_workspace->stack()->currentWidget());
+    EXPECT_EQ(3, list->filters()->checkedId());
+    EXPECT_EQ(2, list->pictureState());
+    // The tab's pictures are asked for again, and the strip shows them.
+    ASSERT_GE(list->pictureList()->taskId(), 0) << "no list of the tab is being read";
+    deliverTab();
+    EXPECT_EQ(2, list->strip()->model()->rowCount());
 }
 
 TEST_F(MarkingLists, AQuickHideAndShowLeavesNoWorkerOnceTheListIsGone)
