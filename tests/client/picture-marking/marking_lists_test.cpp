@@ -25,6 +25,7 @@
 #include "CBaseDialog.h"
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
+#include "CPushButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
