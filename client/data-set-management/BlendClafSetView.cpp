@@ -234,8 +234,8 @@ void BlendClafSetView::askName(const QString &current, const std::function<void(
 
 void BlendClafSetView::askDelete(const QString &tagName, const std::function<void()> &confirmed)
 {
-    TableDialogs::askConfirm(this, QStringLiteral("deleteTagDialog"), 3, QString(), QString::fromUtf8("警告"),
-                             tagDeleteQuestion(tagName), confirmed);
+    TableDialogs::askConfirm(this, QStringLiteral("deleteTagDialog"), 3, QString(),
+                             QString::fromUtf8("确定删除该标签吗？"), tagDeleteQuestion(tagName), confirmed);
 }
 
 void BlendClafSetView::slotTableOperatorIndexClicked(int operatorIndex, QModelIndex modelIndex)
