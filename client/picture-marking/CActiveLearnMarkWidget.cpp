@@ -4,6 +4,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/MarkTagCheck.h"
 #include "hub/ShowMessageTip.h"
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "picture-marking/MarkSideBarItems.h"
@@ -336,16 +337,7 @@ void CActiveLearnMarkWidget::setDataSetInfo(_DataSetVerInfo_ dataSet)
     ui.MarkExampleWidget->hide();
     const int kind = m_dataSet.dataSetType;
     if (isDetectionOrMixed(kind)) {
-        if (kind == DATASET_BLEND && m_dataSet.hybridType == BIRD_TYPE_BLEND) {
-            // The tree the page offers leaves out the set's "无目标" tag, which
-            // no box is given by hand; the pane takes its id from the whole
-            // tree first and keeps it through the reloads that follow.
-            _DataSetTagInfo_ whole;
-            CDataCenter::instance()->getBlendDataSetTag(m_dataSet, whole, false);
-            pane()->setDataSetTagInfo(whole);
-        }
-        CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
-        pane()->setDataSetTagInfo(m_tagInfo);
+        readSetTags();
         pane()->setMarkType(m_dataSet.taggingMode);
         const bool confirming = m_hostMode == 2;
         ui.ClearMarkBtn->setVisible(confirming);
@@ -370,6 +362,32 @@ void CActiveLearnMarkWidget::setDataSetInfo(_DataSetVerInfo_ dataSet)
     // The tool looks depend on which button carries the mark tool.
     setToolState(m_currentTool);
     ui.LockTagBtn->hide();
+}
+
+void CActiveLearnMarkWidget::readSetTags()
+{
+    if (m_dataSet.dataSetType == DATASET_BLEND && m_dataSet.hybridType == BIRD_TYPE_BLEND) {
+        // The tree the page offers leaves out the set's "无目标" tag, which
+        // no box is given by hand; the pane takes its id from the whole
+        // tree first and keeps it through the reloads that follow.
+        _DataSetTagInfo_ whole;
+        CDataCenter::instance()->getBlendDataSetTag(m_dataSet, whole, false);
+        pane()->setDataSetTagInfo(whole);
+    }
+    CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
+    pane()->setDataSetTagInfo(m_tagInfo);
+}
+
+void CActiveLearnMarkWidget::ensureSetTags()
+{
+    if (!isDetectionOrMixed(m_dataSet.dataSetType) || marktagcheck::hasTags(m_tagInfo))
+        return;
+    // The read when the set opened came back with nothing (the platform was
+    // not reached then): the chooser and the manager the user opens now must
+    // not offer an empty list until the set is opened again. Only the tags
+    // change; the marks on the canvas, saved or not, stay as they are.
+    readSetTags();
+    pane()->refreshCurMarkTips();
 }
 
 void CActiveLearnMarkWidget::setPictureInfo(_DownloadPicInfo_ &picture)

@@ -209,6 +209,10 @@ private:
     void unlockTag();
     void refreshLockedTag();
     void reloadTags();
+    // The set's tags read into the page and its pane; ensureSetTags reads
+    // them again only when the page holds none.
+    void readSetTags();
+    void ensureSetTags();
     void finishTagChoice();
     void markWithTagLocked();
     void openDetectionChooser();

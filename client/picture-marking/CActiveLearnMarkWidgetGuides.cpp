@@ -117,6 +117,7 @@ void CActiveLearnMarkWidget::onShortCurtsGuidance(bool IsCheckable)
 void CActiveLearnMarkWidget::onShowPopTagMangerWidget()
 {
     giveUpKeyboard();
+    ensureSetTags();
     const int application = CDataCenter::instance()->getApplicationType();
     if (application == APPLICATION_DETECTION) {
         delete m_detectionDialog.data();

@@ -190,6 +190,7 @@ void CActiveLearnMarkWidget::SlotSelectTag()
 
 void CActiveLearnMarkWidget::openDetectionChooser()
 {
+    ensureSetTags();
     delete m_detectionDialog.data();
     const markchoosers::DetectionDialog made = markchoosers::createDetectionDialog(this, 481, 660);
     m_detectionDialog = made.dialog;
@@ -206,6 +207,7 @@ void CActiveLearnMarkWidget::openDetectionChooser()
 
 void CActiveLearnMarkWidget::openBlendChooser()
 {
+    ensureSetTags();
     delete m_blendDialog.data();
     const markchoosers::BlendDialog made = markchoosers::createBlendDialog(this, 906, 651);
     m_blendDialog = made.dialog;

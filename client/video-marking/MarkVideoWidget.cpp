@@ -689,6 +689,15 @@ void MarkVideoWidget::getCurFrameBehaviors(std::vector<BasicBehaviorTag> &out, i
     }
 }
 
+void MarkVideoWidget::ensureTagInfo()
+{
+    // The read when the video opened came back with nothing (the platform
+    // was not reached then): the chooser and the manager must not offer an
+    // empty list, and the boxes take their tags' names, marks untouched.
+    if (!marktagcheck::hasTags(m_tags))
+        refreshTagInfo();
+}
+
 void MarkVideoWidget::SlotSelectTag(SelectTagType enSelectTagType, int iBehaviorID, QString qstrTagID)
 {
     setModified(true);
@@ -696,6 +705,7 @@ void MarkVideoWidget::SlotSelectTag(SelectTagType enSelectTagType, int iBehavior
     int largest = 0;
     getCurFrameBehaviors(scratch, largest);
     returnKeyboard();
+    ensureTagInfo();
     delete m_popup.data();
     markchoosers::VideoDialog made = markchoosers::createVideoDialog(this, 481, 600);
     m_popup = made.dialog;
@@ -716,6 +726,7 @@ void MarkVideoWidget::SlotSelectTag(SelectTagType enSelectTagType, int iBehavior
 void MarkVideoWidget::onShowPopTagMangerWidget()
 {
     returnKeyboard();
+    ensureTagInfo();
     delete m_popup.data();
     markchoosers::VideoDialog made = markchoosers::createVideoDialog(this, 481, 600);
     m_popup = made.dialog;

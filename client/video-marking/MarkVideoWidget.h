@@ -96,6 +96,8 @@ public:
     void undoFrameMark();
     void updateFrameBehaviorState();
     void refreshTagInfo();
+    // refreshTagInfo when the page holds no tags.
+    void ensureTagInfo();
     void onUpdateTagOrder(DataSetTagInfo &stTmpTag, DataSetTagInfo &stDestTag);
 
     // ---- State, for the owner and for checks ----

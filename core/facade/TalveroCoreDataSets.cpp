@@ -43,16 +43,17 @@ void TalveroCore::getDataSetList(DATASET_TYPE type, DATASET_BIRD_TYPE subType, s
         nature == DATASET_NATURE_TRAIN ? DATASET_NATURE_CHECK : DATASET_NATURE_TRAIN;
     std::vector<_DataSetVerInfo_> asked;
     std::vector<_DataSetVerInfo_> other;
+    CPublicData *cache = CPublicData::getInstance();
+    const std::uint64_t readStart = cache->startDataSetListRead();
     const bool complete = readAllDataSetPages(type, nature, asked) && readAllDataSetPages(type, otherNature, other);
 
     // A data set with an upload under way keeps the state and counts that
     // only this client knows.
-    CPublicData *cache = CPublicData::getInstance();
     const size_t askedCount = asked.size();
     std::vector<_DataSetVerInfo_> all = std::move(asked);
     all.insert(all.end(), other.begin(), other.end());
     if (complete)
-        cache->setDataSetListKeepingUploads(type, &all);
+        cache->setDataSetListKeepingUploads(type, &all, readStart);
     else
         cache->keepDataSetUploads(type, &all);  // a list cut short by a failed page must not replace the cache
 

@@ -271,7 +271,8 @@ class DataSetRefresh
 {
 public:
     DataSetRefresh(CHttpClient* client, std::vector<int> types)
-        : m_client(client), m_types(std::move(types)), m_kinds(m_types.size())
+        : m_client(client), m_types(std::move(types)), m_kinds(m_types.size()),
+          m_readStart(CPublicData::getInstance()->startDataSetListRead())
     {
     }
 
@@ -342,7 +343,7 @@ public:
             }
             newestFirst(dataSets);
             // A data set whose upload is under way keeps its progress.
-            store->setDataSetListKeepingUploads(m_types[k], &dataSets);
+            store->setDataSetListKeepingUploads(m_types[k], &dataSets, m_readStart);
         }
     }
 
@@ -358,6 +359,7 @@ private:
     CHttpClient* m_client;
     std::vector<int> m_types;
     std::vector<Kind> m_kinds;
+    std::uint64_t m_readStart;  // a list read since then that stored first wins
 };
 
 std::vector<int> modelTypes()

@@ -172,10 +172,18 @@ public:
     // holds with an upload state other than 1 (none) takes them from the
     // cached record.
     void keepDataSetUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets);
+    // Reads of whole lists run side by side and end in any order. A read
+    // takes its place with startDataSetListRead before its first request and
+    // stores with it below: a list read before another read of the type had
+    // started is dropped once that later read stored its list, so that a
+    // data set the platform made meanwhile never leaves the cache again.
+    std::uint64_t startDataSetListRead();
     // keepDataSetUploads, then that type's list becomes a copy of
     // `dataSets`, under one hold of the lock, so that an upload's change
-    // cannot fall between the two and be lost.
-    void setDataSetListKeepingUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets);
+    // cannot fall between the two and be lost; false (the cache kept) for a
+    // list older than the one stored.
+    bool setDataSetListKeepingUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets,
+                                      std::uint64_t readStart);
     bool getDataSetByID(int dataSetId, _DataSetVerInfo_* dataSet);
     bool getDataSetByName(std::string name, int dataSetType, _DataSetVerInfo_* dataSet);
     bool existDataSetName(std::string name, int dataSetType);
@@ -255,4 +263,6 @@ private:
 
     ModelKinds m_modelCache;
     DataSetKinds m_dataSetCache;
+    std::uint64_t m_dataSetListReads = 0;                  // places handed out by startDataSetListRead
+    std::map<int, std::uint64_t> m_dataSetListStoredFrom;  // per type: the place of the read stored last
 };

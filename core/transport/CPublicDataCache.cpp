@@ -378,13 +378,25 @@ void CPublicData::keepDataSetUploads(int dataSetType, std::vector<_DataSetVerInf
     keepDataSetUploadsLocked(dataSetType, *dataSets);
 }
 
-void CPublicData::setDataSetListKeepingUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets)
+std::uint64_t CPublicData::startDataSetListRead()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ++m_dataSetListReads;
+}
+
+bool CPublicData::setDataSetListKeepingUploads(int dataSetType, std::vector<_DataSetVerInfo_>* dataSets,
+                                               std::uint64_t readStart)
 {
     if (!dataSets)
-        return;
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
+    std::uint64_t &stored = m_dataSetListStoredFrom[dataSetType];
+    if (readStart < stored)
+        return false;
+    stored = readStart;
     keepDataSetUploadsLocked(dataSetType, *dataSets);
     m_dataSetCache.list(dataSetType).assign(*dataSets);
+    return true;
 }
 
 void CPublicData::keepDataSetUploadsLocked(int dataSetType, std::vector<_DataSetVerInfo_>& dataSets)

@@ -9,10 +9,12 @@
 #include "transport/CPublicData.h"
 
 #include "CNomalMessage.h"
+#include "CTableView.h"
 #include "QtWait.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QStandardItemModel>
 
 #include <mutex>
 
@@ -84,6 +86,21 @@ void DataSetWorkspaceFixture::waitForList() const
 {
     EXPECT_TRUE(QTest::qWaitFor([this]() { return !list()->isLoading(); }, 20000 * kTalveroTimeScale))
         << "the data set list's rows did not arrive";
+}
+
+bool DataSetWorkspaceFixture::waitForRow(int dataSetId) const
+{
+    const auto shown = [this, dataSetId]() {
+        const QStandardItemModel *model = list() ? list()->model() : nullptr;
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QModelIndex name = model->index(row, CDateSetMangerTableView::ColName);
+            if (!list()->tableView()->isRowHidden(row, QModelIndex())
+                && name.data(CDateSetMangerTableView::DataSetIdRole).toInt() == dataSetId)
+                return true;
+        }
+        return false;
+    };
+    return QTest::qWaitFor(shown, 20000 * kTalveroTimeScale);
 }
 
 CDateSetMangerTableView *DataSetWorkspaceFixture::list() const

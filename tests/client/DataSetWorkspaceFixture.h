@@ -40,6 +40,9 @@ protected:
     // The list reads its data sets off the GUI thread: waits until the rows
     // it asked for last are in.
     void waitForList() const;
+    // Waits until the list shows the row of the data set, as a user does
+    // before opening it; false when it did not come.
+    bool waitForRow(int dataSetId) const;
 
     // A data set stored on the fake (not through the client), with `files`
     // plain files counted.

@@ -2,6 +2,7 @@
 // the screens list after each change, and what a failed page leaves behind.
 
 #include "FacadeFixture.h"
+#include "PollWait.h"
 
 #include "TalveroCore.h"
 #include "transport/CHttpClient.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -298,6 +300,36 @@ TEST_F(FacadeRecordsTest, ADataSetListCutShortKeepsWhatCameAndTheCache)
     std::vector<_DataSetVerInfo_> cached;
     m_store->getDataSetsOfType(DATASET_OCR, &cached);
     EXPECT_EQ(60u, cached.size()) << "the cache is not cut to one page";
+}
+
+// Two reads of one list side by side, the older ending last (its other
+// nature's page held back): the set made between them stays in the cache,
+// where the pages that open a set look it up.
+TEST_F(FacadeRecordsTest, AListReadThatEndsAfterALaterOneLeavesTheNewerCache)
+{
+    seedDataSet(DATASET_DETECTION, DATASET_NATURE_TRAIN, "old");
+    const int hold = m_fake.hold("/algorithms/dataset/page",
+                                 {{"subDataSetType", std::to_string(DATASET_NATURE_CHECK)}}, 1);
+    std::vector<_DataSetVerInfo_> stale;
+    std::thread older([this, &stale]() {
+        m_core->getDataSetList(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, stale, DATASET_NATURE_TRAIN);
+    });
+    const bool held = waitUntil([&]() { return m_fake.waitingIn(hold) == 1; });
+    const int made = seedDataSet(DATASET_DETECTION, DATASET_NATURE_TRAIN, "new");
+    std::vector<_DataSetVerInfo_> fresh;
+    if (held)
+        m_core->getDataSetList(DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, fresh, DATASET_NATURE_TRAIN);
+    m_fake.release(hold);
+    older.join();
+    ASSERT_TRUE(held);
+
+    EXPECT_EQ(1u, stale.size()) << "the older read's own rows are what it read";
+    EXPECT_EQ(2u, fresh.size());
+    _DataSetVerInfo_ cached;
+    EXPECT_TRUE(m_core->getDataSetByID(made, cached)) << "the older read took the new set out of the cache";
+    std::vector<_DataSetVerInfo_> all;
+    m_store->getDataSetsOfType(DATASET_DETECTION, &all);
+    EXPECT_EQ(2u, all.size());
 }
 
 }  // namespace

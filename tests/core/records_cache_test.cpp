@@ -329,7 +329,7 @@ TEST_F(RecordsCacheTest, FreshDataSetsKeepTheUploadsOfTheirCachedRecords)
     EXPECT_EQ(2u, cachedBefore.size()) << "keeping alone stores nothing";
 
     std::vector<_DataSetVerInfo_> stored = fresh;
-    m_store->setDataSetListKeepingUploads(2, &stored);
+    EXPECT_TRUE(m_store->setDataSetListKeepingUploads(2, &stored, m_store->startDataSetListRead()));
     std::vector<_DataSetVerInfo_> cached;
     m_store->getDataSetsOfType(2, &cached);
     ASSERT_EQ(4u, cached.size());

@@ -13,7 +13,6 @@
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/DownloadedPictureList.h"
-#include "hub/MarkTagCheck.h"
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "mark-editing/CActiveLearnMarkOverly.h"
 #include "mark-editing/CActiveLearnPictureWidget.h"
@@ -50,6 +49,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -71,6 +71,9 @@ struct Case
 {
     const char *name;
     Kind kind;
+    // The page's reads of the set's tags while it opens do not reach the
+    // platform: the manager opened later must still offer them.
+    bool tagsUnreadAtOpening = false;
 };
 
 FakeTagNode node(const std::string &id, const std::string &name, std::vector<FakeTagNode> children = {})
@@ -255,19 +258,9 @@ protected:
     {
         open(applicationOf(kind));
         m_workspace->show();
-        DataSetVerInfo known;
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, known); },
-                                    20000 * kTalveroTimeScale));
-        // The pages take the set's tags from the client's cache, which the
-        // opening of the area fills after the set list: as the user, who
-        // sees the list first, the test opens the set once they are in.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&]() {
-                _DataSetTagInfo_ tags;
-                CDataCenter::instance()->getDataSetTag(known, tags, false);
-                return marktagcheck::hasTags(tags);
-            },
-            20000 * kTalveroTimeScale));
+        // The user opens the set from its row; the page shows its tags in
+        // the manager, which deleteInManager waits for.
+        EXPECT_TRUE(waitForRow(id)) << "the set's row did not show";
         if (kind == Kind::Video)
             return openVideo(id);
         DownloadedPictureList *pictures = nullptr;
@@ -535,13 +528,23 @@ TEST_F(DeletedTagMarks, TheOpenPictureLosesTheDeletedTagsMarksAtOnceAndSavesTheU
         {"three-level mixed, the parent of the box's third-level tag", Kind::MixedTreeMiddle},
         {"multi-label, the parent of the picture's class", Kind::MultiLabel},
         {"video behaviour", Kind::Video},
+        {"detection, its tags not read when the picture opened", Kind::Detection, true},
+        {"video behaviour, its tags not read when the video opened", Kind::Video, true},
     };
+    const char kTagsRead[] = "/algorithms/detection/label/list";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Kind kind = c.kind;
         const int id = addSet(kind);
+        m_fake.clearRequests();
+        if (c.tagsUnreadAtOpening)
+            m_fake.script(kTagsRead, FakeReply::drop(), std::numeric_limits<int>::max());
         QWidget *page = openPage(kind, id);
+        m_fake.clearScripts();
         ASSERT_TRUE(page);
+        if (c.tagsUnreadAtOpening) {
+            ASSERT_GT(m_fake.countTo(kTagsRead), 0) << "the page read no tags while it opened";
+        }
 
         // What the canvas shows first, what stays after the deletion, and
         // the tag deleted with the tags above it that the manager needs picked.

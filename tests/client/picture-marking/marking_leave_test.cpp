@@ -119,9 +119,8 @@ protected:
     {
         open(page == Page::MultiLabel ? APPLICATION_MULTI_CLASSIFY : APPLICATION_DETECTION);
         m_workspace->show();
-        DataSetVerInfo record;
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, record); },
-                                    20000 * kTalveroTimeScale));
+        // As the user, who opens the set from its row.
+        EXPECT_TRUE(waitForRow(id)) << "the set's row did not show";
         DownloadedPictureList *pictures = nullptr;
         QWidget *shown = nullptr;
         switch (page) {
@@ -218,13 +217,18 @@ protected:
         ASSERT_TRUE(marking->detectionDialog());
         auto *chooser = marking->detectionDialog()->findChild<singleTagPopWidget *>();
         ASSERT_TRUE(chooser);
+        // The user picks the tag once the chooser shows it.
+        const auto chipOf = [chooser]() -> ChildTagFrame * {
+            for (ChildTagFrame *chip : chooser->tagFrames()) {
+                if (chip->getTagName() == utf8("车辆"))
+                    return chip;
+            }
+            return nullptr;
+        };
+        static_cast<void>(QTest::qWaitFor([&]() { return chipOf() != nullptr; }, 5000 * kTalveroTimeScale));
         clienttest::settle();
-        ChildTagFrame *tag = nullptr;
-        for (ChildTagFrame *chip : chooser->tagFrames()) {
-            if (chip->getTagName() == utf8("车辆"))
-                tag = chip;
-        }
-        ASSERT_TRUE(tag);
+        ChildTagFrame *tag = chipOf();
+        ASSERT_TRUE(tag) << "the chooser does not offer the set's tag";
         QTest::mouseRelease(tag, Qt::LeftButton, {}, QPoint(40, 16));
         clienttest::settle();
         ASSERT_TRUE(marking->isMarkChanged());
@@ -416,6 +420,54 @@ TEST_F(MarkingLeave, EveryWayOutOfAPictureSavesItsUnsavedMarkOrAsks)
             multiLabel()->markPage()->setTagsUnsaved(false);
         else if (markPage(way.page)->isMarkChanged())
             markPage(way.page)->resetPage();
+        m_workspace->slotsCancelBtnClicked();
+        clienttest::settle();
+    }
+}
+
+// The read of the set's tags when the page opened did not reach the
+// platform (its connection dropped): the chooser of the box drawn next, and
+// the manager, still offer the set's tag, and the box saves with it.
+TEST_F(MarkingLeave, TagsNotReadWhenThePageOpenedAreThereWhenTheUserNeedsThem)
+{
+    const char kTagsRead[] = "/algorithms/detection/label/list";
+    const struct
+    {
+        const char *name;
+        bool managerFirst;  // the manager opened before the box is drawn
+    } cases[] = {{"the chooser of a new box", false}, {"the manager, then a new box", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = addSet(Page::Pictures);
+        m_fake.clearRequests();
+        m_fake.script(kTagsRead, FakeReply::drop(), 1);
+        QWidget *page = openPage(Page::Pictures, id);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(1, m_fake.countTo(kTagsRead)) << "the page read the tags once when it opened";
+        if (c.managerFirst) {
+            CActiveLearnMarkWidget *marking = markPage(Page::Pictures);
+            marking->onShowPopTagMangerWidget();
+            ASSERT_TRUE(marking->detectionDialog());
+            auto *manager = marking->detectionDialog()->findChild<singleTagPopWidget *>();
+            ASSERT_TRUE(manager);
+            const auto offered = [manager]() {
+                QStringList names;
+                for (ChildTagFrame *chip : manager->tagFrames())
+                    names << chip->getTagName();
+                return names;
+            };
+            static_cast<void>(QTest::qWaitFor([&]() { return !offered().isEmpty(); }, 5000 * kTalveroTimeScale));
+            EXPECT_EQ(QStringList{utf8("车辆")}, offered());
+            emit manager->CloseBtnClicked();
+            clienttest::settle();
+        }
+        ASSERT_NO_FATAL_FAILURE(draw(Page::Pictures));
+        m_fake.clearRequests();
+        QTest::keyClick(markPage(Page::Pictures), Qt::Key_Right);
+        clienttest::settle();
+        TALVERO_WAIT_TRUE(!savedTagsOfF1(Page::Pictures).isEmpty(), 5000);
+        EXPECT_EQ(QStringList{QStringLiteral("T1")}, savedTagsOfF1(Page::Pictures));
+        markPage(Page::Pictures)->resetPage();
         m_workspace->slotsCancelBtnClicked();
         clienttest::settle();
     }
