@@ -331,8 +331,11 @@ void directFunctionObjectWritesAfterAPost()
 // that nothing in the main thread receives, the other then emits a call to
 // the main thread, which reads what the first wrote. Only the calls an
 // emission posted order its thread's writes: the first worker's write is
-// not ordered before the read.
-void anotherThreadsEmissionOfTheSenderOrdersNothing()
+// not ordered before the read. `emittedBefore`: the main thread emitted a
+// signal of the sender before the workers; otherwise the writer's emission
+// is the first of the program, and nothing the support makes ready on a
+// first use may order it before the other worker's.
+void twoWorkersEmitOneSender(bool emittedBefore)
 {
     const auto shared = std::make_unique<int>(0);  // alone in its memory
     int read = 0;
@@ -345,10 +348,8 @@ void anotherThreadsEmissionOfTheSenderOrdersNothing()
     }, Qt::QueuedConnection);
     std::atomic<bool> written{false};
     std::atomic<bool> emitted{false};
-    // The support looks Qt's own functions up once, on first use, under a
-    // guard that orders that first use with every later one: the first
-    // emission is the main thread's, not the writer's.
-    emit sender.handed(Reading{});
+    if (emittedBefore)
+        emit sender.handed(Reading{});
     std::thread writing([&] {
         *shared = 1;
         emit sender.handed(Reading{});
@@ -365,6 +366,16 @@ void anotherThreadsEmissionOfTheSenderOrdersNothing()
     writing.join();
     posting.join();
     std::_Exit(0);
+}
+
+void anotherThreadsEmissionOfTheSenderOrdersNothing()
+{
+    twoWorkersEmitOneSender(true);
+}
+
+void theFirstEmissionsOfASenderOrderNothing()
+{
+    twoWorkersEmitOneSender(false);
 }
 
 // The queue orders nothing the other way: the main thread writes after it
@@ -636,7 +647,8 @@ const Shape kShapes[] = {
     {"DirectSlotNamedByItsClassWritesAfterAPost", directSlotNamedByItsClassWritesAfterAPost, "Writer::write"},
     {"DirectFunctionObjectWritesAfterAPost", directFunctionObjectWritesAfterAPost, "Writer::write"},
     {"AnotherThreadsEmissionOfTheSenderOrdersNothing", anotherThreadsEmissionOfTheSenderOrdersNothing,
-     "anotherThreadsEmissionOfTheSenderOrdersNothing"},
+     "twoWorkersEmitOneSender"},
+    {"TheFirstEmissionsOfASenderOrderNothing", theFirstEmissionsOfASenderOrderNothing, "twoWorkersEmitOneSender"},
     {"QueueOrdersNothingFromTheReceiverToAPoster", queueOrdersNothingFromTheReceiverToAPoster,
      "queueOrdersNothingFromTheReceiverToAPoster"},
     {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},
