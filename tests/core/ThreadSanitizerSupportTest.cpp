@@ -18,13 +18,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+// The sanitizer's allocator interface (GCC ships no header for it): the
+// size of the block that starts at `block`, 0 for memory it did not give out.
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* block);
+#endif
 
 namespace TsanShapes {
 
@@ -623,6 +632,56 @@ void captureDestroyedAfterItsCallsIsOrdered()
     std::_Exit(result == 1 ? 0 : 1);
 }
 
+// --- GLib's copies -------------------------------------------------------
+
+// GLib's own functions, from the copy that Qt's event dispatcher loaded;
+// nullptr where there is none.
+template <typename Function>
+Function glibFunction(const char* name)
+{
+    void* const address = ::dlsym(RTLD_DEFAULT, name);
+    Function function = nullptr;
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
+
+// A worker writes a string that the main thread has GLib copy (a copy made
+// inside libglib), after join() or after a relaxed flag only.
+void glibCopiesWhatAWorkerWrote(bool joined)
+{
+    const auto copyString = glibFunction<char* (*)(const char*)>("g_strdup");
+    const auto release = glibFunction<void (*)(void*)>("g_free");
+    if (!copyString || !release)
+        std::_Exit(3);
+    const auto text = std::make_unique<char[]>(16);  // alone in its memory
+    std::atomic<bool> written{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 7; ++i)
+            text[i] = char('a' + i);
+        setRelaxed(written);
+    });
+    if (joined)
+        worker.join();
+    else
+        awaitRelaxed(written);
+    char* const copy = copyString(text.get());
+    if (!joined)
+        worker.join();
+    const bool whole = std::strlen(copy) == 7;
+    release(copy);
+    std::_Exit(whole ? 0 : 1);
+}
+
+void glibCopyAfterJoinIsOrdered()
+{
+    glibCopiesWhatAWorkerWrote(true);
+}
+
+void glibCopyOfAnUnorderedWriteIsARace()
+{
+    glibCopiesWhatAWorkerWrote(false);
+}
+
 // --- The table --------------------------------------------------------------
 
 struct Shape
@@ -662,6 +721,8 @@ const Shape kShapes[] = {
     {"QtCopyOfAnUnorderedWriteIsARace", qtCopyOfAnUnorderedWriteIsARace, "qtCopiesWhatAWorkerWrote"},
     {"CaptureDestroyedAfterItsCallsIsOrdered", captureDestroyedAfterItsCallsIsOrdered, nullptr},
     {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
+    {"GLibCopyAfterJoinIsOrdered", glibCopyAfterJoinIsOrdered, nullptr},
+    {"GLibCopyOfAnUnorderedWriteIsARace", glibCopyOfAnUnorderedWriteIsARace, "glibCopiesWhatAWorkerWrote"},
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -694,6 +755,27 @@ TEST_P(ThreadSanitizerSupport, PlantedRaceIsReportedAndControlIsSilent)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ThreadSanitizerSupport, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// GLib hands the blocks of its slice allocator from thread to thread unseen;
+// the test programs have it take them from the C library's allocator
+// instead, whose blocks the sanitizer follows. GLib reads that choice once,
+// when it loads, so it must be made before.
+TEST(ThreadSanitizerSupportGLib, SliceBlocksAreAllocationsTheSanitizerFollows)
+{
+#if defined(__SANITIZE_THREAD__)
+    const auto sliceAlloc = glibFunction<void* (*)(size_t)>("g_slice_alloc");
+    const auto sliceFree = glibFunction<void (*)(size_t, void*)>("g_slice_free1");
+    ASSERT_TRUE(sliceAlloc && sliceFree) << "GLib is loaded with Qt's event dispatcher";
+    constexpr size_t kSize = 40;
+    void* const blocks[] = {sliceAlloc(kSize), sliceAlloc(kSize)};
+    for (void* block : blocks)
+        EXPECT_EQ(__sanitizer_get_allocated_size(block), kSize);
+    for (void* block : blocks)
+        sliceFree(kSize, block);
+#else
+    GTEST_SKIP() << "only a thread-sanitizer build sets GLib's allocator";
+#endif
+}
 
 }  // namespace
 
