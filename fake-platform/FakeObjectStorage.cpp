@@ -3,6 +3,7 @@
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeListenQueue.h"
+#include "FakeServerThreads.h"
 #include "FakeServerTimeouts.h"
 #include "FakePictureStore.h"
 #include "FakeRecords.h"
@@ -115,8 +116,7 @@ bool FakeObjectStorage::start(std::string* error)
     d.server.reset(new httplib::SSLServer((certFolder + "/server.pem").c_str(), (certFolder + "/server.key").c_str()));
     if (!d.server->is_valid())
         return fail("cannot load the storage certificate");
-    const int threads = d.options.threads;
-    d.server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    fakeServeOnOwnThreads(*d.server, d.options.threads);
     d.server->set_keep_alive_max_count(1);
     fakeSetServerTimeouts(*d.server);
     d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
@@ -130,7 +130,7 @@ bool FakeObjectStorage::start(std::string* error)
         d.stopping = false;
     }
     d.getServer.reset(new httplib::Server);
-    d.getServer->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    fakeServeOnOwnThreads(*d.getServer, d.options.threads);
     fakeSetServerTimeouts(*d.getServer);
     d.getServer->Get("/(.*)", [&d](const httplib::Request& request, httplib::Response& response) {
         d.serveObject(request, response);

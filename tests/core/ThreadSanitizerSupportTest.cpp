@@ -15,15 +15,22 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include "FakePlatform.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -682,6 +689,85 @@ void glibCopyOfAnUnorderedWriteIsARace()
     glibCopiesWhatAWorkerWrote(false);
 }
 
+// --- The fake platform's handlers -------------------------------------------
+
+// Asks the fake for `path` on a connection of its own and reads the answer
+// to its end.
+void getFromFake(int port, const char* path)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request =
+            std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+        char block[512];
+        while (::recv(socket, block, sizeof block, 0) > 0) {
+        }
+    }
+    ::close(socket);
+}
+
+// Two requests' handlers on the fake's server threads share a value of
+// ours: the first writes it and keeps its answer until the second has read
+// it (relaxed flags, which order nothing). `locked`: both under a mutex of
+// ours, the second after the first's unlock.
+void fakeHandlersShareAValue(bool locked)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    std::mutex mutex;
+    std::atomic<bool> written{false};
+    std::atomic<bool> read{false};
+    FakePlatform::Options options;
+    options.https = false;
+    FakePlatform fake(options);
+    fake.addRoute(FakeGateway::None, "GET", "/write", [&](const FakeRequest&, FakeState&) {
+        {
+            std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+            if (locked)
+                lock.lock();
+            *shared = 1;
+        }
+        setRelaxed(written);
+        awaitRelaxed(read);
+        return FakeReply::ok();
+    }, false);
+    int seen = 0;
+    fake.addRoute(FakeGateway::None, "GET", "/read", [&](const FakeRequest&, FakeState&) {
+        {
+            std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+            if (locked)
+                lock.lock();
+            seen = *shared;
+        }
+        setRelaxed(read);
+        return FakeReply::ok();
+    }, false);
+    if (!fake.start())
+        std::_Exit(2);
+    const int port = fake.port();
+    std::thread writer([port] { getFromFake(port, "/write"); });
+    awaitRelaxed(written);
+    std::thread reader([port] { getFromFake(port, "/read"); });
+    writer.join();
+    reader.join();
+    fake.stop();
+    std::_Exit(seen == 1 ? 0 : 1);
+}
+
+void fakeHandlersUnderOneLockAreOrdered()
+{
+    fakeHandlersShareAValue(true);
+}
+
+void fakeHandlersSharingAValueRace()
+{
+    fakeHandlersShareAValue(false);
+}
+
 // --- The table --------------------------------------------------------------
 
 struct Shape
@@ -723,6 +809,8 @@ const Shape kShapes[] = {
     {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
     {"GLibCopyAfterJoinIsOrdered", glibCopyAfterJoinIsOrdered, nullptr},
     {"GLibCopyOfAnUnorderedWriteIsARace", glibCopyOfAnUnorderedWriteIsARace, "glibCopiesWhatAWorkerWrote"},
+    {"FakeHandlersUnderOneLockAreOrdered", fakeHandlersUnderOneLockAreOrdered, nullptr},
+    {"FakeHandlersSharingAValueRace", fakeHandlersSharingAValueRace, "fakeHandlersShareAValue"},
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
