@@ -82,6 +82,63 @@ bool fakeFileCarries(const FakeFile& file, const std::string& id)
     return false;
 }
 
+// Named: the fake's sources may be built as one unit.
+namespace fakemarkreads {
+
+const FakeTagNode* findConstNode(const std::vector<FakeTagNode>& nodes, const std::string& id)
+{
+    for (const FakeTagNode& node : nodes) {
+        if (node.id == id)
+            return &node;
+        if (const FakeTagNode* found = findConstNode(node.children, id))
+            return found;
+    }
+    return nullptr;
+}
+
+// Gives each id of the mark the name of its tag; an id the set no longer
+// holds keeps what was stored.
+QJsonObject namedMark(const std::vector<FakeTagNode>& labels, QJsonObject mark)
+{
+    static const std::pair<const char*, const char*> kNamed[] = {
+        {"labelTagId", "labelName"}, {"labelTagSetId", "labelSetName"}, {"labelTagItemId", "labelItemName"}};
+    for (const auto& pair : kNamed) {
+        const std::string id = mark.value(QLatin1String(pair.first)).toString().toStdString();
+        if (id.empty())
+            continue;
+        if (const FakeTagNode* node = findConstNode(labels, id))
+            mark.insert(QLatin1String(pair.second), QString::fromStdString(node->name));
+    }
+    return mark;
+}
+
+} // namespace fakemarkreads
+
+QJsonArray fakeMarksAsRead(const std::vector<FakeTagNode>& labels, const QJsonArray& marks)
+{
+    using fakemarkreads::namedMark;
+    QJsonArray read;
+    for (const QJsonValue& mark : marks) {
+        if (!mark.isObject()) {
+            read.append(mark);
+            continue;
+        }
+        const QJsonObject object = mark.toObject();
+        const QJsonArray items = object.value(QStringLiteral("labels")).toArray();
+        if (items.size() < 2) {
+            read.append(namedMark(labels, object));
+            continue;
+        }
+        for (const QJsonValue& item : items) {
+            QJsonObject one = object;
+            for (const char* key : {"labelTagSetId", "labelTagItemId"})
+                one.insert(QLatin1String(key), item.toObject().value(QLatin1String(key)).toString());
+            read.append(namedMark(labels, one));
+        }
+    }
+    return read;
+}
+
 void fakeCountNodes(std::vector<FakeTagNode>& nodes, const std::vector<FakeFile>& files, int dataSetType)
 {
     for (FakeTagNode& node : nodes) {

@@ -141,6 +141,15 @@ public:
 // classification or in one of its marks.
 bool fakeFileCarries(const FakeFile& file, const std::string& id);
 
+// A file's marks as the platform's mark reads give them. A save names a
+// mark's tag, sub-tag and item by id only; a read gives each with its name
+// ("labelName", "labelSetName", "labelItemName") as the set's tags stand
+// now, so a renamed tag reads with its new name. A mixed box classed under
+// several items ("labels") reads as one element per item, each with the
+// box, which the client joins into one mark again. Marks of no tag (image
+// comparison boxes, OCR lines) read as stored.
+QJsonArray fakeMarksAsRead(const std::vector<FakeTagNode>& labels, const QJsonArray& marks);
+
 // Counts each node's files, marked pictures, foregrounds and backgrounds
 // from the files of a data set of `dataSetType`, at every level. A
 // background of an image-comparison scene is the reference the marks are

@@ -462,9 +462,8 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
             // An image comparison picture's label is its scene set, which
             // marks nothing: a foreground is marked by its boxes.
             const bool classified = !file.labelItemId.empty() && set.dataSetType != kImageComparison;
-            const bool marked = !file.marks.isEmpty() || classified
-                                || fileObject.value(QStringLiteral("marked")).toBool();
-            file.isTag = marked ? 3 : 2;
+            // A picture without targets is marked by its one "无目标" mark.
+            file.isTag = !file.marks.isEmpty() || classified ? 3 : 2;
 
             if (isClipKind(set.dataSetType)) {
                 // "start": the second of the medium the clip starts at;

@@ -19,8 +19,10 @@ class FakeObjectStorage;
 // {"dataSets": [{"name": ..., "dataSetType": 2, "hybridType": 1, "subDataSetType": 0, "taggingMode": 1,
 //                "labels": [{"name": ..., "children": [...]}],
 //                "files": [{"media": "fruits.jpg", "copies": 40, "label": <label name>, "imgType": 2,
-//                           "marked": true, "marks": [<marks as the mark reads give them; "labelName", "labelSetName"
+//                           "marks": [<marks as the mark reads give them; "labelName", "labelSetName"
 //                                      and "labelItemName" get their ids>]}]}]}
+// A picture without targets has the one mark a client's save gives it,
+// {"labelName": "无目标", "isRect": 1}: the set's "无目标" tag, no box.
 namespace FakeDemoData {
 
 // The stored object a version's export downloads when no package of its own

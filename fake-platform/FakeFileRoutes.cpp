@@ -124,16 +124,20 @@ FakeReply saveClassifyMark(const FakeRequest& request, FakeState& state, const c
     return FakeReply::ok();
 }
 
+// Detection, mixed, multi-label and video behaviour marks, each with the
+// names of its tags, as the platform reads them.
 FakeReply readMarks(const FakeRequest& request, FakeState& state)
 {
     if (!request.hasField("id"))
         return missingField();
     std::lock_guard<std::mutex> lock(state.mutex);
-    FakeFile* file = findFile(state, request.field("id"));
+    int dataSetId = 0;
+    FakeFile* file = findFile(state, request.field("id"), &dataSetId);
     if (!file)
         return kNoFile;
     QJsonObject data;
-    data.insert(QStringLiteral("formData"), file->marks);
+    data.insert(QStringLiteral("formData"),
+                fakeMarksAsRead(FakeContent::of(state).dataSets[dataSetId].labels, file->marks));
     return FakeReply::ok(data);
 }
 

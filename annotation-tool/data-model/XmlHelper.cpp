@@ -1,5 +1,9 @@
 #include "XmlHelper.h"
 
+#include "XmlNesting.h"
+
+#include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 
@@ -67,10 +71,22 @@ bool XmlHelper::LoadFile(QString filePath)
     // TinyXML steps a whole UTF-8 sequence at a time, past the end of its
     // buffer when a file ends inside one: only well-formed UTF-8 reaches it.
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly) || !isUtf8(file.readAll()))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray bytes = file.readAll();
     file.close();
-    return m_document->LoadFile(QFile::encodeName(filePath).constData(), TIXML_ENCODING_UTF8);
+    if (!isUtf8(bytes))
+        return false;
+    // The parser reads the very bytes checked here, not the file again.
+    const QByteArray text = XmlParserText(bytes);
+    if (XmlElementDepth(text.constData(), kMaxElementDepth) > kMaxElementDepth) {
+        qWarning().noquote() << QStringLiteral("XML file refused: its elements nest deeper than %1 levels: %2")
+                                    .arg(kMaxElementDepth)
+                                    .arg(QDir::toNativeSeparators(filePath));
+        return false;
+    }
+    m_document->Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
+    return !m_document->Error();
 }
 
 void XmlHelper::FindElements(QString name, QList<XmlElementRecord> &elements)

@@ -31,8 +31,15 @@ public:
     XmlHelper(const XmlHelper &) = delete;
     XmlHelper &operator=(const XmlHelper &) = delete;
 
+    // The deepest element nesting a file may have. The parser descends once
+    // per level on the stack, and reading the records of a deep file takes
+    // time that grows with the square of its depth; the files the client
+    // writes nest 4 (algorithm file) and 5 (property page file) levels deep.
+    static constexpr int kMaxElementDepth = 32;
+
     // Replaces the document by the file's; false when the file cannot be
-    // opened or parsed.
+    // opened or parsed, or nests its elements deeper than kMaxElementDepth
+    // (that refusal is logged, before the file is parsed).
     bool LoadFile(QString filePath);
 
     // Appends every element named exactly `name` (letter case included),

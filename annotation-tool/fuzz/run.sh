@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 seconds=${1:-60}
 build=${2:-"$root/build-tool-fuzz"}
-targets="sizerectify shapetype prevopenpath propertypage templatefile videoinput"
+targets="sizerectify shapetype prevopenpath propertypage xmlnesting templatefile videoinput"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTALVERO_FUZZ=ON \

@@ -94,7 +94,7 @@ bool TemplateConstruct::Init()
     m_pGroupSub = new QButtonGroup(this);
     m_pGroupDown = new QButtonGroup(this);
     m_pGroupAdd = new QButtonGroup(this);
-    const auto clicked = QOverload<int>::of(&QButtonGroup::buttonClicked);
+    const auto clicked = &QButtonGroup::idClicked;
     if (!connect(m_pBtnOk, &QPushButton::clicked, this, &TemplateConstruct::On_BtnOkClicked)
         || !connect(m_pBtnCancel, &QPushButton::clicked, this, &TemplateConstruct::On_BtnCancelClicked)
         || !connect(m_pGroupUp, clicked, this, &TemplateConstruct::On_BtnGroupUpClicked)

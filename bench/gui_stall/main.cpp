@@ -22,7 +22,11 @@
 // show in the waits. The machine's load stands beside the figures, and so
 // does the late wake-up of a process of the bench's own that only sleeps
 // 5 ms at a time in the same span: a wait as long as that is the machine's
-// (its scheduler's), not the client's.
+// (its scheduler's), not the client's. Each press's wait is also split into
+// what the GUI thread ran meanwhile, how long it stood runnable waiting for a
+// processor and how long it slept: the first is the client's own work
+// holding the press back, which the machine's load does not lengthen, so
+// that figure compares two builds even on a busy machine.
 //
 //   gui_stall [--pictures N] [--latency-ms N]
 
@@ -83,8 +87,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,6 +251,38 @@ double threadQueueMs()
     return std::sscanf(text, "%llu %llu", &ranNs, &waitedNs) == 2 ? double(waitedNs) / 1e6 : -1;
 }
 
+// The CPU clock of the calling thread, which any thread may read.
+clockid_t threadCpuClock()
+{
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+        clock = CLOCK_THREAD_CPUTIME_ID;
+    return clock;
+}
+
+qint64 clockNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The run-queue wait of a thread, read by any thread from its schedstat
+// file (opened once; -1 where it is not kept), in ns.
+qint64 queueNs(int file)
+{
+    if (file < 0)
+        return -1;
+    char text[128];
+    const ssize_t size = ::pread(file, text, sizeof text - 1, 0);
+    if (size <= 0)
+        return -1;
+    text[size] = '\0';
+    unsigned long long ranNs = 0;
+    unsigned long long waitedNs = 0;
+    return std::sscanf(text, "%llu %llu", &ranNs, &waitedNs) == 2 ? qint64(waitedNs) : -1;
+}
+
 struct Stall
 {
     double ms = 0;
@@ -264,6 +302,11 @@ class StallProbe : public QObject
 public:
     explicit StallProbe(StallApplication *app) : m_app(app)
     {
+        // Made on the GUI thread: its clocks, for the presser to read.
+        m_guiCpuClock = threadCpuClock();
+        m_guiSchedstat = ::open(QStringLiteral("/proc/self/task/%1/schedstat").arg(long(::syscall(SYS_gettid)))
+                                    .toLocal8Bit().constData(),
+                                O_RDONLY | O_CLOEXEC);
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this]() { tick(); });
@@ -273,6 +316,8 @@ public:
     {
         stopPressing();
         m_app->onKeyDelivered = nullptr;
+        if (m_guiSchedstat >= 0)
+            ::close(m_guiSchedstat);
     }
 
     void start()
@@ -326,6 +371,28 @@ public:
         qint64 ns = 0;
         double deliveredAt = 0;  // monotonic s, with the detail on
     };
+    // A press's wait split by what the GUI thread did meanwhile.
+    struct WaitSplit
+    {
+        qint64 ns = 0;
+        qint64 cpuNs = 0;    // it ran: the client's own work
+        qint64 queueNs = -1; // it stood runnable, waiting for a processor
+    };
+    struct StepSplit
+    {
+        QString step;
+        WaitSplit longest;  // the longest wait of the step
+        WaitSplit mostCpu;  // the wait with the most GUI-thread CPU in it
+    };
+    // Per step, in the steps' order.
+    std::vector<StepSplit> keyWaitSplitByStep() const
+    {
+        std::lock_guard<std::mutex> lock(m_pressMutex);
+        std::vector<StepSplit> splits;
+        for (auto it = m_splitByStep.cbegin(); it != m_splitByStep.cend(); ++it)
+            splits.push_back({m_steps.value(it.key()), it.value().first, it.value().second});
+        return splits;
+    }
     // The longest wait of a press handed over in each step, in the steps' order.
     std::vector<KeyWait> keyWaitByStep() const
     {
@@ -374,6 +441,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(m_pressMutex);
                 m_pressedNs.insert(number, {m_app->clockNs(), m_stepIndex});
+                m_pressedGui.insert(number, {clockNs(m_guiCpuClock), queueNs(m_guiSchedstat)});
             }
             QWindowSystemInterface::handleExtendedKeyEvent(nullptr, QEvent::KeyPress, StallApplication::kProbeKey,
                                                            Qt::NoModifier, number, 0, 0, QString(), false, 1, false);
@@ -390,6 +458,20 @@ private:
             return;  // its shortcut check came first
         ++m_keysDelivered;
         const qint64 wait = deliveredNs - pressed.value().first;
+        WaitSplit split;
+        split.ns = wait;
+        const auto gui = m_pressedGui.constFind(number);
+        if (gui != m_pressedGui.cend()) {
+            split.cpuNs = clockNs(CLOCK_THREAD_CPUTIME_ID) - gui.value().first;
+            const qint64 queue = queueNs(m_guiSchedstat);
+            split.queueNs = queue >= 0 && gui.value().second >= 0 ? queue - gui.value().second : -1;
+            m_pressedGui.erase(gui);
+        }
+        auto &stepSplit = m_splitByStep[pressed.value().second];
+        if (split.ns > stepSplit.first.ns)
+            stepSplit.first = split;
+        if (split.cpuNs > stepSplit.second.cpuNs)
+            stepSplit.second = split;
         m_keysLate += wait > qint64(kFrameMs) * 1000000 ? 1 : 0;
         const int step = pressed.value().second;
         if (wait > m_longestKeyWaitNs) {
@@ -420,6 +502,11 @@ private:
     QStringList m_steps;
     int m_stepIndex = -1;
     QHash<quint32, std::pair<qint64, int>> m_pressedNs;  // number: handed over, step
+    // number: the GUI thread's CPU and run-queue wait at the hand-over, ns
+    QHash<quint32, std::pair<qint64, qint64>> m_pressedGui;
+    QMap<int, std::pair<WaitSplit, WaitSplit>> m_splitByStep;  // longest, most CPU
+    clockid_t m_guiCpuClock = CLOCK_THREAD_CPUTIME_ID;
+    int m_guiSchedstat = -1;
     qint64 m_longestKeyWaitNs = 0;
     int m_longestKeyWaitStep = -1;
     QMap<int, qint64> m_keyWaitByStep;
@@ -685,6 +772,7 @@ int main(int argc, char *argv[])
     double keyWaitMs = 0;
     std::vector<Stall> longest;
     std::vector<StallProbe::KeyWait> keyWaitByStep;
+    std::vector<StallProbe::StepSplit> keyWaitSplits;
     int ticks = 0;
     int keysPressed = 0;
     int keysDelivered = 0;
@@ -766,6 +854,7 @@ int main(int argc, char *argv[])
         keysLate = probe.keysLate();
         longest = probe.longest();
         keyWaitByStep = probe.keyWaitByStep();
+        keyWaitSplits = probe.keyWaitSplitByStep();
         ticks = probe.ticks();
     }
     instance.release();
@@ -795,6 +884,22 @@ int main(int argc, char *argv[])
                     stall.ms, stall.cpuMs, stall.queueMs, qPrintable(stall.step),
                     qPrintable(stall.what.isEmpty() ? QStringLiteral("nothing delivered") : stall.what), stall.count,
                     stall.ownMs);
+    // The client's own share of the waits: what the GUI thread ran while a
+    // press waited, which the machine's load does not lengthen.
+    std::printf("key-press waits by what the GUI thread did meanwhile (ran / stood waiting for a processor / slept):\n");
+    const auto split = [](const StallProbe::WaitSplit &wait) {
+        const double queueMs = wait.queueNs >= 0 ? wait.queueNs / 1e6 : -1;
+        const double sleptMs = wait.queueNs >= 0 ? std::max(0.0, (wait.ns - wait.cpuNs - wait.queueNs) / 1e6) : -1;
+        return QStringLiteral("%1 ms (%2 / %3 / %4)")
+            .arg(wait.ns / 1e6, 0, 'f', 1)
+            .arg(wait.cpuNs / 1e6, 0, 'f', 1)
+            .arg(queueMs, 0, 'f', 1)
+            .arg(sleptMs, 0, 'f', 1);
+    };
+    for (const auto &step : keyWaitSplits)
+        std::printf("  %7.1f ms of GUI-thread work at most held a press during \"%s\": that press %s; the longest %s\n",
+                    step.mostCpu.cpuNs / 1e6, qPrintable(step.step), qPrintable(split(step.mostCpu)),
+                    qPrintable(split(step.longest)));
     const auto deliveries = app.longestDeliveries();
     for (auto it = deliveries.cbegin(); it != deliveries.cend(); ++it)
         std::printf("  %7.1f ms: longest delivery during \"%s\": %s\n", it.value().first / 1e6, qPrintable(it.key()),

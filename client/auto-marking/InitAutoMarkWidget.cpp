@@ -3,6 +3,7 @@
 #include "auto-marking/AutoMarkResources.h"
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
+#include "hub/ModelVersionsRefresh.h"
 #include "hub/ClientConstants.h"
 
 #include "CLabel.h"
@@ -212,6 +213,9 @@ void InitAutoMarkWidget::initControls()
     m_versionCombo->setEnabled(true);
     connect(m_modelCombo, &QComboBox::currentTextChanged, this, &InitAutoMarkWidget::SlotChangeModel);
     connect(m_versionCombo, &QComboBox::currentTextChanged, this, &InitAutoMarkWidget::SlotChangeVersion);
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &InitAutoMarkWidget::showRenewedVersions);
+    m_refresh->renewWhileShown(this, [this]() { return ModelVersionsRefresh::modelsUnderWay(m_modelInfoMap); });
     m_radioWithModel->setChecked(true);
     m_radioWithPicture->setChecked(false);
     connect(m_radioWithModel, &QRadioButton::toggled, this, &InitAutoMarkWidget::ChooseRadioWithModel);
@@ -286,7 +290,31 @@ bool InitAutoMarkWidget::InitModelComboxWithTrainedModel()
 
 bool InitAutoMarkWidget::fillModelCombo(bool trainedOnly)
 {
-    return marktags::fillModelCombo(m_modelCombo, m_modelInfoMap, trainedOnly);
+    const bool listed = marktags::fillModelCombo(m_modelCombo, m_modelInfoMap, trainedOnly);
+    // A list read while the page shows is renewed at once.
+    m_refresh->renewShown();
+    return listed;
+}
+
+void InitAutoMarkWidget::showRenewedVersions()
+{
+    bool changed = false;
+    for (_ModelInfo_ &model : m_modelInfoMap)
+        changed = ModelVersionsRefresh::takeRenewed(model) || changed;
+    if (!changed)
+        return;
+    // The entries name no state; the versions behind them take theirs, and
+    // the core, which checks the start against its cache, has them too.
+    for (_ModelVerInfo_ &listed : m_versionInfoMap) {
+        for (const _ModelInfo_ &model : m_modelInfoMap) {
+            if (model.modelID != listed.modelID)
+                continue;
+            for (const _ModelVerInfo_ &version : model.versions) {
+                if (version.versionID == listed.versionID)
+                    listed = version;
+            }
+        }
+    }
 }
 
 void InitAutoMarkWidget::SlotChangeModel(QString strCurrentData)

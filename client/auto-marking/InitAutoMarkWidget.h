@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ModelVersionsRefresh;
 class QFrame;
 class QLabel;
 class QStandardItemModel;
@@ -56,6 +57,9 @@ public:
     const _DataSetVerInfo_ &dataSet() const { return m_dataSetInfo; }
     // The last message dialog the page opened (tip, failure or busy prompt).
     Lumafold::CModalTipDialog *lastDialog() const;
+    // Renews the trainings under way among the listed models while the page
+    // is shown, so that a version whose training ended can start.
+    ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
 
 signals:
     void signalsCancelBtnClicked();
@@ -97,6 +101,7 @@ private:
     void showErrorTip(const std::string &strError, const QString &strTitle);
     void showFailureDialog(const QString &title, const std::string &error);
     void showBusyPrompt(const _DataSetVerInfo_ &record);
+    void showRenewedVersions();
 
     QMap<QString, _ModelInfo_> m_modelInfoMap;
     QMap<QString, _ModelVerInfo_> m_versionInfoMap;
@@ -124,4 +129,5 @@ private:
     Lumafold::CPrimaryButton *m_beginButton = nullptr;
     Lumafold::CPushButton *m_cancelButton = nullptr;
     QPointer<Lumafold::CModalTipDialog> m_lastDialog;
+    ModelVersionsRefresh *m_refresh = nullptr;
 };

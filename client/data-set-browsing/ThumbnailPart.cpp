@@ -85,7 +85,7 @@ void showHover(Lumafold::CLabel *name, const QString &fullName, bool hovered)
 
 bool hasPicture(const Lumafold::CLabel *label)
 {
-    return label->pixmap() && !label->pixmap()->isNull();
+    return !label->pixmap(Qt::ReturnByValue).isNull();
 }
 
 QString loadFailureText()

@@ -44,7 +44,7 @@ UploadLocalFileFrame::UploadLocalFileFrame(QWidget *parent)
         m_group->addButton(button, value++);
     }
     m_group->button(1)->setChecked(true);
-    connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, [this](int id) {
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         if (m_group->button(id)->isChecked())
             m_uploadType = id;
     });

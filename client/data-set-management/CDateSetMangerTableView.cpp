@@ -613,6 +613,9 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
     case UPLOAD_STATE_WAIT_REUPLOAD:
         progress->setWaitingRetry();
         break;
+    case UPLOAD_STATE_UNPACK_FAILED:
+        progress->setUnpackFailed(set.lastUploadCounts[1]);
+        break;
     default:
         progress->setNoProgress();
         break;
@@ -877,8 +880,7 @@ void CDateSetMangerTableView::forEachListed(long id, const std::function<void(_D
 bool CDateSetMangerTableView::onUploadPicProcess(long id, int success, int failed, int total, bool uploadSuccess,
                                                  bool finished)
 {
-    Q_UNUSED(finished);
-    return m_uploads->report(id, success, failed, total, uploadSuccess);
+    return m_uploads->report(id, success, failed, total, uploadSuccess, finished);
 }
 
 UploadPicProgressView *CDateSetMangerTableView::progressCell(long id) const

@@ -139,6 +139,17 @@ void UploadPicProgressView::setWaitingRetry()
     m_progressLabel->show();
 }
 
+void UploadPicProgressView::setUnpackFailed(int failed)
+{
+    m_countsShown = false;
+    m_barRow->hide();
+    m_uploadedWidget->hide();
+    m_progressLabel->setText(QString::fromUtf8("<font color=#FA3239>图片解压失败</font>"));
+    m_progressLabel->show();
+    setFailedCount(failed);
+    m_failWidget->setVisible(failed != 0);
+}
+
 void UploadPicProgressView::setProgress(const int &success, const int &failed, const int &total)
 {
     if (m_countsShown && success == m_shownSuccess && failed == m_shownFailed && total == m_shownTotal)

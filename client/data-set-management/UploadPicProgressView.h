@@ -12,8 +12,10 @@ class CLabel;
 
 // The upload progress of one data set inside a list row: "--" without an
 // upload, "等待重传中..." while failed files wait to be sent again, a bar with
-// done/total while files go up, and the uploaded count once finished. A
-// non-zero failed count comes with an arrow that reports viewButtonClicked.
+// done/total while files go up, the uploaded count once finished, and
+// "图片解压失败" once an upload ended with a package that could not be
+// unpacked. A non-zero failed count comes with an arrow that reports
+// viewButtonClicked.
 // Each setter draws every part from its arguments; setProgress with the
 // counts already shown changes nothing, so the cell is not drawn again.
 class UploadPicProgressView : public QWidget
@@ -24,6 +26,10 @@ public:
 
     void setNoProgress();
     void setWaitingRetry();
+    // The upload ended and a package of it could not be unpacked: nothing of
+    // that package was uploaded. `failed`: the failures of the rest of the
+    // upload, shown as in the finished state.
+    void setUnpackFailed(int failed);
     void setProgress(const int &success, const int &failed, const int &total);
 
     // What the cell shows, for its owners' checks.

@@ -2,6 +2,8 @@
 
 #include "data-set-management/UploadPicProgressView.h"
 
+#include "hub/CDataCenter.h"
+
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -26,7 +28,15 @@ void UploadProgressColumn::addRow(long id, UploadPicProgressView *cell, QStandar
     m_counts.insert(id, count);
     const auto kept = m_latest.constFind(id);
     if (kept != m_latest.constEnd() && cell)
-        cell->setProgress(kept->success, kept->failed, kept->total);
+        show(cell, kept->success, kept->failed, kept->total, kept->unpackFailed);
+}
+
+void UploadProgressColumn::show(UploadPicProgressView *cell, int success, int failed, int total, bool unpackFailed)
+{
+    if (unpackFailed)
+        cell->setUnpackFailed(failed);
+    else
+        cell->setProgress(success, failed, total);
 }
 
 void UploadProgressColumn::clearRows()
@@ -37,16 +47,21 @@ void UploadProgressColumn::clearRows()
         pending.newFiles = 0;
 }
 
-bool UploadProgressColumn::report(long id, int success, int failed, int total, bool uploadSuccess)
+bool UploadProgressColumn::report(long id, int success, int failed, int total, bool uploadSuccess, bool finished)
 {
+    // The core has written the data set's end state before it reported the end.
+    _DataSetVerInfo_ record;
+    const bool unpackFailed = finished && CDataCenter::instance()->getDataSetByID(int(id), record)
+                              && record.uploadState == UPLOAD_STATE_UNPACK_FAILED;
     if (m_keepsLatest)
-        m_latest.insert(id, Counts{success, failed, total});
+        m_latest.insert(id, Counts{success, failed, total, unpackFailed});
     if (m_cells.isEmpty() || m_counts.isEmpty() || !m_cells.value(id))
         return false;
     Pending &pending = m_pending[id];
     pending.success = success;
     pending.failed = failed;
     pending.total = total;
+    pending.unpackFailed = unpackFailed;
     // The core announces a task's total as (0, 0, total) with the success
     // flag set; that is no file, so only a report with a processed file counts.
     const bool fileProcessed = success + failed > 0;
@@ -68,7 +83,7 @@ void UploadProgressColumn::showPending()
     const QMap<long, Pending> pending = std::exchange(m_pending, {});
     for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
         if (UploadPicProgressView *cell = m_cells.value(it.key()))
-            cell->setProgress(it->success, it->failed, it->total);
+            show(cell, it->success, it->failed, it->total, it->unpackFailed);
         QStandardItem *count = m_counts.value(it.key());
         if (it->newFiles > 0 && count && count->data(m_countRole).isValid() && count->model()) {
             const int n = count->data(m_countRole).toInt() + it->newFiles;

@@ -37,7 +37,9 @@ public:
     UploadPicProgressView *cell(long id) const { return m_cells.value(id); }
 
     // One report of the core's; false when no shown row is the data set's.
-    bool report(long id, int success, int failed, int total, bool uploadSuccess);
+    // The report that ends an upload (`finished`) shows "图片解压失败" when
+    // the data set's upload ended with a package that could not be unpacked.
+    bool report(long id, int success, int failed, int total, bool uploadSuccess, bool finished = false);
     // Called at each uploaded file with the number of files the row now
     // counts, so that the owner's lists count it before the row shows it.
     std::function<void(long id, int files)> fileCounted;
@@ -51,6 +53,7 @@ private:
         int failed = 0;
         int total = 0;
         int newFiles = 0;
+        bool unpackFailed = false;
     };
 
     struct Counts
@@ -58,7 +61,9 @@ private:
         int success = 0;
         int failed = 0;
         int total = 0;
+        bool unpackFailed = false;
     };
+    static void show(UploadPicProgressView *cell, int success, int failed, int total, bool unpackFailed);
 
     int m_countRole;
     Drawing m_drawing;

@@ -135,7 +135,9 @@ QString showUpLoadFailedPicture::failReasonText(int reason)
 
 void showUpLoadFailedPicture::appendRow(const _UploadPicInfo_ &entry)
 {
-    m_model->appendRow({new QStandardItem(QString::fromStdString(entry.filePath)),
+    // A file of a package by its name there: its unpacked copy is gone.
+    const std::string &name = entry.packageEntry.empty() ? entry.filePath : entry.packageEntry;
+    m_model->appendRow({new QStandardItem(QString::fromStdString(name)),
                         new QStandardItem(failReasonText(entry.failReason))});
 }
 

@@ -291,6 +291,8 @@ void CEDSDataSetTableView::fillRow(const _DataSetVerInfo_ &set)
     progress->setFixedSize(200, 60);
     if (set.uploadState == UPLOAD_STATE_NONE)
         progress->setNoProgress();
+    else if (set.uploadState == UPLOAD_STATE_UNPACK_FAILED)
+        progress->setUnpackFailed(set.lastUploadCounts[1]);
     else if (set.uploadState != UPLOAD_STATE_UPLOADING)
         progress->setProgress(set.lastUploadCounts[0], set.lastUploadCounts[1], set.lastUploadCounts[2]);
     connect(progress, &UploadPicProgressView::viewButtonClicked, this,
@@ -365,8 +367,7 @@ void CEDSDataSetTableView::slotUpdateTable()
 bool CEDSDataSetTableView::onUploadPicProcess(long lDataSetID, int iSuccess, int iFailed, int iSum,
                                               bool bUploadSuccess, bool bFinish)
 {
-    Q_UNUSED(bFinish);
-    return m_uploads->report(lDataSetID, iSuccess, iFailed, iSum, bUploadSuccess);
+    return m_uploads->report(lDataSetID, iSuccess, iFailed, iSum, bUploadSuccess, bFinish);
 }
 
 UploadPicProgressView *CEDSDataSetTableView::progressView(int dataSetId) const

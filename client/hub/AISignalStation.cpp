@@ -9,6 +9,8 @@
 AISignalStation::AISignalStation()
     : QObject(nullptr)
 {
+    // A deletion announced off the GUI thread reaches its screens queued.
+    qRegisterMetaType<DeletedTag>("DeletedTag");
     connectCore();
 }
 

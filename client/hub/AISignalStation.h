@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hub/DeletedTag.h"
 #include "hub/singleton.h"
 
 #include <QObject>
@@ -11,8 +12,9 @@ class CMarkBaseWidget;
 // The client's process-wide relay between screens that do not know each other:
 // the leave veto (Response signals while a confirm flag of CDataCenter is set,
 // Process signals once the page lets the action go on), two jump relays, the
-// marking pane that holds the keyboard, and the toast for a finished data set
-// export. GUI thread only.
+// marking pane that holds the keyboard, the tags the user deleted (for the
+// screens that hold marks of their sets), and the toast for a finished data
+// set export. GUI thread only.
 class AISignalStation : public QObject, public singleton<AISignalStation>
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ signals:
     void signalNavigationProcess(int preIndex, int Index);
     void signalMainWidgetReturnResopnse();
     void signalMainWidgetReturnaiProcess();
+    // The platform deleted the tag with its marks (CDataCenter emits it).
+    void tagDeleted(const DeletedTag &tag);
 
 public slots:
     void onFinishExportData(bool IsSucc, QString msg);

@@ -1,10 +1,12 @@
 #include "hub/CDataCenter.h"
 
+#include "hub/AISignalStation.h"
 #include "hub/CWorkThread.h"
 #include "hub/MarkTagCheck.h"
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 bool CDataCenter::initCore()
 {
@@ -412,9 +414,30 @@ bool CDataCenter::ModifyCheckLabel(int dataSetId, std::string name, std::string 
     return m_core ? m_core->ModifyCheckLabel(dataSetId, name, labelId, error) : false;
 }
 
+namespace {
+
+// The platform deleted the marks under the tag with it; the screens holding
+// marks of the set drop them too.
+bool announceDeleted(bool deleted, int dataSetId, std::string tagId, std::string setId = std::string(),
+                     std::string itemId = std::string())
+{
+    if (!deleted)
+        return false;
+    DeletedTag tag;
+    tag.dataSetId = dataSetId;
+    tag.tagId = std::move(tagId);
+    tag.setId = std::move(setId);
+    tag.itemId = std::move(itemId);
+    emit AISignalStation::instance()->tagDeleted(tag);
+    return true;
+}
+
+}  // namespace
+
 bool CDataCenter::DeleteCheckLabel(int dataSetId, std::string labelId, std::string &error)
 {
-    return m_core ? m_core->DeleteCheckLabel(dataSetId, labelId, error) : false;
+    const bool deleted = m_core && m_core->DeleteCheckLabel(dataSetId, labelId, error);
+    return announceDeleted(deleted, dataSetId, labelId);
 }
 
 bool CDataCenter::CreateClassifyTag(int dataSetId, std::string name, std::string &newId, std::string &error)
@@ -444,7 +467,8 @@ bool CDataCenter::ModifyBlendTag(int dataSetId, int subKind, std::string newName
 
 bool CDataCenter::DeleteBlendTag(int dataSetId, int subKind, std::string detectionTagId, std::string tagId, std::string &error)
 {
-    return m_core ? m_core->DeleteBlendTag(dataSetId, subKind, detectionTagId, tagId, error) : false;
+    const bool deleted = m_core && m_core->DeleteBlendTag(dataSetId, subKind, detectionTagId, tagId, error);
+    return announceDeleted(deleted, dataSetId, detectionTagId, tagId);
 }
 
 bool CDataCenter::CreateBlendItem(int dataSetId, int subKind, std::string name, std::string detectionTagId, std::string parentTagId, std::string &newId, std::string &error)
@@ -459,7 +483,9 @@ bool CDataCenter::ModifyBlendItem(int dataSetId, int subKind, std::string newNam
 
 bool CDataCenter::DeleteBlendItem(int dataSetId, int subKind, std::string detectionTagId, std::string parentTagId, std::string itemId, std::string &error)
 {
-    return m_core ? m_core->DeleteBlendItem(dataSetId, subKind, detectionTagId, parentTagId, itemId, error) : false;
+    const bool deleted =
+        m_core && m_core->DeleteBlendItem(dataSetId, subKind, detectionTagId, parentTagId, itemId, error);
+    return announceDeleted(deleted, dataSetId, detectionTagId, parentTagId, itemId);
 }
 
 // ---- Pictures and marks ----

@@ -1,5 +1,6 @@
 #include "hub/DownloadedPictureList.h"
 
+#include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
@@ -22,6 +23,7 @@ DownloadedPictureList::DownloadedPictureList(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<_DownloadPicInfo_>();
+    connect(AISignalStation::instance(), &AISignalStation::tagDeleted, this, &DownloadedPictureList::dropDeletedTag);
 }
 
 DownloadedPictureList::~DownloadedPictureList()
@@ -42,6 +44,8 @@ void DownloadedPictureList::attachStrip(ShareWidget::PCFilePreviewWidget *strip)
 
 void DownloadedPictureList::setTask(int dataSetId, int taskId)
 {
+    if (dataSetId != m_dataSetId)
+        m_deletedTags.clear();
     m_dataSetId = dataSetId;
     m_taskId = taskId;
 }
@@ -69,8 +73,11 @@ bool DownloadedPictureList::offer(const _DownloadPicInfo_ &record)
 {
     if (record.dataSetID != m_dataSetId || record.taskId != m_taskId || m_taskId < 0)
         return false;
+    _DownloadPicInfo_ current = record;
+    for (const DeletedTag &tag : m_deletedTags)
+        tag.dropFrom(current.marks);
     QMutexLocker lock(&m_mutex);
-    m_queue.append(record);
+    m_queue.append(current);
     m_wake.wakeAll();
     return true;
 }
@@ -236,6 +243,18 @@ void DownloadedPictureList::updateMarks(int position, const std::vector<_PicMark
     const auto found = m_pictures.find(position);
     if (found != m_pictures.end())
         found->second.marks = marks;
+}
+
+void DownloadedPictureList::dropDeletedTag(const DeletedTag &tag)
+{
+    if (tag.dataSetId < 0 || tag.dataSetId != m_dataSetId)
+        return;
+    m_deletedTags.push_back(tag);
+    QMutexLocker lock(&m_mutex);
+    for (auto &entry : m_pictures)
+        tag.dropFrom(entry.second.marks);
+    for (_DownloadPicInfo_ &queued : m_queue)
+        tag.dropFrom(queued.marks);
 }
 
 // ---- Deletion flags ------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hub/DeletedTag.h"
+
 #include "PictureDefine.h"
 
 #include <QFuture>
@@ -41,6 +43,9 @@ class PCFilePreviewWidget;
 //     the opening position + 1).
 //  4. clear() empties the list for a new opening or filter; steps of records
 //     taken before it that have not reached the GUI thread are dropped.
+//  5. A tag deleted from the data set (AISignalStation::tagDeleted) takes
+//     its marks out of the records received and of those still to come from
+//     the running download, as the platform took them out of its own.
 //
 // One worker per list: starting it while the previous one has not ended
 // yet keeps that one instead of adding a second, and a stopped worker wakes
@@ -161,6 +166,7 @@ private:
     // The worker's pause: false when the worker is to end. Called with the mutex held.
     bool pause(int ms, bool wakeOnRecord);
     void deliver(const _DownloadPicInfo_ &record, bool first, int generation);
+    void dropDeletedTag(const DeletedTag &tag);
 
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
@@ -179,6 +185,9 @@ private:
     int m_taskId = -1;
     int m_openingPosition = -1;
     Pacing m_pacing;
+    // The tags deleted from the data set since it was set: records the
+    // download fetched before a deletion still name them.
+    std::vector<DeletedTag> m_deletedTags;
 
     static std::atomic<int> s_runningWorkers;
 };

@@ -69,6 +69,9 @@ void ModelVersionsRefresh::stopWork()
     m_timer->stop();
     m_stopped = true;
     m_waiting.clear();
+    // A renewal the thread pool has not taken up yet would be run here, on
+    // the GUI thread, by the wait: cancelled, it ends at once instead.
+    m_watcher.cancel();
     m_watcher.waitForFinished();
 }
 
@@ -85,6 +88,28 @@ void ModelVersionsRefresh::renewShown()
 {
     if (m_page && m_models && m_page->isVisible())
         refresh(m_models());
+}
+
+bool ModelVersionsRefresh::takeRenewed(_ModelInfo_ &model)
+{
+    if (std::none_of(model.versions.begin(), model.versions.end(), underWay))
+        return false;
+    _ModelInfo_ cached;
+    if (!CDataCenter::instance()->getModelByID(model.modelID, cached))
+        return false;
+    bool changed = false;
+    for (_ModelVerInfo_ &version : model.versions) {
+        if (!underWay(version))
+            continue;
+        for (const _ModelVerInfo_ &fresh : cached.versions) {
+            if (fresh.versionID != version.versionID)
+                continue;
+            changed = changed || fresh.trainState != version.trainState;
+            version = fresh;
+            break;
+        }
+    }
+    return changed;
 }
 
 void ModelVersionsRefresh::setIntervalMs(int intervalMs)

@@ -2,6 +2,8 @@
 
 #include "hub/CWorkThread.h"
 
+#include "ModelDefine.h"
+
 #include <QFutureWatcher>
 #include <QObject>
 
@@ -35,8 +37,9 @@ public:
     // a core or models nothing runs and nothing is reported.
     void refresh(const std::vector<int> &modelIds);
     bool isRunning() const { return m_watcher.isRunning(); }
-    // Drops the waiting request and waits for the renewal under way; a
-    // request under way ends with its time-out at the latest.
+    // Drops the waiting request and one not started yet, and waits for the
+    // renewal under way; a request under way ends with its time-out at the
+    // latest.
     void stopWork() override;
 
     // Keeps `page` fresh while it is shown: as soon as it shows (once the
@@ -48,6 +51,33 @@ public:
     void renewShown();
     // Time between two renewals while the page is shown; tests shorten it.
     void setIntervalMs(int intervalMs);
+
+    // What the screens that keep copies of models (the version choosers)
+    // renew and take back. A training under way is the only one whose state
+    // can still change.
+    static bool underWay(const _ModelVerInfo_ &version)
+    {
+        return version.trainState == TRAIN_STATE_INIT || version.trainState == TRAIN_STATE_TRAINING;
+    }
+    // The ids of the models (a list or a map of them) with a training under way.
+    template <class Models>
+    static std::vector<int> modelsUnderWay(const Models &models)
+    {
+        std::vector<int> ids;
+        for (const _ModelInfo_ &model : models) {
+            for (const _ModelVerInfo_ &version : model.versions) {
+                if (underWay(version)) {
+                    ids.push_back(model.modelID);
+                    break;
+                }
+            }
+        }
+        return ids;
+    }
+    // Replaces the versions of the copy that were under way by the cache's
+    // records of them; the list itself stays (a training started meanwhile
+    // is not added). True when the state of one changed.
+    static bool takeRenewed(_ModelInfo_ &model);
 
 signals:
     // A renewal ended; the cache holds what the platform answered (a model

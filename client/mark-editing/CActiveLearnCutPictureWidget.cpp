@@ -122,6 +122,11 @@ void CActiveLearnCutPictureWidget::setPressCtrl(bool held)
         m_pictureWidget->setPressCtrl(held);
 }
 
+bool CActiveLearnCutPictureWidget::dropMarksUnder(const DeletedTag &tag)
+{
+    return m_pictureWidget && m_pictureWidget->markOverly() && m_pictureWidget->markOverly()->dropMarksUnder(tag);
+}
+
 void CActiveLearnCutPictureWidget::resizeEvent(QResizeEvent *)
 {
     placeSwitchPictureButtons(m_previous, m_next, size());

@@ -11,6 +11,7 @@ namespace Lumafold {
 class CIconPushButton;
 }
 class CActiveLearnPictureWidget;
+struct DeletedTag;
 
 // The picture pane of the picture marking page: the picture fitted into the
 // pane, zoomed in steps of two between 0.25 and 4, with previous and next
@@ -27,6 +28,8 @@ public:
     void zoomPicture(bool bEnlarge);
     void resetZoom();
     void setPressCtrl(bool held) override;
+    // The overlay's marks under a tag the platform deleted go; true when one went.
+    bool dropMarksUnder(const DeletedTag &tag);
 
     float zoomRate() const { return m_zoomRate; }
     CActiveLearnPictureWidget *pictureWidget() const { return m_pictureWidget; }

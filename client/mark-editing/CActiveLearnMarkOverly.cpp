@@ -8,6 +8,7 @@
 #include "mark-editing/MarkEditingResources.h"
 
 #include "hub/CDataCenter.h"
+#include "hub/DeletedTag.h"
 
 #include "CScrollArea.h"
 #include "Tarnet.h"
@@ -337,6 +338,24 @@ void CActiveLearnMarkOverly::setPictureSize(int width, int height)
 {
     m_picWidth = width;
     m_picHeight = height;
+}
+
+bool CActiveLearnMarkOverly::dropMarksUnder(const DeletedTag &tag)
+{
+    if (!m_marks.dropWhere([&tag](const _MarkLabel_ &label) { return tag.covers(label); }))
+        return false;
+    // Selections and hovering name places that moved.
+    m_selection.clear();
+    m_highlight.clear();
+    m_hoverIndex = -1;
+    if (m_marks.curIndex < 0) {
+        m_editState = 0;
+        hideTagTip();
+    } else {
+        refreshTagTip();
+    }
+    update();
+    return true;
 }
 
 bool CActiveLearnMarkOverly::getMarkInfo(_DownloadPicInfo_ &picture, QString &message, bool checkTags)

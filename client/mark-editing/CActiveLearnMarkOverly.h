@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+struct DeletedTag;
 class QLabel;
 class QPainter;
 class QVBoxLayout;
@@ -42,6 +43,9 @@ public:
     void setPicInfo(_DownloadPicInfo_ &picture);
     // Size of the picture in pixels at zoom 1; the minimum box size counts these.
     void setPictureSize(int width, int height);
+    // Takes out the marks under a tag the platform deleted, marks and all:
+    // no change of the user's, so no ChangeMark. True when one went.
+    bool dropMarksUnder(const DeletedTag &tag);
 
     void setToolType(int tool) override;
     void setMarkType(MARKTYPE type) override;

@@ -101,6 +101,47 @@ bool MarkSet::assignTag(const _MarkLabel_ &tag)
     return true;
 }
 
+namespace {
+
+// The marks of one list that `gone` names go; gives the new place of the
+// current mark, -1 when it went (or there was none).
+// The current mark is judged by `currentTag` when one is given.
+template <typename Mark>
+int dropFromList(std::vector<Mark> &marks, int current, const _MarkLabel_ *currentTag,
+                 const std::function<bool(const _MarkLabel_ &)> &gone)
+{
+    int kept = 0;
+    int newCurrent = -1;
+    for (int position = 0; position < static_cast<int>(marks.size()); ++position) {
+        const Mark &mark = marks[static_cast<size_t>(position)];
+        const bool isCurrent = position == current;
+        if (gone(isCurrent && currentTag ? *currentTag : mark.markLabel))
+            continue;
+        if (isCurrent)
+            newCurrent = kept;
+        marks[static_cast<size_t>(kept++)] = mark;
+    }
+    marks.resize(static_cast<size_t>(kept));
+    return newCurrent;
+}
+
+}  // namespace
+
+bool MarkSet::dropWhere(const std::function<bool(const _MarkLabel_ &)> &gone)
+{
+    const int before = size();
+    const int current = has(curIndex) ? curIndex : -1;
+    const _MarkLabel_ *currentTag = current >= 0 && editedExists() ? &editedTag() : nullptr;
+    const int newCurrent = isRect() ? dropFromList(rects, current, currentTag, gone)
+                                    : dropFromList(quads, current, currentTag, gone);
+    if (size() == before)
+        return false;
+    if (current >= 0 && newCurrent < 0)
+        setEditedExists(false);
+    curIndex = newCurrent;
+    return true;
+}
+
 void MarkSet::coverPicture(const _MarkLabel_ &tag)
 {
     if (isRect()) {

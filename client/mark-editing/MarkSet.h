@@ -48,6 +48,11 @@ public:
     // The current mark and its edited copy take the tag; false when there is
     // no current mark.
     bool assignTag(const _MarkLabel_ &tag);
+    // Takes out the marks of the edited shape whose tag `gone` names (the
+    // current mark judged by its edited copy); the current mark keeps its
+    // place among those left, or there is none when it went. True when one
+    // went.
+    bool dropWhere(const std::function<bool(const _MarkLabel_ &)> &gone);
     // The edited copy covers the whole picture with the tag (no-target).
     void coverPicture(const _MarkLabel_ &tag);
     _MarkLabel_ noTargetTag() const;

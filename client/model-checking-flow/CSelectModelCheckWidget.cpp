@@ -12,6 +12,7 @@
 #include "models/ModelChoice.h"
 #include "models/ModelTexts.h"
 #include "hub/CApplicationTypeModel.h"
+#include "hub/ModelVersionsRefresh.h"
 
 #include "CBaseComboBox.h"
 #include "CDialogWithBottom.h"
@@ -100,6 +101,30 @@ CSelectModelCheckWidget::CSelectModelCheckWidget(QWidget *parent)
         connect(card, &CSelectCheckWayCard::SignalSelectCheckWay, this, &CSelectModelCheckWidget::SlotSelectCheckWay);
         connect(card, &CSelectCheckWayCard::SignalShowShadow, this, &CSelectModelCheckWidget::SlotShowShadow);
     }
+
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &CSelectModelCheckWidget::showRenewedVersions);
+    m_refresh->renewWhileShown(this, [this]() { return ModelVersionsRefresh::modelsUnderWay(m_models); });
+}
+
+void CSelectModelCheckWidget::showRenewedVersions()
+{
+    bool changed = false;
+    for (_ModelInfo_ &model : m_models)
+        changed = ModelVersionsRefresh::takeRenewed(model) || changed;
+    if (!changed)
+        return;
+    const _ModelInfo_ *model = chosenModel();
+    if (!model)
+        return;
+    ModelChoice::renewVersionEntries(m_versionBox, *model);
+    // The version chosen stays chosen, in its new state (the detail tip
+    // shows it so).
+    for (const _ModelVerInfo_ &version : model->versions) {
+        if (version.versionID == m_ModelVerInfo.versionID && version.modelID == m_ModelVerInfo.modelID)
+            m_ModelVerInfo = version;
+    }
+    updateStartButton();
 }
 
 CSelectModelCheckWidget::~CSelectModelCheckWidget()
@@ -242,6 +267,8 @@ bool CSelectModelCheckWidget::loadModelList()
     // keep their own versions.
     ModelChoice::fillModels(m_modelBox, m_models);
     m_modelBox->setCurrentIndex(0);
+    // A list read while the page shows is renewed at once.
+    m_refresh->renewShown();
     return true;
 }
 

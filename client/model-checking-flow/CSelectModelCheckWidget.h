@@ -17,6 +17,7 @@ class AILabel;
 class CApplicationTypeModel;
 class CCatModelDetailPopover;
 class CSelectCheckWayCard;
+class ModelVersionsRefresh;
 class QPushButton;
 class QStandardItemModel;
 namespace Lumafold {
@@ -66,6 +67,9 @@ public:
     CSelectCheckWayCard *checkSetCard() const { return m_checkSetCard; }
     Lumafold::CPrimaryButton *startButton() const { return m_saveButton; }
     CCatModelDetailPopover *popover() const { return m_popover; }
+    // Renews the trainings under way among the offered models while the page
+    // is shown; the version entries and "确定" follow them.
+    ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
     Lumafold::CDialogWithBottom *preparationDialog() const;
 
 signals:
@@ -90,6 +94,7 @@ private:
     // "确定" only while a model and a finished version are chosen; its tip
     // says what is missing.
     void updateStartButton();
+    void showRenewedVersions();
     void buildForm();
     void reset();
     QString applicationTypeOf(const QString &deployName) const;
@@ -106,6 +111,7 @@ private:
     QPointer<Lumafold::CDialogWithBottom> m_dialog;
     FileChooser m_fileChooser;
     QString m_listedModelText;  // the model text the version list was made for
+    ModelVersionsRefresh *m_refresh = nullptr;
 
     AILabel *m_modelTips = nullptr;
     Lumafold::CSearchComboBox *m_modelBox = nullptr;

@@ -4,6 +4,7 @@
 #include "ModelFormParts.h"
 #include "hub/CDataCenter.h"
 #include "hub/CApplicationTypeModel.h"
+#include "hub/ModelVersionsRefresh.h"
 
 #include "CBaseComboBox.h"
 #include "CLabel.h"
@@ -26,6 +27,21 @@ CModelChoicePage::CModelChoicePage(const char *buttonName, const QString &button
     m_applicationTypesRead =
         m_applicationTypes->ReadXML(QString::fromLatin1(CApplicationTypeModel::kConfigFile), APPLICATION_DETECTION);
     m_hintBar = modelform::makeHintBar(this, hint);
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &CModelChoicePage::showRenewedVersions);
+    m_refresh->renewWhileShown(this, [this]() { return ModelVersionsRefresh::modelsUnderWay(m_models); });
+}
+
+void CModelChoicePage::showRenewedVersions()
+{
+    bool changed = false;
+    for (_ModelInfo_ &model : m_models)
+        changed = ModelVersionsRefresh::takeRenewed(model) || changed;
+    if (!changed)
+        return;
+    if (const _ModelInfo_ *model = ModelChoice::chosenModel(m_modelBox, m_models))
+        ModelChoice::renewVersionEntries(m_versionBox, *model);
+    versionsRenewed();
 }
 
 CModelChoicePage::~CModelChoicePage() = default;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CApplicationTypeModel;
+class ModelVersionsRefresh;
 
 namespace Lumafold {
 class CBaseComboBox;
@@ -43,6 +44,10 @@ public:
     // the page does not list stays unchosen. Both error lines are emptied.
     void selectModelVersion(int modelId, int versionId);
 
+    // Renews the trainings under way among the listed models while the page
+    // is shown; the version entries follow them.
+    ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
+
 protected:
     CModelChoicePage(const char *buttonName, const QString &buttonText, const QString &hint, QWidget *parent);
 
@@ -53,6 +58,10 @@ protected:
     void listVersions(const _ModelInfo_ &model, const std::function<bool(const _ModelVerInfo_ &)> &listed);
     // A failure dialog that does not block.
     void showFailure(const QString &title, const QString &text);
+    // The listed models took their renewed versions and the version entries
+    // show their states; the page brings what it holds of its choice up to
+    // date.
+    virtual void versionsRenewed() {}
 
     void resizeEvent(QResizeEvent *event) override;
 
@@ -62,9 +71,14 @@ protected:
     Lumafold::CLabel *m_versionTip = nullptr;
     Lumafold::CPrimaryButton *m_actionButton = nullptr;
     QPointer<Lumafold::CModalTipDialog> m_lastDialog;
+    // The models the model box lists, in its order.
+    std::vector<_ModelInfo_> m_models;
 
 private:
+    void showRenewedVersions();
+
     Lumafold::CPartAlertMsg *m_hintBar = nullptr;
     CApplicationTypeModel *m_applicationTypes = nullptr;
     bool m_applicationTypesRead = false;
+    ModelVersionsRefresh *m_refresh = nullptr;
 };

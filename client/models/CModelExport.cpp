@@ -5,6 +5,7 @@
 #include "ModelFormParts.h"
 #include "ModelTexts.h"
 #include "hub/CDataCenter.h"
+#include "hub/ModelVersionsRefresh.h"
 
 #include "CBaseComboBox.h"
 #include "CLabel.h"
@@ -63,6 +64,8 @@ void CModelExport::loadModelList()
     }
     // Only versions for a device are exported: without one the empty box says so.
     ModelChoice::fillModels(m_modelBox, m_models, QString::fromUtf8("暂无可导出的设备版本"));
+    // A list read while the page shows is renewed at once.
+    modelRefresh()->renewShown();
 }
 
 void CModelExport::SlotChangeModel(const QString &)

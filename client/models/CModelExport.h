@@ -35,7 +35,6 @@ public slots:
     void SlotExport();
 
 private:
-    std::vector<_ModelInfo_> m_models;
     std::string m_lastFolder;
     FolderChooser m_chooseFolder;
 };

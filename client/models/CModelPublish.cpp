@@ -4,6 +4,7 @@
 #include "ModelFormParts.h"
 #include "ModelTexts.h"
 #include "hub/CDataCenter.h"
+#include "hub/ModelVersionsRefresh.h"
 
 #include "CBaseComboBox.h"
 #include "CLabel.h"
@@ -61,6 +62,8 @@ void CModelPublish::loadModelList()
     ModelChoice::fillModels(m_modelBox, m_models);
     m_heldVersion = _ModelVerInfo_();
     m_actionButton->setText(QString::fromUtf8("发布"));
+    // A list read while the page shows is renewed at once.
+    modelRefresh()->renewShown();
 }
 
 void CModelPublish::updatePublishText()
@@ -89,6 +92,16 @@ void CModelPublish::SlotChangeVersion(const QString &)
             m_heldVersion = *version;
     }
     updatePublishText();
+}
+
+void CModelPublish::versionsRenewed()
+{
+    // The version held is the one chosen: it keeps being that one, in its
+    // new state.
+    const _ModelInfo_ *model = ModelChoice::chosenModel(m_modelBox, m_models);
+    const _ModelVerInfo_ *version = model ? ModelChoice::chosenVersion(m_versionBox, *model) : nullptr;
+    if (version && version->versionID == m_heldVersion.versionID)
+        m_heldVersion = *version;
 }
 
 Lumafold::CModalTipDialog *CModelPublish::openQuestion(int mode)

@@ -29,12 +29,14 @@ public slots:
     void SlotChangeVersion(const QString &strCurrentData);
     void SlotPublish();
 
+protected:
+    void versionsRenewed() override;
+
 private:
     void issueModel();
     void forceIssueModel();
     void updatePublishText();
     Lumafold::CModalTipDialog *openQuestion(int mode);
 
-    std::vector<_ModelInfo_> m_models;
     _ModelVerInfo_ m_heldVersion;
 };

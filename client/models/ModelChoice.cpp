@@ -5,8 +5,12 @@
 #include "CSearchComboBox.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QString>
+#include <QVariant>
+
+#include <algorithm>
 
 void ModelChoice::fillModels(QComboBox *box, const std::vector<_ModelInfo_> &models)
 {
@@ -55,10 +59,57 @@ void ModelChoice::addVersion(QComboBox *box, const _ModelVerInfo_ &version, cons
 
 void ModelChoice::addVersionForUse(QComboBox *box, const _ModelVerInfo_ &version, const QString &applicationType)
 {
-    box->addItem(usableEntryText(modeltexts::versionLabel(version, applicationType), version),
-                 QString::fromStdString(version.version));
-    box->setItemData(box->count() - 1, version.versionID, VersionIdRole);
-    markUnusableEntry(box, box->count() - 1, version);
+    addVersionEntry(box, modeltexts::versionLabel(version, applicationType), version,
+                    QString::fromStdString(version.version));
+}
+
+void ModelChoice::addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version)
+{
+    addVersionEntry(box, text, version, QVariant());
+}
+
+void ModelChoice::addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version,
+                                  const QVariant &data)
+{
+    box->addItem(usableEntryText(text, version), data);
+    const int entry = box->count() - 1;
+    box->setItemData(entry, version.versionID, VersionIdRole);
+    box->setItemData(entry, text, BaseTextRole);
+    markUnusableEntry(box, entry, version);
+}
+
+bool ModelChoice::renewVersionEntries(QComboBox *box, const _ModelInfo_ &model)
+{
+    auto *entries = qobject_cast<QStandardItemModel *>(box->model());
+    if (!entries)
+        return false;
+    // The page acts on the box's signals (tags read again, choices reset):
+    // a state that changed is not a choice of the user's.
+    const QSignalBlocker quiet(box);
+    bool changed = false;
+    for (int entry = 0; entry < box->count(); ++entry) {
+        const QVariant base = box->itemData(entry, BaseTextRole);
+        QStandardItem *item = entries->item(entry, box->modelColumn());
+        if (!item || !base.isValid())
+            continue;
+        const int id = box->itemData(entry, VersionIdRole).toInt();
+        const auto version = std::find_if(model.versions.begin(), model.versions.end(),
+                                          [id](const _ModelVerInfo_ &v) { return v.versionID == id; });
+        if (version == model.versions.end())
+            continue;
+        const QString text = usableEntryText(base.toString(), *version);
+        if (item->text() == text)
+            continue;
+        changed = true;
+        item->setText(text);
+        if (isUsable(*version)) {
+            item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setToolTip(QString());
+        } else {
+            markUnusableEntry(box, entry, *version);
+        }
+    }
+    return changed;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QString;
+class QVariant;
 
 namespace Lumafold {
 class CSearchComboBox;
@@ -24,6 +25,8 @@ public:
     static constexpr int ModelIdRole = Qt::UserRole;
     static constexpr int VersionTextRole = Qt::UserRole;
     static constexpr int VersionIdRole = Qt::UserRole + 1;
+    // The entry's text without the state in brackets.
+    static constexpr int BaseTextRole = Qt::UserRole + 2;
 
     // The cloud service and the high-precision cloud service.
     static bool isCloudTarget(int platform) { return platform == 1 || platform == 6; }
@@ -52,6 +55,17 @@ public:
     // As addVersion, for marking or checking: an unusable version's entry is
     // marked as below.
     static void addVersionForUse(QComboBox *box, const _ModelVerInfo_ &version, const QString &applicationType);
+    // An entry of that text for the version, made as addVersionForUse makes
+    // its entries, with `data` as its item data (none without).
+    static void addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version);
+    static void addVersionEntry(QComboBox *box, const QString &text, const _ModelVerInfo_ &version,
+                                const QVariant &data);
+    // Brings the entries made as above up to the states of the model's
+    // versions: the state in brackets, whether it can be chosen and its tip.
+    // Nothing else changes: the list, the current entry and what the page
+    // made of it stay, and the box reports no change. True when an entry
+    // changed.
+    static bool renewVersionEntries(QComboBox *box, const _ModelInfo_ &model);
     // Only a finished training can mark or check pictures. The others keep
     // their entry, greyed out and not choosable, its text ending with the
     // state in brackets ("（训练中）") and its tip saying why.

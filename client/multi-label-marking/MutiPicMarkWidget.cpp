@@ -1,7 +1,9 @@
 #include "multi-label-marking/MutiPicMarkWidget.h"
 
+#include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/DeletedTag.h"
 #include "hub/DownloadedPictureList.h"
 #include "hub/widgets/CAIRadioGroup.h"
 #include "hub/widgets/PCFilePreviewWidget.h"
@@ -186,6 +188,7 @@ void MutiPicMarkWidget::connectParts()
     m_tagManagerButton->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/ico_set._black.svg")));
     m_tagManagerButton->setIconSize(QSize(24, 24));
     connect(m_tagManagerButton, &QPushButton::clicked, this, &MutiPicMarkWidget::onShowPopTagMangerWidget);
+    connect(AISignalStation::instance(), &AISignalStation::tagDeleted, this, &MutiPicMarkWidget::dropDeletedTag);
     // The worker's steps are done; the picture to open comes through the
     // queued selection like a click.
     connect(m_pictures, &DownloadedPictureList::openingPictureArrived, this, [this](int position) {
@@ -548,6 +551,42 @@ void MutiPicMarkWidget::showSavedTags()
     int row = 0;
     for (const TagPair &pair : m_savedTags)
         appendTagRow(row++, pair.setName, pair.setId, pair.itemName, pair.itemId);
+    m_sideBar->initSideBarItems(m_tagModel, -1);
+    noteTagChanges();
+}
+
+void MutiPicMarkWidget::dropDeletedTag(const DeletedTag &tag)
+{
+    if (tag.dataSetId < 0 || tag.dataSetId != m_dataSet.dataSetID)
+        return;
+    const auto covered = [&tag](const std::string &setId, const std::string &itemId) {
+        _MarkLabelItem_ item;
+        item.labelTagSetId = setId;
+        item.labelTagItemId = itemId;
+        return tag.coversItem(item);
+    };
+    tag.dropFrom(m_currentPicture.marks);
+    const int savedBefore = m_savedTags.size();
+    m_savedTags.erase(std::remove_if(m_savedTags.begin(), m_savedTags.end(),
+                                     [&covered](const TagPair &pair) { return covered(pair.setId, pair.itemId); }),
+                      m_savedTags.end());
+    bool shownChanged = false;
+    if (m_tagModel) {
+        // Each row is one chosen pair: a first-level tag over its second-level tag.
+        for (int row = m_tagModel->rowCount() - 1; row >= 0; --row) {
+            const QStandardItem *top = m_tagModel->item(row);
+            const QStandardItem *child = top ? top->child(0) : nullptr;
+            if (!child)
+                continue;
+            const std::string setId = top->data(RoleTagId).toString().toStdString();
+            if (covered(setId, child->data(RoleTagId).toString().toStdString())) {
+                m_tagModel->removeRow(row);
+                shownChanged = true;
+            }
+        }
+    }
+    if (!shownChanged && savedBefore == m_savedTags.size())
+        return;
     m_sideBar->initSideBarItems(m_tagModel, -1);
     noteTagChanges();
 }

@@ -15,6 +15,7 @@
 
 class CAIRadioGroup;
 class CMultiClassifyMarkWidget;
+struct DeletedTag;
 class DownloadedPictureList;
 class MarkSideBar;
 class MultiClassfyTipsShowLayOut;
@@ -143,6 +144,10 @@ private:
     void noteTagChanges();
     // Shows the saved tags again in place of the chosen ones.
     void showSavedTags();
+    // A tag of the open set was deleted with its marks: the picture's
+    // classes under it go from what is shown and from what counts as saved,
+    // so that only the user's own choices stay unsaved.
+    void dropDeletedTag(const DeletedTag &tag);
     // Saves the shown tags of the current picture, with the toast of the
     // outcome; true when they were saved.
     bool saveTags();

@@ -259,6 +259,7 @@ void CActiveLearnMarkWidget::connectSignals()
                 &CActiveLearnMarkWidget::SlotNavigationResponse, Qt::QueuedConnection);
         connect(m_signalStation, &AISignalStation::signalMainWidgetReturnResopnse, this,
                 &CActiveLearnMarkWidget::SlotMainWidgetReturnResopnse, Qt::QueuedConnection);
+        connect(m_signalStation, &AISignalStation::tagDeleted, this, &CActiveLearnMarkWidget::dropDeletedTagMarks);
     }
 
     connect(ui.NewFunctionIntroduce, &QPushButton::clicked, this,

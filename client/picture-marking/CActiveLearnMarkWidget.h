@@ -20,6 +20,7 @@
 
 class AISignalStation;
 class CActiveLearnCutPictureWidget;
+struct DeletedTag;
 class MarkSideBar;
 class QStandardItemModel;
 
@@ -213,6 +214,9 @@ private:
     void openDetectionChooser();
     void openBlendChooser();
     void openOcrDialog();
+    // A tag of the open data set was deleted with its marks: the picture
+    // loses its marks under it at once and keeps every change of the user's.
+    void dropDeletedTagMarks(const DeletedTag &tag);
     bool transSelectArea(std::vector<std::string> &paths, std::vector<int> &orientations, QString &text);
     void leaveTagChoice();
 

@@ -3,6 +3,7 @@
 
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/DeletedTag.h"
 #include "hub/widgets/QCRDirectionChooseWidget.h"
 #include "mark-editing/CActiveLearnCutPictureWidget.h"
 #include "picture-marking/MarkChooserDialogs.h"
@@ -338,6 +339,21 @@ void CActiveLearnMarkWidget::openOcrDialog()
     // Closed without either button (Escape): the same as cancelling.
     if (dialog->result() == QDialog::Rejected && !*cancelled)
         SlotCloseDialog();
+}
+
+void CActiveLearnMarkWidget::dropDeletedTagMarks(const DeletedTag &tag)
+{
+    if (tag.dataSetId < 0 || tag.dataSetId != m_dataSet.dataSetID)
+        return;
+    if (m_tagLocked && tag.covers(m_lockedTag))
+        unlockTag();
+    tag.dropFrom(m_picture.marks);
+    // The platform took the marks out already: what the user changed stays
+    // unsaved, and nothing more is.
+    if (!pane()->dropMarksUnder(tag))
+        return;
+    finishTagChoice();
+    m_ui->ClearMarkBtn->setEnabled(!pane()->isMarkEmpty());
 }
 
 void CActiveLearnMarkWidget::SlotCheckTagSelected(int setID, QString qstrTagID, BasicTag particularBasicTag)

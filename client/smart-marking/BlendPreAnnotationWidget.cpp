@@ -4,6 +4,7 @@
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/ModelVersionsRefresh.h"
 #include "models/ModelChoice.h"
 
 #include "CLabel.h"
@@ -45,6 +46,9 @@ void BlendPreAnnotationWidget::initPage()
     m_form.versionCombo->setEnabled(true);
     connect(m_form.modelCombo, &QComboBox::currentTextChanged, this, &BlendPreAnnotationWidget::slotChangeModel);
     connect(m_form.versionCombo, &QComboBox::currentTextChanged, this, &BlendPreAnnotationWidget::slotChangeVersion);
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &BlendPreAnnotationWidget::showRenewedVersions);
+    m_refresh->renewWhileShown(this, [this]() { return ModelVersionsRefresh::modelsUnderWay(m_models); });
 }
 
 void BlendPreAnnotationWidget::initTreeView()
@@ -82,7 +86,25 @@ bool BlendPreAnnotationWidget::setDataSetInfo(_DataSetVerInfo_ stDataSet)
 
 bool BlendPreAnnotationWidget::InitModelComboxWithTrainedModel()
 {
-    return marktags::fillModelCombo(m_form.modelCombo, m_models, true);
+    const bool listed = marktags::fillModelCombo(m_form.modelCombo, m_models, true);
+    // A list read while the page shows is renewed at once.
+    m_refresh->renewShown();
+    return listed;
+}
+
+void BlendPreAnnotationWidget::showRenewedVersions()
+{
+    bool changed = false;
+    for (_ModelInfo_ &model : m_models)
+        changed = ModelVersionsRefresh::takeRenewed(model) || changed;
+    const auto chosen = m_models.constFind(m_form.modelCombo->currentText());
+    if (!changed || chosen == m_models.constEnd())
+        return;
+    // The entries change their texts in place; the version chosen and the
+    // tags ticked for it stay.
+    ModelChoice::renewVersionEntries(m_form.versionCombo, *chosen);
+    m_versions = smartmark::versionsByEntry(m_form.versionCombo, *chosen);
+    emit readinessChanged();
 }
 
 void BlendPreAnnotationWidget::slotChangeModel(QString strCurrentData)
@@ -103,10 +125,8 @@ void BlendPreAnnotationWidget::slotChangeModel(QString strCurrentData)
         return;
     }
     for (const _ModelVerInfo_ &version : model.versions) {
-        const QString entry = ModelChoice::usableEntryText(marktags::versionEntryText(version), version);
-        m_form.versionCombo->addItem(entry, QVariant());
-        ModelChoice::markUnusableEntry(m_form.versionCombo, m_form.versionCombo->count() - 1, version);
-        m_versions.insert(entry, version);
+        ModelChoice::addVersionEntry(m_form.versionCombo, marktags::versionEntryText(version), version);
+        m_versions.insert(m_form.versionCombo->itemText(m_form.versionCombo->count() - 1), version);
     }
     // A version still in training cannot mark: the newest finished one is chosen.
     ModelChoice::chooseFirstUsable(m_form.versionCombo);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class ModelVersionsRefresh;
 class QStandardItemModel;
 
 namespace Lumafold {
@@ -39,6 +40,9 @@ public:
     // as not met, else a chosen version that has not finished training;
     // empty when it may start.
     QString startBlocker() const;
+    // Renews the trainings under way among the listed models while the page
+    // is shown; the version entries follow them.
+    ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
 
 signals:
     // The readiness rows were shown afresh.
@@ -64,6 +68,7 @@ private:
     bool checkSelection();
     void updateConditions(const _DataSetVerInfo_ &record);
     void showErrorTip(const std::string &strError, const QString &strTitle);
+    void showRenewedVersions();
 
     smartmark::PreAnnotationForm m_form;
     QMap<QString, _ModelInfo_> m_models;
@@ -71,4 +76,5 @@ private:
     QStandardItemModel *m_tagModel = nullptr;
     _DataSetVerInfo_ m_dataSet;
     Lumafold::CTreeView *m_treeView = nullptr;
+    ModelVersionsRefresh *m_refresh = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "auto-marking/MarkTagTree.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/ModelVersionsRefresh.h"
 #include "models/ModelChoice.h"
 #include "smart-marking/CAnnotationTagView.h"
 #include "hub/CApplicationTypeModel.h"
@@ -44,6 +45,9 @@ void PreAnnotationWidget::initWidget()
             Qt::QueuedConnection);
     connect(m_form.modelCombo, &QComboBox::currentTextChanged, this, &PreAnnotationWidget::SlotChangeModel);
     connect(m_form.versionCombo, &QComboBox::currentTextChanged, this, &PreAnnotationWidget::SlotChangeVersion);
+    m_refresh = new ModelVersionsRefresh(this);
+    connect(m_refresh, &ModelVersionsRefresh::refreshed, this, &PreAnnotationWidget::showRenewedVersions);
+    m_refresh->renewWhileShown(this, [this]() { return ModelVersionsRefresh::modelsUnderWay(m_models); });
     if (!m_applicationTypes) {
         m_applicationTypes = new CApplicationTypeModel(this);
         if (m_applicationTypes->ReadXML(QString::fromLatin1(CApplicationTypeModel::kConfigFile), APPLICATION_DETECTION))
@@ -91,7 +95,25 @@ void PreAnnotationWidget::InitTagStringList()
 
 bool PreAnnotationWidget::InitModelComboxWithTrainedModel()
 {
-    return marktags::fillModelCombo(m_form.modelCombo, m_models, true);
+    const bool listed = marktags::fillModelCombo(m_form.modelCombo, m_models, true);
+    // A list read while the page shows is renewed at once.
+    m_refresh->renewShown();
+    return listed;
+}
+
+void PreAnnotationWidget::showRenewedVersions()
+{
+    bool changed = false;
+    for (_ModelInfo_ &model : m_models)
+        changed = ModelVersionsRefresh::takeRenewed(model) || changed;
+    const auto chosen = m_models.constFind(m_form.modelCombo->currentText());
+    if (!changed || chosen == m_models.constEnd())
+        return;
+    // The entries change their texts in place; the version chosen and the
+    // labels ticked for it stay.
+    ModelChoice::renewVersionEntries(m_form.versionCombo, *chosen);
+    m_versions = smartmark::versionsByEntry(m_form.versionCombo, *chosen);
+    emit readinessChanged();
 }
 
 QString PreAnnotationWidget::applyTypeGroupName(const QStandardItemModel *applicationTypes, const QString &deployName)
@@ -134,10 +156,8 @@ void PreAnnotationWidget::SlotChangeModel(QString strCurrentData)
     }
     const _ModelInfo_ model = m_models.value(text);
     for (const _ModelVerInfo_ &version : model.versions) {
-        const QString entry = ModelChoice::usableEntryText(versionEntryText(version, m_applicationTypeItems), version);
-        m_form.versionCombo->addItem(entry);
-        ModelChoice::markUnusableEntry(m_form.versionCombo, m_form.versionCombo->count() - 1, version);
-        m_versions.insert(entry, version);
+        ModelChoice::addVersionEntry(m_form.versionCombo, versionEntryText(version, m_applicationTypeItems), version);
+        m_versions.insert(m_form.versionCombo->itemText(m_form.versionCombo->count() - 1), version);
     }
     // A version still in training cannot mark: the newest finished one is chosen.
     ModelChoice::chooseFirstUsable(m_form.versionCombo);

@@ -15,6 +15,7 @@
 
 class CAnnotationTagView;
 class CApplicationTypeModel;
+class ModelVersionsRefresh;
 class QStandardItemModel;
 
 namespace Lumafold {
@@ -59,6 +60,9 @@ public:
     // as not met, else a chosen version that has not finished training;
     // empty when it may start.
     QString startBlocker() const;
+    // Renews the trainings under way among the listed models while the page
+    // is shown; the version entries follow them.
+    ModelVersionsRefresh *modelRefresh() const { return m_refresh; }
 
 public slots:
     bool slotBeginAnnotation();
@@ -87,6 +91,7 @@ private:
     bool checkInput();
     std::vector<_BasicTag_> getSelectedTags() const;
     void showErrorDialog(const QString &text, const QString &title);
+    void showRenewedVersions();
 
     smartmark::PreAnnotationForm m_form;
     _DataSetVerInfo_ m_dataSet;
@@ -99,4 +104,5 @@ private:
     QPointer<Lumafold::CModalTipDialog> m_errorDialog;
     CApplicationTypeModel *m_applicationTypes = nullptr;
     QStandardItemModel *m_applicationTypeItems = nullptr;
+    ModelVersionsRefresh *m_refresh = nullptr;
 };

@@ -204,6 +204,21 @@ QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVe
     return modeltexts::unfinishedText(found->trainState);
 }
 
+QMap<QString, _ModelVerInfo_> versionsByEntry(const QComboBox *versionBox, const _ModelInfo_ &model)
+{
+    QMap<QString, _ModelVerInfo_> versions;
+    for (int entry = 0; entry < versionBox->count(); ++entry) {
+        const int id = versionBox->itemData(entry, ModelChoice::VersionIdRole).toInt();
+        for (const _ModelVerInfo_ &version : model.versions) {
+            if (version.versionID == id) {
+                versions.insert(versionBox->itemText(entry), version);
+                break;
+            }
+        }
+    }
+    return versions;
+}
+
 Lumafold::CModalTipDialog *askForTag(QWidget *page)
 {
     auto *tip = static_cast<Lumafold::CModalTipDialog *>(marktags::showFailureTip(

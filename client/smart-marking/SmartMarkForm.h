@@ -64,6 +64,9 @@ QString firstUnmetCondition(std::initializer_list<ConditionRow> rows);
 // Why the chosen version (the box's text, a key of versions) cannot mark:
 // it has not finished training. Empty when it can or none is chosen.
 QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVerInfo_> &versions);
+// The model's versions by the texts of their entries in the version box
+// (made by ModelChoice::addVersionEntry), the pages' look-up of a choice.
+QMap<QString, _ModelVerInfo_> versionsByEntry(const QComboBox *versionBox, const _ModelInfo_ &model);
 // The choosers' search settings.
 void setUpModelChooser(Lumafold::CSearchComboBox *combo);
 

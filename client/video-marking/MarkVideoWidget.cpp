@@ -8,6 +8,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "hub/ClientConstants.h"
+#include "hub/DeletedTag.h"
 #include "hub/MarkTagCheck.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/widgets/AILabel.h"
@@ -144,6 +145,7 @@ MarkVideoWidget::MarkVideoWidget(QWidget *parent)
                 &MarkVideoWidget::SlotNavigationResponse, Qt::QueuedConnection);
         connect(m_signalStation, &AISignalStation::signalMainWidgetReturnResopnse, this,
                 &MarkVideoWidget::SlotMainWidgetReturnResopnse, Qt::QueuedConnection);
+        connect(m_signalStation, &AISignalStation::tagDeleted, this, &MarkVideoWidget::dropDeletedTag);
     }
     connect(m_ui.switchWidget, &videoSwitchWidget::Clicked, this, [this]() { SlotChangeVideoIndex(-1, -1); },
             Qt::AutoConnection);
@@ -798,6 +800,23 @@ void MarkVideoWidget::removeBehaviorMarks(const BasicBehaviorTag &behavior)
         m_store.deleteBehavior(behavior.behaviorId);
     setModified(true);
     m_ui.MarkWidget->removeShownBehavior(behavior.tag.tagID, behavior.behaviorId);
+    updateFrameBehaviorState();
+}
+
+void MarkVideoWidget::dropDeletedTag(const DeletedTag &tag)
+{
+    // Behaviours carry one-level tags only.
+    if (tag.dataSetId < 0 || tag.dataSetId != m_dataSet.dataSetID || tag.tagId.empty() || !tag.setId.empty())
+        return;
+    m_store.deleteBehaviorsOfTag(tag.tagId);
+    m_ui.MarkWidget->removeShownBehavior(tag.tagId, -1);
+    for (_SingleFrameMark_ &step : m_undo) {
+        step.marks.erase(std::remove_if(step.marks.begin(), step.marks.end(),
+                                        [&tag](const VedioRectMarkInfo &box) { return tag.covers(box.tag); }),
+                         step.marks.end());
+    }
+    m_hasMarks = !shownMarks().marks.empty();
+    m_ui.ClearMarkBtn->setEnabled(m_hasMarks);
     updateFrameBehaviorState();
 }
 

@@ -16,6 +16,7 @@
 
 class AILabel;
 class AISignalStation;
+struct DeletedTag;
 class MarkVideo;
 class QDialog;
 class QLabel;
@@ -184,6 +185,9 @@ private:
     // Lets the user go at once without unsaved marks, else asks first.
     void leaveOrAsk(bool closing, const std::function<void()> &leave);
     void pasteFromClipboard();
+    // A tag of the open set was deleted with its marks: its behaviours leave
+    // the video at once (the undo steps too); the user's changes stay unsaved.
+    void dropDeletedTag(const DeletedTag &tag);
 
     Ui m_ui;
     _DataSetVerInfo_ m_dataSet;

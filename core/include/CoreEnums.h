@@ -96,7 +96,10 @@ enum DataSetUploadState
     UPLOAD_STATE_UPLOADING = 2,
     UPLOAD_STATE_FINISHED_WITH_FAILURES = 3,
     UPLOAD_STATE_FINISHED = 4,
-    UPLOAD_STATE_WAIT_REUPLOAD = 5
+    UPLOAD_STATE_WAIT_REUPLOAD = 5,
+    // Finished, and a zip package of the upload could not be unpacked at
+    // all: nothing of it was uploaded ("图片解压失败").
+    UPLOAD_STATE_UNPACK_FAILED = 6
 };
 
 // Mark state of one picture in a list (from "isTag").

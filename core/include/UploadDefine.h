@@ -141,6 +141,11 @@ struct _UploadPicInfo_
     std::vector<_UploadClassifyMarkInfo_> classifyMarks;
     std::vector<_UploadOCRMarkInfo_> ocrMarks;
     std::list<_UploadVideoMarkInfo_> videoMarks;
+    // A file of a zip package: the package's file name and the file's path
+    // inside it ("pets.zip/cat/1.jpg"). The failed list names the file so,
+    // not by `filePath`, its unpacked copy, which goes once the upload ends.
+    // Empty for any other file.
+    std::string packageEntry;
 };
 
 // One upload policy: what the object-storage host needs to accept a form

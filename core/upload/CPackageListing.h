@@ -55,6 +55,8 @@ public:
     quint64 unpackedBytes(quint64 maxEntryBytes = std::numeric_limits<quint64>::max()) const;
     // The files larger than `bytes`, in the package's order.
     std::vector<File> filesLargerThan(quint64 bytes) const;
+    // Every file, in the package's order.
+    const std::vector<File>& files() const { return m_files; }
 
 private:
     struct Node

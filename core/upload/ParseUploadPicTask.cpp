@@ -12,6 +12,8 @@
 #include "common/CBackgroundPriority.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -71,6 +73,38 @@ bool framePicture(const QJsonValue& element, const std::string& mediaFolder, QJs
     return true;
 }
 
+// The key of a path in the list of files left out of a package.
+std::string cleanKey(const std::string& path)
+{
+    return QDir::cleanPath(QString::fromStdString(path)).toStdString();
+}
+
+// Empty files in `folder` standing for the package's files that were not
+// unpacked; the clean paths of those made (a name whose folder cannot be
+// made, or that would leave the folder, stands for nothing).
+std::vector<std::string> placeLeftOut(const QString& folder, const std::vector<CPackageListing::File>& files)
+{
+    std::vector<std::string> placed;
+    const QString root = QDir::cleanPath(folder);
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+    for (const CPackageListing::File& file : files) {
+        const QString path = QDir::cleanPath(root + QLatin1Char('/') + file.path);
+        if (!path.startsWith(root + QLatin1Char('/')))
+            continue;
+        const QString parent = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(parent))
+            continue;
+        const QString canonicalParent = QFileInfo(parent).canonicalFilePath() + QLatin1Char('/');
+        if (!canonicalParent.startsWith(canonicalRoot))
+            continue;
+        QFile stand(path);
+        if (QFileInfo(path).isSymLink() || !stand.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            continue;
+        placed.push_back(path.toStdString());
+    }
+    return placed;
+}
+
 template <typename Entry>
 const Entry* findByName(const std::vector<Entry>& list, const std::string& name)
 {
@@ -125,6 +159,7 @@ void ParseUploadPicTask::parseTask(const _UploadTaskInfo_& task)
 {
     m_task = task;
     m_totalSet = false;
+    m_leftOut.clear();
     // Every task starts from its own data set: one missing from the cache
     // must not inherit the previous task's shape and kind.
     m_dataSetInfo = _DataSetVerInfo_();
@@ -190,22 +225,38 @@ quint64 ParseUploadPicTask::largestPackageFile(int dataSetType)
 bool ParseUploadPicTask::unpackPackage()
 {
     const QString package = QString::fromStdString(m_task.packagePath);
+    const QString folder = QString::fromStdString(m_task.unpackFolder);
     QString reason;
     std::vector<CPackageListing::File> skipped;
+    std::vector<CPackageListing::File> damaged;
     const quint64 largest = largestPackageFile(m_task.dataSetType);
-    const bool unpacked = CArchiveUnpacker::unpack(package, QString::fromStdString(m_task.unpackFolder), reason,
-                                                   kUnpackTimeoutMs, &m_stop, largest, &skipped);
-    // Nothing of these would be uploaded: they were never written.
+    const bool unpacked = CArchiveUnpacker::unpack(package, folder, reason, kUnpackTimeoutMs, &m_stop, largest,
+                                                   &skipped, nullptr, &damaged);
+    if (!unpacked) {
+        if (!m_stop.load())
+            PARSE_LOG("unpackPackage", "图片解压失败: %s: %s", package.toUtf8().constData(),
+                      reason.toUtf8().constData());
+        QDir(QString::fromStdString(m_task.picFolder)).removeRecursively();
+        return false;
+    }
+    // Never written, they fail as the files they are: each picture the
+    // parser finds among them is a failed job of its own.
     for (const CPackageListing::File& file : skipped)
         PARSE_LOG("unpackPackage", "skipped %s: %llu bytes, over the %llu bytes an upload takes",
                   file.path.toUtf8().constData(), static_cast<unsigned long long>(file.size),
                   static_cast<unsigned long long>(largest));
-    if (unpacked)
-        return true;
-    if (!m_stop.load())
-        PARSE_LOG("unpackPackage", "图片解压失败: %s: %s", package.toUtf8().constData(), reason.toUtf8().constData());
-    QDir(QString::fromStdString(m_task.picFolder)).removeRecursively();
-    return false;
+    for (const CPackageListing::File& file : damaged)
+        PARSE_LOG("unpackPackage", "cannot unpack %s of %s", file.path.toUtf8().constData(),
+                  package.toUtf8().constData());
+    const bool videos = m_task.dataSetType == DATASET_VIDEO_BEHAVIOR || m_task.dataSetType == DATASET_VIDEO_CLASSIFY;
+    const LeftOut tooLarge{UPLOAD_FAIL_PIC_TOO_LARGE, "size is over 4M"};
+    const LeftOut unreadable = videos ? LeftOut{UPLOAD_FAIL_VIDEO_PARSE, "cannot be unpacked"}
+                                      : LeftOut{UPLOAD_FAIL_PIC_READ, "read failed"};
+    for (const std::string& path : placeLeftOut(folder, skipped))
+        m_leftOut[path] = tooLarge;
+    for (const std::string& path : placeLeftOut(folder, damaged))
+        m_leftOut[path] = unreadable;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -387,9 +438,35 @@ _UploadPicInfo_ ParseUploadPicTask::newJob(int uploadKind) const
     return job;
 }
 
-void ParseUploadPicTask::queueJob(const _UploadPicInfo_& job)
+void ParseUploadPicTask::queueJob(_UploadPicInfo_& job)
 {
+    if (!m_task.packagePath.empty()) {
+        const QString inside = QDir(QString::fromStdString(m_task.unpackFolder))
+                                   .relativeFilePath(QString::fromStdString(job.filePath));
+        if (!inside.startsWith(QStringLiteral("../")) && !QDir::isAbsolutePath(inside))
+            job.packageEntry =
+                (QFileInfo(QString::fromStdString(m_task.packagePath)).fileName() + QLatin1Char('/') + inside)
+                    .toStdString();
+    }
     UploadPicMgr::getInstance()->pushJob(job);
+}
+
+void ParseUploadPicTask::failLeftOut(const std::string& path, bool& legal, int& reason, std::string& reasonText) const
+{
+    if (m_leftOut.empty())
+        return;
+    const auto leftOut = m_leftOut.find(cleanKey(path));
+    if (leftOut == m_leftOut.end())
+        return;
+    // Faults of the name (type, path characters) come before any of the
+    // content in the checks.
+    if (!legal
+        && (reason == UPLOAD_FAIL_PIC_TYPE || reason == UPLOAD_FAIL_PIC_NOT_EXIST || reason == UPLOAD_FAIL_PATH_CHARACTER
+            || reason == UPLOAD_FAIL_VIDEO_TYPE || reason == UPLOAD_FAIL_VIDEO_NOT_EXIST))
+        return;
+    legal = false;
+    reason = leftOut->second.reason;
+    reasonText = leftOut->second.reasonText;
 }
 
 bool ParseUploadPicTask::checkPicture(_UploadPicInfo_& job, const char* parserName)
@@ -400,6 +477,7 @@ bool ParseUploadPicTask::checkPicture(_UploadPicInfo_& job, const char* parserNa
     if (!m_checkAhead->take(job.filePath, result))
         result.legal = CUploadFileCheck::judgePicLegal(job.filePath, result.width, result.height, result.reason,
                                                        result.reasonText);
+    failLeftOut(job.filePath, result.legal, result.reason, result.reasonText);
     job.failReason = result.reason;
     if (!result.legal) {
         job.illegal = 1;
@@ -415,7 +493,9 @@ bool ParseUploadPicTask::checkPicture(_UploadPicInfo_& job, const char* parserNa
 bool ParseUploadPicTask::checkVideo(_UploadPicInfo_& job, const char* parserName)
 {
     std::string reasonText;
-    if (CUploadFileCheck::judgeVideoLegal(job.filePath, job.failReason, reasonText))
+    bool legal = CUploadFileCheck::judgeVideoLegal(job.filePath, job.failReason, reasonText);
+    failLeftOut(job.filePath, legal, job.failReason, reasonText);
+    if (legal)
         return true;
     job.illegal = 1;
     PARSE_LOG(parserName, "[VideoNotLegal]%s %s", CPublicData::getInstance()->utf8ToAnsi(job.filePath).c_str(),

@@ -74,7 +74,8 @@ protected:
 
 private:
     // Unpacks the task's zip package into its folder (the folder removed
-    // again when that fails or is stopped); false then.
+    // again when that fails or is stopped); false then. The files it holds
+    // that were not unpacked (too large, damaged) go to m_leftOut.
     bool unpackPackage();
     // The parsers, chosen by data set kind.
     void parseNoMarkPic();
@@ -115,8 +116,13 @@ private:
     // Shared steps.
     void setTotal(int total);
     _UploadPicInfo_ newJob(int uploadKind) const;
-    void queueJob(const _UploadPicInfo_& job);
+    // A file of a package is queued with its name in the package.
+    void queueJob(_UploadPicInfo_& job);
     bool checkPicture(_UploadPicInfo_& job, const char* parserName);
+    // A file of the task's package that was not unpacked fails as the file
+    // it stands for would: for the faults of its name first, else for the
+    // reason it was left out.
+    void failLeftOut(const std::string& path, bool& legal, int& reason, std::string& reasonText) const;
     // Start the picture checks of what the parser is about to take, in the
     // order it takes them: the frames of a mark file or the files of a walk
     // (name, path, name, path...).
@@ -147,4 +153,14 @@ private:
     QStringList m_videoFilters;
     bool m_totalSet = false;
     std::unique_ptr<CPictureCheckAhead> m_checkAhead;
+    // The files of the task's package that were not unpacked (too large for
+    // an upload, or damaged), by their clean path in the unpacked folder,
+    // where each stands as an empty file: the folder walk lists it where the
+    // package holds it, and its check fails with the reason kept here.
+    struct LeftOut
+    {
+        int reason = 0;
+        const char* reasonText = "";
+    };
+    std::map<std::string, LeftOut> m_leftOut;
 };

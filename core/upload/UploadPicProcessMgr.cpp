@@ -134,6 +134,8 @@ void UploadPicProcessMgr::endTask(int taskId, bool succeeded)
         return;
     // Only what was counted stays in the run's total.
     it->totalCount = it->successCount + it->failedCount;
+    if (!succeeded)
+        it->unpackFailed = true;
     const int dataSetId = it->dataSetId;
     int failed = 0;
     int sum = 0;
@@ -231,20 +233,28 @@ bool UploadPicProcessMgr::completeTaskLocked(std::size_t index, int& failed, int
         accumulator->successCount += done.successCount;
         accumulator->failedCount += done.failedCount;
         accumulator->totalCount += done.totalCount;
+        accumulator->unpackFailed = accumulator->unpackFailed || done.unpackFailed;
         return false;
     }
     int success = done.successCount;
     failed = done.failedCount;
     total = done.totalCount;
+    bool unpackFailed = done.unpackFailed;
     if (accumulator != m_finished.end()) {
         success += accumulator->successCount;
         failed += accumulator->failedCount;
         total += accumulator->totalCount;
+        unpackFailed = unpackFailed || accumulator->unpackFailed;
         m_finished.erase(accumulator);
     }
     CPublicData* store = CPublicData::getInstance();
     const bool anyFailure = m_failed.count(dataSetId) != 0 || done.failedCount > 0;
-    store->setDataSetUploadState(dataSetId, anyFailure ? UPLOAD_STATE_FINISHED_WITH_FAILURES : UPLOAD_STATE_FINISHED);
+    // A package that could not be unpacked is told as such, whatever other
+    // tasks of the run uploaded.
+    int state = anyFailure ? UPLOAD_STATE_FINISHED_WITH_FAILURES : UPLOAD_STATE_FINISHED;
+    if (unpackFailed)
+        state = UPLOAD_STATE_UNPACK_FAILED;
+    store->setDataSetUploadState(dataSetId, state);
     store->updateDataSetPicCounts(dataSetId, success, failed, total);
     return true;
 }

@@ -40,7 +40,8 @@ public:
     // not be read, a kind no parser takes, or jobs dropped by a stop. What
     // was counted stays; the data set finishes when no other task runs.
     // `succeeded` false (a package that could not be unpacked) goes out as
-    // the finish's bUploadSuccess.
+    // the finish's bUploadSuccess, and the data set's upload then finishes
+    // in the state UPLOAD_STATE_UNPACK_FAILED, never as all uploaded.
     void finishTask(int taskId, bool succeeded = true);
     // finishTask for every task still registered (after a stop).
     void finishAllTasks();
@@ -77,6 +78,7 @@ private:
         int failedCount = 0;
         int totalCount = 0;
         std::string packageFolder;  // empty: not a package
+        bool unpackFailed = false;  // its package could not be unpacked
     };
     struct FolderRemoval
     {
@@ -89,6 +91,7 @@ private:
         int successCount = 0;
         int failedCount = 0;
         int totalCount = 0;
+        bool unpackFailed = false;  // a package of a finished task could not be unpacked
     };
 
     UploadPicProcessMgr();

@@ -1,5 +1,6 @@
 // Reading the tool's XML configuration files.
 
+#include "MessageLog.h"
 #include "XmlHelper.h"
 
 #include <QFile>
@@ -119,6 +120,84 @@ TEST_F(XmlHelperFiles, ALaterLoadReplacesTheDocumentAndRecordsKeepTheirValues)
     ASSERT_EQ(1, first.size());
     EXPECT_EQ(QStringLiteral("one"), first[0].strText);
     EXPECT_EQ(QStringLiteral("1"), first[0].mapAttributes.value(QStringLiteral("x")));
+}
+
+
+// Elements "<a>" nested `depth` levels deep, closed or cut off after the
+// last start tag.
+QByteArray nested(int depth, bool closed)
+{
+    return QByteArrayLiteral("<a>").repeated(depth) + (closed ? QByteArrayLiteral("</a>").repeated(depth) : QByteArray());
+}
+
+int depthRefusals(const QStringList &lines)
+{
+    return lines.filter(QStringLiteral("nest deeper than")).size();
+}
+
+// The parser descends once per level on the stack: a file nested deeper
+// than any configuration file is refused before it is parsed (60,000 open
+// levels overflowed the stack, 10,000 closed ones took a minute to read),
+// and the refusal is logged; a refused file leaves no document behind.
+TEST_F(XmlHelperFiles, FilesNestedDeeperThanTheBoundAreRefusedBeforeParsing)
+{
+    const int bound = XmlHelper::kMaxElementDepth;
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool read;
+    } cases[] = {
+        {"an algorithm file", kAlgorithmEvent, true},
+        {"as deep as the bound", nested(bound, true), true},
+        {"one level deeper", nested(bound + 1, true), false},
+        {"one level deeper, never closed", nested(bound + 1, false), false},
+        {"10,000 levels", nested(10000, true), false},
+        {"30,000 levels, never closed", nested(30000, false), false},
+        {"60,000 levels, never closed", nested(60000, false), false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        MessageLog log;
+        XmlHelper helper;
+        EXPECT_EQ(row.read, helper.LoadFile(write("nested.xml", row.content)));
+        EXPECT_EQ(row.read ? 0 : 1, depthRefusals(log.Lines()));
+        QList<XmlElementRecord> found;
+        helper.FindElements(QStringLiteral("a"), found);
+        helper.FindElements(QStringLiteral("Algorithm"), found);
+        EXPECT_EQ(row.read, !found.isEmpty());
+    }
+}
+
+// A level is what the parser takes for one: markup it reads past hides the
+// elements in it, markup it ends early (an unknown "<?...>" or "<!...>"
+// ends at its first '>') shows them.
+TEST_F(XmlHelperFiles, NestingCountsAsTheParserReadsTheMarkup)
+{
+    // One level more than the bound.
+    const QByteArray deep = QByteArrayLiteral("<a>").repeated(XmlHelper::kMaxElementDepth + 1);
+    const QByteArray deepEnd = QByteArrayLiteral("</a>").repeated(XmlHelper::kMaxElementDepth + 1);
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool read;
+    } cases[] = {
+        {"in a comment", "<r><!-- " + deep + " --></r>", true},
+        {"in a CDATA section", "<r><![CDATA[" + deep + "]]></r>", true},
+        {"in attribute values", "<r k=\"" + deep + "\" v='>" + deep + "'/>", true},
+        {"empty elements side by side", "<r>" + QByteArrayLiteral("<a/>").repeated(1000) + "</r>", true},
+        {"in a reference the parser reads as one character", "<r>&#x" + deep + "x41;</r>", true},
+        {"after a processing instruction's first '>'", "<r><?p > " + deep + deepEnd + " ?></r>", false},
+        {"after a document type's first '>'", "<!DOCTYPE r [ <!ENTITY e '<x>" + deep + deepEnd + "'> ]>", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        MessageLog log;
+        XmlHelper helper;
+        EXPECT_EQ(row.read, helper.LoadFile(write("markup.xml", row.content)));
+        EXPECT_EQ(row.read ? 0 : 1, depthRefusals(log.Lines()));
+    }
 }
 
 } // namespace

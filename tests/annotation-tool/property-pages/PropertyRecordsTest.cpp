@@ -57,6 +57,36 @@ TEST_F(PropertyRecords, OnlyAFirstFormatVersionOfExactlyOnePointZeroIsRead)
     EXPECT_FALSE(LoadPropertyPageFile(map, m_folder.FilePath(QStringLiteral("missing.xml"))));
 }
 
+// A page file nested deeper than any page file the core writes is refused
+// like a malformed one, before it is parsed: nothing is inserted and the
+// pages read before stay (60,000 open levels overflowed the parser's stack,
+// 10,000 closed ones took a minute to read into records).
+TEST_F(PropertyRecords, PagesNestedPastTheBoundAreRefusedAndNothingIsInserted)
+{
+    const int bound = XmlHelper::kMaxElementDepth;
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool read;
+    } cases[] = {
+        {"as the core writes it", PageFile(kCarPage), true},
+        {"as deep as the bound", NestedPageFile(bound, true), true},
+        {"one level deeper", NestedPageFile(bound + 1, true), false},
+        {"10,000 levels", NestedPageFile(10000, true), false},
+        {"30,000 levels, never closed", NestedPageFile(30000, false), false},
+        {"60,000 levels, never closed", NestedPageFile(60000, false), false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        PropertyPageMap map;
+        map.insert(QStringLiteral("kept"), PropertyPageInfo());
+        EXPECT_EQ(row.read, LoadPropertyPageFile(map, Write("nested.xml", row.content)));
+        EXPECT_EQ(row.read ? 2 : 1, map.size());
+        EXPECT_TRUE(map.contains(QStringLiteral("kept")));
+    }
+}
+
 TEST_F(PropertyRecords, PagesAreKeyedByNameAndReadByDepth)
 {
     PropertyPageMap map;

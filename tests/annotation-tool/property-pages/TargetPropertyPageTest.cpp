@@ -140,13 +140,19 @@ TEST(PropertyPageDescription, BadAlgorithmFilesAndEntriesAreRefused)
         {"absolute entry", AlgorithmFile(car + "<TagFilePath>/etc/x.xml</TagFilePath>" + general), false, true},
         {"missing page file", AlgorithmFile(car + Entry("missing.xml") + general), false, true},
         {"no General page", AlgorithmFile(car), false, true},
+        // Nested far deeper than any file the core writes: refused before
+        // the parser descends (60,000 open levels overflowed its stack).
+        {"algorithm file 60,000 levels deep", AlgorithmFile(general + car + QByteArray("<a>").repeated(60000)), false, false},
+        {"page file 10,000 levels deep", AlgorithmFile(car + Entry("deep.xml") + general), false, true},
     };
+    const QByteArray deepPage = NestedPageFile(10000, true);
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         ConfigFolder folder;
         WriteAllKinds(folder);
         // A file below the folder that the refused entries would reach.
         folder.Write(QStringLiteral("x.xml"), PageFile(kGeneralPage));
+        folder.Write(QStringLiteral("Config/ProperyConfig/deep.xml"), deepPage);
         folder.Write(QStringLiteral("Config/AlgorithmEvent.xml"), row.algorithmFile);
         TargetPropertyPageDlg panel;
         EXPECT_EQ(row.loaded, panel.Init(folder.AlgorithmFile(), 1));

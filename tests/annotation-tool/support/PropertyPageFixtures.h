@@ -63,6 +63,21 @@ const char kCarPage[] = R"(<PropertyPage Name="car" Descript="车" Display="1" V
 
 const char kPersonPage[] = R"(<PropertyPage Name="person" Descript="人" Display="1"/>)";
 
+// A page file nested `depth` levels deep (its root element is level 1, its
+// page level 2, a tag in a group level 4), closed, or cut off after the
+// last start tag.
+inline QByteArray NestedPageFile(int depth, bool closed)
+{
+    const int inner = depth - 2;
+    QByteArray page = QByteArrayLiteral("<PropertyPage Name=\"deep\" Descript=\"深\">")
+                      + QByteArrayLiteral("<Tag Name=\"t\" CtrlType=\"0\">").repeated(inner);
+    if (!closed) {
+        const QByteArray file = PageFile(page);
+        return file.left(file.indexOf(page) + page.size());
+    }
+    return PageFile(page + QByteArrayLiteral("</Tag>").repeated(inner) + QByteArrayLiteral("</PropertyPage>"));
+}
+
 // Writes the four pages and an algorithm file that lists them.
 inline void WriteAllKinds(const ConfigFolder &folder)
 {

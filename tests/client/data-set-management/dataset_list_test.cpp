@@ -6,6 +6,7 @@
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "data-set-management/UploadPicProgressView.h"
+#include "data-set-management/showUpLoadFailedPicture.h"
 #include "hub/CDataCenter.h"
 #include "hub/ShowMessageTip.h"
 #include "hub/widgets/AICrumb.h"
@@ -14,6 +15,7 @@
 
 #include "CBaseComboBox.h"
 #include "CDialogWithBottom.h"
+#include "CIconPushButton.h"
 #include "CIconTextPushButton.h"
 #include "CRadioGroup.h"
 #include "CItemDataRole.h"
@@ -24,6 +26,7 @@
 #include "FakeContent.h"
 #include "FakeObjectStorage.h"
 #include "FakeReply.h"
+#include "ZipPackages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -701,6 +704,82 @@ TEST_F(DataSetList, AZipUploadReachesThePlatformAndCountsEachPicture)
     // Each keeps its picture's size, which its marks are saved against.
     for (const FakeFile &file : files)
         EXPECT_EQ(QSize(200, 100), QSize(file.width, file.height)) << file.name;
+}
+
+// A package's pictures that do not arrive are told in its row as any failed
+// picture is (counted, with the arrow to the failed list), and the failed
+// list names them as the package does; a package of which nothing can be
+// unpacked says so in its row, also once the list is read again.
+TEST_F(DataSetList, APackagesPicturesThatDoNotArriveShowInItsRowAndItsFailedList)
+{
+    FakeObjectStorage storage(m_fake);
+    std::string error;
+    ASSERT_TRUE(storage.start(&error)) << error;
+    const int id = addDataSet("zip", DATASET_DETECTION);
+    const int brokenId = addDataSet("broken", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    const QString pack = m_dir.path() + QStringLiteral("/pack");
+    const QString broken = m_dir.path() + QStringLiteral("/broken");
+    ASSERT_TRUE(QDir().mkpath(pack));
+    ASSERT_TRUE(QDir().mkpath(broken));
+    QImage picture(200, 100, QImage::Format_RGB32);
+    for (int i = 0; i < 4; ++i) {
+        picture.fill(QColor(40 * i, 90, 160));
+        ASSERT_TRUE(picture.save(pack + QStringLiteral("/p%1.jpg").arg(i)));
+    }
+    ASSERT_TRUE(picture.save(pack + QStringLiteral("/bad.jpg")));
+    ASSERT_TRUE(picture.save(broken + QStringLiteral("/bad.jpg")));
+    {
+        QFile big(pack + QStringLiteral("/big.jpg"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_EQ(4600000, big.write(QByteArray(4600000, '\0')));
+    }
+    for (const QString &folder : {pack, broken}) {
+        ASSERT_TRUE(testzip::zipFolder(folder, folder + QStringLiteral(".zip")));
+        ASSERT_TRUE(testzip::damageEntry(folder + QStringLiteral(".zip"), QStringLiteral("bad.jpg")));
+    }
+
+    QString chosen = pack + QStringLiteral(".zip");
+    list()->setUploadFileChooser([&chosen]() { return chosen; });
+    emit list()->signalUploadPicZip(id);
+    UploadPicProgressView *cell = list()->progressCell(id);
+    ASSERT_NE(nullptr, cell);
+    TALVERO_WAIT_TRUE(cell->isUploadedShown(), 60000);
+    EXPECT_TRUE(cell->uploadedText().contains(QStringLiteral("bold;'>6</font> ") + utf8("张"))) << cell->uploadedText().toStdString();
+    EXPECT_TRUE(cell->isFailedShown());
+    EXPECT_TRUE(cell->failedText().contains(QStringLiteral(">2</font> ") + utf8("张"))) << cell->failedText().toStdString();
+    EXPECT_EQ(4u, storage.uploads().size());
+
+    cell->viewButton()->click();
+    auto *failedPage = m_workspace->findChild<showUpLoadFailedPicture *>();
+    ASSERT_NE(nullptr, failedPage);
+    EXPECT_EQ(static_cast<QWidget *>(failedPage), m_workspace->stack()->currentWidget());
+    QStringList rows;
+    for (int row = 0; row < failedPage->model()->rowCount(); ++row)
+        rows << failedPage->model()->index(row, 0).data().toString() + QLatin1Char(' ') +
+                    failedPage->model()->index(row, 1).data().toString();
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{utf8("pack.zip/bad.jpg 图片打开失败"), utf8("pack.zip/big.jpg 图片过大")}));
+    emit m_workspace->crumb()->sig_nodeSelected(0);
+    TALVERO_WAIT_EQ(static_cast<QWidget *>(list()), m_workspace->stack()->currentWidget(), 5000);
+    waitForList();
+
+    chosen = broken + QStringLiteral(".zip");
+    emit list()->signalUploadPicZip(brokenId);
+    UploadPicProgressView *brokenCell = list()->progressCell(brokenId);
+    ASSERT_NE(nullptr, brokenCell);
+    TALVERO_WAIT_TRUE(brokenCell->progressText().contains(utf8("图片解压失败")), 60000);
+    EXPECT_TRUE(brokenCell->isProgressTextShown());
+    EXPECT_FALSE(brokenCell->isUploadedShown());
+    EXPECT_FALSE(brokenCell->isFailedShown());
+    EXPECT_FALSE(brokenCell->isBarShown());
+    list()->showSetInfo();
+    waitForList();
+    brokenCell = list()->progressCell(brokenId);
+    ASSERT_NE(nullptr, brokenCell);
+    EXPECT_TRUE(brokenCell->progressText().contains(utf8("图片解压失败"))) << brokenCell->progressText().toStdString();
+    EXPECT_TRUE(list()->progressCell(id)->isFailedShown());
+    EXPECT_EQ(4u, storage.uploads().size());
 }
 
 // A package that comes slowly (a pipe whose writer is late) holds its

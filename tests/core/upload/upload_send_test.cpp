@@ -16,6 +16,7 @@
 #include "ReadFile.h"
 #include "Tarnet.h"
 #include "TarnetCapture.h"
+#include "ZipPackages.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -90,10 +91,12 @@ protected:
         EXPECT_EQ(error, "");
     }
 
-    // The finish signal of the data set: (failed, total).
+    // The finish signal of the data set: (failed, total). The wait only
+    // stops a hung upload: on a loaded machine the conversion and
+    // enciphering of two videos by outside programs took more than 30 s.
     std::vector<int> waitFinish(int dataSetId)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 30000 * kTalveroTimeScale));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_finish->count() >= 1; }, 180000 * kTalveroTimeScale));
         if (m_finish->isEmpty())
             return {};
         const QList<QVariant> args = m_finish->takeFirst();
@@ -130,6 +133,26 @@ protected:
             names.push_back(label.tagName);
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The data set's failed list as (name the list gives, reason), in the
+    // list's order: a package's files by their names in it.
+    std::vector<std::pair<std::string, int>> failedNames(int dataSetId)
+    {
+        std::vector<_UploadPicInfo_> failed;
+        m_core->queryUploadFailedPic(dataSetId, failed);
+        std::vector<std::pair<std::string, int>> names;
+        for (const _UploadPicInfo_& job : failed)
+            names.emplace_back(job.packageEntry.empty() ? job.filePath : job.packageEntry, job.failReason);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    int uploadState(int dataSetId)
+    {
+        int state = 0;
+        EXPECT_TRUE(m_store->getDataSetUploadState(dataSetId, &state));
+        return state;
     }
 
     bool encodeFolderEmpty() const
@@ -500,10 +523,150 @@ TEST_F(UploadSendTest, APackageThatFailsToUnpackEndsItsUploadAsFailed)
     EXPECT_EQ(m_storage.uploads().size(), 0u);
     EXPECT_EQ(unpackedFiles(folder()), QStringList());
     EXPECT_NE(log.joined().find("图片解压失败"), std::string::npos) << log.joined();
+    EXPECT_EQ(uploadState(set.dataSetID), UPLOAD_STATE_UNPACK_FAILED);
+}
+
+// Every road a package takes into a data set: a picture of it that does not
+// arrive is a failed job of its own, named as the package names it, with
+// the reason a folder's picture would have: too large (never unpacked), or
+// damaged in the package (7za unpacks the others) as a picture that cannot
+// be read. A package of which nothing at all can be unpacked ends its upload
+// as such, never as all uploaded.
+TEST_F(UploadSendTest, APackagesPicturesThatDoNotArriveFailWithTheirReasonsOnEveryRoad)
+{
+    const struct
+    {
+        const char* road;
+        std::string inside;  // the pictures' folder in the package
+        // Uploads the package into a data set made for it; the data set.
+        std::function<int(const std::string& zip, const std::string& run, std::string& error)> upload;
+    } roads[] = {
+        {"material of a detection set", "day/",
+         [this](const std::string& zip, const std::string&, std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+             return m_core->uploadMaterialPic(set, zip, error) ? set.dataSetID : -1;
+         }},
+        {"material of a multi-label set", "",
+         [this](const std::string& zip, const std::string&, std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_MULTI_CLASSIFY);
+             return m_core->uploadMaterialPic(set, zip, error) ? set.dataSetID : -1;
+         }},
+        {"material of a mixed classification set", "",
+         [this](const std::string& zip, const std::string&, std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_BLEND, BIRD_TYPE_ONE_LEVEL);
+             return m_core->uploadMaterialPic(set, zip, error) ? set.dataSetID : -1;
+         }},
+        {"pictures of a classification tag", "",
+         [this](const std::string& zip, const std::string&, std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_SINGLE_CLASSIFY);
+             addClassifyLabel(set.dataSetID, "cat");
+             return m_core->uploadTagUnderClassifyPic(set, "cat", zip, IMAGE_TYPE(0), error) ? set.dataSetID : -1;
+         }},
+        {"foreground pictures of a scene set", "",
+         [this](const std::string& zip, const std::string&, std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE);
+             addLabel(set.dataSetID, "s1");
+             return m_core->uploadTagUnderClassifyPic(set, "s1", zip, IMAGE_TYPE(2), error) ? set.dataSetID : -1;
+         }},
+        {"scene folders added to a comparison set", "s2/前景图/",
+         [this](const std::string& zip, const std::string&, std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_IMAGE_CONTRAST, BIRD_TYPE_NONE);
+             return m_core->createTagWithUpload(set, zip, error) ? set.dataSetID : -1;
+         }},
+        {"a classification set made from tag folders", "cat/",
+         [this](const std::string& zip, const std::string& run, std::string& error) {
+             int id = -1;
+             int code = 0;
+             return m_core->createDataSetTagWithUpload("分类" + run, DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+                                                       DATASET_NATURE_TRAIN, zip, id, code, error)
+                        ? id
+                        : -1;
+         }},
+        {"a multi-label set made from a package", "",
+         [this](const std::string& zip, const std::string& run, std::string& error) {
+             int id = -1;
+             int code = 0;
+             return m_core->createDataSetTagWithUpload("多标签" + run, DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+                                                       DATASET_NATURE_TRAIN, zip, id, code, error)
+                        ? id
+                        : -1;
+         }},
+    };
+    int run = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        // Two pictures that arrive, one too large and one damaged.
+        const std::string mixed = "mixed" + std::to_string(++run);
+        const std::string pictures = folder() + mixed + "/" + road.inside;
+        writePicture(pictures + "good1.jpg", 64, 64);
+        writePicture(pictures + "good2.png", 64, 64);
+        writePicture(pictures + "bad.jpg", 200, 100);
+        writeBytes(pictures + "big.jpg", std::string((4 << 20) + 1, '\0'));
+        zipFolder(mixed);
+        const QString mixedZip = QString::fromStdString(folder() + mixed + ".zip");
+        ASSERT_TRUE(testzip::damageEntry(mixedZip, QString::fromStdString(road.inside + "bad.jpg")));
+        const std::size_t storedBefore = m_storage.uploads().size();
+        std::string error;
+        const int id = road.upload(mixedZip.toStdString(), std::to_string(run), error);
+        ASSERT_GT(id, 0) << error;
+        EXPECT_EQ(waitFinish(id), (std::vector<int>{2, 4}));
+        EXPECT_EQ(m_storage.uploads().size(), storedBefore + 2);
+        const std::string zipName = mixed + ".zip/" + road.inside;
+        EXPECT_EQ(failedNames(id), (std::vector<std::pair<std::string, int>>{
+                                       {zipName + "bad.jpg", UPLOAD_FAIL_PIC_READ},
+                                       {zipName + "big.jpg", UPLOAD_FAIL_PIC_TOO_LARGE}}));
+        EXPECT_EQ(uploadState(id), UPLOAD_STATE_FINISHED_WITH_FAILURES);
+
+        // Nothing of it can be unpacked.
+        const std::string broken = "broken" + std::to_string(run);
+        writePicture(folder() + broken + "/" + road.inside + "bad.jpg", 200, 100);
+        zipFolder(broken);
+        const QString brokenZip = QString::fromStdString(folder() + broken + ".zip");
+        ASSERT_TRUE(testzip::damageEntry(brokenZip, QString::fromStdString(road.inside + "bad.jpg")));
+        const int brokenId = road.upload(brokenZip.toStdString(), std::to_string(run) + "b", error);
+        ASSERT_GT(brokenId, 0) << error;
+        EXPECT_EQ(waitFinish(brokenId), (std::vector<int>{0, 0}));
+        EXPECT_EQ(uploadState(brokenId), UPLOAD_STATE_UNPACK_FAILED);
+        EXPECT_EQ(failedNames(brokenId), (std::vector<std::pair<std::string, int>>{}));
+        EXPECT_EQ(m_storage.uploads().size(), storedBefore + 2);
+    }
+    EXPECT_FALSE(m_manager->isBusy());
+    EXPECT_EQ(unpackedFiles(folder()), QStringList());
+}
+
+// The failed list names a package's files as the package does, not by
+// their unpacked copies (gone once the upload ends); those a re-upload may
+// send are kept, and the re-upload sends them.
+TEST_F(UploadSendTest, AFailedPackageFileIsNamedByItsPathInThePackageAndAReUploadSendsIt)
+{
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    writePicture(folder() + "trip/day/a.jpg", 64, 64);
+    writePicture(folder() + "trip/b.jpg", 64, 64);
+    writePicture(folder() + "trip/tiny.jpg", 20, 20);  // refused for its size
+    zipFolder("trip");
+    m_fake.script(kPolicyRoute, FakeReply::envelope("500", "no policy"), 2);
+    std::string error;
+    ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "trip.zip", error)) << error;
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{3, 3}));
+    EXPECT_EQ(failedNames(set.dataSetID), (std::vector<std::pair<std::string, int>>{
+                                              {"trip.zip/b.jpg", UPLOAD_FAIL_NO_POLICY},
+                                              {"trip.zip/day/a.jpg", UPLOAD_FAIL_NO_POLICY},
+                                              {"trip.zip/tiny.jpg", UPLOAD_FAIL_PIC_RESOLUTION}}));
+    std::vector<_UploadPicInfo_> failed;
+    m_core->queryUploadFailedPic(set.dataSetID, failed);
+    for (const _UploadPicInfo_& job : failed)
+        EXPECT_NE(job.filePath.find("uploadPic/"), std::string::npos) << job.filePath;
+
+    ASSERT_TRUE(m_core->reUploadFailedPic(set.dataSetID, error)) << error;
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 2}));
+    EXPECT_EQ(m_storage.uploads().size(), 2u);
+    TALVERO_WAIT_EQ(unpackedFiles(folder()), QStringList(), 10000);
 }
 
 // A file of a package larger than any upload takes is never written: its
-// name and size go to the log, and the upload takes the others.
+// name and size go to the log, and the upload takes the others. A picture
+// among them fails for its size, as it would from a folder; any other file
+// is not the upload's.
 TEST_F(UploadSendTest, APackageFileTooLargeForAnyUploadIsNeverUnpacked)
 {
     const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
@@ -515,8 +678,10 @@ TEST_F(UploadSendTest, APackageFileTooLargeForAnyUploadIsNeverUnpacked)
     TarnetCapture log;
     std::string error;
     ASSERT_TRUE(m_core->uploadMaterialPic(set, folder() + "material.zip", error)) << error;
-    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{0, 2}));
+    EXPECT_EQ(waitFinish(set.dataSetID), (std::vector<int>{1, 3}));
     EXPECT_EQ(m_storage.uploads().size(), 2u);
+    EXPECT_EQ(failedNames(set.dataSetID),
+              (std::vector<std::pair<std::string, int>>{{"material.zip/big.jpg", UPLOAD_FAIL_PIC_TOO_LARGE}}));
     const std::string lines = log.joined();
     EXPECT_NE(lines.find("skipped big.jpg: 5242880 bytes"), std::string::npos) << lines;
     EXPECT_NE(lines.find("skipped notes/data.bin: 6291456 bytes"), std::string::npos) << lines;
