@@ -3,6 +3,7 @@
 #include "FakeContent.h"
 #include "FakePlatform.h"
 #include "FakeListenQueue.h"
+#include "FakeServerThreads.h"
 #include "FakeServerTimeouts.h"
 #include "FakePictureStore.h"
 #include "FakeRecords.h"
@@ -15,8 +16,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -34,6 +39,27 @@ std::string envelopeText(const std::string& code, const std::string& msg, const 
     if (!data.isNull() && !data.isUndefined())
         root.insert(QStringLiteral("data"), data);
     return QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void closeFile(FILE* file)
+{
+    if (file)
+        std::fclose(file);
+}
+
+// Whether the byte ranges a request asks for are none or one that lies
+// within an object of `length` bytes.
+bool fitsTheObject(const httplib::Ranges& ranges, size_t length)
+{
+    if (ranges.empty())
+        return true;
+    if (ranges.size() != 1)
+        return false;
+    const httplib::Range& range = ranges.front();
+    if (range.first < 0)  // the last bytes (all of them, if it asks for more), or the whole
+        return true;
+    const auto last = static_cast<ssize_t>(length) - 1;
+    return range.first <= last && (range.second == -1 || (range.second >= range.first && range.second <= last));
 }
 
 } // namespace
@@ -115,8 +141,7 @@ bool FakeObjectStorage::start(std::string* error)
     d.server.reset(new httplib::SSLServer((certFolder + "/server.pem").c_str(), (certFolder + "/server.key").c_str()));
     if (!d.server->is_valid())
         return fail("cannot load the storage certificate");
-    const int threads = d.options.threads;
-    d.server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    fakeServeOnOwnThreads(*d.server, d.options.threads);
     d.server->set_keep_alive_max_count(1);
     fakeSetServerTimeouts(*d.server);
     d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
@@ -130,7 +155,7 @@ bool FakeObjectStorage::start(std::string* error)
         d.stopping = false;
     }
     d.getServer.reset(new httplib::Server);
-    d.getServer->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    fakeServeOnOwnThreads(*d.getServer, d.options.threads);
     fakeSetServerTimeouts(*d.getServer);
     d.getServer->Get("/(.*)", [&d](const httplib::Request& request, httplib::Response& response) {
         d.serveObject(request, response);
@@ -262,24 +287,42 @@ void FakeObjectStorage::Impl::serveObject(const httplib::Request& request, httpl
                 path = object.path;
         }
     }
-    std::string bytes;
-    FILE* in = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (in) {
-        char block[65536];
-        size_t got = 0;
-        while ((got = std::fread(block, 1, sizeof block, in)) > 0)
-            bytes.append(block, got);
-        std::fclose(in);
-    }
-    if (!in) {
+    const std::shared_ptr<FILE> in(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"), closeFile);
+    off_t size = -1;
+    if (in && fseeko(in.get(), 0, SEEK_END) == 0)
+        size = ftello(in.get());
+    if (size < 0) {
         response.status = 404;
         response.set_content("<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1>"
                              "<p>The specified key does not exist.</p></body></html>",
                              "text/html");
         return;
     }
-    // A single byte range is cut by the server library, which then answers 206.
-    response.set_content(bytes, "application/octet-stream");
+    const auto length = static_cast<size_t>(size);
+    // The server library answers a byte range with 206 and the part it
+    // asks for. The object goes out as it is read, from its first block
+    // on, as a real storage's does: read whole first, a large one would
+    // keep the client waiting for its first byte as long as its reading
+    // takes, which a loaded machine (or a sanitizer build) makes longer
+    // than a client's wait for a stalled transfer. A range the library
+    // would cut from a whole answer (several, or past the end) gets one.
+    if (length > 0 && fitsTheObject(request.ranges, length)) {
+        response.set_content_provider(length, "application/octet-stream",
+                                      [in](size_t offset, size_t most, httplib::DataSink& sink) {
+                                          char block[65536];
+                                          if (fseeko(in.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
+                                              return false;
+                                          const size_t got =
+                                              std::fread(block, 1, std::min(most, sizeof block), in.get());
+                                          return got > 0 && sink.write(block, got);
+                                      });
+        return;
+    }
+    std::string bytes(length, '\0');
+    std::rewind(in.get());
+    bytes.resize(std::fread(&bytes[0], 1, length, in.get()));
+    response.body = std::move(bytes);
+    response.set_header("Content-Type", "application/octet-stream");
 }
 
 std::string FakeObjectStorage::url() const

@@ -3,6 +3,7 @@
 #include "FakeAreaRegistry.h"
 #include "FakeCertificate.h"
 #include "FakeListenQueue.h"
+#include "FakeServerThreads.h"
 #include "FakeServerTimeouts.h"
 #include "FakeTraining.h"
 
@@ -59,16 +60,10 @@ bool FakePlatform::start(std::string* error)
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_stopping = false;
     }
-    m_poolsReady = 0;
     auto setup = [this](httplib::Server& server, bool https) {
-        const int threads = m_options.threads;
-        // Counted, so that start() returns only once every server thread
-        // exists: tests that count the process's threads see a settled number.
-        server.new_task_queue = [this, threads] {
-            auto* pool = new httplib::ThreadPool(static_cast<size_t>(threads));
-            ++m_poolsReady;
-            return pool;
-        };
+        // Made here, so every server thread exists when start() returns:
+        // tests that count the process's threads see a settled number.
+        fakeServeOnOwnThreads(server, m_options.threads);
         server.set_keep_alive_max_count(m_options.keepAlive ? 100000 : 1);
         server.set_keep_alive_timeout(2);
         fakeSetServerTimeouts(server);
@@ -148,8 +143,7 @@ bool FakePlatform::start(std::string* error)
     // listen_after_bind() runs on its own thread; wait until it accepts. A
     // loaded machine or a sanitizer build may take seconds to start threads.
     for (int i = 0; i < 5000; ++i) {
-        const bool ready = m_server->is_running() && (!m_httpsServer || m_httpsServer->is_running())
-                           && m_poolsReady.load() == (m_httpsServer ? 2 : 1);
+        const bool ready = m_server->is_running() && (!m_httpsServer || m_httpsServer->is_running());
         if (ready)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -170,7 +170,6 @@ private:
     std::thread m_httpsThread;
     int m_port = 0;
     int m_httpsPort = 0;
-    std::atomic<int> m_poolsReady{0};
     std::atomic<int> m_latencyMs{0};
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_maxInFlight{0};

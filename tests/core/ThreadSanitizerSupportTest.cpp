@@ -15,16 +15,32 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include "FakePlatform.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+// The sanitizer's allocator interface (GCC ships no header for it): the
+// size of the block that starts at `block`, 0 for memory it did not give out.
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* block);
+#endif
 
 namespace TsanShapes {
 
@@ -331,8 +347,11 @@ void directFunctionObjectWritesAfterAPost()
 // that nothing in the main thread receives, the other then emits a call to
 // the main thread, which reads what the first wrote. Only the calls an
 // emission posted order its thread's writes: the first worker's write is
-// not ordered before the read.
-void anotherThreadsEmissionOfTheSenderOrdersNothing()
+// not ordered before the read. `emittedBefore`: the main thread emitted a
+// signal of the sender before the workers; otherwise the writer's emission
+// is the first of the program, and nothing the support makes ready on a
+// first use may order it before the other worker's.
+void twoWorkersEmitOneSender(bool emittedBefore)
 {
     const auto shared = std::make_unique<int>(0);  // alone in its memory
     int read = 0;
@@ -345,10 +364,8 @@ void anotherThreadsEmissionOfTheSenderOrdersNothing()
     }, Qt::QueuedConnection);
     std::atomic<bool> written{false};
     std::atomic<bool> emitted{false};
-    // The support looks Qt's own functions up once, on first use, under a
-    // guard that orders that first use with every later one: the first
-    // emission is the main thread's, not the writer's.
-    emit sender.handed(Reading{});
+    if (emittedBefore)
+        emit sender.handed(Reading{});
     std::thread writing([&] {
         *shared = 1;
         emit sender.handed(Reading{});
@@ -365,6 +382,16 @@ void anotherThreadsEmissionOfTheSenderOrdersNothing()
     writing.join();
     posting.join();
     std::_Exit(0);
+}
+
+void anotherThreadsEmissionOfTheSenderOrdersNothing()
+{
+    twoWorkersEmitOneSender(true);
+}
+
+void theFirstEmissionsOfASenderOrderNothing()
+{
+    twoWorkersEmitOneSender(false);
 }
 
 // The queue orders nothing the other way: the main thread writes after it
@@ -612,6 +639,135 @@ void captureDestroyedAfterItsCallsIsOrdered()
     std::_Exit(result == 1 ? 0 : 1);
 }
 
+// --- GLib's copies -------------------------------------------------------
+
+// GLib's own functions, from the copy that Qt's event dispatcher loaded;
+// nullptr where there is none.
+template <typename Function>
+Function glibFunction(const char* name)
+{
+    void* const address = ::dlsym(RTLD_DEFAULT, name);
+    Function function = nullptr;
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
+
+// A worker writes a string that the main thread has GLib copy (a copy made
+// inside libglib), after join() or after a relaxed flag only.
+void glibCopiesWhatAWorkerWrote(bool joined)
+{
+    const auto copyString = glibFunction<char* (*)(const char*)>("g_strdup");
+    const auto release = glibFunction<void (*)(void*)>("g_free");
+    if (!copyString || !release)
+        std::_Exit(3);
+    const auto text = std::make_unique<char[]>(16);  // alone in its memory
+    std::atomic<bool> written{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 7; ++i)
+            text[i] = char('a' + i);
+        setRelaxed(written);
+    });
+    if (joined)
+        worker.join();
+    else
+        awaitRelaxed(written);
+    char* const copy = copyString(text.get());
+    if (!joined)
+        worker.join();
+    const bool whole = std::strlen(copy) == 7;
+    release(copy);
+    std::_Exit(whole ? 0 : 1);
+}
+
+void glibCopyAfterJoinIsOrdered()
+{
+    glibCopiesWhatAWorkerWrote(true);
+}
+
+void glibCopyOfAnUnorderedWriteIsARace()
+{
+    glibCopiesWhatAWorkerWrote(false);
+}
+
+// --- The fake platform's handlers -------------------------------------------
+
+// Asks the fake for `path` on a connection of its own and reads the answer
+// to its end.
+void getFromFake(int port, const char* path)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request =
+            std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+        char block[512];
+        while (::recv(socket, block, sizeof block, 0) > 0) {
+        }
+    }
+    ::close(socket);
+}
+
+// Two requests' handlers on the fake's server threads share a value of
+// ours: the first writes it and keeps its answer until the second has read
+// it (relaxed flags, which order nothing). `locked`: both under a mutex of
+// ours, the second after the first's unlock.
+void fakeHandlersShareAValue(bool locked)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    std::mutex mutex;
+    std::atomic<bool> written{false};
+    std::atomic<bool> read{false};
+    FakePlatform::Options options;
+    options.https = false;
+    FakePlatform fake(options);
+    fake.addRoute(FakeGateway::None, "GET", "/write", [&](const FakeRequest&, FakeState&) {
+        {
+            std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+            if (locked)
+                lock.lock();
+            *shared = 1;
+        }
+        setRelaxed(written);
+        awaitRelaxed(read);
+        return FakeReply::ok();
+    }, false);
+    int seen = 0;
+    fake.addRoute(FakeGateway::None, "GET", "/read", [&](const FakeRequest&, FakeState&) {
+        {
+            std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+            if (locked)
+                lock.lock();
+            seen = *shared;
+        }
+        setRelaxed(read);
+        return FakeReply::ok();
+    }, false);
+    if (!fake.start())
+        std::_Exit(2);
+    const int port = fake.port();
+    std::thread writer([port] { getFromFake(port, "/write"); });
+    awaitRelaxed(written);
+    std::thread reader([port] { getFromFake(port, "/read"); });
+    writer.join();
+    reader.join();
+    fake.stop();
+    std::_Exit(seen == 1 ? 0 : 1);
+}
+
+void fakeHandlersUnderOneLockAreOrdered()
+{
+    fakeHandlersShareAValue(true);
+}
+
+void fakeHandlersSharingAValueRace()
+{
+    fakeHandlersShareAValue(false);
+}
+
 // --- The table --------------------------------------------------------------
 
 struct Shape
@@ -636,7 +792,8 @@ const Shape kShapes[] = {
     {"DirectSlotNamedByItsClassWritesAfterAPost", directSlotNamedByItsClassWritesAfterAPost, "Writer::write"},
     {"DirectFunctionObjectWritesAfterAPost", directFunctionObjectWritesAfterAPost, "Writer::write"},
     {"AnotherThreadsEmissionOfTheSenderOrdersNothing", anotherThreadsEmissionOfTheSenderOrdersNothing,
-     "anotherThreadsEmissionOfTheSenderOrdersNothing"},
+     "twoWorkersEmitOneSender"},
+    {"TheFirstEmissionsOfASenderOrderNothing", theFirstEmissionsOfASenderOrderNothing, "twoWorkersEmitOneSender"},
     {"QueueOrdersNothingFromTheReceiverToAPoster", queueOrdersNothingFromTheReceiverToAPoster,
      "queueOrdersNothingFromTheReceiverToAPoster"},
     {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},
@@ -650,6 +807,10 @@ const Shape kShapes[] = {
     {"QtCopyOfAnUnorderedWriteIsARace", qtCopyOfAnUnorderedWriteIsARace, "qtCopiesWhatAWorkerWrote"},
     {"CaptureDestroyedAfterItsCallsIsOrdered", captureDestroyedAfterItsCallsIsOrdered, nullptr},
     {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
+    {"GLibCopyAfterJoinIsOrdered", glibCopyAfterJoinIsOrdered, nullptr},
+    {"GLibCopyOfAnUnorderedWriteIsARace", glibCopyOfAnUnorderedWriteIsARace, "glibCopiesWhatAWorkerWrote"},
+    {"FakeHandlersUnderOneLockAreOrdered", fakeHandlersUnderOneLockAreOrdered, nullptr},
+    {"FakeHandlersSharingAValueRace", fakeHandlersSharingAValueRace, "fakeHandlersShareAValue"},
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -682,6 +843,27 @@ TEST_P(ThreadSanitizerSupport, PlantedRaceIsReportedAndControlIsSilent)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ThreadSanitizerSupport, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// GLib hands the blocks of its slice allocator from thread to thread unseen;
+// the test programs have it take them from the C library's allocator
+// instead, whose blocks the sanitizer follows. GLib reads that choice once,
+// when it loads, so it must be made before.
+TEST(ThreadSanitizerSupportGLib, SliceBlocksAreAllocationsTheSanitizerFollows)
+{
+#if defined(__SANITIZE_THREAD__)
+    const auto sliceAlloc = glibFunction<void* (*)(size_t)>("g_slice_alloc");
+    const auto sliceFree = glibFunction<void (*)(size_t, void*)>("g_slice_free1");
+    ASSERT_TRUE(sliceAlloc && sliceFree) << "GLib is loaded with Qt's event dispatcher";
+    constexpr size_t kSize = 40;
+    void* const blocks[] = {sliceAlloc(kSize), sliceAlloc(kSize)};
+    for (void* block : blocks)
+        EXPECT_EQ(__sanitizer_get_allocated_size(block), kSize);
+    for (void* block : blocks)
+        sliceFree(kSize, block);
+#else
+    GTEST_SKIP() << "only a thread-sanitizer build sets GLib's allocator";
+#endif
+}
 
 }  // namespace
 

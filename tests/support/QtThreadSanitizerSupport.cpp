@@ -57,7 +57,7 @@ namespace QtThreadSanitizerSupport {
 
 // Qt's own definition of a function that this file puts in front of it.
 template <typename Function>
-Function qtOwn(const char* mangledName)
+void lookUp(Function& function, const char* mangledName)
 {
     static_assert(sizeof(Function) == sizeof(void*), "a plain function pointer");
     void* address = ::dlsym(RTLD_NEXT, mangledName);
@@ -65,43 +65,133 @@ Function qtOwn(const char* mangledName)
         std::fprintf(stderr, "QtThreadSanitizerSupport: %s not found in the libraries\n", mangledName);
         std::abort();
     }
-    Function function;
     __builtin_memcpy(&function, &address, sizeof function);
-    return function;
 }
+
+// What this file needs of Qt's and GLib's, found once as the program loads
+// (lookUpAtLoad(), below), before any thread of a test runs. Nothing here
+// is found on first use: a function-local static's guarded initialisation
+// is a hand-over to the sanitizer, from the first thread that passes it to
+// every later one, and the first thread to emit a signal (or lock a mutex)
+// would seem ordered before every other that does it after.
+struct Found
+{
+    // Qt's own definitions of the functions below.
+    void (*mutexLock)(QMutex*);
+    bool (*mutexTryLock)(QMutex*, int);
+    void (*mutexUnlock)(QMutex*);
+    bool (*waitUntil)(QWaitCondition*, QMutex*, QDeadlineTimer);
+    bool (*waitFor)(QWaitCondition*, QMutex*, unsigned long);
+    void (*threadStart)(QThread*, QThread::Priority);
+    bool (*threadWaitUntil)(QThread*, QDeadlineTimer);
+    bool (*threadWaitFor)(QThread*, unsigned long);
+    bool (*threadIsFinished)(const QThread*);
+    bool (*threadIsRunning)(const QThread*);
+    void (*contextWakeup)(_GMainContext*);
+    _GMainContext* (*defaultContext)();
+    _GMainContext* (*threadDefaultContext)();
+    void (*activate)(QObject*, const QMetaObject*, int, void**);
+    bool (*invokeFunction)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
+    bool (*invokeNamed)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                        QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                        QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+    int (*registerType)(const ::QByteArray&, QMetaType::Destructor, QMetaType::Constructor, int,
+                        QMetaType::TypeFlags, const QMetaObject*);
+    QMetaObject::Connection (*connectFunction)(const QObject*, void**, const QObject*, void**,
+                                               QtPrivate::QSlotObjectBase*, Qt::ConnectionType, const int*,
+                                               const QMetaObject*);
+    void (*poolStart)(QThreadPool*, QRunnable*, int);
+    bool (*poolWaitForDone)(QThreadPool*, int);
+    void (*reportFinished)(QFutureInterfaceBase*);
+    void (*waitForFinished)(QFutureInterfaceBase*);
+    void (*futureDestroy)(QFutureInterfaceBase*);
+    QFutureInterfaceBase& (*futureAssign)(QFutureInterfaceBase*, const QFutureInterfaceBase&);
+    bool (*watcherEvent)(QFutureWatcherBase*, QEvent*);
+    bool (*futureIsFinished)(const QFutureInterfaceBase*);
+
+    // The executable code of Qt's libraries (calledFromQt(), below).
+    struct Range
+    {
+        std::uintptr_t begin;
+        std::uintptr_t end;
+    };
+    std::vector<Range> qtCode;
+};
+
+// Kept to the very end: Qt's GUI library still locks its mutexes in its own
+// exit handlers, after the program's static objects are gone.
+Found* g_found = nullptr;
+
+Found* lookUpAtLoad()
+{
+    auto* found = new Found();
+    lookUp(found->mutexLock, "_ZN6QMutex4lockEv");
+    lookUp(found->mutexTryLock, "_ZN6QMutex7tryLockEi");
+    lookUp(found->mutexUnlock, "_ZN6QMutex6unlockEv");
+    lookUp(found->waitUntil, "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    lookUp(found->waitFor, "_ZN14QWaitCondition4waitEP6QMutexm");
+    lookUp(found->threadStart, "_ZN7QThread5startENS_8PriorityE");
+    lookUp(found->threadWaitUntil, "_ZN7QThread4waitE14QDeadlineTimer");
+    lookUp(found->threadWaitFor, "_ZN7QThread4waitEm");
+    lookUp(found->threadIsFinished, "_ZNK7QThread10isFinishedEv");
+    lookUp(found->threadIsRunning, "_ZNK7QThread9isRunningEv");
+    lookUp(found->contextWakeup, "g_main_context_wakeup");
+    lookUp(found->defaultContext, "g_main_context_default");
+    lookUp(found->threadDefaultContext, "g_main_context_get_thread_default");
+    lookUp(found->activate, "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    lookUp(found->invokeFunction,
+           "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    lookUp(found->invokeNamed, "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument"
+                               "16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    lookUp(found->registerType, "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_"
+                                "8TypeFlagEEPK11QMetaObject");
+    lookUp(found->connectFunction, "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14"
+                                   "ConnectionTypeEPKiPK11QMetaObject");
+    lookUp(found->poolStart, "_ZN11QThreadPool5startEP9QRunnablei");
+    lookUp(found->poolWaitForDone, "_ZN11QThreadPool11waitForDoneEi");
+    lookUp(found->reportFinished, "_ZN20QFutureInterfaceBase14reportFinishedEv");
+    lookUp(found->waitForFinished, "_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    lookUp(found->futureDestroy, "_ZN20QFutureInterfaceBaseD2Ev");
+    lookUp(found->futureAssign, "_ZN20QFutureInterfaceBaseaSERKS_");
+    lookUp(found->watcherEvent, "_ZN18QFutureWatcherBase5eventEP6QEvent");
+    lookUp(found->futureIsFinished, "_ZNK20QFutureInterfaceBase10isFinishedEv");
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (!info->dlpi_name || !std::strstr(info->dlpi_name, "/libQt5"))
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X)) {
+                    const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+                    static_cast<std::vector<Found::Range>*>(data)->push_back({begin, begin + segment.p_memsz});
+                }
+            }
+            return 0;
+        },
+        &found->qtCode);
+    return found;
+}
+
+// What was found. The libraries' own initialisation, which runs before the
+// program's, may already call the functions this file puts in front of
+// Qt's (then on the loading thread, the only one): the first such call
+// looks everything up, or else the program's initialisation does (below).
+const Found& found()
+{
+    if (!g_found)
+        g_found = lookUpAtLoad();
+    return *g_found;
+}
+
+const bool g_foundAtLoad = (found(), true);
 
 // Whether a call comes from one of Qt's own libraries. Qt's locking inside
 // itself stays unseen as a whole, so that a lock it takes and a wait that
 // gives it up inside Qt never look unbalanced.
 bool calledFromQt(const void* returnAddress)
 {
-    struct Range
-    {
-        std::uintptr_t begin;
-        std::uintptr_t end;
-    };
-    // Kept to the very end: Qt's GUI library still locks its mutexes in its
-    // own exit handlers, after the program's static objects are gone.
-    static const std::vector<Range>& qtCode = *[] {
-        auto* ranges = new std::vector<Range>;
-        ::dl_iterate_phdr(
-            [](dl_phdr_info* info, std::size_t, void* data) {
-                if (!info->dlpi_name || !std::strstr(info->dlpi_name, "/libQt5"))
-                    return 0;
-                for (int i = 0; i < info->dlpi_phnum; ++i) {
-                    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-                    if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X)) {
-                        const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-                        static_cast<std::vector<Range>*>(data)->push_back({begin, begin + segment.p_memsz});
-                    }
-                }
-                return 0;
-            },
-            ranges);
-        return ranges;
-    }();
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(returnAddress);
-    for (const Range& range : qtCode) {
+    for (const Found::Range& range : found().qtCode) {
         if (address >= range.begin && address < range.end)
             return true;
     }
@@ -118,19 +208,15 @@ bool calledFromQt(const void* returnAddress)
 // with its events (or one with no dispatcher, which nobody wakes) can take
 // the event before it: for the events our code hands over, queued calls,
 // the hand-over is also made where the call is made (below).
-using ContextFunction = _GMainContext* (*)();
-
 void* threadQueue(_GMainContext* context)
 {
-    static const auto defaultContext = qtOwn<ContextFunction>("g_main_context_default");
-    return context ? static_cast<void*>(context) : static_cast<void*>(defaultContext());
+    return context ? static_cast<void*>(context) : static_cast<void*>(found().defaultContext());
 }
 
 // The queue of the calling thread.
 void* ownQueue()
 {
-    static const auto threadDefault = qtOwn<ContextFunction>("g_main_context_get_thread_default");
-    return threadQueue(threadDefault());
+    return threadQueue(found().threadDefaultContext());
 }
 
 // Queued calls: inside an emission (or an invokeMethod()) Qt makes the call
@@ -270,29 +356,30 @@ void* copyInHandOver(void* where, const void* copy)
 }
 
 template <std::size_t... Slots>
-std::array<Constructor, sizeof...(Slots)> copiers(std::index_sequence<Slots...>)
+constexpr std::array<Constructor, sizeof...(Slots)> copiers(std::index_sequence<Slots...>)
 {
     return {{&copyInHandOver<Slots>...}};
 }
 
+constexpr std::array<Constructor, kCopiers> kCopierTable = copiers(std::make_index_sequence<kCopiers>{});
+std::mutex g_copiersMutex;
+std::size_t g_copiersUsed = 0;  // under g_copiersMutex
+
 Constructor announcedConstructor(Constructor constructor)
 {
-    static const std::array<Constructor, kCopiers> table = copiers(std::make_index_sequence<kCopiers>{});
-    static std::mutex mutex;
-    static std::size_t used = 0;
     if (!constructor)
         return constructor;
-    const std::lock_guard<std::mutex> lock(mutex);
-    for (std::size_t slot = 0; slot < used; ++slot) {
+    const std::lock_guard<std::mutex> lock(g_copiersMutex);
+    for (std::size_t slot = 0; slot < g_copiersUsed; ++slot) {
         if (g_constructors[slot].load(std::memory_order_relaxed) == constructor)
-            return table[slot];
+            return kCopierTable[slot];
     }
-    if (used == kCopiers) {
+    if (g_copiersUsed == kCopiers) {
         std::fprintf(stderr, "QtThreadSanitizerSupport: more than %zu copied types; raise kCopiers\n", kCopiers);
         std::abort();
     }
-    g_constructors[used].store(constructor, std::memory_order_release);
-    return table[used++];
+    g_constructors[g_copiersUsed].store(constructor, std::memory_order_release);
+    return kCopierTable[g_copiersUsed++];
 }
 
 // The posted-event queue itself (a QVector of receiver, event and priority)
@@ -435,8 +522,7 @@ void annotateUnlocked(QMutex* mutex)
 // Whether the calling thread is one of a QThreadPool's own.
 bool inPoolThread()
 {
-    static const QByteArray poolThread = QByteArrayLiteral("QThreadPoolThread");
-    return poolThread == QThread::currentThread()->metaObject()->className();
+    return std::strcmp(QThread::currentThread()->metaObject()->className(), "QThreadPoolThread") == 0;
 }
 
 // Set while a pool thread is between two of our jobs (unseen). A pool
@@ -527,7 +613,7 @@ namespace QtTsan = QtThreadSanitizerSupport;
 
 void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QMutex*)>("_ZN6QMutex4lockEv");
+    const auto own = QtTsan::found().mutexLock;
     if (QtTsan::calledFromQt(__builtin_return_address(0)))
         return own(this);
     QtTsan::annotateLock(this);
@@ -537,7 +623,7 @@ void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
 
 bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(QMutex*, int)>("_ZN6QMutex7tryLockEi");
+    const auto own = QtTsan::found().mutexTryLock;
     if (QtTsan::calledFromQt(__builtin_return_address(0)))
         return own(this, timeout);
     const unsigned flags = QtTsan::mutexFlags(this) | __tsan_mutex_try_lock;
@@ -549,7 +635,7 @@ bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
 
 void QMutex::unlock() noexcept
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QMutex*)>("_ZN6QMutex6unlockEv");
+    const auto own = QtTsan::found().mutexUnlock;
     if (QtTsan::calledFromQt(__builtin_return_address(0)))
         return own(this);
     QtTsan::annotateUnlock(this);
@@ -560,8 +646,7 @@ void QMutex::unlock() noexcept
 // A wait gives the mutex up and takes it back inside Qt.
 bool QWaitCondition::wait(QMutex* mutex, QDeadlineTimer deadline)
 {
-    static const auto own =
-        QtTsan::qtOwn<bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer)>("_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    const auto own = QtTsan::found().waitUntil;
     if (QtTsan::calledFromQt(__builtin_return_address(0)))
         return own(this, mutex, deadline);
     QtTsan::annotateUnlock(mutex);
@@ -574,8 +659,7 @@ bool QWaitCondition::wait(QMutex* mutex, QDeadlineTimer deadline)
 
 bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
 {
-    static const auto own =
-        QtTsan::qtOwn<bool (*)(QWaitCondition*, QMutex*, unsigned long)>("_ZN14QWaitCondition4waitEP6QMutexm");
+    const auto own = QtTsan::found().waitFor;
     if (QtTsan::calledFromQt(__builtin_return_address(0)))
         return own(this, mutex, time);
     QtTsan::annotateUnlock(mutex);
@@ -592,7 +676,7 @@ bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
 // ended: a wait() that returns true, isFinished(), or isRunning() false.
 void QThread::start(Priority priority)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
+    const auto own = QtTsan::found().threadStart;
     if (!property(QtTsan::kReleaseOnFinish).toBool()) {
         setProperty(QtTsan::kReleaseOnFinish, true);
         QThread* thread = this;
@@ -603,7 +687,7 @@ void QThread::start(Priority priority)
 
 bool QThread::wait(QDeadlineTimer deadline)
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const auto own = QtTsan::found().threadWaitUntil;
     const bool ended = own(this, deadline);
     if (ended)
         QtTsan::threadEnded(this, d_func()->thread_done);
@@ -612,7 +696,7 @@ bool QThread::wait(QDeadlineTimer deadline)
 
 bool QThread::wait(unsigned long time)
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(QThread*, unsigned long)>("_ZN7QThread4waitEm");
+    const auto own = QtTsan::found().threadWaitFor;
     const bool ended = own(this, time);
     if (ended)
         QtTsan::threadEnded(this, d_func()->thread_done);
@@ -621,7 +705,7 @@ bool QThread::wait(unsigned long time)
 
 bool QThread::isFinished() const
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(const QThread*)>("_ZNK7QThread10isFinishedEv");
+    const auto own = QtTsan::found().threadIsFinished;
     const bool finished = own(this);
     if (finished)
         __tsan_acquire(const_cast<QThread*>(this));
@@ -630,7 +714,7 @@ bool QThread::isFinished() const
 
 bool QThread::isRunning() const
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(const QThread*)>("_ZNK7QThread9isRunningEv");
+    const auto own = QtTsan::found().threadIsRunning;
     const bool running = own(this);
     if (!running)
         __tsan_acquire(const_cast<QThread*>(this));
@@ -645,7 +729,7 @@ bool QThread::isRunning() const
 // The wake-up also ends the post under way in an emission.
 extern "C" void g_main_context_wakeup(_GMainContext* context)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(_GMainContext*)>("g_main_context_wakeup");
+    const auto own = QtTsan::found().contextWakeup;
     __tsan_release(QtTsan::threadQueue(context));
     QtTsan::endPosts();
     own(context);
@@ -654,8 +738,7 @@ extern "C" void g_main_context_wakeup(_GMainContext* context)
 // Signals our classes emit (their moc code calls this).
 void QMetaObject::activate(QObject* sender, const QMetaObject* metaObject, int localSignalIndex, void** argv)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QObject*, const QMetaObject*, int, void**)>(
-        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    const auto own = QtTsan::found().activate;
     const QtTsan::HandOverScope handOver(true);
     own(sender, metaObject, localSignalIndex, argv);
 }
@@ -666,8 +749,7 @@ void QMetaObject::activate(QObject* sender, const QMetaObject* metaObject, int l
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                    void* ret)
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
-        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    const auto own = QtTsan::found().invokeFunction;
     const QtTsan::HandOverScope handOver(true);
     return own(object, slot ? new QtTsan::AnnouncedSlot(slot) : nullptr, type, ret);
 }
@@ -680,12 +762,7 @@ bool QMetaObject::invokeMethod(QObject* object, const char* member, Qt::Connecti
                                QGenericArgument val5, QGenericArgument val6, QGenericArgument val7,
                                QGenericArgument val8, QGenericArgument val9)
 {
-    using Own = bool (*)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
-                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
-                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
-    static const auto own = QtTsan::qtOwn<Own>(
-        "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_"
-        "S7_S7_S7_S7_S7_S7_S7_S7_");
+    const auto own = QtTsan::found().invokeNamed;
     const QtTsan::HandOverScope handOver(true);
     return own(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
@@ -696,9 +773,7 @@ int QMetaType::registerNormalizedType(const ::QByteArray& normalizedTypeName, De
                                       Constructor constructor, int size, TypeFlags flags,
                                       const QMetaObject* metaObject)
 {
-    static const auto own =
-        QtTsan::qtOwn<int (*)(const ::QByteArray&, Destructor, Constructor, int, TypeFlags, const QMetaObject*)>(
-            "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    const auto own = QtTsan::found().registerType;
     return own(normalizedTypeName, destructor, QtTsan::announcedConstructor(constructor), size, flags, metaObject);
 }
 
@@ -707,11 +782,7 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
                                              void** slotPtr, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                              const int* types, const QMetaObject* senderMetaObject)
 {
-    using Own = QMetaObject::Connection (*)(const QObject*, void**, const QObject*, void**,
-                                            QtPrivate::QSlotObjectBase*, Qt::ConnectionType, const int*,
-                                            const QMetaObject*);
-    static const auto own = QtTsan::qtOwn<Own>(
-        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    const auto own = QtTsan::found().connectFunction;
     return own(sender, signal, receiver, slotPtr, slot ? new QtTsan::AnnouncedSlot(slot) : nullptr, type, types,
                senderMetaObject);
 }
@@ -720,20 +791,20 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
 
 void QThreadPool::start(QRunnable* runnable, int priority)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QThreadPool*, QRunnable*, int)>("_ZN11QThreadPool5startEP9QRunnablei");
+    const auto own = QtTsan::found().poolStart;
     own(this, runnable ? new QtTsan::AnnotatedJob(this, runnable) : nullptr, priority);
 }
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority)
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QThreadPool*, QRunnable*, int)>("_ZN11QThreadPool5startEP9QRunnablei");
+    const auto own = QtTsan::found().poolStart;
     if (functionToRun)
         own(this, new QtTsan::AnnotatedJob(this, std::move(functionToRun)), priority);
 }
 
 bool QThreadPool::waitForDone(int msecs)
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(QThreadPool*, int)>("_ZN11QThreadPool11waitForDoneEi");
+    const auto own = QtTsan::found().poolWaitForDone;
     const bool done = own(this, msecs);
     if (done)
         __tsan_acquire(this);
@@ -744,14 +815,14 @@ bool QThreadPool::waitForDone(int msecs)
 
 void QFutureInterfaceBase::reportFinished()
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    const auto own = QtTsan::found().reportFinished;
     __tsan_release(mutex());
     own(this);
 }
 
 void QFutureInterfaceBase::waitForFinished()
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    const auto own = QtTsan::found().waitForFinished;
     own(this);
     __tsan_acquire(mutex());
     // As for a thread's end: the job's wake-up of its waiters is done too.
@@ -765,7 +836,7 @@ void QFutureInterfaceBase::waitForFinished()
 // that frees it takes them all.
 QFutureInterfaceBase::~QFutureInterfaceBase()
 {
-    static const auto own = QtTsan::qtOwn<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBaseD2Ev");
+    const auto own = QtTsan::found().futureDestroy;
     void* const shared = reinterpret_cast<char*>(d) + 1;
     __tsan_release(shared);
     __tsan_acquire(shared);
@@ -774,8 +845,7 @@ QFutureInterfaceBase::~QFutureInterfaceBase()
 
 QFutureInterfaceBase& QFutureInterfaceBase::operator=(const QFutureInterfaceBase& other)
 {
-    static const auto own = QtTsan::qtOwn<QFutureInterfaceBase& (*)(QFutureInterfaceBase*, const QFutureInterfaceBase&)>(
-        "_ZN20QFutureInterfaceBaseaSERKS_");
+    const auto own = QtTsan::found().futureAssign;
     void* const shared = reinterpret_cast<char*>(d) + 1;
     __tsan_release(shared);
     __tsan_acquire(shared);
@@ -786,7 +856,7 @@ QFutureInterfaceBase& QFutureInterfaceBase::operator=(const QFutureInterfaceBase
 // the job's end happens before the watcher's finished().
 bool QFutureWatcherBase::event(QEvent* event)
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(QFutureWatcherBase*, QEvent*)>("_ZN18QFutureWatcherBase5eventEP6QEvent");
+    const auto own = QtTsan::found().watcherEvent;
     if (event->type() == QEvent::FutureCallOut)
         __tsan_acquire(futureInterface().mutex());
     return own(this, event);
@@ -794,7 +864,7 @@ bool QFutureWatcherBase::event(QEvent* event)
 
 bool QFutureInterfaceBase::isFinished() const
 {
-    static const auto own = QtTsan::qtOwn<bool (*)(const QFutureInterfaceBase*)>("_ZNK20QFutureInterfaceBase10isFinishedEv");
+    const auto own = QtTsan::found().futureIsFinished;
     const bool finished = own(this);
     if (finished)
         __tsan_acquire(mutex());
