@@ -117,7 +117,7 @@ bool FakeObjectStorage::start(std::string* error)
         return fail("cannot load the storage certificate");
     const int threads = d.options.threads;
     d.server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    d.server->set_keep_alive_max_count(1);
+    fakeServeOneRequestPerConnection(*d.server);
     fakeSetServerTimeouts(*d.server);
     d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) { d.handle(request, response, reader); });
