@@ -142,7 +142,7 @@ bool FakeObjectStorage::start(std::string* error)
     if (!d.server->is_valid())
         return fail("cannot load the storage certificate");
     fakeServeOnOwnThreads(*d.server, d.options.threads);
-    d.server->set_keep_alive_max_count(1);
+    fakeServeOneRequestPerConnection(*d.server);
     fakeSetServerTimeouts(*d.server);
     d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) { d.handle(request, response, reader); });

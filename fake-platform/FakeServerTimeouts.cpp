@@ -2,9 +2,20 @@
 
 #include <httplib.h>
 
+namespace {
+
+constexpr int kSeconds = 30;
+
+}  // namespace
+
 void fakeSetServerTimeouts(httplib::Server& server)
 {
-    constexpr int kSeconds = 30;
     server.set_read_timeout(kSeconds);
     server.set_write_timeout(kSeconds);
+}
+
+void fakeServeOneRequestPerConnection(httplib::Server& server)
+{
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(kSeconds);
 }

@@ -11,3 +11,11 @@ class Server;
 // cut there fails a transfer that nothing else was wrong with. A fake on
 // loopback has no slow peers to shed, so it waits as long as a test would.
 void fakeSetServerTimeouts(httplib::Server& server);
+
+// One request per connection, awaited as long as any read. The library waits
+// for a connection's first request only as long as it keeps an idle
+// connection open between two requests: a client thread held up between
+// connecting and sending (the GUI thread busy with one of its events on a
+// loaded machine) would find its connection closed without an answer, which
+// the platform never does.
+void fakeServeOneRequestPerConnection(httplib::Server& server);

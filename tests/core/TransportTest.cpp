@@ -164,6 +164,25 @@ TEST_F(TransportTest, RequestStartedByAnEventWhileAnotherWaitsIsAnswered)
     EXPECT_EQ(2, m_fake.countTo(kEcho));
 }
 
+// The main thread held up for seconds by one of its events (a long layout
+// on a loaded machine) after it connected and before its request went out
+// still gets the answer: the platform waits for a connection's request as it
+// waits for any read, not for the short idle time of a kept-alive connection.
+TEST_F(TransportTest, RequestOfAThreadHeldUpBeforeSendingIsAnswered)
+{
+    CPublicData::getInstance()->setToken(m_fake.issueToken());
+    QObject scope;
+    bool held = false;
+    QTimer::singleShot(0, &scope, [&held] {
+        QThread::msleep(3000);
+        held = true;
+    });
+    std::string error;
+    EXPECT_EQ(0, callEcho(CHttpClient::formField("name", "late"), error)) << error;
+    EXPECT_TRUE(held);
+    EXPECT_EQ(1, m_fake.countTo(kEcho));
+}
+
 TEST_F(TransportTest, Http500KeepsTheBodyOnlyOnTheOpenPost)
 {
     m_fake.script(kEcho, FakeReply::raw(500, "server body"), 2);

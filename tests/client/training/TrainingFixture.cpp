@@ -21,10 +21,12 @@ void TrainingFixture::SetUp()
     m_previousFolder = QDir::currentPath();
     writeApplyTypes(applyTypeXml());
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    m_watches.reset(new QObject);
 }
 
 void TrainingFixture::TearDown()
 {
+    m_watches.reset();
     ShowMessageTip::instance()->setMainWidget(nullptr);
     m_page.reset();
     clienttest::settle();
@@ -113,7 +115,7 @@ CTrainModelMainPage *TrainingFixture::page(int applicationType)
 
 void TrainingFixture::onNextModal(std::function<void(QDialog *)> inDialog)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(m_watches.get());
     QObject::connect(timer, &QTimer::timeout, [timer, inDialog] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())

@@ -57,11 +57,14 @@ protected:
         return found;
     }
 
-    // Runs inDialog on the next modal dialog as soon as it shows.
-    static void onNextModal(std::function<void(QDialog *)> inDialog);
+    // Runs inDialog on the next modal dialog as soon as it shows, while the
+    // test runs: a dialog that never comes leaves no watch behind.
+    void onNextModal(std::function<void(QDialog *)> inDialog);
     // The visible non-modal notice dialogs (title, text) under `owner`.
     static QStringList shownNotices(const QWidget *owner);
 
     QString m_previousFolder;
     std::unique_ptr<CTrainModelMainPage> m_page;
+    // Owns the watches of onNextModal; gone when the test ends.
+    std::unique_ptr<QObject> m_watches;
 };

@@ -73,9 +73,12 @@ protected:
             bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(request.field("formData"))).object());
         return bodies;
     }
+    // Ticks a listed tag; a tag the form does not list fails the test.
     static void tickTag(CMixedCreateTrainModelChildPage *form, int row)
     {
-        form->tagModel()->item(row)->setCheckState(Qt::Checked);
+        QStandardItem *item = form->tagModel()->item(row);
+        ASSERT_NE(nullptr, item) << "no tag in row " << row;
+        item->setCheckState(Qt::Checked);
     }
     int detectionSet(const std::string &name, int pictures, int taggingMode)
     {
@@ -101,7 +104,7 @@ TEST_F(TrainingForms, DetectionStartSendsHighPrecisionCloudTicksAndSmartTuning)
     EXPECT_TRUE(named<Lumafold::CSwitchControl>(ui, "highPrecisionSwitchCtrl")->isEnabled());  // follows the tick, queued
     EXPECT_FALSE(named<Lumafold::CSwitchControl>(ui, "highPrecisionSwitchCtrl")->isToggled());
     named<Lumafold::CSwitchControl>(ui, "highPrecisionSwitchCtrl")->setToggle(true);
-    tickTag(form, 0);
+    ASSERT_NO_FATAL_FAILURE(tickTag(form, 0));
     named<QPushButton>(create, "BeginTrainBtn")->click();
 
     const std::vector<QJsonObject> bodies = trainBodies();
@@ -157,7 +160,7 @@ TEST_F(TrainingForms, RefusalsShowTheVerificationDialogOrThePlatformText)
     CCreateTrainModelMainPage *create = openCreate(APPLICATION_DETECTION);
     CMixedCreateTrainModelChildPage *form = create->tagForm();
     tickTarget(form->applicationTypes(), "云服务");
-    tickTag(form, 0);
+    ASSERT_NO_FATAL_FAILURE(tickTag(form, 0));
 
     m_fake.script(kTrainRoute, FakeReply::envelope("20166", "请先完成实名认证"));
     QString title, text;
@@ -211,7 +214,7 @@ TEST_F(TrainingForms, AMissingApplicationTypeIsShownWhereTheUserLooks)
     QScrollBar *bar = area->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
-    tickTag(form, 0);
+    ASSERT_NO_FATAL_FAILURE(tickTag(form, 0));
     named<QPushButton>(create, "BeginTrainBtn")->click();
     settle();
 
@@ -245,7 +248,7 @@ TEST_F(TrainingForms, EachEntryOfADoubledNameTrainsItsOwnRecord)
     // A typed text that names no entry starts nothing.
     named<QComboBox>(form, "ModelcomboBox")->setEditText(QStringLiteral("无此模型"));
     tickTarget(form->applicationTypes(), "云服务");
-    tickTag(form, 0);
+    ASSERT_NO_FATAL_FAILURE(tickTag(form, 0));
     named<QPushButton>(create, "BeginTrainBtn")->click();
     EXPECT_TRUE(m_fake.requestsTo(kTrainRoute).empty());
     EXPECT_TRUE(shownNotices(form).isEmpty());
@@ -258,17 +261,27 @@ TEST_F(TrainingForms, AStalledStartSendsOneRequestWhateverIsClicked)
     CCreateTrainModelMainPage *create = openCreate(APPLICATION_DETECTION);
     CMixedCreateTrainModelChildPage *form = create->tagForm();
     tickTarget(form->applicationTypes(), "云服务");
-    tickTag(form, 0);
-    m_fake.delay(kTrainRoute, 600);
-    bool startDisabled = false, cancelDisabled = false;
-    QTimer::singleShot(200, [&] {
+    ASSERT_NO_FATAL_FAILURE(tickTag(form, 0));
+    // The answer waits until the page has been tried while it waits for it.
+    const int hold = m_fake.hold(kTrainRoute, {}, 1);
+    bool tried = false, startDisabled = false, cancelDisabled = false;
+    QTimer whileWaiting;
+    whileWaiting.setInterval(5);
+    QObject::connect(&whileWaiting, &QTimer::timeout, create, [&] {
+        if (m_fake.waitingIn(hold) == 0)
+            return;
+        whileWaiting.stop();
+        tried = true;
         startDisabled = !named<QPushButton>(create, "BeginTrainBtn")->isEnabled();
         cancelDisabled = !named<QPushButton>(create, "CancelBtn")->isEnabled();
         // Clicks that reach the slots anyway start nothing.
         QMetaObject::invokeMethod(create, "slotBeginTrain");
         QMetaObject::invokeMethod(create, "slotClickCancelBtn");
+        m_fake.release(hold);
     });
+    whileWaiting.start();
     named<QPushButton>(create, "BeginTrainBtn")->click();
+    EXPECT_TRUE(tried) << "the start returned before its request reached the platform";
     EXPECT_TRUE(startDisabled);
     EXPECT_TRUE(cancelDisabled);
     EXPECT_EQ(1u, m_fake.requestsTo(kTrainRoute).size());
