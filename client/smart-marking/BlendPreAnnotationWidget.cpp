@@ -94,17 +94,9 @@ bool BlendPreAnnotationWidget::InitModelComboxWithTrainedModel()
 
 void BlendPreAnnotationWidget::showRenewedVersions()
 {
-    bool changed = false;
-    for (_ModelInfo_ &model : m_models)
-        changed = ModelVersionsRefresh::takeRenewed(model) || changed;
-    const auto chosen = m_models.constFind(m_form.modelCombo->currentText());
-    if (!changed || chosen == m_models.constEnd())
-        return;
-    // The entries change their texts in place; the version chosen and the
-    // tags ticked for it stay.
-    ModelChoice::renewVersionEntries(m_form.versionCombo, *chosen);
-    m_versions = smartmark::versionsByEntry(m_form.versionCombo, *chosen);
-    emit readinessChanged();
+    // The version chosen and the tags ticked for it stay.
+    if (smartmark::takeRenewedVersions(m_form, m_models, m_versions))
+        emit readinessChanged();
 }
 
 void BlendPreAnnotationWidget::slotChangeModel(QString strCurrentData)

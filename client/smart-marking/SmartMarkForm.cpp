@@ -1,6 +1,7 @@
 #include "smart-marking/SmartMarkForm.h"
 
 #include "auto-marking/MarkTagTree.h"
+#include "hub/ModelVersionsRefresh.h"
 #include "models/ModelChoice.h"
 #include "models/ModelTexts.h"
 
@@ -202,6 +203,20 @@ QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVe
     if (found == versions.constEnd() || ModelChoice::isUsable(*found))
         return QString();
     return modeltexts::unfinishedText(found->trainState);
+}
+
+bool takeRenewedVersions(const PreAnnotationForm &form, QMap<QString, _ModelInfo_> &models,
+                         QMap<QString, _ModelVerInfo_> &versions)
+{
+    bool changed = false;
+    for (_ModelInfo_ &model : models)
+        changed = ModelVersionsRefresh::takeRenewed(model) || changed;
+    const auto chosen = models.constFind(form.modelCombo->currentText());
+    if (!changed || chosen == models.constEnd())
+        return false;
+    ModelChoice::renewVersionEntries(form.versionCombo, *chosen);
+    versions = versionsByEntry(form.versionCombo, *chosen);
+    return true;
 }
 
 QMap<QString, _ModelVerInfo_> versionsByEntry(const QComboBox *versionBox, const _ModelInfo_ &model)

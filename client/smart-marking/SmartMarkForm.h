@@ -67,6 +67,11 @@ QString versionBlocker(const QComboBox *versionBox, const QMap<QString, _ModelVe
 // The model's versions by the texts of their entries in the version box
 // (made by ModelChoice::addVersionEntry), the pages' look-up of a choice.
 QMap<QString, _ModelVerInfo_> versionsByEntry(const QComboBox *versionBox, const _ModelInfo_ &model);
+// Takes the renewed states of the trainings under way into models; when the
+// chosen model's changed, its entries change their texts in place (the
+// version chosen stays) and versions is read again. True when it did.
+bool takeRenewedVersions(const PreAnnotationForm &form, QMap<QString, _ModelInfo_> &models,
+                         QMap<QString, _ModelVerInfo_> &versions);
 // The choosers' search settings.
 void setUpModelChooser(Lumafold::CSearchComboBox *combo);
 
