@@ -3,6 +3,7 @@
 // detail, and the authorization export page.
 #include "ModelsFixture.h"
 
+#include "HeldAnswer.h"
 #include "QtWait.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AICrumb.h"
@@ -481,26 +482,13 @@ TEST_F(ModelDelivery, ThePublishTabListsTheModelsOnceThePlatformAnswers)
         model.versions[0].platform = 1;
         model.versions[0].trainModelStatus = 13;
     }
-    const int hold = m_fake.hold("/algorithms/model/list/page");
-    bool clickReturned = false;
-    bool releasedDuringClick = false;
-    QTimer releaser;
-    releaser.setInterval(5);
-    QObject::connect(&releaser, &QTimer::timeout, [&]() {
-        if (m_fake.waitingIn(hold) == 0)
-            return;
-        releasedDuringClick = !clickReturned;
-        releaser.stop();
-        m_fake.release(hold);
-    });
-    releaser.start();
-    clickPublishTab();
-    clickReturned = true;
+    HeldAnswer modelList(m_fake, "/algorithms/model/list/page");
+    modelList.act([&]() { clickPublishTab(); });
     EXPECT_TRUE(publisher()->isLoading());
     EXPECT_EQ(0, publisher()->modelBox()->count());
     EXPECT_EQ(utf8("发布"), publisher()->publishButton()->text());
     TALVERO_WAIT_TRUE(!publisher()->isLoading(), 20000);
-    EXPECT_FALSE(releasedDuringClick);
+    EXPECT_FALSE(modelList.releasedDuringAction());
     ASSERT_EQ(1, publisher()->modelBox()->count());
     EXPECT_EQ(QStringLiteral("cloud"), publisher()->modelBox()->itemText(0));
 

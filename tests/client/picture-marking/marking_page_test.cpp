@@ -716,7 +716,7 @@ TEST_F(MarkingPage, BoxesAreSavedAndListedInTheOrderTheyWereDrawn)
 {
     {
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
-        FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels = {{"LA", "苹果"}, {"LB", "橙子"}};
+        FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels = {{"LA", "苹果", "", 0, {}}, {"LB", "橙子", "", 0, {}}};
     }
     const auto sideBarNames = [this]() {
         QStringList names;

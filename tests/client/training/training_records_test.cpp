@@ -2,6 +2,7 @@
 // stop, data set links) and the training page's states around them.
 #include "TrainingFixture.h"
 #include "ClientTestSupport.h"
+#include "HeldAnswer.h"
 #include "QtWait.h"
 
 #include "hub/AISignalStation.h"
@@ -371,26 +372,13 @@ TEST_F(TrainingRecords, RefreshReadsThePlatformWhileTheWindowAnswers)
     auto *refresh = named<QPushButton>(table, "updateBtn");
     ASSERT_NE(nullptr, refresh);
 
-    const int hold = m_fake.hold("/algorithms/model/list/page");
-    bool clickReturned = false;
-    bool releasedDuringClick = false;
-    QTimer releaser;
-    releaser.setInterval(5);
-    QObject::connect(&releaser, &QTimer::timeout, [&]() {
-        if (m_fake.waitingIn(hold) == 0)
-            return;
-        releasedDuringClick = !clickReturned;
-        releaser.stop();
-        m_fake.release(hold);
-    });
-    releaser.start();
-    refresh->click();
-    clickReturned = true;
+    HeldAnswer modelList(m_fake, "/algorithms/model/list/page");
+    modelList.act([&]() { refresh->click(); });
     EXPECT_TRUE(table->isReloading());
     EXPECT_FALSE(refresh->isEnabled());
     EXPECT_EQ(QStringList{QStringLiteral("旧模型")}, column(table, CTrainModelTableView::ColumnModelName));
     TALVERO_WAIT_TRUE(!table->isReloading(), 20000);
-    EXPECT_FALSE(releasedDuringClick);
+    EXPECT_FALSE(modelList.releasedDuringAction());
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ((QStringList{QStringLiteral("新模型"), QStringLiteral("旧模型")}),
               column(table, CTrainModelTableView::ColumnModelName));
