@@ -4,6 +4,7 @@
 // so, or the demo's own) opens as one.
 
 #include "DataSetWorkspaceFixture.h"
+#include "DemoPlatform.h"
 
 #include "ClientTestSupport.h"
 #include "FakeContent.h"
@@ -105,14 +106,8 @@ protected:
     void SetUp() override
     {
         DataSetWorkspaceFixture::SetUp();
-        ASSERT_TRUE(m_data.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TALVERO_SOURCE_DIR "/fake-platform/demo/records.json"),
-                                m_data.filePath(QStringLiteral("records.json"))));
-        FakeDemoData::Options options;
-        options.dataFolder = m_data.path().toStdString();
-        options.kolvexProgram = TALVERO_BIN_DIR "/Kolvex/Kolvex";
         std::string error;
-        m_storage = FakeDemoData::start(m_fake, options, &error);
+        m_storage = startDemoPlatform(m_fake, m_data, &error);
         ASSERT_TRUE(m_storage) << error;
         m_main.setGeometry(0, 0, 1280, 800);
         ShowMessageTip::instance()->setMainWidget(&m_main);
