@@ -18,6 +18,7 @@
 #include "hub/widgets/CAIPagingCtrl.h"
 #include "hub/widgets/CAIRadioGroup.h"
 #include "mark-editing/selectMarkTypeWidget.h"
+#include "tags/TagListOrder.h"
 #include "tags/singleTagPopWidget.h"
 
 #include "CBaseDialog.h"
@@ -1196,6 +1197,8 @@ void viewDataSetPgae::setTipsView()
     }
     _DataSetTagInfo_ tags;
     CDataCenter::instance()->getDataSetTag(m_dataSet, tags, false);
+    // In the order of the marking page's manager, a tag made here on top.
+    tags.basicTags = taglistorder::newestFirst(tags.basicTags);
     delete m_tagDialog;
     m_tagDialog = new CBaseDialog(this);
     m_tagDialog->setObjectName(QStringLiteral("m_BaseDialog"));

@@ -9,6 +9,7 @@
 #include "ObjcetCheckUpItem.h"
 
 #include "hub/CDataCenter.h"
+#include "tags/TagListOrder.h"
 
 #include "CLineEdit.h"
 #include "CPushButton.h"
@@ -308,13 +309,14 @@ void CDataSetCreatePage::InitTipsWidgetWithDatasetID(DataSetVerInfo tDataSetVerI
     m_dataSet = tDataSetVerInfo;
     _DataSetTagInfo_ tags;
     CDataCenter::instance()->getDataSetTag(m_dataSet, tags, false);
-    if (!detectionWorkspace() || tags.basicTags.size() <= 1)
+    if (!detectionWorkspace())
         return;
-    // The first entry is the set's no-target tag, which row 0 shows. A set
-    // with more tags than rows shows the first 64.
-    for (size_t i = 1; i < tags.basicTags.size() && m_tagList->tagCount() < CTagItemList::kLastItem; ++i) {
-        const QString name = QString::fromStdString(tags.basicTags[i].tagName);
-        const std::string &id = tags.basicTags[i].tagID;
+    // Row 0 shows the no-target tag; a set with more tags than rows shows
+    // the first 64.
+    const taglistorder::TagRows rows = taglistorder::tagRows(tags.basicTags);
+    for (size_t i = 0; i < rows.rows.size() && m_tagList->tagCount() < CTagItemList::kLastItem; ++i) {
+        const QString name = QString::fromStdString(rows.rows[i].tagName);
+        const std::string &id = rows.rows[i].tagID;
         m_currentTags.insert(name, id);
         m_loadedTags.insert(name, id);
         m_loadedNames << name;

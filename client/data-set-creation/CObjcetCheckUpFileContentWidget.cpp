@@ -9,6 +9,7 @@
 #include "ObjcetCheckUpItem.h"
 
 #include "hub/CDataCenter.h"
+#include "tags/TagListOrder.h"
 
 #include "CLineEdit.h"
 #include "CPushButton.h"
@@ -94,19 +95,21 @@ void CObjcetCheckUpFileContentWidget::InitTipsWidgetWithDatasetID(DataSetVerInfo
     const int kind = center->getDataSetType();
     const bool detection = kind == DATASET_SINGLE_CLASSIFY || kind == DATASET_DETECTION ||
                            (kind == DATASET_BLEND && center->getDataSetBirdType() == BIRD_TYPE_BLEND_DETECTION);
-    if (!detection || tags.basicTags.size() <= 1)
+    if (!detection)
         return;
-    // Entry 0 is the set's no-target tag: row 0 keeps its text, takes the id.
-    for (int i = 0; i < static_cast<int>(tags.basicTags.size()) && i < CTagItemList::kItemCount; ++i) {
-        const QString name = QString::fromStdString(tags.basicTags[i].tagName);
-        if (i >= 1) {
-            m_tagList->countNextRow();
-            ObjcetCheckUpItem *item = m_tagList->item(i);
-            item->show();
-            item->setTagName(name);
-            m_newFlags[i] = false;
-        }
-        m_itemTags[i] = SavedTag{tags.basicTags[i].tagID, name};
+    // Row 0 keeps its text and takes the no-target tag's id.
+    const taglistorder::TagRows rows = taglistorder::tagRows(tags.basicTags);
+    if (!rows.noTarget.tagID.empty())
+        m_itemTags[0] = SavedTag{rows.noTarget.tagID, QString::fromStdString(rows.noTarget.tagName)};
+    for (int i = 1; i <= static_cast<int>(rows.rows.size()) && i < CTagItemList::kItemCount; ++i) {
+        const _BasicTag_ &tag = rows.rows[static_cast<size_t>(i - 1)];
+        const QString name = QString::fromStdString(tag.tagName);
+        m_tagList->countNextRow();
+        ObjcetCheckUpItem *item = m_tagList->item(i);
+        item->show();
+        item->setTagName(name);
+        m_newFlags[i] = false;
+        m_itemTags[i] = SavedTag{tag.tagID, name};
     }
     m_tagList->updateAddButton();
 }

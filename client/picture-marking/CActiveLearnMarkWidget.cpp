@@ -375,6 +375,9 @@ void CActiveLearnMarkWidget::readSetTags()
         pane()->setDataSetTagInfo(whole);
     }
     CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
+    // In the order the chooser and the manager keep, from their first
+    // opening on.
+    onUpdateTagOrder(m_orderedTagInfo, m_tagInfo);
     pane()->setDataSetTagInfo(m_tagInfo);
 }
 

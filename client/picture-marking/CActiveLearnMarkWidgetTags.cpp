@@ -153,6 +153,7 @@ void CActiveLearnMarkWidget::SlotSelectHoverRegion()
 void CActiveLearnMarkWidget::reloadTags()
 {
     CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
+    onUpdateTagOrder(m_orderedTagInfo, m_tagInfo);
     pane()->setDataSetTagInfo(m_tagInfo);
 }
 

@@ -1,5 +1,7 @@
 #include "picture-marking/MarkTagRules.h"
 
+#include "tags/TagListOrder.h"
+
 #include <algorithm>
 
 namespace marktags {
@@ -25,8 +27,8 @@ bool hasTagWithId(const std::vector<Tag> &tags, const std::string &id)
 // The kept tags that the fresh list still has (fresh versions, kept order),
 // then the fresh tags not yet taken, each inserted at the front. With no
 // kept tag among them (nothing ordered yet on this level, or the order of
-// another data set) the fresh list keeps its own order: the chooser lists
-// the tags as it did on its first opening.
+// another data set) the fresh list is shown newest first, as the chooser
+// lists the tags from its first opening on and as it shows a tag it made.
 template <typename Tag, typename FindFresh>
 std::vector<Tag> mergeTagLevel(const std::vector<Tag> *kept, const std::vector<Tag> *freshHere, FindFresh findFresh)
 {
@@ -38,7 +40,7 @@ std::vector<Tag> mergeTagLevel(const std::vector<Tag> *kept, const std::vector<T
         }
     }
     if (result.empty())
-        return freshHere ? *freshHere : result;
+        return freshHere ? taglistorder::newestFirst(*freshHere) : result;
     if (freshHere) {
         for (const Tag &tag : *freshHere) {
             if (!hasTagWithId(result, tag.tagID))

@@ -37,7 +37,8 @@ void moveBlendTagToFront(std::vector<_BlendOfBlendTag_> &tree, const std::string
 // writes the result into both. Detection data sets (kind 2): the kept tags
 // in their kept order, then the new ones each inserted at the front (so new
 // tags come first, in the reverse of the fresh order, as the chooser shows a
-// tag it made); with no kept tag on the list the fresh order stays as it is.
+// tag it made); with no kept tag on the list the fresh list newest first
+// (taglistorder::newestFirst).
 // Mixed data sets (kind 3): the same on each level of the tag tree. Other
 // kinds: nothing.
 void mergeTagOrder(int dataSetType, _DataSetTagInfo_ &kept, _DataSetTagInfo_ &fresh);

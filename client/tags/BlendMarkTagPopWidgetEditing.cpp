@@ -95,14 +95,18 @@ void BlendMarkTagPopWidget::addTag(Level level, const QString &name)
             line->clear();
         return;
     }
+    // A new tag goes on top of its column, as the page's merge puts a tag it
+    // has not seen and as the set's tree lists it when the page is opened
+    // anew: it stands in one place from the moment it is made.
     ChildTagFrame *chip = newChip(level, name);
     m_chipLayout[level]->addWidget(chip);
+    moveChipToFront(m_chipLayout[level], chip);
     QStandardItem *item = newRow(parent, level, QString::fromStdString(newId), name);
     item->setData(QVariant::fromValue<QObject *>(chip), kFrameRole[level]);
     if (parent)
-        parent->appendRow(item);
+        parent->insertRow(0, item);
     else
-        m_privateModel->appendRow(item);
+        m_privateModel->insertRow(0, item);
     hideDefault(level);
     line->clear();
     if (level == Basic) {

@@ -317,17 +317,28 @@ void TagChooserBase::connectChip(ChildTagFrame *chip)
     connect(chip, &ChildTagFrame::TagLocked, this, &TagChooserBase::onTagLocked, kChipConnection);
 }
 
-ChildTagFrame *TagChooserBase::newChipAtEnd(const char *function, LogPoint point)
+ChildTagFrame *TagChooserBase::newChipOnTop(const char *function, LogPoint point)
 {
     auto *chip = new (std::nothrow) ChildTagFrame(m_scrollArea);
     if (!chip) {
         logFailure(function, point, "create ChildTagFrame pointer failed!");
         return nullptr;
     }
-    m_chipLayout->addWidget(chip);
     // Only the first chip has nowhere to move to.
-    chip->setTopFirstBtnEnabled(!m_listTagFrame.isEmpty());
+    if (!m_listTagFrame.isEmpty())
+        m_listTagFrame.first().first->setTopFirstBtnEnabled(true);
+    m_chipLayout->insertWidget(0, chip);
+    chip->setTopFirstBtnEnabled(false);
     return chip;
+}
+
+void TagChooserBase::removeEntry(int index)
+{
+    removeTagFrame(m_listTagFrame.at(index).first);
+    m_listTagFrame.removeAt(index);
+    // The new first chip has nowhere to move to.
+    if (index == 0 && !m_listTagFrame.isEmpty())
+        m_listTagFrame.first().first->setTopFirstBtnEnabled(false);
 }
 
 ChildTagFrame *TagChooserBase::addTagFrame(const _BasicTag_ &tag, bool isFirst)
@@ -451,9 +462,9 @@ void TagChooserBase::onTagAdd(QString text)
         return;
     }
 
-    // The platform lists a set's tags oldest first, and so does the chooser
-    // when it opens: the new tag goes last, where it will be found again.
-    ChildTagFrame *chip = newChipAtEnd("onTagAdd", LogPoint::NewChipFromSearch);
+    // The chooser lists a set's tags newest first, the way the page lists
+    // them when the chooser is opened again: the new tag goes on top.
+    ChildTagFrame *chip = newChipOnTop("onTagAdd", LogPoint::NewChipFromSearch);
     if (!chip)
         return;
     chip->setTagName(text);
@@ -465,27 +476,27 @@ void TagChooserBase::onTagAdd(QString text)
         tag.tagID = newId;
         tag.tagName = name;
     }
-    m_listTagFrame.append(qMakePair(chip, tag));
+    m_listTagFrame.prepend(qMakePair(chip, tag));
 
     if (m_variant == Variant::Video) {
         if (!CDataCenter::instance()->CreateCheckLabel(m_stDataSetInfo.dataSetID, name, newId, error)) {
             showTip(tr("标签创建失败\n%1").arg(QString::fromStdString(error), 0, QLatin1Char(' ')));
-            removeTagFrame(chip);
-            m_listTagFrame.removeLast();
+            removeEntry(0);
             return;
         }
-        m_listTagFrame.last().second.tagID = newId;
-        m_listTagFrame.last().second.tagName = name;
+        m_listTagFrame.first().second.tagID = newId;
+        m_listTagFrame.first().second.tagName = name;
     }
-    m_stSelectedTag = m_listTagFrame.last().second;
+    m_stSelectedTag = m_listTagFrame.first().second;
     updateAddState();
     m_searchLine->clear();
 }
 
 void TagChooserBase::onTagAdd()
 {
-    // Last, as a tag made from the search line.
-    ChildTagFrame *chip = newChipAtEnd("onTagAdd", LogPoint::NewChipInEditor);
+    // On top, as a tag made from the search line; its entry leads the list
+    // too, so a later reordering keeps it where it is shown.
+    ChildTagFrame *chip = newChipOnTop("onTagAdd", LogPoint::NewChipInEditor);
     if (!chip)
         return;
     chip->show();
@@ -493,7 +504,7 @@ void TagChooserBase::onTagAdd()
     chip->setTagName(QString());
     setTagFrameMode(chip, m_iPopMode);
     connectChip(chip);
-    m_listTagFrame.append(qMakePair(chip, _BasicTag_()));
+    m_listTagFrame.prepend(qMakePair(chip, _BasicTag_()));
 }
 
 void TagChooserBase::onEditorModified(QString qstrEditedName, bool IsFocusOut)
@@ -524,8 +535,7 @@ void TagChooserBase::onEditorModified(QString qstrEditedName, bool IsFocusOut)
     const QString title = chip->getTagName();
     std::string error;
     if (tag.tagID.empty() && title.isEmpty()) {
-        removeTagFrame(chip);
-        m_listTagFrame.removeAt(index);
+        removeEntry(index);
     } else if (!tag.tagID.empty() && !title.isEmpty()) {
         if (title.toStdString() != tag.tagName) {
             if (CDataCenter::instance()->ModifyCheckLabel(m_stDataSetInfo.dataSetID, name, tag.tagID, error)) {
@@ -546,8 +556,7 @@ void TagChooserBase::onEditorModified(QString qstrEditedName, bool IsFocusOut)
             m_stSelectedTag = tag;
         } else {
             showTip(tr("标签创建失败\n%1").arg(QString::fromStdString(error)));
-            removeTagFrame(chip);
-            m_listTagFrame.removeAt(index);
+            removeEntry(index);
         }
     } else {
         // A stored tag edited down to nothing keeps its name: the platform
@@ -566,8 +575,7 @@ void TagChooserBase::onTagDeleted()
     if (index < 0)
         return;
     if (m_listTagFrame.at(index).second.tagID.empty()) {
-        removeTagFrame(chip);
-        m_listTagFrame.removeAt(index);
+        removeEntry(index);
         updateAddState();
         return;
     }
@@ -602,10 +610,7 @@ void TagChooserBase::deleteTag(const _DataSetVerInfo_ &dataSet, _BasicTag_ tag)
     for (int i = 0; i < m_listTagFrame.size(); ++i) {
         if (m_listTagFrame.at(i).second.tagID != tag.tagID)
             continue;
-        removeTagFrame(m_listTagFrame.at(i).first);
-        m_listTagFrame.removeAt(i);
-        if (i == 0 && !m_listTagFrame.isEmpty())
-            m_listTagFrame.first().first->setTopFirstBtnEnabled(false);
+        removeEntry(i);
         return;
     }
 }

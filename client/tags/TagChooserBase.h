@@ -131,11 +131,13 @@ private slots:
 private:
     void initUi();
     ChildTagFrame *addTagFrame(const _BasicTag_ &tag, bool isFirst);
-    // A new chip at the end of the list; its pin button is offered unless
-    // it is the only chip.
-    ChildTagFrame *newChipAtEnd(const char *function, LogPoint point);
+    // A new chip on top of the list: its pin button is not offered, the
+    // former first chip's is.
+    ChildTagFrame *newChipOnTop(const char *function, LogPoint point);
     void connectChip(ChildTagFrame *chip);
     void removeTagFrame(QWidget *chip);
+    // Removes the entry at index with its chip.
+    void removeEntry(int index);
     void deleteTag(const _DataSetVerInfo_ &dataSet, _BasicTag_ tag);
     void collectTagOrder(_DataSetTagInfo_ &info) const;
     int indexOfChip(const QObject *chip) const;

@@ -7,12 +7,14 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 #include "transport/CPublicData.h"
+#include "video-marking/VideoMarkedWidget.h"
 
 #include "CNomalMessage.h"
 #include "CTableView.h"
 #include "QtWait.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPointer>
 #include <QStandardItemModel>
 
@@ -170,4 +172,25 @@ Lumafold::CNomalMessage *DataSetWorkspaceFixture::shownToast(const QWidget *owne
         if (message->isVisible())
             return message;
     return nullptr;
+}
+
+bool DataSetWorkspaceFixture::handOverVideo(VideoMarkedWidget *list, int dataSetId, const std::string &fileId)
+{
+    const QString cover = m_dir.filePath(QStringLiteral("cover.jpeg"));
+    QImage image(320, 180, QImage::Format_RGB32);
+    image.fill(QColor(90, 120, 150));
+    image.save(cover);
+    DownloadPicInfo entry;
+    entry.PicID = 1;
+    entry.dataSetID = dataSetId;
+    entry.taskId = list->taskId();
+    entry.total = 1;
+    entry.localPath = cover.toStdString();
+    entry.fileID = fileId;
+    entry.videoInfo.id = entry.fileID;
+    entry.videoInfo.frameCount = 20;
+    entry.videoInfo.frameWidth = 1920;
+    entry.videoInfo.frameHeight = 1080;
+    list->slotdownloadPicRes(entry);
+    return QTest::qWaitFor([list]() { return list->currentIndex() == 1; }, 10000 * kTalveroTimeScale);
 }

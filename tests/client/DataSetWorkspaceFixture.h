@@ -20,6 +20,7 @@
 
 class CPrimaryWidget;
 class CDateSetMangerTableView;
+class VideoMarkedWidget;
 class QWidget;
 namespace Lumafold {
 class CNomalMessage;
@@ -58,6 +59,10 @@ protected:
                   int foreground, int marked);
     // The smart-mark kind the fake reports for the data set (0: none ran).
     void setSmartMarkKind(int dataSetId, int kind);
+    // Hands the video list a 20-frame 1920x1080 video of the data set as the
+    // core's download does, with a cover of its own (the fake serves none);
+    // true once the list shows it.
+    bool handOverVideo(VideoMarkedWidget *list, int dataSetId, const std::string &fileId);
     // A toast of `owner` on show, or null.
     static Lumafold::CNomalMessage *shownToast(const QWidget *owner);
 

@@ -288,21 +288,7 @@ protected:
         VideoMarkedWidget *list = videoList();
         if (!list)
             return nullptr;
-        const QString cover = m_dir.filePath(QStringLiteral("cover.jpeg"));
-        QImage(320, 180, QImage::Format_RGB32).save(cover);
-        DownloadPicInfo entry;
-        entry.PicID = 1;
-        entry.dataSetID = id;
-        entry.taskId = list->taskId();
-        entry.total = 1;
-        entry.localPath = cover.toStdString();
-        entry.fileID = fileId(id, 1);
-        entry.videoInfo.id = entry.fileID;
-        entry.videoInfo.frameCount = 20;
-        entry.videoInfo.frameWidth = 1920;
-        entry.videoInfo.frameHeight = 1080;
-        list->slotdownloadPicRes(entry);
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return list->currentIndex() == 1; }, 5000 * kTalveroTimeScale));
+        EXPECT_TRUE(handOverVideo(list, id, fileId(id, 1)));
         for (int frame : {1, 6, 11, 16}) {
             const QString path = m_dir.filePath(QStringLiteral("frame%1.jpeg").arg(frame));
             QImage image(1920, 1080, QImage::Format_RGB32);

@@ -604,9 +604,9 @@ TEST_F(MarkingPage, ADetectionChooserClosedWithoutAChoiceRemovesTheNewBox)
     EXPECT_EQ(static_cast<CMarkBaseWidget *>(m_page.get()), AISignalStation::instance()->keyboardOwner());
 }
 
-// The chooser of a new box lists the data set's tags in one order, the
-// platform's, each time it opens: a user who learnt that a tag stands fifth
-// finds it there again.
+// The chooser of a new box lists the data set's tags in one order, newest
+// first, from its first opening on: a user who learnt that a tag stands
+// fifth finds it there again.
 TEST_F(MarkingPage, TheDetectionChooserListsItsTagsInTheSameOrderEachTime)
 {
     const std::vector<std::string> names = {"甲", "乙", "丙", "丁", "戊"};
@@ -617,6 +617,7 @@ TEST_F(MarkingPage, TheDetectionChooserListsItsTagsInTheSameOrderEachTime)
             FakeTagNode tag;
             tag.id = "L" + std::to_string(i + 1);
             tag.name = names[i];
+            tag.createTime = "2026-01-01 10:0" + std::to_string(i) + ":00";
             labels.push_back(tag);
         }
         FakeContent::of(m_fake.state()).dataSets[m_detectionRect.dataSetID].labels = labels;
@@ -624,7 +625,7 @@ TEST_F(MarkingPage, TheDetectionChooserListsItsTagsInTheSameOrderEachTime)
     open(APPLICATION_DETECTION, m_detectionRect);
     QStringList expected;
     for (const std::string &name : names)
-        expected << QString::fromStdString(name);
+        expected.prepend(QString::fromStdString(name));
     for (int opening = 1; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
         click(px(0.1f, 0.1f));

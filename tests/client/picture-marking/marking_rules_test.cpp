@@ -22,6 +22,14 @@ _BasicTag_ tag(const std::string &id, const std::string &name = std::string())
     return basic;
 }
 
+// A tag made at the given minute of one day.
+_BasicTag_ madeAt(const std::string &id, int minute, const std::string &name = std::string())
+{
+    _BasicTag_ basic = tag(id, name);
+    basic.createTime = "2026-01-01 10:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + ":00";
+    return basic;
+}
+
 std::string ids(const std::vector<_BasicTag_> &tags)
 {
     std::string text;
@@ -77,9 +85,14 @@ TEST(MarkingTagRules, DetectionOrderKeepsTheUsersOrderAndPutsNewTagsFirst)
         std::vector<_BasicTag_> fresh;
         const char *merged;
     } rows[] = {
-        {"first reload: the platform's order stays", {}, {tag("A"), tag("B"), tag("C")}, "ABC"},
-        {"an order of another data set: the platform's order", {tag("X"), tag("Y")}, {tag("A"), tag("B"), tag("C")},
-         "ABC"},
+        {"first reading: newest first", {}, {madeAt("A", 1), madeAt("B", 2), madeAt("C", 3)}, "CBA"},
+        {"first reading of a list already newest first", {}, {madeAt("C", 3), madeAt("A", 1), madeAt("B", 2)},
+         "CBA"},
+        {"first reading: the no-target tag stays on top", {},
+         {madeAt("N", 0, "无目标"), madeAt("A", 1), madeAt("B", 2)}, "NBA"},
+        {"first reading: of one second, the one listed later first", {}, {tag("A"), tag("B"), tag("C")}, "CBA"},
+        {"an order of another data set: newest first", {tag("X"), tag("Y")},
+         {madeAt("A", 1), madeAt("B", 2), madeAt("C", 3)}, "CBA"},
         {"a new tag since the user's order", {tag("A"), tag("C"), tag("B")}, {tag("A"), tag("B"), tag("C"), tag("D")},
          "DACB"},
         {"two new tags, in reverse", {tag("A")}, {tag("A"), tag("D"), tag("E")}, "EDA"},

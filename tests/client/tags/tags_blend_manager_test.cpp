@@ -233,8 +233,9 @@ TEST_F(BlendManagerTest, DuplicateNamesAreRefusedPerParentOnly)
     lines[2]->setText(QStringLiteral("S1"));  // S1 lives under F1 only
     pressEnter(lines[2]);
     ASSERT_EQ(m_pop->model()->rowCount(child(top(0), 1)), 2);
-    EXPECT_EQ(child(child(top(0), 1), 1).data(BasicTipsNameRole).toString(), QStringLiteral("S1"));
-    EXPECT_FALSE(child(child(top(0), 1), 1).data(BasicTipsIdRole).toString().isEmpty());
+    // A new tag goes on top of its column.
+    EXPECT_EQ(child(child(top(0), 1), 0).data(BasicTipsNameRole).toString(), QStringLiteral("S1"));
+    EXPECT_FALSE(child(child(top(0), 1), 0).data(BasicTipsIdRole).toString().isEmpty());
 
     lines[2]->setText(QStringLiteral("S3"));
     pressEnter(lines[2]);

@@ -3,6 +3,7 @@
 
 #include "tags/ChildTagFrame.h"
 #include "tags/TagPopDefaultWidget.h"
+#include "tags/TagListOrder.h"
 #include "tags/singleTagPopWidget.h"
 #include "tags/singleVideoTagPopWidget.h"
 
@@ -195,9 +196,9 @@ TEST_F(TagChooserTest, EnterAddsOnlyWhereTheButtonIsOffered)
     }
 }
 
-// A new tag is listed where the manager lists it when it is opened again:
-// after the others, in the order the platform keeps.
-TEST_F(TagChooserTest, ANewTagStandsWhereTheReopenedManagerListsItAndOnlyAnExactNameBlocksIt)
+// A new tag goes on top, where the manager lists it when it is opened again
+// on the set's tags, newest first.
+TEST_F(TagChooserTest, ANewTagComesFirstWhereTheReopenedManagerListsItAndOnlyAnExactNameBlocksIt)
 {
     storedTags({"ab", "cd"});
     _DataSetVerInfo_ record;
@@ -205,11 +206,13 @@ TEST_F(TagChooserTest, ANewTagStandsWhereTheReopenedManagerListsItAndOnlyAnExact
     const auto platformTags = [&record] {
         _DataSetTagInfo_ tags;
         CDataCenter::instance()->getDataSetTag(record, tags, false);
+        tags.basicTags = taglistorder::newestFirst(tags.basicTags);
         return tags;
     };
     singleTagPopWidget chooser;
     chooser.InitDtataSet(setId(), platformTags(), 1);
     chooser.show();
+    EXPECT_EQ(shownNames(chooser), QStringList({"cd", "ab"}));
     m_fake.clearRequests();
 
     typeAndAdd(chooser, QStringLiteral("ab"));
@@ -219,12 +222,12 @@ TEST_F(TagChooserTest, ANewTagStandsWhereTheReopenedManagerListsItAndOnlyAnExact
 
     typeAndAdd(chooser, QStringLiteral("AB"));
     EXPECT_EQ(m_fake.countTo(kCreateRoute), 1);
-    const QStringList expected({"ab", "cd", "AB"});
+    const QStringList expected({"AB", "cd", "ab"});
     EXPECT_EQ(shownNames(chooser), expected);
     const QList<ChildTagFrame *> chips = chooser.tagFrames();
     EXPECT_EQ(namesOf(chips), expected);
     EXPECT_FALSE(button(chips[0], "m_UpFirstButton")->isEnabled());
-    EXPECT_TRUE(button(chips[2], "m_UpFirstButton")->isEnabled());
+    EXPECT_TRUE(button(chips[1], "m_UpFirstButton")->isEnabled());
     EXPECT_TRUE(chooser.searchLine()->text().isEmpty());
     for (ChildTagFrame *chip : chips)
         EXPECT_FALSE(chip->isHidden());
@@ -464,7 +467,9 @@ TEST_F(TagChooserTest, VideoRefusedSearchTagLosesItsChipAndKeepsTheText)
     EXPECT_EQ(chooser.findChildren<Lumafold::CNomalMessage *>().size(), 1);
 
     typeAndAdd(chooser, QStringLiteral("jump"));
-    EXPECT_EQ(namesOf(chooser.tagFrames()), QStringList({"walk", "jump"}));
-    EXPECT_EQ(shownNames(chooser), QStringList({"walk", "jump"}));
-    EXPECT_FALSE(chooser.tags().at(1).tagID.empty());
+    EXPECT_EQ(namesOf(chooser.tagFrames()), QStringList({"jump", "walk"}));
+    EXPECT_EQ(shownNames(chooser), QStringList({"jump", "walk"}));
+    EXPECT_FALSE(chooser.tags().at(0).tagID.empty());
+    EXPECT_FALSE(button(chooser.tagFrames().at(0), "m_UpFirstButton")->isEnabled());
+    EXPECT_TRUE(button(chooser.tagFrames().at(1), "m_UpFirstButton")->isEnabled());
 }
