@@ -243,13 +243,18 @@ TEST_F(DetectionWizard, ARunThatLeftNoFileDisarmsItsPage)
 class DetectionTagEditing : public CreationFixture
 {
 protected:
-    int storedSet()
+    // The tags 无目标 (L1, left out when noTarget is false), A, B, C (L2-L4).
+    int storedSet(bool noTarget = true)
     {
         const int id = addDataSet("labels", DATASET_DETECTION);
         std::lock_guard<std::mutex> lock(m_fake.state().mutex);
         auto &labels = FakeContent::of(m_fake.state()).dataSets[id].labels;
         int n = 0;
         for (const char *name : {"无目标", "A", "B", "C"}) {
+            if (!noTarget && n == 0) {
+                ++n;
+                continue;
+            }
             FakeTagNode node;
             node.id = "L" + std::to_string(++n);
             node.name = name;
@@ -323,6 +328,27 @@ TEST_F(DetectionTagEditing, DeleteAsksFirstAndCreateModeRemovesTheRow)
 }
 
 // ---- Object detection tag page ---------------------------------------------------------
+
+// Row 0 stands for the set's no-target tag and takes its id; a set without
+// one shows every tag of its in the rows below, its first one too.
+TEST_F(DetectionTagEditing, ObjectPageRowsShowEveryTagWithOrWithoutTheNoTargetTag)
+{
+    for (const bool noTarget : {true, false}) {
+        SCOPED_TRACE(noTarget ? "with 无目标" : "without 无目标");
+        const int id = storedSet(noTarget);
+        open(APPLICATION_DETECTION);
+        CObjcetCheckUpFileContentWidget page;
+        page.showWiddgetWithAlreadySet(id);
+        CTagItemList *rows = page.tagList();
+        ASSERT_EQ(3, rows->tagCount());
+        QStringList names;
+        for (int row = 1; row <= rows->tagCount(); ++row)
+            names << rows->item(row)->getTagName();
+        EXPECT_EQ(QStringList({"A", "B", "C"}), names);
+        EXPECT_EQ(noTarget ? "L1" : "", page.savedTag(0).id);
+        EXPECT_EQ("L2", page.savedTag(1).id);
+    }
+}
 
 TEST_F(DetectionTagEditing, ObjectPageSavesEachRowAtOnce)
 {
