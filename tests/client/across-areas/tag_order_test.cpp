@@ -69,6 +69,7 @@ enum class Screen
 
 struct ScreenCase
 {
+    const char *key;  // the case's name in the test's
     const char *name;
     Screen screen;
     int application;
@@ -78,29 +79,29 @@ struct ScreenCase
 };
 
 const ScreenCase kScreens[] = {
-    {"detection marking", Screen::DetectionMarking, APPLICATION_DETECTION, DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL,
+    {"DetectionMarking", "detection marking", Screen::DetectionMarking, APPLICATION_DETECTION, DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL,
      true},
-    {"detection marking, no 无目标", Screen::DetectionMarking, APPLICATION_DETECTION, DATASET_DETECTION,
+    {"DetectionMarkingNoNoTarget", "detection marking, no 无目标", Screen::DetectionMarking, APPLICATION_DETECTION, DATASET_DETECTION,
      BIRD_TYPE_ONE_LEVEL, false},
-    {"detection pictures", Screen::DetectionPictures, APPLICATION_DETECTION, DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL,
+    {"DetectionPictures", "detection pictures", Screen::DetectionPictures, APPLICATION_DETECTION, DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL,
      true},
-    {"detection pictures, no 无目标", Screen::DetectionPictures, APPLICATION_DETECTION, DATASET_DETECTION,
+    {"DetectionPicturesNoNoTarget", "detection pictures, no 无目标", Screen::DetectionPictures, APPLICATION_DETECTION, DATASET_DETECTION,
      BIRD_TYPE_ONE_LEVEL, false},
-    {"video marking", Screen::VideoMarking, APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, BIRD_TYPE_ONE_LEVEL,
+    {"VideoMarking", "video marking", Screen::VideoMarking, APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR, BIRD_TYPE_ONE_LEVEL,
      true},
-    {"video marking, no 无目标", Screen::VideoMarking, APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR,
+    {"VideoMarkingNoNoTarget", "video marking, no 无目标", Screen::VideoMarking, APPLICATION_VIDEO_BEHAVIOR, DATASET_VIDEO_BEHAVIOR,
      BIRD_TYPE_ONE_LEVEL, false},
-    {"multi-label", Screen::MultiLabel, APPLICATION_MULTI_CLASSIFY, DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+    {"MultiLabel", "multi-label", Screen::MultiLabel, APPLICATION_MULTI_CLASSIFY, DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
      false},
-    {"multi-label, second level", Screen::MultiLabelItems, APPLICATION_MULTI_CLASSIFY, DATASET_MULTI_CLASSIFY,
+    {"MultiLabelSecondLevel", "multi-label, second level", Screen::MultiLabelItems, APPLICATION_MULTI_CLASSIFY, DATASET_MULTI_CLASSIFY,
      BIRD_TYPE_ONE_LEVEL, false},
-    {"mixed three-level", Screen::MixedTree, APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND, true},
-    {"mixed three-level, no 无目标", Screen::MixedTree, APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND, false},
-    {"mixed three-level, second level", Screen::MixedTreeItems, APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND,
+    {"MixedTree", "mixed three-level", Screen::MixedTree, APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND, true},
+    {"MixedTreeNoNoTarget", "mixed three-level, no 无目标", Screen::MixedTree, APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND, false},
+    {"MixedTreeSecondLevel", "mixed three-level, second level", Screen::MixedTreeItems, APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND,
      true},
-    {"mixed two-level tag rows", Screen::MixedDetection, APPLICATION_BLEND_DETECTION, DATASET_BLEND,
+    {"MixedTwoLevelRows", "mixed two-level tag rows", Screen::MixedDetection, APPLICATION_BLEND_DETECTION, DATASET_BLEND,
      BIRD_TYPE_BLEND_DETECTION, true},
-    {"mixed two-level tag rows, no 无目标", Screen::MixedDetection, APPLICATION_BLEND_DETECTION, DATASET_BLEND,
+    {"MixedTwoLevelRowsNoNoTarget", "mixed two-level tag rows, no 无目标", Screen::MixedDetection, APPLICATION_BLEND_DETECTION, DATASET_BLEND,
      BIRD_TYPE_BLEND_DETECTION, false},
 };
 
@@ -146,7 +147,7 @@ Lumafold::CSearchLine *searchLine(const QWidget *root, const char *frame)
     return column ? column->findChild<Lumafold::CSearchLine *>() : nullptr;
 }
 
-class TagOrder : public DataSetWorkspaceFixture
+class TagOrder : public DataSetWorkspaceFixture, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     void SetUp() override
@@ -436,31 +437,33 @@ protected:
     QWidget m_main;
 };
 
-TEST_F(TagOrder, ANewTagStandsInOnePlaceWhenMadeWhenTheManagerReopensAndWhenThePageReloads)
+TEST_P(TagOrder, ANewTagStandsInOnePlaceWhenMadeWhenTheManagerReopensAndWhenThePageReloads)
 {
-    for (const ScreenCase &c : kScreens) {
-        SCOPED_TRACE(c.name);
-        const int id = addSet(c);
-        open(c.application);
-        m_workspace->show();
-        DataSetVerInfo record;
-        ASSERT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, record); },
-                                    30000 * kTalveroTimeScale));
-        openScreen(c, id);
+    const ScreenCase &c = GetParam();
+    SCOPED_TRACE(c.name);
+    const int id = addSet(c);
+    open(c.application);
+    m_workspace->show();
+    DataSetVerInfo record;
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return CDataCenter::instance()->getDataSetByID(id, record); },
+                                30000 * kTalveroTimeScale));
+    openScreen(c, id);
 
-        const std::string before = shown(look(c, id));
-        // The tag managers put a new tag on top; the creation page's tag rows
-        // add one below the others, where its add button is.
-        const bool rows = c.screen == Screen::MixedDetection;
-        const std::string after = before.empty() ? std::string("new7") : rows ? before + ",new7" : "new7," + before;
-        EXPECT_EQ(std::count(before.begin(), before.end(), ','), secondLevel(c) ? 1 : 2) << before;
-        EXPECT_EQ(shown(make(c, id, QStringLiteral("new7"))), after) << "made";
-        EXPECT_EQ(shown(look(c, id)), after) << "opened again";
-        reload(c, id);
-        EXPECT_EQ(shown(look(c, id)), after) << "the page opened anew";
-        m_workspace->slotsCancelBtnClicked();
-        clienttest::settle();
-    }
+    const std::string before = shown(look(c, id));
+    // The tag managers put a new tag on top; the creation page's tag rows
+    // add one below the others, where its add button is.
+    const bool rows = c.screen == Screen::MixedDetection;
+    const std::string after = before.empty() ? std::string("new7") : rows ? before + ",new7" : "new7," + before;
+    EXPECT_EQ(std::count(before.begin(), before.end(), ','), secondLevel(c) ? 1 : 2) << before;
+    EXPECT_EQ(shown(make(c, id, QStringLiteral("new7"))), after) << "made";
+    EXPECT_EQ(shown(look(c, id)), after) << "opened again";
+    reload(c, id);
+    EXPECT_EQ(shown(look(c, id)), after) << "the page opened anew";
+    m_workspace->slotsCancelBtnClicked();
+    clienttest::settle();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, TagOrder, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<ScreenCase> &info) { return std::string(info.param.key); });
 
 }  // namespace
