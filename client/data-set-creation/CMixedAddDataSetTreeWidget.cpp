@@ -7,6 +7,7 @@
 #include "hub/CDataCenter.h"
 #include "hub/widgets/AddWidget.h"
 #include "tags/TagDeleteQuestion.h"
+#include "tags/TagListOrder.h"
 
 #include "CDialogWithBottom.h"
 #include "CIconTextPushButton.h"
@@ -179,7 +180,14 @@ bool CMixedAddDataSetTreeWidget::showTreeViewInfo(DataSetVerInfo &stDataSetVerIn
     center->getDataSetTag(m_dataSet, tags, false);
     if (center->getDataSetType() != DATASET_BLEND || center->getDataSetBirdType() != BIRD_TYPE_BLEND)
         return false;
-    std::vector<_BlendOfBlendTag_> list = tags.blendTags;
+    // In the order the tags were made, on every level: a tag added here goes
+    // below its siblings and stays there when the tree is shown again.
+    std::vector<_BlendOfBlendTag_> list = taglistorder::oldestFirst(tags.blendTags);
+    for (_BlendOfBlendTag_ &detection : list) {
+        detection.tags = taglistorder::oldestFirst(detection.tags);
+        for (_ClassifyOfBlendTag_ &first : detection.tags)
+            first.items = taglistorder::oldestFirst(first.items);
+    }
     CreateTreeViewItem(list);
     return true;
 }

@@ -18,10 +18,16 @@ std::vector<_BasicTag_> newestFirst(std::vector<_BasicTag_> tags);
 std::vector<_ClassifyOfBlendTag_> newestFirst(std::vector<_ClassifyOfBlendTag_> tags);
 std::vector<_BlendOfBlendTag_> newestFirst(std::vector<_BlendOfBlendTag_> tags);
 
+// The creation pages list a level the other way round, in the order its
+// tags were made: a tag added there goes below the others, and stays there
+// when the page is opened again. The no-target tag stays first.
+std::vector<_BasicTag_> oldestFirst(std::vector<_BasicTag_> tags);
+std::vector<_ClassifyOfBlendTag_> oldestFirst(std::vector<_ClassifyOfBlendTag_> tags);
+std::vector<_BlendOfBlendTag_> oldestFirst(std::vector<_BlendOfBlendTag_> tags);
+
 // A set's one-level tags as the creation pages' tag rows list them: row 0
 // shows the no-target tag (its record here, empty when the set has none);
-// the rows below it list the other tags in the order they were made, so a
-// row added under them stands where the page lists it when opened again.
+// the rows below it list the other tags oldest first.
 struct TagRows
 {
     _BasicTag_ noTarget;

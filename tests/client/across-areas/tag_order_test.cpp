@@ -13,11 +13,13 @@
 #include "FakeContent.h"
 #include "data-set-browsing/viewDataSetPgae.h"
 #include "data-set-creation/CDataSetCreatePage.h"
+#include "data-set-creation/CMixedAddDataSetTreeWidget.h"
 #include "data-set-creation/CPrimaryShowContent.h"
 #include "data-set-creation/CTagItemList.h"
 #include "data-set-creation/ObjcetCheckUpItem.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
+#include "hub/ClientConstants.h"
 #include "hub/ShowMessageTip.h"
 #include "multi-label-marking/MutiPicMarkWidget.h"
 #include "picture-marking/CSingleCheckMarkPictureWidget.h"
@@ -26,6 +28,8 @@
 #include "video-marking/MarkVideoWidget.h"
 #include "video-marking/VideoMarkedWidget.h"
 
+#include "CDialogWithBottom.h"
+#include "CIconTextPushButton.h"
 #include "CNomalMessage.h"
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
@@ -36,6 +40,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QLayout>
+#include <QLineEdit>
+#include <QStandardItemModel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -65,6 +71,7 @@ enum class Screen
     MixedTree,           // the three-level mixed marking page's 标签管理, first level
     MixedTreeItems,      // the same, the second level under the first tag
     MixedDetection,      // the two-level mixed set's 设置标签 page
+    MixedCreationTree,   // the three-level mixed set's 设置标签 tree, its detection tags
 };
 
 struct ScreenCase
@@ -101,6 +108,10 @@ const ScreenCase kScreens[] = {
      true},
     {"MixedTwoLevelRows", "mixed two-level tag rows", Screen::MixedDetection, APPLICATION_BLEND_DETECTION, DATASET_BLEND,
      BIRD_TYPE_BLEND_DETECTION, true},
+    {"MixedCreationTree", "mixed three-level tag tree", Screen::MixedCreationTree, APPLICATION_BLEND, DATASET_BLEND,
+     BIRD_TYPE_BLEND, true},
+    {"MixedCreationTreeNoNoTarget", "mixed three-level tag tree, no 无目标", Screen::MixedCreationTree,
+     APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND, false},
     {"MixedTwoLevelRowsNoNoTarget", "mixed two-level tag rows, no 无目标", Screen::MixedDetection, APPLICATION_BLEND_DETECTION, DATASET_BLEND,
      BIRD_TYPE_BLEND_DETECTION, false},
 };
@@ -220,6 +231,7 @@ protected:
             m_workspace->skipToMultiTipsPicMarkWidget(id);
             break;
         case Screen::MixedDetection:
+        case Screen::MixedCreationTree:
             // A page of its own, opened for every look.
             break;
         }
@@ -376,10 +388,38 @@ protected:
         return names;
     }
 
+    // The tree of 设置标签 of a three-level mixed set.
+    CMixedAddDataSetTreeWidget *openTagTree(int id)
+    {
+        m_workspace->skipToSetTipsViewWithAlreadySetID(id);
+        clienttest::settle();
+        auto *tree = page<CMixedAddDataSetTreeWidget>();
+        EXPECT_TRUE(tree && tree->isVisible());
+        return tree;
+    }
+    // The tree's detection tags, below the node of the set, but 无目标.
+    static QStringList treeNames(const CMixedAddDataSetTreeWidget *tree)
+    {
+        QStringList names;
+        const QStandardItem *root = tree->model()->item(0);
+        for (int i = 0; root && i < root->rowCount(); ++i) {
+            if (root->child(i)->text() != QString::fromUtf8(kNoTarget))
+                names << root->child(i)->text();
+        }
+        return names;
+    }
+
     // What the manager lists when opened; closed again.
     QStringList look(const ScreenCase &c, int id)
     {
         QStringList names;
+        if (c.screen == Screen::MixedCreationTree) {
+            if (CMixedAddDataSetTreeWidget *tree = openTagTree(id))
+                names = treeNames(tree);
+            m_workspace->slotsCancelBtnClicked();
+            clienttest::settle();
+            return names;
+        }
         if (c.screen == Screen::MixedDetection) {
             CPrimaryShowContent *frame = openTagRows(id);
             if (frame)
@@ -401,6 +441,25 @@ protected:
     QStringList make(const ScreenCase &c, int id, const QString &name)
     {
         QStringList names;
+        if (c.screen == Screen::MixedCreationTree) {
+            CMixedAddDataSetTreeWidget *tree = openTagTree(id);
+            if (!tree)
+                return names;
+            // The set's node chosen, 添加, the name typed in the dialog, 确定.
+            tree->TreeViewClicked(tree->model()->item(0)->index());
+            clienttest::whenModalShows<Lumafold::CDialogWithBottom>([&name](Lumafold::CDialogWithBottom *dialog) {
+                auto *entry = dialog->findChild<QLineEdit *>();
+                ASSERT_TRUE(entry);
+                QTest::keyClicks(entry, name);
+                dialog->GetConfirmBtn()->click();
+            });
+            QTest::mouseClick(tree->addButton(), Qt::LeftButton);
+            clienttest::settle();
+            names = treeNames(tree);
+            m_workspace->slotsCancelBtnClicked();
+            clienttest::settle();
+            return names;
+        }
         if (c.screen == Screen::MixedDetection) {
             CPrimaryShowContent *frame = openTagRows(id);
             if (!frame)
@@ -450,9 +509,9 @@ TEST_P(TagOrder, ANewTagStandsInOnePlaceWhenMadeWhenTheManagerReopensAndWhenTheP
     openScreen(c, id);
 
     const std::string before = shown(look(c, id));
-    // The tag managers put a new tag on top; the creation page's tag rows
-    // add one below the others, where its add button is.
-    const bool rows = c.screen == Screen::MixedDetection;
+    // The tag managers put a new tag on top; the creation pages' tag rows
+    // and tree add one below the others.
+    const bool rows = c.screen == Screen::MixedDetection || c.screen == Screen::MixedCreationTree;
     const std::string after = before.empty() ? std::string("new7") : rows ? before + ",new7" : "new7," + before;
     EXPECT_EQ(std::count(before.begin(), before.end(), ','), secondLevel(c) ? 1 : 2) << before;
     EXPECT_EQ(shown(make(c, id, QStringLiteral("new7"))), after) << "made";
