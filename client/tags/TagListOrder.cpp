@@ -8,12 +8,24 @@ namespace taglistorder {
 
 namespace {
 
+// Puts the no-target tag first, wherever the read put it; the tags after it.
 template <typename Tag>
-std::vector<Tag> sorted(std::vector<Tag> tags)
+typename std::vector<Tag>::iterator noTargetFirst(std::vector<Tag> &tags)
 {
-    auto from = tags.begin();
-    if (from != tags.end() && from->tagName == kNoTarget)
-        ++from;
+    const auto noTarget =
+        std::find_if(tags.begin(), tags.end(), [](const Tag &tag) { return tag.tagName == kNoTarget; });
+    if (noTarget == tags.end())
+        return tags.begin();
+    std::rotate(tags.begin(), noTarget, noTarget + 1);
+    return tags.begin() + 1;
+}
+
+}  // namespace
+
+template <typename Tag>
+std::vector<Tag> newestFirst(std::vector<Tag> tags)
+{
+    const auto from = noTargetFirst(tags);
     // Turned round first, so that of two tags made in the same second the
     // one listed later (made later) comes first.
     std::reverse(from, tags.end());
@@ -22,51 +34,19 @@ std::vector<Tag> sorted(std::vector<Tag> tags)
 }
 
 template <typename Tag>
-std::vector<Tag> madeOrder(std::vector<Tag> tags)
+std::vector<Tag> oldestFirst(std::vector<Tag> tags)
 {
-    // The no-target tag to the front, wherever the read put it.
-    const auto noTarget =
-        std::find_if(tags.begin(), tags.end(), [](const Tag &tag) { return tag.tagName == kNoTarget; });
-    auto from = tags.begin();
-    if (noTarget != tags.end()) {
-        std::rotate(tags.begin(), noTarget, noTarget + 1);
-        ++from;
-    }
+    const auto from = noTargetFirst(tags);
     std::stable_sort(from, tags.end(), [](const Tag &a, const Tag &b) { return a.createTime < b.createTime; });
     return tags;
 }
 
-}  // namespace
-
-std::vector<_BasicTag_> newestFirst(std::vector<_BasicTag_> tags)
-{
-    return sorted(std::move(tags));
-}
-
-std::vector<_ClassifyOfBlendTag_> newestFirst(std::vector<_ClassifyOfBlendTag_> tags)
-{
-    return sorted(std::move(tags));
-}
-
-std::vector<_BlendOfBlendTag_> newestFirst(std::vector<_BlendOfBlendTag_> tags)
-{
-    return sorted(std::move(tags));
-}
-
-std::vector<_BasicTag_> oldestFirst(std::vector<_BasicTag_> tags)
-{
-    return madeOrder(std::move(tags));
-}
-
-std::vector<_ClassifyOfBlendTag_> oldestFirst(std::vector<_ClassifyOfBlendTag_> tags)
-{
-    return madeOrder(std::move(tags));
-}
-
-std::vector<_BlendOfBlendTag_> oldestFirst(std::vector<_BlendOfBlendTag_> tags)
-{
-    return madeOrder(std::move(tags));
-}
+template std::vector<_BasicTag_> newestFirst(std::vector<_BasicTag_>);
+template std::vector<_ClassifyOfBlendTag_> newestFirst(std::vector<_ClassifyOfBlendTag_>);
+template std::vector<_BlendOfBlendTag_> newestFirst(std::vector<_BlendOfBlendTag_>);
+template std::vector<_BasicTag_> oldestFirst(std::vector<_BasicTag_>);
+template std::vector<_ClassifyOfBlendTag_> oldestFirst(std::vector<_ClassifyOfBlendTag_>);
+template std::vector<_BlendOfBlendTag_> oldestFirst(std::vector<_BlendOfBlendTag_>);
 
 TagRows tagRows(const std::vector<_BasicTag_> &tags)
 {

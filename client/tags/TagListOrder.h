@@ -11,19 +11,19 @@
 // the tag tree mostly newest first, its first tag left where it was); these
 // put one level of it newest first by creation time, newer ones before older
 // ones of the same second. The no-target tag, first on a set's list when the
-// set has one, stays first.
+// set has one, goes first.
 namespace taglistorder {
 
-std::vector<_BasicTag_> newestFirst(std::vector<_BasicTag_> tags);
-std::vector<_ClassifyOfBlendTag_> newestFirst(std::vector<_ClassifyOfBlendTag_> tags);
-std::vector<_BlendOfBlendTag_> newestFirst(std::vector<_BlendOfBlendTag_> tags);
+// For the three levels' tag types (_BasicTag_, _ClassifyOfBlendTag_,
+// _BlendOfBlendTag_).
+template <typename Tag>
+std::vector<Tag> newestFirst(std::vector<Tag> tags);
 
 // The creation pages list a level the other way round, in the order its
 // tags were made: a tag added there goes below the others, and stays there
 // when the page is opened again. The no-target tag stays first.
-std::vector<_BasicTag_> oldestFirst(std::vector<_BasicTag_> tags);
-std::vector<_ClassifyOfBlendTag_> oldestFirst(std::vector<_ClassifyOfBlendTag_> tags);
-std::vector<_BlendOfBlendTag_> oldestFirst(std::vector<_BlendOfBlendTag_> tags);
+template <typename Tag>
+std::vector<Tag> oldestFirst(std::vector<Tag> tags);
 
 // A set's one-level tags as the creation pages' tag rows list them: row 0
 // shows the no-target tag (its record here, empty when the set has none);
