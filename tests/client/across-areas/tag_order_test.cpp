@@ -370,14 +370,17 @@ protected:
         clienttest::settle();
     }
 
-    // The set's page 设置标签 of a two-level mixed set: its tag rows.
-    CPrimaryShowContent *openTagRows(int id)
+    // The set's 设置标签: the tag rows of a two-level mixed set
+    // (CPrimaryShowContent), the tag tree of a three-level one
+    // (CMixedAddDataSetTreeWidget).
+    template <typename Page>
+    Page *openTagPage(int id)
     {
         m_workspace->skipToSetTipsViewWithAlreadySetID(id);
         clienttest::settle();
-        auto *frame = page<CPrimaryShowContent>();
-        EXPECT_TRUE(frame && frame->isVisible());
-        return frame;
+        auto *shown = page<Page>();
+        EXPECT_TRUE(shown && shown->isVisible());
+        return shown;
     }
     static QStringList rowNames(const CPrimaryShowContent *frame)
     {
@@ -388,15 +391,6 @@ protected:
         return names;
     }
 
-    // The tree of 设置标签 of a three-level mixed set.
-    CMixedAddDataSetTreeWidget *openTagTree(int id)
-    {
-        m_workspace->skipToSetTipsViewWithAlreadySetID(id);
-        clienttest::settle();
-        auto *tree = page<CMixedAddDataSetTreeWidget>();
-        EXPECT_TRUE(tree && tree->isVisible());
-        return tree;
-    }
     // The tree's detection tags, below the node of the set, but 无目标.
     static QStringList treeNames(const CMixedAddDataSetTreeWidget *tree)
     {
@@ -414,14 +408,14 @@ protected:
     {
         QStringList names;
         if (c.screen == Screen::MixedCreationTree) {
-            if (CMixedAddDataSetTreeWidget *tree = openTagTree(id))
+            if (CMixedAddDataSetTreeWidget *tree = openTagPage<CMixedAddDataSetTreeWidget>(id))
                 names = treeNames(tree);
             m_workspace->slotsCancelBtnClicked();
             clienttest::settle();
             return names;
         }
         if (c.screen == Screen::MixedDetection) {
-            CPrimaryShowContent *frame = openTagRows(id);
+            CPrimaryShowContent *frame = openTagPage<CPrimaryShowContent>(id);
             if (frame)
                 names = rowNames(frame);
             m_workspace->slotsCancelBtnClicked();
@@ -442,7 +436,7 @@ protected:
     {
         QStringList names;
         if (c.screen == Screen::MixedCreationTree) {
-            CMixedAddDataSetTreeWidget *tree = openTagTree(id);
+            CMixedAddDataSetTreeWidget *tree = openTagPage<CMixedAddDataSetTreeWidget>(id);
             if (!tree)
                 return names;
             // The set's node chosen, 添加, the name typed in the dialog, 确定.
@@ -461,7 +455,7 @@ protected:
             return names;
         }
         if (c.screen == Screen::MixedDetection) {
-            CPrimaryShowContent *frame = openTagRows(id);
+            CPrimaryShowContent *frame = openTagPage<CPrimaryShowContent>(id);
             if (!frame)
                 return names;
             // The user's click on the page gives it the keyboard back from
