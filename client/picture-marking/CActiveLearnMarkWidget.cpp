@@ -374,11 +374,7 @@ void CActiveLearnMarkWidget::readSetTags()
         CDataCenter::instance()->getBlendDataSetTag(m_dataSet, whole, false);
         pane()->setDataSetTagInfo(whole);
     }
-    CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
-    // In the order the chooser and the manager keep, from their first
-    // opening on.
-    onUpdateTagOrder(m_orderedTagInfo, m_tagInfo);
-    pane()->setDataSetTagInfo(m_tagInfo);
+    reloadTags();
 }
 
 void CActiveLearnMarkWidget::ensureSetTags()

@@ -208,9 +208,11 @@ private:
     void lockTag(const _BasicTag_ &tag);
     void unlockTag();
     void refreshLockedTag();
+    // The set's tags read again into the page, in its order, and its pane.
     void reloadTags();
-    // The set's tags read into the page and its pane; ensureSetTags reads
-    // them again only when the page holds none.
+    // The set's tags read into the page and its pane (for a three-level
+    // mixed set the whole tree first); ensureSetTags reads them again only
+    // when the page holds none.
     void readSetTags();
     void ensureSetTags();
     void finishTagChoice();

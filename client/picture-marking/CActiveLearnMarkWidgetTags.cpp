@@ -153,6 +153,8 @@ void CActiveLearnMarkWidget::SlotSelectHoverRegion()
 void CActiveLearnMarkWidget::reloadTags()
 {
     CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
+    // In the order the chooser and the manager keep, from their first
+    // opening on.
     onUpdateTagOrder(m_orderedTagInfo, m_tagInfo);
     pane()->setDataSetTagInfo(m_tagInfo);
 }
@@ -399,9 +401,7 @@ void CActiveLearnMarkWidget::SlotCloseDialog()
     takeKeyboard();
     pane()->removeUntaggedCurMark();
     pane()->setSelectTagState(false);
-    CDataCenter::instance()->getDataSetTag(m_dataSet, m_tagInfo, false);
-    onUpdateTagOrder(m_orderedTagInfo, m_tagInfo);
-    pane()->setDataSetTagInfo(m_tagInfo);
+    reloadTags();
     pane()->refreshCurMarkTips();
     refreshLockedTag();
     finishTagChoice();
