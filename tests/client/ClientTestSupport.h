@@ -9,6 +9,7 @@
 
 #include "transport/CPublicData.h"
 #include "CModalTipDialog.h"
+#include "CNomalMessage.h"
 #include "PictureDefine.h"
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
@@ -103,6 +104,16 @@ inline void answerNextPrompt(bool confirm)
         (confirm ? dialog->GetConfirmBtn() : dialog->GetCancelBtn())->click();
     });
     timer->start(10);
+}
+
+// Deletes the toasts a test leaves on screen, shown or fading: a toast
+// outlives the page that raised it, and the next test must not find it.
+inline void deleteToasts()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Lumafold::CNomalMessage *>(top))
+            delete top;
+    }
 }
 
 // Runs `act` on the next modal dialog of type Dialog once it shows.

@@ -112,10 +112,7 @@ protected:
     void TearDown() override
     {
         m_workspace.reset();
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Lumafold::CNomalMessage *>(top))
-                delete top;
-        }
+        clienttest::deleteToasts();
         DataSetWorkspaceFixture::TearDown();
     }
 

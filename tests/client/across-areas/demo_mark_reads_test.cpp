@@ -119,10 +119,7 @@ protected:
         // The pages first: their choosers delete the toasts they made.
         m_workspace.reset();
         ShowMessageTip::instance()->setMainWidget(nullptr);
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Lumafold::CNomalMessage *>(top))
-                delete top;
-        }
+        clienttest::deleteToasts();
         m_storage.reset();
         DataSetWorkspaceFixture::TearDown();
     }

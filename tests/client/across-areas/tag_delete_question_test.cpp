@@ -77,10 +77,7 @@ class TagDeleteQuestion : public DataSetWorkspaceFixture
 protected:
     void TearDown() override
     {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Lumafold::CNomalMessage *>(top))
-                delete top;
-        }
+        clienttest::deleteToasts();
         DataSetWorkspaceFixture::TearDown();
     }
 

@@ -171,10 +171,7 @@ protected:
     {
         m_workspace.reset();
         ShowMessageTip::instance()->setMainWidget(nullptr);
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Lumafold::CNomalMessage *>(top))
-                delete top;
-        }
+        clienttest::deleteToasts();
         DataSetWorkspaceFixture::TearDown();
     }
 
@@ -287,7 +284,8 @@ protected:
             host = page<MutiPicMarkWidget>();
             break;
         case Screen::MixedDetection:
-            break;
+        case Screen::MixedCreationTree:
+            break;  // pages, not managers
         }
         return host ? host->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
     }

@@ -79,10 +79,7 @@ protected:
     {
         // The pages first: a tag chooser deletes its own toast.
         m_workspace.reset();
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Lumafold::CNomalMessage *>(top))
-                delete top;
-        }
+        clienttest::deleteToasts();
         DataSetWorkspaceFixture::TearDown();
     }
 

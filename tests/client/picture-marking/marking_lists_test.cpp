@@ -62,10 +62,7 @@ protected:
     void TearDown() override
     {
         ShowMessageTip::instance()->setMainWidget(nullptr);
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Lumafold::CNomalMessage *>(top))
-                delete top;
-        }
+        clienttest::deleteToasts();
         DataSetWorkspaceFixture::TearDown();
     }
 

@@ -100,10 +100,7 @@ protected:
     {
         m_page.reset();
         ShowMessageTip::instance()->setMainWidget(nullptr);
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Lumafold::CNomalMessage *>(top))
-                delete top;
-        }
+        clienttest::deleteToasts();
         LoggedInClientFixture::TearDown();
     }
 
