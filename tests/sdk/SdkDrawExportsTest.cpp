@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPolygonF>
 #include <QList>
+#include <QPolygonF>
 #include <QTemporaryDir>
 #include <QTest>
 
