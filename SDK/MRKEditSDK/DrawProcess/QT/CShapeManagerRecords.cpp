@@ -305,8 +305,13 @@ void CShapeManager::NotifyShapeChange(bool callCallback, bool refreshUnselected)
     case 2:
     case 3:
     case 4:
-    case 8:
         if (touched && m_moved)
+            WriteShapeInfo(m_currentShape, touched);
+        break;
+    case 8:
+        // A vertex is deleted by a key, not by a drag: the record takes the
+        // shape as it is now whether or not the mouse moved before.
+        if (touched)
             WriteShapeInfo(m_currentShape, touched);
         break;
     case 5:
