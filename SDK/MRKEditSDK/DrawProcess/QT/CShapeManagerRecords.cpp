@@ -202,6 +202,9 @@ int CShapeManager::SetFrameShapesInfo(int frameNo, const QList<MRK_SHAPE_INFO*>*
     m_freeRecords.append(m_frameRecords);
     m_frameRecords.clear();
     m_selectedShape = nullptr;
+    // The selected shapes went to the pools with the others and may come back
+    // as other shapes: the records' selected flags make the selection anew.
+    m_multiSelection.clear();
     m_hiddenForSelectOnly.clear();
     m_loadedFrameNo = unsigned(frameNo);
     int firstError = kOk;
