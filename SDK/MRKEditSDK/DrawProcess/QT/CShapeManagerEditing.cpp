@@ -678,6 +678,9 @@ void CShapeManager::DeleteShapes()
             NotifyShapeChange(true, true);
             m_currentShape = nullptr;
         }
+    } else if (m_deleteVertexMode) {
+        // A vertex delete with several shapes selected has no one vertex to
+        // take; it must not fall through to deleting the shapes themselves.
     } else if (m_multiSelection.isEmpty()) {
         if (m_currentShape && m_currentShape != m_selectedShape)
             return;
