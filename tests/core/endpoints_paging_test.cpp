@@ -157,24 +157,26 @@ protected:
         }));
     }
 
+    // The cached models or data sets of a kind, by id in list order.
+    template <typename Record, typename Id>
+    static std::vector<int> idsOf(const std::vector<Record>& list, Id Record::*id)
+    {
+        std::vector<int> ids;
+        for (const Record& record : list)
+            ids.push_back(int(record.*id));
+        return ids;
+    }
     std::vector<int> modelIds(int kind)
     {
         std::vector<_ModelInfo_> list;
         m_store->getModelListByType(kind, &list);
-        std::vector<int> ids;
-        for (const _ModelInfo_& model : list)
-            ids.push_back(model.modelID);
-        return ids;
+        return idsOf(list, &_ModelInfo_::modelID);
     }
-
     std::vector<int> dataSetIds(int kind)
     {
         std::vector<_DataSetVerInfo_> list;
         m_store->getDataSetsOfType(kind, &list);
-        std::vector<int> ids;
-        for (const _DataSetVerInfo_& dataSet : list)
-            ids.push_back(dataSet.dataSetID);
-        return ids;
+        return idsOf(list, &_DataSetVerInfo_::dataSetID);
     }
 
     std::unique_ptr<TalveroCore> m_core;
