@@ -776,34 +776,10 @@ void ffmpegCopiesWhatAWorkerWrote(FFmpegCopy copy, bool joined)
     std::_Exit(whole ? 0 : 1);
 }
 
-void packetRefAfterJoinIsOrdered()
+template <FFmpegCopy Copy, bool Joined>
+void ffmpegCopyShape()
 {
-    ffmpegCopiesWhatAWorkerWrote(FFmpegCopy::PacketRef, true);
-}
-
-void packetRefOfAnUnorderedWriteIsARace()
-{
-    ffmpegCopiesWhatAWorkerWrote(FFmpegCopy::PacketRef, false);
-}
-
-void parametersFromContextAfterJoinAreOrdered()
-{
-    ffmpegCopiesWhatAWorkerWrote(FFmpegCopy::ParametersFromContext, true);
-}
-
-void parametersFromContextOfAnUnorderedWriteAreARace()
-{
-    ffmpegCopiesWhatAWorkerWrote(FFmpegCopy::ParametersFromContext, false);
-}
-
-void parametersCopyAfterJoinIsOrdered()
-{
-    ffmpegCopiesWhatAWorkerWrote(FFmpegCopy::ParametersCopy, true);
-}
-
-void parametersCopyOfAnUnorderedWriteIsARace()
-{
-    ffmpegCopiesWhatAWorkerWrote(FFmpegCopy::ParametersCopy, false);
+    ffmpegCopiesWhatAWorkerWrote(Copy, Joined);
 }
 
 // --- FFmpeg's reference counts ----------------------------------------------
@@ -1004,13 +980,13 @@ const Shape kShapes[] = {
     {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
     {"GLibCopyAfterJoinIsOrdered", glibCopyAfterJoinIsOrdered, nullptr},
     {"GLibCopyOfAnUnorderedWriteIsARace", glibCopyOfAnUnorderedWriteIsARace, "glibCopiesWhatAWorkerWrote"},
-    {"PacketRefAfterJoinIsOrdered", packetRefAfterJoinIsOrdered, nullptr},
-    {"PacketRefOfAnUnorderedWriteIsARace", packetRefOfAnUnorderedWriteIsARace, "av_packet_ref"},
-    {"ParametersFromContextAfterJoinAreOrdered", parametersFromContextAfterJoinAreOrdered, nullptr},
-    {"ParametersFromContextOfAnUnorderedWriteAreARace", parametersFromContextOfAnUnorderedWriteAreARace,
+    {"PacketRefAfterJoinIsOrdered", ffmpegCopyShape<FFmpegCopy::PacketRef, true>, nullptr},
+    {"PacketRefOfAnUnorderedWriteIsARace", ffmpegCopyShape<FFmpegCopy::PacketRef, false>, "av_packet_ref"},
+    {"ParametersFromContextAfterJoinAreOrdered", ffmpegCopyShape<FFmpegCopy::ParametersFromContext, true>, nullptr},
+    {"ParametersFromContextOfAnUnorderedWriteAreARace", ffmpegCopyShape<FFmpegCopy::ParametersFromContext, false>,
      "avcodec_parameters_from_context"},
-    {"ParametersCopyAfterJoinIsOrdered", parametersCopyAfterJoinIsOrdered, nullptr},
-    {"ParametersCopyOfAnUnorderedWriteIsARace", parametersCopyOfAnUnorderedWriteIsARace, "avcodec_parameters_copy"},
+    {"ParametersCopyAfterJoinIsOrdered", ffmpegCopyShape<FFmpegCopy::ParametersCopy, true>, nullptr},
+    {"ParametersCopyOfAnUnorderedWriteIsARace", ffmpegCopyShape<FFmpegCopy::ParametersCopy, false>, "avcodec_parameters_copy"},
     {"BufferDroppedAfterItsWriteIsOrdered", bufferDroppedAfterItsWriteIsOrdered, nullptr},
     {"BufferWrittenAfterItsDropRacesWithTheFree", bufferWrittenAfterItsDropRacesWithTheFree, "av_buffer_unref"},
     {"FrameDroppedAfterItsWriteIsOrdered", frameDroppedAfterItsWriteIsOrdered, nullptr},
