@@ -106,10 +106,21 @@ void XmlHelper::GetChildElements(const XmlElementRecord &record, QList<XmlElemen
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_document)
         return;
-    for (TiXmlElement *match : FindMatchingElements(record)) {
-        for (TiXmlElement *child = match->FirstChildElement(); child; child = child->NextSiblingElement())
-            elements.append(MakeElementRecord(child));
-    }
+    for (TiXmlElement *match : FindMatchingElements(record))
+        AppendChildRecords(match, elements);
+}
+
+void XmlHelper::GetOwnChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_document && record.pElement)
+        AppendChildRecords(record.pElement, elements);
+}
+
+void XmlHelper::AppendChildRecords(TiXmlElement *element, QList<XmlElementRecord> &elements)
+{
+    for (TiXmlElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        elements.append(MakeElementRecord(child));
 }
 
 XmlElementRecord XmlHelper::MakeElementRecord(TiXmlElement *element)

@@ -52,8 +52,16 @@ public:
     // record with equal values.
     void GetChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements);
 
+    // Appends the child elements of the record's own element only, in
+    // document order. A reader that lists a file level by level takes this
+    // one: there each element comes out once, whereas listing the children
+    // of matching descendants too hands an element out again for each
+    // same-named ancestor, level after level.
+    void GetOwnChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements);
+
 private:
     static XmlElementRecord MakeElementRecord(TiXmlElement *element);
+    static void AppendChildRecords(TiXmlElement *element, QList<XmlElementRecord> &elements);
     static QList<TiXmlElement *> FindMatchingElements(const XmlElementRecord &record);
 
     std::mutex m_mutex;

@@ -90,6 +90,14 @@ TEST_F(XmlHelperFiles, ChildrenOfTheRecordAndOfMatchingDescendants)
     EXPECT_EQ((QStringList{QStringLiteral("Tag:1"), QStringLiteral("Page:"), QStringLiteral("Page:"), QStringLiteral("Page:"),
                            QStringLiteral("Tag:2"), QStringLiteral("Tag:3")}),
               namesAndTexts(children));
+    // A reading level by level takes the record's own children only.
+    QList<XmlElementRecord> own;
+    helper.GetOwnChildElements(pages[0], own);
+    EXPECT_EQ((QStringList{QStringLiteral("Tag:1"), QStringLiteral("Page:"), QStringLiteral("Page:"), QStringLiteral("Page:")}),
+              namesAndTexts(own));
+    own.clear();
+    helper.GetOwnChildElements(pages[1], own);
+    EXPECT_EQ(QStringList{QStringLiteral("Tag:2")}, namesAndTexts(own));
 }
 
 TEST_F(XmlHelperFiles, BadFilesGiveFalseAndQueriesFindNothingWithoutADocument)
