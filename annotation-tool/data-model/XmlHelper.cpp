@@ -79,9 +79,16 @@ bool XmlHelper::LoadFile(QString filePath)
         return false;
     // The parser reads the very bytes checked here, not the file again.
     const QByteArray text = XmlParserText(bytes);
-    if (XmlElementDepth(text.constData(), kMaxElementDepth) > kMaxElementDepth) {
+    const XmlElementMeasure measure = MeasureXmlElements(text.constData(), kMaxElementDepth, kMaxElementAttributes);
+    if (measure.depth > kMaxElementDepth) {
         qWarning().noquote() << QStringLiteral("XML file refused: its elements nest deeper than %1 levels: %2")
                                     .arg(kMaxElementDepth)
+                                    .arg(QDir::toNativeSeparators(filePath));
+        return false;
+    }
+    if (measure.attributes > kMaxElementAttributes) {
+        qWarning().noquote() << QStringLiteral("XML file refused: an element carries more than %1 attributes: %2")
+                                    .arg(kMaxElementAttributes)
                                     .arg(QDir::toNativeSeparators(filePath));
         return false;
     }

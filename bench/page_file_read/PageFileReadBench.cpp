@@ -81,36 +81,40 @@ int elementsOf(const QByteArray &file)
     return elements;
 }
 
-struct Reading
+// One file of a size: its text, and what reading it gave.
+struct Sample
 {
-    double ms;
-    long long records;
-    bool read;
+    const char *name = "";
+    QByteArray text;
+    int twin = -1; // the index of the same elements side by side, or -1
+    QString path;
+    std::vector<double> ms;
+    long long records = 0;
+    bool read = false;
 };
 
-Reading readFile(const QString &path, int runs)
+void readOnce(Sample &sample)
 {
-    std::vector<double> times;
-    Reading reading{0, 0, false};
-    for (int run = 0; run < runs; ++run) {
-        PropertyPageMap map;
-        QElapsedTimer timer;
-        timer.start();
-        reading.read = LoadPropertyPageFile(map, path);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        reading.records = 0;
-        for (const PropertyPageInfo &page : map) {
-            reading.records += 1 + page.groups.size();
-            for (const TagGroupInfo &group : page.groups) {
-                reading.records += group.tags.size();
-                for (const TagInfo &tag : group.tags)
-                    reading.records += tag.values.size();
-            }
+    PropertyPageMap map;
+    QElapsedTimer timer;
+    timer.start();
+    sample.read = LoadPropertyPageFile(map, sample.path);
+    sample.ms.push_back(timer.nsecsElapsed() / 1e6);
+    sample.records = 0;
+    for (const PropertyPageInfo &page : map) {
+        sample.records += 1 + page.groups.size();
+        for (const TagGroupInfo &group : page.groups) {
+            sample.records += group.tags.size();
+            for (const TagInfo &tag : group.tags)
+                sample.records += tag.values.size();
         }
     }
-    std::sort(times.begin(), times.end());
-    reading.ms = times[times.size() / 2];
-    return reading;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -129,41 +133,45 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
-    const struct
-    {
-        const char *name;
-        QByteArray (*make)(int, bool);
-    } shapes[] = {{"pages nested 28 deep", nestedPages}, {"one tag, many attributes", manyAttributes}};
-    const QString path = folder.filePath(QStringLiteral("page.xml"));
-    double written = 0;
-    const auto measure = [&](const char *name, const QByteArray &file, double twin) {
-        if (!writeFile(path, file))
-            return -1.0;
-        readFile(path, 1); // a first reading grows the heap to the file's needs
-        const Reading reading = readFile(path, options.runs);
-        std::printf("%-26s %8d %9d %9lld %10.2f", name, file.size(), elementsOf(file), reading.records, reading.ms);
-        if (written > 0)
-            std::printf(" %7.1f", reading.ms / written);
-        if (twin > 0)
-            std::printf(" %7.1f", reading.ms / twin);
-        else if (written > 0)
-            std::printf(" %7s", "");
-        std::printf("%s\n", reading.read ? "" : "  (refused)");
-        return reading.ms;
-    };
-
-    std::printf("reading one property page file, median of %d runs; the time against a page of the same size\n"
-                "as the core writes it, and against the same elements side by side   aim: within 3x\n",
+    std::printf("reading one property page file, %d runs; the best time against that of a page of the same\n"
+                "size as the core writes it, and of the same elements side by side   aim: within 3x\n",
                 options.runs);
-    std::printf("%-26s %8s %9s %9s %10s %7s %7s\n", "file", "bytes", "elements", "records", "ms", "written",
-                "twin");
+    std::printf("%-26s %8s %9s %9s %9s %9s %7s %7s\n", "file", "bytes", "elements", "records", "median ms",
+                "best ms", "written", "twin");
     for (const int kilobytes : {12, 180, 720}) {
         const int bytes = kilobytes * 1024;
-        written = 0;
-        written = measure("as the core writes it", writtenShape(bytes), 0);
-        for (const auto &shape : shapes) {
-            const double base = measure("  side by side", shape.make(bytes, true), 0);
-            measure(shape.name, shape.make(bytes, false), base);
+        std::vector<Sample> samples;
+        const auto add = [&](const char *name, const QByteArray &text, int twin) {
+            Sample sample;
+            sample.name = name;
+            sample.text = text;
+            sample.twin = twin;
+            sample.path = folder.filePath(QStringLiteral("page%1.xml").arg(samples.size()));
+            samples.push_back(sample);
+            return writeFile(sample.path, text);
+        };
+        if (!add("as the core writes it", writtenShape(bytes), -1) || !add("  side by side", nestedPages(bytes, true), -1)
+            || !add("pages nested 28 deep", nestedPages(bytes, false), 1)
+            || !add("  side by side", manyAttributes(bytes, true), -1)
+            || !add("one tag, many attributes", manyAttributes(bytes, false), 3))
+            return 1;
+        // The files take turns, so that the heap's growing and shrinking
+        // falls on each alike; the first turn is not counted.
+        for (int run = 0; run <= options.runs; ++run)
+            for (Sample &sample : samples)
+                readOnce(sample);
+        // Ratios of the best runs: other work on the machine only ever adds.
+        const auto best = [](const Sample &sample) {
+            return *std::min_element(sample.ms.begin() + 1, sample.ms.end());
+        };
+        for (const Sample &sample : samples) {
+            std::printf("%-26s %8d %9d %9lld %9.2f %9.2f", sample.name, sample.text.size(), elementsOf(sample.text),
+                        sample.records, median({sample.ms.begin() + 1, sample.ms.end()}), best(sample));
+            if (&sample != &samples[0])
+                std::printf(" %7.1f", best(sample) / best(samples[0]));
+            if (sample.twin >= 0)
+                std::printf(" %7.1f", best(sample) / best(samples[sample.twin]));
+            std::printf("%s\n", sample.read ? "" : "  (refused)");
         }
     }
     std::printf("no peer: nothing else reads these files\n");

@@ -292,8 +292,9 @@ TEST_F(PropertyRecords, RepeatedNamesAreReadOnceAtTheirLevel)
         int elements = 0;
         const std::string reference = referenceLines(path, &elements);
         EXPECT_LE(recordCount(map), elements);
-        if (recordCount(map) <= elements) // else the lines are too many to show
+        if (recordCount(map) <= elements) { // else the lines are too many to show
             EXPECT_EQ(reference, recordLines(map));
+        }
     }
 }
 
