@@ -71,7 +71,10 @@ TEST_F(MediaDisplay, FitsThePictureWithOrWithoutItsAspectAndLaysTheOverlayOnIt)
     EXPECT_EQ(label()->geometry(), QRect(500, 400, 0, 0));
 }
 
-TEST_F(MediaDisplay, TheSamePathReloadsNothingButResetsTheZoom)
+// Opening the picture already shown (the viewer closed and opened again on
+// it) reads nothing, but shows it at the 100% that the bar then says: the
+// zoomed and dragged picture goes back to its fitted place, hand mode off.
+TEST_F(MediaDisplay, TheSamePathReloadsNothingButShowsThePictureAtOneHundredPercent)
 {
     const std::string path = writePicture(QStringLiteral("p.png"), 400, 300);
     m_display.setPicturePath(path);
@@ -81,12 +84,26 @@ TEST_F(MediaDisplay, TheSamePathReloadsNothingButResetsTheZoom)
     bar->findChild<QPushButton *>(QStringLiteral("largeBtn"))->click();
     EXPECT_EQ(rate->text(), QStringLiteral("200%"));
     EXPECT_FLOAT_EQ(m_display.zoomRate(), 2.0f);
+    m_display.slotMovePic(QPoint(30, -10));
+    EXPECT_EQ(label()->geometry(), QRect(-370, -310, 1600, 1200));
 
     writePicture(QStringLiteral("p.png"), 800, 200);  // same path, new content
     m_display.setPicturePath(path);
     EXPECT_EQ(rate->text(), QStringLiteral("100%"));
     EXPECT_FLOAT_EQ(m_display.zoomRate(), 1.0f);
-    EXPECT_EQ(label()->geometry(), QRect(-400, -300, 1600, 1200));  // left as the zoom placed it
+    // The old content at its fitted size: the file was not read again.
+    EXPECT_EQ(label()->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(overlay()->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(label()->pixmap(Qt::ReturnByValue).size(), QSize(800, 600));
+    // Hand mode is off again: a drag moves nothing.
+    QSignalSpy moved(overlay(), &COverlyWidget::movePicWidget);
+    QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPoint(150, 150), overlay()->mapToGlobal(QPoint(150, 150)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(overlay(), &move);
+    QTest::mouseRelease(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    EXPECT_EQ(moved.count(), 0);
+
     m_display.reloadPicture();
     EXPECT_EQ(label()->geometry(), QRect(0, 200, 800, 200));
 }
