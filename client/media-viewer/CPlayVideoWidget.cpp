@@ -605,6 +605,9 @@ void CPlayVideoWidget::showCheckResults(int index, const std::vector<std::string
     m_videos.clear();
     m_checkPictures.clear();
     m_viewKind = CheckPictures;
+    // The title names no check picture: it must not keep the name of an
+    // item of an earlier opening.
+    m_nameLabel->clear();
     m_display->setMarkType(1);
     m_display->setToolsVisible(false, false, false);
     m_stack->show();
