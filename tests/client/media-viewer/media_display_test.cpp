@@ -42,6 +42,17 @@ protected:
     }
     QLabel *label() { return m_display.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).value(0); }
     COverlyWidget *overlay() { return m_display.findChild<COverlyWidget *>(); }
+    // A left-button drag over the overlay; the number of moves it reported.
+    int dragOverlay(QPoint from, QPoint to)
+    {
+        QSignalSpy moved(overlay(), &COverlyWidget::movePicWidget);
+        QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, overlay()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(overlay(), &move);
+        QTest::mouseRelease(overlay(), Qt::LeftButton, Qt::NoModifier, to);
+        return moved.count();
+    }
 
     QTemporaryDir m_dir;
     CShowPictureWidget m_display;
@@ -96,13 +107,7 @@ TEST_F(MediaDisplay, TheSamePathReloadsNothingButShowsThePictureAtOneHundredPerc
     EXPECT_EQ(overlay()->geometry(), QRect(0, 0, 800, 600));
     EXPECT_EQ(label()->pixmap(Qt::ReturnByValue).size(), QSize(800, 600));
     // Hand mode is off again: a drag moves nothing.
-    QSignalSpy moved(overlay(), &COverlyWidget::movePicWidget);
-    QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QMouseEvent move(QEvent::MouseMove, QPoint(150, 150), overlay()->mapToGlobal(QPoint(150, 150)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(overlay(), &move);
-    QTest::mouseRelease(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
-    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(dragOverlay(QPoint(100, 100), QPoint(150, 150)), 0);
 
     m_display.reloadPicture();
     EXPECT_EQ(label()->geometry(), QRect(0, 200, 800, 200));
@@ -111,28 +116,18 @@ TEST_F(MediaDisplay, TheSamePathReloadsNothingButShowsThePictureAtOneHundredPerc
 TEST_F(MediaDisplay, ZoomingInEnablesDraggingBothLayersAndBackToOneRecentres)
 {
     m_display.setPicturePath(writePicture(QStringLiteral("p.png"), 800, 600));
-    QSignalSpy moved(overlay(), &COverlyWidget::movePicWidget);
     m_display.slotEnlargeRate(2.0f);
     EXPECT_EQ(label()->geometry(), QRect(-400, -300, 1600, 1200));
     EXPECT_EQ(label()->pixmap(Qt::ReturnByValue).size(), QSize(1600, 1200));
 
     m_display.show();
-    QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 500));
-    QMouseEvent move(QEvent::MouseMove, QPoint(530, 490), overlay()->mapToGlobal(QPoint(530, 490)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(overlay(), &move);
-    QTest::mouseRelease(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(530, 490));
-    ASSERT_EQ(moved.count(), 1);
+    ASSERT_EQ(dragOverlay(QPoint(500, 500), QPoint(530, 490)), 1);
     EXPECT_EQ(label()->pos(), QPoint(-370, -310));
     EXPECT_EQ(overlay()->pos(), QPoint(-370, -310));
 
     m_display.slotEnlargeRate(1.0f);
     EXPECT_EQ(label()->geometry(), QRect(0, 0, 800, 600));
-    QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QMouseEvent again(QEvent::MouseMove, QPoint(150, 150), overlay()->mapToGlobal(QPoint(150, 150)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(overlay(), &again);
-    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(dragOverlay(QPoint(100, 100), QPoint(150, 150)), 0);
 }
 
 TEST_F(MediaDisplay, ZoomBarIsAllowedForMarksAndRegionsOfPictureModels)
