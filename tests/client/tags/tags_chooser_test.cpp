@@ -428,6 +428,31 @@ TEST_F(TagChooserTest, VideoChangeOfABoxPreselectsItsTagAndConfirmsWithoutCopyin
     EXPECT_EQ(closed.count(), 1);
 }
 
+// A tag made from the search line becomes the pick; the chips show that, so
+// that a click on the box's former tag picks it again.
+TEST_F(TagChooserTest, VideoTagMadeFromTheSearchLineShowsAsThePickAndAClickTakesTheOldOneBack)
+{
+    const _DataSetTagInfo_ info = storedTags({"walk", "run"});
+    singleVideoTagPopWidget chooser;
+    chooser.InitDtataSet(setId(), info, SELECT_TAG_CHANGE_BOX, QString::fromStdString(info.basicTags[1].tagID), 3, 12);
+    chooser.setTagEditable(false);
+    chooser.show();
+    ChildTagFrame *run = chooser.tagFrames().at(1);
+    ASSERT_TRUE(run->isSelected());
+
+    typeAndAdd(chooser, QStringLiteral("jump"));
+    ASSERT_EQ(namesOf(chooser.tagFrames()), QStringList({"jump", "walk", "run"}));
+    EXPECT_TRUE(chooser.tagFrames().at(0)->isSelected());
+    EXPECT_FALSE(run->isSelected());
+
+    QSignalSpy selected(&chooser, &singleVideoTagPopWidget::tagSelected);
+    release(run);
+    chooser.findChild<QPushButton *>("ConfirmBtn")->click();
+    settle();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(1).toString().toStdString(), info.basicTags[1].tagID);
+}
+
 TEST_F(TagChooserTest, VideoNewBoxPicksOnlyOnConfirmAndCarriesTheCheckBox)
 {
     singleVideoTagPopWidget chooser;
