@@ -109,6 +109,16 @@ protected:
         settle();
     }
 
+    // As the video page opens the chooser for a box (behaviour 12) whose
+    // tag is the second of info.
+    void openToChangeABox(singleVideoTagPopWidget &chooser, const _DataSetTagInfo_ &info)
+    {
+        chooser.InitDtataSet(setId(), info, SELECT_TAG_CHANGE_BOX, QString::fromStdString(info.basicTags[1].tagID), 3,
+                             12);
+        chooser.setTagEditable(false);
+        chooser.show();
+    }
+
     static QString toastText(TagChooserBase &chooser)
     {
         return chooser.message() && chooser.message()->isVisible() ? chooser.message()->msgText() : QString();
@@ -408,9 +418,7 @@ TEST_F(TagChooserTest, VideoChangeOfABoxPreselectsItsTagAndConfirmsWithoutCopyin
 {
     const _DataSetTagInfo_ info = storedTags({"walk", "run"});
     singleVideoTagPopWidget chooser;
-    chooser.InitDtataSet(setId(), info, SELECT_TAG_CHANGE_BOX, QString::fromStdString(info.basicTags[1].tagID), 3, 12);
-    chooser.setTagEditable(false);
-    chooser.show();
+    openToChangeABox(chooser, info);
     EXPECT_TRUE(chooser.tagFrames().at(1)->isSelected());
     EXPECT_FALSE(chooser.findChild<Lumafold::CCheckBox *>("checkBox")->isVisible());
     EXPECT_FALSE(chooser.searchLine()->searchButton()->isHidden());
@@ -434,9 +442,7 @@ TEST_F(TagChooserTest, VideoTagMadeFromTheSearchLineShowsAsThePickAndAClickTakes
 {
     const _DataSetTagInfo_ info = storedTags({"walk", "run"});
     singleVideoTagPopWidget chooser;
-    chooser.InitDtataSet(setId(), info, SELECT_TAG_CHANGE_BOX, QString::fromStdString(info.basicTags[1].tagID), 3, 12);
-    chooser.setTagEditable(false);
-    chooser.show();
+    openToChangeABox(chooser, info);
     ChildTagFrame *run = chooser.tagFrames().at(1);
     ASSERT_TRUE(run->isSelected());
 
