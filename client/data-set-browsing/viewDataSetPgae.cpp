@@ -376,12 +376,10 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     request.endIndex = BrowsingPaging::pageEnd(m_pageCtrl);
     startList(request, "viewDataSetPgae::showPicInfo");
 
-    const int type = CDataCenter::instance()->getApplicationType();
     if (m_dataSet.fileNum >= 1) {
         BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_listShown = true;
-        if (type != 0 && type != 3)
-            m_tableTitleFrame->show();
+        showListState(true);
         // The user's keys and clicks are answered while the platform counts.
         // A set-up they start meanwhile (a filter, another set) stands: this
         // one ends here; counts asked again meanwhile (after a deletion) are
@@ -398,36 +396,42 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
             return false;
         if (m_countAsks == ask)
             showFilterCounts(read, counts);
-        showListState();
         // No picture will come for an empty filter: the old pages must not stay.
         if (m_filteredCount == 0 && m_searchTagId.isEmpty())
             showEmptyFilter();
         return true;
     }
-    m_ReLoadPictureWidget->setEmptyState(type);
+    m_ReLoadPictureWidget->setEmptyState(CDataCenter::instance()->getApplicationType());
     BrowsingPaging::putIntoScrollArea(m_scrollArea, m_ReLoadPictureWidget);
     m_listShown = false;
-    m_tableTitleFrame->hide();
+    showListState(false);
+    // A set without pictures has none waiting for confirmation.
+    m_confirmBtn->hide();
     return true;
+}
+
+// The buttons a set offers follow from its kind alone, whichever set the
+// page showed before and whether it holds pictures or not: each opening
+// sets every one of them.
+void viewDataSetPgae::showActionsOfKind()
+{
+    _ClientConfigPrama_ config;
+    CDataCenter::instance()->getClientConfig(config);
+    const int type = CDataCenter::instance()->getApplicationType();
+    const bool classification = type == 0 || type == 3;
+    m_setTipsBtn->setVisible(!classification && type != 5);
+    m_markBtn->setVisible(type != 0);
+    m_uploadBtn->setVisible(type <= 3 || type == 5);
+    m_qualityBtn->setVisible(type == 1);
+    m_batchBtn->setVisible((type == 1 || type == 2 || type == 5) && config.clientEditions);
+    changeMarkFileOperateBtn(m_markFileBtn);
 }
 
 void viewDataSetPgae::prepareDownloadParam(DownloadPicParam &request, const DataSetVerInfo &record)
 {
-    _ClientConfigPrama_ config;
-    CDataCenter::instance()->getClientConfig(config);
-    changeMarkFileOperateBtn(m_markFileBtn);
+    showActionsOfKind();
     const int type = CDataCenter::instance()->getApplicationType();
     const bool byTag = type == 0 || type == 3;
-    // Detection sets keep the button as it is. Its own shown state, not
-    // isVisible(): the page is often not on screen yet when it opens a set.
-    m_setTipsBtn->setVisible(type == 1 ? !m_setTipsBtn->isHidden() : !(type == 0 || type == 3 || type == 5));
-    m_markBtn->setVisible(type != 0);
-    m_uploadBtn->setVisible(type <= 3 || type == 5);
-    m_qualityBtn->setVisible(type == 1);
-    if (type == 1 || type == 2 || type == 5)
-        m_batchBtn->setVisible(config.clientEditions);
-    else if (!byTag)
-        m_batchBtn->hide();
     request.dataSetID = m_dataSetId;
     // Tags of another data set never stay searchable.
     m_searchTable.clear();
@@ -494,14 +498,16 @@ void viewDataSetPgae::showEmptyFilter()
     m_listShown = false;
 }
 
-void viewDataSetPgae::showListState()
+// The tab row and the batch bars of the kind: a set without pictures shows
+// neither bar, whatever the set before it showed.
+void viewDataSetPgae::showListState(bool hasPictures)
 {
     const int type = CDataCenter::instance()->getApplicationType();
     const bool byTag = type == 0 || type == 3;
     m_tabs->setVisible(!byTag);
     m_multiBar->setVisible(!byTag);
-    m_tableTitleFrame->setVisible(!byTag);
-    m_multiBarUpper->setVisible(byTag);
+    m_tableTitleFrame->setVisible(hasPictures && !byTag);
+    m_multiBarUpper->setVisible(hasPictures && byTag);
     m_tabs->updateBorderStyle(3, type == 4 || type == 5);
 }
 
@@ -510,16 +516,11 @@ void viewDataSetPgae::slotdownloadPicRes(DownloadPicInfo &record)
     if (record.dataSetID != m_dataSet.dataSetID || record.taskId != m_taskId || m_taskId < 0)
         return;
     if (!m_listShown) {
-        const int type = CDataCenter::instance()->getApplicationType();
-        m_setTipsBtn->setVisible(type == 1 || type == 2 || type == 4 || type > 5);
-        m_markBtn->setVisible(type != 0);
-        m_uploadBtn->setVisible(type <= 3);
-        changeMarkFileOperateBtn(m_markFileBtn);
+        showActionsOfKind();
         BrowsingPaging::putIntoScrollArea(m_scrollArea, m_flow);
         m_pageCtrl->setCurrentPageSilent(0);
         m_listShown = true;
-        if (type != 0 && type != 3)
-            m_tableTitleFrame->show();
+        showListState(true);
     }
     takeRecord(record, m_multiSelect, "viewDataSetPgae::slotdownloadPicRes");
 }

@@ -164,7 +164,8 @@ private:
     bool deleteFiles(const QList<int> &ids);
 
     void prepareDownloadParam(DownloadPicParam &request, const DataSetVerInfo &record);
-    void showListState();
+    void showActionsOfKind();
+    void showListState(bool hasPictures);
     void showFilterCounts(bool read, const _DataSetPicInfo_ &counts);
     void showStateSlot(int state);
     void updateViewState(int state);

@@ -23,6 +23,8 @@
 #include <QStandardItemModel>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
 
 const char kMarkingPictures[] = ":/picture/Resources/picture/";
@@ -392,25 +394,14 @@ void CActiveLearnMarkWidget::ensureSetTags()
 void CActiveLearnMarkWidget::setPictureInfo(_DownloadPicInfo_ &picture)
 {
     pane()->showPicture(picture);
-    bool noTarget = false;
     const int modelType = CDataCenter::instance()->getModelType();
     if (modelType == MODEL_DETECTION || modelType == MODEL_BLEND) {
-        for (const _PicMark_ &mark : picture.marks) {
-            if (marksidebar::tagOf(mark).labelName == kNoTarget) {
-                noTarget = true;
-                break;
-            }
-        }
+        const bool noTarget = std::any_of(picture.marks.begin(), picture.marks.end(), [](const _PicMark_ &mark) {
+            return marksidebar::tagOf(mark).labelName == kNoTarget;
+        });
         m_ui->NoTargetBtn->setText(noTarget ? cancelNoTargetText() : noTargetText());
-        if (noTarget)
-            refreshSideBar(_DownloadPicInfo_());
     }
-    if (!noTarget) {
-        _DownloadPicInfo_ shown;
-        QString error;
-        pane()->getMarkInfo(shown, error, false);
-        refreshSideBar(shown);
-    }
+    showMarksInSideBar();
     m_picture = picture;
     m_ui->ClearMarkBtn->setEnabled(!picture.marks.empty());
     pane()->cancelMark();
@@ -523,12 +514,27 @@ void CActiveLearnMarkWidget::setNoTargetState(bool on)
     setMarkChanged(true);
 }
 
+// The side bar lists the pane's marks, but a picture without targets lists
+// none: its one mark stands for the whole picture. It looks so when it
+// opens, when the user sets it, and after every chooser closed over it.
+void CActiveLearnMarkWidget::showMarksInSideBar()
+{
+    if (isDetectionOrMixed(m_dataSet.dataSetType) && m_ui->NoTargetBtn->text() == cancelNoTargetText()) {
+        refreshSideBar(_DownloadPicInfo_());
+        return;
+    }
+    _DownloadPicInfo_ shown;
+    QString error;
+    pane()->getMarkInfo(shown, error, false);
+    refreshSideBar(shown);
+}
+
 void CActiveLearnMarkWidget::SlotSetPctureNoTarget()
 {
     if (m_ui->NoTargetBtn->text() == noTargetText()) {
         setNoTargetState(true);
         m_ui->NoTargetBtn->setText(cancelNoTargetText());
-        refreshSideBar(_DownloadPicInfo_());
+        showMarksInSideBar();
         return;
     }
     setNoTargetState(false);
@@ -578,12 +584,8 @@ void CActiveLearnMarkWidget::SlotDeleteAllTag()
 void CActiveLearnMarkWidget::SlotChangeMark(bool bDeleteTag)
 {
     setMarkChanged(true);
-    if (!bDeleteTag)
-        return;
-    _DownloadPicInfo_ shown;
-    QString error;
-    pane()->getMarkInfo(shown, error, false);
-    refreshSideBar(shown);
+    if (bDeleteTag)
+        showMarksInSideBar();
 }
 
 // ---- Changed state -------------------------------------------------------------------

@@ -187,6 +187,7 @@ private:
     void setToolState(int tool);
     void setNoTargetState(bool on);
     void refreshSideBar(const _DownloadPicInfo_ &picture);
+    void showMarksInSideBar();
     void fillMarkSideBar(const _DownloadPicInfo_ &picture);
     void fillBlendMarkSideBar(const _DownloadPicInfo_ &picture);
     QStandardItemModel &ensureSideBarModel();
@@ -215,7 +216,6 @@ private:
     // when the page holds none.
     void readSetTags();
     void ensureSetTags();
-    void finishTagChoice();
     void markWithTagLocked();
     void openDetectionChooser();
     void openBlendChooser();

@@ -159,20 +159,12 @@ void CActiveLearnMarkWidget::reloadTags()
     pane()->setDataSetTagInfo(m_tagInfo);
 }
 
-void CActiveLearnMarkWidget::finishTagChoice()
-{
-    _DownloadPicInfo_ shown;
-    QString error;
-    pane()->getMarkInfo(shown, error, false);
-    refreshSideBar(shown);
-}
-
 void CActiveLearnMarkWidget::SlotSelectTag()
 {
     if (m_tagLocked) {
         pane()->setSelectMarkTag(m_lockedTag);
         pane()->setSelectTagState(false);
-        finishTagChoice();
+        showMarksInSideBar();
         return;
     }
     giveUpKeyboard();
@@ -297,7 +289,7 @@ void CActiveLearnMarkWidget::leaveTagChoice()
     pane()->removeUntaggedCurMark();
     pane()->setSelectTagState(false);
     takeKeyboard();
-    finishTagChoice();
+    showMarksInSideBar();
 }
 
 void CActiveLearnMarkWidget::openOcrDialog()
@@ -357,7 +349,7 @@ void CActiveLearnMarkWidget::dropDeletedTagMarks(const DeletedTag &tag)
     // unsaved, and nothing more is.
     if (!pane()->dropMarksUnder(tag))
         return;
-    finishTagChoice();
+    showMarksInSideBar();
     m_ui->ClearMarkBtn->setEnabled(!pane()->isMarkEmpty());
 }
 
@@ -373,7 +365,7 @@ void CActiveLearnMarkWidget::SlotCheckTagSelected(int setID, QString qstrTagID, 
     tag.labelName = particularBasicTag.tagName;
     tag.labelTagId = particularBasicTag.tagID;
     pane()->setSelectMarkTag(tag);
-    finishTagChoice();
+    showMarksInSideBar();
 }
 
 void CActiveLearnMarkWidget::SlotBlendTagSelected(_MarkLabel_ markInfo)
@@ -382,7 +374,7 @@ void CActiveLearnMarkWidget::SlotBlendTagSelected(_MarkLabel_ markInfo)
     pane()->setSelectTagState(false);
     reloadTags();
     pane()->setSelectMarkTag(markInfo);
-    finishTagChoice();
+    showMarksInSideBar();
 }
 
 void CActiveLearnMarkWidget::SlotMarkOCR(int Index, QString strText)
@@ -393,7 +385,7 @@ void CActiveLearnMarkWidget::SlotMarkOCR(int Index, QString strText)
     tag.startIndex = Index;
     tag.labelName = strText.toUtf8().toStdString();
     pane()->setSelectMarkTag(tag);
-    finishTagChoice();
+    showMarksInSideBar();
 }
 
 void CActiveLearnMarkWidget::SlotCloseDialog()
@@ -404,7 +396,7 @@ void CActiveLearnMarkWidget::SlotCloseDialog()
     reloadTags();
     pane()->refreshCurMarkTips();
     refreshLockedTag();
-    finishTagChoice();
+    showMarksInSideBar();
 }
 
 void CActiveLearnMarkWidget::onCheckTagOrderChanged(DataSetTagInfo TmpTag)

@@ -53,9 +53,9 @@ public:
 
     // Models and versions
     // Appends one page of models of that kind; "page"."page" (text or number)
-    // gives the page count.
+    // gives the page count, "page"."total" (a number) the total when asked for.
     void parseModelList(QByteArray reply, int& code, QString& message, int modelType, int& pageCount,
-                        std::vector<_ModelInfo_>& models);
+                        std::vector<_ModelInfo_>& models, int* total = nullptr);
     // Empties the model's versions, then reads the training records.
     void parseModelVerList(QByteArray reply, int& code, QString& message, _ModelInfo_& model);
     // "data"."id" as a number or a decimal text.
@@ -71,13 +71,16 @@ public:
     void parseStatusString(QByteArray reply, int& code, QString& message, std::string& status);
 
     // Data sets and labels
+    // The page count and, when asked for, the total as parseModelList reads them.
     void parseDataSetList(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
-                          _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets);
+                          _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets,
+                          int* total = nullptr);
     void parseDataSetPage(QByteArray reply, int& code, QString& message, int& pageCount,
                           std::map<int, _DataSetState_>& states);
-    // `unused` is not read; the page count is taken only as a JSON number.
+    // `unused` is not read; the page count and the total (when asked for)
+    // are taken only as JSON numbers.
     void parseLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels, int unused,
-                        int& pageCount);
+                        int& pageCount, int* total = nullptr);
     void parseTagLabelList(QByteArray reply, int& code, QString& message, std::vector<_TagLabelItem_>& items);
 
     // Release, evaluation and package replies

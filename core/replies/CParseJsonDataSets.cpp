@@ -40,10 +40,11 @@ void readReadiness(const QJsonObject& element, int& status)
 } // namespace
 
 void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message, DATASET_TYPE dataSetType,
-                                  _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets)
+                                  _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets,
+                                  int* total)
 {
     QJsonArray data;
-    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount))
+    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount, total))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();
@@ -95,7 +96,7 @@ void CParseJson::parseDataSetPage(QByteArray reply, int& code, QString& message,
 }
 
 void CParseJson::parseLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels,
-                                int /*unused*/, int& pageCount)
+                                int /*unused*/, int& pageCount, int* total)
 {
     QJsonObject root;
     if (!ReplyEnvelope::open(reply, code, message, root))
@@ -118,6 +119,8 @@ void CParseJson::parseLabelList(QByteArray reply, int& code, QString& message, s
     const QJsonValue page = ReplyEnvelope::member(root, "page");
     if (page.isObject())
         ReplyEnvelope::readInt(page.toObject(), "page", pageCount);
+    if (total)
+        ReplyEnvelope::readPageTotal(root, *total);
 }
 
 void CParseJson::parseTagLabelList(QByteArray reply, int& code, QString& message,

@@ -121,10 +121,10 @@ _ModelVerInfo_ readVersion(const QJsonObject& element, const _ModelInfo_& model,
 } // namespace
 
 void CParseJson::parseModelList(QByteArray reply, int& code, QString& message, int modelType, int& pageCount,
-                                std::vector<_ModelInfo_>& models)
+                                std::vector<_ModelInfo_>& models, int* total)
 {
     QJsonArray data;
-    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount))
+    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount, total))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();

@@ -120,6 +120,13 @@ void ReplyEnvelope::readPageCount(const QJsonObject& root, int& pageCount)
         pageCount = static_cast<int>(std::lround(value.toDouble()));
 }
 
+void ReplyEnvelope::readPageTotal(const QJsonObject& root, int& total)
+{
+    const QJsonValue page = member(root, "page");
+    if (page.isObject())
+        readInt(page.toObject(), "total", total);
+}
+
 bool ReplyEnvelope::openObject(const QByteArray& reply, int& code, QString& message, QJsonObject& data,
                               CodeRule rule)
 {
@@ -127,12 +134,15 @@ bool ReplyEnvelope::openObject(const QByteArray& reply, int& code, QString& mess
     return open(reply, code, message, root, rule) && dataObject(root, data);
 }
 
-bool ReplyEnvelope::openList(const QByteArray& reply, int& code, QString& message, QJsonArray& data, int* pageCount)
+bool ReplyEnvelope::openList(const QByteArray& reply, int& code, QString& message, QJsonArray& data, int* pageCount,
+                             int* total)
 {
     QJsonObject root;
     if (!open(reply, code, message, root))
         return false;
     if (pageCount)
         readPageCount(root, *pageCount);
+    if (total)
+        readPageTotal(root, *total);
     return dataArray(root, data);
 }

@@ -49,10 +49,11 @@ public:
     static bool dataObject(const QJsonObject& root, QJsonObject& data);
     static bool dataArray(const QJsonObject& root, QJsonArray& data);
     // The opening of a list reply: open(), then the page count when
-    // `pageCount` is given (readPageCount), then the "data" array. False when
-    // the body is not a JSON object or "data" is not an array.
+    // `pageCount` is given (readPageCount) and the total when `total` is
+    // given (readPageTotal), then the "data" array. False when the body is
+    // not a JSON object or "data" is not an array.
     static bool openList(const QByteArray& reply, int& code, QString& message, QJsonArray& data,
-                         int* pageCount = nullptr);
+                         int* pageCount = nullptr, int* total = nullptr);
     // The opening of a reply whose payload is an object: open() by `rule`,
     // then the "data" object. False when the body is not a JSON object or
     // "data" is not an object; code and message are set as open() sets them.
@@ -61,4 +62,7 @@ public:
     // The page count of a list reply, "page"."page", as a decimal text or a
     // number; anything else leaves the count.
     static void readPageCount(const QJsonObject& root, int& pageCount);
+    // The number of entries of a list reply, "page"."total", as a number;
+    // anything else leaves the total.
+    static void readPageTotal(const QJsonObject& root, int& total);
 };

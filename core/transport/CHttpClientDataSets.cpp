@@ -5,6 +5,7 @@
 #include "CEndpointReply.h"
 #include "CParseJson.h"
 #include "CPublicData.h"
+#include "ListPaging.h"
 
 namespace {
 
@@ -70,8 +71,12 @@ int CHttpClient::GetDataSetListAPI(DATASET_TYPE dataSetType, int pageNo, int pag
         return result;
     int code = 0;
     QString message;
+    int replyPages = pageCount;
+    int total = -1;
     CParseJson::getInstance()->parseDataSetList(QByteArray(reply.c_str()), code, message, dataSetType, nature,
-                                                pageCount, dataSets);
+                                                replyPages, dataSets, &total);
+    if (!ListPaging::take(call.function, replyPages, total, pageSize, pageCount))
+        return -2;
     return code == 200 ? 0 : -2;
 }
 

@@ -6,6 +6,7 @@
 #include "CEndpointReply.h"
 #include "CParseJson.h"
 #include "CPublicData.h"
+#include "ListPaging.h"
 
 namespace {
 
@@ -101,14 +102,21 @@ int CHttpClient::GetModelInfoAPI(int pageNo, MODEL_TYPE modelType, int& pageCoun
 {
     static const EndpointCall call{"CHttpClient::GetModelInfoAPI", "GetModelInfo", "获取模型列表", GatewayAlgorithms,
                                    "/algorithms/model/list/page", 0};
-    const std::string fields = formField("pageNo", pageNo) + formField("pageSize", 50) + formField("modelType", modelType);
+    const int pageSize = 50;
+    const std::string fields =
+        formField("pageNo", pageNo) + formField("pageSize", pageSize) + formField("modelType", modelType);
     std::string reply;
     const int result = postForm(call, fields, reply, nullptr, log);
     if (result != 0)
         return result;
     int code = 0;
     QString message;
-    CParseJson::getInstance()->parseModelList(QByteArray(reply.c_str()), code, message, modelType, pageCount, models);
+    int replyPages = pageCount;
+    int total = -1;
+    CParseJson::getInstance()->parseModelList(QByteArray(reply.c_str()), code, message, modelType, replyPages, models,
+                                              &total);
+    if (!ListPaging::take(call.function, replyPages, total, pageSize, pageCount))
+        return -2;
     return code == 200 ? 0 : -2;
 }
 

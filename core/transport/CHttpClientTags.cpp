@@ -7,6 +7,7 @@
 #include "CEndpointReply.h"
 #include "CParseJson.h"
 #include "CPublicData.h"
+#include "ListPaging.h"
 
 #include <algorithm>
 
@@ -389,19 +390,24 @@ int CHttpClient::GetClassifyTagListAPI(int dataSetId, std::vector<_BasicTag_>& l
     static const EndpointCall call{"CHttpClient::GetClassifyTagListAPI", "GetClassifyTagList", "获取分类标签",
                                    GatewayAlgorithms, "/algorithms/classification/label/list/page", 0};
     const _DataSetVerInfo_ dataSet = cachedDataSet(dataSetId);
+    const int pageSize = 20;
     int pageCount = 1;
     int last = 0;
     for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
         const std::string fields =
-            formField("pageNo", pageNo) + formField("pageSize", 20) + formField("dataSetId", dataSetId);
+            formField("pageNo", pageNo) + formField("pageSize", pageSize) + formField("dataSetId", dataSetId);
         std::string reply;
         const int result = postForm(call, fields, reply, nullptr);
         if (result != 0)
             return result;
         int code = 0;
         QString message;
+        int replyPages = pageCount;
+        int total = -1;
         CParseJson::getInstance()->parseLabelList(replyBytes(reply), code, message, labels, dataSet.dataSetType,
-                                                  pageCount);
+                                                  replyPages, &total);
+        if (!ListPaging::take(call.function, replyPages, total, pageSize, pageCount))
+            return -2;
         last = code == 200 ? 0 : -2;
     }
     return last;

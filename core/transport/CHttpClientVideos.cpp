@@ -6,6 +6,9 @@
 #include "CEndpointReply.h"
 #include "CParseJson.h"
 #include "CPublicData.h"
+#include "ListPaging.h"
+
+#include <limits>
 
 namespace {
 
@@ -43,8 +46,11 @@ std::string listFields(const _DataSetVerInfo_& dataSet, const std::string& filte
     return fields;
 }
 
+// `pageSize` is that of a list read by page numbers, whose page count its
+// callers page by; 0 for a slice by offset, whose page value nothing pages by.
 int queryFiles(CHttpClient* client, const CHttpClient::EndpointCall& call, const _DataSetVerInfo_& dataSet,
-               const std::string& fields, std::vector<_DownloadPicInfo_>& files, int& total, int& pageCount)
+               const std::string& fields, int pageSize, std::vector<_DownloadPicInfo_>& files, int& total,
+               int& pageCount)
 {
     std::string reply;
     const int result = client->postForm(call, fields, reply, nullptr);
@@ -52,7 +58,19 @@ int queryFiles(CHttpClient* client, const CHttpClient::EndpointCall& call, const
         return result;
     int code = 0;
     QString message;
-    CParseJson::getInstance()->parseVideoList(replyBytes(reply), code, message, dataSet, files, total, pageCount);
+    if (pageSize == 0) {
+        CParseJson::getInstance()->parseVideoList(replyBytes(reply), code, message, dataSet, files, total, pageCount);
+        return code == 200 ? 0 : -2;
+    }
+    const int noTotal = std::numeric_limits<int>::min();
+    int replyTotal = noTotal;
+    int replyPages = pageCount;
+    CParseJson::getInstance()->parseVideoList(replyBytes(reply), code, message, dataSet, files, replyTotal,
+                                              replyPages);
+    if (!ListPaging::take(call.function, replyPages, replyTotal == noTotal ? -1 : replyTotal, pageSize, pageCount))
+        return -2;
+    if (replyTotal != noTotal)
+        total = replyTotal;
     return code == 200 ? 0 : -2;
 }
 
@@ -124,7 +142,7 @@ int CHttpClient::QueryVideoAPI(_DataSetVerInfo_ dataSet, std::string filter, int
                                    "/algorithms/datasets/file/page-list/query", kListTimeoutMs};
     const std::string fields =
         listFields(dataSet, filter, markState, formField("pageNo", pageNo), pageSize, imgType);
-    return queryFiles(this, call, dataSet, fields, files, total, pageCount);
+    return queryFiles(this, call, dataSet, fields, pageSize, files, total, pageCount);
 }
 
 int CHttpClient::QueryVideoOffsetAPI(_DataSetVerInfo_ dataSet, std::string filter, int markState, int offset,
@@ -135,5 +153,5 @@ int CHttpClient::QueryVideoOffsetAPI(_DataSetVerInfo_ dataSet, std::string filte
                                    "/algorithms/datasets/file/offset-list/query", kListTimeoutMs};
     const std::string fields =
         listFields(dataSet, filter, markState, formField("offset", offset), pageSize, imgType);
-    return queryFiles(this, call, dataSet, fields, files, total, pageCount);
+    return queryFiles(this, call, dataSet, fields, 0, files, total, pageCount);
 }

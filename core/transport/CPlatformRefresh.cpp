@@ -12,10 +12,14 @@
 
 #include "CPublicData.h"
 #include "CRequestScheduler.h"
+#include "ListPaging.h"
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <condition_variable>
 #include <set>
 #include <thread>
@@ -28,27 +32,52 @@ void newestFirst(std::vector<T>& list)
     std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.createTime > b.createTime; });
 }
 
-// The pages of one list, each filled by its own request; the per-entry
-// requests of a page's entries (their version lists) report into entryFailed.
+// The pages of one list, each filled by its own request. A page is stored
+// once it has been read well, so the storage grows with the pages that
+// arrive, never with the count a reply claims. The per-entry requests of a
+// page's entries (their version lists) report into its entryFailed.
 template <typename T>
 struct PagedList
 {
-    std::vector<std::vector<T>> pages;
-    std::vector<char> failed;
-    std::vector<std::vector<char>> entryFailed;
-
-    void resize(int count)
+    struct Page
     {
-        pages.resize(static_cast<size_t>(std::max(count, 1)));
-        failed.resize(pages.size(), 0);
-        entryFailed.resize(pages.size());
+        std::vector<T> entries;
+        std::vector<char> entryFailed;
+    };
+
+    // Page `index` (from 0) read well; the page stays where it is (a map's
+    // entries never move), so its entries' own requests may keep it while
+    // further pages arrive.
+    Page& store(size_t index, std::vector<T>&& entries)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Page& page = pages[index];
+        page.entries = std::move(entries);
+        return page;
     }
-    bool anyFailed() const { return std::find(failed.begin(), failed.end(), 1) != failed.end(); }
+    void fail()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        failed = true;
+    }
+    void expect(int count)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        expected = size_t(count);
+    }
+    // Read once the refresh's tasks have ended: a page that failed, or one
+    // that never came, keeps the cache of the list's kind.
+    bool anyFailed() const { return failed || pages.size() != expected; }
     void appendTo(std::vector<T>& list) const
     {
-        for (const std::vector<T>& page : pages)
-            list.insert(list.end(), page.begin(), page.end());
+        for (const auto& page : pages)
+            list.insert(list.end(), page.second.entries.begin(), page.second.entries.end());
     }
+
+    std::mutex mutex;
+    std::map<size_t, Page> pages;  // by index, in page order
+    size_t expected = 1;
+    bool failed = false;
 };
 
 // The order in which the waiting requests of one refresh go out. One at a
@@ -84,34 +113,44 @@ private:
 
 // Pages through one list: page 1 first, then the further pages that its page
 // count names, all as tasks of `scheduler`. `fetch(pageNo, pageCount, page)`
-// sends one request; 0 is success. `pageRead(index)` runs in the task that
-// read page `index` (from 0) well, once the list is sized, so that the
+// sends one request; 0 is success, and a page count that the reply's own
+// figures cannot hold is a failure there (ListPaging). `pageRead(page,
+// index)` runs in the task that read page `index` (from 0) well, so that the
 // requests each entry needs go out while the further pages are still on
 // their way: the page's entries stay where they are until the refresh ends.
 template <typename T, typename Fetch>
 void schedulePages(CRequestScheduler& scheduler, const RefreshKeys& keys, int kind, int phase, PagedList<T>& list,
-                   Fetch fetch, std::function<void(size_t)> pageRead = std::function<void(size_t)>())
+                   Fetch fetch,
+                   std::function<void(typename PagedList<T>::Page&, size_t)> pageRead =
+                       std::function<void(typename PagedList<T>::Page&, size_t)>())
 {
-    list.resize(1);
-    scheduler.add(keys.page(kind, phase, 1), [&scheduler, keys, kind, phase, &list, fetch, pageRead] {
+    // One page, asked for by a task of its own; null when it failed.
+    const auto readPage = [&list, fetch](int pageNo, int& pageCount) -> typename PagedList<T>::Page* {
+        std::vector<T> entries;
+        if (fetch(pageNo, pageCount, entries) != 0) {
+            list.fail();
+            return nullptr;
+        }
+        return &list.store(size_t(pageNo - 1), std::move(entries));
+    };
+    scheduler.add(keys.page(kind, phase, 1), [&scheduler, keys, kind, phase, &list, readPage, pageRead] {
         int pageCount = 1;
-        list.failed[0] = fetch(1, pageCount, list.pages[0]) != 0;
+        typename PagedList<T>::Page* first = readPage(1, pageCount);
         // A kind whose first page failed keeps its cache; its further pages are not asked for.
-        const int last = list.failed[0] ? 1 : std::max(pageCount, 1);
-        // Sized before any other task of this list exists: none of them
-        // touches the vectors that hold the pages meanwhile.
-        list.resize(last);
+        if (!first)
+            return;
+        const int last = std::max(pageCount, 1);
+        list.expect(last);
         for (int pageNo = 2; pageNo <= last; ++pageNo) {
-            scheduler.add(keys.page(kind, phase, pageNo), [&list, fetch, pageNo, pageRead] {
+            scheduler.add(keys.page(kind, phase, pageNo), [readPage, pageRead, pageNo] {
                 int ignored = 0;
-                const size_t index = size_t(pageNo - 1);
-                list.failed[index] = fetch(pageNo, ignored, list.pages[index]) != 0;
-                if (!list.failed[index] && pageRead)
-                    pageRead(index);
+                typename PagedList<T>::Page* page = readPage(pageNo, ignored);
+                if (page && pageRead)
+                    pageRead(*page, size_t(pageNo - 1));
             });
         }
-        if (!list.failed[0] && pageRead)
-            pageRead(0);
+        if (pageRead)
+            pageRead(*first, 0);
     });
 }
 
@@ -188,6 +227,8 @@ const int kDataSetKeyBase = 1000;
 // Room for the entries of one page in a per-entry key: the platform's pages
 // hold 50, so the keys follow the list's order.
 const int kEntriesPerPage = 100000;
+static_assert(ListPaging::kMaxPages <= std::numeric_limits<int>::max() / kEntriesPerPage,
+              "the per-entry keys of the last page must fit an int");
 
 // The model part of a refresh: the pages of each kind, then, once a kind is
 // read whole, the version list of each of its models.
@@ -208,9 +249,9 @@ public:
             const bool log = m_log;
             // The version lists of a page's models go out as soon as the page
             // is read, beside the further pages, not after the last of them.
-            auto readVersions = [client, &scheduler, keys, &kind, k, log](size_t page) {
-                std::vector<_ModelInfo_>& models = kind.pages.pages[page];
-                std::vector<char>& failed = kind.pages.entryFailed[page];
+            auto readVersions = [client, &scheduler, keys, k, log](PagedList<_ModelInfo_>::Page& read, size_t page) {
+                std::vector<_ModelInfo_>& models = read.entries;
+                std::vector<char>& failed = read.entryFailed;
                 failed.assign(models.size(), 0);
                 for (size_t i = 0; i < models.size(); ++i) {
                     scheduler.add(keys.entry(int(k), int(page * kEntriesPerPage + i)), [client, &models, &failed, i, log] {
@@ -233,11 +274,11 @@ public:
             if (kind.pages.anyFailed())
                 continue;  // keep the cached list of this kind
             std::vector<_ModelInfo_> models;
-            for (size_t page = 0; page < kind.pages.pages.size(); ++page) {
-                std::vector<_ModelInfo_>& pageModels = kind.pages.pages[page];
+            for (auto& page : kind.pages.pages) {
+                std::vector<_ModelInfo_>& pageModels = page.second.entries;
                 for (size_t i = 0; i < pageModels.size(); ++i) {
                     _ModelInfo_& model = pageModels[i];
-                    if (kind.pages.entryFailed[page][i]) {
+                    if (page.second.entryFailed[i]) {
                         // Keep the versions the cache already has for this model.
                         _ModelInfo_ cached;
                         if (store->getModelByID(model.modelID, &cached))
@@ -306,7 +347,7 @@ public:
             std::vector<_DataSetNature_> natures{DATASET_NATURE_TRAIN};
             if (type == DATASET_SINGLE_CLASSIFY || type == DATASET_DETECTION || type == DATASET_MULTI_CLASSIFY)
                 natures.push_back(DATASET_NATURE_CHECK);
-            kind.natures.resize(natures.size());
+            kind.natures = std::vector<PagedList<_DataSetVerInfo_>>(natures.size());
             for (size_t n = 0; n < natures.size(); ++n) {
                 const _DataSetNature_ nature = natures[n];
                 schedulePages(scheduler, keys, key, int(n), kind.natures[n],

@@ -240,15 +240,24 @@ bool ParseUploadPicTask::unpackPackage()
         return false;
     }
     // Never written, they fail as the files they are: each picture the
-    // parser finds among them is a failed job of its own.
-    for (const CPackageListing::File& file : skipped)
-        PARSE_LOG("unpackPackage", "skipped %s: %llu bytes, over the %llu bytes an upload takes",
-                  file.path.toUtf8().constData(), static_cast<unsigned long long>(file.size),
-                  static_cast<unsigned long long>(largest));
-    for (const CPackageListing::File& file : damaged)
-        PARSE_LOG("unpackPackage", "cannot unpack %s of %s", file.path.toUtf8().constData(),
-                  package.toUtf8().constData());
+    // parser finds among them is a failed job of its own, whose check writes
+    // its one log line. Only the other files are named here.
     const bool videos = m_task.dataSetType == DATASET_VIDEO_BEHAVIOR || m_task.dataSetType == DATASET_VIDEO_CLASSIFY;
+    const QStringList& media = videos ? m_videoFilters : m_picFilters;
+    const auto checkedLater = [&media](const CPackageListing::File& file) {
+        return QDir::match(media, QFileInfo(file.path).fileName());
+    };
+    for (const CPackageListing::File& file : skipped) {
+        if (!checkedLater(file))
+            PARSE_LOG("unpackPackage", "skipped %s: %llu bytes, over the %llu bytes an upload takes",
+                      file.path.toUtf8().constData(), static_cast<unsigned long long>(file.size),
+                      static_cast<unsigned long long>(largest));
+    }
+    for (const CPackageListing::File& file : damaged) {
+        if (!checkedLater(file))
+            PARSE_LOG("unpackPackage", "cannot unpack %s of %s", file.path.toUtf8().constData(),
+                      package.toUtf8().constData());
+    }
     const LeftOut tooLarge{UPLOAD_FAIL_PIC_TOO_LARGE, "size is over 4M"};
     const LeftOut unreadable = videos ? LeftOut{UPLOAD_FAIL_VIDEO_PARSE, "cannot be unpacked"}
                                       : LeftOut{UPLOAD_FAIL_PIC_READ, "read failed"};
@@ -438,16 +447,27 @@ _UploadPicInfo_ ParseUploadPicTask::newJob(int uploadKind) const
     return job;
 }
 
+std::string ParseUploadPicTask::packageEntry(const std::string& filePath) const
+{
+    if (m_task.packagePath.empty())
+        return std::string();
+    const QString inside =
+        QDir(QString::fromStdString(m_task.unpackFolder)).relativeFilePath(QString::fromStdString(filePath));
+    if (inside.startsWith(QStringLiteral("../")) || QDir::isAbsolutePath(inside))
+        return std::string();
+    return (QFileInfo(QString::fromStdString(m_task.packagePath)).fileName() + QLatin1Char('/') + inside)
+        .toStdString();
+}
+
+std::string ParseUploadPicTask::loggedName(const std::string& filePath) const
+{
+    const std::string entry = packageEntry(filePath);
+    return CPublicData::getInstance()->utf8ToAnsi(entry.empty() ? filePath : entry);
+}
+
 void ParseUploadPicTask::queueJob(_UploadPicInfo_& job)
 {
-    if (!m_task.packagePath.empty()) {
-        const QString inside = QDir(QString::fromStdString(m_task.unpackFolder))
-                                   .relativeFilePath(QString::fromStdString(job.filePath));
-        if (!inside.startsWith(QStringLiteral("../")) && !QDir::isAbsolutePath(inside))
-            job.packageEntry =
-                (QFileInfo(QString::fromStdString(m_task.packagePath)).fileName() + QLatin1Char('/') + inside)
-                    .toStdString();
-    }
+    job.packageEntry = packageEntry(job.filePath);
     UploadPicMgr::getInstance()->pushJob(job);
 }
 
@@ -481,8 +501,7 @@ bool ParseUploadPicTask::checkPicture(_UploadPicInfo_& job, const char* parserNa
     job.failReason = result.reason;
     if (!result.legal) {
         job.illegal = 1;
-        PARSE_LOG(parserName, "[PicNotLegal]%s %s", CPublicData::getInstance()->utf8ToAnsi(job.filePath).c_str(),
-                  result.reasonText.c_str());
+        PARSE_LOG(parserName, "[PicNotLegal]%s %s", loggedName(job.filePath).c_str(), result.reasonText.c_str());
         return false;
     }
     job.width = result.width;
@@ -498,8 +517,7 @@ bool ParseUploadPicTask::checkVideo(_UploadPicInfo_& job, const char* parserName
     if (legal)
         return true;
     job.illegal = 1;
-    PARSE_LOG(parserName, "[VideoNotLegal]%s %s", CPublicData::getInstance()->utf8ToAnsi(job.filePath).c_str(),
-              reasonText.c_str());
+    PARSE_LOG(parserName, "[VideoNotLegal]%s %s", loggedName(job.filePath).c_str(), reasonText.c_str());
     return false;
 }
 
@@ -507,7 +525,7 @@ void ParseUploadPicTask::failTarget(_UploadPicInfo_& job, int reason, const char
 {
     job.illegal = 1;
     job.failReason = reason;
-    const std::string path = CPublicData::getInstance()->utf8ToAnsi(job.filePath);
+    const std::string path = loggedName(job.filePath);
     if (reason == UPLOAD_FAIL_TAG_NOT_EXIST)
         PARSE_LOG(parserName, "[PicNotLegal]%s Tag Not Exist", path.c_str());
     else

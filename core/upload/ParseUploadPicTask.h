@@ -118,6 +118,13 @@ private:
     _UploadPicInfo_ newJob(int uploadKind) const;
     // A file of a package is queued with its name in the package.
     void queueJob(_UploadPicInfo_& job);
+    // The name of a file of the task's package as the failed list gives it
+    // ("pets.zip/cat/1.jpg"); empty for a file from anywhere else.
+    std::string packageEntry(const std::string& filePath) const;
+    // A file as the log lines of its checks name it: by its name in the
+    // package, whose unpacked copy is gone when anyone reads the log, else by
+    // its path; in the local code page.
+    std::string loggedName(const std::string& filePath) const;
     bool checkPicture(_UploadPicInfo_& job, const char* parserName);
     // A file of the task's package that was not unpacked fails as the file
     // it stands for would: for the faults of its name first, else for the

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Lumafold {
 
@@ -30,6 +31,13 @@ QSize logicalSize(const QPixmap &pixmap)
 {
     const qreal ratio = pixmap.devicePixelRatio() > 0 ? pixmap.devicePixelRatio() : 1.0;
     return (QSizeF(pixmap.size()) / ratio).toSize();
+}
+
+// The whole pixels a text needs: the rounded advance may fall short of its
+// true width by a fraction, and the elision then cuts a text that fits.
+int textRoom(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 } // namespace
 
@@ -98,7 +106,7 @@ CItemViewDelegate::CellLayout CItemViewDelegate::layoutCell(const QStyleOptionVi
         if (index.data(IconPlacementRole).toInt() == kIconAfterText) {
             int textWidth = 0;
             for (const TextRun &run : cell.runs)
-                textWidth += opt.fontMetrics.horizontalAdvance(run.text);
+                textWidth += textRoom(opt.font, run.text);
             if (cell.runs.size() > 1)
                 textWidth += kRunGap * (cell.runs.size() - 1);
             const int room = std::max(textRect.width() - size.width() - kIconGap, 0);
@@ -149,7 +157,7 @@ void CItemViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             painter->drawText(room, int(horizontal | (vertical ? vertical : Qt::AlignVCenter)), shown);
         } else {
             painter->drawText(room, int(Qt::AlignLeft | (vertical ? vertical : Qt::AlignVCenter)), shown);
-            room.setLeft(room.left() + opt.fontMetrics.horizontalAdvance(shown) + kRunGap);
+            room.setLeft(room.left() + textRoom(opt.font, shown) + kRunGap);
         }
     }
     if (!cell.pixmap.isNull())

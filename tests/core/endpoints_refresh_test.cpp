@@ -35,7 +35,7 @@ TEST_F(RefreshEndpoints, ModelRefreshPagesEveryKindAndReadsEachModelsVersions)
     const int newer = seedModel(MODEL_DETECTION, "newer", 1, false);
     // Every page of the first kind reports three pages.
     const QJsonObject threePages{{"code", "200"}, {"msg", ""}, {"data", QJsonArray()},
-                                 {"page", QJsonObject{{"page", 3}, {"total", 0}}}};
+                                 {"page", QJsonObject{{"page", 3}, {"total", 150}}}};
     m_fake.scriptWhere("/algorithms/model/list/page", {{"modelType", "1"}},
                        FakeReply::raw(200, QJsonDocument(threePages).toJson().toStdString(), "application/json"), 3);
     m_client->refreshModelCache();

@@ -7,6 +7,7 @@
 #include "CTreeViewItem.h"
 #include "CTreeViewModel.h"
 #include "LumafoldGlobal.h"
+#include "RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,60 @@ TEST_F(TableFixture, ClickOnTheCellPictureReportsRole436AndItsRectangle)
     EXPECT_EQ(rectSpy.at(0).at(1).value<Lumafold::CItemDataRole>(), Lumafold::IconPixmapRole);
     EXPECT_TRUE(rectSpy.at(0).at(2).toRect().contains(iconCentre));
     EXPECT_EQ(roleSpy.at(0).at(1).value<Lumafold::CItemDataRole>(), 436);
+}
+
+// A name followed by its picture is painted whole whenever it fits its
+// column, however its width rounds; only a name wider than its column is
+// cut, with an ellipsis.
+TEST_F(TableFixture, ANameBeforeItsPictureIsPaintedWholeWhenItFitsItsColumn)
+{
+    struct Row {
+        const char *name;
+        int pixelSize;
+        int columnWidth;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"fold8", 14, 260, true},
+        {"dmg8", 14, 260, true},
+        {"pk8big", 14, 260, true},
+        {"fold8", 12, 260, true},
+        {"dmg8", 13, 260, true},
+        {"stream1", 16, 260, true},
+        {"水果检测训练集", 14, 260, true},
+        {"a data set name far too long for its narrow column", 14, 120, false},
+    };
+    QPixmap icon(24, 24);
+    icon.fill(QColor(0, 255, 0));
+    for (const Row &row : rows) {
+        const QString name = QString::fromUtf8(row.name);
+        SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.pixelSize) + " px in "
+                     + std::to_string(row.columnWidth) + " px");
+        m_model.clear();
+        QFont font = m_view.font();
+        font.setPixelSize(row.pixelSize);
+        m_view.setFont(font);
+        QStandardItem *item = addRow(QString());
+        item->setData(name, Lumafold::StatusTextRole);
+        item->setData(icon, Lumafold::IconPixmapRole);
+        item->setData(2, Lumafold::IconPlacementRole);
+        m_view.setColumnWidth(0, row.columnWidth);
+        QApplication::processEvents();
+
+        RecordingPaintDevice device;
+        m_view.viewport()->render(&device);
+        QStringList painted;
+        for (const RecordedText &text : device.record().texts)
+            painted << text.text;
+        ASSERT_EQ(1, painted.size()) << painted.join(QLatin1Char('|')).toStdString();
+        if (row.whole) {
+            EXPECT_EQ(name.toStdString(), painted.front().toStdString());
+        } else {
+            const QString ellipsis(QChar(0x2026));
+            ASSERT_TRUE(painted.front().endsWith(ellipsis)) << painted.front().toStdString();
+            EXPECT_TRUE(name.startsWith(painted.front().chopped(1))) << painted.front().toStdString();
+        }
+    }
 }
 
 TEST_F(TableFixture, PictureBeforeTheTextWithoutPlacementAndWithRole476False)

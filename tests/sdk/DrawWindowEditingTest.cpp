@@ -94,6 +94,28 @@ TEST_F(DrawWindowEditing, UniteAndSubtractWithTheMouseReshapeTheTarget)
     EXPECT_EQ(reports.all.back().shapeId, 1);
 }
 
+TEST_F(DrawWindowEditing, AVertexDeleteTakesOneVertexOfOneShapeAndReportsIt)
+{
+    Load({SquarePolygon(1, 0.1f, 0.5f, 1), SquarePolygon(2, 0.6f, 0.9f, 1)});
+    ASSERT_EQ(manager().SetShapeComplexOp(8), 0);
+    // Two shapes selected together have no one vertex to take: nothing goes.
+    manager().DeleteShapes();
+    EXPECT_EQ(manager().Shapes().size(), 2);
+    EXPECT_TRUE(reports.all.empty());
+    manager().SetShapeComplexOp(9);
+
+    // A click on a corner selects the first square alone and that corner;
+    // the delete is reported with the vertices that are left.
+    Click({200, 40});
+    reports.all.clear();
+    manager().SetShapeComplexOp(8);
+    manager().DeleteShapes();
+    ASSERT_EQ(reports.States(), std::vector<int>({MRK_STATE_VERTEX_DELETED}));
+    EXPECT_EQ(reports.all[0].shapeId, 1);
+    EXPECT_EQ(reports.all[0].points.size(), 3);
+    EXPECT_EQ(manager().FindShape(7, 1)->GetPoints().size(), 3);
+}
+
 TEST_F(DrawWindowEditing, RubberBandSelectsWhileDraggedAndReportsOnRelease)
 {
     Load({MakeRecord(1, MRK_SHAPE_RECT, {N(0.1f, 0.1f), N(0.2f, 0.2f)}),

@@ -76,6 +76,39 @@ TEST_F(DrawWindowTest, SelectedRecordsKeepTheirOwnPenStyle)
     EXPECT_EQ(selected[0].state, int(MRK_STATE_IDLE));
 }
 
+TEST_F(DrawWindowTest, AReloadedFrameSelectsWhatItsRecordsSelect)
+{
+    MRK_SHAPE_INFO a = MakeRecord(1, MRK_SHAPE_RECT, {N(0.1f, 0.1f), N(0.2f, 0.2f)});
+    MRK_SHAPE_INFO b = MakeRecord(2, MRK_SHAPE_RECT, {N(0.3f, 0.3f), N(0.4f, 0.4f)});
+    MRK_SHAPE_INFO c = MakeRecord(3, MRK_SHAPE_RECT, {N(0.7f, 0.7f), N(0.8f, 0.8f)});
+    Load({a, b, c});
+    // A rubber band selects 1 and 2 together.
+    ASSERT_EQ(manager().SetShapeComplexOp(4), 0);
+    Press({20, 20});
+    Move({180, 180});
+    Release({180, 180});
+    manager().SetShapeComplexOp(5);
+
+    // The caller loads the frame again with one more shape in front; its
+    // records keep 1 and 2 selected.
+    MRK_SHAPE_INFO front = MakeRecord(9, MRK_SHAPE_RECT, {N(0.05f, 0.6f), N(0.15f, 0.7f)});
+    a.selected = 1;
+    b.selected = 1;
+    Load({front, a, b, c});
+    reports.all.clear();
+    manager().DeleteShapes();
+    std::vector<int> deleted;
+    for (const Report& r : reports.all) {
+        if (r.state == MRK_STATE_DELETED)
+            deleted.push_back(r.shapeId);
+    }
+    EXPECT_EQ(deleted, std::vector<int>({1, 2}));
+    QVector<int> left;
+    for (CBaseShape* s : manager().Shapes())
+        left.append(s->GetId());
+    EXPECT_EQ(left, QVector<int>({9, 3}));
+}
+
 TEST_F(DrawWindowTest, NormalisedPointsSurviveZoomPanAndResize)
 {
     Load({MakeRecord(1, MRK_SHAPE_DOT, {N(0.5f, 0.5f)})});

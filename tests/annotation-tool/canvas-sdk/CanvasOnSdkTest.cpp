@@ -134,6 +134,49 @@ TEST_F(CanvasOnSdk, ACircleAndATwoPointPolylineSurviveCloseAndReopen)
     EXPECT_EQ(control->GetTargetShapeInfo(2)->points.size(), 2);
 }
 
+TEST_F(CanvasOnSdk, DraggingABoxThatWasNotSelectedMovesItAndTheResultFileHoldsTheNewPlace)
+{
+    const QString path = Picture(QStringLiteral("boxes.png"));
+    auto file = Register(path, SingleFileInfo::KindPicture);
+    const PropertyPage page;
+    ASSERT_TRUE(store.SetFrameInfo(path, 0,
+                                   MarquellTest::frame("0", {LabelledBox(1, page, 0.25f, 0.25f, 0.5f, 0.5f),
+                                                             LabelledBox(2, page, 0.6f, 0.6f, 0.8f, 0.8f)})));
+    ASSERT_TRUE(canvas->OpenFile(file.get()));
+    ASSERT_TRUE(canvas->On_SetToolMode(MRK_SHAPE_RECT));
+    const MRK_SHAPE_INFO *box = canvas->GetTargetModelControl()->GetTargetShapeInfo(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->selected, 0);
+
+    // One drag from inside box 1 (160..320 x 120..240), 60 to the right and
+    // 40 down.
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(240, 180));
+    for (const QPoint to : {QPoint(270, 200), QPoint(300, 220)}) {
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas.get(), &move);
+    }
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 220));
+    EXPECT_EQ(canvas->GetTargetModelControl()->GetModelCount(), 2) << "the drag drew no new box";
+
+    ASSERT_TRUE(canvas->Close());
+    WriteQueuedSaves();
+    ASSERT_TRUE(store.RemoveCalibInfo(path, false));
+    ASSERT_TRUE(store.LoadCalibInfo(path));
+    Brannock::clsFrameInfo saved;
+    ASSERT_TRUE(store.GetFrameInfo(path, 0, QStringLiteral("0"), saved));
+    ASSERT_EQ(saved.mapTargets.size(), 2u);
+    const std::vector<Brannock::clsVertex> &moved = saved.mapTargets.at(1).Vertex;
+    const std::vector<Brannock::clsVertex> &other = saved.mapTargets.at(2).Vertex;
+    ASSERT_EQ(moved.size(), 4u);
+    ASSERT_EQ(other.size(), 4u);
+    EXPECT_NEAR(moved[0].fX, 0.25f + 60.0f / 640, 0.003f);
+    EXPECT_NEAR(moved[0].fY, 0.25f + 40.0f / 480, 0.003f);
+    EXPECT_NEAR(moved[2].fX, 0.5f + 60.0f / 640, 0.003f);
+    EXPECT_NEAR(moved[2].fY, 0.5f + 40.0f / 480, 0.003f);
+    EXPECT_NEAR(other[0].fX, 0.6f, 0.003f);
+    EXPECT_NEAR(other[2].fY, 0.8f, 0.003f);
+}
+
 TEST_F(CanvasOnSdk, AVideoOpensAtItsBreakFrameAndATargetDrawnThereComesBackAfterASeek)
 {
     const QString path = media.path() + QStringLiteral("/clip.mp4");

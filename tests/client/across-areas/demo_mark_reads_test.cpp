@@ -499,6 +499,57 @@ TEST_F(DemoMarkReads, APictureSavedAsNoTargetReopensAsOne)
     EXPECT_EQ("no target", noTargetLookOfMarkingPage());
 }
 
+// A picture without targets keeps the look it opened with when the user
+// closes 标签管理 over it, whether it was stored so, saved so a moment ago,
+// or only set so on the page, on the detection and the mixed marking page.
+TEST_F(DemoMarkReads, APictureWithoutTargetsKeepsItsLookWhenTheTagManagerCloses)
+{
+    enum class Made { Stored, SavedAndReopened, SetOnThePage };
+    struct Row
+    {
+        const char *set;
+        const char *file;
+        int application;
+        Made made;
+    };
+    const Row rows[] = {
+        {"水果检测训练集", "stuff.jpg", APPLICATION_DETECTION, Made::Stored},
+        {"水果检测训练集", "butterfly.jpg", APPLICATION_DETECTION, Made::SetOnThePage},
+        {"人员动作三级混合集", "basketball2.png", APPLICATION_BLEND, Made::SetOnThePage},
+        {"人员动作三级混合集", "basketball2.png", APPLICATION_BLEND, Made::SavedAndReopened},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.set) + " " + row.file);
+        const StoredFile file = stored(row.set, row.file);
+        ASSERT_TRUE(showPictures(row.application, file));
+        ASSERT_TRUE(openForMarking(file));
+        if (row.made != Made::Stored)
+            button("NoTargetBtn")->click();
+        if (row.made == Made::SavedAndReopened) {
+            button("SaveBtn")->click();
+            TALVERO_WAIT_EQ(1, marksStored(file), 10000);
+            leaveMarking();
+            ASSERT_TRUE(openForMarking(file));
+        }
+        // A reopened picture's marks may come after the picture itself.
+        TALVERO_WAIT_EQ(std::string("no target"), noTargetLookOfMarkingPage(), 10000);
+
+        bool closed = false;
+        clienttest::whenModalShows<Lumafold::CBaseDialog>([&closed](Lumafold::CBaseDialog *manager) {
+            manager->findChild<QPushButton *>(QStringLiteral("closeBtn"))->click();
+            closed = true;
+        });
+        markingList()->findChild<QPushButton *>(QStringLiteral("TagPopManger"))->click();
+        TALVERO_WAIT_TRUE(closed, 10000);
+        clienttest::settle();
+        EXPECT_EQ("no target", noTargetLookOfMarkingPage());
+        // What was only set on the page is dropped unsaved.
+        if (row.made == Made::SetOnThePage)
+            markingPage()->resetPage();
+        leaveMarking();
+    }
+}
+
 // Every picture the demo holds as marked without targets opens as one.
 TEST_F(DemoMarkReads, EveryDemoNoTargetPictureOpensAsOne)
 {

@@ -15,14 +15,18 @@
 #include "hub/widgets/CAIRadioGroup.h"
 #include "media-viewer/CPlayVideoWidget.h"
 
+#include "CComboButton.h"
+#include "CPushButton.h"
 #include "CNomalMessage.h"
 #include "data-set-browsing/BrowsingToast.h"
 #include "CScrollArea.h"
 
 using Lumafold::CScrollArea;
 #include "TalveroCore.h"
+#include "CIniProfile.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLayout>
 #include <QFontMetrics>
 #include <QImage>
@@ -34,6 +38,8 @@ using Lumafold::CScrollArea;
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -539,6 +545,111 @@ TEST_F(PicturePage, OpeningADetectionSetListsItsFirstPageOnceAndShowsSetTags)
     auto *setTags = page->findChild<QWidget *>(QStringLiteral("setTipsBtn"));
     ASSERT_NE(nullptr, setTags);
     EXPECT_TRUE(setTags->isVisible());
+}
+
+// The picture page with the editions flag set, which the batch button needs.
+class PicturePageKinds : public PicturePage
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("local")));
+        ASSERT_TRUE(CIniProfile::writeString((m_dir.path() + QStringLiteral("/local/VUzevir.dll")).toStdString(),
+                                             "CLIENTCONFIG", "ClientEditions", "1"));
+        PicturePage::SetUp();
+    }
+
+    // The parts of the page a user sees, by name, the top row first.
+    static std::string shownParts(viewDataSetPgae *page)
+    {
+        std::string shown;
+        const auto add = [&](QWidget *part, const char *name) {
+            if (part && part->isVisibleTo(page))
+                shown += std::string(shown.empty() ? "" : " ") + name;
+        };
+        const auto named = [page](const char *name) { return page->findChild<QWidget *>(QString::fromLatin1(name)); };
+        for (const char *name : {"UploadPicbtn", "setTipsBtn", "MarkPicBtn"})
+            add(named(name), name);
+        // The mark-file button goes by the name of its kind of control.
+        if (auto *markFile = page->findChild<Lumafold::CComboButton *>()) {
+            add(markFile, "UpLoadMarkFileBtn");
+            add(markFile->rightButton(), "menu");
+        }
+        for (const char *name : {"confirmMarkResultNBtn", "BatchOperationBtn", "ViewDataQualitybtn",
+                                 "MultiDeleteFrame_2", "m_TableTitleFrame", "MultiDeleteFrame", "searchlineEdit"})
+            add(named(name), name);
+        return shown;
+    }
+};
+
+// What the page offers for a set follows from the set's kind alone: the
+// same after any other kind was shown, with or without pictures in the set.
+TEST_F(PicturePageKinds, EveryPartFollowsTheShownSetWhicheverKindCameBefore)
+{
+    struct Kind
+    {
+        const char *name;
+        int application;
+        DATASET_TYPE type;
+        DATASET_BIRD_TYPE bird;
+        // The top row's parts for the kind, and what it shows over a list.
+        const char *actions;
+        const char *overList;
+    };
+    const Kind kinds[] = {
+        {"single-label", APPLICATION_SINGLE_CLASSIFY, DATASET_SINGLE_CLASSIFY, BIRD_TYPE_ONE_LEVEL, "UploadPicbtn",
+         "MultiDeleteFrame_2"},
+        {"detection", APPLICATION_DETECTION, DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL,
+         "UploadPicbtn setTipsBtn MarkPicBtn UpLoadMarkFileBtn menu BatchOperationBtn ViewDataQualitybtn",
+         "m_TableTitleFrame MultiDeleteFrame searchlineEdit"},
+        {"mixed", APPLICATION_BLEND, DATASET_BLEND, BIRD_TYPE_BLEND,
+         "UploadPicbtn setTipsBtn MarkPicBtn UpLoadMarkFileBtn menu BatchOperationBtn",
+         "m_TableTitleFrame MultiDeleteFrame searchlineEdit"},
+        {"multi-label", APPLICATION_MULTI_CLASSIFY, DATASET_MULTI_CLASSIFY, BIRD_TYPE_ONE_LEVEL,
+         "UploadPicbtn MarkPicBtn", "MultiDeleteFrame_2"},
+        {"mixed detection", APPLICATION_BLEND_DETECTION, DATASET_BLEND, BIRD_TYPE_BLEND_DETECTION,
+         "setTipsBtn MarkPicBtn UpLoadMarkFileBtn menu", "m_TableTitleFrame MultiDeleteFrame searchlineEdit"},
+        {"OCR", APPLICATION_OCR, DATASET_OCR, BIRD_TYPE_NONE,
+         "UploadPicbtn MarkPicBtn UpLoadMarkFileBtn BatchOperationBtn", "m_TableTitleFrame MultiDeleteFrame"},
+    };
+    // Each kind has a set with a picture and one without.
+    std::map<std::pair<int, bool>, int> sets;
+    for (const Kind &kind : kinds) {
+        for (const bool pictures : {true, false}) {
+            const int id = addDataSet(std::string(pictures ? "full " : "empty ") + kind.name, kind.type, kind.bird, 0,
+                                      pictures ? 1 : 0);
+            if (pictures)
+                addFile(id);
+            sets[{kind.application, pictures}] = id;
+        }
+    }
+    // As the user does it: the kind chosen, then the set's "查看".
+    const auto view = [&](const Kind &kind, bool pictures) {
+        const int id = sets.at({kind.application, pictures});
+        open(kind.application);
+        DataSetVerInfo record;
+        ASSERT_TRUE(WaitKnown(id, record));
+        const QString name = QString::fromStdString(record.dataName);
+        if (kind.application == APPLICATION_MULTI_CLASSIFY)
+            m_workspace->slotMultiClassfySetViewed(id, QString(), name);
+        else
+            m_workspace->slotsingleSetViewed(id, QString(), name, QString());
+    };
+    open(APPLICATION_DETECTION);
+    m_workspace->show();
+    auto *page = static_cast<viewDataSetPgae *>(m_workspace->ensurePage(CPrimaryWidget::PagePictures));
+    for (const Kind &before : kinds) {
+        for (const Kind &kind : kinds) {
+            for (const bool pictures : {true, false}) {
+                SCOPED_TRACE(std::string(kind.name) + (pictures ? " set" : " set without pictures")
+                             + " after one of kind " + before.name);
+                ASSERT_NO_FATAL_FAILURE(view(before, true));
+                ASSERT_NO_FATAL_FAILURE(view(kind, pictures));
+                EXPECT_EQ(std::string(kind.actions) + (pictures ? std::string(" ") + kind.overList : std::string()),
+                          shownParts(page));
+            }
+        }
+    }
 }
 
 TEST_F(PicturePage, ScreenGrab)

@@ -663,10 +663,10 @@ TEST_F(UploadSendTest, AFailedPackageFileIsNamedByItsPathInThePackageAndAReUploa
     TALVERO_WAIT_EQ(unpackedFiles(folder()), QStringList(), 10000);
 }
 
-// A file of a package larger than any upload takes is never written: its
-// name and size go to the log, and the upload takes the others. A picture
-// among them fails for its size, as it would from a folder; any other file
-// is not the upload's.
+// A file of a package larger than any upload takes is never written, and
+// the upload takes the others. A picture among them fails for its size, as
+// it would from a folder, and its log line names it as the failed list does;
+// any other file is not the upload's: its name and size go to the log.
 TEST_F(UploadSendTest, APackageFileTooLargeForAnyUploadIsNeverUnpacked)
 {
     const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
@@ -683,8 +683,72 @@ TEST_F(UploadSendTest, APackageFileTooLargeForAnyUploadIsNeverUnpacked)
     EXPECT_EQ(failedNames(set.dataSetID),
               (std::vector<std::pair<std::string, int>>{{"material.zip/big.jpg", UPLOAD_FAIL_PIC_TOO_LARGE}}));
     const std::string lines = log.joined();
-    EXPECT_NE(lines.find("skipped big.jpg: 5242880 bytes"), std::string::npos) << lines;
+    EXPECT_EQ(log.count("big.jpg"), 1) << lines;
+    EXPECT_EQ(log.count("[PicNotLegal]material.zip/big.jpg size is over 4M"), 1) << lines;
     EXPECT_NE(lines.find("skipped notes/data.bin: 6291456 bytes"), std::string::npos) << lines;
+}
+
+// Whoever reads the log finds each picture that failed its check once, named
+// as the failed list names it: a package's picture by its path in the
+// package (its unpacked copy is gone by then), a folder's by its path.
+TEST_F(UploadSendTest, EachFailedPictureHasOneLogLineNamingItAsTheFailedListDoes)
+{
+    const struct
+    {
+        const char* source;
+        // Uploads pictures that fail (20x20, not a picture, and for a package
+        // too large) beside one that passes; the data set.
+        std::function<int(std::string& error)> upload;
+        size_t failures;
+    } sources[] = {
+        {"a package",
+         [this](std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+             writePicture(folder() + "pack/dir/good.jpg", 64, 64);
+             writePicture(folder() + "pack/dir/tiny.jpg", 20, 20);
+             writeBytes(folder() + "pack/dir/junk.jpg", "not a picture");
+             writeBytes(folder() + "pack/dir/big.jpg", std::string((4 << 20) + 1, '\0'));
+             writePicture(folder() + "pack/dir/bad.jpg", 200, 100);
+             zipFolder("pack");
+             if (!testzip::damageEntry(QString::fromStdString(folder() + "pack.zip"), "dir/bad.jpg"))
+                 return -1;
+             return m_core->uploadMaterialPic(set, folder() + "pack.zip", error) ? set.dataSetID : -1;
+         },
+         4},
+        {"a folder",
+         [this](std::string& error) {
+             const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+             addLabel(set.dataSetID, "car");
+             writePicture(media("good.jpg"), 64, 64);
+             writePicture(media("tiny.jpg"), 20, 20);
+             writeBytes(media("junk.jpg"), "not a picture");
+             markfile::write(media("Result/marks.json"),
+                             markfile::pictures({{"good.jpg", {}}, {"tiny.jpg", {}}, {"junk.jpg", {}}}));
+             return m_core->uploadPictureMarkInfo(set, media("Result/marks.json"), error) ? set.dataSetID : -1;
+         },
+         2},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.source);
+        TarnetCapture log;
+        std::string error;
+        const int id = source.upload(error);
+        ASSERT_GT(id, 0) << error;
+        ASSERT_EQ(waitFinish(id).size(), 2u);
+        const std::vector<std::pair<std::string, int>> failed = failedNames(id);
+        ASSERT_EQ(failed.size(), source.failures);
+        for (const auto& entry : failed) {
+            const std::string name = entry.first;
+            const std::string file = name.substr(name.rfind('/') + 1);
+            std::vector<std::string> naming;
+            for (const TarnetCapture::Line& line : log.lines()) {
+                if (line.text.find(file) != std::string::npos)
+                    naming.push_back(line.text);
+            }
+            ASSERT_EQ(naming.size(), 1u) << name << "\n" << log.joined();
+            EXPECT_NE(naming[0].find("[PicNotLegal]" + name + " "), std::string::npos) << naming[0];
+        }
+    }
 }
 
 // A package whose directory declares more than the disk has free is refused

@@ -193,6 +193,7 @@ private:
     void DiscardShape(CBaseShape*& shape);
     void ProcessSingleShapeMove(const QPointF& anchor, const QPointF& target);
     void ProcessMultiShapeMove(const QPointF& anchor, const QPointF& target);
+    void MoveCurrentShapeTo(const QPointF& target);
     bool SearchNearPoint(const QPointF& r, CBaseShape** shape, QPointF* vertex) const;
     void ApplyWindowAppearance(CBaseShape* shape);
     void SetCursorByHitKind(int kind);

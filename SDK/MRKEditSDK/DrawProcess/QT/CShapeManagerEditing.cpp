@@ -205,6 +205,21 @@ void CShapeManager::ProcessMultiShapeMove(const QPointF& anchor, const QPointF& 
     }
 }
 
+// A drag step of the current shape. A multi-selection moves as one or not at
+// all: the last step on release follows the same rule, or a release after a
+// step the picture's edge refused would carry the pressed shape away from the
+// rest of its group.
+void CShapeManager::MoveCurrentShapeTo(const QPointF& target)
+{
+    if (!m_currentShape)
+        return;
+    const QPointF anchor = m_currentShape->GetMoveAnchor();
+    if (m_multiSelection.isEmpty())
+        ProcessSingleShapeMove(anchor, target);
+    else
+        ProcessMultiShapeMove(anchor, target);
+}
+
 bool CShapeManager::SearchNearPoint(const QPointF& r, CBaseShape** found, QPointF* vertex) const
 {
     double best = std::numeric_limits<double>::max();
@@ -419,12 +434,8 @@ void CShapeManager::MouseMoveEvent(QMouseEvent* event)
                 shape->DragLastPoint(m_view.WidgetToShapePoint(w));
             break;
         case MRK_STATE_MOVED:
-            if (IsInPictureArea(w, 0)) {
-                if (m_multiSelection.isEmpty())
-                    ProcessSingleShapeMove(shape->GetMoveAnchor(), m_view.WidgetToShapePoint(w));
-                else
-                    ProcessMultiShapeMove(shape->GetMoveAnchor(), m_view.WidgetToShapePoint(w));
-            }
+            if (IsInPictureArea(w, 0))
+                MoveCurrentShapeTo(m_view.WidgetToShapePoint(w));
             break;
         case MRK_STATE_VERTEX_MOVED:
             shape->Resize(m_view.WidgetToPicture(QPointF(w)));
@@ -473,11 +484,9 @@ void CShapeManager::MouseReleaseEvent(QMouseEvent* event)
             if (i != -1) {
                 found->SetSelectedPoint(vertex, i);
                 m_moved = true;
+                // The selection step reports the selection and leaves the
+                // vertex move as the operation that the drag below ends.
                 SelectHitShape(found, MRK_STATE_VERTEX_MOVED, true);
-                // The selection step reported the selection; the drag below
-                // is the vertex move.
-                m_currentShape = found;
-                m_opState = MRK_STATE_VERTEX_MOVED;
             }
         }
     }
@@ -495,7 +504,7 @@ void CShapeManager::MouseReleaseEvent(QMouseEvent* event)
                 break;
             case MRK_STATE_MOVED:
                 if (IsInPictureArea(w, 0))
-                    ProcessSingleShapeMove(shape->GetMoveAnchor(), reference);
+                    MoveCurrentShapeTo(reference);
                 break;
             case MRK_STATE_VERTEX_MOVED:
                 shape->Resize(m_view.WidgetToPicture(QPointF(w)));
@@ -669,6 +678,9 @@ void CShapeManager::DeleteShapes()
             NotifyShapeChange(true, true);
             m_currentShape = nullptr;
         }
+    } else if (m_deleteVertexMode) {
+        // A vertex delete with several shapes selected has no one vertex to
+        // take; it must not fall through to deleting the shapes themselves.
     } else if (m_multiSelection.isEmpty()) {
         if (m_currentShape && m_currentShape != m_selectedShape)
             return;

@@ -202,6 +202,9 @@ int CShapeManager::SetFrameShapesInfo(int frameNo, const QList<MRK_SHAPE_INFO*>*
     m_freeRecords.append(m_frameRecords);
     m_frameRecords.clear();
     m_selectedShape = nullptr;
+    // The selected shapes went to the pools with the others and may come back
+    // as other shapes: the records' selected flags make the selection anew.
+    m_multiSelection.clear();
     m_hiddenForSelectOnly.clear();
     m_loadedFrameNo = unsigned(frameNo);
     int firstError = kOk;
@@ -305,8 +308,13 @@ void CShapeManager::NotifyShapeChange(bool callCallback, bool refreshUnselected)
     case 2:
     case 3:
     case 4:
-    case 8:
         if (touched && m_moved)
+            WriteShapeInfo(m_currentShape, touched);
+        break;
+    case 8:
+        // A vertex is deleted by a key, not by a drag: the record takes the
+        // shape as it is now whether or not the mouse moved before.
+        if (touched)
             WriteShapeInfo(m_currentShape, touched);
         break;
     case 5:

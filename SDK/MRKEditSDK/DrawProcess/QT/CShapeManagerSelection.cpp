@@ -55,6 +55,10 @@ void CShapeManager::SelectHitShape(CBaseShape* shape, int kind, bool notify)
     m_multiOutline.clear();
     for (CBaseShape* s : m_multiSelection)
         m_multiOutline += CBaseShape::ToIntPoints(s->GetPoints());
+    // The press that selected the shape goes on as the operation of the zone
+    // it hit: one gesture selects and drags.
+    m_opState = kind;
+    m_currentShape = shape;
 }
 
 CBaseShape* CShapeManager::FindShape(unsigned int frameNo, int shapeId) const
