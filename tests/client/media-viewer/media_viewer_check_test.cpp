@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -123,6 +124,21 @@ TEST_F(CheckViewer, AMessageEndsTheRowsAndAnEmptyListShowsNoTargets)
     m_viewer.clearPicMarkMap();
     m_viewer.showCheckResults(0, m_paths);
     EXPECT_EQ(cell(0, 0), QStringLiteral("正在校验中，请等待"));
+}
+
+// The title bar names the item of a data set opening; a check opening after
+// it must not leave that name over a check picture.
+TEST_F(CheckViewer, TheTitleKeepsNoNameOfAnEarlierOpening)
+{
+    _DownloadPicInfo_ item;
+    item.imgName = "数据集图片.png";
+    item.localPath = m_paths[0];
+    m_viewer.showPicture(_DataSetVerInfo_(), 1, {item});
+    ASSERT_EQ(m_viewer.nameLabel()->text(), QStringLiteral("数据集图片.png"));
+
+    m_viewer.showCheckResults(1, m_paths);
+    EXPECT_EQ(m_viewer.currentIndex(), 1);
+    EXPECT_EQ(m_viewer.nameLabel()->text(), QString());
 }
 
 TEST_F(CheckViewer, MultiLabelConfidenceComesFromTheFirstClass)

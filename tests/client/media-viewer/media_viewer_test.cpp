@@ -249,6 +249,39 @@ TEST_F(LargeViewer, LaysOutTheSidePanelByTheDataSetKind)
     }
 }
 
+// Single-label pictures show no marks: neither the boxes nor the "无目标"
+// label of a picture that an earlier opening of another kind showed.
+TEST_F(LargeViewer, ASingleLabelPictureShowsNoMarksOfAnEarlierOpening)
+{
+    const QColor outline(48, 143, 240);
+    auto outlinePixels = [&]() {
+        QApplication::processEvents();
+        const QImage shot = m_viewer.display()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += QColor(shot.pixel(x, y)) == outline ? 1 : 0;
+        return count;
+    };
+    const struct
+    {
+        const char *name;
+        bool noTarget;
+    } rows[] = {{"车", false}, {"无目标", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (_DownloadPicInfo_ &picture : m_pictures)
+            picture.marks = {mark(row.name)};
+        open(APPLICATION_DETECTION);
+        ASSERT_EQ(overlay()->noTargetShown(), row.noTarget);
+        ASSERT_EQ(outlinePixels() > 0, !row.noTarget);
+
+        open(APPLICATION_SINGLE_CLASSIFY, 2);
+        EXPECT_FALSE(overlay()->noTargetShown());
+        EXPECT_EQ(outlinePixels(), 0);
+    }
+}
+
 TEST_F(LargeViewer, SteppingStopsAtBothEndsAndTheShownItemIsNotReloaded)
 {
     open(APPLICATION_DETECTION);
