@@ -79,9 +79,16 @@ bool XmlHelper::LoadFile(QString filePath)
         return false;
     // The parser reads the very bytes checked here, not the file again.
     const QByteArray text = XmlParserText(bytes);
-    if (XmlElementDepth(text.constData(), kMaxElementDepth) > kMaxElementDepth) {
+    const XmlElementMeasure measure = MeasureXmlElements(text.constData(), kMaxElementDepth, kMaxElementAttributes);
+    if (measure.depth > kMaxElementDepth) {
         qWarning().noquote() << QStringLiteral("XML file refused: its elements nest deeper than %1 levels: %2")
                                     .arg(kMaxElementDepth)
+                                    .arg(QDir::toNativeSeparators(filePath));
+        return false;
+    }
+    if (measure.attributes > kMaxElementAttributes) {
+        qWarning().noquote() << QStringLiteral("XML file refused: an element carries more than %1 attributes: %2")
+                                    .arg(kMaxElementAttributes)
                                     .arg(QDir::toNativeSeparators(filePath));
         return false;
     }
@@ -106,10 +113,21 @@ void XmlHelper::GetChildElements(const XmlElementRecord &record, QList<XmlElemen
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_document)
         return;
-    for (TiXmlElement *match : FindMatchingElements(record)) {
-        for (TiXmlElement *child = match->FirstChildElement(); child; child = child->NextSiblingElement())
-            elements.append(MakeElementRecord(child));
-    }
+    for (TiXmlElement *match : FindMatchingElements(record))
+        AppendChildRecords(match, elements);
+}
+
+void XmlHelper::GetOwnChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_document && record.pElement)
+        AppendChildRecords(record.pElement, elements);
+}
+
+void XmlHelper::AppendChildRecords(TiXmlElement *element, QList<XmlElementRecord> &elements)
+{
+    for (TiXmlElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        elements.append(MakeElementRecord(child));
 }
 
 XmlElementRecord XmlHelper::MakeElementRecord(TiXmlElement *element)

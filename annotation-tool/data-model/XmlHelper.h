@@ -36,10 +36,17 @@ public:
     // time that grows with the square of its depth; the files the client
     // writes nest 4 (algorithm file) and 5 (property page file) levels deep.
     static constexpr int kMaxElementDepth = 32;
+    // The most attributes one element may carry. The parser checks each
+    // attribute against the element's earlier ones, in time that grows with
+    // the square of their number (an element of 80,000 attributes, 790 KB,
+    // took 20 seconds); the files the client writes give an element at most
+    // six.
+    static constexpr int kMaxElementAttributes = 64;
 
     // Replaces the document by the file's; false when the file cannot be
-    // opened or parsed, or nests its elements deeper than kMaxElementDepth
-    // (that refusal is logged, before the file is parsed).
+    // opened or parsed, nests its elements deeper than kMaxElementDepth or
+    // gives one element more attributes than kMaxElementAttributes (those
+    // refusals are logged, before the file is parsed).
     bool LoadFile(QString filePath);
 
     // Appends every element named exactly `name` (letter case included),
@@ -52,8 +59,16 @@ public:
     // record with equal values.
     void GetChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements);
 
+    // Appends the child elements of the record's own element only, in
+    // document order. A reader that lists a file level by level takes this
+    // one: there each element comes out once, whereas listing the children
+    // of matching descendants too hands an element out again for each
+    // same-named ancestor, level after level.
+    void GetOwnChildElements(const XmlElementRecord &record, QList<XmlElementRecord> &elements);
+
 private:
     static XmlElementRecord MakeElementRecord(TiXmlElement *element);
+    static void AppendChildRecords(TiXmlElement *element, QList<XmlElementRecord> &elements);
     static QList<TiXmlElement *> FindMatchingElements(const XmlElementRecord &record);
 
     std::mutex m_mutex;

@@ -231,7 +231,7 @@ QByteArray XmlParserText(QByteArray fileBytes)
     return fileBytes;
 }
 
-int XmlElementDepth(const char *text, int stopAbove)
+XmlElementMeasure MeasureXmlElements(const char *text, int depthAbove, int attributesAbove)
 {
     struct Open
     {
@@ -239,8 +239,8 @@ int XmlElementDepth(const char *text, int stopAbove)
         std::size_t length;
     };
     std::vector<Open> open; // the elements started and not yet ended
-    std::unordered_set<std::string_view> attributes;
-    int deepest = 0;
+    std::unordered_set<std::string_view> attributes; // those of the element being read
+    XmlElementMeasure measure;
     const char *p = skipWhite(text);
     while (p && *p) {
         if (!open.empty() && *p != '<') {
@@ -267,8 +267,8 @@ int XmlElementDepth(const char *text, int stopAbove)
             if (markup != Markup::Element) {
                 p = skipMarkup(markup, p);
             } else {
-                deepest = std::max(deepest, static_cast<int>(open.size()) + 1);
-                if (deepest > stopAbove)
+                measure.depth = std::max(measure.depth, static_cast<int>(open.size()) + 1);
+                if (measure.depth > depthAbove)
                     break;
                 p = skipWhite(p + 1);
                 const char *name = p;
@@ -295,6 +295,9 @@ int XmlElementDepth(const char *text, int stopAbove)
                         // A repeated attribute ends the document too.
                         if (!p || !*p || !attributes.insert(attribute).second)
                             break;
+                        measure.attributes = std::max(measure.attributes, static_cast<int>(attributes.size()));
+                        if (measure.attributes > attributesAbove)
+                            break;
                     }
                 }
                 if (!startTagRead)
@@ -303,5 +306,5 @@ int XmlElementDepth(const char *text, int stopAbove)
         }
         p = skipWhite(p);
     }
-    return deepest;
+    return measure;
 }

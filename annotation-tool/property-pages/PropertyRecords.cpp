@@ -54,18 +54,22 @@ bool LoadPropertyPageFile(PropertyPageMap &pageMap, const QString &filePath)
     PropertyPageInfo page;
     for (const XmlElementRecord &element : qAsConst(pages))
         static_cast<XmlElementRecord &>(page) = detached(element);
+    // Each level is the element's own children, whatever their names: a file
+    // whose elements repeat their names would otherwise be read once for
+    // every same-named ancestor, in time and records that grow with the cube
+    // of its depth.
     QList<XmlElementRecord> groups;
-    xml.GetChildElements(pages.first(), groups);
+    xml.GetOwnChildElements(pages.first(), groups);
     for (const XmlElementRecord &groupElement : qAsConst(groups)) {
         TagGroupInfo group;
         static_cast<XmlElementRecord &>(group) = detached(groupElement);
         QList<XmlElementRecord> tags;
-        xml.GetChildElements(groupElement, tags);
+        xml.GetOwnChildElements(groupElement, tags);
         for (const XmlElementRecord &tagElement : qAsConst(tags)) {
             TagInfo tag;
             static_cast<XmlElementRecord &>(tag) = detached(tagElement);
             QList<XmlElementRecord> values;
-            xml.GetChildElements(tagElement, values);
+            xml.GetOwnChildElements(tagElement, values);
             for (const XmlElementRecord &value : qAsConst(values))
                 tag.values.append(detached(value));
             group.tags.append(tag);

@@ -1,7 +1,7 @@
 #include "mark-editing/CDeleteMarkBtn.h"
 
 CDeleteMarkBtn::CDeleteMarkBtn(QWidget *parent)
-    : QPushButton(parent)
+    : Lumafold::CIconPushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &CDeleteMarkBtn::HandleClick);
 }
@@ -24,5 +24,5 @@ void CDeleteMarkBtn::enterEvent(QEvent *event)
 {
     // Over the button the pointer is an arrow, not the editor's drawing cursor.
     setCursor(Qt::ArrowCursor);
-    QPushButton::enterEvent(event);
+    Lumafold::CIconPushButton::enterEvent(event);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QPushButton>
+#include "CIconPushButton.h"
+
 #include <QString>
 
 #include <string>
 
 // The small delete button on a mark or a tag row. It tells its owner which
 // mark (index) and, in delete mode 2, which sub-tag (tag id, item id) to drop.
-class CDeleteMarkBtn : public QPushButton
+// An icon button of the UI library, so it shows its icon without a button
+// frame over the box it stands on.
+class CDeleteMarkBtn : public Lumafold::CIconPushButton
 {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "media-viewer/CPlayVideoLabelWidget.h"
 #include "media-viewer/CPlayVideoNoMarkWidget.h"
 #include "media-viewer/CShowPictureWidget.h"
+#include "media-viewer/MediaPanelParts.h"
 #include "media-viewer/MediaViewerResources.h"
 
 #include "hub/CDataCenter.h"
@@ -50,6 +51,7 @@ Lumafold::CIconPushButton *titleButton(QWidget *parent, const char *name, const 
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(24, 24));
     button->showHoverCursor(true);
+    MediaPanelParts::setDarkSurfaceFace(button);
     return button;
 }
 
@@ -61,6 +63,7 @@ Lumafold::CIconPushButton *stepButton(QWidget *parent, const char *name, const c
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(108, 108));
     button->showHoverCursor(true);
+    MediaPanelParts::setDarkSurfaceFace(button);
     return button;
 }
 
@@ -407,8 +410,12 @@ void CPlayVideoWidget::showPictureItem(int index)
     const _DownloadPicInfo_ &picture = m_pictures.at(index);
     m_nameLabel->setText(QString::fromStdString(picture.imgName));
     m_display->setPicturePath(picture.localPath);
-    if (CDataCenter::instance()->getDataSetType() == DATASET_SINGLE_CLASSIFY)
+    if (CDataCenter::instance()->getDataSetType() == DATASET_SINGLE_CLASSIFY) {
+        // Single-label pictures show no marks; nor may the overlay keep those
+        // of a picture of an earlier opening.
+        m_display->setPicInfo(_DownloadPicInfo_());
         return;
+    }
     m_display->setPicInfo(picture);
     m_labelPanel->setPicMarks(picture);
 }
@@ -601,6 +608,9 @@ void CPlayVideoWidget::showCheckResults(int index, const std::vector<std::string
     m_videos.clear();
     m_checkPictures.clear();
     m_viewKind = CheckPictures;
+    // The title names no check picture: it must not keep the name of an
+    // item of an earlier opening.
+    m_nameLabel->clear();
     m_display->setMarkType(1);
     m_display->setToolsVisible(false, false, false);
     m_stack->show();

@@ -91,8 +91,14 @@ void CShowPictureWidget::loadPicture(bool checkPath, const std::string &path)
 {
     m_zoomRate = 1.0f;
     m_zoomBar->resetZoom();
-    if (checkPath && path == m_path)
+    if (checkPath && path == m_path) {
+        // Not read again, but shown at the 100% the bar now says: a zoomed
+        // or dragged picture goes back to its fitted place, hand mode off.
+        placePicture();
+        rescalePicture();
+        m_overlay->setDragEnabled(false);
         return;
+    }
     m_path = path;
     // Kept decoded so that resizing and zooming only rescale it.
     m_image = readPicture(m_path);

@@ -835,12 +835,12 @@ void BlendGroupFilterFrame::updateCurviewPortDefault()
             const int basicCount = model->rowCount(classify);
             TagLimitLine::apply(m_right.searchLine, basicCount >= kBasicLimit, kBasicLimit, tr("搜索二级标签名称"),
                           limitText);
-            if (basicCount > 0) {
-                if (basicCount < kBasicLimit)
-                    m_basicDefaultWidget->hide();
-            } else {
+            // At the limit the column still lists its tags: only adding is
+            // barred, so the hint that it holds none stays away.
+            if (basicCount > 0)
+                m_basicDefaultWidget->hide();
+            else
                 showBasicDefaultpic();
-            }
         });
     });
 }

@@ -697,14 +697,23 @@ void BlendMarkTagPopWidget::addPathLabel(const QModelIndex &basicIndex)
             blendChip->setLockState(true);
     }
     const QString text = QStringLiteral("%1/%2/%3").arg(blendName, classifyName, basicName);
+    addChosenLabel(text, chip);
+    if (Lumafold::CLabelWidget *label = m_multiLabelWidget->getLabelWidgetPointer(m_labelIdSeq))
+        label->setObjectName(QStringLiteral("pLabelWidget"));
+    fitChosenLabelsWidth();
+}
+
+// A chosen path or a detection tag chosen on its own: one closable label of
+// the strip, in the choice blue, standing for chip.
+void BlendMarkTagPopWidget::addChosenLabel(const QString &text, ChildTagFrame *chip)
+{
     ++m_labelIdSeq;
     m_labelChipMap.insert(m_labelIdSeq, chip);
     m_multiLabelWidget->addLabel(text, m_labelIdSeq, true);
     if (Lumafold::CLabelWidget *label = m_multiLabelWidget->getLabelWidgetPointer(m_labelIdSeq)) {
-        label->setObjectName(QStringLiteral("pLabelWidget"));
-        label->setColorMode(2);
+        label->setColorMode(Lumafold::CLabelWidget::CustomColorMode);
+        label->setCustomColor(QColor(QStringLiteral("#3569F4")));
     }
-    fitChosenLabelsWidth();
 }
 
 void BlendMarkTagPopWidget::addBlendLabel(const QModelIndex &blendIndex)
@@ -713,9 +722,7 @@ void BlendMarkTagPopWidget::addBlendLabel(const QModelIndex &blendIndex)
     const QString name = blendIndex.data(BlendTipsNameRole).toString();
     if (!chip || name.isEmpty() || isChosenLabelName(name))
         return;
-    ++m_labelIdSeq;
-    m_labelChipMap.insert(m_labelIdSeq, chip);
-    m_multiLabelWidget->addLabel(name, m_labelIdSeq, true);
+    addChosenLabel(name, chip);
     fitChosenLabelsWidth();
 }
 

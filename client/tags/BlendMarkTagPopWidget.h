@@ -143,6 +143,7 @@ private:
     void addPathLabel(const QModelIndex &basicIndex);
     void removeLabelOf(ChildTagFrame *chip);
     void addBlendLabel(const QModelIndex &blendIndex);
+    void addChosenLabel(const QString &text, ChildTagFrame *chip);
     bool isChosenLabelName(const QString &name) const;
     void fitChosenLabelsWidth();
     void applyMarkedTagInfo(const _MarkLabel_ &markInfo);

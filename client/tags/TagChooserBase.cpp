@@ -488,8 +488,22 @@ void TagChooserBase::onTagAdd(QString text)
         m_listTagFrame.first().second.tagName = name;
     }
     m_stSelectedTag = m_listTagFrame.first().second;
+    showPick(chip);
     updateAddState();
     m_searchLine->clear();
+}
+
+void TagChooserBase::showPick(ChildTagFrame *chip)
+{
+    // A chip shown selected takes no click as a new pick, so the former
+    // pick must not stay marked: a click on it takes it back. Where a click
+    // is itself the confirmation the new chip stays unmarked and clickable.
+    for (const auto &entry : m_listTagFrame) {
+        if (entry.first != chip)
+            entry.first->setUnselected();
+    }
+    if (!confirmsOnSelect())
+        chip->setSelected();
 }
 
 void TagChooserBase::onTagAdd()

@@ -135,6 +135,8 @@ private:
     // former first chip's is.
     ChildTagFrame *newChipOnTop(const char *function, LogPoint point);
     void connectChip(ChildTagFrame *chip);
+    // The chips show chip as the tag a confirmation now picks.
+    void showPick(ChildTagFrame *chip);
     void removeTagFrame(QWidget *chip);
     // Removes the entry at index with its chip.
     void removeEntry(int index);

@@ -90,6 +90,14 @@ TEST_F(XmlHelperFiles, ChildrenOfTheRecordAndOfMatchingDescendants)
     EXPECT_EQ((QStringList{QStringLiteral("Tag:1"), QStringLiteral("Page:"), QStringLiteral("Page:"), QStringLiteral("Page:"),
                            QStringLiteral("Tag:2"), QStringLiteral("Tag:3")}),
               namesAndTexts(children));
+    // A reading level by level takes the record's own children only.
+    QList<XmlElementRecord> own;
+    helper.GetOwnChildElements(pages[0], own);
+    EXPECT_EQ((QStringList{QStringLiteral("Tag:1"), QStringLiteral("Page:"), QStringLiteral("Page:"), QStringLiteral("Page:")}),
+              namesAndTexts(own));
+    own.clear();
+    helper.GetOwnChildElements(pages[1], own);
+    EXPECT_EQ(QStringList{QStringLiteral("Tag:2")}, namesAndTexts(own));
 }
 
 TEST_F(XmlHelperFiles, BadFilesGiveFalseAndQueriesFindNothingWithoutADocument)
@@ -165,6 +173,49 @@ TEST_F(XmlHelperFiles, FilesNestedDeeperThanTheBoundAreRefusedBeforeParsing)
         QList<XmlElementRecord> found;
         helper.FindElements(QStringLiteral("a"), found);
         helper.FindElements(QStringLiteral("Algorithm"), found);
+        EXPECT_EQ(row.read, !found.isEmpty());
+    }
+}
+
+// An element carrying `count` attributes "a0" ... .
+QByteArray withAttributes(int count, const char *end = "/>")
+{
+    QByteArray element = QByteArrayLiteral("<a");
+    for (int i = 0; i < count; ++i)
+        element += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    return element + end;
+}
+
+// The parser checks each attribute of an element against the element's
+// earlier ones one by one: an element of more attributes than the bound is
+// refused before the file is parsed (80,000 of them, 790 KB, took 20
+// seconds), and the refusal is logged. Many elements at the bound are read.
+TEST_F(XmlHelperFiles, ElementsWithMoreAttributesThanTheBoundAreRefusedBeforeParsing)
+{
+    const int bound = XmlHelper::kMaxElementAttributes;
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool read;
+    } cases[] = {
+        {"as many as the bound", "<r>" + withAttributes(bound) + "</r>", true},
+        {"as many as the bound on 1,000 elements", "<r>" + withAttributes(bound).repeated(1000) + "</r>", true},
+        {"as many as the bound on the root", withAttributes(bound, "></a>"), true},
+        {"one more than the bound", "<r>" + withAttributes(bound + 1) + "</r>", false},
+        {"one more than the bound, never closed", "<r>" + withAttributes(bound + 1, ">"), false},
+        {"20,000", "<r>" + withAttributes(20000) + "</r>", false},
+        {"one more than the bound in a comment", "<r><!-- " + withAttributes(bound + 1) + " --></r>", true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        MessageLog log;
+        XmlHelper helper;
+        EXPECT_EQ(row.read, helper.LoadFile(write("attributes.xml", row.content)));
+        EXPECT_EQ(row.read ? 0 : 1, log.Lines().filter(QStringLiteral("attributes")).size());
+        QList<XmlElementRecord> found;
+        helper.FindElements(QStringLiteral("a"), found);
+        helper.FindElements(QStringLiteral("r"), found);
         EXPECT_EQ(row.read, !found.isEmpty());
     }
 }

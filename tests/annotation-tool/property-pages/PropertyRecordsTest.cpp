@@ -6,9 +6,14 @@
 #include "PropertyRecords.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QWheelEvent>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace property_records_test {
 
@@ -84,6 +89,212 @@ TEST_F(PropertyRecords, PagesNestedPastTheBoundAreRefusedAndNothingIsInserted)
         EXPECT_EQ(row.read, LoadPropertyPageFile(map, Write("nested.xml", row.content)));
         EXPECT_EQ(row.read ? 2 : 1, map.size());
         EXPECT_TRUE(map.contains(QStringLiteral("kept")));
+    }
+}
+
+// A page map as text, one record a line, indented by its level, in order.
+std::string recordLines(const PropertyPageMap &map)
+{
+    const auto line = [](int level, const XmlElementRecord &record) {
+        QString text = QString(level, QLatin1Char(' ')) + record.strName + QLatin1Char('|') + record.strText;
+        for (auto attribute = record.mapAttributes.constBegin(); attribute != record.mapAttributes.constEnd(); ++attribute)
+            text += QLatin1Char('|') + attribute.key() + QLatin1Char('=') + attribute.value();
+        return text;
+    };
+    QStringList lines;
+    for (auto page = map.constBegin(); page != map.constEnd(); ++page) {
+        lines.append(page.key() + QLatin1String(": ") + line(0, *page));
+        for (const TagGroupInfo &group : page->groups) {
+            lines.append(line(1, group));
+            for (const TagInfo &tag : group.tags) {
+                lines.append(line(2, tag));
+                for (const XmlElementRecord &value : tag.values)
+                    lines.append(line(3, value));
+            }
+        }
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same text read level by level with Qt's own XML reader: the page is
+// the first of the shallowest "PropertyPage" elements, its groups are its
+// child elements, their children the tags and theirs the values. This is how
+// the files the core writes are shaped (no text below the version, no
+// attribute value spanning lines); `elements` gets the file's element count.
+std::string referenceLines(const QString &path, int *elements)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "unreadable";
+    const QByteArray bytes = file.readAll();
+    // First pass: which start element is the page.
+    int pageIndex = -1;
+    int pageDepth = 0;
+    *elements = 0;
+    {
+        QXmlStreamReader xml(bytes);
+        int depth = 0;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (xml.name() == QLatin1String("PropertyPage") && (pageIndex < 0 || depth < pageDepth)) {
+                    pageIndex = *elements;
+                    pageDepth = depth;
+                }
+                ++*elements;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        if (xml.hasError() || pageIndex < 0)
+            return "not a page file";
+    }
+    QStringList lines;
+    QXmlStreamReader xml(bytes);
+    int index = 0;
+    int level = -1; // below the page: 0 the page, 1 a group, 2 a tag, 3 a value
+    QString pageKey;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (index++ == pageIndex)
+                level = 0;
+            else if (level >= 0)
+                ++level;
+            if (level < 0 || level > 3)
+                continue;
+            QString text = QString(level, QLatin1Char(' ')) + xml.name().toString() + QLatin1Char('|');
+            QMap<QString, QString> attributes;
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                attributes.insert(attribute.name().toString(), attribute.value().toString());
+            for (auto attribute = attributes.constBegin(); attribute != attributes.constEnd(); ++attribute)
+                text += QLatin1Char('|') + attribute.key() + QLatin1Char('=') + attribute.value();
+            if (level == 0)
+                text = attributes.value(QStringLiteral("Name"), QStringLiteral("None")) + QLatin1String(": ") + text;
+            lines.append(text);
+        } else if (token == QXmlStreamReader::EndElement && level >= 0) {
+            --level;
+            if (level < 0)
+                break;
+        }
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// Records read: the page, its groups, their tags and the tags' values.
+int recordCount(const PropertyPageMap &map)
+{
+    int records = 0;
+    for (const PropertyPageInfo &page : map) {
+        records += 1 + page.groups.size();
+        for (const TagGroupInfo &group : page.groups) {
+            records += group.tags.size();
+            for (const TagInfo &tag : group.tags)
+                records += tag.values.size();
+        }
+    }
+    return records;
+}
+
+// The page files the tool ships and those the core writes for each kind of
+// data set, and pages shaped as they are, read record for record as a plain
+// reading level by level reads them.
+TEST_F(PropertyRecords, ShippedAndWrittenPagesReadAsTheirLevels)
+{
+    QStringList paths;
+    const QString source = QStringLiteral(TALVERO_SOURCE_DIR);
+    for (const QString &file : QDir(source + QStringLiteral("/annotation-tool/resources/Config/ProperyConfig"))
+                                   .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+        paths.append(source + QStringLiteral("/annotation-tool/resources/Config/ProperyConfig/") + file);
+    const QDir written(source + QStringLiteral("/tests/core/data/marquell"));
+    for (const QString &kind : written.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir pages(written.filePath(kind) + QStringLiteral("/Config/ProperyConfig"));
+        for (const QString &file : pages.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+            paths.append(pages.filePath(file));
+    }
+    // The shipped OCR page and the eleven pages of the four kinds of data set.
+    ASSERT_EQ(12, paths.size());
+
+    QByteArray manyGroups;
+    for (int g = 0; g < 40; ++g) {
+        manyGroups += "<TagGroup Name=\"g" + QByteArray::number(g) + "\" Descript=\"组\" Subtype=\"0\">";
+        for (int t = 0; t < 10; ++t) {
+            manyGroups += "\n <Tag Name=\"t" + QByteArray::number(t) + "\" CtrlType=\"0\" Display=\"1\" Default=\"\">";
+            for (int v = 0; v < t; ++v)
+                manyGroups += "<SubTag Name=\"v" + QByteArray::number(v) + "\" Descript=\"值&amp;\" Value=\""
+                              + QByteArray::number(v + 1) + "\"/><!-- a note -->";
+            manyGroups += "</Tag>";
+        }
+        manyGroups += "</TagGroup>\r\n";
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+    } shaped[] = {
+        {"general.xml", PageFile(kGeneralPage)},
+        {"frame.xml", PageFile(kFramePage)},
+        {"car.xml", PageFile(kCarPage)},
+        {"person.xml", PageFile(kPersonPage)},
+        {"many.xml", PageFile("<PropertyPage Name=\"many\" Descript=\"多\" Display=\"1\">" + manyGroups + "</PropertyPage>")},
+    };
+    for (const auto &page : shaped)
+        paths.append(Write(page.name, page.content));
+
+    int records = 0;
+    for (const QString &path : qAsConst(paths)) {
+        SCOPED_TRACE(path.toStdString());
+        PropertyPageMap map;
+        ASSERT_TRUE(LoadPropertyPageFile(map, path));
+        int elements = 0;
+        EXPECT_EQ(referenceLines(path, &elements), recordLines(map));
+        records += recordCount(map);
+    }
+    // The shipped and written pages, then the four fixture pages and the
+    // page of 40 groups.
+    EXPECT_EQ(26 + 9 + 4 + 22 + 1 + 40 * (1 + 10 + 45) + 1, records);
+}
+
+// Names that repeat down the levels do not multiply the records: each
+// element below the page counts once, at its own level, so the records stay
+// within the file's elements (a page nested in pages 28 deep, 12 KB, once
+// gave 330,000 values and froze the tool for seconds; at 720 KB for minutes).
+TEST_F(PropertyRecords, RepeatedNamesAreReadOnceAtTheirLevel)
+{
+    const auto nestedIn = [](const QByteArray &open, const QByteArray &close, const QByteArray &children, int depth) {
+        return (open + children).repeated(depth) + close.repeated(depth);
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"pages in pages, 28 deep, 100 empty children each",
+         PageFile(nestedIn("<PropertyPage>", "</PropertyPage>", QByteArrayLiteral("<a/>").repeated(100), 28))},
+        {"pages of the same name in pages",
+         PageFile(nestedIn("<PropertyPage Name=\"p\">", "</PropertyPage>",
+                           QByteArrayLiteral("<PropertyPage Name=\"p\"/>").repeated(20), 25))},
+        {"groups in groups",
+         PageFile("<PropertyPage Name=\"p\">"
+                  + nestedIn("<TagGroup Name=\"g\">", "</TagGroup>", QByteArrayLiteral("<Tag Name=\"t\"/>").repeated(30), 29)
+                  + "</PropertyPage>")},
+        {"tags in tags",
+         PageFile("<PropertyPage Name=\"p\"><TagGroup Name=\"g\">"
+                  + nestedIn("<Tag Name=\"t\" CtrlType=\"0\">", "</Tag>", QByteArrayLiteral("<SubTag Value=\"1\"/>").repeated(30), 28)
+                  + "</TagGroup></PropertyPage>")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = Write("repeated.xml", row.content);
+        PropertyPageMap map;
+        ASSERT_TRUE(LoadPropertyPageFile(map, path));
+        int elements = 0;
+        const std::string reference = referenceLines(path, &elements);
+        EXPECT_LE(recordCount(map), elements);
+        if (recordCount(map) <= elements) { // else the lines are too many to show
+            EXPECT_EQ(reference, recordLines(map));
+        }
     }
 }
 

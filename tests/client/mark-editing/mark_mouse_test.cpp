@@ -13,7 +13,9 @@
 #include "CScrollArea.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QRectF>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -226,6 +228,35 @@ TEST_F(MarkMouseTest, FourSubTagsGiveFiveRowsRowTwoDropsItsSubTagRowZeroTheMark)
 
     m_overlay->tipRows().at(0)->deleteButton()->click();
     EXPECT_TRUE(m_overlay->rects().empty());
+}
+
+// A delete button set up as the video canvas sets it up (size and the white
+// icon, no style of its own) stands on a dark box: under the client's base
+// style only its cross may show, never a light button face that hides it.
+TEST(MarkDecorationsTest, ADeleteButtonShowsOnlyItsIconOverTheBox)
+{
+    clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    const QColor box(32, 64, 128);
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, box);
+    host.setPalette(palette);
+    host.resize(60, 60);
+    auto *button = new CDeleteMarkBtn(&host);
+    button->setFixedSize(24, 24);
+    button->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/Delete_white.svg")));
+    button->setIconSize(QSize(24, 24));
+    button->move(10, 10);
+    host.show();
+    const QImage shot = host.grab().toImage();
+    // The cross keeps clear of the button's rim.
+    for (const QPoint &rim : {QPoint(1, 1), QPoint(12, 1), QPoint(22, 1), QPoint(1, 12), QPoint(22, 12),
+                              QPoint(1, 22), QPoint(12, 22), QPoint(22, 22)}) {
+        SCOPED_TRACE(testing::Message() << rim.x() << "," << rim.y());
+        EXPECT_EQ(shot.pixelColor(button->pos() + rim), box);
+    }
 }
 
 }  // namespace

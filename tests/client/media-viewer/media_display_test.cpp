@@ -42,6 +42,17 @@ protected:
     }
     QLabel *label() { return m_display.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).value(0); }
     COverlyWidget *overlay() { return m_display.findChild<COverlyWidget *>(); }
+    // A left-button drag over the overlay; the number of moves it reported.
+    int dragOverlay(QPoint from, QPoint to)
+    {
+        QSignalSpy moved(overlay(), &COverlyWidget::movePicWidget);
+        QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, overlay()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(overlay(), &move);
+        QTest::mouseRelease(overlay(), Qt::LeftButton, Qt::NoModifier, to);
+        return moved.count();
+    }
 
     QTemporaryDir m_dir;
     CShowPictureWidget m_display;
@@ -71,7 +82,10 @@ TEST_F(MediaDisplay, FitsThePictureWithOrWithoutItsAspectAndLaysTheOverlayOnIt)
     EXPECT_EQ(label()->geometry(), QRect(500, 400, 0, 0));
 }
 
-TEST_F(MediaDisplay, TheSamePathReloadsNothingButResetsTheZoom)
+// Opening the picture already shown (the viewer closed and opened again on
+// it) reads nothing, but shows it at the 100% that the bar then says: the
+// zoomed and dragged picture goes back to its fitted place, hand mode off.
+TEST_F(MediaDisplay, TheSamePathReloadsNothingButShowsThePictureAtOneHundredPercent)
 {
     const std::string path = writePicture(QStringLiteral("p.png"), 400, 300);
     m_display.setPicturePath(path);
@@ -81,12 +95,20 @@ TEST_F(MediaDisplay, TheSamePathReloadsNothingButResetsTheZoom)
     bar->findChild<QPushButton *>(QStringLiteral("largeBtn"))->click();
     EXPECT_EQ(rate->text(), QStringLiteral("200%"));
     EXPECT_FLOAT_EQ(m_display.zoomRate(), 2.0f);
+    m_display.slotMovePic(QPoint(30, -10));
+    EXPECT_EQ(label()->geometry(), QRect(-370, -310, 1600, 1200));
 
     writePicture(QStringLiteral("p.png"), 800, 200);  // same path, new content
     m_display.setPicturePath(path);
     EXPECT_EQ(rate->text(), QStringLiteral("100%"));
     EXPECT_FLOAT_EQ(m_display.zoomRate(), 1.0f);
-    EXPECT_EQ(label()->geometry(), QRect(-400, -300, 1600, 1200));  // left as the zoom placed it
+    // The old content at its fitted size: the file was not read again.
+    EXPECT_EQ(label()->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(overlay()->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(label()->pixmap(Qt::ReturnByValue).size(), QSize(800, 600));
+    // Hand mode is off again: a drag moves nothing.
+    EXPECT_EQ(dragOverlay(QPoint(100, 100), QPoint(150, 150)), 0);
+
     m_display.reloadPicture();
     EXPECT_EQ(label()->geometry(), QRect(0, 200, 800, 200));
 }
@@ -94,28 +116,18 @@ TEST_F(MediaDisplay, TheSamePathReloadsNothingButResetsTheZoom)
 TEST_F(MediaDisplay, ZoomingInEnablesDraggingBothLayersAndBackToOneRecentres)
 {
     m_display.setPicturePath(writePicture(QStringLiteral("p.png"), 800, 600));
-    QSignalSpy moved(overlay(), &COverlyWidget::movePicWidget);
     m_display.slotEnlargeRate(2.0f);
     EXPECT_EQ(label()->geometry(), QRect(-400, -300, 1600, 1200));
     EXPECT_EQ(label()->pixmap(Qt::ReturnByValue).size(), QSize(1600, 1200));
 
     m_display.show();
-    QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 500));
-    QMouseEvent move(QEvent::MouseMove, QPoint(530, 490), overlay()->mapToGlobal(QPoint(530, 490)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(overlay(), &move);
-    QTest::mouseRelease(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(530, 490));
-    ASSERT_EQ(moved.count(), 1);
+    ASSERT_EQ(dragOverlay(QPoint(500, 500), QPoint(530, 490)), 1);
     EXPECT_EQ(label()->pos(), QPoint(-370, -310));
     EXPECT_EQ(overlay()->pos(), QPoint(-370, -310));
 
     m_display.slotEnlargeRate(1.0f);
     EXPECT_EQ(label()->geometry(), QRect(0, 0, 800, 600));
-    QTest::mousePress(overlay(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QMouseEvent again(QEvent::MouseMove, QPoint(150, 150), overlay()->mapToGlobal(QPoint(150, 150)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(overlay(), &again);
-    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(dragOverlay(QPoint(100, 100), QPoint(150, 150)), 0);
 }
 
 TEST_F(MediaDisplay, ZoomBarIsAllowedForMarksAndRegionsOfPictureModels)

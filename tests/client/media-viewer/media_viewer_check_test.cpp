@@ -10,13 +10,17 @@
 
 #include "CTableView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using clienttest::ScopedClientState;
 
@@ -99,6 +103,36 @@ TEST_F(CheckViewer, WaitsForAResultAndShowsItsRowsWhenItArrives)
     EXPECT_EQ(cell(0, 0), QStringLiteral("狗"));
 }
 
+// The result table stands on the dark viewer: under the library's light
+// base style its header is still a translucent white band with white titles.
+TEST_F(CheckViewer, HeaderIsATranslucentBandWithWhiteTitles)
+{
+    clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    m_viewer.showCheckResults(0, m_paths);
+    QApplication::processEvents();
+    QHeaderView *header = m_viewer.checkPanel()->resultTable()->header();
+    ASSERT_TRUE(header->isVisible());
+    // The first section, without the line under it.
+    const QRect section(header->mapTo(&m_viewer, QPoint(header->sectionViewportPosition(0), 0)),
+                        QSize(header->sectionSize(0), header->height() - 2));
+    const QImage shot = m_viewer.grab(section).toImage();
+    const int band = qGray(shot.pixel(3, shot.height() / 2));
+    EXPECT_GT(band, 60);
+    EXPECT_LT(band, 160);
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+        }
+    }
+    // The title is drawn lighter than the band, up to white.
+    EXPECT_GE(darkest, band - 12);
+    EXPECT_GT(lightest, 220);
+}
+
 TEST_F(CheckViewer, AMessageEndsTheRowsAndAnEmptyListShowsNoTargets)
 {
     std::map<std::string, std::vector<CheckResInfo>> results;
@@ -123,6 +157,21 @@ TEST_F(CheckViewer, AMessageEndsTheRowsAndAnEmptyListShowsNoTargets)
     m_viewer.clearPicMarkMap();
     m_viewer.showCheckResults(0, m_paths);
     EXPECT_EQ(cell(0, 0), QStringLiteral("正在校验中，请等待"));
+}
+
+// The title bar names the item of a data set opening; a check opening after
+// it must not leave that name over a check picture.
+TEST_F(CheckViewer, TheTitleKeepsNoNameOfAnEarlierOpening)
+{
+    _DownloadPicInfo_ item;
+    item.imgName = "数据集图片.png";
+    item.localPath = m_paths[0];
+    m_viewer.showPicture(_DataSetVerInfo_(), 1, {item});
+    ASSERT_EQ(m_viewer.nameLabel()->text(), QStringLiteral("数据集图片.png"));
+
+    m_viewer.showCheckResults(1, m_paths);
+    EXPECT_EQ(m_viewer.currentIndex(), 1);
+    EXPECT_EQ(m_viewer.nameLabel()->text(), QString());
 }
 
 TEST_F(CheckViewer, MultiLabelConfidenceComesFromTheFirstClass)

@@ -172,6 +172,32 @@ TEST_F(LargeViewer, DarkControlsShowTheirTextArrowsAndWholeThumbnails)
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 }
 
+// The viewer's white-picture buttons under the pointer: the face behind the
+// picture stays dark, so the picture still stands out.
+TEST_F(LargeViewer, WhitePictureButtonsStayReadableUnderThePointer)
+{
+    clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    open(APPLICATION_DETECTION);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_viewer));
+    auto *zoomBar = m_viewer.display()->findChild<CPictureOptWidget *>();
+    ASSERT_NE(nullptr, zoomBar);
+    zoomBar->show();
+    zoomBar->raise();
+    for (const char *name : {"minBtn", "maxBtn", "closeBtn", "preBtn", "nextBtn", "largeBtn", "shrinkBtn"}) {
+        SCOPED_TRACE(name);
+        auto *button = m_viewer.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(nullptr, button);
+        QTest::mouseMove(button);
+        QApplication::processEvents();
+        ASSERT_TRUE(button->underMouse());
+        const Tones tones =
+            tonesOf(m_viewer.grab(QRect(button->mapTo(&m_viewer, QPoint(0, 0)), button->size())).toImage());
+        EXPECT_GT(tones.dark, 0.5);
+        EXPECT_GT(tones.light, 0.01);
+    }
+}
+
 // A picture of another shape than the panel leaves bands around it: they are
 // as dark as the viewer, not white.
 TEST_F(LargeViewer, BandsAroundAPictureStayDark)
@@ -246,6 +272,39 @@ TEST_F(LargeViewer, LaysOutTheSidePanelByTheDataSetKind)
         EXPECT_EQ(m_viewer.currentIndex(), 0) << row.kind;
         EXPECT_EQ(m_viewer.nameLabel()->text().toStdString(),
                   row.video ? "clip0.mp4" : m_pictures[0].imgName) << row.kind;
+    }
+}
+
+// Single-label pictures show no marks: neither the boxes nor the "无目标"
+// label of a picture that an earlier opening of another kind showed.
+TEST_F(LargeViewer, ASingleLabelPictureShowsNoMarksOfAnEarlierOpening)
+{
+    const QColor outline(48, 143, 240);
+    auto outlinePixels = [&]() {
+        QApplication::processEvents();
+        const QImage shot = m_viewer.display()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += QColor(shot.pixel(x, y)) == outline ? 1 : 0;
+        return count;
+    };
+    const struct
+    {
+        const char *name;
+        bool noTarget;
+    } rows[] = {{"车", false}, {"无目标", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (_DownloadPicInfo_ &picture : m_pictures)
+            picture.marks = {mark(row.name)};
+        open(APPLICATION_DETECTION);
+        ASSERT_EQ(overlay()->noTargetShown(), row.noTarget);
+        ASSERT_EQ(outlinePixels() > 0, !row.noTarget);
+
+        open(APPLICATION_SINGLE_CLASSIFY, 2);
+        EXPECT_FALSE(overlay()->noTargetShown());
+        EXPECT_EQ(outlinePixels(), 0);
     }
 }
 

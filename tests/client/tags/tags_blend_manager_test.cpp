@@ -7,6 +7,7 @@
 
 #include "hub/CDataCenter.h"
 
+#include "CLabelWidget.h"
 #include "CModalTipDialog.h"
 #include "CMultipleLabelWidget.h"
 #include "CPartAlertMsg.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -282,6 +284,31 @@ TEST_F(BlendManagerTest, ConfirmEmitsTheChosenDetectionTagAndPaths)
         EXPECT_TRUE(entry.labelItemName.empty());
     }
     EXPECT_EQ(closed.count(), 1);
+}
+
+// A chosen detection tag on its own and a chosen path are labels of one kind
+// in the strip: both in the choice blue.
+TEST_F(BlendManagerTest, EveryChosenLabelIsDrawnInTheChoiceBlue)
+{
+    const _DataSetTagInfo_ info = storedTree();
+    m_pop->showParticularTagInfo(setId(), info, 2);
+    settle(4);
+    auto *strip = m_pop->findChild<Lumafold::CMultipleLabelWidget *>("MultiLabelWidget");
+    const auto textColour = [strip](int id) {
+        Lumafold::CLabelWidget *label = strip->getLabelWidgetPointer(id);
+        if (!label)
+            return QColor();
+        return label->findChild<QLabel *>(QStringLiteral("m_pSecondLabel"))->palette().color(QPalette::WindowText);
+    };
+
+    click(chipOf(top(0), BlendTipsFrameRole));
+    ASSERT_EQ(strip->labelCount(), 1);
+    EXPECT_EQ(textColour(1), QColor(QStringLiteral("#3569F4"))) << textColour(1).name().toStdString();
+
+    click(chipOf(child(top(0), 0), ClassifyTipsFrameRole));
+    click(chipOf(child(child(top(0), 0), 0), BasicTipsFrameRole));
+    ASSERT_EQ(strip->labelCount(), 1);
+    EXPECT_EQ(textColour(2), QColor(QStringLiteral("#3569F4"))) << textColour(2).name().toStdString();
 }
 
 TEST_F(BlendManagerTest, MarkedBoxReopensWithItsPathChosen)

@@ -109,6 +109,16 @@ protected:
         settle();
     }
 
+    // As the video page opens the chooser for a box (behaviour 12) whose
+    // tag is the second of info.
+    void openToChangeABox(singleVideoTagPopWidget &chooser, const _DataSetTagInfo_ &info)
+    {
+        chooser.InitDtataSet(setId(), info, SELECT_TAG_CHANGE_BOX, QString::fromStdString(info.basicTags[1].tagID), 3,
+                             12);
+        chooser.setTagEditable(false);
+        chooser.show();
+    }
+
     static QString toastText(TagChooserBase &chooser)
     {
         return chooser.message() && chooser.message()->isVisible() ? chooser.message()->msgText() : QString();
@@ -408,9 +418,7 @@ TEST_F(TagChooserTest, VideoChangeOfABoxPreselectsItsTagAndConfirmsWithoutCopyin
 {
     const _DataSetTagInfo_ info = storedTags({"walk", "run"});
     singleVideoTagPopWidget chooser;
-    chooser.InitDtataSet(setId(), info, SELECT_TAG_CHANGE_BOX, QString::fromStdString(info.basicTags[1].tagID), 3, 12);
-    chooser.setTagEditable(false);
-    chooser.show();
+    openToChangeABox(chooser, info);
     EXPECT_TRUE(chooser.tagFrames().at(1)->isSelected());
     EXPECT_FALSE(chooser.findChild<Lumafold::CCheckBox *>("checkBox")->isVisible());
     EXPECT_FALSE(chooser.searchLine()->searchButton()->isHidden());
@@ -426,6 +434,29 @@ TEST_F(TagChooserTest, VideoChangeOfABoxPreselectsItsTagAndConfirmsWithoutCopyin
     EXPECT_FALSE(selected.at(0).at(4).toBool());
     EXPECT_EQ(selected.at(0).at(5).value<SelectTagType>(), SELECT_TAG_CHANGE_BOX);
     EXPECT_EQ(closed.count(), 1);
+}
+
+// A tag made from the search line becomes the pick; the chips show that, so
+// that a click on the box's former tag picks it again.
+TEST_F(TagChooserTest, VideoTagMadeFromTheSearchLineShowsAsThePickAndAClickTakesTheOldOneBack)
+{
+    const _DataSetTagInfo_ info = storedTags({"walk", "run"});
+    singleVideoTagPopWidget chooser;
+    openToChangeABox(chooser, info);
+    ChildTagFrame *run = chooser.tagFrames().at(1);
+    ASSERT_TRUE(run->isSelected());
+
+    typeAndAdd(chooser, QStringLiteral("jump"));
+    ASSERT_EQ(namesOf(chooser.tagFrames()), QStringList({"jump", "walk", "run"}));
+    EXPECT_TRUE(chooser.tagFrames().at(0)->isSelected());
+    EXPECT_FALSE(run->isSelected());
+
+    QSignalSpy selected(&chooser, &singleVideoTagPopWidget::tagSelected);
+    release(run);
+    chooser.findChild<QPushButton *>("ConfirmBtn")->click();
+    settle();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(1).toString().toStdString(), info.basicTags[1].tagID);
 }
 
 TEST_F(TagChooserTest, VideoNewBoxPicksOnlyOnConfirmAndCarriesTheCheckBox)

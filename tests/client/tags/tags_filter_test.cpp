@@ -408,6 +408,12 @@ TEST(BlendFilterPanel, ALimitDisablesTheSearchWithAPlaceholderThatNeverFilters)
         EXPECT_EQ(right->placeholderText(),
                   row.rightEnabled ? QStringLiteral("搜索二级标签名称") : QStringLiteral("标签数不能大于1000"));
         EXPECT_TRUE(chipNamed<AIMultiLabelWidget>(panel, "F0_1")->isVisible());
+        // The columns hold tags, so neither says there are none.
+        for (const char *column : {"ClassfyTagFrame", "BasicTagFrame"}) {
+            SCOPED_TRACE(column);
+            EXPECT_TRUE(panel.findChild<QFrame *>(QLatin1String(column))->findChild<TagPopDefaultWidget *>()->isHidden());
+        }
+        EXPECT_TRUE(chipNamed<MultipleTagsLabel>(panel, "S0")->isVisible());
     }
 }
 
