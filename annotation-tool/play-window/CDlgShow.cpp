@@ -630,6 +630,17 @@ int CDlgShow::GetCurWndIndex() const
     return GetCurPlayWnd() ? m_nCurPlayWndIndex : -1;
 }
 
+QList<int> CDlgShow::GetToolWndIndexes() const
+{
+    QList<int> indexes;
+    for (int index = 0; index < kPlayWndNum; ++index) {
+        const CPlayWnd *wnd = m_pPlayWnds[index];
+        if (hasFileAndPlayer(wnd) && wnd->GetFileInfo()->nIsValid == 1)
+            indexes.append(index);
+    }
+    return indexes;
+}
+
 QString CDlgShow::GetCurFilePath() const
 {
     const CPlayWnd *wnd = GetCurPlayWnd();
@@ -991,10 +1002,8 @@ bool CDlgShow::On_SetToolMode(int nMode)
     if (!GetCurPlayWnd())
         return false;
     bool any = false;
-    for (CPlayWnd *wnd : m_pPlayWnds) {
-        if (hasFileAndPlayer(wnd) && wnd->GetFileInfo()->nIsValid == 1)
-            any = wnd->On_SetToolMode(nMode) || any;
-    }
+    for (int index : GetToolWndIndexes())
+        any = m_pPlayWnds[index]->On_SetToolMode(nMode) || any;
     return any;
 }
 
@@ -1070,11 +1079,18 @@ bool CDlgShow::On_DeleteCurShape()
 
 bool CDlgShow::On_SetShapePointNum()
 {
-    CPlayWnd *wnd = GetCurPlayWnd();
-    if (!hasFileAndPlayer(wnd))
+    if (!GetCurPlayWnd())
         return false;
-    wnd->On_SetShapePointNum();
-    return true;
+    // The tool bar changes the counts of every canvas its tool reached, not
+    // only the selected one's; each canvas takes its own stored count.
+    bool any = false;
+    for (CPlayWnd *wnd : m_pPlayWnds) {
+        if (hasFileAndPlayer(wnd)) {
+            wnd->On_SetShapePointNum();
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool CDlgShow::On_UpdateRenderMode()

@@ -95,6 +95,7 @@ public:
     // ---- PlayWindowAccess (tool bar, play bar) ---------------------------------
     int GetCurWndIndex() const override;
     QString GetCurFilePath() const override;
+    QList<int> GetToolWndIndexes() const override;
     bool GetCurPlayState(PlayState &state) const override;
 
     // ---- TimelinePlayHost (time line) -----------------------------------------

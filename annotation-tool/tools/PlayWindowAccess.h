@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // What the tool bar and the play bar read of the play and annotation window
@@ -27,6 +28,9 @@ public:
     virtual int GetCurWndIndex() const = 0;
     // Media path of the current canvas's file; empty without one.
     virtual QString GetCurFilePath() const = 0;
+    // Indexes of the canvases a drawing tool reaches: those showing a usable
+    // file in a player.
+    virtual QList<int> GetToolWndIndexes() const = 0;
     // False when no canvas is selected.
     virtual bool GetCurPlayState(PlayState &state) const = 0;
 };

@@ -197,8 +197,14 @@ void ToolDlg::SelectTool(QPushButton *button, int nMode)
         return;
     }
     emit Sig_SetToolMode(nMode);
-    if (nMode == 3)
+    if (nMode == 3) {
+        // Every canvas the tool reached draws quadrilaterals, not only the
+        // current one; each keeps the count for when it is selected later.
+        const QList<int> reached = m_pDlgShow ? m_pDlgShow->GetToolWndIndexes() : QList<int>();
+        for (int index : reached)
+            SetShapePointNum(4, index);
         On_PointComboBoxChanged(QStringLiteral("4"));
+    }
     m_pRectangleBtn->setChecked(button == m_pRectangleBtn);
     m_pPolygonBtn->setChecked(button == m_pPolygonBtn);
     line1->hide();

@@ -1,5 +1,6 @@
 #include "media-viewer/CPictureOptWidget.h"
 
+#include "media-viewer/MediaPanelParts.h"
 #include "media-viewer/MediaViewerResources.h"
 
 #include "CIconPushButton.h"
@@ -84,6 +85,8 @@ CPictureOptWidget::CPictureOptWidget(QWidget *parent)
         // White pictures on the dark bar: no light button face behind them.
         entry.button->setFlat(true);
     }
+    MediaPanelParts::setDarkSurfaceFace(m_largeBtn);
+    MediaPanelParts::setDarkSurfaceFace(m_shrinkBtn);
     connect(m_largeBtn, &QPushButton::clicked, this, &CPictureOptWidget::SlotClickEnlarge);
     connect(m_shrinkBtn, &QPushButton::clicked, this, &CPictureOptWidget::SlotClickShrink);
     connect(m_downloadBtn, &QPushButton::clicked, this, &CPictureOptWidget::SlotDownloadPic);

@@ -6,6 +6,7 @@
 #include "media-viewer/CPlayVideoLabelWidget.h"
 #include "media-viewer/CPlayVideoNoMarkWidget.h"
 #include "media-viewer/CShowPictureWidget.h"
+#include "media-viewer/MediaPanelParts.h"
 #include "media-viewer/MediaViewerResources.h"
 
 #include "hub/CDataCenter.h"
@@ -50,6 +51,7 @@ Lumafold::CIconPushButton *titleButton(QWidget *parent, const char *name, const 
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(24, 24));
     button->showHoverCursor(true);
+    MediaPanelParts::setDarkSurfaceFace(button);
     return button;
 }
 
@@ -61,6 +63,7 @@ Lumafold::CIconPushButton *stepButton(QWidget *parent, const char *name, const c
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(108, 108));
     button->showHoverCursor(true);
+    MediaPanelParts::setDarkSurfaceFace(button);
     return button;
 }
 

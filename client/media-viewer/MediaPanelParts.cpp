@@ -54,6 +54,12 @@ void layout(const Buttons &buttons, QFrame *surface, CVideoVidora *playControl, 
     playControl->setGeometry(0, h - 48, w, 48);
 }
 
+void setDarkSurfaceFace(Lumafold::CPushButton *button)
+{
+    button->setStyleSheet(QStringLiteral("Lumafold--CPushButton:hover{background: rgba(255, 255, 255, 0.12);}"
+                                         "Lumafold--CPushButton:pressed{background: rgba(255, 255, 255, 0.2);}"));
+}
+
 QFrame *makeVideoSurface(QWidget *parent)
 {
     auto *surface = new QFrame(parent);

@@ -2,7 +2,8 @@
 
 // Parts the picture/video display and the check-video panel share: the
 // three buttons that only signal, the native video surface, the geometry of
-// buttons and play bar, and the play bar's time arithmetic.
+// buttons and play bar, and the play bar's time arithmetic; and the face of
+// the viewer's buttons with white pictures.
 
 #include <QtGlobal>
 
@@ -12,6 +13,7 @@ class QTime;
 class QWidget;
 namespace Lumafold {
 class CIconPushButton;
+class CPushButton;
 }
 
 namespace MediaPanelParts {
@@ -28,6 +30,11 @@ Buttons makeButtons(QWidget *parent);
 void setButtonsVisible(const Buttons &buttons, bool previous, bool next, bool largePicture);
 // Buttons, surface and play bar for a panel of width w and height h.
 void layout(const Buttons &buttons, QFrame *surface, CVideoVidora *playControl, int w, int h);
+
+// A button whose white picture stands on a dark surface: a faint white face
+// under the pointer and while pressed, where the library's light face would
+// all but hide the picture.
+void setDarkSurfaceFace(Lumafold::CPushButton *button);
 
 // The frame "m_pVideoWidget" into whose native window a player draws.
 QFrame *makeVideoSurface(QWidget *parent);

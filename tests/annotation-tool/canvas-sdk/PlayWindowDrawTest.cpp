@@ -29,8 +29,7 @@ protected:
     void SetUp() override
     {
         CanvasTestBase::SetUp();
-        // The installation offers the rectangle tool.
-        program.Write(QStringLiteral("shape_type.txt"), "0");
+        program.Write(QStringLiteral("shape_type.txt"), shapeType);
         window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         show = new CDlgShow(&window, &store);
         window.setCentralWidget(show);
@@ -62,8 +61,16 @@ protected:
         QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
     }
 
+    // The shape tool the installation offers: "0" rectangle, "1" quadrilateral.
+    QByteArray shapeType = "0";
     QMainWindow window;
     CDlgShow *show = nullptr;
+};
+
+class PlayWindowDrawQuadrilateral : public PlayWindowDraw
+{
+protected:
+    PlayWindowDrawQuadrilateral() { shapeType = "1"; }
 };
 
 } // namespace
@@ -105,4 +112,42 @@ TEST_F(PlayWindowDraw, ARectangleIsOpenAfterTheDragAndBecomesTargetOneAtTheClick
     WriteQueuedSaves();
     const std::string json = MarquellTest::readBytes(media.path() + QStringLiteral("/Result/街景.json"));
     EXPECT_NE(json.find("\"TargetType\":1"), std::string::npos) << json;
+}
+
+// The quadrilateral tool reaches every canvas of the grid that shows a file:
+// on a canvas that was not selected when the tool was picked, the shape
+// closes at its fourth corner and is a target at once.
+TEST_F(PlayWindowDrawQuadrilateral, AShapeOnAnotherCanvasOfTheGridClosesAtItsFourthCorner)
+{
+    ASSERT_TRUE(show->SetPlayWndCount(4));
+    auto first = Register(Picture(QStringLiteral("街景1.png"), QSize(1280, 720)), SingleFileInfo::KindPicture, 0);
+    auto second = Register(Picture(QStringLiteral("街景2.png"), QSize(1280, 720)), SingleFileInfo::KindPicture, 1);
+    ASSERT_TRUE(show->OpenFileInWnd(0, first.get()));
+    ASSERT_TRUE(show->OpenFileInWnd(1, second.get()));
+    ASSERT_EQ(show->GetCurWndIndex(), 0);
+
+    QPushButton *quadrilateral = show->GetToolDlg()->findChild<QPushButton *>(QStringLiteral("m_pPolygonBtn"));
+    ASSERT_NE(quadrilateral, nullptr);
+    ASSERT_TRUE(quadrilateral->isVisibleTo(show->GetToolDlg()) && quadrilateral->isEnabled());
+    QTest::mouseClick(quadrilateral, Qt::LeftButton);
+    ASSERT_TRUE(quadrilateral->isChecked());
+
+    CPlayWnd *canvas = show->GetPlayWnd(1);
+    QSignalSpy rows(show, &CDlgShow::Sig_UpdateTargetInfoItem);
+    const QPoint centre = canvas->rect().center();
+    // The click that selects the canvas draws nothing.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_EQ(show->GetCurWndIndex(), 1);
+
+    const QPoint corners[] = {centre + QPoint(-90, -60), centre + QPoint(80, -70), centre + QPoint(100, 60),
+                              centre + QPoint(-70, 50)};
+    for (const QPoint &corner : corners) {
+        EXPECT_EQ(canvas->GetTargetModelControl()->GetModelCount(), 0) << "open before its fourth corner";
+        QTest::mouseMove(canvas, corner);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corner);
+    }
+
+    EXPECT_EQ(canvas->GetTargetModelControl()->GetModelCount(), 1);
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_EQ(show->GetPlayWnd(0)->GetTargetModelControl()->GetModelCount(), 0);
 }

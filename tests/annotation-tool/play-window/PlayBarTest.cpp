@@ -17,6 +17,7 @@ class StatePlayWindow : public QWidget, public PlayWindowAccess
 public:
     int GetCurWndIndex() const override { return m_selected ? 0 : -1; }
     QString GetCurFilePath() const override { return QString(); }
+    QList<int> GetToolWndIndexes() const override { return {}; }
     bool GetCurPlayState(PlayState &state) const override
     {
         state = m_state;

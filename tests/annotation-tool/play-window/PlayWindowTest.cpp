@@ -33,6 +33,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -82,7 +83,7 @@ protected:
     {
         FakeMRK::reset();
         CanvasTestBase::SetUp();
-        program.Write(QStringLiteral("shape_type.txt"), "0");
+        program.Write(QStringLiteral("shape_type.txt"), shapeType);
         {
             LockedSettingValues settings;
             settings->stCalibOpt.IDMode = 0;
@@ -215,6 +216,8 @@ protected:
 
     QPoint MiddleOf(int index) const { return Canvas(index)->mapToGlobal(Canvas(index)->rect().center()); }
 
+    // The shape tool the installation offers: "0" rectangle, "1" quadrilateral.
+    QByteArray shapeType = "0";
     std::unique_ptr<CDlgShow> window;
     PlayConDlg *bar = nullptr;
     ToolDlg *tools = nullptr;
@@ -751,3 +754,78 @@ TEST_F(PlayWindow, AnAutoSaveIntervalTooLongForATimerNeverTurnsAutoSaveOff)
         EXPECT_EQ(autoSaveIntervals(), QList<int>{c.minutes * 60000});
     }
 }
+
+namespace {
+
+struct QuadrilateralCase
+{
+    const char *what;
+    int selected;
+    std::vector<int> withFiles;
+};
+
+void PrintTo(const QuadrilateralCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+} // namespace
+
+class QuadrilateralTool : public PlayWindow, public ::testing::WithParamInterface<QuadrilateralCase>
+{
+protected:
+    QuadrilateralTool() { shapeType = "1"; }
+};
+
+// The quadrilateral tool reaches every canvas of the grid that shows a file;
+// each must then close a shape at its fourth corner, not only the selected
+// one, and keep doing so when the user moves on to another canvas.
+TEST_P(QuadrilateralTool, LimitsEveryCanvasThatShowsAFileToFourCorners)
+{
+    const QuadrilateralCase &c = GetParam();
+    ASSERT_TRUE(window->SetPlayWndCount(4));
+    for (int index : c.withFiles)
+        OpenPicture(index);
+    if (c.selected != window->GetCurWndIndex()) {
+        ASSERT_TRUE(window->On_ChangeSelWnd(c.selected));
+    }
+    QApplication::processEvents();
+    FakeMRK::clearCalls();
+
+    auto *quadrilateral = tools->findChild<QPushButton *>(QStringLiteral("m_pPolygonBtn"));
+    ASSERT_TRUE(quadrilateral->isVisibleTo(tools));
+    QTest::mouseClick(quadrilateral, Qt::LeftButton);
+    QApplication::processEvents();
+
+    const QStringList drawing = {"MRK_Draw_Set_ShapeType", "MRK_Draw_SetShapeVertexNum"};
+    const auto drawingCallsOf = [&](int index) { return CallsOf(index, drawing).join(QLatin1Char('|')).toStdString(); };
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        const bool withFile = std::find(c.withFiles.begin(), c.withFiles.end(), index) != c.withFiles.end();
+        EXPECT_EQ(drawingCallsOf(index), withFile ? "MRK_Draw_Set_ShapeType 3|MRK_Draw_SetShapeVertexNum 3 4" : "");
+        // The selected canvas keeps its count even without a file.
+        EXPECT_EQ(GetShapePointNum(index), withFile || index == c.selected ? 4 : -1);
+    }
+
+    // Moving to another canvas with a file keeps every count.
+    const int other = c.withFiles.back() == c.selected ? c.withFiles.front() : c.withFiles.back();
+    FakeMRK::clearCalls();
+    QTest::mouseClick(Canvas(other), Qt::LeftButton, Qt::NoModifier, Canvas(other)->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(window->GetCurWndIndex(), other);
+    for (int index : c.withFiles) {
+        EXPECT_EQ(GetShapePointNum(index), 4) << index;
+        EXPECT_EQ(drawingCallsOf(index).find("MRK_Draw_SetShapeVertexNum 3 -1"), std::string::npos) << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, QuadrilateralTool,
+    ::testing::Values(QuadrilateralCase{"the first of two files selected", 0, {0, 1}},
+                      QuadrilateralCase{"the second of two files selected", 1, {0, 1}},
+                      QuadrilateralCase{"an empty canvas selected", 0, {1, 3}}),
+    [](const ::testing::TestParamInfo<QuadrilateralCase> &info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString();
+    });

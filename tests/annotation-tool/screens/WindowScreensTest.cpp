@@ -48,6 +48,7 @@ class ScreenPlayWindow : public QWidget, public PlayWindowAccess
 public:
     int GetCurWndIndex() const override { return 0; }
     QString GetCurFilePath() const override { return QStringLiteral("/data/路口.mp4"); }
+    QList<int> GetToolWndIndexes() const override { return {}; }
     bool GetCurPlayState(PlayState &state) const override
     {
         state.bHasFile = true;

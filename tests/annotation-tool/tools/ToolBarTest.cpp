@@ -23,6 +23,7 @@ class FakePlayWindow : public QWidget, public PlayWindowAccess
 public:
     int GetCurWndIndex() const override { return m_index; }
     QString GetCurFilePath() const override { return QString(); }
+    QList<int> GetToolWndIndexes() const override { return {}; }
     bool GetCurPlayState(PlayState &) const override { return false; }
     int m_index = 2;
 };

@@ -10,6 +10,7 @@
 
 #include "CTableView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using clienttest::ScopedClientState;
 
@@ -98,6 +101,36 @@ TEST_F(CheckViewer, WaitsForAResultAndShowsItsRowsWhenItArrives)
     m_viewer.SlotNextPic();
     ASSERT_EQ(model()->rowCount(), 1);
     EXPECT_EQ(cell(0, 0), QStringLiteral("狗"));
+}
+
+// The result table stands on the dark viewer: under the library's light
+// base style its header is still a translucent white band with white titles.
+TEST_F(CheckViewer, HeaderIsATranslucentBandWithWhiteTitles)
+{
+    clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    m_viewer.showCheckResults(0, m_paths);
+    QApplication::processEvents();
+    QHeaderView *header = m_viewer.checkPanel()->resultTable()->header();
+    ASSERT_TRUE(header->isVisible());
+    // The first section, without the line under it.
+    const QRect section(header->mapTo(&m_viewer, QPoint(header->sectionViewportPosition(0), 0)),
+                        QSize(header->sectionSize(0), header->height() - 2));
+    const QImage shot = m_viewer.grab(section).toImage();
+    const int band = qGray(shot.pixel(3, shot.height() / 2));
+    EXPECT_GT(band, 60);
+    EXPECT_LT(band, 160);
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+        }
+    }
+    // The title is drawn lighter than the band, up to white.
+    EXPECT_GE(darkest, band - 12);
+    EXPECT_GT(lightest, 220);
 }
 
 TEST_F(CheckViewer, AMessageEndsTheRowsAndAnEmptyListShowsNoTargets)

@@ -172,6 +172,32 @@ TEST_F(LargeViewer, DarkControlsShowTheirTextArrowsAndWholeThumbnails)
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 }
 
+// The viewer's white-picture buttons under the pointer: the face behind the
+// picture stays dark, so the picture still stands out.
+TEST_F(LargeViewer, WhitePictureButtonsStayReadableUnderThePointer)
+{
+    clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    open(APPLICATION_DETECTION);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_viewer));
+    auto *zoomBar = m_viewer.display()->findChild<CPictureOptWidget *>();
+    ASSERT_NE(nullptr, zoomBar);
+    zoomBar->show();
+    zoomBar->raise();
+    for (const char *name : {"minBtn", "maxBtn", "closeBtn", "preBtn", "nextBtn", "largeBtn", "shrinkBtn"}) {
+        SCOPED_TRACE(name);
+        auto *button = m_viewer.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(nullptr, button);
+        QTest::mouseMove(button);
+        QApplication::processEvents();
+        ASSERT_TRUE(button->underMouse());
+        const Tones tones =
+            tonesOf(m_viewer.grab(QRect(button->mapTo(&m_viewer, QPoint(0, 0)), button->size())).toImage());
+        EXPECT_GT(tones.dark, 0.5);
+        EXPECT_GT(tones.light, 0.01);
+    }
+}
+
 // A picture of another shape than the panel leaves bands around it: they are
 // as dark as the viewer, not white.
 TEST_F(LargeViewer, BandsAroundAPictureStayDark)
