@@ -706,6 +706,21 @@ enum class FFmpegCopy
     ParametersCopy,         // codec parameters' extra data
 };
 
+// Lends `bytes` (`size` of them) to `holder` as its extra data for one
+// `copy` into new codec parameters; whether the copy came out whole.
+template <typename Holder, typename Copy>
+bool extraDataCopied(Holder* holder, uint8_t* bytes, int size, Copy copy)
+{
+    AVCodecParameters* copied = avcodec_parameters_alloc();
+    holder->extradata = bytes;
+    holder->extradata_size = size;
+    const bool whole = copy(copied, holder) >= 0 && copied->extradata_size == size;
+    holder->extradata = nullptr;
+    holder->extradata_size = 0;
+    avcodec_parameters_free(&copied);
+    return whole;
+}
+
 // Whether libavcodec's `copy` of `bytes` (`size` of them, then FFmpeg's
 // zeroed padding) came out whole.
 bool ffmpegCopies(FFmpegCopy copy, uint8_t* bytes, int size)
@@ -726,25 +741,13 @@ bool ffmpegCopies(FFmpegCopy copy, uint8_t* bytes, int size)
     }
     case FFmpegCopy::ParametersFromContext: {
         AVCodecContext* context = avcodec_alloc_context3(nullptr);
-        AVCodecParameters* copied = avcodec_parameters_alloc();
-        context->extradata = bytes;
-        context->extradata_size = size;
-        whole = avcodec_parameters_from_context(copied, context) >= 0 && copied->extradata_size == size;
-        context->extradata = nullptr;
-        context->extradata_size = 0;
-        avcodec_parameters_free(&copied);
+        whole = extraDataCopied(context, bytes, size, &avcodec_parameters_from_context);
         avcodec_free_context(&context);
         break;
     }
     case FFmpegCopy::ParametersCopy: {
         AVCodecParameters* source = avcodec_parameters_alloc();
-        AVCodecParameters* copied = avcodec_parameters_alloc();
-        source->extradata = bytes;
-        source->extradata_size = size;
-        whole = avcodec_parameters_copy(copied, source) >= 0 && copied->extradata_size == size;
-        source->extradata = nullptr;
-        source->extradata_size = 0;
-        avcodec_parameters_free(&copied);
+        whole = extraDataCopied(source, bytes, size, &avcodec_parameters_copy);
         avcodec_parameters_free(&source);
         break;
     }
