@@ -1,5 +1,7 @@
 #include "PictureConverter.h"
 
+#include "CodecThreads.h"
+
 #include <cstring>
 #include <new>
 
@@ -82,6 +84,8 @@ bool PictureConverter::openDecoder(int codecId)
     if (!codec)
         return false;
     m_decoder = avcodec_alloc_context3(codec);
+    if (m_decoder)
+        m_decoder->thread_count = codecThreads(m_decoder->thread_count);
     if (!m_decoder || avcodec_open2(m_decoder, codec, nullptr) < 0) {
         avcodec_free_context(&m_decoder);
         return false;

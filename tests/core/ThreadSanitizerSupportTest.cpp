@@ -1,6 +1,6 @@
-// What the thread sanitizer build's Qt support (tests/support/
-// QtThreadSanitizerSupport.cpp) and its suppressions (tests/support/tsan.supp)
-// take as ordered, shape by shape: each planted race must be reported, each
+// What the thread sanitizer build's Qt and FFmpeg support (tests/support/
+// QtThreadSanitizerSupport.cpp, FFmpegThreadSanitizerSupport.cpp) and its
+// suppressions (tests/support/tsan.supp) take as ordered, shape by shape: each planted race must be reported, each
 // control, the same hand-over done right, must stay silent. Each case runs
 // in a child process, whose report (or silence) the test reads; every child
 // exits 0 either way. Thread-sanitizer builds only: elsewhere there is no
@@ -19,6 +19,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
+#include <libavutil/frame.h>
+#include <libavutil/mem.h>
+}
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -689,6 +696,173 @@ void glibCopyOfAnUnorderedWriteIsARace()
     glibCopiesWhatAWorkerWrote(false);
 }
 
+// --- FFmpeg's copies ---------------------------------------------------------
+
+// What libavcodec copies from what the main thread hands it.
+enum class FFmpegCopy
+{
+    PacketRef,              // a packet's data that no buffer holds
+    ParametersFromContext,  // a codec context's extra data
+    ParametersCopy,         // codec parameters' extra data
+};
+
+// Lends `bytes` (`size` of them) to `holder` as its extra data for one
+// `copy` into new codec parameters; whether the copy came out whole.
+template <typename Holder, typename Copy>
+bool extraDataCopied(Holder* holder, uint8_t* bytes, int size, Copy copy)
+{
+    AVCodecParameters* copied = avcodec_parameters_alloc();
+    holder->extradata = bytes;
+    holder->extradata_size = size;
+    const bool whole = copy(copied, holder) >= 0 && copied->extradata_size == size;
+    holder->extradata = nullptr;
+    holder->extradata_size = 0;
+    avcodec_parameters_free(&copied);
+    return whole;
+}
+
+// Whether libavcodec's `copy` of `bytes` (`size` of them, then FFmpeg's
+// zeroed padding) came out whole.
+bool ffmpegCopies(FFmpegCopy copy, uint8_t* bytes, int size)
+{
+    bool whole = false;
+    switch (copy) {
+    case FFmpegCopy::PacketRef: {
+        AVPacket* source = av_packet_alloc();
+        AVPacket* copied = av_packet_alloc();
+        source->data = bytes;
+        source->size = size;
+        whole = av_packet_ref(copied, source) == 0 && copied->size == size && copied->data[size - 1] == bytes[size - 1];
+        source->data = nullptr;
+        source->size = 0;
+        av_packet_free(&copied);
+        av_packet_free(&source);
+        break;
+    }
+    case FFmpegCopy::ParametersFromContext: {
+        AVCodecContext* context = avcodec_alloc_context3(nullptr);
+        whole = extraDataCopied(context, bytes, size, &avcodec_parameters_from_context);
+        avcodec_free_context(&context);
+        break;
+    }
+    case FFmpegCopy::ParametersCopy: {
+        AVCodecParameters* source = avcodec_parameters_alloc();
+        whole = extraDataCopied(source, bytes, size, &avcodec_parameters_copy);
+        avcodec_parameters_free(&source);
+        break;
+    }
+    }
+    return whole;
+}
+
+// A worker writes bytes that the main thread then hands to one of
+// libavcodec's copies, after join() or after a relaxed flag only.
+void ffmpegCopiesWhatAWorkerWrote(FFmpegCopy copy, bool joined)
+{
+    constexpr int kSize = 16;
+    // Alone in its memory, with the padding FFmpeg may read past the end.
+    auto* const bytes = static_cast<uint8_t*>(av_mallocz(kSize + AV_INPUT_BUFFER_PADDING_SIZE));
+    std::atomic<bool> written{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kSize; ++i)
+            bytes[i] = uint8_t(i + 1);
+        setRelaxed(written);
+    });
+    if (joined)
+        worker.join();
+    else
+        awaitRelaxed(written);
+    const bool whole = ffmpegCopies(copy, bytes, kSize);
+    if (!joined)
+        worker.join();
+    av_free(bytes);
+    std::_Exit(whole ? 0 : 1);
+}
+
+template <FFmpegCopy Copy, bool Joined>
+void ffmpegCopyShape()
+{
+    ffmpegCopiesWhatAWorkerWrote(Copy, Joined);
+}
+
+// --- FFmpeg's reference counts ----------------------------------------------
+
+// The main thread shares a buffer with a worker (a second reference, made
+// before the worker starts) and drops its own reference; the worker drops
+// the last one, which frees the buffer, once a relaxed flag says the main
+// thread is done. `writeAfter`: the main thread writes into the buffer
+// after it dropped its reference, not before.
+void bufferFreedByTheWorker(bool writeAfter)
+{
+    AVBufferRef* mine = av_buffer_alloc(64);
+    AVBufferRef* theirs = av_buffer_ref(mine);
+    if (!theirs)
+        std::_Exit(2);
+    uint8_t* const data = mine->data;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        awaitRelaxed(done);
+        av_buffer_unref(&theirs);
+    });
+    if (!writeAfter)
+        data[0] = 1;
+    av_buffer_unref(&mine);
+    if (writeAfter)
+        data[0] = 1;
+    setRelaxed(done);
+    worker.join();
+    std::_Exit(0);
+}
+
+void bufferDroppedAfterItsWriteIsOrdered()
+{
+    bufferFreedByTheWorker(false);
+}
+
+void bufferWrittenAfterItsDropRacesWithTheFree()
+{
+    bufferFreedByTheWorker(true);
+}
+
+// The same with a frame: the worker's av_frame_unref() drops the last
+// reference to its plane.
+void frameFreedByTheWorker(bool writeAfter)
+{
+    AVFrame* mine = av_frame_alloc();
+    AVFrame* theirs = av_frame_alloc();
+    mine->format = AV_PIX_FMT_GRAY8;
+    mine->width = 16;
+    mine->height = 16;
+    if (av_frame_get_buffer(mine, 0) < 0 || av_frame_ref(theirs, mine) < 0)
+        std::_Exit(2);
+    uint8_t* const plane = mine->data[0];
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        awaitRelaxed(done);
+        av_frame_unref(theirs);
+    });
+    if (!writeAfter)
+        plane[0] = 1;
+    av_frame_unref(mine);
+    if (writeAfter)
+        plane[0] = 1;
+    setRelaxed(done);
+    worker.join();
+    av_frame_free(&theirs);
+    av_frame_free(&mine);
+    std::_Exit(0);
+}
+
+void frameDroppedAfterItsWriteIsOrdered()
+{
+    frameFreedByTheWorker(false);
+}
+
+void frameWrittenAfterItsDropRacesWithTheFree()
+{
+    frameFreedByTheWorker(true);
+}
+
 // --- The fake platform's handlers -------------------------------------------
 
 // Asks the fake for `path` on a connection of its own and reads the answer
@@ -809,6 +983,19 @@ const Shape kShapes[] = {
     {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
     {"GLibCopyAfterJoinIsOrdered", glibCopyAfterJoinIsOrdered, nullptr},
     {"GLibCopyOfAnUnorderedWriteIsARace", glibCopyOfAnUnorderedWriteIsARace, "glibCopiesWhatAWorkerWrote"},
+    {"PacketRefAfterJoinIsOrdered", ffmpegCopyShape<FFmpegCopy::PacketRef, true>, nullptr},
+    {"PacketRefOfAnUnorderedWriteIsARace", ffmpegCopyShape<FFmpegCopy::PacketRef, false>, "av_packet_ref"},
+    {"ParametersFromContextAfterJoinAreOrdered", ffmpegCopyShape<FFmpegCopy::ParametersFromContext, true>, nullptr},
+    {"ParametersFromContextOfAnUnorderedWriteAreARace", ffmpegCopyShape<FFmpegCopy::ParametersFromContext, false>,
+     "avcodec_parameters_from_context"},
+    {"ParametersCopyAfterJoinIsOrdered", ffmpegCopyShape<FFmpegCopy::ParametersCopy, true>, nullptr},
+    {"ParametersCopyOfAnUnorderedWriteIsARace", ffmpegCopyShape<FFmpegCopy::ParametersCopy, false>,
+     "avcodec_parameters_copy"},
+    {"BufferDroppedAfterItsWriteIsOrdered", bufferDroppedAfterItsWriteIsOrdered, nullptr},
+    {"BufferWrittenAfterItsDropRacesWithTheFree", bufferWrittenAfterItsDropRacesWithTheFree, "av_buffer_unref"},
+    {"FrameDroppedAfterItsWriteIsOrdered", frameDroppedAfterItsWriteIsOrdered, nullptr},
+    // av_frame_unref() frees a plane in av_buffer_unref(), which the report names.
+    {"FrameWrittenAfterItsDropRacesWithTheFree", frameWrittenAfterItsDropRacesWithTheFree, "av_buffer_unref"},
     {"FakeHandlersUnderOneLockAreOrdered", fakeHandlersUnderOneLockAreOrdered, nullptr},
     {"FakeHandlersSharingAValueRace", fakeHandlersSharingAValueRace, "fakeHandlersShareAValue"},
 };

@@ -142,8 +142,15 @@ TEST_F(VidoraSoundTest, WritesNothingWhilePausedAndTakesTheVolume)
 
 TEST_F(VidoraSoundTest, JumpsWithThePicture)
 {
+    // The sound takes a jump that leaves it more than a second behind the
+    // picture, so the picture jumps from its first frames: it waits, paused,
+    // until the sound has opened the clip and its output (the file), which
+    // on a loaded machine may take longer than the picture's first frames.
     ASSERT_TRUE(Vidora4_Play(m_port, 0));
+    ASSERT_TRUE(Vidora4_Pause(m_port, 1));
     ASSERT_TRUE(Vidora4_PlaySound(m_port));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(m_sound); }, 5s));
+    ASSERT_TRUE(Vidora4_Pause(m_port, 0));
     ASSERT_TRUE(waitUntil([&] { return soundBytes() > 0; }, 5s));
     ASSERT_TRUE(Vidora4_SetPlayedTimeEx(m_port, 1500));
     // The picture plays the half second after the jump to the clip's end; the

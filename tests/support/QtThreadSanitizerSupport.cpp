@@ -14,6 +14,8 @@
 // untouched; what Qt does with its own memory in between is ordered by the
 // hand-overs below.
 
+#include "NextDefinition.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
@@ -32,7 +34,6 @@
 
 #include <sanitizer/tsan_interface.h>
 
-#include <dlfcn.h>
 #include <link.h>
 
 #include <array>
@@ -59,13 +60,7 @@ namespace QtThreadSanitizerSupport {
 template <typename Function>
 void lookUp(Function& function, const char* mangledName)
 {
-    static_assert(sizeof(Function) == sizeof(void*), "a plain function pointer");
-    void* address = ::dlsym(RTLD_NEXT, mangledName);
-    if (!address) {
-        std::fprintf(stderr, "QtThreadSanitizerSupport: %s not found in the libraries\n", mangledName);
-        std::abort();
-    }
-    __builtin_memcpy(&function, &address, sizeof function);
+    lookUpNext(function, mangledName, "QtThreadSanitizerSupport");
 }
 
 // What this file needs of Qt's and GLib's, found once as the program loads

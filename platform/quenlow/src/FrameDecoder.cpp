@@ -1,5 +1,7 @@
 #include "FrameDecoder.h"
 
+#include "CodecThreads.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -37,6 +39,7 @@ bool FrameDecoder::open(const std::string &path, uint32_t probeBytes)
     if (!m_decoder || avcodec_parameters_to_context(m_decoder, m_input->streams[m_videoIndex]->codecpar) < 0)
         return false;
     m_decoder->pkt_timebase = m_input->streams[m_videoIndex]->time_base;
+    m_decoder->thread_count = codecThreads(m_decoder->thread_count);
     if (avcodec_open2(m_decoder, codec, nullptr) < 0)
         return false;
     m_frame = av_frame_alloc();

@@ -1,5 +1,7 @@
 #include "JpegEncoder.h"
 
+#include "CodecThreads.h"
+
 #include <memory>
 
 extern "C" {
@@ -85,6 +87,7 @@ bool JpegEncoder::encode(const uint8_t *i420, int width, int height, bool fullRa
     encoder->global_quality = FF_QP2LAMBDA * 3;
     frame->quality = encoder->global_quality;
     frame->pts = 0;
+    encoder->thread_count = codecThreads(encoder->thread_count);
     if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
         return false;
 

@@ -3,6 +3,8 @@
 #include "StreamSource.h"
 #include "Vidora4.h"
 
+#include "CodecThreads.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -204,7 +206,7 @@ AVCodecContext *MediaInput::makeDecoder(int threadType, int threads) const
     AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
     if (!decoder)
         return nullptr;
-    decoder->thread_count = threads;
+    decoder->thread_count = codecThreads(threads);
     decoder->thread_type = threadType;
     if (avcodec_parameters_to_context(decoder, stream->codecpar) < 0) {
         avcodec_free_context(&decoder);

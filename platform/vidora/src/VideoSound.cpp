@@ -2,6 +2,8 @@
 
 #include "VidoraPort.h"
 
+#include "CodecThreads.h"
+
 #include "Sonavik.h"
 
 extern "C" {
@@ -72,8 +74,10 @@ struct Decoder
         if (stream < 0 || !found)
             return false;
         codec = avcodec_alloc_context3(found);
-        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0
-            || avcodec_open2(codec, found, nullptr) < 0 || codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
+        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0)
+            return false;
+        codec->thread_count = codecThreads(codec->thread_count);
+        if (avcodec_open2(codec, found, nullptr) < 0 || codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
             return false;
         channels = std::min(2, codec->ch_layout.nb_channels);
         rate = codec->sample_rate;

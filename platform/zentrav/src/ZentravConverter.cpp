@@ -1,5 +1,7 @@
 #include "ZentravConverter.h"
 
+#include "CodecThreads.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +115,7 @@ Codec openDecoder(const AVStream* stream)
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
         return Codec();
     context->pkt_timebase = stream->time_base;
+    context->thread_count = codecThreads(context->thread_count);
     if (avcodec_open2(context.get(), codec, nullptr) < 0)
         return Codec();
     return context;
@@ -308,6 +311,7 @@ bool ZentravConverter::convert()
     if (output.context->oformat->flags & AVFMT_GLOBALHEADER)
         videoEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(videoEncoder->priv_data, "preset", "veryfast", 0);
+    videoEncoder->thread_count = codecThreads(videoEncoder->thread_count);
     if (avcodec_open2(videoEncoder.get(), h264, nullptr) < 0)
         return false;
     AVStream* videoOut = avformat_new_stream(output.context, nullptr);
@@ -343,6 +347,7 @@ bool ZentravConverter::convert()
         audioEncoder->time_base = AVRational{1, audioEncoder->sample_rate};
         if (output.context->oformat->flags & AVFMT_GLOBALHEADER)
             audioEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        audioEncoder->thread_count = codecThreads(audioEncoder->thread_count);
         if (avcodec_open2(audioEncoder.get(), aac, nullptr) < 0)
             return false;
         audioOut = avformat_new_stream(output.context, nullptr);
