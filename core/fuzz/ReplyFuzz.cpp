@@ -51,7 +51,7 @@ void parseWith(unsigned which, std::uint8_t selector, const QByteArray& reply)
     case 6: { _ChallengeCode_ challenge; parser->parseChallengeCode(reply, code, message, challenge); break; }
     case 7: parser->parseLoginVerifyCode(reply, code, message, text); break;
     case 8: parser->parsePrivacyAgreement(reply, code, message, flag); break;
-    case 9: { std::vector<_ModelInfo_> models; parser->parseModelList(reply, code, message, modelKind, pageCount, models); break; }
+    case 9: { std::vector<_ModelInfo_> models; parser->parseModelList(reply, code, message, modelKind, pageCount, models, &total); break; }
     case 10: { _ModelInfo_ model; parser->parseModelVerList(reply, code, message, model); break; }
     case 11: parser->parseCreatedID(reply, code, message, number); break;
     case 12: parser->parseCreatedLabelID(reply, code, message, text); break;
@@ -63,9 +63,9 @@ void parseWith(unsigned which, std::uint8_t selector, const QByteArray& reply)
     case 18: parser->parseTransformStatus(reply, code, message, number); break;
     case 19: parser->parsePackageStatus(reply, code, message, text); break;
     case 20: parser->parseStatusString(reply, code, message, text); break;
-    case 21: { std::vector<_DataSetVerInfo_> sets; parser->parseDataSetList(reply, code, message, kind, nature, pageCount, sets); break; }
+    case 21: { std::vector<_DataSetVerInfo_> sets; parser->parseDataSetList(reply, code, message, kind, nature, pageCount, sets, &total); break; }
     case 22: { std::map<int, _DataSetState_> states; parser->parseDataSetPage(reply, code, message, pageCount, states); break; }
-    case 23: { std::vector<_BasicTag_> labels; parser->parseLabelList(reply, code, message, labels, 0, pageCount); break; }
+    case 23: { std::vector<_BasicTag_> labels; parser->parseLabelList(reply, code, message, labels, 0, pageCount, &total); break; }
     case 24: { std::vector<_TagLabelItem_> items; parser->parseTagLabelList(reply, code, message, items); break; }
     case 25: parser->parseReleaseResult(reply, code, message, number, text); break;
     case 26: {
