@@ -297,15 +297,18 @@ void TalveroUpdate::onUpLoadVersionFile()
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, outcome]() {
         watcher->deleteLater();
-        if (outcome->result == UPLOAD_FAILURE) {
-            showResultBox(UPLOAD_FAILURE, outcome->message, QString());
-            m_ui->uploadFileProgress->show();
-        } else if (outcome->result == UPLOAD_SUCCESS) {
-            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("上传成功"), outcome->message,
-                                        QMessageBox::Ok, this);
+        // The title tells the outcome, the text what the platform made of the file.
+        const auto showOutcome = [this, &outcome](QMessageBox::Icon icon, const QString& title) {
+            auto* box = new QMessageBox(icon, title, outcome->message, QMessageBox::Ok, this);
             box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
+        };
+        if (outcome->result == UPLOAD_FAILURE) {
+            showOutcome(QMessageBox::Warning, QStringLiteral("失败"));
+            m_ui->uploadFileProgress->show();
+        } else if (outcome->result == UPLOAD_SUCCESS) {
+            showOutcome(QMessageBox::Information, QStringLiteral("上传成功"));
             m_ui->uploadFileProgress->hide();
         }
         m_ui->fileChoose->setEnabled(true);

@@ -1,5 +1,6 @@
 // The updater window: its progress texts per state, the failure page and
-// its buttons, the comparison page's checks, and dragging.
+// its buttons, the publishing page's version-file box, the comparison page's
+// checks, and dragging.
 #include "CUpdateThread.h"
 #include "QtWait.h"
 #include "TalveroUpdate.h"
@@ -8,6 +9,7 @@
 #include "VelmoraUpdate.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,15 @@ class UpdaterWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override { m_tree.start(false); }
+    // A run that succeeded ends the application's loop (the restart of the
+    // client); outside that loop the request stays and would end every later
+    // case's modal dialog at once. The application's own loop clears it as it
+    // ends.
+    void TearDown() override
+    {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
 
     std::unique_ptr<TalveroUpdate> makeWindow(int mode)
     {
@@ -112,6 +124,48 @@ TEST_F(UpdaterWindowTest, TheComparisonPageAsksForEachFolderFirst)
     EXPECT_EQ(QStringLiteral("请选择旧版本路径"), box->text());
     EXPECT_TRUE(ui->OriginalVersionFilePathChoose->isEnabled());
     box->close();
+}
+
+// The box after posting a version file names the outcome in its title too,
+// for a refusal as for a success.
+TEST_F(UpdaterWindowTest, TheVersionFileBoxIsTitledWithTheOutcome)
+{
+    struct Row
+    {
+        const char* code;
+        const char* title;
+        const char* text;
+        QMessageBox::Icon icon;
+    };
+    const Row rows[] = {
+        {"500", "失败", "上传客户端版本信息失败", QMessageBox::Warning},
+        {"200", "上传成功", "上传客户端版本信息成功", QMessageBox::Information},
+    };
+    const QString versionFile = m_tree.folder.path() + QStringLiteral("/version.json");
+    UpdaterTree::write(versionFile, QByteArray("{\"ClientVersion\":\"V1.6.5\"}"));
+    for (const Row& row : rows) {
+        m_tree.fake.script("/client/auto/update/version/insert", FakeReply::envelope(row.code), 1);
+        std::unique_ptr<TalveroUpdate> window = makeWindow(TalveroUpdate::PublishMode);
+        window->show();
+        QTimer pick;
+        pick.setInterval(20);
+        QObject::connect(&pick, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            pick.stop();
+            dialog->selectFile(versionFile);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        pick.start();
+        window->onUpLoadVersionFile();
+        QMessageBox* box = nullptr;
+        TALVERO_WAIT_TRUE((box = window->findChild<QMessageBox*>()) != nullptr && box->isVisible(), 20000);
+        EXPECT_EQ(QString::fromUtf8(row.title), box->windowTitle()) << row.code;
+        EXPECT_EQ(QString::fromUtf8(row.text), box->text()) << row.code;
+        EXPECT_EQ(row.icon, box->icon()) << row.code;
+        box->close();
+    }
 }
 
 TEST_F(UpdaterWindowTest, OnlyTheLeftButtonDragsTheWindow)
