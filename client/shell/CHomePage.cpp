@@ -587,7 +587,7 @@ void CHomePage::switchToParticularWidget(int Index)
         return;
     }
     if (Index < 1 || Index > 10) {
-        tarnetLog(TARNET_WARN, kModule, "[%s line=%d] DO not have this UITYPE, [%d]",
+        tarnetLog(TARNET_ERROR, kModule, "[%s line=%d] DO not have this UITYPE, [%d]",
                   "CHomePage::switchToParticularWidget", __LINE__, Index);
         return;
     }

@@ -537,6 +537,17 @@ void TalveroCS::changeTitleBarText()
     emit selectedTypeChanged();
     if (m_modelInParts)
         m_modelTypePending = true;
+    // The return button leaves the model area shown; a logout leaves the
+    // workspace without it, on the area the user was in. The new kind opens
+    // on the model area all the same, and the area left ends its work as on
+    // a switch. (The image-comparison page in full-window mode stays: only
+    // it can end that mode.)
+    const int shown = m_navBar->getIndexSelected();
+    if (shown != AREA_MODEL_MANAGER && m_modelManger && !m_isFull) {
+        m_stack->setCurrentWidget(m_modelManger);
+        leaveArea(shown);
+        CDataCenter::instance()->setDataSetNature(0);
+    }
     m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
 }
 
@@ -579,12 +590,16 @@ void TalveroCS::switchArea(int preIndex, int Index)
             break;
         }
     }
-    // Leave the old area: its background work ends with it.
-    if (preIndex == AREA_CHECK) {
+    leaveArea(preIndex);
+}
+
+void TalveroCS::leaveArea(int area)
+{
+    if (area == AREA_CHECK) {
         if (m_checkModel)
             m_checkModel->stopCheck();
-    } else if (preIndex == AREA_DATA_SET) {
-        center->stopDownloadPic();
+    } else if (area == AREA_DATA_SET) {
+        CDataCenter::instance()->stopDownloadPic();
     }
 }
 

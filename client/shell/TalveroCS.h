@@ -107,6 +107,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The leave step of a switch: the area left ends its background work.
+    void leaveArea(int area);
     // Shows the data set area with its creation, leaving `fromArea`.
     void createDataSetFrom(int fromArea);
     void buildForm();

@@ -67,9 +67,14 @@ void VersionInfoPopWidget::checkVersion()
 {
     ClientVerInfo info;
     const bool found = CDataCenter::instance()->DecidePlatformVersion(info);
-    if (!found)
+    if (!found) {
+        // The platform did not answer: that says nothing of the version, so
+        // the user is not told it is the newest, and may check again.
         TARNET_LOG(TARNET_ERROR, kModule, "获取客户端版本信息失败");
-    if (!found || info.updateType == 0) {
+        ui->CheckUpDateBtn->setText(QStringLiteral("检查失败，请重试"));
+        return;
+    }
+    if (info.updateType == 0) {
         ui->CheckUpDateBtn->setText(QStringLiteral("当前已为最新版本"));
         ui->CheckUpDateBtn->setEnabled(false);
         return;

@@ -12,6 +12,7 @@
 #include "shell/CConfigurationDlg.h"
 #include "shell/CNavigationBar.h"
 #include "shell/CNavigetonChildBar.h"
+#include "NavigationPress.h"
 #include "shell/CSelectedPage.h"
 #include "hub/widgets/CSignleSelectCard.h"
 #include "hub/widgets/ClassfyMaskCard.h"
@@ -33,9 +34,11 @@
 #include "CLabel.h"
 #include "CMenu.h"
 #include "CNomalMessage.h"
+#include "Tarnet.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -256,6 +259,9 @@ TEST_F(HomeWindow, UiTypesOpenTheWorkspaceOfTheirModelKind)
         EXPECT_EQ(row.page == CHomePage::SelectPage, homeChild<QWidget>("m_BottomPageFrame")->isVisible());
         EXPECT_EQ(row.page == CHomePage::SelectPage ? 84 : 38, homeChild<QWidget>("m_TitleWidget")->height());
         EXPECT_EQ(row.uiType == 11, m_log->contains("DO not have this UITYPE, [11]")) << m_log->joined();
+        for (const TarnetCapture::Line &line : m_log->lines())
+            if (line.text.find("DO not have this UITYPE") != std::string::npos)
+                EXPECT_EQ(TARNET_ERROR, line.level);
     }
 }
 
@@ -367,6 +373,41 @@ TEST_F(HomeWindow, TheWorkspaceNamesEachKindAndShowsFiveAreas)
     TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
     EXPECT_EQ(static_cast<QWidget *>(workspace->modelManagerPage()), workspace->areaStack()->currentWidget());
     EXPECT_EQ(AREA_MODEL_MANAGER, workspace->navigationBar()->getIndexSelected());
+}
+
+// A logout leaves the workspace without its return: whichever area it showed,
+// the kind chosen after the next login opens on the model area, as after the
+// return button.
+TEST_F(HomeWindow, AKindChosenAfterALogoutOpensOnTheModelArea)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    TalveroCS *workspace = home()->workspace();
+    const int areas[] = {AREA_DATA_SET, AREA_TRAINING, AREA_CHECK, AREA_PUBLISH};
+    for (int area : areas) {
+        SCOPED_TRACE(area);
+        home()->switchToParticularWidget(1);
+        clienttest::pressEntry(workspace->navigationBar()->entry(area));
+        TALVERO_WAIT_TRUE(workspace->areaStack()->currentWidget() == workspace->areaPage(area), 5000);
+        {
+            DialogAnswerer answerer("homeTipDialog", true);
+            home()->userMenu()->actions().last()->trigger();
+            TALVERO_WAIT_TRUE(m_startup->loginPage()->isVisible(), 5000);
+        }
+        loginChild<QLineEdit>("user_qle")->setText(QStringLiteral("tester"));
+        loginChild<QLineEdit>("psw_qle")->setText(QStringLiteral("Passw0rd"));
+        QTest::mouseClick(loginChild<QPushButton>("login_qpb"), Qt::LeftButton);
+        TALVERO_WAIT_TRUE(home()->isVisible(), 10000);
+        TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+
+        home()->switchToParticularWidget(2);
+        EXPECT_EQ(AREA_MODEL_MANAGER, workspace->navigationBar()->getIndexSelected());
+        EXPECT_EQ(static_cast<QWidget *>(workspace->modelManagerPage()), workspace->areaStack()->currentWidget());
+        // The next press on the area shows it again, as from the model area.
+        clienttest::pressEntry(workspace->navigationBar()->entry(area));
+        TALVERO_WAIT_TRUE(workspace->areaStack()->currentWidget() == workspace->areaPage(area), 5000);
+        QTest::mouseClick(workspace->findChild<QPushButton *>(QStringLiteral("returnbtn")), Qt::LeftButton);
+        TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+    }
 }
 
 // The login builds only what the home cards need: the pages of the workspace's

@@ -216,10 +216,18 @@ TEST_F(StartUpdate, AboutBoxShowsTheVersionAndHandsANewerOneOn)
         m_fake.script("/client/auto/update/version/query", FakeReply::envelope("500", "busy"), 3);
         VersionInfoPopWidget about(m_startup->homePage());
         auto *check = about.findChild<QPushButton *>(QStringLiteral("CheckUpDateBtn"));
+        QSignalSpy newer(&about, &VersionInfoPopWidget::showUpdateVerTips);
         QTest::mouseClick(check, Qt::LeftButton);
-        EXPECT_EQ(QStringLiteral("当前已为最新版本"), check->text());
-        EXPECT_FALSE(check->isEnabled());
+        // A check that failed is told as a failure, not as an up-to-date
+        // client, and the button stays for another try.
+        EXPECT_EQ(QStringLiteral("检查失败，请重试"), check->text());
+        EXPECT_TRUE(check->isEnabled());
         EXPECT_TRUE(m_log->contains("获取客户端版本信息失败"));
+        EXPECT_EQ(0, newer.count());
+        m_fake.clearScripts();
+        QTest::mouseClick(check, Qt::LeftButton);
+        EXPECT_EQ(1, newer.count());
+        EXPECT_EQ(QDialog::Accepted, about.result());
     }
 }
 
