@@ -39,6 +39,8 @@ CModelPublish::CModelPublish(QWidget *parent)
     connect(m_modelBox, &QComboBox::currentTextChanged, this, &CModelPublish::SlotChangeModel);
     connect(m_versionBox, &QComboBox::currentTextChanged, this, &CModelPublish::SlotChangeVersion);
     connect(m_actionButton, &QPushButton::clicked, this, &CModelPublish::SlotPublish);
+    // 96 px holds "发布" but not "查看发布详情": the button grows with its text.
+    m_actionButton->setExpand(true, 96, 192);
     m_loader = new CoreCallRunner(this);
 }
 

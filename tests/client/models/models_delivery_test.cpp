@@ -348,6 +348,30 @@ TEST_F(ModelDelivery, PublishingOpensTheDetailWithTheServiceAddress)
     EXPECT_EQ(0, m_fake.countTo("/algorithms/model/releasey"));
 }
 
+// The button names what it does in both of its states: "查看发布详情" is
+// wider than the button's 96 px and was shown cut ("看发布详").
+TEST_F(ModelDelivery, ThePublishButtonShowsItsWholeTextInBothStates)
+{
+    addModelOn("published", 1, 13, 1);
+    addModelOn("new", 1);
+    openPublishTab();
+    QPushButton *button = publisher()->publishButton();
+    const struct
+    {
+        const char *model;
+        const char *text;
+    } rows[] = {{"published", "查看发布详情"}, {"new", "发布"}, {"published", "查看发布详情"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.model);
+        publisher()->modelBox()->setCurrentIndex(publisher()->modelBox()->findText(QString::fromUtf8(row.model)));
+        settle();
+        EXPECT_EQ(utf8(row.text), button->text());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->width(), 96);
+        EXPECT_EQ(32, button->height());
+    }
+}
+
 // A version just published reads as published in its model's versions at
 // once: the model management page shows the cache, which the publication
 // has brought up to date, without a reload of its own.
