@@ -38,8 +38,12 @@ CConfigurationDlg::CConfigurationDlg(QWidget *parent)
     m_shadow->setAutoShow(true);
     m_shadow->hide();
 
-    // Cancel and close come before the dialog's own reject; confirm saves
-    // before its accept.
+    // However the dialog ends (its buttons, the title bar's close button,
+    // Escape, or a close from the window manager) the home window shows
+    // again the page that was shown before it.
+    connect(this, &QDialog::finished, this, &CConfigurationDlg::signalRestorePage);
+    // The base dialog links its buttons to accept and reject first, so these
+    // run once the dialog has ended; confirm still saves and shows its toast.
     connect(GetCancelBtn(), &QPushButton::clicked, this, &CConfigurationDlg::slotCancel);
     connect(GetConfirmBtn(), &QPushButton::clicked, this, &CConfigurationDlg::slotSave);
     if (parent) {
@@ -60,8 +64,6 @@ void CConfigurationDlg::slotSave()
 {
     const bool on = m_optionBox->checkState() != Qt::Unchecked;
     emit signalUpdateSetting(on);
-    if (!on)
-        emit signalRestorePage();
 
     // The option counts as saved only when it reads back as written.
     _ClientConfigPrama_ stored;
@@ -80,8 +82,7 @@ void CConfigurationDlg::slotSave()
 
 void CConfigurationDlg::slotCancel()
 {
-    emit signalRestorePage();
-    close();
+    close();  // the end of the dialog brings the page back
 }
 
 void CConfigurationDlg::slotSetUI(bool isRealClose)

@@ -107,19 +107,30 @@ void primaryLockWidget::buildForm()
     explanation->setObjectName(QStringLiteral("label_5"));
     explanation->setAlignment(Qt::AlignCenter);
     explanation->setWordWrap(true);
-    explanation->setMaximumWidth(320);
+    explanation->setFixedWidth(separator->width());
     explanation->setStyleSheet(
         QStringLiteral("font-family:Microsoft YaHei UI;font-size:12px;color:rgba(255,255,255,0.40);"));
-    column->addWidget(explanation, 0, Qt::AlignHCenter);
+    // A row of its own, centred by stretches: the column then takes the
+    // label's height at the width it really gets, so every wrapped line
+    // shows (placed by an alignment flag, it got the height of a wider
+    // column's lines).
+    auto *explanationRow = new QHBoxLayout;
+    explanationRow->addStretch(1);
+    explanationRow->addWidget(explanation);
+    explanationRow->addStretch(1);
+    column->addLayout(explanationRow);
     column->addSpacing(113);
     m_closeBtn = new Lumafold::CIconPushButton(QString::fromUtf8("关闭软件"), this);
     m_closeBtn->setObjectName(QStringLiteral("CloseBtn"));
     m_closeBtn->setFixedSize(137, 44);
     m_closeBtn->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/lock_close.svg")));
     m_closeBtn->setIconSize(QSize(12, 12));
+    // The size is also in the button's own sheet: the library's sheet sets
+    // its icon buttons' min-height to 0, which would undo the fixed height
+    // and flatten the round ends. Sheet heights count inside the 1 px border.
     m_closeBtn->setStyleSheet(QStringLiteral(
         "border:1px solid rgba(255,255,255,0.20);border-radius:22px;color:rgba(255,255,255,0.80);font-size:14px;"
-        "background:transparent;"));
+        "background:transparent;min-height:42px;max-height:42px;"));
     column->addWidget(m_closeBtn, 0, Qt::AlignHCenter);
 }
 

@@ -64,7 +64,7 @@ void parseWith(unsigned which, std::uint8_t selector, const QByteArray& reply)
     case 19: parser->parsePackageStatus(reply, code, message, text); break;
     case 20: parser->parseStatusString(reply, code, message, text); break;
     case 21: { std::vector<_DataSetVerInfo_> sets; parser->parseDataSetList(reply, code, message, kind, nature, pageCount, sets, &total); break; }
-    case 22: { std::map<int, _DataSetState_> states; parser->parseDataSetPage(reply, code, message, pageCount, states); break; }
+    case 22: { std::map<int, _DataSetState_> states; parser->parseDataSetPage(reply, code, message, pageCount, states, &total); break; }
     case 23: { std::vector<_BasicTag_> labels; parser->parseLabelList(reply, code, message, labels, 0, pageCount, &total); break; }
     case 24: { std::vector<_TagLabelItem_> items; parser->parseTagLabelList(reply, code, message, items); break; }
     case 25: parser->parseReleaseResult(reply, code, message, number, text); break;

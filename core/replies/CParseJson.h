@@ -76,7 +76,7 @@ public:
                           _DataSetNature_ nature, int& pageCount, std::vector<_DataSetVerInfo_>& dataSets,
                           int* total = nullptr);
     void parseDataSetPage(QByteArray reply, int& code, QString& message, int& pageCount,
-                          std::map<int, _DataSetState_>& states);
+                          std::map<int, _DataSetState_>& states, int* total = nullptr);
     // `unused` is not read; the page count and the total (when asked for)
     // are taken only as JSON numbers.
     void parseLabelList(QByteArray reply, int& code, QString& message, std::vector<_BasicTag_>& labels, int unused,

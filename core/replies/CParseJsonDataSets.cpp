@@ -77,10 +77,10 @@ void CParseJson::parseDataSetList(QByteArray reply, int& code, QString& message,
 }
 
 void CParseJson::parseDataSetPage(QByteArray reply, int& code, QString& message, int& pageCount,
-                                  std::map<int, _DataSetState_>& states)
+                                  std::map<int, _DataSetState_>& states, int* total)
 {
     QJsonArray data;
-    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount))
+    if (!ReplyEnvelope::openList(reply, code, message, data, &pageCount, total))
         return;
     for (const QJsonValue& value : data) {
         const QJsonObject element = value.toObject();

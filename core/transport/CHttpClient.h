@@ -182,7 +182,8 @@ public:
                           std::vector<_DataSetVerInfo_>& dataSets);
     // The whole list of a kind and nature in one reply.
     int GetDataSetExListAPI(DATASET_TYPE dataSetType, _DataSetNature_ nature, std::vector<_DataSetVerInfo_>& dataSets);
-    // Readiness and counts per data set id; writes no log line.
+    // Readiness and counts per data set id; its request writes no log line
+    // (a refused page count is logged, as by every paged reader).
     int GetDataSetStateListAPI(DATASET_TYPE dataSetType, _DataSetNature_ nature, int pageNo, int pageSize,
                                int& pageCount, std::map<int, _DataSetState_>& states);
     int ModifyDataSetAPI(int id, std::string dataName, std::string& error);

@@ -110,7 +110,11 @@ int CHttpClient::GetDataSetStateListAPI(DATASET_TYPE dataSetType, _DataSetNature
         return result;
     int code = 0;
     QString message;
-    CParseJson::getInstance()->parseDataSetPage(QByteArray(reply.c_str()), code, message, pageCount, states);
+    int replyPages = pageCount;
+    int total = -1;
+    CParseJson::getInstance()->parseDataSetPage(QByteArray(reply.c_str()), code, message, replyPages, states, &total);
+    if (!ListPaging::take(call.function, replyPages, total, pageSize, pageCount))
+        return -2;
     return code == 200 ? 0 : -2;
 }
 

@@ -232,13 +232,16 @@ CheckPicThread::Verdict CheckPicThread::verify(_ModelVerInfo_& version, const st
                                                std::string& message)
 {
     CHttpClient* client = CHttpClient::getInstance();
+    // The code and message are the last reply's that carried them: a
+    // request lost on the way leaves both as they were, so a model still
+    // loading is waited for through a dropped request.
     int code = 0;
+    message.clear();
     for (;;) {
         if (m_cancel.load())
             return Verdict::Cancelled;
         reply.clear();
         jobId.clear();
-        message.clear();
         if (client->VideoModelVerifyAPI(version, fileUrls, checkType, dataSetId, reply, code, jobId, message) == 0)
             return Verdict::Success;
         bool retry = message == kLoadingText;

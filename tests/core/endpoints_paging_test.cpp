@@ -38,7 +38,8 @@ enum class ReaderKind
     DataSetRefresh,
     FacadeDataSetList,
     ClassifyLabels,
-    MarkFileDeletion
+    MarkFileDeletion,
+    DataSetStates
 };
 
 // What a page claims, by the page size of the reader.
@@ -131,6 +132,18 @@ protected:
                         return m_fake.countTo(kFileDelete) == 0;
                     }};
         }
+        case ReaderKind::DataSetStates: {
+            // No operation pages through it yet: the reader is the request
+            // itself, whose caller keeps the count it had.
+            const Fields fields{{"dataSetType", std::to_string(DATASET_DETECTION)}, {"subDataSetType", "0"}};
+            return {kDataSetPages, 50, fields, [this] {
+                        int pageCount = 1;
+                        std::map<int, _DataSetState_> states;
+                        const int result = m_client->GetDataSetStateListAPI(DATASET_DETECTION, DATASET_NATURE_TRAIN,
+                                                                            1, 50, pageCount, states);
+                        return result != 0 && pageCount == 1;
+                    }};
+        }
         }
         return {};
     }
@@ -212,7 +225,7 @@ TEST_P(PagedListReaders, APageCountIsReadOnlyWhenTheReplysFiguresHoldIt)
 std::string caseName(const ::testing::TestParamInfo<std::tuple<ReaderKind, ClaimKind>>& info)
 {
     static const char* const readers[] = {"ModelRefresh", "DataSetRefresh", "FacadeDataSetList", "ClassifyLabels",
-                                          "MarkFileDeletion"};
+                                          "MarkFileDeletion", "DataSetStates"};
     static const char* const claims[] = {"LargestCount", "MoreThanTotalFills", "BeyondTheBound",
                                          "JustInsideTheBound"};
     return std::string(readers[int(std::get<0>(info.param))]) + "_" + claims[int(std::get<1>(info.param))];
@@ -222,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(BadCounts, PagedListReaders,
                          ::testing::Combine(::testing::Values(ReaderKind::ModelRefresh, ReaderKind::DataSetRefresh,
                                                               ReaderKind::FacadeDataSetList,
                                                               ReaderKind::ClassifyLabels,
-                                                              ReaderKind::MarkFileDeletion),
+                                                              ReaderKind::MarkFileDeletion,
+                                                              ReaderKind::DataSetStates),
                                             ::testing::Values(ClaimKind::LargestCount, ClaimKind::MoreThanTotalFills,
                                                               ClaimKind::BeyondTheBound)),
                          caseName);

@@ -194,6 +194,72 @@ TEST_F(WorkersCheck, PairsSharingABackgroundUploadItOnce)
     EXPECT_NE(checks[0].field("fileUrls").find(','), std::string::npos);
 }
 
+// A check request lost on the way counts by the last reply that came: while
+// that reply said the model is still loading, the check waits on and hands
+// over the finished reply; a later refusal of another kind ends it.
+TEST_F(WorkersCheck, ADroppedRequestWhileTheModelLoadsIsRetried)
+{
+    enum class Check
+    {
+        Picture,
+        Pair,
+        CheckSet
+    };
+    const FakeReply loading = FakeReply::envelope("500", "该模型正在加载中，请2分钟后再试");
+    const struct
+    {
+        const char *name;
+        std::vector<FakeReply> replies;  // then the platform answers
+        bool finished;
+        int requests;
+    } scripts[] = {
+        {"loading, dropped", {loading, FakeReply::drop()}, true, 3},
+        {"loading, dropped twice", {loading, FakeReply::drop(), FakeReply::drop()}, true, 4},
+        {"loading, refused, dropped", {loading, FakeReply::envelope("500", "服务异常"), FakeReply::drop()}, false, 2},
+    };
+    const _ModelVerInfo_ picture = seedVersion(MODEL_DETECTION);
+    const _ModelVerInfo_ contrast = seedVersion(MODEL_IMAGE_CONTRAST);
+    const std::string first = writeFile("first.png", pngBytes());
+    const std::string second = writeFile("second.png", pngBytes());
+    for (Check check : {Check::Picture, Check::Pair, Check::CheckSet}) {
+        for (const auto &script : scripts) {
+            SCOPED_TRACE(::testing::Message() << int(check) << ": " << script.name);
+            m_results.clear();
+            m_pairs.clear();
+            m_fake.clearScripts();
+            m_fake.clearRequests();
+            for (const FakeReply &reply : script.replies)
+                m_fake.script(kVerifyRoute, reply);
+            _ModelVerInfo_ version = check == Check::Pair ? contrast : picture;
+            QString result;
+            if (check == Check::Pair) {
+                std::vector<_ContrastCheckPicture_> pairs{{1, first, second}};
+                m_core->setContrastCheckList(pairs, version);
+                TALVERO_WAIT_EQ(m_pairs.size(), size_t(1), 20000);
+                result = QString::fromStdString(m_pairs[0].result);
+            } else {
+                std::vector<std::string> pictures{first};
+                if (check == Check::Picture)
+                    m_core->setModelCheckList(version, pictures);
+                else
+                    m_core->setCheckSetID(7, version);
+                TALVERO_WAIT_EQ(m_results.size(), size_t(1), 20000);
+                result = m_results[0].result;
+                // A picture without result keeps state 2; a check set's
+                // refusal carries the platform's words with state 1.
+                EXPECT_EQ(m_results[0].state, check == Check::CheckSet && !script.finished ? 1 : 2);
+                if (check == Check::CheckSet && !script.finished)
+                    EXPECT_EQ(result, QString::fromUtf8("服务异常"));
+            }
+            EXPECT_EQ(m_fake.countTo(kVerifyRoute), script.requests);
+            if (script.finished)
+                EXPECT_FALSE(result.isEmpty());
+            else if (check != Check::CheckSet)
+                EXPECT_TRUE(result.isEmpty());
+        }
+    }
+}
+
 TEST_F(WorkersCheck, JudgeBoundaries)
 {
     const struct

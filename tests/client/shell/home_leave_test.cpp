@@ -15,10 +15,14 @@
 #include "CPasswordLineEdit.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace hometest {
 namespace {
@@ -232,6 +236,79 @@ TEST_F(HomeLeave, TheIdleLockComesAfterTheCyclesAndOnlyTheRightPasswordLiftsIt)
     TALVERO_WAIT_TRUE(!home()->lockDialog(), 5000);
     EXPECT_EQ(LOCK_STATE_UNLOCKED, CDataCenter::instance()->getLockState());
     EXPECT_TRUE(home()->idleDetector()->isRunning());
+}
+
+// How many rows of the picture hold any ink.
+int inkRows(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        rows += std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) > 0; }) ? 1 : 0;
+    }
+    return rows;
+}
+
+// What the widget itself draws, over nothing.
+QImage drawnAlone(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Under the style the client loads, the lock screen shows its whole
+// explanation wrapped below the separator, and "关闭软件" as its round
+// 137 x 44 button.
+TEST_F(HomeLeave, TheLockScreenShowsItsWholeExplanationAndItsRoundCloseButton)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    // The library's sheet sits beside the program, outside the test's
+    // program folder: the whole sheet is set as the client sets it at start.
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    home()->showMaskWidget();
+    primaryLockPopDialog *dialog = home()->lockDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(QSize(1280, 800), dialog->size());
+    primaryLockWidget *lock = dialog->lockWidget();
+
+    auto *explanation = lock->findChild<QLabel *>(QStringLiteral("label_5"));
+    auto *separator = lock->findChild<QLabel *>(QStringLiteral("label_4"));
+    ASSERT_TRUE(explanation && separator);
+    EXPECT_EQ(12, explanation->font().pixelSize());
+    // The label shows as much ink as the whole text, wrapped at the label's
+    // width, draws with room to spare.
+    const int width = explanation->contentsRect().width();
+    const QFontMetrics metrics(explanation->font());
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 10000), flags, explanation->text());
+    EXPECT_GE(needed.height(), 2 * metrics.lineSpacing()) << "the explanation is not wrapped";
+    QImage whole(width, needed.height() + 20, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+        QPainter painter(&whole);
+        painter.setFont(explanation->font());
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 10, width, needed.height()), flags, explanation->text());
+    }
+    EXPECT_EQ(inkRows(whole), inkRows(drawnAlone(explanation))) << "the explanation is cut";
+    EXPECT_LE(explanation->width(), separator->width());
+
+    Lumafold::CIconPushButton *close = lock->closeButton();
+    EXPECT_EQ(QSize(137, 44), close->size());
+    EXPECT_GT(close->geometry().top(), explanation->geometry().bottom());
+    // Round ends: the border runs along the middle of each side and end,
+    // and the corners stay clear.
+    const QImage face = drawnAlone(close);
+    ASSERT_EQ(QSize(137, 44), face.size());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(136, 0), QPoint(0, 43), QPoint(136, 43)})
+        EXPECT_EQ(0, qAlpha(face.pixel(corner))) << corner.x() << "," << corner.y();
+    for (const QPoint edge : {QPoint(0, 22), QPoint(136, 22), QPoint(68, 0), QPoint(68, 43)})
+        EXPECT_GT(qAlpha(face.pixel(edge)), 0) << edge.x() << "," << edge.y();
 }
 
 TEST_F(HomeLeave, InputKeepsTheClientUnlockedAndLogoutStopsTheDetection)

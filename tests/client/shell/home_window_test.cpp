@@ -44,6 +44,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
 #include <mutex>
 
 namespace hometest {
@@ -532,6 +533,68 @@ TEST_F(HomeWindow, SettingsWriteTheCloseOptionOnConfirmAndNothingOnCancel)
             message->hide();
         } else if (message) {
             EXPECT_FALSE(message->isVisible());
+        }
+    }
+}
+
+// However 设置 ends, the page it was opened from comes back, the second
+// opening too: from the home page, the workspace and the enterprise data
+// service.
+TEST_F(HomeWindow, EveryEndOfTheSettingsBringsBackThePageItWasOpenedFrom)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    QAction *settings = nullptr;
+    for (QAction *action : home()->userMenu()->actions())
+        if (action->text() == QString::fromUtf8("设置"))
+            settings = action;
+    ASSERT_TRUE(settings);
+    enum class End
+    {
+        Escape,
+        Cancel,
+        TitleBarClose,
+        Confirm
+    };
+    const struct
+    {
+        CHomePage::Page page;
+        std::function<void()> show;
+    } starts[] = {
+        {CHomePage::SelectPage, [this]() { home()->SwitchToOridinaryPage(); }},
+        {CHomePage::WorkspacePage, [this]() { home()->switchToParticularWidget(1); }},
+        {CHomePage::EdsPage, [this]() { emit home()->signalswitchToEDSUI(); }},
+    };
+    for (const auto &start : starts) {
+        for (End end : {End::Escape, End::Cancel, End::TitleBarClose, End::Confirm}) {
+            start.show();
+            ASSERT_EQ(int(start.page), stack()->currentIndex());
+            for (int opening = 1; opening <= 2; ++opening) {
+                SCOPED_TRACE(::testing::Message() << "page " << start.page << ", end " << int(end) << ", opening "
+                                                  << opening);
+                int pageDuring = -1;
+                QTimer::singleShot(0, home(), [&]() {
+                    CConfigurationDlg *dialog = home()->configurationDialog();
+                    pageDuring = stack()->currentIndex();
+                    switch (end) {
+                    case End::Escape:
+                        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+                        break;
+                    case End::Cancel:
+                        QTest::mouseClick(dialog->GetCancelBtn(), Qt::LeftButton);
+                        break;
+                    case End::TitleBarClose:
+                        QTest::mouseClick(dialog->GetCloseBtn(), Qt::LeftButton);
+                        break;
+                    case End::Confirm:
+                        QTest::mouseClick(dialog->GetConfirmBtn(), Qt::LeftButton);
+                        break;
+                    }
+                });
+                settings->trigger();
+                EXPECT_EQ(int(CHomePage::BlankPage), pageDuring);
+                EXPECT_FALSE(home()->configurationDialog()->isVisible());
+                EXPECT_EQ(int(start.page), stack()->currentIndex());
+            }
         }
     }
 }
