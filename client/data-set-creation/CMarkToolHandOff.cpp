@@ -63,7 +63,7 @@ void CMarkToolHandOff::showToast(int state, const QString &text)
 {
     // One toast per page: a new message replaces the one still on show.
     delete m_toast.data();
-    auto *toast = new Lumafold::CNomalMessage(m_page);
+    auto *toast = new Lumafold::CNomalMessage(m_toastOwner ? m_toastOwner.data() : m_page);
     toast->setFixedSize(320, 48);
     toast->setState(state);
     toast->setMsgText(text);

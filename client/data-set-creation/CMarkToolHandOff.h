@@ -39,6 +39,10 @@ public:
     void setToastAnchor(QWidget *anchor, int yOffset = 0);
     void showSuccess(const QString &text);
     void showFailure(const QString &text);
+    // Who owns the toasts to come; null: the page. A toast leaves the screen
+    // with its owner, so a page that makes way for another right after its
+    // toast hands it to the area that shows both, where it is still read.
+    void setToastOwner(QWidget *owner) { m_toastOwner = owner; }
     Lumafold::CNomalMessage *lastToast() const;
 
     // True when the running client is one of applicationTypes, the gate
@@ -100,6 +104,7 @@ private:
     Lumafold::CPathFrame *m_pathFrame = nullptr;
     QLabel *m_uploadError = nullptr;
     QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_toastOwner;
     int m_yOffset = 0;
     QPointer<Lumafold::CNomalMessage> m_toast;
     QPointer<Lumafold::CModalTipDialog> m_startedDialog;

@@ -40,7 +40,11 @@ void CMixedModelAddTipsPrimaryContent::showWiddgetWithAlreadySet(int DatasetID)
 
 void CMixedModelAddTipsPrimaryContent::leaveEditing()
 {
-    m_page->showSucInfo();
+    // "保存成功" goes along to the page below.
+    withAreaToasts(m_page->handOff(), [this] {
+        m_page->showSucInfo();
+        return true;
+    });
     emit signalChangeToSecondLevelView(1);
 }
 

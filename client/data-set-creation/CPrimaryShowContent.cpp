@@ -1,6 +1,7 @@
 #include "CPrimaryShowContent.h"
 
 #include "CDataSetCreatePage.h"
+#include "CMarkToolHandOff.h"
 
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
@@ -38,7 +39,9 @@ void CPrimaryShowContent::showWiddgetWithAlreadySet(int DatasetID)
 
 void CPrimaryShowContent::saveBtnclicked()
 {
-    if (m_page->checkTagNames())
+    // A save the page passes leaves for the page below, failed platform
+    // calls included: their message must go along.
+    if (withAreaToasts(m_page->handOff(), [this] { return m_page->checkTagNames(); }))
         emit signalChangeToSecondLevelView(1);
 }
 

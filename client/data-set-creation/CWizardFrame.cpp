@@ -1,5 +1,7 @@
 #include "CWizardFrame.h"
 
+#include "CMarkToolHandOff.h"
+
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
 #include "CScrollArea.h"
@@ -57,6 +59,14 @@ CWizardFrame::CWizardFrame(int lastStep, QWidget *parent)
 void CWizardFrame::setPage(QWidget *page)
 {
     m_scrollArea->setWidget(page);
+}
+
+bool CWizardFrame::withAreaToasts(CMarkToolHandOff *handOff, const std::function<bool()> &step)
+{
+    handOff->setToastOwner(parentWidget());
+    const bool done = step();
+    handOff->setToastOwner(nullptr);
+    return done;
 }
 
 void CWizardFrame::ClearContent()

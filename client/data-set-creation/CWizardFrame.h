@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class CMarkToolHandOff;
 class QFrame;
 namespace Lumafold {
 class CPrimaryButton;
@@ -30,6 +33,10 @@ protected:
     CWizardFrame(int lastStep, QWidget *parent);
     // Puts the page into the scroll area, which owns it from then on.
     void setPage(QWidget *page);
+    // Runs a step of the page after which the frame may make way for another
+    // page at once: meanwhile the page's toasts belong to the area that shows
+    // the frame, so that the message of the step stays to be read.
+    bool withAreaToasts(CMarkToolHandOff *handOff, const std::function<bool()> &step);
 
     virtual bool pageNext(int step) = 0;
     virtual void pagePrevious(int step) = 0;

@@ -36,6 +36,8 @@ CDataQualityMainWidget::CDataQualityMainWidget(QWidget *parent)
     m_tabs->setButtonMode(2);
     m_tabs->setStyleMode(2);
     m_tabs->setTabHeight(48);
+    // The three tabs are fixed: no tab is added here.
+    m_tabs->addButton()->hide();
     m_tabs->setStyleSheet(QStringLiteral("Lumafold--CFancyTabWidget QTabBar{font-size:14px; font-weight:400;}"));
     m_overview = new DataQualityOverView(this);
     m_pictureQuality = new ImageQualityDiagnosis(this);

@@ -5,27 +5,33 @@
 
 #include "QtWait.h"
 #include "data-set-creation/CDataSetCreatePage.h"
+#include "data-set-creation/CMixedModelAddTipsPrimaryContent.h"
 #include "data-set-creation/CDataSetNameStep.h"
 #include "data-set-creation/CMarkFileView.h"
 #include "data-set-creation/CMarkToolHandOff.h"
 #include "data-set-creation/CObjcetCheckUpFileContentWidget.h"
 #include "data-set-creation/CPrimaryShowContent.h"
+#include "data-set-creation/CSingleMixedCheckDataSetManger.h"
 #include "data-set-creation/CTagItemList.h"
 #include "data-set-creation/ManualMarkWidget.h"
 #include "data-set-creation/ObjcetCheckUpItem.h"
+#include "data-set-management/CPrimaryWidget.h"
 #include "hub/CDataCenter.h"
 #include "hub/widgets/CTipsBtn.h"
 
 #include "CLineEdit.h"
 #include "CModalTipDialog.h"
+#include "CNomalMessage.h"
 #include "CPathFrame.h"
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
 #include "FakeContent.h"
 #include "FakeReply.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QJsonObject>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -301,6 +307,86 @@ TEST_F(DetectionTagEditing, EachChangeSendsOneCall)
         EXPECT_EQ(c.deletes, m_fake.countTo(kLabelDelete)) << c.change;
         EXPECT_EQ(c.renames, m_fake.countTo(kLabelModify)) << c.change;
         EXPECT_EQ(c.creates, m_fake.countTo(kDetectionSave)) << c.change;
+    }
+}
+
+// Saving edited tags leaves for the set's picture page at once: the toast
+// that tells how the save went stays on screen over that page, refusal
+// included. Reached as a user does, from the picture page's "设置标签".
+TEST_F(DetectionTagEditing, TheSavesToastStaysInViewOnThePageBelow)
+{
+    const struct
+    {
+        int application;
+        const char *refusal;  // the platform's answer to the rename, if any
+        const char *shown;
+    } cases[] = {
+        {APPLICATION_DETECTION, nullptr, "保存成功"},
+        {APPLICATION_DETECTION, "标签名称已存在", "标签名称已存在"},
+        {APPLICATION_BLEND, nullptr, "保存成功"},
+    };
+    const auto visibleToast = []() -> Lumafold::CNomalMessage * {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *toast = qobject_cast<Lumafold::CNomalMessage *>(top);
+            if (toast && toast->isVisible())
+                return toast;
+        }
+        return nullptr;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const bool mixed = c.application == APPLICATION_BLEND;
+        int id = 0;
+        if (mixed) {
+            id = addDataSet("tree", DATASET_BLEND, BIRD_TYPE_BLEND);
+            std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+            const auto node = [](const char *nodeId, const char *name, std::vector<FakeTagNode> children) {
+                FakeTagNode tag;
+                tag.id = nodeId;
+                tag.name = name;
+                tag.children = std::move(children);
+                return tag;
+            };
+            FakeContent::of(m_fake.state()).dataSets[id].labels = {
+                node("L1", "无目标", {}), node("L2", "D", {node("L3", "F", {node("L4", "S", {})})})};
+        } else {
+            id = storedSet();
+        }
+        CPrimaryWidget *workspace = open(c.application);
+        workspace->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace));
+        while (Lumafold::CNomalMessage *old = visibleToast())
+            old->hide();
+        ASSERT_TRUE(waitForRow(id));
+        workspace->slotsingleSetViewed(id, QString(), QStringLiteral("set"), QString());
+        ASSERT_EQ(CPrimaryWidget::PagePictures, workspace->stack()->currentIndex());
+        workspace->skipToSetTipsViewWithAlreadySetID(id);
+        QPushButton *save = nullptr;
+        if (mixed) {
+            auto *frame = qobject_cast<CMixedModelAddTipsPrimaryContent *>(
+                workspace->stack()->widget(CPrimaryWidget::PageMixedWizard));
+            ASSERT_TRUE(frame);
+            ASSERT_EQ(frame, workspace->stack()->currentWidget());
+            ASSERT_TRUE(frame->page()->isTagTreeComplete());
+            save = frame->saveButton();
+        } else {
+            auto *frame = qobject_cast<CPrimaryShowContent *>(
+                workspace->stack()->widget(CPrimaryWidget::PageDetectionWizard));
+            ASSERT_TRUE(frame);
+            ASSERT_EQ(frame, workspace->stack()->currentWidget());
+            ASSERT_EQ(3, frame->page()->tagList()->tagCount());
+            frame->page()->tagList()->item(3)->setTagName(QStringLiteral("D"));
+            save = frame->saveButton();
+        }
+        if (c.refusal)
+            m_fake.script(kLabelModify, FakeReply::envelope("500", c.refusal));
+        save->click();
+        EXPECT_EQ(CPrimaryWidget::PagePictures, workspace->stack()->currentIndex());
+        Lumafold::CNomalMessage *toast = visibleToast();
+        ASSERT_TRUE(toast) << "no toast on screen after the save";
+        EXPECT_EQ(utf8(c.shown), toast->msgText());
+        EXPECT_EQ(c.refusal ? 1 : 0, toast->state());
+        toast->hide();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "CNomalMessage.h"
 #include "CPushButton.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
@@ -452,6 +453,23 @@ TEST_F(DataSetQuality, ARefusedStartSaysSoAndLeavesTheButtonIdle)
     EXPECT_EQ(3, startRequests());
     EXPECT_EQ(utf8("刷新"), page.refreshButton()->text());
     EXPECT_EQ(1, page.toast()->state());
+}
+
+// The page has its three tabs and no more: no control of the tab row adds
+// one (an added tab would be blank, with no title).
+TEST_F(DataSetQuality, TheTabRowOffersItsThreeTabsAndNothingToAdd)
+{
+    const int id = addDataSet("quality", DATASET_DETECTION);
+    open(APPLICATION_DETECTION);
+    m_workspace->show();
+    CDataQualityMainWidget *page = openQuality(id);
+    ASSERT_NE(nullptr, page);
+    for (QAbstractButton *control :
+         page->tabs()->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible())
+            control->click();
+    }
+    EXPECT_EQ(3, page->tabs()->count());
 }
 
 TEST_F(DataSetQuality, TabsMakeTheirCardsWhenShownAndDropThemWhenHidden)
