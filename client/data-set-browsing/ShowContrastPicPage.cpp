@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 ShowContrastPicPage::ShowContrastPicPage(QWidget *parent)
@@ -169,7 +170,13 @@ void ShowContrastPicPage::clearTipsView()
 {
     CDataCenter::instance()->stopDownloadPic();
     cutRoutes();
-    m_tabs->setCurrentIndex(0);
+    {
+        // Quietly: the clearing below is all a tab change would do here, and
+        // a change heard later would start a list behind whatever page the
+        // user goes on to, stopping that page's own download.
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
     setDownLoadTaskID(-1);
     m_foreground->clearTipsView();
     m_background->clearTipsView();
