@@ -50,6 +50,8 @@ void ShowContrastPicPage::initUi()
     m_tabs->setStyleMode(2);
     m_tabs->setTabHeight(32);
     m_tabs->setStyleSheet(QStringLiteral("Lumafold--CFancyTabWidget QTabBar{font-size:14px; font-weight:400;}"));
+    // The two kinds of pictures are the tabs: no tab is added here.
+    m_tabs->addButton()->hide();
     m_background = new showBackgroudPicPage(this);
     m_tabs->addTab(m_background, tr("背景图（%1）").arg(0));
     connect(m_background, &ScenePicListPage::UploadPic, this, &ShowContrastPicPage::slotsUploadBtnClicked);

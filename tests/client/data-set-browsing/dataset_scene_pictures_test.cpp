@@ -143,6 +143,15 @@ TEST_F(ScenePictures, ARefusedPageDownloadIsShownAndTheListTakesNoLateResult)
     EXPECT_EQ(0, list->storedCount());
 }
 
+// The scene set shows its background and foreground pictures, no more: a
+// tab added to it would list foreground pictures under an empty page.
+TEST_F(ScenePictures, TheTabsAreTheTwoKindsAndNoneCanBeAdded)
+{
+    ShowContrastPicPage *page = openScene(2, 3, 1);
+    EXPECT_EQ(2, page->tabs()->count());
+    EXPECT_FALSE(page->tabs()->addButton()->isVisibleTo(page));
+}
+
 // "标注图片" leaves the scene set for its marking page, which downloads the
 // scene's pictures itself: the list left behind must not start a download
 // of its own afterwards, which would stop the marking page's.
