@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 ShowContrastPicPage::ShowContrastPicPage(QWidget *parent)
@@ -49,6 +50,8 @@ void ShowContrastPicPage::initUi()
     m_tabs->setStyleMode(2);
     m_tabs->setTabHeight(32);
     m_tabs->setStyleSheet(QStringLiteral("Lumafold--CFancyTabWidget QTabBar{font-size:14px; font-weight:400;}"));
+    // The two kinds of pictures are the tabs: no tab is added here.
+    m_tabs->addButton()->hide();
     m_background = new showBackgroudPicPage(this);
     m_tabs->addTab(m_background, tr("背景图（%1）").arg(0));
     connect(m_background, &ScenePicListPage::UploadPic, this, &ShowContrastPicPage::slotsUploadBtnClicked);
@@ -169,7 +172,13 @@ void ShowContrastPicPage::clearTipsView()
 {
     CDataCenter::instance()->stopDownloadPic();
     cutRoutes();
-    m_tabs->setCurrentIndex(0);
+    {
+        // Quietly: the clearing below is all a tab change would do here, and
+        // a change heard later would start a list behind whatever page the
+        // user goes on to, stopping that page's own download.
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
     setDownLoadTaskID(-1);
     m_foreground->clearTipsView();
     m_background->clearTipsView();

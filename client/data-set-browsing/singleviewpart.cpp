@@ -263,6 +263,8 @@ void singleviewpart::slotsignalDelteBtnClicked()
     m_deleteDialog->setWindowModality(Qt::ApplicationModal);
     m_deleteDialog->setDialogModel(5);
     m_deleteDialog->setDialogPicture(QStringLiteral(":/GuiPublic/Common/common_feedback_warning_lg.svg"));
+    m_deleteDialog->SetConfirmBtnVisible(true);
+    m_deleteDialog->SetConfirmBtnText(tr("确认"));
     m_deleteDialog->setContentTitle(tr("警告"));
     m_deleteDialog->setContentText(tr("确认删除当前选中的图片？"));
     m_deleteDialog->setDialogSize(2);

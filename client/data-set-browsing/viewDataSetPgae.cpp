@@ -359,8 +359,13 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     m_tagName = setTipsName;
     m_tagLabel = Tagname;
     m_TipsName = setTipsName;
+    const int shownBefore = m_dataSet.dataSetID;
     if (!readDataSet(setID))
         return false;
+    // The marks counted for another set are not this one's: until its own
+    // counts come, "标注图片" must not take it for a set with marks.
+    if (setID != shownBefore)
+        forgetMarkCounts();
     prepareDownloadParam(request, m_dataSet);
 
     BrowsingPaging::stopList(m_store, m_flow);
@@ -405,7 +410,8 @@ bool viewDataSetPgae::showPicInfo(int setID, QString setTipsID, QString setTipsN
     BrowsingPaging::putIntoScrollArea(m_scrollArea, m_ReLoadPictureWidget);
     m_listShown = false;
     showListState(false);
-    // A set without pictures has none waiting for confirmation.
+    // A set without pictures has none marked or waiting for confirmation.
+    forgetMarkCounts();
     m_confirmBtn->hide();
     return true;
 }
@@ -461,6 +467,12 @@ bool viewDataSetPgae::updateFilterTabs()
     const bool read = CDataCenter::instance()->GetDateSetPicInfoAPI(m_dataSetId, counts);
     showFilterCounts(read, counts);
     return read;
+}
+
+void viewDataSetPgae::forgetMarkCounts()
+{
+    m_markedCount = 0;
+    m_waitingCount = 0;
 }
 
 void viewDataSetPgae::showFilterCounts(bool read, const _DataSetPicInfo_ &asked)

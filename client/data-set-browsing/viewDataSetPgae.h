@@ -166,6 +166,7 @@ private:
     void prepareDownloadParam(DownloadPicParam &request, const DataSetVerInfo &record);
     void showActionsOfKind();
     void showListState(bool hasPictures);
+    void forgetMarkCounts();
     void showFilterCounts(bool read, const _DataSetPicInfo_ &counts);
     void showStateSlot(int state);
     void updateViewState(int state);

@@ -437,6 +437,24 @@ TEST_F(MarkingEntry, MixedDetectionAsksForTheShapeOnlyWhileThereAreNoMarks)
     TALVERO_WAIT_TRUE(!CDataCenter::instance()->IsMarquellRunning(), 10000);
 }
 
+// The marks of the set shown before are not this set's: a set without
+// pictures has none, and its one choice of shape is still to be made.
+TEST_F(MarkingEntry, ASetWithoutPicturesAsksForTheShapeWhateverSetCameBefore)
+{
+    installTool();
+    const int empty = addDataSet("empty", DATASET_BLEND, BIRD_TYPE_BLEND_DETECTION, 0, 0);
+    viewDataSetPgae *page = mixedDetection(1);
+    QSignalSpy started(page, &viewDataSetPgae::openMarquellExeSucc);
+    DataSetVerInfo record;
+    ASSERT_TRUE(WaitKnown(empty, record));
+    ASSERT_TRUE(page->showPicInfo(empty, QString(), QStringLiteral("empty"), QString(), 0));
+
+    pressMark(page, [](Lumafold::CDialogWithBottom *) {});
+    EXPECT_TRUE(m_dialogSeen);
+    EXPECT_EQ(0, started.count());
+    TALVERO_WAIT_TRUE(!CDataCenter::instance()->IsMarquellRunning(), 10000);
+}
+
 TEST_F(MarkingEntry, MixedDetectionWithMarksStartsTheToolDirectly)
 {
     installTool();

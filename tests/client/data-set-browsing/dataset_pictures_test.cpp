@@ -16,6 +16,7 @@
 #include "media-viewer/CPlayVideoWidget.h"
 
 #include "CComboButton.h"
+#include "CModalTipDialog.h"
 #include "CPushButton.h"
 #include "CNomalMessage.h"
 #include "data-set-browsing/BrowsingToast.h"
@@ -26,6 +27,7 @@ using Lumafold::CScrollArea;
 #include "CIniProfile.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLayout>
 #include <QFontMetrics>
@@ -33,6 +35,7 @@ using Lumafold::CScrollArea;
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,39 @@ TEST(PictureThumbnail, AFileThatDidNotDownloadShowsWhyWithItsNameAndStillOpens)
         part.click();
         ASSERT_EQ(1, opened.count());
         EXPECT_EQ(7, opened.at(0).at(0).toInt());
+    }
+}
+
+// The delete button of a thumbnail asks first; only "确认" deletes.
+TEST(PictureThumbnail, DeletingAsksWithConfirmAndOnlyConfirmReportsThePicture)
+{
+    const struct
+    {
+        const char *name;
+        bool confirm;
+        int reports;
+    } cases[] = {{"confirmed", true, 1}, {"cancelled", false, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        singleviewpart part;
+        part.setPicInfo(named(5), QImage());
+        QSignalSpy deleted(&part, &singleviewpart::signalDeleteBtnClicked);
+        QString confirmText;
+        bool confirmShown = false;
+        QTimer::singleShot(0, &part, [&]() {
+            auto *dialog = qobject_cast<Lumafold::CModalTipDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            confirmText = dialog->GetConfirmBtn()->text();
+            confirmShown = dialog->GetConfirmBtn()->isVisibleTo(dialog);
+            (c.confirm ? dialog->GetConfirmBtn() : dialog->GetCancelBtn())->click();
+        });
+        part.slotsignalDelteBtnClicked();
+        EXPECT_EQ(utf8("确认"), confirmText);
+        EXPECT_TRUE(confirmShown);
+        ASSERT_EQ(c.reports, deleted.count());
+        if (c.reports)
+            EXPECT_EQ(5, deleted.at(0).at(0).toInt());
     }
 }
 

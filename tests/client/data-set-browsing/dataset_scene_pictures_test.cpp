@@ -3,6 +3,7 @@
 
 #include "FakeContent.h"
 #include "QtWait.h"
+#include "compare-marking/ContrastPicMarkedWidget.h"
 #include "data-set-browsing/ShowContrastPicPage.h"
 #include "data-set-browsing/showBackgroudPicPage.h"
 #include "data-set-browsing/showForegroundPicPage.h"
@@ -14,6 +15,7 @@
 #include "CNomalMessage.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -139,6 +141,40 @@ TEST_F(ScenePictures, ARefusedPageDownloadIsShownAndTheListTakesNoLateResult)
     // A picture of the superseded download is no longer the list's.
     list->slotdownloadPicRes(record);
     EXPECT_EQ(0, list->storedCount());
+}
+
+// The scene set shows its background and foreground pictures, no more: a
+// tab added to it would list foreground pictures under an empty page.
+TEST_F(ScenePictures, TheTabsAreTheTwoKindsAndNoneCanBeAdded)
+{
+    ShowContrastPicPage *page = openScene(2, 3, 1);
+    EXPECT_EQ(2, page->tabs()->count());
+    EXPECT_FALSE(page->tabs()->addButton()->isVisibleTo(page));
+}
+
+// "标注图片" leaves the scene set for its marking page, which downloads the
+// scene's pictures itself: the list left behind must not start a download
+// of its own afterwards, which would stop the marking page's.
+TEST_F(ScenePictures, LeavingForTheMarkingPageStartsNoListBehindIt)
+{
+    ShowContrastPicPage *page = openScene(2, 3, 1);
+    // The marking page's one-time hint has its own test.
+    CDataCenter::instance()->SetPopupShowStatus(ContrastPicMarkedWidget::kHintKey, false);
+    m_workspace->show();
+    m_workspace->slotSceneViewPageViewed(m_id, "S1", QStringLiteral("scene"));
+    page->tabs()->setCurrentIndex(1);
+    TALVERO_WAIT_EQ(1, page->picState(), 3000);
+    ASSERT_GE(page->taskId(), 0);
+
+    QSignalSpy marking(page, &ShowContrastPicPage::skipTocontrastMarkWidget);
+    page->foregroundPage()->findChild<QPushButton *>(QStringLiteral("MarkPicBtn"))->click();
+    ASSERT_EQ(1, marking.count());
+    // Whatever the click queued has run once this queued call has.
+    bool settled = false;
+    QMetaObject::invokeMethod(page, [&settled]() { settled = true; }, Qt::QueuedConnection);
+    TALVERO_WAIT_TRUE(settled, 3000);
+    EXPECT_EQ(-1, page->taskId());
+    EXPECT_EQ(0, page->tabs()->currentIndex());
 }
 
 TEST_F(ScenePictures, ScreenGrab)
