@@ -261,6 +261,9 @@ bool CPlayWnd::prepareIDs(SingleFileInfo *pFileInfo)
         return false;
     if (maxID > 0)
         m_pTargetModelControl->SetMaxID(maxID);
+    // A display narrowed to the selection belongs to the file it was made on:
+    // a new file shows every target.
+    m_pTargetModelControl->ShowAllTargets();
     // The shape-ID counter is shared by every canvas and only ever rises:
     // starting it again here would hand out the IDs of shapes other canvases
     // (or this one's inherited targets) still show, and an edit of one box

@@ -94,6 +94,38 @@ TEST_F(CanvasOnFake, AutomaticIDsFollowTheFilesLargestID)
     EXPECT_EQ(hints.last().at(0).toString(), QStringLiteral("当前最大ID为13"));
 }
 
+// Narrowing the display to the selection (by ID, or by class with Shift)
+// belongs to the file it was made on: the next file opens with every target
+// drawn, not only those that share the former selection's IDs or class.
+TEST_F(CanvasOnFake, AFileOpenedAfterNarrowingTheDisplayShowsAllItsTargets)
+{
+    struct Case
+    {
+        const char *what;
+        bool shift;
+    };
+    const Case cases[] = {{"by ID", false}, {"by class", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenPicture({storedBox(1, 0.1f, 0.1f, 0.2f, 0.2f, "car"), storedBox(2, 0.3f, 0.3f, 0.4f, 0.4f, "bus")},
+                    QStringLiteral("first-%1.png").arg(c.shift));
+        selectTargets(Control(), {1});
+        if (c.shift)
+            KeyStateTracker::Instance()->KeyPressed(Qt::Key_Shift);
+        canvas->ToggleTargetDisplay();
+        KeyStateTracker::Instance()->KeyReleased(Qt::Key_Shift);
+        ASSERT_EQ(FakeMRK::shapes(handle).size(), 1);
+        ASSERT_TRUE(canvas->Close());
+
+        OpenPicture({storedBox(1, 0.1f, 0.1f, 0.2f, 0.2f, "car"), storedBox(2, 0.3f, 0.3f, 0.4f, 0.4f, "bus"),
+                     storedBox(3, 0.5f, 0.5f, 0.6f, 0.6f, "car")},
+                    QStringLiteral("second-%1.png").arg(c.shift));
+        EXPECT_TRUE(Control()->IsShowAll());
+        EXPECT_EQ(FakeMRK::shapes(handle).size(), 3);
+        ASSERT_TRUE(canvas->Close());
+    }
+}
+
 TEST_F(CanvasOnFake, AManualIDDrawnTwiceDisplacesTheFirstShape)
 {
     setIdMode(1);
