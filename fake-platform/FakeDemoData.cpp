@@ -87,11 +87,24 @@ bool readMedium(const QString& folder, const QString& name, std::string& bytes)
     return !bytes.empty();
 }
 
+// What Kolvex made of a clip: its stream, cover, totals and key-frame index.
+struct Stream
+{
+    std::string bytes;
+    std::string cover;
+    std::string videoInfo;
+    std::string frameInfo;
+    int width = 0;
+    int height = 0;
+};
+
 // What the media gave, kept for the process's next lay-out: tests lay the
 // demo out for every case, and the media do not change meanwhile. The clips
-// as ffmpeg transcoded them, by their cut, and the photographs' copies as
-// JPEG with their moved marks, by photograph, kind, copy and marks. The
-// keys and the video key of a lay-out are its own, so only these are kept.
+// as ffmpeg transcoded them and as Kolvex repackaged them, by their cut, and
+// the photographs' copies as JPEG with their moved marks, by photograph,
+// kind, copy and marks. The streams are enciphered with the video key, one
+// for the process, so that they are kept too; the pictures' keys are each
+// lay-out's own.
 class PreparedMedia
 {
 public:
@@ -99,6 +112,27 @@ public:
     {
         static PreparedMedia media;
         return media;
+    }
+
+    const std::string& videoKey()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_videoKey.empty())
+            m_videoKey = randomKey();
+        return m_videoKey;
+    }
+    bool stream(const QString& cut, Stream& stream)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_streams.find(cut);
+        if (found != m_streams.end())
+            stream = found->second;
+        return found != m_streams.end();
+    }
+    void keepStream(const QString& cut, const Stream& stream)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_streams[cut] = stream;
     }
 
     bool clip(const QString& cut, std::string& transcoded)
@@ -130,6 +164,8 @@ public:
 
 private:
     std::mutex m_mutex;
+    std::string m_videoKey;
+    std::map<QString, Stream> m_streams;
     std::map<QString, std::string> m_clips;
     std::map<std::string, FakeDemoVariants::Picture> m_copies;
 };
@@ -176,13 +212,7 @@ struct Clip
     QString stream;
     std::unique_ptr<QProcess> process;
     std::string objectKey;  // where the stream is stored, once it is
-    // What Kolvex made.
-    std::string bytes;
-    std::string cover;
-    std::string videoInfo;
-    std::string frameInfo;
-    int width = 0;
-    int height = 0;
+    Stream made;            // what Kolvex made
 };
 
 // Transcodes the clip, unless this process did so before: then the
@@ -244,9 +274,15 @@ bool prepareClips(const std::vector<Clip*>& clips, const QString& kolvex, const 
     size_t next = 0;
     while (next < clips.size() || !running.empty()) {
         while (running.size() < kClipsAtOnce && next < clips.size()) {
-            startTranscode(*clips[next]);
-            running.push_back(clips[next++]);
+            Clip& clip = *clips[next++];
+            // Repackaged by an earlier lay-out of this process: no tool runs.
+            if (PreparedMedia::instance().stream(clip.cut, clip.made))
+                continue;
+            startTranscode(clip);
+            running.push_back(&clip);
         }
+        if (running.empty())
+            break;
         Clip& clip = *running.front();
         running.pop_front();
         if (!finished(clip))
@@ -260,6 +296,7 @@ bool prepareClips(const std::vector<Clip*>& clips, const QString& kolvex, const 
             return fail(error, "Kolvex could not repackage " + clip.source.toStdString());
         if (!readClip(clip, error))
             return false;
+        PreparedMedia::instance().keepStream(clip.cut, clip.made);
         // Read whole: what the tools left behind is not needed again.
         for (const QString& made : {clip.transcoded, clip.stream, clip.stream + QStringLiteral("-jpeg.jpeg"),
                                     clip.stream + QStringLiteral("-total.txt"),
@@ -274,17 +311,18 @@ bool prepareClips(const std::vector<Clip*>& clips, const QString& kolvex, const 
 bool readClip(Clip& clip, std::string* error)
 {
     std::string totals, index;
-    if (!readFile(clip.stream, clip.bytes) || !readFile(clip.stream + QStringLiteral("-jpeg.jpeg"), clip.cover)
+    Stream& made = clip.made;
+    if (!readFile(clip.stream, made.bytes) || !readFile(clip.stream + QStringLiteral("-jpeg.jpeg"), made.cover)
         || !readFile(clip.stream + QStringLiteral("-total.txt"), totals)
         || !readFile(clip.stream + QStringLiteral("-index.txt"), index))
         return fail(error, "Kolvex made no stream of " + clip.source.toStdString());
     const QStringList facts = QString::fromStdString(totals).simplified().split(QLatin1Char(' '));
     if (facts.size() < 6)
         return fail(error, "unreadable totals of " + clip.source.toStdString());
-    clip.videoInfo = QString::fromStdString(totals).simplified().toStdString();
-    clip.width = facts.at(3).toInt();
-    clip.height = facts.at(4).toInt();
-    clip.frameInfo =
+    made.videoInfo = QString::fromStdString(totals).simplified().toStdString();
+    made.width = facts.at(3).toInt();
+    made.height = facts.at(4).toInt();
+    made.frameInfo =
         QString::fromStdString(index).trimmed().replace(QLatin1Char('\n'), QLatin1Char(',')).toStdString();
     return true;
 }
@@ -413,7 +451,7 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
     std::vector<Clip*> clipOrder;
     std::vector<Entry> entries;
     // One key for every video, as the client's upload keeps one an account.
-    const std::string videoKey = randomKey();
+    const std::string& videoKey = PreparedMedia::instance().videoKey();
     std::vector<int> dataSetIds;
 
     for (const QJsonValue& entry : root.value(QStringLiteral("dataSets")).toArray()) {
@@ -534,15 +572,15 @@ bool FakeDemoData::layOut(FakePlatform& fake, FakeObjectStorage& storage, const 
                 if (Clip* clip = entry.clip) {
                     // Stored as the MP4 stream it became, with its cover.
                     file.name = copyName(medium, "mp4", numbers);
-                    file.videoInfo = clip->videoInfo;
-                    file.frameInfo = clip->frameInfo;
-                    file.width = clip->width;
-                    file.height = clip->height;
+                    file.videoInfo = clip->made.videoInfo;
+                    file.frameInfo = clip->made.frameInfo;
+                    file.width = clip->made.width;
+                    file.height = clip->made.height;
                     if (clip->objectKey.empty()) {
                         clip->objectKey = "videos/" + file.id + ".mp4";
-                        if (!storage.putObject(clip->objectKey, clip->bytes)
+                        if (!storage.putObject(clip->objectKey, clip->made.bytes)
                             || !storage.putObject(clip->objectKey + ".jpeg",
-                                                  FakePictureStore::encipher(clip->cover, file.key)))
+                                                  FakePictureStore::encipher(clip->made.cover, file.key)))
                             return fail(error, "cannot store " + file.name);
                     }
                     file.objectKey = clip->objectKey;

@@ -13,6 +13,7 @@
 #include <QFutureWatcher>
 #include <QMetaType>
 #include <QObject>
+#include <QReadWriteLock>
 #include <QThreadPool>
 
 #include "FakePlatform.h"
@@ -25,6 +26,7 @@ extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
+#include <libswscale/swscale.h>
 }
 
 #include <arpa/inet.h>
@@ -45,8 +47,11 @@ extern "C" {
 
 #if defined(__SANITIZE_THREAD__)
 // The sanitizer's allocator interface (GCC ships no header for it): the
-// size of the block that starts at `block`, 0 for memory it did not give out.
+// size of the block that starts at `block`, 0 for memory it did not give out;
+// hooks called with every block allocated and before every block freed.
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void* block);
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                          void (*freeHook)(const volatile void*));
 #endif
 
 namespace TsanShapes {
@@ -576,6 +581,33 @@ void qtCopyOfAnUnorderedWriteIsARace()
     qtCopiesWhatAWorkerWrote(false);
 }
 
+// --- Qt's read-write lock records --------------------------------------------
+
+// A contended QReadWriteLock waits with a record from Qt's free list. A
+// worker contends first (on a lock of its own, whose write lock it holds),
+// the main thread afterwards, ordered only by a relaxed flag: the record it
+// waits with, and its wait conditions, must not seem made by the worker.
+void contendReadWriteLock()
+{
+    QReadWriteLock lock;
+    lock.lockForWrite();
+    lock.tryLockForRead(1);  // contended: takes a record and waits with it
+    lock.unlock();
+}
+
+void readWriteLockRecordsOfAnotherThreadAreNoRace()
+{
+    std::atomic<bool> contended{false};
+    std::thread worker([&] {
+        contendReadWriteLock();
+        setRelaxed(contended);
+    });
+    awaitRelaxed(contended);
+    contendReadWriteLock();
+    worker.join();
+    std::_Exit(0);
+}
+
 // --- Captures of a dropped connection ---------------------------------------
 
 // What a lambda's capture holds; its destructor runs when the connection's
@@ -863,6 +895,211 @@ void frameWrittenAfterItsDropRacesWithTheFree()
     frameFreedByTheWorker(true);
 }
 
+// A drop inside another thread's dropping call: the count orders the
+// threads only where one of them drops the last reference.
+
+// Relaxed flags of the windows below, which a free hook reads.
+std::atomic<bool> g_inWindow{false};
+std::atomic<bool> g_windowDropDone{false};
+thread_local bool t_holdNextFree = false;
+
+// Holds the thread that asked for it at its next free until the other
+// thread has dropped its reference.
+void holdAtNextFree(const volatile void*)
+{
+    if (!t_holdNextFree)
+        return;
+    t_holdNextFree = false;
+    setRelaxed(g_inWindow);
+    awaitRelaxed(g_windowDropDone);
+}
+
+void noAllocationHook(const volatile void*, size_t)
+{
+}
+
+// A worker makes its reference to a frame shared with the main thread
+// writable: the call drops that reference only after copying the planes
+// into new ones, and the main thread drops its own reference while the
+// call is under way (held at its first free, that of the worker's reference
+// itself, which comes before the worker's step of the count), so the
+// worker's drop comes last. `planted`: the worker wrote before its call and the main
+// thread reads after its drop, which the worker's later step of the count
+// does not order; otherwise the main thread writes before its drop and the
+// worker reads once its call, which freed the old planes, returned.
+void dropInsideAnotherThreadsCopy(bool planted)
+{
+#if defined(__SANITIZE_THREAD__)
+    __sanitizer_install_malloc_and_free_hooks(&noAllocationHook, &holdAtNextFree);
+#endif
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    AVFrame* mine = av_frame_alloc();
+    AVFrame* theirs = av_frame_alloc();
+    mine->format = AV_PIX_FMT_GRAY8;
+    mine->width = 64;
+    mine->height = 64;
+    if (av_frame_get_buffer(mine, 0) < 0 || av_frame_ref(theirs, mine) < 0)
+        std::_Exit(2);
+    std::thread worker([&] {
+        if (planted)
+            *shared = 1;
+        t_holdNextFree = true;
+        if (av_frame_make_writable(theirs) < 0)
+            std::_Exit(2);
+        if (!planted)
+            read = *shared;
+    });
+    awaitRelaxed(g_inWindow);
+    if (!planted)
+        *shared = 1;
+    av_frame_unref(mine);
+    setRelaxed(g_windowDropDone);
+    if (planted)
+        read = *shared;
+    worker.join();
+    av_frame_free(&theirs);
+    av_frame_free(&mine);
+    std::_Exit(0);
+}
+
+void dropInsideAnotherThreadsCopyOrdersNothing()
+{
+    dropInsideAnotherThreadsCopy(true);
+}
+
+void lastDropOfACopyOrdersTheEarlierDrop()
+{
+    dropInsideAnotherThreadsCopy(false);
+}
+
+// A buffer of ours whose free waits for the main thread's drop of another
+// buffer, then frees its bytes and (`readInFree`) reads what the main
+// thread wrote.
+struct WaitingFree
+{
+    const int* shared = nullptr;
+    bool readInFree = false;
+    int read = 0;
+};
+
+void freeAfterTheOtherDrop(void* opaque, uint8_t* data)
+{
+    auto* waiting = static_cast<WaitingFree*>(opaque);
+    setRelaxed(g_inWindow);
+    awaitRelaxed(g_windowDropDone);
+    av_free(data);
+    if (waiting->readInFree)
+        waiting->read = *waiting->shared;
+}
+
+// A worker drops a frame holding a buffer of its own, whose free waits, and
+// a buffer it shares with the main thread; the main thread writes and drops
+// its reference to the shared one while the wait holds the worker's call
+// before that buffer's step of the count. `readInFree`: the worker reads
+// inside the wait's free, before its step, which orders nothing; otherwise
+// after its call, whose last drop of the shared buffer orders the write.
+void dropsAroundAWaitingFree(bool readInFree)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    WaitingFree waiting;
+    waiting.shared = shared.get();
+    waiting.readInFree = readInFree;
+    auto* own = static_cast<uint8_t*>(av_malloc(64));
+    AVBufferRef* mine = av_buffer_alloc(64);
+    AVFrame* frame = av_frame_alloc();
+    frame->buf[0] = av_buffer_create(own, 64, &freeAfterTheOtherDrop, &waiting, 0);
+    frame->buf[1] = av_buffer_ref(mine);
+    if (!frame->buf[0] || !frame->buf[1])
+        std::_Exit(2);
+    std::thread worker([&] {
+        av_frame_unref(frame);
+        if (!readInFree)
+            waiting.read = *shared;
+    });
+    awaitRelaxed(g_inWindow);
+    *shared = 1;
+    av_buffer_unref(&mine);
+    setRelaxed(g_windowDropDone);
+    worker.join();
+    av_frame_free(&frame);
+    std::_Exit(waiting.read == 1 ? 0 : 1);
+}
+
+void readInAWaitingFreeOrdersNothing()
+{
+    dropsAroundAWaitingFree(true);
+}
+
+void readAfterTheLastDropIsOrdered()
+{
+    dropsAroundAWaitingFree(false);
+}
+
+// --- swscale's conversions -----------------------------------------------------
+
+// A worker and the main thread share one side of a conversion from YUV
+// 4:2:0 to RGB: with `sourceShared` the worker writes the source planes
+// that the main thread converts, otherwise the worker converts into planes
+// that the main thread reads. The main thread goes on after join() or
+// (`joined` false) after a relaxed flag only.
+void conversionSharedWithAWorker(bool sourceShared, bool joined)
+{
+    constexpr int kWidth = 32;
+    constexpr int kHeight = 16;
+    AVFrame* source = av_frame_alloc();
+    AVFrame* destination = av_frame_alloc();
+    source->format = AV_PIX_FMT_YUV420P;
+    destination->format = AV_PIX_FMT_RGB24;
+    for (AVFrame* frame : {source, destination}) {
+        frame->width = kWidth;
+        frame->height = kHeight;
+        if (av_frame_get_buffer(frame, 0) < 0)
+            std::_Exit(2);
+    }
+    SwsContext* const scaler = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_RGB24,
+                                              SWS_POINT, nullptr, nullptr, nullptr);
+    if (!scaler)
+        std::_Exit(2);
+    const auto convert = [&] {
+        return sws_scale(scaler, source->data, source->linesize, 0, kHeight, destination->data,
+                         destination->linesize) == kHeight;
+    };
+    // The planes, filled before the worker starts.
+    for (int plane = 0; plane < 3; ++plane)
+        std::memset(source->data[plane], 128, size_t(source->linesize[plane]) * (plane ? kHeight / 2 : kHeight));
+    std::atomic<bool> done{false};
+    bool converted = false;
+    std::thread worker([&] {
+        if (sourceShared)
+            source->data[1][kWidth / 4] = 90;  // a chroma sample of the first row
+        else
+            converted = convert();
+        setRelaxed(done);
+    });
+    if (joined)
+        worker.join();
+    else
+        awaitRelaxed(done);
+    int read = 0;
+    if (sourceShared)
+        converted = convert();
+    else  // a load the compiler keeps, although any byte value passes
+        read = static_cast<const volatile uint8_t*>(destination->data[0])[3 * (kWidth / 2)];
+    if (!joined)
+        worker.join();
+    sws_freeContext(scaler);
+    av_frame_free(&destination);
+    av_frame_free(&source);
+    std::_Exit(converted && read >= 0 ? 0 : 1);
+}
+
+template <bool SourceShared, bool Joined>
+void conversionShape()
+{
+    conversionSharedWithAWorker(SourceShared, Joined);
+}
+
 // --- The fake platform's handlers -------------------------------------------
 
 // Asks the fake for `path` on a connection of its own and reads the answer
@@ -979,6 +1216,7 @@ const Shape kShapes[] = {
     {"FutureDroppedDoesNotOrderWhatFollows", futureDroppedDoesNotOrderWhatFollows, "futureFreedByTheJobAfterTheWait"},
     {"QtCopyAfterJoinIsOrdered", qtCopyAfterJoinIsOrdered, nullptr},
     {"QtCopyOfAnUnorderedWriteIsARace", qtCopyOfAnUnorderedWriteIsARace, "qtCopiesWhatAWorkerWrote"},
+    {"ReadWriteLockRecordsOfAnotherThreadAreNoRace", readWriteLockRecordsOfAnotherThreadAreNoRace, nullptr},
     {"CaptureDestroyedAfterItsCallsIsOrdered", captureDestroyedAfterItsCallsIsOrdered, nullptr},
     {"CaptureDestroyedInAnotherThreadIsNotOrdered", captureDestroyedInAnotherThreadIsNotOrdered, "~Tally"},
     {"GLibCopyAfterJoinIsOrdered", glibCopyAfterJoinIsOrdered, nullptr},
@@ -996,6 +1234,15 @@ const Shape kShapes[] = {
     {"FrameDroppedAfterItsWriteIsOrdered", frameDroppedAfterItsWriteIsOrdered, nullptr},
     // av_frame_unref() frees a plane in av_buffer_unref(), which the report names.
     {"FrameWrittenAfterItsDropRacesWithTheFree", frameWrittenAfterItsDropRacesWithTheFree, "av_buffer_unref"},
+    {"LastDropOfACopyOrdersTheEarlierDrop", lastDropOfACopyOrdersTheEarlierDrop, nullptr},
+    {"DropInsideAnotherThreadsCopyOrdersNothing", dropInsideAnotherThreadsCopyOrdersNothing,
+     "dropInsideAnotherThreadsCopy"},
+    {"ReadAfterTheLastDropIsOrdered", readAfterTheLastDropIsOrdered, nullptr},
+    {"ReadInAWaitingFreeOrdersNothing", readInAWaitingFreeOrdersNothing, "freeAfterTheOtherDrop"},
+    {"ConversionOfJoinedWritesIsOrdered", conversionShape<true, true>, nullptr},
+    {"ConversionOfAnUnorderedWriteIsARace", conversionShape<true, false>, "sws_scale"},
+    {"ConvertedPlanesReadAfterJoinAreOrdered", conversionShape<false, true>, nullptr},
+    {"ConvertedPlanesReadUnorderedAreARace", conversionShape<false, false>, "sws_scale"},
     {"FakeHandlersUnderOneLockAreOrdered", fakeHandlersUnderOneLockAreOrdered, nullptr},
     {"FakeHandlersSharingAValueRace", fakeHandlersSharingAValueRace, "fakeHandlersShareAValue"},
 };

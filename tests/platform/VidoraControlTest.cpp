@@ -35,6 +35,9 @@ struct Shown
     std::vector<VidoraWindow> sinkWindows;
     std::vector<std::pair<int, int>> sinkSizes;
     std::vector<uint8_t> sinkFirstPixel;
+    // For each sink picture, how many frames the display callback had shown
+    // by then: the port draws a frame's windows after its display callback.
+    std::vector<std::size_t> sinkAfterShown;
 
     static void display(long, char *, long, const VidoraFrameInfoEx *info, const int32_t *time, void *user)
     {
@@ -70,6 +73,7 @@ void recordSink(VidoraWindow window, const uint8_t *bgra, int width, int height,
     g_sinkTarget->sinkWindows.push_back(window);
     g_sinkTarget->sinkSizes.emplace_back(width, height);
     g_sinkTarget->sinkFirstPixel.assign(bgra, bgra + 4);
+    g_sinkTarget->sinkAfterShown.push_back(g_sinkTarget->numbers.size());
 }
 
 uint32_t le32(const std::vector<unsigned char> &bytes, std::size_t at)
@@ -251,9 +255,14 @@ TEST_F(VidoraControlTest, RegionsGoToTheirWindowsAndFramesCarryTheRecordedTime)
     EXPECT_FALSE(Vidora4_SetDisplayRegion(m_port, 0, nullptr, 77, 1));
     ASSERT_TRUE(Vidora4_SetDisplayRegion(m_port, 3, rect, 77, 1));
     pausedOn(12);
+    // Frame 12's region, drawn after its display callback.
+    const std::size_t shown = m_shown.count();
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard<std::mutex> lock(m_shown.mutex);
+        return !m_shown.sinkAfterShown.empty() && m_shown.sinkAfterShown.back() == shown;
+    }));
     {
         std::lock_guard<std::mutex> lock(m_shown.mutex);
-        ASSERT_FALSE(m_shown.sinkWindows.empty());
         EXPECT_EQ(m_shown.sinkWindows.back(), VidoraWindow(77));
         EXPECT_EQ(m_shown.sinkSizes.back(), std::make_pair(100, 50));
     }
@@ -280,6 +289,9 @@ TEST_F(VidoraControlTest, RegionsGoToTheirWindowsAndFramesCarryTheRecordedTime)
     }
     ASSERT_TRUE(Vidora4_OneByOne(m_port));
     ASSERT_TRUE(waitUntil([&] { return m_shown.last() == 13; }));
+    // Frame 14's display callback comes after all of frame 13's drawing.
+    ASSERT_TRUE(Vidora4_OneByOne(m_port));
+    ASSERT_TRUE(waitUntil([&] { return m_shown.last() == 14; }));
     std::lock_guard<std::mutex> lock(m_shown.mutex);
     EXPECT_EQ(m_shown.sinkWindows.size(), pictures);
 }

@@ -16,11 +16,20 @@
 // taken whole here.
 //
 // The model is the count's: dropping a reference releases what its thread
-// did before on the shared buffer; the thread whose call frees memory (the
-// one that drops the last reference) acquires it first, as does a thread
-// that takes the buffer again from its pool. What a thread does with the
-// buffer after it dropped its reference is handed to nobody: a write into
-// a buffer after handing it over races with the free.
+// did before on the shared buffer; the thread that drops the last one
+// acquires it just before it frees the buffer (its data or the buffer's own
+// struct, whichever goes first), as does a thread that takes the buffer
+// again from its pool. Nothing else a dropping call frees acquires: the
+// free of the dropped reference's own small struct, or of another buffer
+// whose last reference the call holds, comes before this call's step of
+// the count, so a thread whose step comes later (inside the copy of
+// av_frame_make_writable(), say) is not ordered after it. What a thread
+// does with the buffer after it dropped its reference is handed to nobody:
+// a write into a buffer after handing it over races with the free.
+//
+// swscale is not built with the sanitizer either and reads and writes the
+// planes it is given without an intercepted call: its conversion tells the
+// sanitizer that it read the source planes and wrote the destination.
 
 #include "NextDefinition.h"
 
@@ -28,7 +37,12 @@
 
 extern "C" {
 #include <libavutil/buffer.h>
+#include <libavutil/common.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cstdio>
@@ -39,6 +53,11 @@ extern "C" {
 // the program's own __sanitizer_malloc_hook and __sanitizer_free_hook.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                           void (*freeHook)(const volatile void*));
+
+// The runtime's accesses of a whole range, as instrumented code makes them
+// (GCC's header does not declare them).
+extern "C" void __tsan_read_range(void* address, unsigned long size);
+extern "C" void __tsan_write_range(void* address, unsigned long size);
 
 namespace FFmpegThreadSanitizerSupport {
 
@@ -57,6 +76,7 @@ struct Found
     void (*frameUnref)(AVFrame*);
     void (*frameFree)(AVFrame**);
     int (*frameMakeWritable)(AVFrame*);
+    int (*scale)(SwsContext*, const uint8_t* const[], const int[], int, int, uint8_t* const[], const int[]);
 };
 
 Found* lookUpAtLoad()
@@ -71,6 +91,9 @@ Found* lookUpAtLoad()
     lookUpNext(found->frameUnref, "av_frame_unref", kSupport);
     lookUpNext(found->frameFree, "av_frame_free", kSupport);
     lookUpNext(found->frameMakeWritable, "av_frame_make_writable", kSupport);
+    // A direct call keeps libswscale among the libraries the program loads.
+    swscale_version();
+    lookUpNext(found->scale, "sws_scale", kSupport);
     return found;
 }
 
@@ -91,23 +114,31 @@ const bool g_foundAtLoad = (found(), true);
 
 // The shared buffers (FFmpeg's AVBuffer, one for all references to it)
 // whose references this thread is dropping, in the calls under way, the
-// innermost last.
+// innermost last, each with its data as the reference saw it.
 constexpr int kMostDropped = 128;
+struct Dropped
+{
+    const void* shared;
+    const void* data;
+};
 struct Dropping
 {
-    const void* buffers[kMostDropped];
+    Dropped buffers[kMostDropped];
     int count;
 };
 thread_local Dropping t_dropping;
 
-// Before any block is freed: a thread that frees memory within a call that
-// drops references takes what every thread that dropped one of them did
-// before. The count is a read-modify-write that orders every drop after
-// the ones before it, so the drops before the last one take it too.
-void beforeFree(const volatile void*)
+// Before any block is freed: a thread that frees a buffer's data or its
+// AVBuffer within a call that drops a reference to it dropped the last
+// one, and takes what every thread that dropped one before did. The count
+// is a read-modify-write that orders every drop after the ones before it.
+void beforeFree(const volatile void* block)
 {
-    for (int i = 0; i < t_dropping.count; ++i)
-        __tsan_acquire(const_cast<void*>(t_dropping.buffers[i]));
+    for (int i = 0; i < t_dropping.count; ++i) {
+        const Dropped& dropped = t_dropping.buffers[i];
+        if (block == dropped.shared || block == dropped.data)
+            __tsan_acquire(const_cast<void*>(dropped.shared));
+    }
 }
 
 void afterAllocation(const volatile void*, std::size_t)
@@ -117,8 +148,8 @@ void afterAllocation(const volatile void*, std::size_t)
 const bool g_freesWatched = __sanitizer_install_malloc_and_free_hooks(&afterAllocation, &beforeFree) != 0;
 
 // One call that drops references: each reference given hands over what
-// this thread did before, and the buffers are the ones this call's frees
-// take from, until it returns.
+// this thread did before, and its buffer is one whose free in this call
+// takes from the others' drops, until the call returns.
 class Drop
 {
 public:
@@ -138,7 +169,7 @@ public:
             std::abort();
         }
         __tsan_release(const_cast<void*>(shared));
-        t_dropping.buffers[t_dropping.count++] = shared;
+        t_dropping.buffers[t_dropping.count++] = Dropped{shared, reference->data};
     }
 
     // Every reference a frame holds, as av_frame_unref() drops them.
@@ -160,6 +191,52 @@ public:
 private:
     int m_outer;
 };
+
+// One side of a conversion: the planes of a picture of `format` whose rows
+// `firstRow`.. `firstRow + rows` (of the whole picture's) the call touches,
+// starting at `planes`, as sws_scale() takes them.
+struct Side
+{
+    AVPixelFormat format;
+    int width;
+    int rows;
+    const uint8_t* const* planes;
+    const int* strides;
+};
+
+// Each row of each plane of `side`, with its length in bytes, as swscale
+// reads or writes it.
+template <typename Touch>
+void forEachRow(const Side& side, Touch touch)
+{
+    const AVPixFmtDescriptor* const descriptor = av_pix_fmt_desc_get(side.format);
+    if (!descriptor || side.rows <= 0 || !side.planes || !side.strides)
+        return;
+    const int planes = av_pix_fmt_count_planes(side.format);
+    for (int plane = 0; plane < planes && plane < 4; ++plane) {
+        const int bytes = av_image_get_linesize(side.format, side.width, plane);
+        if (!side.planes[plane] || bytes <= 0)
+            continue;
+        // The chroma planes of a subsampled format have fewer rows.
+        const bool chroma = plane == 1 || plane == 2;
+        const int rows = chroma ? AV_CEIL_RSHIFT(side.rows, descriptor->log2_chroma_h) : side.rows;
+        for (int row = 0; row < rows; ++row)
+            touch(const_cast<uint8_t*>(side.planes[plane]) + std::ptrdiff_t(row) * side.strides[plane],
+                  static_cast<unsigned long>(bytes));
+    }
+}
+
+int64_t option(SwsContext* context, const char* name)
+{
+    int64_t value = 0;
+    return av_opt_get_int(context, name, 0, &value) >= 0 ? value : 0;
+}
+
+AVPixelFormat formatOption(SwsContext* context, const char* name)
+{
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    return av_opt_get_pixel_fmt(context, name, 0, &format) >= 0 ? format : AV_PIX_FMT_NONE;
+}
 
 } // namespace FFmpegThreadSanitizerSupport
 
@@ -233,6 +310,27 @@ int av_frame_make_writable(AVFrame* frame)
     FFTsan::Drop drop;
     drop.frame(frame);
     return FFTsan::found().frameMakeWritable(frame);
+}
+
+// swscale reads every row of the source slice and writes the rows of the
+// destination that the call returns; its own code is not instrumented, so
+// both are told here, in the calling thread, as the conversion makes them.
+// Every conversion of ours takes a whole picture in one slice; a slice
+// further down leaves the destination untold (where it writes is swscale's).
+int sws_scale(SwsContext* context, const uint8_t* const source[], const int sourceStrides[], int sliceY, int sliceRows,
+              uint8_t* const destination[], const int destinationStrides[])
+{
+    const FFTsan::Side read{FFTsan::formatOption(context, "src_format"), int(FFTsan::option(context, "srcw")),
+                            sliceRows, source, sourceStrides};
+    FFTsan::forEachRow(read, &__tsan_read_range);
+    const int written = FFTsan::found().scale(context, source, sourceStrides, sliceY, sliceRows, destination,
+                                              destinationStrides);
+    if (sliceY == 0 && written > 0) {
+        const FFTsan::Side wrote{FFTsan::formatOption(context, "dst_format"), int(FFTsan::option(context, "dstw")),
+                                 written, destination, destinationStrides};
+        FFTsan::forEachRow(wrote, &__tsan_write_range);
+    }
+    return written;
 }
 
 } // extern "C"

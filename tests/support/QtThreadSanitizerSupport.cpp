@@ -22,6 +22,7 @@
 #include <QFutureWatcherBase>
 #include <QMetaType>
 #include <QMutex>
+#include <QReadWriteLock>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -599,6 +600,30 @@ void threadEnded(QThread* thread, QWaitCondition& done)
     __tsan_acquire(thread);
     done.wakeAll();
 }
+
+// QReadWriteLock takes the record it waits with, on its first contention,
+// from a free list of Qt's that makes its first block of records (each
+// with two wait conditions, whose POSIX mutexes the sanitizer follows) in
+// whichever thread needs one first, and hands records to other threads
+// through its own atomics, unseen. A record made by one thread (inside an
+// emission, which reads the metatype registry under such a lock) and
+// locked by another's wake-up (qRegisterMetaType, which writes it) would
+// seem to race with its making. One contention here, while the program
+// loads and no other thread runs yet, makes that block before every thread
+// that could use it. (Only some sixteen locks contended at once would need
+// the next block.)
+bool makeReadWriteLockRecords()
+{
+    QReadWriteLock lock;
+    lock.lockForWrite();
+    // Contended (by this thread's own write lock): takes a record, waits a
+    // millisecond, and gives it back.
+    const bool took = lock.tryLockForRead(1);
+    lock.unlock();
+    return !took;
+}
+
+const bool g_readWriteLockRecordsMade = makeReadWriteLockRecords();
 
 } // namespace QtThreadSanitizerSupport
 

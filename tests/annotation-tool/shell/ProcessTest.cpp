@@ -187,19 +187,22 @@ TEST_F(MarquellProcess, ASecondStartHandsItsFileOverWaitsASecondAndEndsUntilTheF
     QString seen;
     {
         TempDirScope names(temp);
+        // A segment read between its making and its filling is all zeros,
+        // an empty text: the argument is not there yet.
         waitUntil(*second, [&] {
             seen = ReadSharedMemoryArg(QString::fromLatin1(kMarquellSharedMemoryKey));
-            return !seen.isNull();
+            return !seen.isEmpty();
         });
     }
     ASSERT_TRUE(second->waitForFinished(-1));
     const qint64 took = clock.elapsed();
-    EXPECT_EQ(QProcess::NormalExit, second->exitStatus());
-    EXPECT_EQ(0, second->exitCode());
+    const QString said = QString::fromLocal8Bit(second->readAllStandardOutput() + second->readAllStandardError());
+    EXPECT_EQ(QProcess::NormalExit, second->exitStatus()) << qPrintable(said);
+    EXPECT_EQ(0, second->exitCode()) << qPrintable(said);
     // It sleeps a second before it gives up; the clock started before the
     // program did.
     EXPECT_GE(took, 1000);
-    EXPECT_EQ(handed, seen);
+    EXPECT_EQ(handed, seen) << qPrintable(said);
     // It built no window: the first start's is the only one in the log.
     EXPECT_EQ(1, logText().count(QStringLiteral("CalibrateMianWnd")));
     EXPECT_EQ(QProcess::Running, first->state());
