@@ -14,6 +14,13 @@ extern "C" {
 
 namespace {
 
+// The most pixels a picture may announce. A header is a few bytes, and the
+// decoders size their frames from it before any picture data is read; the
+// codec library refuses a larger picture itself, before it allocates.
+// 64 megapixels is far above any picture the suite handles and keeps a
+// conversion within a few hundred megabytes.
+constexpr int64_t kMaxPicturePixels = int64_t(64) * 1024 * 1024;
+
 AVCodecID codecFor(uint32_t pictureType)
 {
     switch (pictureType) {
@@ -84,8 +91,10 @@ bool PictureConverter::openDecoder(int codecId)
     if (!codec)
         return false;
     m_decoder = avcodec_alloc_context3(codec);
-    if (m_decoder)
+    if (m_decoder) {
         m_decoder->thread_count = codecThreads(m_decoder->thread_count);
+        m_decoder->max_pixels = kMaxPicturePixels;
+    }
     if (!m_decoder || avcodec_open2(m_decoder, codec, nullptr) < 0) {
         avcodec_free_context(&m_decoder);
         return false;
@@ -111,6 +120,10 @@ uint32_t PictureConverter::decode(uint32_t pictureType, const uint8_t *data, uin
     av_packet_unref(m_packet);
     m_packet->data = const_cast<uint8_t *>(data);
     m_packet->size = int(size);
+    // Every picture is a key frame. A packet without the mark is taken by the
+    // PNG decoder as a frame of a PNG sequence, and it adds the picture it
+    // decoded last (of the same size) into the new one; no flush forgets it.
+    m_packet->flags |= AV_PKT_FLAG_KEY;
     av_frame_unref(m_frame);
     int result = avcodec_send_packet(m_decoder, m_packet);
     m_packet->data = nullptr;

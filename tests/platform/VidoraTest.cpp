@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <cstring>
 #include <memory>
@@ -31,8 +32,10 @@ constexpr unsigned long kChunk = 204800;
 // fifty still give it every hand-over to look at.
 #if defined(__SANITIZE_THREAD__)
 constexpr int kCallbackCycles = 150;
+constexpr int kReplayRounds = 60;
 #else
 constexpr int kCallbackCycles = 1000;
+constexpr int kReplayRounds = 250;
 #endif
 
 // What the callbacks of one port saw. A callback that runs while `closed` is
@@ -525,3 +528,162 @@ TEST_F(VidoraTest, ConvertsACallbackPictureToAJpegFile)
 }
 
 } // namespace
+
+namespace {
+
+// A caller that, when the file first ends, seeks to its middle and plays
+// again: from the end callback itself, or from another thread while that
+// callback runs; the seek first or the Play first.
+struct Replay
+{
+    enum class From { EndCallback, OtherThread };
+
+    PictureSums pictures;
+    long port = -1;
+    From from = From::EndCallback;
+    bool playFirst = false;
+    std::atomic<int> ends{0};
+    std::atomic<bool> seekTaken{false};
+    std::atomic<bool> playTaken{false};
+    int picturesAtFirstEnd = -1;
+
+    // From another thread: the end callback holds until that thread's calls
+    // have returned.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ending = false;
+    bool answered = false;
+
+    void seekAndPlay()
+    {
+        if (playFirst)
+            playTaken.store(Vidora4_Play(port, 0) != 0);
+        seekTaken.store(Vidora4_SetPlayPos(port, 0.5f) != 0);
+        if (!playFirst)
+            playTaken.store(Vidora4_Play(port, 0) != 0);
+    }
+    void answer()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answered = true;
+        changed.notify_all();
+    }
+
+    static void fileEnd(long, void *user)
+    {
+        auto *self = static_cast<Replay *>(user);
+        if (self->ends.load() == 0) {
+            {
+                std::lock_guard<std::mutex> lock(self->pictures.mutex);
+                self->picturesAtFirstEnd = self->pictures.sums.size();
+            }
+            if (self->from == From::EndCallback) {
+                self->seekAndPlay();
+            } else {
+                std::unique_lock<std::mutex> lock(self->mutex);
+                self->ending = true;
+                self->changed.notify_all();
+                self->changed.wait(lock, [self] { return self->answered; });
+            }
+        }
+        ++self->ends;
+    }
+};
+
+} // namespace
+
+// The caller's answer to the end of the file comes while the player's thread
+// is still finishing: the seek and the Play must both be taken, and the file
+// plays on from the position asked for (the clip's second key frame, frame
+// 25) to its end again.
+TEST_F(VidoraTest, ASeekAndPlayGivenAsTheFileEndsPlayOnFromThatPosition)
+{
+    struct Row
+    {
+        const char *what;
+        Replay::From from;
+        bool playFirst;
+    };
+    const Row rows[] = {
+        {"from the end callback, seek then Play", Replay::From::EndCallback, false},
+        {"from the end callback, Play then seek", Replay::From::EndCallback, true},
+        {"from another thread during the end callback, seek then Play", Replay::From::OtherThread, false},
+        {"from another thread during the end callback, Play then seek", Replay::From::OtherThread, true},
+    };
+    const long port = m_port.id();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Replay replay;
+        replay.port = port;
+        replay.from = row.from;
+        replay.playFirst = row.playFirst;
+        ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
+        ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &PictureSums::decode, &replay.pictures));
+        ASSERT_TRUE(Vidora4_SetFileEndCallback(port, &Replay::fileEnd, &replay));
+        ASSERT_TRUE(Vidora4_Play(port, 0));
+        if (row.from == Replay::From::OtherThread) {
+            const bool ending = waitUntil([&] {
+                std::lock_guard<std::mutex> lock(replay.mutex);
+                return replay.ending;
+            });
+            if (ending)
+                replay.seekAndPlay();
+            replay.answer();
+            ASSERT_TRUE(ending);
+        }
+        EXPECT_TRUE(waitUntil([&] { return replay.ends.load() >= 2; }));
+        ASSERT_TRUE(Vidora4_Stop(port));
+        ASSERT_TRUE(Vidora4_CloseFile(port));
+
+        EXPECT_TRUE(replay.seekTaken.load());
+        EXPECT_TRUE(replay.playTaken.load());
+        std::lock_guard<std::mutex> lock(replay.pictures.mutex);
+        ASSERT_EQ(replay.picturesAtFirstEnd, 50);
+        ASSERT_EQ(replay.pictures.sums.size(), 75);
+        EXPECT_EQ(replay.pictures.sums.mid(50), replay.pictures.sums.mid(25, 25));
+        for (int i = 0; i < 25; ++i)
+            EXPECT_EQ(replay.pictures.numbers[50 + i], 25 + i);
+    }
+}
+
+namespace {
+
+struct FrameCount
+{
+    std::atomic<int> decoded{0};
+    static void decode(long, char *, long, const VidoraFrameInfo *, void *user, void *)
+    {
+        ++static_cast<FrameCount *>(user)->decoded;
+    }
+    static void fileEnd(long, void *) {}
+};
+
+} // namespace
+
+// A seek and a Play given from another thread as the file's last frames go
+// by, a little before the end, at it or just after it, meet the player's
+// thread anywhere on its way out of its loop; each time the file must play
+// on from the position asked for (25 more frames).
+TEST_F(VidoraTest, ASeekAndPlayGivenAroundTheEndAreNeverLost)
+{
+    const long port = m_port.id();
+    FrameCount frames;
+    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
+    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &FrameCount::decode, &frames));
+    ASSERT_TRUE(Vidora4_SetFileEndCallback(port, &FrameCount::fileEnd, &frames));
+    ASSERT_TRUE(Vidora4_Play(port, 0));
+    int end = 50;
+    for (int round = 0; round < kReplayRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int early = round % 4;  // frames before the end
+        ASSERT_TRUE(waitUntil([&] { return frames.decoded.load() >= end - early; }));
+        const int at = frames.decoded.load();
+        ASSERT_TRUE(Vidora4_SetPlayPos(port, 0.5f));
+        ASSERT_TRUE(Vidora4_Play(port, 0));
+        ASSERT_TRUE(waitUntil([&] { return frames.decoded.load() >= at + 20; }))
+            << "no frames after the seek: " << frames.decoded.load() - at;
+        end = at + 25;
+    }
+    ASSERT_TRUE(Vidora4_Stop(port));
+    ASSERT_TRUE(Vidora4_CloseFile(port));
+}

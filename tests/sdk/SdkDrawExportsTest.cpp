@@ -373,3 +373,78 @@ TEST_F(SdkDrawTest, ABatchSelectionDragsAsOneAndStopsWholeAtThePicturesEdge)
         EXPECT_EQ(ReportedWith(MRK_STATE_MOVED), all);
     }
 }
+
+// A vertex deleted (Alt+Delete in the tool: vertex-delete mode, then the
+// delete) while the mouse still holds it is gone from the shape and from its
+// record alike, and reported as a vertex delete; the drag ends with the
+// vertex, so moves before the release move nothing else.
+TEST_F(SdkDrawTest, AVertexDeletedWhileTheMouseHoldsItIsGoneFromTheRecordToo)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<QPoint> after;  // moves with the button held after the delete
+    };
+    const Case cases[] = {
+        {"released where it was pressed", {}},
+        {"dragged on before the release", {{210, 70}, {230, 50}}},
+    };
+    // A pentagon; the press takes its top vertex (200, 80).
+    const std::vector<QPointF> pentagon = {{100, 100}, {200, 80}, {260, 160}, {200, 240}, {100, 220}};
+    const QPointF left[] = {pentagon[0], pentagon[2], pentagon[3], pentagon[4]};
+    const QPoint held(200, 80);
+    ASSERT_EQ(HandOver(), 0);
+    ASSERT_EQ(MRK_View_Play(sdk.handle, picture.c_str(), nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int frameNo = -1;
+        QList<MRK_SHAPE_INFO*> none;
+        ASSERT_EQ(MRK_Draw_Get_Shape(sdk.handle, &frameNo, &none, 0), 0);
+        MRK_SHAPE_INFO record;
+        record.shapeId = 1;
+        record.shapeType = MRK_SHAPE_POLYGON;
+        record.selectable = 1;
+        record.selected = 0;
+        for (const QPointF& p : pentagon)
+            record.points.append(MRK_NORM_POINT{float(p.x() / 400), float(p.y() / 400)});
+        QList<MRK_SHAPE_INFO*> records{&record};
+        ASSERT_EQ(MRK_Draw_SetFrameShapesInfo(sdk.handle, frameNo, &records, 0), 0);
+        // A click inside selects it, which makes its vertices answer.
+        Drag({170, 160}, {});
+        CollectReports();
+        reports.clear();
+
+        QTest::mousePress(&first, Qt::LeftButton, Qt::NoModifier, held);
+        ASSERT_EQ(MRK_Draw_SetShapeComplexOp(sdk.handle, 8, 0), 0);
+        ASSERT_EQ(MRK_Draw_Delete(sdk.handle, 0), 0);
+        ASSERT_EQ(MRK_Draw_SetShapeComplexOp(sdk.handle, 9, 0), 0);
+        for (const QPoint& to : c.after) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(&first, &move);
+        }
+        QTest::mouseRelease(&first, Qt::LeftButton, Qt::NoModifier, c.after.empty() ? held : c.after.back());
+
+        EXPECT_EQ(ReportedWith(MRK_STATE_VERTEX_DELETED), std::set<int>({1}));
+        EXPECT_TRUE(ReportedWith(MRK_STATE_VERTEX_MOVED).empty());
+        QList<MRK_SHAPE_INFO*> stored = Shapes();
+        ASSERT_EQ(stored.size(), 1);
+        ASSERT_EQ(stored.front()->points.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(stored.front()->points[i].x * 400, left[i].x(), 1);
+            EXPECT_NEAR(stored.front()->points[i].y * 400, left[i].y(), 1);
+        }
+
+        // What the window shows: a move of the whole shape stores it as shown.
+        Drag({170, 160}, {{180, 160}});
+        stored = Shapes();
+        ASSERT_EQ(stored.size(), 1);
+        ASSERT_EQ(stored.front()->points.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(stored.front()->points[i].x * 400, left[i].x() + 10, 1);
+            EXPECT_NEAR(stored.front()->points[i].y * 400, left[i].y(), 1);
+        }
+    }
+}

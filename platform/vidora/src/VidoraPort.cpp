@@ -73,20 +73,33 @@ bool VidoraPort::fail(unsigned error)
 void VidoraPort::stopThread(std::unique_lock<std::mutex> &lock)
 {
     m_stop.store(true);
+    m_playAgain = false;
     if (m_stream)
         m_stream->abort();
     {
         std::lock_guard<std::mutex> clock(m_clockMutex);
     }
     m_clockChanged.notify_all();
-    if (!m_thread.joinable())
-        return;
-    if (m_thread.get_id() == std::this_thread::get_id())
+    if (m_threadId == std::this_thread::get_id())
         return;  // asked from a callback: the thread ends after it returns
+    if (m_thread.joinable())
+        joinThread(lock);
+    else  // another caller is joining it: the thread is gone once that returns
+        m_threadGone.wait(lock, [this] { return !m_joining; });
+}
+
+// Joins the decode thread with m_mutex released. Until it is joined, m_joining
+// tells every other caller that a thread still exists.
+void VidoraPort::joinThread(std::unique_lock<std::mutex> &lock)
+{
     std::thread thread = std::move(m_thread);
+    m_joining = true;
     lock.unlock();
     thread.join();
     lock.lock();
+    m_joining = false;
+    m_threadId = std::thread::id();
+    m_threadGone.notify_all();
 }
 
 bool VidoraPort::openFile(const char *path)
@@ -327,17 +340,42 @@ bool VidoraPort::start(const VidoraWindow *window, Direction direction, bool res
     m_played = true;
     if (m_running.load() && !m_stop.load())
         return true;
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id())
+    if (m_threadId == std::this_thread::get_id()) {
+        // Asked from a callback of a thread that is leaving its loop: unless
+        // a stop elsewhere waits for it to end, it plays on once the
+        // callback returns.
+        if (m_joining)
             return fail(VIDORA4_ORDER_ERROR);
-        std::thread finished = std::move(m_thread);
-        lock.unlock();
-        finished.join();
-        lock.lock();
-        if (m_thread.joinable() || (!m_file && !m_stream))
-            return fail(VIDORA4_ORDER_ERROR);
+        m_playAgain = true;
+        return true;
     }
+    m_threadGone.wait(lock, [this] { return !m_joining; });
+    if (!m_file && !m_stream)
+        return fail(VIDORA4_ORDER_ERROR);
+    if (m_running.load() && !m_stop.load())
+        return true;
+    if (m_thread.joinable() && !m_threadDone) {
+        // The thread has left its loop and is in its last callbacks; it
+        // plays on when they return instead of ending.
+        m_playAgain = true;
+        return true;
+    }
+    if (m_thread.joinable())
+        joinThread(lock);  // it has let go of everything and only returns
+    if (m_thread.joinable() || m_joining || (!m_file && !m_stream))
+        return fail(VIDORA4_ORDER_ERROR);
+    armThread();
+    m_threadDone = false;
+    m_thread = std::thread(&VidoraPort::run, this);
+    m_threadId = m_thread.get_id();
+    return true;
+}
+
+// What a thread that starts playing needs. Called with m_mutex held.
+void VidoraPort::armThread()
+{
     m_stop.store(false);
+    m_playAgain = false;
     if (m_stream)
         m_stream->rearm();
     {
@@ -346,8 +384,6 @@ bool VidoraPort::start(const VidoraWindow *window, Direction direction, bool res
     }
     m_showing.store(-1);
     m_running.store(true);
-    m_thread = std::thread(&VidoraPort::run, this, m_window, m_stream);
-    return true;
 }
 
 bool VidoraPort::stop()
@@ -393,9 +429,17 @@ bool VidoraPort::setPlayPos(float position)
         if (!m_file)
             return fail(VIDORA4_ORDER_ERROR);
         if (!m_running.load()) {
+            // No thread plays the input (a finishing one has let go of it):
+            // the seek goes to the input, and replaces a frame or position
+            // asked for before that no thread has taken.
             if (!m_file->seek(position))
                 return fail(VIDORA4_ORDER_ERROR);
+            m_decodedFrame = kUnknownFrame;
             m_shownFrame.store(static_cast<unsigned long>(std::lround(position * m_file->totalFrames())));
+            std::lock_guard<std::mutex> clock(m_clockMutex);
+            m_seekTo = -1;
+            m_seekFrame = -1;
+            m_stepBase = -1;
             return true;
         }
         std::lock_guard<std::mutex> clock(m_clockMutex);
@@ -638,9 +682,40 @@ unsigned long VidoraPort::totalFrames()
     return static_cast<unsigned long>(std::llround(m_streamDurationMs * m_streamRate / 1000.0));
 }
 
-// The decode thread. A file's demuxer belongs to the port (it is opened by
-// openFile); a stream's is opened here, since it needs the first data.
-void VidoraPort::run(VidoraWindow window, std::shared_ptr<StreamSource> stream)
+// The decode thread. It plays until its loop ends, then, at the end of the
+// input, reports it; a Play given from then on (the end callback included)
+// makes it play again from where the input now stands.
+void VidoraPort::run()
+{
+    for (;;) {
+        VidoraWindow window = 0;
+        std::shared_ptr<StreamSource> stream;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            window = m_window;
+            stream = m_stream;
+        }
+        if (playThrough(window, stream)) {
+            std::lock_guard<std::recursive_mutex> callbacks(m_callbackMutex);
+            if (m_callbacks.fileEnd && !m_stop.load())
+                m_callbacks.fileEnd(m_id, m_callbacks.fileEndUser);
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_playAgain) {
+            m_threadDone = true;
+            return;
+        }
+        armThread();
+    }
+}
+
+// Plays the input until it ends, fails or the port stops; true at the end of
+// the input. A file's demuxer belongs to the port (it is opened by openFile);
+// a stream's is opened here, since it needs the first data. The port's input
+// is the thread's only while m_running is set. It is cleared here, under
+// m_mutex, where the loop ends for good: a seek given before that is taken by
+// the loop, one given after it goes to the input itself.
+bool VidoraPort::playThrough(VidoraWindow window, const std::shared_ptr<StreamSource> &stream)
 {
     std::unique_ptr<MediaInput> own;
     MediaInput *input = nullptr;
@@ -659,74 +734,87 @@ void VidoraPort::run(VidoraWindow window, std::shared_ptr<StreamSource> stream)
         if (error != VIDORA4_NOERROR) {
             if (!m_stop.load())
                 m_lastError.store(error);
-            m_running.store(false);
-            return;
+            own.reset();
+            input = nullptr;
+        } else {
+            input = own.get();
         }
-        input = own.get();
     }
 
     bool atEnd = false;
-    while (input && !m_stop.load()) {
-        if (!waitWhilePaused())
-            break;
-        double seekTo = -1;
-        long seekFrame = -1;
-        {
-            std::lock_guard<std::mutex> clock(m_clockMutex);
-            std::swap(seekTo, m_seekTo);
-            std::swap(seekFrame, m_seekFrame);
-        }
-        if (seekFrame >= 0) {
-            if (!showFrame(*input, window, seekFrame))
+    for (;;) {
+        while (input && !m_stop.load()) {
+            if (!waitWhilePaused())
                 break;
-            continue;
-        }
-        if (seekTo >= 0 && input->seek(seekTo)) {
-            m_shownFrame.store(static_cast<unsigned long>(std::lround(seekTo * input->totalFrames())));
-            m_decodedFrame = kUnknownFrame;
-        }
-        bool reverse = false;
-        {
-            std::lock_guard<std::mutex> clock(m_clockMutex);
-            reverse = m_reverse;
-        }
-        if (reverse) {
-            // Backwards: each frame is decoded from the key frame before it.
-            const long current = static_cast<long>(m_shownFrame.load()) - 1;
-            const long step = std::max(1L, m_throwStep.load());
-            if (current <= 0 ? !holdAtStart() : !showFrame(*input, window, std::max(0L, current - step), true))
-                break;
-            continue;
-        }
+            double seekTo = -1;
+            long seekFrame = -1;
+            {
+                std::lock_guard<std::mutex> clock(m_clockMutex);
+                std::swap(seekTo, m_seekTo);
+                std::swap(seekFrame, m_seekFrame);
+            }
+            if (seekFrame >= 0) {
+                if (!showFrame(*input, window, seekFrame))
+                    break;
+                continue;
+            }
+            if (seekTo >= 0 && input->seek(seekTo)) {
+                m_shownFrame.store(static_cast<unsigned long>(std::lround(seekTo * input->totalFrames())));
+                m_decodedFrame = kUnknownFrame;
+            }
+            bool reverse = false;
+            {
+                std::lock_guard<std::mutex> clock(m_clockMutex);
+                reverse = m_reverse;
+            }
+            if (reverse) {
+                // Backwards: each frame is decoded from the key frame before it.
+                const long current = static_cast<long>(m_shownFrame.load()) - 1;
+                const long step = std::max(1L, m_throwStep.load());
+                if (current <= 0 ? !holdAtStart() : !showFrame(*input, window, std::max(0L, current - step), true))
+                    break;
+                continue;
+            }
 
-        const MediaInput::Step step = input->next();
-        if (step == MediaInput::Step::Failed) {
-            m_lastError.store(VIDORA4_DEC_ERROR);
-            m_decodedFrame = kUnknownFrame;
-            break;
-        }
-        if (step == MediaInput::Step::End) {
-            atEnd = !m_stop.load();
-            m_decodedFrame = kUnknownFrame;
-            break;
-        }
-        const long number = static_cast<long>(m_shownFrame.load());
-        m_decodedFrame = number;
-        const long throwStep = m_throwStep.load();
-        if (throwStep > 1 && number % throwStep != 0) {
+            const MediaInput::Step step = input->next();
+            if (step == MediaInput::Step::Failed) {
+                m_lastError.store(VIDORA4_DEC_ERROR);
+                m_decodedFrame = kUnknownFrame;
+                break;
+            }
+            if (step == MediaInput::Step::End) {
+                atEnd = !m_stop.load();
+                m_decodedFrame = kUnknownFrame;
+                break;
+            }
+            const long number = static_cast<long>(m_shownFrame.load());
+            m_decodedFrame = number;
+            const long throwStep = m_throwStep.load();
+            if (throwStep > 1 && number % throwStep != 0) {
+                m_shownFrame.fetch_add(1);
+                continue;
+            }
+            if (!deliver(*input, input->frame(), window, number))
+                break;
             m_shownFrame.fetch_add(1);
-            continue;
         }
-        if (!deliver(*input, input->frame(), window, number))
-            break;
-        m_shownFrame.fetch_add(1);
+        {
+            // A seek given while the loop ran, after it last looked, is still
+            // this thread's to take.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            bool asked = false;
+            {
+                std::lock_guard<std::mutex> clock(m_clockMutex);
+                asked = m_seekTo >= 0 || m_seekFrame >= 0;
+            }
+            if (!input || m_stop.load() || !asked) {
+                m_running.store(false);
+                break;
+            }
+        }
+        atEnd = false;
     }
-    if (atEnd) {
-        std::lock_guard<std::recursive_mutex> callbacks(m_callbackMutex);
-        if (m_callbacks.fileEnd && !m_stop.load())
-            m_callbacks.fileEnd(m_id, m_callbacks.fileEndUser);
-    }
-    m_running.store(false);
+    return atEnd;
 }
 
 // Playing backwards has reached frame 0: waits for another direction or a

@@ -120,7 +120,9 @@ private:
     static constexpr int kRegionCount = 16;
 
     bool start(const VidoraWindow *window, Direction direction, bool resume);
-    void run(VidoraWindow window, std::shared_ptr<StreamSource> stream);
+    void armThread();
+    void run();
+    bool playThrough(VidoraWindow window, const std::shared_ptr<StreamSource> &stream);
     void showRegions(const uint8_t *bgra, int width, int height);
     void keepForCapture(const AVFrame *frame);
     void wallTime(int64_t stampMs, int32_t *time) const;
@@ -131,6 +133,7 @@ private:
     bool waitForShowTime(int64_t stampMs);
     bool waitWhilePaused();
     void stopThread(std::unique_lock<std::mutex> &lock);
+    void joinThread(std::unique_lock<std::mutex> &lock);
 
     const long m_id;
     std::atomic<unsigned> m_lastError{VIDORA4_NOERROR};
@@ -147,7 +150,16 @@ private:
     std::vector<uint8_t> m_refValue;
     VidoraWindow m_window = 0;
     bool m_played = false;  // Play was called on what is open
+    // The decode thread: m_running (written under m_mutex) while it plays and
+    // takes the seeks and frames asked for; after its loop it may still call
+    // the end callback, and then either plays again (m_playAgain, a Play given
+    // meanwhile) or sets m_threadDone and only returns.
     std::thread m_thread;
+    std::thread::id m_threadId;  // kept while another caller joins it
+    bool m_joining = false;
+    std::condition_variable m_threadGone;
+    bool m_playAgain = false;
+    bool m_threadDone = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
 
@@ -174,8 +186,8 @@ private:
     std::atomic<int64_t> m_recordedStartMs{INT64_MIN};
     std::atomic<long> m_throwStep{0};
     std::atomic<unsigned> m_volume{65535};
-    // Decode thread only (or with the thread stopped): the number of the
-    // frame the input holds, -1 before frame 0, kUnknownFrame when unknown.
+    // Decode thread only (or, under m_mutex, while m_running is clear): the
+    // number of the frame the input holds, -1 before frame 0, kUnknownFrame when unknown.
     static constexpr long kUnknownFrame = -2;
     long m_decodedFrame = -1;
 

@@ -4,11 +4,13 @@
 #include "CanvasTestHost.h"
 
 #include "CalibTestRecords.h"
+#include "KeyStateTracker.h"
 #include "QtWait.h"
 #include "TargetModelControl.h"
 #include "TestMedia.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -175,6 +177,49 @@ TEST_F(CanvasOnSdk, DraggingABoxThatWasNotSelectedMovesItAndTheResultFileHoldsTh
     EXPECT_NEAR(moved[2].fY, 0.5f + 40.0f / 480, 0.003f);
     EXPECT_NEAR(other[0].fX, 0.6f, 0.003f);
     EXPECT_NEAR(other[2].fY, 0.8f, 0.003f);
+}
+
+// Alt+Delete while the mouse still holds a vertex of the selected polygon:
+// the canvas stops showing the vertex, and the target, the saved file and the
+// target read back from it lose it too.
+TEST_F(CanvasOnSdk, AVertexDeletedWhileTheMouseHoldsItIsGoneFromTheSavedFileToo)
+{
+    KeyStateTracker::Install();
+    const QString path = Picture(QStringLiteral("pentagon.png"));
+    auto file = Register(path, SingleFileInfo::KindPicture);
+    Brannock::clsTarget pentagon;
+    pentagon.TargetID = 1;
+    pentagon.TargetType = 3;
+    pentagon.Vertex = {{0.2f, 0.3f}, {0.4f, 0.15f}, {0.55f, 0.4f}, {0.4f, 0.65f}, {0.2f, 0.6f}};
+    pentagon.PropertyPages.push_back(PropertyPage());
+    ASSERT_TRUE(store.SetFrameInfo(path, 0, MarquellTest::frame("0", {pentagon})));
+    ASSERT_TRUE(canvas->OpenFile(file.get()));
+    Click(QPoint(250, 200));  // selects it
+    const MRK_SHAPE_INFO *shown = canvas->GetTargetModelControl()->GetTargetShapeInfo(1);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->points.size(), 5);
+
+    // The press holds the vertex at (0.4, 0.15) of the 640 x 480 picture.
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(256, 72));
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(canvas.get(), &altDown);
+    EXPECT_TRUE(canvas->DeleteSelected());
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas.get(), &altUp);
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(256, 72));
+
+    shown = canvas->GetTargetModelControl()->GetTargetShapeInfo(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->points.size(), 4);
+    ASSERT_TRUE(canvas->Close());
+    WriteQueuedSaves();
+    ASSERT_TRUE(store.RemoveCalibInfo(path, false));
+    ASSERT_TRUE(store.LoadCalibInfo(path));
+    EXPECT_EQ(StoredTargets(path, QStringLiteral("0")).value(1), qMakePair(3, 4));
+    ASSERT_TRUE(canvas->OpenFile(file.get()));
+    shown = canvas->GetTargetModelControl()->GetTargetShapeInfo(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->points.size(), 4);
 }
 
 TEST_F(CanvasOnSdk, AVideoOpensAtItsBreakFrameAndATargetDrawnThereComesBackAfterASeek)

@@ -671,7 +671,11 @@ void CShapeManager::DeleteShapes()
             if (v < 0 || v < s->GetPointCount() || !s->IsFinished())
                 deleted = s->DeleteSelectedPoint();
         }
-        if (deleted && !m_currentShape) {
+        // A shape the mouse still holds (pressed, the button not yet let go)
+        // is a stored shape too: its vertex delete is reported at once and
+        // ends the drag, since the vertex it held is gone. Only a shape being
+        // created, which nothing stores yet, is left to its release.
+        if (deleted && (!m_currentShape || m_currentShape == m_selectedShape)) {
             m_opState = MRK_STATE_VERTEX_DELETED;
             m_selectedShape = s;
             m_currentShape = s;
