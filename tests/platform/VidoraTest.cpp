@@ -660,6 +660,38 @@ struct FrameCount
 
 } // namespace
 
+// What the video panel does when the user lets go of its slider after the
+// file ended: a seek alone, no Play. A file that played to its end plays on
+// from there (the clip's second half, 25 frames, and another end), whether
+// the player's thread is still finishing or has ended by then.
+TEST_F(VidoraTest, ASeekAloneAfterTheEndPlaysOnFromThatPosition)
+{
+    struct Ends
+    {
+        std::atomic<int> count{0};
+        static void fileEnd(long, void *user) { ++static_cast<Ends *>(user)->count; }
+    };
+    const long port = m_port.id();
+    FrameCount frames;
+    Ends ends;
+    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
+    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &FrameCount::decode, &frames));
+    ASSERT_TRUE(Vidora4_SetFileEndCallback(port, &Ends::fileEnd, &ends));
+    ASSERT_TRUE(Vidora4_Play(port, 0));
+    int seen = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitUntil([&] { return ends.count.load() > seen; }));
+        seen = ends.count.load();
+        const int at = frames.decoded.load();
+        ASSERT_TRUE(Vidora4_SetPlayPos(port, 0.5f));
+        ASSERT_TRUE(waitUntil([&] { return ends.count.load() > seen; })) << "no end after the seek";
+        EXPECT_EQ(frames.decoded.load() - at, 25);
+    }
+    ASSERT_TRUE(Vidora4_Stop(port));
+    ASSERT_TRUE(Vidora4_CloseFile(port));
+}
+
 // A seek and a Play given from another thread as the file's last frames go
 // by, a little before the end, at it or just after it, meet the player's
 // thread anywhere on its way out of its loop; each time the file must play

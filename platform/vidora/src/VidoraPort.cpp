@@ -340,6 +340,14 @@ bool VidoraPort::start(const VidoraWindow *window, Direction direction, bool res
     m_played = true;
     if (m_running.load() && !m_stop.load())
         return true;
+    return playOn(lock);
+}
+
+// Has a thread play the input from where it stands: the one leaving its loop
+// plays on, or a new one starts once the finished one is joined. Called with
+// m_mutex held and no thread playing.
+bool VidoraPort::playOn(std::unique_lock<std::mutex> &lock)
+{
     if (m_threadId == std::this_thread::get_id()) {
         // Asked from a callback of a thread that is leaving its loop: unless
         // a stop elsewhere waits for it to end, it plays on once the
@@ -425,7 +433,7 @@ bool VidoraPort::setPlayPos(float position)
     if (!(position >= 0.0f && position <= 1.0f))
         return fail(VIDORA4_PARA_OVER);
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_file)
             return fail(VIDORA4_ORDER_ERROR);
         if (!m_running.load()) {
@@ -436,10 +444,16 @@ bool VidoraPort::setPlayPos(float position)
                 return fail(VIDORA4_ORDER_ERROR);
             m_decodedFrame = kUnknownFrame;
             m_shownFrame.store(static_cast<unsigned long>(std::lround(position * m_file->totalFrames())));
-            std::lock_guard<std::mutex> clock(m_clockMutex);
-            m_seekTo = -1;
-            m_seekFrame = -1;
-            m_stepBase = -1;
+            {
+                std::lock_guard<std::mutex> clock(m_clockMutex);
+                m_seekTo = -1;
+                m_seekFrame = -1;
+                m_stepBase = -1;
+            }
+            // A file that played to its end (never stopped) plays on from
+            // the new position, as it does when the seek comes during play.
+            if (m_played && !m_stop.load())
+                return playOn(lock);
             return true;
         }
         std::lock_guard<std::mutex> clock(m_clockMutex);

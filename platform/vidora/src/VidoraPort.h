@@ -120,6 +120,7 @@ private:
     static constexpr int kRegionCount = 16;
 
     bool start(const VidoraWindow *window, Direction direction, bool resume);
+    bool playOn(std::unique_lock<std::mutex> &lock);
     void armThread();
     void run();
     bool playThrough(VidoraWindow window, const std::shared_ptr<StreamSource> &stream);
