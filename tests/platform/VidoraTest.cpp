@@ -648,14 +648,23 @@ TEST_F(VidoraTest, ASeekAndPlayGivenAsTheFileEndsPlayOnFromThatPosition)
 
 namespace {
 
+// Frames decoded and ends reached by a port that plays the clip.
 struct FrameCount
 {
     std::atomic<int> decoded{0};
+    std::atomic<int> ends{0};
     static void decode(long, char *, long, const VidoraFrameInfo *, void *user, void *)
     {
         ++static_cast<FrameCount *>(user)->decoded;
     }
-    static void fileEnd(long, void *) {}
+    static void fileEnd(long, void *user) { ++static_cast<FrameCount *>(user)->ends; }
+
+    // Opens the clip on `port`, counting into this, and plays it.
+    bool play(long port, const std::string &clip)
+    {
+        return Vidora4_OpenFile(port, clip.c_str()) && Vidora4_SetDecCallBackMend(port, &decode, this)
+               && Vidora4_SetFileEndCallback(port, &fileEnd, this) && Vidora4_Play(port, 0);
+    }
 };
 
 } // namespace
@@ -666,26 +675,17 @@ struct FrameCount
 // the player's thread is still finishing or has ended by then.
 TEST_F(VidoraTest, ASeekAloneAfterTheEndPlaysOnFromThatPosition)
 {
-    struct Ends
-    {
-        std::atomic<int> count{0};
-        static void fileEnd(long, void *user) { ++static_cast<Ends *>(user)->count; }
-    };
     const long port = m_port.id();
     FrameCount frames;
-    Ends ends;
-    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
-    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &FrameCount::decode, &frames));
-    ASSERT_TRUE(Vidora4_SetFileEndCallback(port, &Ends::fileEnd, &ends));
-    ASSERT_TRUE(Vidora4_Play(port, 0));
+    ASSERT_TRUE(frames.play(port, s_clip));
     int seen = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(waitUntil([&] { return ends.count.load() > seen; }));
-        seen = ends.count.load();
+        ASSERT_TRUE(waitUntil([&] { return frames.ends.load() > seen; }));
+        seen = frames.ends.load();
         const int at = frames.decoded.load();
         ASSERT_TRUE(Vidora4_SetPlayPos(port, 0.5f));
-        ASSERT_TRUE(waitUntil([&] { return ends.count.load() > seen; })) << "no end after the seek";
+        ASSERT_TRUE(waitUntil([&] { return frames.ends.load() > seen; })) << "no end after the seek";
         EXPECT_EQ(frames.decoded.load() - at, 25);
     }
     ASSERT_TRUE(Vidora4_Stop(port));
@@ -700,10 +700,7 @@ TEST_F(VidoraTest, ASeekAndPlayGivenAroundTheEndAreNeverLost)
 {
     const long port = m_port.id();
     FrameCount frames;
-    ASSERT_TRUE(Vidora4_OpenFile(port, s_clip.c_str()));
-    ASSERT_TRUE(Vidora4_SetDecCallBackMend(port, &FrameCount::decode, &frames));
-    ASSERT_TRUE(Vidora4_SetFileEndCallback(port, &FrameCount::fileEnd, &frames));
-    ASSERT_TRUE(Vidora4_Play(port, 0));
+    ASSERT_TRUE(frames.play(port, s_clip));
     int end = 50;
     for (int round = 0; round < kReplayRounds; ++round) {
         SCOPED_TRACE(round);
