@@ -858,15 +858,24 @@ void bufferWrittenAfterItsDropRacesWithTheFree()
 
 // The same with a frame: the worker's av_frame_unref() drops the last
 // reference to its plane.
-void frameFreedByTheWorker(bool writeAfter)
+// A grey `side` x `side` frame in `mine`, and a second reference to its
+// plane in `theirs`.
+void sharedFrame(int side, AVFrame*& mine, AVFrame*& theirs)
 {
-    AVFrame* mine = av_frame_alloc();
-    AVFrame* theirs = av_frame_alloc();
+    mine = av_frame_alloc();
+    theirs = av_frame_alloc();
     mine->format = AV_PIX_FMT_GRAY8;
-    mine->width = 16;
-    mine->height = 16;
+    mine->width = side;
+    mine->height = side;
     if (av_frame_get_buffer(mine, 0) < 0 || av_frame_ref(theirs, mine) < 0)
         std::_Exit(2);
+}
+
+void frameFreedByTheWorker(bool writeAfter)
+{
+    AVFrame* mine = nullptr;
+    AVFrame* theirs = nullptr;
+    sharedFrame(16, mine, theirs);
     uint8_t* const plane = mine->data[0];
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -903,6 +912,7 @@ std::atomic<bool> g_inWindow{false};
 std::atomic<bool> g_windowDropDone{false};
 thread_local bool t_holdNextFree = false;
 
+#if defined(__SANITIZE_THREAD__)
 // Holds the thread that asked for it at its next free until the other
 // thread has dropped its reference.
 void holdAtNextFree(const volatile void*)
@@ -917,6 +927,7 @@ void holdAtNextFree(const volatile void*)
 void noAllocationHook(const volatile void*, size_t)
 {
 }
+#endif
 
 // A worker makes its reference to a frame shared with the main thread
 // writable: the call drops that reference only after copying the planes
@@ -934,13 +945,9 @@ void dropInsideAnotherThreadsCopy(bool planted)
 #endif
     const auto shared = std::make_unique<int>(0);  // alone in its memory
     int read = 0;
-    AVFrame* mine = av_frame_alloc();
-    AVFrame* theirs = av_frame_alloc();
-    mine->format = AV_PIX_FMT_GRAY8;
-    mine->width = 64;
-    mine->height = 64;
-    if (av_frame_get_buffer(mine, 0) < 0 || av_frame_ref(theirs, mine) < 0)
-        std::_Exit(2);
+    AVFrame* mine = nullptr;
+    AVFrame* theirs = nullptr;
+    sharedFrame(64, mine, theirs);
     std::thread worker([&] {
         if (planted)
             *shared = 1;
