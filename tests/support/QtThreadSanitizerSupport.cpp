@@ -303,12 +303,20 @@ void releasePosts()
         __tsan_release(frame->event[i]);
 }
 
+// The shared state of the future whose end this thread is reporting, while
+// it reports it (QFutureInterfaceBase::reportFinished(), below).
+thread_local const void* t_reportingFuture = nullptr;
+
 // Memory Qt takes inside a post (the call event itself, its argument array,
 // the growth of the receiving thread's event queue, the argument copies) is
 // handed over with it: the block's making happens before the receiver frees
 // it. A block of a call event's size may be the event of a new post.
 extern "C" void __sanitizer_malloc_hook(const volatile void* block, std::size_t size)
 {
+    // What a future's end makes (the event it posts to each watcher) goes
+    // with the end.
+    if (t_reportingFuture)
+        __tsan_release(const_cast<void*>(t_reportingFuture));
     HandOver* frame = innermostHandOver();
     if (!frame || !frame->posting)
         return;
@@ -837,7 +845,12 @@ void QFutureInterfaceBase::reportFinished()
 {
     const auto own = QtTsan::found().reportFinished;
     __tsan_release(mutex());
+    // The end's event for each watcher is made and posted inside; a watcher
+    // busy with its events can take it before its thread is woken.
+    const void* const outer = QtTsan::t_reportingFuture;
+    QtTsan::t_reportingFuture = mutex();
     own(this);
+    QtTsan::t_reportingFuture = outer;
 }
 
 void QFutureInterfaceBase::waitForFinished()
@@ -873,11 +886,17 @@ QFutureInterfaceBase& QFutureInterfaceBase::operator=(const QFutureInterfaceBase
 }
 
 // A watcher learns of the end through an event that reportFinished() posts:
-// the job's end happens before the watcher's finished().
+// the job's end, the event's making included, happens before the watcher's
+// finished().
 bool QFutureWatcherBase::event(QEvent* event)
 {
     const auto own = QtTsan::found().watcherEvent;
-    if (event->type() == QEvent::FutureCallOut)
+    // The event's own fields are Qt's, written by the reporting thread
+    // before the post this reads.
+    __tsan_ignore_thread_begin();
+    const bool callOut = event->type() == QEvent::FutureCallOut;
+    __tsan_ignore_thread_end();
+    if (callOut)
         __tsan_acquire(futureInterface().mutex());
     return own(this, event);
 }
