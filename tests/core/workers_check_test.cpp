@@ -248,14 +248,16 @@ TEST_F(WorkersCheck, ADroppedRequestWhileTheModelLoadsIsRetried)
                 // A picture without result keeps state 2; a check set's
                 // refusal carries the platform's words with state 1.
                 EXPECT_EQ(m_results[0].state, check == Check::CheckSet && !script.finished ? 1 : 2);
-                if (check == Check::CheckSet && !script.finished)
+                if (check == Check::CheckSet && !script.finished) {
                     EXPECT_EQ(result, QString::fromUtf8("服务异常"));
+                }
             }
             EXPECT_EQ(m_fake.countTo(kVerifyRoute), script.requests);
-            if (script.finished)
+            if (script.finished) {
                 EXPECT_FALSE(result.isEmpty());
-            else if (check != Check::CheckSet)
+            } else if (check != Check::CheckSet) {
                 EXPECT_TRUE(result.isEmpty());
+            }
         }
     }
 }

@@ -192,8 +192,9 @@ TEST(PictureThumbnail, DeletingAsksWithConfirmAndOnlyConfirmReportsThePicture)
         EXPECT_EQ(utf8("确认"), confirmText);
         EXPECT_TRUE(confirmShown);
         ASSERT_EQ(c.reports, deleted.count());
-        if (c.reports)
+        if (c.reports) {
             EXPECT_EQ(5, deleted.at(0).at(0).toInt());
+        }
     }
 }
 

@@ -260,9 +260,11 @@ TEST_F(HomeWindow, UiTypesOpenTheWorkspaceOfTheirModelKind)
         EXPECT_EQ(row.page == CHomePage::SelectPage, homeChild<QWidget>("m_BottomPageFrame")->isVisible());
         EXPECT_EQ(row.page == CHomePage::SelectPage ? 84 : 38, homeChild<QWidget>("m_TitleWidget")->height());
         EXPECT_EQ(row.uiType == 11, m_log->contains("DO not have this UITYPE, [11]")) << m_log->joined();
-        for (const TarnetCapture::Line &line : m_log->lines())
-            if (line.text.find("DO not have this UITYPE") != std::string::npos)
+        for (const TarnetCapture::Line &line : m_log->lines()) {
+            if (line.text.find("DO not have this UITYPE") != std::string::npos) {
                 EXPECT_EQ(TARNET_ERROR, line.level);
+            }
+        }
     }
 }
 
