@@ -19,6 +19,7 @@ std::vector<NarrowPictures::Size> NarrowPictures::sizes()
 const char *NarrowPictures::name(Sampling sampling)
 {
     switch (sampling) {
+    case Sampling::Yuv420: return "4:2:0";
     case Sampling::Yuv444: return "4:4:4";
     case Sampling::Yuv422: return "4:2:2";
     case Sampling::Yuv411: return "4:1:1";
@@ -31,15 +32,21 @@ bool NarrowPictures::writeY4m(const QString &path, Sampling sampling, Size size,
 {
     const char *tag = "";
     int chromaWidth = 0;
+    int chromaHeight = size.height;
     switch (sampling) {
+    case Sampling::Yuv420:
+        tag = "420jpeg";
+        chromaWidth = (size.width + 1) / 2;
+        chromaHeight = (size.height + 1) / 2;
+        break;
     case Sampling::Yuv444: tag = "444"; chromaWidth = size.width; break;
     case Sampling::Yuv422: tag = "422"; chromaWidth = (size.width + 1) / 2; break;
     case Sampling::Yuv411: tag = "411"; chromaWidth = (size.width + 3) / 4; break;
     case Sampling::Gray: tag = "mono"; break;
     }
     QByteArray picture(size.width * size.height, char(colour.y));
-    picture.append(QByteArray(chromaWidth * size.height, char(colour.u)));
-    picture.append(QByteArray(chromaWidth * size.height, char(colour.v)));
+    picture.append(QByteArray(chromaWidth * chromaHeight, char(colour.u)));
+    picture.append(QByteArray(chromaWidth * chromaHeight, char(colour.v)));
     QByteArray file = QByteArray("YUV4MPEG2 W") + QByteArray::number(size.width) + " H"
                       + QByteArray::number(size.height) + " F25:1 Ip A1:1 C" + tag + " XCOLORRANGE=LIMITED\n";
     for (int i = 0; i < frames; ++i)

@@ -22,7 +22,7 @@ struct Size
 // Every size from 1x1 to 16x16, then a few wider ones.
 std::vector<Size> sizes();
 
-enum class Sampling { Yuv444, Yuv422, Yuv411, Gray };
+enum class Sampling { Yuv420, Yuv444, Yuv422, Yuv411, Gray };
 const char *name(Sampling sampling);
 
 // The colour of every pixel of a picture (a gray picture has only `y`).
