@@ -68,10 +68,11 @@ int main(int argc, char **argv)
     const unsigned char *planeY = frame.data();
     const unsigned char *planeV = planeY + kWidth * kHeight;
     const unsigned char *planeU = planeV + (kWidth / 2) * (kHeight / 2);
-    const uint8_t *const srcPlanes[3] = {planeY, planeU, planeV};
-    const int srcStrides[3] = {kWidth, kWidth / 2, kWidth / 2};
-    uint8_t *dstPlanes[1] = {theirs.data()};
-    const int dstStrides[1] = {3 * kWidth};
+    // swscale reads four plane pointers and four strides on either side.
+    const uint8_t *const srcPlanes[4] = {planeY, planeU, planeV, nullptr};
+    const int srcStrides[4] = {kWidth, kWidth / 2, kWidth / 2, 0};
+    uint8_t *dstPlanes[4] = {theirs.data(), nullptr, nullptr, nullptr};
+    const int dstStrides[4] = {3 * kWidth, 0, 0, 0};
 
     std::vector<double> oursMs;
     std::vector<double> theirsMs;

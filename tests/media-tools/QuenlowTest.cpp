@@ -1,7 +1,9 @@
+#include "NarrowPictures.h"
 #include "Quenlow.h"
 #include "StreamCipher.h"
 #include "StreamHeader.h"
 #include "TestMedia.h"
+#include "Ulvorn.h"
 
 #include <gtest/gtest.h>
 
@@ -422,5 +424,107 @@ TEST_F(QuenlowTest, PushedBytesComeBackWithTheirWallTimes)
         EXPECT_EQ(keys[1].nWallHour, 11u);
         EXPECT_EQ(keys[1].nWallMinute, 0u);
         EXPECT_EQ(keys[1].nWallSecond, 0u);
+    }
+}
+
+namespace {
+
+using NarrowPictures::Sampling;
+
+std::string sizeText(NarrowPictures::Size size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Whether all `count` samples from `at` are `value`.
+bool allAre(const uint8_t *at, std::size_t count, uint8_t value)
+{
+    return std::all_of(at, at + count, [value](uint8_t sample) { return sample == value; });
+}
+
+// The size a baseline JPEG's frame header gives, or 0x0.
+NarrowPictures::Size jpegSize(const std::vector<uint8_t> &jpeg)
+{
+    for (std::size_t at = 2; at + 8 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0)
+            return {jpeg[at + 7] << 8 | jpeg[at + 8], jpeg[at + 5] << 8 | jpeg[at + 6]};
+    return {0, 0};
+}
+
+} // namespace
+
+// Frames of every size from 1x1 up, in each sampling the decoder gives,
+// come out as their own packed I420 planes: the conversion writes whole
+// blocks past the rows of narrow pictures, which must land in memory of its
+// own, never in the next plane (or past the last one).
+TEST(UlvornNarrowPictures, EveryFrameComesOutAsItsOwnPlanesAtEverySize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const NarrowPictures::Colour colour = NarrowPictures::kRed;
+    std::vector<std::string> wrong;
+    for (const Sampling sampling : {Sampling::Yuv444, Sampling::Yuv422, Sampling::Yuv411, Sampling::Gray}) {
+        const bool gray = sampling == Sampling::Gray;
+        for (const NarrowPictures::Size size : NarrowPictures::sizes()) {
+            const std::string name = std::string(NarrowPictures::name(sampling)) + " " + sizeText(size);
+            const QString path = dir.filePath(QString::fromStdString(sizeText(size)) + ".y4m");
+            ASSERT_TRUE(NarrowPictures::writeY4m(path, sampling, size, 1, colour));
+            void *handle = nullptr;
+            ASSERT_NE(QZV_STD_CreateHandleByFilePath(0x200000, QFile::encodeName(path).constData(), &handle), 0)
+                << name;
+            QZV_STD_FRAME_INFO frame;
+            std::memset(&frame, 0, sizeof(frame));
+            const bool decoded = QZV_STD_GetOneFrame(handle, &frame) != 0;
+            const std::size_t luma = std::size_t(size.width) * std::size_t(size.height);
+            const std::size_t chroma = std::size_t((size.width + 1) / 2) * std::size_t((size.height + 1) / 2);
+            if (!decoded || frame.nWidth != uint32_t(size.width) || frame.nHeight != uint32_t(size.height)
+                || frame.nDataLen != luma + 2 * chroma || !allAre(frame.pData, luma, colour.y)
+                || !allAre(frame.pData + luma, chroma, gray ? 128 : colour.u)
+                || !allAre(frame.pData + luma + chroma, chroma, gray ? 128 : colour.v))
+                wrong.push_back(name);
+            EXPECT_NE(QZV_STD_DestroyHandle(handle), 0);
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " frames with wrong planes, the first " << wrong.front();
+}
+
+// The caller's I420 frame ends at its last byte (here: where an unreadable
+// page begins); the picture is made from it at every size, in either range,
+// without reading past it.
+TEST(UlvornNarrowPictures, APictureIsMadeFromAFrameThatEndsAtItsLastByte)
+{
+    const NarrowPictures::Colour colour = NarrowPictures::kRed;
+    for (const uint32_t range : {1u, 2u}) {
+        for (const NarrowPictures::Size size : NarrowPictures::sizes()) {
+            SCOPED_TRACE(sizeText(size) + (range == 2 ? " full range" : " video range"));
+            const std::size_t luma = std::size_t(size.width) * std::size_t(size.height);
+            const std::size_t chroma = std::size_t((size.width + 1) / 2) * std::size_t((size.height + 1) / 2);
+            GuardedBuffer i420(luma + 2 * chroma);
+            ASSERT_NE(i420.data(), nullptr);
+            std::memset(i420.data(), colour.y, luma);
+            std::memset(i420.data() + luma, colour.u, chroma);
+            std::memset(i420.data() + luma + chroma, colour.v, chroma);
+            QZV_STD_CONVERT_INFO info;
+            std::memset(&info, 0, sizeof(info));
+            info.nFormat = QZV_STD_FORMAT_I420;
+            info.pData = i420.data();
+            info.nColorRange = range;
+            info.nWidth = uint32_t(size.width);
+            info.nHeight = uint32_t(size.height);
+            std::vector<uint8_t> jpeg(64 * 1024);
+            uint32_t length = 0;
+            ASSERT_NE(QZV_STD_ConvertToPicture(&info, QZV_STD_PICTURE_JPEG, info.nWidth, info.nHeight, jpeg.data(),
+                                               uint32_t(jpeg.size()), &length),
+                      0);
+            jpeg.resize(length);
+            ASSERT_GT(jpeg.size(), 4u);
+            EXPECT_EQ(jpeg[0], 0xFF);
+            EXPECT_EQ(jpeg[1], 0xD8);
+            EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+            EXPECT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+            const NarrowPictures::Size made = jpegSize(jpeg);
+            EXPECT_EQ(made.width, size.width);
+            EXPECT_EQ(made.height, size.height);
+        }
     }
 }

@@ -116,12 +116,15 @@ bool FrameDecoder::convert(const AVFrame *frame)
     const int size = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, frame->width, frame->height, 1);
     if (size <= 0)
         return false;
-    m_data.assign(std::size_t(size), 0);
-    uint8_t *planes[4] = {};
-    int strides[4] = {};
-    if (av_image_fill_arrays(planes, strides, m_data.data(), AV_PIX_FMT_YUV420P, frame->width, frame->height, 1) < 0)
+    // The scaler writes whole blocks past the rows of narrow pictures: it
+    // writes into a padded frame, which is then laid out without padding.
+    if (!m_scaled.scale(m_scaler, frame->data, frame->linesize, frame->height, AV_PIX_FMT_YUV420P, frame->width,
+                        frame->height))
         return false;
-    if (sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height)
+    m_data.assign(std::size_t(size), 0);
+    if (av_image_copy_to_buffer(m_data.data(), size, m_scaled.data(), m_scaled.strides(), AV_PIX_FMT_YUV420P,
+                                frame->width, frame->height, 1)
+        != size)
         return false;
     m_width = frame->width;
     m_height = frame->height;

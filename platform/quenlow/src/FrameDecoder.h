@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaddedFrame.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ private:
     AVFrame *m_frame = nullptr;
     AVPacket *m_packet = nullptr;
     SwsContext *m_scaler = nullptr;
+    PaddedFrame m_scaled;
     int m_videoIndex = -1;
     bool m_draining = false;
 

@@ -1,6 +1,7 @@
 #include "JpegEncoder.h"
 
 #include "CodecThreads.h"
+#include "PaddedFrame.h"
 
 #include <memory>
 
@@ -51,9 +52,15 @@ bool JpegEncoder::encode(const uint8_t *i420, int width, int height, bool fullRa
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         return false;
 
-    const uint8_t *srcPlanes[4] = {};
-    int srcStrides[4] = {};
-    if (av_image_fill_arrays(const_cast<uint8_t **>(srcPlanes), srcStrides, i420, AV_PIX_FMT_YUV420P, width, height, 1) < 0)
+    uint8_t *packedPlanes[4] = {};
+    int packedStrides[4] = {};
+    if (av_image_fill_arrays(packedPlanes, packedStrides, i420, AV_PIX_FMT_YUV420P, width, height, 1) < 0)
+        return false;
+    // The scaler reads whole blocks past the rows of narrow pictures, and
+    // the caller's packed planes end where the picture does: it reads a
+    // padded copy.
+    PaddedFrame source;
+    if (!source.copyFrom(packedPlanes, packedStrides, AV_PIX_FMT_YUV420P, width, height))
         return false;
     // The ranges are set before the scaler is initialised: only then does it
     // convert between them instead of copying same-format planes unchanged.
@@ -72,7 +79,7 @@ bool JpegEncoder::encode(const uint8_t *i420, int width, int height, bool fullRa
     if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)
         return false;
     frame->color_range = AVCOL_RANGE_JPEG;
-    if (sws_scale(scaler.get(), srcPlanes, srcStrides, 0, height, frame->data, frame->linesize) != height)
+    if (sws_scale(scaler.get(), source.data(), source.strides(), 0, height, frame->data, frame->linesize) != height)
         return false;
 
     std::unique_ptr<AVCodecContext, EncoderFreer> encoder(avcodec_alloc_context3(codec));

@@ -46,9 +46,12 @@ bool FrameConverter::toYv12(const AVFrame *frame, std::vector<uint8_t> &out)
                                        nullptr, nullptr);
     if (!m_yuvScaler)
         return false;
-    uint8_t *planes[4] = {y, u, v, nullptr};
-    int strides[4] = {w, cw, cw, 0};
-    return sws_scale(m_yuvScaler, frame->data, frame->linesize, 0, h, planes, strides) == h;
+    if (!m_yuvFrame.scale(m_yuvScaler, frame->data, frame->linesize, h, AV_PIX_FMT_YUV420P, w, h))
+        return false;
+    uint8_t *const planes[4] = {y, u, v, nullptr};
+    const int strides[4] = {w, cw, cw, 0};
+    m_yuvFrame.copyTo(planes, strides);
+    return true;
 }
 
 bool FrameConverter::toBgra(const AVFrame *frame, std::vector<uint8_t> &out)
@@ -60,7 +63,10 @@ bool FrameConverter::toBgra(const AVFrame *frame, std::vector<uint8_t> &out)
                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_rgbScaler)
         return false;
-    uint8_t *planes[4] = {out.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {w * 4, 0, 0, 0};
-    return sws_scale(m_rgbScaler, frame->data, frame->linesize, 0, h, planes, strides) == h;
+    if (!m_bgraFrame.scale(m_rgbScaler, frame->data, frame->linesize, h, AV_PIX_FMT_BGRA, w, h))
+        return false;
+    uint8_t *const planes[4] = {out.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {w * 4, 0, 0, 0};
+    m_bgraFrame.copyTo(planes, strides);
+    return true;
 }

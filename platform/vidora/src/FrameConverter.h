@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaddedFrame.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +10,8 @@ struct SwsContext;
 
 // Turns decoded frames into the two layouts the port hands out: tight YV12
 // for callbacks and BGRA for the window sink. Keeps its buffers between frames.
+// swscale writes into padded frames of its own (it writes whole blocks past
+// the rows of narrow pictures), which are then copied into the tight layouts.
 class FrameConverter
 {
 public:
@@ -25,4 +29,6 @@ public:
 private:
     SwsContext *m_yuvScaler = nullptr;
     SwsContext *m_rgbScaler = nullptr;
+    PaddedFrame m_yuvFrame;
+    PaddedFrame m_bgraFrame;
 };

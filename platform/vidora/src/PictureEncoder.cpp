@@ -1,6 +1,7 @@
 #include "PictureEncoder.h"
 
 #include "JpegEncoder.h"
+#include "PaddedFrame.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,14 +44,21 @@ bool PictureEncoder::bgraToJpeg(const uint8_t *bgra, int width, int height, int 
                                                                    nullptr, nullptr));
     if (!scaler)
         return false;
-    const uint8_t *src[4] = {bgra, nullptr, nullptr, nullptr};
+    // The scaler reads and writes whole blocks past the rows of narrow
+    // pictures: it reads a padded copy of the caller's rows and writes a
+    // padded frame, which is then laid out without padding.
+    const uint8_t *const src[4] = {bgra, nullptr, nullptr, nullptr};
     const int srcStride[4] = {stride, 0, 0, 0};
-    uint8_t *y = i420.data();
-    uint8_t *dst[4] = {y, y + static_cast<std::size_t>(width) * height,
-                       y + static_cast<std::size_t>(width) * height + static_cast<std::size_t>(cw) * ch, nullptr};
-    const int dstStride[4] = {width, cw, cw, 0};
-    if (sws_scale(scaler.get(), src, srcStride, 0, height, dst, dstStride) != height)
+    PaddedFrame source;
+    PaddedFrame scaled;
+    if (!source.copyFrom(src, srcStride, AV_PIX_FMT_BGRA, width, height)
+        || !scaled.scale(scaler.get(), source.data(), source.strides(), height, AV_PIX_FMT_YUV420P, width, height))
         return false;
+    uint8_t *y = i420.data();
+    uint8_t *const dst[4] = {y, y + static_cast<std::size_t>(width) * height,
+                             y + static_cast<std::size_t>(width) * height + static_cast<std::size_t>(cw) * ch, nullptr};
+    const int dstStride[4] = {width, cw, cw, 0};
+    scaled.copyTo(dst, dstStride);
     return JpegEncoder::encode(i420.data(), width, height, false, jpeg);
 }
 

@@ -395,9 +395,12 @@ bool ZentravConverter::convert()
 
     const auto encodeVideo = [&](AVFrame* frame) {
         if (frame) {
-            if (!scaler)
-                scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), scaled->width,
-                                        scaled->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            // A stream may change its picture size or format on the way: the
+            // scaler reads each frame as the size and format it was made for,
+            // so it is made again (the cached one kept) for every frame's own.
+            scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                          scaled->width, scaled->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                          nullptr, nullptr);
             if (!scaler || av_frame_make_writable(scaled.get()) < 0)
                 return false;
             sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
