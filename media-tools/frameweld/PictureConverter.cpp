@@ -3,6 +3,7 @@
 #include "CodecThreads.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -134,19 +135,20 @@ uint32_t PictureConverter::decode(uint32_t pictureType, const uint8_t *data, uin
     if (!openDecoder(codecFor(pictureType)))
         return FWELD_E_MEMORY;
 
-    // The packet points at the caller's bytes; sending it copies them into a
-    // padded buffer, so the decoder never reads past the caller's end.
+    // The decoders' bitstream readers fetch whole words, past the last byte
+    // of the data: the picture goes in a packet buffer of its own with the
+    // zeroed padding the codec library asks for behind it.
     av_packet_unref(m_packet);
-    m_packet->data = const_cast<uint8_t *>(data);
-    m_packet->size = int(size);
+    if (size > uint32_t(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE) || av_new_packet(m_packet, int(size)) < 0)
+        return FWELD_E_MEMORY;
+    std::memcpy(m_packet->data, data, size);
     // Every picture is a key frame. A packet without the mark is taken by the
     // PNG decoder as a frame of a PNG sequence, and it adds the picture it
     // decoded last (of the same size) into the new one; no flush forgets it.
     m_packet->flags |= AV_PKT_FLAG_KEY;
     av_frame_unref(m_frame);
     int result = avcodec_send_packet(m_decoder, m_packet);
-    m_packet->data = nullptr;
-    m_packet->size = 0;
+    av_packet_unref(m_packet);
     if (result >= 0) {
         result = avcodec_receive_frame(m_decoder, m_frame);
         if (result == AVERROR(EAGAIN) && avcodec_send_packet(m_decoder, nullptr) >= 0)
