@@ -6,6 +6,11 @@
 // no memory outside what it owns, and a result it hands back is a whole
 // picture in the layout asked for, within the library's bound, every byte of
 // it readable.
+//
+// The codec library is built without the sanitizer, so its own writes past
+// a result would go unseen: each conversion follows one of a larger picture
+// on the same handle, whose result is covered with marks, and the marks
+// behind the smaller result in the reused buffer must all be left.
 
 #include "Frameweld.h"
 
@@ -16,6 +21,8 @@ extern "C" {
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,6 +31,41 @@ constexpr uint64_t kMaxPicturePixels = uint64_t(64) * 1024 * 1024;
 
 // Where the read bytes go, so that the reads are kept.
 volatile uint8_t g_sink = 0;
+
+constexpr uint8_t kMark = 0xA5;
+
+void putLittleEndian(std::vector<uint8_t> &bytes, std::size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(value >> (8 * i));
+}
+
+// A 64 x 64 BMP of 24-bit pixels, larger than the narrow pictures whose
+// rows are shorter than the scaler's blocks.
+std::vector<uint8_t> largerPicture()
+{
+    constexpr uint32_t side = 64, header = 54, pixels = side * side * 3;
+    std::vector<uint8_t> bmp(header + pixels);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    putLittleEndian(bmp, 2, header + pixels);
+    putLittleEndian(bmp, 10, header);
+    putLittleEndian(bmp, 14, 40);
+    putLittleEndian(bmp, 18, side);
+    putLittleEndian(bmp, 22, side);
+    bmp[26] = 1;   // planes
+    bmp[28] = 24;  // bits per pixel
+    putLittleEndian(bmp, 34, pixels);
+    for (uint32_t i = 0; i < pixels; ++i)
+        bmp[header + i] = uint8_t(i * 7 + i / 192);
+    return bmp;
+}
+
+const std::vector<uint8_t> &larger()
+{
+    static const std::vector<uint8_t> picture = largerPicture();
+    return picture;
+}
 
 void check(bool condition)
 {
@@ -46,6 +88,24 @@ void checkResult(uint32_t code, const FWELD_PIC_DATA &out, const FWELD_PIC_INFO 
     for (uint32_t i = 0; i < out.nSize; ++i)
         folded ^= out.pData[i];
     g_sink = folded;
+}
+
+// One conversion of the input, after the larger picture's on the same handle.
+uint32_t convertWatched(FWELD_HANDLE handle, uint32_t type, const FWELD_PIC_DATA &in, uint32_t format,
+                        FWELD_PIC_DATA &out, FWELD_PIC_INFO &info)
+{
+    const FWELD_PIC_DATA largerIn{const_cast<uint8_t *>(larger().data()), uint32_t(larger().size())};
+    FWELD_PIC_DATA before{};
+    FWELD_PIC_INFO beforeInfo{};
+    check(FWELD_ConvertOnePicture(handle, FWELD_PIC_BMP, &largerIn, format, &before, &beforeInfo) == FWELD_OK);
+    std::memset(before.pData, kMark, before.nSize);
+    const uint32_t code = FWELD_ConvertOnePicture(handle, type, &in, format, &out, &info);
+    // Only a result in the same buffer says the buffer is still there.
+    if (code == FWELD_OK && out.pData == before.pData) {
+        for (uint32_t i = out.nSize; i < before.nSize; ++i)
+            check(before.pData[i] == kMark);
+    }
+    return code;
 }
 
 } // namespace
@@ -72,18 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     for (const uint32_t format : formats) {
         FWELD_PIC_DATA out{};
         FWELD_PIC_INFO info{};
-        const uint32_t code = FWELD_ConvertOnePicture(handle, FWELD_PIC_DETECT, &in, format, &out, &info);
+        const uint32_t code = convertWatched(handle, FWELD_PIC_DETECT, in, format, out, info);
         // Detection fails the conversion as it fails the inspection.
         check(inspected == FWELD_OK || code == inspected);
         checkResult(code, out, info, format);
     }
     // One handle throughout: its decoder changes with the type, its buffer
-    // only grows, and the layouts alternate.
+    // only grows; the layouts alternate.
     for (uint32_t given = FWELD_PIC_JPEG; given <= FWELD_PIC_GIF; ++given) {
         const uint32_t format = formats[(given + size) % 2];
         FWELD_PIC_DATA out{};
         FWELD_PIC_INFO info{};
-        const uint32_t code = FWELD_ConvertOnePicture(handle, given, &in, format, &out, &info);
+        const uint32_t code = convertWatched(handle, given, in, format, out, info);
         checkResult(code, out, info, format);
     }
     check(FWELD_DestroyHandle(handle) == FWELD_OK);
