@@ -223,7 +223,7 @@ uint32_t PictureConverter::produce(uint32_t outFormat, FWELD_PIC_DATA &output, F
     const uint32_t width = uint32_t(m_frame->width) & ~1u;
     uint32_t height = uint32_t(m_frame->height) & ~1u;
     // The size is worked out wide: a 32-bit product could wrap and leave a
-    // buffer smaller than what the scaler writes.
+    // buffer smaller than the picture packed into it.
     const uint64_t needed = uint64_t(width) * height * 3 / 2;
     if (width == 0 || height == 0 || needed > UINT32_MAX)
         return FWELD_E_UNSUPPORTED;
