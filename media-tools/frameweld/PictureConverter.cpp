@@ -2,12 +2,13 @@
 
 #include "CodecThreads.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -65,10 +66,29 @@ struct ScalerFreer
     void operator()(SwsContext *s) const { sws_freeContext(s); }
 };
 
+// Rows the scaler writes to start at this alignment, as wide as its widest
+// vector registers.
+constexpr int kScaledAlign = 64;
+
+// Rows of rowBytes from a padded plane, packed one after another until
+// `bytes` are copied (the last row cut short if it must be); where the copy
+// ended.
+uint8_t *packPlane(uint8_t *out, const uint8_t *plane, int linesize, std::size_t rowBytes, std::size_t bytes)
+{
+    for (; bytes > 0; plane += linesize) {
+        const std::size_t take = std::min(rowBytes, bytes);
+        std::memcpy(out, plane, take);
+        out += take;
+        bytes -= take;
+    }
+    return out;
+}
+
 } // namespace
 
 PictureConverter::~PictureConverter()
 {
+    av_frame_free(&m_scaled);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_decoder);
@@ -115,19 +135,20 @@ uint32_t PictureConverter::decode(uint32_t pictureType, const uint8_t *data, uin
     if (!openDecoder(codecFor(pictureType)))
         return FWELD_E_MEMORY;
 
-    // The packet points at the caller's bytes; sending it copies them into a
-    // padded buffer, so the decoder never reads past the caller's end.
+    // The decoders' bitstream readers fetch whole words, past the last byte
+    // of the data: the picture goes in a packet buffer of its own with the
+    // zeroed padding the codec library asks for behind it.
     av_packet_unref(m_packet);
-    m_packet->data = const_cast<uint8_t *>(data);
-    m_packet->size = int(size);
+    if (size > uint32_t(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE) || av_new_packet(m_packet, int(size)) < 0)
+        return FWELD_E_MEMORY;
+    std::memcpy(m_packet->data, data, size);
     // Every picture is a key frame. A packet without the mark is taken by the
     // PNG decoder as a frame of a PNG sequence, and it adds the picture it
     // decoded last (of the same size) into the new one; no flush forgets it.
     m_packet->flags |= AV_PKT_FLAG_KEY;
     av_frame_unref(m_frame);
     int result = avcodec_send_packet(m_decoder, m_packet);
-    m_packet->data = nullptr;
-    m_packet->size = 0;
+    av_packet_unref(m_packet);
     if (result >= 0) {
         result = avcodec_receive_frame(m_decoder, m_frame);
         if (result == AVERROR(EAGAIN) && avcodec_send_packet(m_decoder, nullptr) >= 0)
@@ -154,6 +175,46 @@ uint8_t *PictureConverter::reserve(uint32_t bytes)
     return m_buffer.get();
 }
 
+// The scaler writes whole blocks of pixels, past the end of a row narrower
+// than a block and so past the last plane of a packed picture; it writes into
+// a frame the codec library allocates with the alignment and padding it
+// needs, and only the picture's own bytes are copied out of it.
+uint32_t PictureConverter::scale(int target, uint32_t width, uint32_t height, uint32_t &rows)
+{
+    if (!m_scaled && !(m_scaled = av_frame_alloc()))
+        return FWELD_E_MEMORY;
+    av_frame_unref(m_scaled);
+    m_scaled->format = target;
+    m_scaled->width = int(width);
+    m_scaled->height = int(height);
+    if (av_frame_get_buffer(m_scaled, kScaledAlign) < 0)
+        return FWELD_E_MEMORY;
+
+    bool fullRange = m_frame->color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat plain = plainFormat(static_cast<AVPixelFormat>(m_frame->format), fullRange);
+    std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_alloc_context());
+    if (!scaler)
+        return FWELD_E_MEMORY;
+    av_opt_set_int(scaler.get(), "srcw", m_frame->width, 0);
+    av_opt_set_int(scaler.get(), "srch", m_frame->height, 0);
+    av_opt_set_int(scaler.get(), "src_format", plain, 0);
+    av_opt_set_int(scaler.get(), "src_range", fullRange ? 1 : 0, 0);
+    av_opt_set_int(scaler.get(), "dstw", width, 0);
+    av_opt_set_int(scaler.get(), "dsth", height, 0);
+    av_opt_set_int(scaler.get(), "dst_format", target, 0);
+    av_opt_set_int(scaler.get(), "dst_range", 0, 0);
+    av_opt_set_int(scaler.get(), "sws_flags", SWS_BILINEAR, 0);
+    if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)
+        return FWELD_E_MEMORY;
+    // The whole decoded picture goes in, odd last row included.
+    const int scaled = sws_scale(scaler.get(), m_frame->data, m_frame->linesize, 0, m_frame->height,
+                                 m_scaled->data, m_scaled->linesize);
+    if (scaled <= 0 || uint32_t(scaled) > height)
+        return FWELD_E_STRUCTURE;
+    rows = uint32_t(scaled);
+    return FWELD_OK;
+}
+
 uint32_t PictureConverter::produce(uint32_t outFormat, FWELD_PIC_DATA &output, FWELD_PIC_INFO &info)
 {
     if (!m_frame || m_frame->width <= 0)
@@ -162,7 +223,7 @@ uint32_t PictureConverter::produce(uint32_t outFormat, FWELD_PIC_DATA &output, F
     const uint32_t width = uint32_t(m_frame->width) & ~1u;
     uint32_t height = uint32_t(m_frame->height) & ~1u;
     // The size is worked out wide: a 32-bit product could wrap and leave a
-    // buffer smaller than what the scaler writes.
+    // buffer smaller than the picture packed into it.
     const uint64_t needed = uint64_t(width) * height * 3 / 2;
     if (width == 0 || height == 0 || needed > UINT32_MAX)
         return FWELD_E_UNSUPPORTED;
@@ -171,53 +232,28 @@ uint32_t PictureConverter::produce(uint32_t outFormat, FWELD_PIC_DATA &output, F
         return FWELD_E_MEMORY;
 
     const auto source = static_cast<AVPixelFormat>(m_frame->format);
-    if (source == target && uint32_t(m_frame->width) == width && uint32_t(m_frame->height) == height) {
-        // Same layout already: copy the rows without padding.
-        uint8_t *out = buffer;
-        for (uint32_t row = 0; row < height; ++row, out += width)
-            std::memcpy(out, m_frame->data[0] + std::size_t(row) * m_frame->linesize[0], width);
-        for (int plane = 1; plane <= 2; ++plane) {
-            for (uint32_t row = 0; row < height / 2; ++row, out += width / 2)
-                std::memcpy(out, m_frame->data[plane] + std::size_t(row) * m_frame->linesize[plane], width / 2);
+    const AVFrame *from = m_frame;
+    if (source != target || uint32_t(m_frame->width) != width || uint32_t(m_frame->height) != height) {
+        uint32_t rows = 0;
+        const uint32_t result = scale(target, width, height, rows);
+        if (result != FWELD_OK) {
+            av_frame_unref(m_scaled);
+            return result;
         }
-    } else {
-        bool fullRange = m_frame->color_range == AVCOL_RANGE_JPEG;
-        const AVPixelFormat plain = plainFormat(source, fullRange);
-        std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_alloc_context());
-        if (!scaler)
-            return FWELD_E_MEMORY;
-        av_opt_set_int(scaler.get(), "srcw", m_frame->width, 0);
-        av_opt_set_int(scaler.get(), "srch", m_frame->height, 0);
-        av_opt_set_int(scaler.get(), "src_format", plain, 0);
-        av_opt_set_int(scaler.get(), "src_range", fullRange ? 1 : 0, 0);
-        av_opt_set_int(scaler.get(), "dstw", width, 0);
-        av_opt_set_int(scaler.get(), "dsth", height, 0);
-        av_opt_set_int(scaler.get(), "dst_format", target, 0);
-        av_opt_set_int(scaler.get(), "dst_range", 0, 0);
-        av_opt_set_int(scaler.get(), "sws_flags", SWS_BILINEAR, 0);
-        if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)
-            return FWELD_E_MEMORY;
-        uint8_t *planes[4] = {};
-        int strides[4] = {};
-        if (av_image_fill_arrays(planes, strides, buffer, target, int(width), int(height), 1) < 0)
-            return FWELD_E_STRUCTURE;
-        // The whole decoded picture goes in, odd last row included.
-        const int rows = sws_scale(scaler.get(), m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-        if (rows <= 0 || uint32_t(rows) > height)
-            return FWELD_E_STRUCTURE;
-        if (uint32_t(rows) < height) {
-            // Fewer rows: move the chroma up behind them.
-            const uint32_t t = uint32_t(rows);
-            if (target == AV_PIX_FMT_NV12) {
-                std::memmove(buffer + std::size_t(width) * t, buffer + std::size_t(width) * height, std::size_t(width) * t / 2);
-            } else {
-                std::memmove(buffer + std::size_t(width) * t, buffer + std::size_t(width) * height, std::size_t(width) * t / 4);
-                std::memmove(buffer + std::size_t(width) * t * 5 / 4, buffer + std::size_t(width) * height * 5 / 4,
-                             std::size_t(width) * t / 4);
-            }
-            height = t;
-        }
+        // Fewer rows: the picture is that high, its chroma right behind them.
+        height = rows;
+        from = m_scaled;
     }
+    // Plane after plane, each row packed without padding.
+    const std::size_t w = width, h = height;
+    uint8_t *out = packPlane(buffer, from->data[0], from->linesize[0], w, w * h);
+    if (target == AV_PIX_FMT_NV12) {
+        packPlane(out, from->data[1], from->linesize[1], w, w * h / 2);
+    } else {
+        out = packPlane(out, from->data[1], from->linesize[1], w / 2, w * h / 4);
+        packPlane(out, from->data[2], from->linesize[2], w / 2, w * h / 4);
+    }
+    av_frame_unref(m_scaled);
     m_lastSize = width * height * 3 / 2;
     output.pData = buffer;
     output.nSize = m_lastSize;

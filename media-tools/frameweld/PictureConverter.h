@@ -31,11 +31,16 @@ public:
 private:
     bool openDecoder(int codecId);
     uint8_t *reserve(uint32_t bytes);
+    // Scales the decoded picture into m_scaled (target: an AVPixelFormat);
+    // rows receives how many the scaler produced.
+    uint32_t scale(int target, uint32_t width, uint32_t height, uint32_t &rows);
 
     AVCodecContext *m_decoder = nullptr;
     int m_codecId = 0;
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;
+    // Where the scaler writes; its buffer is let go after each conversion.
+    AVFrame *m_scaled = nullptr;
     std::unique_ptr<uint8_t[]> m_buffer;
     uint32_t m_capacity = 0;
     uint32_t m_lastSize = 0;
