@@ -9,6 +9,7 @@
 #include "CloseWaitDlg.h"
 #include "DockWndEx.h"
 #include "FileList.h"
+#include "HeldWriter.h"
 #include "HotKeyDispatcher.h"
 #include "KeyModifiers.h"
 #include "KeyStateTracker.h"
@@ -41,6 +42,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -148,41 +150,6 @@ TEST_F(MainWindow, FramesNumIndexGivesASquareOfPlayWindows)
     }
 }
 
-// A save the test holds in the writer until it lets it go.
-struct HeldWriter
-{
-    HeldWriter()
-    {
-        SaveCalibInfoTaskManager::GetInstance()->SetWriter([this](const QString &, const QString &, bool) {
-            std::unique_lock<std::mutex> lock(mutex);
-            writing = true;
-            released.wait(lock, [this] { return let; });
-            return true;
-        });
-    }
-    ~HeldWriter()
-    {
-        release();
-        EXPECT_TRUE(QTest::qWaitFor([] { return SaveCalibInfoTaskManager::GetInstance()->IsAllDone(); }, 5000));
-        SaveCalibInfoTaskManager::GetInstance()->SetWriter({});
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        let = true;
-        released.notify_all();
-    }
-    bool isWriting()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return writing;
-    }
-    std::mutex mutex;
-    std::condition_variable released;
-    bool writing = false;
-    bool let = false;
-};
-
 TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
 {
     auto window = makeWindow();
@@ -226,6 +193,38 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
     TALVERO_WAIT_EQ(quits, 1, 5000);
     EXPECT_TRUE(window->WaitDialog()->isVisible());
     EXPECT_FALSE(window->ExitPollRunning());
+}
+
+// The saving notice has no answer: neither Escape, nor the window manager's
+// close, nor a reject uncovers the window while the last save is written.
+TEST_F(MainWindow, TheSavingNoticeStaysOnEscapeAndOnTheWindowManagersClose)
+{
+    auto window = makeWindow();
+    HeldWriter writer;
+    ASSERT_TRUE(SaveCalibInfoTaskManager::GetInstance()->AddTask(path(QStringLiteral("a.mp4")),
+                                                                  path(QStringLiteral("Result/a.json"))));
+    TALVERO_WAIT_TRUE(writer.isWriting(), 5000);
+    {
+        ModalAnswers yes(QStringLiteral("是"));
+        EXPECT_FALSE(window->close());
+    }
+    CloseWaitDlg *dialog = window->WaitDialog();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible()) << "Escape";
+    ASSERT_NE(nullptr, dialog->windowHandle());
+    EXPECT_FALSE(dialog->windowHandle()->close());
+    EXPECT_TRUE(dialog->isVisible()) << "the window manager's close";
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible()) << "reject";
+    EXPECT_TRUE(dialog->isAnimating());
+    EXPECT_TRUE(window->ExitPollRunning());
+
+    writer.release();
+    TALVERO_WAIT_EQ(quits, 1, 5000);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(MainWindow, ASaveTheQueueRefusesHidesTheNoticeAndTheWindowStays)
