@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -193,6 +194,48 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
     TALVERO_WAIT_EQ(quits, 1, 5000);
     EXPECT_TRUE(window->WaitDialog()->isVisible());
     EXPECT_FALSE(window->ExitPollRunning());
+}
+
+// Escape and the window manager's close of "确认退出？" answer 否: the tool
+// runs on as before, without the saving notice.
+TEST_F(MainWindow, EscapeOrClosingTheExitQuestionLeavesTheToolAsItWas)
+{
+    auto window = makeWindow();
+    const std::function<void(QMessageBox *)> ways[] = {
+        [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); },
+        [](QMessageBox *box) {
+            if (box->windowHandle())
+                box->windowHandle()->close();
+        },
+    };
+    for (const auto &way : ways) {
+        QString asked;
+        bool stayed = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (asked.isEmpty()) {
+                asked = box->text();
+                way(box);
+                return;
+            }
+            // Still asking: answer 否 so that the case ends.
+            stayed = true;
+            box->button(QMessageBox::No)->click();
+        });
+        answer.start();
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(QStringLiteral("确认退出？"), asked);
+        EXPECT_FALSE(stayed);
+        EXPECT_EQ(nullptr, window->WaitDialog());
+        EXPECT_FALSE(window->ExitPollRunning());
+        EXPECT_TRUE(window->isVisible());
+    }
+    QTest::qWait(600);
+    EXPECT_EQ(0, quits);
 }
 
 // The saving notice has no answer: neither Escape, nor the window manager's
