@@ -8,6 +8,7 @@
 #include "VelmoraUpdate.h"
 #include "UpdaterLogModule.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -204,6 +205,7 @@ bool TalveroUpdate::mySystem(const QString& file, const QString& parameters, int
 
 void TalveroUpdate::onCloseBtnClicked()
 {
+    m_closing = true;
     if (m_platform)
         m_platform->logOutPlatform();
     close();
@@ -479,4 +481,27 @@ void TalveroUpdate::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     raise();
     activateWindow();
+}
+
+void TalveroUpdate::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Hidden, the window would leave the program running with nothing to
+    // end it: closing windows never quits the updater.
+    event->ignore();
+    switch (m_currentPage) {
+    case 1:
+        QMetaObject::invokeMethod(this, &TalveroUpdate::onCloseBtnClicked, Qt::QueuedConnection);
+        break;
+    case 2:
+    case 3:
+        QMetaObject::invokeMethod(this, &TalveroUpdate::onCloseUpfileProcess, Qt::QueuedConnection);
+        break;
+    default:
+        // A run in progress cannot be stopped.
+        break;
+    }
 }

@@ -72,6 +72,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The window manager's close (Alt+F4) does what the page's own close
+    // button does; the progress page has none, so there it does nothing.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void onFileChooseToggled(bool checked);
@@ -94,4 +97,7 @@ private:
     VelmoraUpdate* m_platform = nullptr;
     bool m_connecting = false;
     bool m_runAfterConnect = false;
+    // Set once a close button (or the window manager's close standing for
+    // it) ends the program: that close goes through.
+    bool m_closing = false;
 };

@@ -2,6 +2,8 @@
 
 #include "ui_DockWndEx.h"
 
+#include <QCloseEvent>
+
 DockWndEx::DockWndEx(QWidget *parentWindow, QWidget *content, const QString &title)
     : QDockWidget(parentWindow, Qt::WindowFlags())
     , m_ui(new Ui::DockWndEx)
@@ -20,3 +22,10 @@ DockWndEx::DockWndEx(QWidget *parentWindow, QWidget *content, const QString &tit
 }
 
 DockWndEx::~DockWndEx() = default;
+
+void DockWndEx::closeEvent(QCloseEvent *event)
+{
+    // The base ends a drag that is under way; the panel itself stays.
+    QDockWidget::closeEvent(event);
+    event->ignore();
+}

@@ -17,6 +17,11 @@ public:
     DockWndEx(QWidget *parentWindow, QWidget *content, const QString &title);
     ~DockWndEx() override;
 
+protected:
+    // A floating panel is a window of its own: the window manager's close
+    // (Alt+F4) would hide it, and nothing in the tool shows it again.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QScopedPointer<Ui::DockWndEx> m_ui;
     QWidget *m_parentWindow = nullptr;

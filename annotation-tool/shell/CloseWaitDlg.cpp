@@ -33,6 +33,10 @@ bool CloseWaitDlg::isAnimating() const
     return m_movie->state() == QMovie::Running;
 }
 
+void CloseWaitDlg::reject()
+{
+}
+
 void CloseWaitDlg::showEvent(QShowEvent *event)
 {
     m_movie->start();

@@ -22,6 +22,12 @@ public:
     QString noticeText() const;
     bool isAnimating() const;
 
+public slots:
+    // The notice stays until every save is written or the close fails: it
+    // has no answer of its own, so Escape and the window manager's close do
+    // nothing. The main window hides it itself.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -8,8 +8,35 @@
 #include "NonModalMessageBox.h"
 #include "SaveCalibInfoTaskManager.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+// The save question has two answers and no way back: 否 drops the entry's
+// unsaved boxes, so neither Escape nor the window manager's close may stand
+// for it (a message box takes its 否 button for both by itself).
+class OnlyTheButtonsAnswer : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+            return true;
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 FileListWidget::FileListWidget(QWidget *parent)
     : QListWidget(parent)
@@ -214,6 +241,8 @@ int FileListWidget::RemoveItem(QListWidgetItem *listItem)
         QPushButton *yes = question.addButton(QStringLiteral("是"), QMessageBox::YesRole);
         question.addButton(QStringLiteral("否"), QMessageBox::NoRole);
         question.setDefaultButton(yes);
+        OnlyTheButtonsAnswer answers;
+        question.installEventFilter(&answers);
         question.exec();
         CalibInfoManager *store = CalibInfoManager::GetInstance();
         // What the user sees is saved: the canvas stores its boxes first.

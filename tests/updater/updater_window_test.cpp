@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,50 @@ TEST_F(UpdaterWindowTest, TheVersionFileBoxIsTitledWithTheOutcome)
         EXPECT_EQ(QString::fromUtf8(row.text), box->text()) << row.code;
         EXPECT_EQ(row.icon, box->icon()) << row.code;
         box->close();
+    }
+}
+
+// Closing windows never ends the updater, so the window manager's close
+// (Alt+F4) must not just hide the window: it does what the page's own close
+// button does, and on the progress page, which has none, nothing.
+TEST_F(UpdaterWindowTest, TheWindowManagersCloseDoesWhatThePagesCloseButtonDoes)
+{
+    struct Row
+    {
+        int mode;
+        bool failRun;
+        int page;
+        bool closes;
+    };
+    const Row rows[] = {
+        {TalveroUpdate::UpdateMode, false, 0, false},
+        {TalveroUpdate::UpdateMode, true, 1, true},
+        {TalveroUpdate::PublishMode, false, 2, true},
+        {TalveroUpdate::CompareMode, false, 3, true},
+    };
+    for (const Row& row : rows) {
+        if (row.failRun)
+            m_tree.fake.script("/client/auto/update/version/file", FakeReply::envelope("500"), 1);
+        std::unique_ptr<TalveroUpdate> window = makeWindow(row.mode);
+        window->platformClient()->updateThread()->setStartDelayMs(0);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (row.failRun) {
+            window->startUpdate();
+            TALVERO_WAIT_EQ(window->currentPage(), 1, 20000);
+        }
+        ASSERT_EQ(row.page, window->currentPage());
+        const int logOuts = m_tree.fake.countTo("/user/logOut");
+        ASSERT_NE(nullptr, window->windowHandle());
+        window->windowHandle()->close();
+        if (row.closes) {
+            TALVERO_WAIT_EQ(m_tree.fake.countTo("/user/logOut"), logOuts + 1, 20000);
+            TALVERO_WAIT_TRUE(!window->isVisible(), 5000);
+        } else {
+            QTest::qWait(200);
+            EXPECT_TRUE(window->isVisible()) << "page " << row.page;
+            EXPECT_EQ(logOuts, m_tree.fake.countTo("/user/logOut")) << "page " << row.page;
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,29 @@ TEST(DockWndEx, HoldsItsContentAndCannotBeClosed)
     EXPECT_EQ(QStringLiteral("DockWndEx"), dock->objectName());
     EXPECT_EQ(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable, dock->features());
     EXPECT_EQ(nullptr, dock->findChild<QWidget *>(QStringLiteral("widget")));
+}
+
+// Floated, a panel is a window of its own; the window manager's close
+// (Alt+F4) must not take it away, as nothing in the tool brings it back.
+TEST(DockWndEx, AFloatingPanelStaysOnTheWindowManagersClose)
+{
+    QMainWindow window;
+    auto *dock = new DockWndEx(&window, new QLabel(QStringLiteral("内容")), QStringLiteral("任务列表"));
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    dock->setFloating(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    ASSERT_TRUE(dock->isWindow());
+    ASSERT_NE(nullptr, dock->windowHandle());
+    EXPECT_FALSE(dock->windowHandle()->close());
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_FALSE(dock->close());
+    EXPECT_TRUE(dock->isVisible());
+    // Docked again, it is where it was.
+    dock->setFloating(false);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(Qt::LeftDockWidgetArea, window.dockWidgetArea(dock));
 }
 
 // The box is made once per process; every test that may make it first

@@ -9,6 +9,7 @@
 #include "CloseWaitDlg.h"
 #include "DockWndEx.h"
 #include "FileList.h"
+#include "HeldWriter.h"
 #include "HotKeyDispatcher.h"
 #include "KeyModifiers.h"
 #include "KeyStateTracker.h"
@@ -41,10 +42,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -148,41 +151,6 @@ TEST_F(MainWindow, FramesNumIndexGivesASquareOfPlayWindows)
     }
 }
 
-// A save the test holds in the writer until it lets it go.
-struct HeldWriter
-{
-    HeldWriter()
-    {
-        SaveCalibInfoTaskManager::GetInstance()->SetWriter([this](const QString &, const QString &, bool) {
-            std::unique_lock<std::mutex> lock(mutex);
-            writing = true;
-            released.wait(lock, [this] { return let; });
-            return true;
-        });
-    }
-    ~HeldWriter()
-    {
-        release();
-        EXPECT_TRUE(QTest::qWaitFor([] { return SaveCalibInfoTaskManager::GetInstance()->IsAllDone(); }, 5000));
-        SaveCalibInfoTaskManager::GetInstance()->SetWriter({});
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        let = true;
-        released.notify_all();
-    }
-    bool isWriting()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return writing;
-    }
-    std::mutex mutex;
-    std::condition_variable released;
-    bool writing = false;
-    bool let = false;
-};
-
 TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
 {
     auto window = makeWindow();
@@ -226,6 +194,80 @@ TEST_F(MainWindow, CloseAsksWaitsBehindTheNoticeForTheQueuedSaveThenEnds)
     TALVERO_WAIT_EQ(quits, 1, 5000);
     EXPECT_TRUE(window->WaitDialog()->isVisible());
     EXPECT_FALSE(window->ExitPollRunning());
+}
+
+// Escape and the window manager's close of "确认退出？" answer 否: the tool
+// runs on as before, without the saving notice.
+TEST_F(MainWindow, EscapeOrClosingTheExitQuestionLeavesTheToolAsItWas)
+{
+    auto window = makeWindow();
+    const std::function<void(QMessageBox *)> ways[] = {
+        [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); },
+        [](QMessageBox *box) {
+            if (box->windowHandle())
+                box->windowHandle()->close();
+        },
+    };
+    for (const auto &way : ways) {
+        QString asked;
+        bool stayed = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (asked.isEmpty()) {
+                asked = box->text();
+                way(box);
+                return;
+            }
+            // Still asking: answer 否 so that the case ends.
+            stayed = true;
+            box->button(QMessageBox::No)->click();
+        });
+        answer.start();
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(QStringLiteral("确认退出？"), asked);
+        EXPECT_FALSE(stayed);
+        EXPECT_EQ(nullptr, window->WaitDialog());
+        EXPECT_FALSE(window->ExitPollRunning());
+        EXPECT_TRUE(window->isVisible());
+    }
+    QTest::qWait(600);
+    EXPECT_EQ(0, quits);
+}
+
+// The saving notice has no answer: neither Escape, nor the window manager's
+// close, nor a reject uncovers the window while the last save is written.
+TEST_F(MainWindow, TheSavingNoticeStaysOnEscapeAndOnTheWindowManagersClose)
+{
+    auto window = makeWindow();
+    HeldWriter writer;
+    ASSERT_TRUE(SaveCalibInfoTaskManager::GetInstance()->AddTask(path(QStringLiteral("a.mp4")),
+                                                                  path(QStringLiteral("Result/a.json"))));
+    TALVERO_WAIT_TRUE(writer.isWriting(), 5000);
+    {
+        ModalAnswers yes(QStringLiteral("是"));
+        EXPECT_FALSE(window->close());
+    }
+    CloseWaitDlg *dialog = window->WaitDialog();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible()) << "Escape";
+    ASSERT_NE(nullptr, dialog->windowHandle());
+    EXPECT_FALSE(dialog->windowHandle()->close());
+    EXPECT_TRUE(dialog->isVisible()) << "the window manager's close";
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible()) << "reject";
+    EXPECT_TRUE(dialog->isAnimating());
+    EXPECT_TRUE(window->ExitPollRunning());
+
+    writer.release();
+    TALVERO_WAIT_EQ(quits, 1, 5000);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(MainWindow, ASaveTheQueueRefusesHidesTheNoticeAndTheWindowStays)

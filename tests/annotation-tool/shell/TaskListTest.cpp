@@ -15,6 +15,7 @@
 #include "CalibInfoFile.h"
 #include "QtWait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,50 @@ TEST_F(TaskList, TheFirstEntryOpensByItselfAndRemovingItSavesAndOpensTheNext)
     // The removed path can be added again.
     EXPECT_TRUE(list.AddFile(path("one.png")));
     TALVERO_WAIT_TRUE(list.GetListWidget()->count() == 2, 2000);
+}
+
+// "是否保存标定信息？" has two answers and no way back: Escape and the window
+// manager's close must not stand for 否, which drops the unsaved boxes.
+TEST_F(TaskList, TheSaveQuestionOnRemovalWaitsForOneOfItsButtons)
+{
+    makePicture(path("one.png"), Qt::red);
+    FileList list;
+    PlayRecorder recorder(list);
+    ASSERT_TRUE(list.AddFile(path("one.png")));
+    TALVERO_WAIT_TRUE(recorder.started.size() == 1, 5000);
+    list.GetListWidget()->setCurrentRow(0);
+
+    // Escape, then the window manager's close, then 是.
+    QStringList seen;
+    QTimer script;
+    script.setInterval(20);
+    QObject::connect(&script, &QTimer::timeout, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (seen.isEmpty()) {
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            seen.append(QStringLiteral("Escape"));
+        } else if (seen.size() == 1) {
+            if (box->windowHandle())
+                box->windowHandle()->close();
+            seen.append(QStringLiteral("close"));
+        } else if (seen.size() == 2) {
+            seen.append(box->text());
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QStringLiteral("是"))
+                    button->click();
+            }
+        }
+    });
+    script.start();
+    QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("pBtnDel")), Qt::LeftButton);
+    script.stop();
+    EXPECT_EQ((QStringList{QStringLiteral("Escape"), QStringLiteral("close"), QStringLiteral("是否保存标定信息？")}),
+              seen);
+    // The answer given was 是: the entry's record is saved, then it goes.
+    TALVERO_WAIT_TRUE(QFile::exists(path("Result/one.json")), 5000);
+    EXPECT_EQ(0, list.GetListWidget()->count());
 }
 
 TEST_F(TaskList, SearchMatchesTheNameWithItsSlashAndLetterCase)
