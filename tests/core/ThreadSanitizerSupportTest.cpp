@@ -1043,6 +1043,75 @@ void readAfterTheLastDropIsOrdered()
     dropsAroundAWaitingFree(false);
 }
 
+// A view: a buffer made over a block that another buffer owns, whose free
+// leaves the block to its owner.
+void freeNothing(void*, uint8_t*)
+{
+}
+
+// The owner's free, which frees the block and (`readInFree`) then reads
+// what the worker wrote.
+struct OwnerFree
+{
+    const int* shared = nullptr;
+    bool readInFree = false;
+    int read = 0;
+};
+
+void freeOwnedBlock(void* opaque, uint8_t* data)
+{
+    auto* owner = static_cast<OwnerFree*>(opaque);
+    av_free(data);
+    if (owner->readInFree)
+        owner->read = *owner->shared;
+}
+
+// The main thread's frame holds the only reference to a block's owner,
+// then a view of the same block; a worker holds a second reference to the
+// view, writes and drops it, and the main thread drops its frame once a
+// relaxed flag says so. The owner's free, which frees the block that is
+// also the view's data, comes before the frame's step of the view's count.
+// `readInFree`: the main thread reads in that free, which the worker's drop
+// of the view does not order; otherwise after its call, whose last drop of
+// the view orders the write.
+void viewOfAnotherBuffersBlock(bool readInFree)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    OwnerFree owner;
+    owner.shared = shared.get();
+    owner.readInFree = readInFree;
+    auto* block = static_cast<uint8_t*>(av_malloc(64));
+    AVFrame* frame = av_frame_alloc();
+    frame->buf[0] = av_buffer_create(block, 64, &freeOwnedBlock, &owner, 0);
+    frame->buf[1] = av_buffer_create(block, 64, &freeNothing, nullptr, 0);
+    AVBufferRef* theirs = frame->buf[1] ? av_buffer_ref(frame->buf[1]) : nullptr;
+    if (!frame->buf[0] || !theirs)
+        std::_Exit(2);
+    std::atomic<bool> dropped{false};
+    std::thread worker([&] {
+        *shared = 1;
+        av_buffer_unref(&theirs);
+        setRelaxed(dropped);
+    });
+    awaitRelaxed(dropped);
+    av_frame_unref(frame);
+    if (!readInFree)
+        owner.read = *shared;
+    worker.join();
+    av_frame_free(&frame);
+    std::_Exit(owner.read == 1 ? 0 : 1);
+}
+
+void ownersFreeOfAViewsBlockOrdersNothing()
+{
+    viewOfAnotherBuffersBlock(true);
+}
+
+void lastDropOfAViewOrdersTheEarlierDrop()
+{
+    viewOfAnotherBuffersBlock(false);
+}
+
 // --- swscale's conversions -----------------------------------------------------
 
 // A worker and the main thread share one side of a conversion from YUV
@@ -1246,6 +1315,8 @@ const Shape kShapes[] = {
      "dropInsideAnotherThreadsCopy"},
     {"ReadAfterTheLastDropIsOrdered", readAfterTheLastDropIsOrdered, nullptr},
     {"ReadInAWaitingFreeOrdersNothing", readInAWaitingFreeOrdersNothing, "freeAfterTheOtherDrop"},
+    {"LastDropOfAViewOrdersTheEarlierDrop", lastDropOfAViewOrdersTheEarlierDrop, nullptr},
+    {"OwnersFreeOfAViewsBlockOrdersNothing", ownersFreeOfAViewsBlockOrdersNothing, "freeOwnedBlock"},
     {"ConversionOfJoinedWritesIsOrdered", conversionShape<true, true>, nullptr},
     {"ConversionOfAnUnorderedWriteIsARace", conversionShape<true, false>, "sws_scale"},
     {"ConvertedPlanesReadAfterJoinAreOrdered", conversionShape<false, true>, nullptr},
