@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QReadWriteLock>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "FakePlatform.h"
 
@@ -38,6 +39,7 @@ extern "C" {
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -429,6 +431,81 @@ void queueOrdersNothingFromTheReceiverToAPoster()
     setRelaxed(written);
     worker.join();
     std::_Exit(0);
+}
+
+// --- Events beside a post -------------------------------------------------
+
+// A receiver of the event a worker posts.
+class PostedTo : public QObject
+{
+public:
+    std::function<void()> onPosted;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        onPosted();
+        return true;
+    }
+};
+
+// A worker writes and posts an event to a receiver in the main thread while
+// the main thread is in a round of its posted events (a call it posted to
+// itself waits for the post); Qt delivers what is posted during a round in
+// the next one, and a timer due before fires between the two. `inThePost`:
+// the main thread reads in the posted event's delivery, which Qt orders
+// after the post; otherwise in the timer, after the post and before its
+// delivery, which nothing orders.
+void workerPostsBesideATimer(bool inThePost)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    bool delivered = false;
+    bool timed = false;
+    bool timedBetween = false;
+    std::atomic<bool> go{false};
+    std::atomic<bool> posted{false};
+    PostedTo receiver;
+    receiver.onPosted = [&] {
+        if (inThePost)
+            read = *shared;
+        delivered = true;
+    };
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        timedBetween = posted.load(std::memory_order_relaxed) && !delivered;
+        if (!inThePost)
+            read = *shared;
+        timed = true;
+    });
+    std::thread worker([&] {
+        awaitRelaxed(go);
+        *shared = 1;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        setRelaxed(posted);
+    });
+    timer.start(0);
+    QMetaObject::invokeMethod(&receiver, [&] {
+        setRelaxed(go);
+        awaitRelaxed(posted);
+    }, Qt::QueuedConnection);
+    while (!timed || !delivered)
+        QCoreApplication::processEvents();
+    worker.join();
+    std::_Exit(timedBetween && read == 1 ? 0 : 3);
+}
+
+void postedEventIsOrderedAfterItsPost()
+{
+    workerPostsBesideATimer(true);
+}
+
+void timerBeforeTheDeliveryOfAPostOrdersNothing()
+{
+    workerPostsBesideATimer(false);
 }
 
 // --- Thread pool ------------------------------------------------------------
@@ -1283,6 +1360,9 @@ const Shape kShapes[] = {
     {"TheFirstEmissionsOfASenderOrderNothing", theFirstEmissionsOfASenderOrderNothing, "twoWorkersEmitOneSender"},
     {"QueueOrdersNothingFromTheReceiverToAPoster", queueOrdersNothingFromTheReceiverToAPoster,
      "queueOrdersNothingFromTheReceiverToAPoster"},
+    {"PostedEventIsOrderedAfterItsPost", postedEventIsOrderedAfterItsPost, nullptr},
+    {"TimerBeforeTheDeliveryOfAPostOrdersNothing", timerBeforeTheDeliveryOfAPostOrdersNothing,
+     "workerPostsBesideATimer"},
     {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},
     {"PoolJobIsOrderedBeforeWaitForDone", poolJobIsOrderedBeforeWaitForDone, nullptr},
     {"PoolJobIsNotOrderedWithoutTheWait", poolJobIsNotOrderedWithoutTheWait, "poolJobWritesMainReads"},
