@@ -23,6 +23,7 @@
 #include "transport/CHttpClient.h"
 
 #include "CBaseDialog.h"
+#include "CIconPushButton.h"
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 #include "CPushButton.h"
