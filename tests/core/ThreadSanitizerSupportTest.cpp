@@ -508,6 +508,36 @@ void timerBeforeTheDeliveryOfAPostOrdersNothing()
     workerPostsBesideATimer(false);
 }
 
+// An object of the main thread whose end reads what a worker wrote before
+// it asked for the object's deferred delete, which Qt makes and posts.
+class ReadsAtItsEnd : public QObject
+{
+public:
+    const int* shared = nullptr;
+    int* read = nullptr;
+    ~ReadsAtItsEnd() override { *read = *shared; }
+};
+
+void deferredDeleteIsOrderedAfterItsPost()
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    auto* object = new ReadsAtItsEnd;
+    object->shared = shared.get();
+    object->read = &read;
+    std::atomic<bool> asked{false};
+    std::thread worker([&] {
+        *shared = 1;
+        object->deleteLater();
+        setRelaxed(asked);
+    });
+    awaitRelaxed(asked);
+    while (read == 0)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    worker.join();
+    std::_Exit(0);
+}
+
 // --- Thread pool ------------------------------------------------------------
 
 // A pool job writes; the main thread reads after waitForDone(), or (`waited`
@@ -1361,6 +1391,7 @@ const Shape kShapes[] = {
     {"QueueOrdersNothingFromTheReceiverToAPoster", queueOrdersNothingFromTheReceiverToAPoster,
      "queueOrdersNothingFromTheReceiverToAPoster"},
     {"PostedEventIsOrderedAfterItsPost", postedEventIsOrderedAfterItsPost, nullptr},
+    {"DeferredDeleteIsOrderedAfterItsPost", deferredDeleteIsOrderedAfterItsPost, nullptr},
     {"TimerBeforeTheDeliveryOfAPostOrdersNothing", timerBeforeTheDeliveryOfAPostOrdersNothing,
      "workerPostsBesideATimer"},
     {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},
