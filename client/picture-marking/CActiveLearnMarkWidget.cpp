@@ -302,6 +302,10 @@ void CActiveLearnMarkWidget::setTagEditable(bool editable)
 
 void CActiveLearnMarkWidget::resetPage()
 {
+    // The picture shown before is not the one opening: until that one is
+    // shown the page has none, and its picture's buttons wait for it.
+    m_picture = _DownloadPicInfo_();
+    m_hasPicture = false;
     pane()->showPictureFile(QString());
     m_ui->showLabelText->setChecked(true);
     setMarkChanged(false);
@@ -403,6 +407,7 @@ void CActiveLearnMarkWidget::setPictureInfo(_DownloadPicInfo_ &picture)
     }
     showMarksInSideBar();
     m_picture = picture;
+    m_hasPicture = true;
     m_ui->ClearMarkBtn->setEnabled(!picture.marks.empty());
     pane()->cancelMark();
     setMarkChanged(false);
@@ -593,7 +598,8 @@ void CActiveLearnMarkWidget::SlotChangeMark(bool bDeleteTag)
 void CActiveLearnMarkWidget::setMarkChanged(bool changed)
 {
     m_marksChanged = changed;
-    m_ui->SaveBtn->setEnabled(m_hostMode == 1 ? changed : true);
+    m_ui->SaveBtn->setEnabled(m_hasPicture && (m_hostMode == 1 ? changed : true));
+    m_ui->NoTargetBtn->setEnabled(m_hasPicture);
     updateLeaveConfirm();
 }
 

@@ -256,6 +256,9 @@ private:
     _DataSetVerInfo_ m_dataSet;
     int m_currentTool = 1;
     _DownloadPicInfo_ m_picture;
+    // False from a reset for an opening until its picture is shown: the page
+    // then has no picture to set without targets or to save.
+    bool m_hasPicture = true;
     bool m_tagEditable = false;
     bool m_marksChanged = false;
     bool m_deletePending = false;

@@ -52,8 +52,11 @@ bool CActiveLearnMarkWidget::readMarksForSave()
 
 bool CActiveLearnMarkWidget::postPicture()
 {
+    // What the user set when he saved: the save's requests let the page take
+    // its events, and a picture shown meanwhile must not change the post.
+    _DownloadPicInfo_ posted = m_picture;
     std::string error;
-    if (!CDataCenter::instance()->MarkDataSetPic(m_dataSet.dataSetID, m_dataSet.dataSetType, m_picture, error)) {
+    if (!CDataCenter::instance()->MarkDataSetPic(m_dataSet.dataSetID, m_dataSet.dataSetType, posted, error)) {
         showErrorTip(coreFailureText(error));
         return false;
     }

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QReadWriteLock>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "FakePlatform.h"
 
@@ -38,6 +39,7 @@ extern "C" {
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -427,6 +429,111 @@ void queueOrdersNothingFromTheReceiverToAPoster()
         QCoreApplication::processEvents();
     *shared = 8;
     setRelaxed(written);
+    worker.join();
+    std::_Exit(0);
+}
+
+// --- Events beside a post -------------------------------------------------
+
+// A receiver of the event a worker posts.
+class PostedTo : public QObject
+{
+public:
+    std::function<void()> onPosted;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        onPosted();
+        return true;
+    }
+};
+
+// A worker writes and posts an event to a receiver in the main thread while
+// the main thread is in a round of its posted events (a call it posted to
+// itself waits for the post); Qt delivers what is posted during a round in
+// the next one, and a timer due before fires between the two. `inThePost`:
+// the main thread reads in the posted event's delivery, which Qt orders
+// after the post; otherwise in the timer, after the post and before its
+// delivery, which nothing orders.
+void workerPostsBesideATimer(bool inThePost)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    bool delivered = false;
+    bool timed = false;
+    bool timedBetween = false;
+    std::atomic<bool> go{false};
+    std::atomic<bool> posted{false};
+    PostedTo receiver;
+    receiver.onPosted = [&] {
+        if (inThePost)
+            read = *shared;
+        delivered = true;
+    };
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        timedBetween = posted.load(std::memory_order_relaxed) && !delivered;
+        if (!inThePost)
+            read = *shared;
+        timed = true;
+    });
+    std::thread worker([&] {
+        awaitRelaxed(go);
+        *shared = 1;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        setRelaxed(posted);
+    });
+    timer.start(0);
+    QMetaObject::invokeMethod(&receiver, [&] {
+        setRelaxed(go);
+        awaitRelaxed(posted);
+    }, Qt::QueuedConnection);
+    while (!timed || !delivered)
+        QCoreApplication::processEvents();
+    worker.join();
+    std::_Exit(timedBetween && read == 1 ? 0 : 3);
+}
+
+void postedEventIsOrderedAfterItsPost()
+{
+    workerPostsBesideATimer(true);
+}
+
+void timerBeforeTheDeliveryOfAPostOrdersNothing()
+{
+    workerPostsBesideATimer(false);
+}
+
+// An object of the main thread whose end reads what a worker wrote before
+// it asked for the object's deferred delete, which Qt makes and posts.
+class ReadsAtItsEnd : public QObject
+{
+public:
+    const int* shared = nullptr;
+    int* read = nullptr;
+    ~ReadsAtItsEnd() override { *read = *shared; }
+};
+
+void deferredDeleteIsOrderedAfterItsPost()
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    int read = 0;
+    auto* object = new ReadsAtItsEnd;
+    object->shared = shared.get();
+    object->read = &read;
+    std::atomic<bool> asked{false};
+    std::thread worker([&] {
+        *shared = 1;
+        object->deleteLater();
+        setRelaxed(asked);
+    });
+    awaitRelaxed(asked);
+    while (read == 0)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     worker.join();
     std::_Exit(0);
 }
@@ -1043,6 +1150,75 @@ void readAfterTheLastDropIsOrdered()
     dropsAroundAWaitingFree(false);
 }
 
+// A view: a buffer made over a block that another buffer owns, whose free
+// leaves the block to its owner.
+void freeNothing(void*, uint8_t*)
+{
+}
+
+// The owner's free, which frees the block and (`readInFree`) then reads
+// what the worker wrote.
+struct OwnerFree
+{
+    const int* shared = nullptr;
+    bool readInFree = false;
+    int read = 0;
+};
+
+void freeOwnedBlock(void* opaque, uint8_t* data)
+{
+    auto* owner = static_cast<OwnerFree*>(opaque);
+    av_free(data);
+    if (owner->readInFree)
+        owner->read = *owner->shared;
+}
+
+// The main thread's frame holds the only reference to a block's owner,
+// then a view of the same block; a worker holds a second reference to the
+// view, writes and drops it, and the main thread drops its frame once a
+// relaxed flag says so. The owner's free, which frees the block that is
+// also the view's data, comes before the frame's step of the view's count.
+// `readInFree`: the main thread reads in that free, which the worker's drop
+// of the view does not order; otherwise after its call, whose last drop of
+// the view orders the write.
+void viewOfAnotherBuffersBlock(bool readInFree)
+{
+    const auto shared = std::make_unique<int>(0);  // alone in its memory
+    OwnerFree owner;
+    owner.shared = shared.get();
+    owner.readInFree = readInFree;
+    auto* block = static_cast<uint8_t*>(av_malloc(64));
+    AVFrame* frame = av_frame_alloc();
+    frame->buf[0] = av_buffer_create(block, 64, &freeOwnedBlock, &owner, 0);
+    frame->buf[1] = av_buffer_create(block, 64, &freeNothing, nullptr, 0);
+    AVBufferRef* theirs = frame->buf[1] ? av_buffer_ref(frame->buf[1]) : nullptr;
+    if (!frame->buf[0] || !theirs)
+        std::_Exit(2);
+    std::atomic<bool> dropped{false};
+    std::thread worker([&] {
+        *shared = 1;
+        av_buffer_unref(&theirs);
+        setRelaxed(dropped);
+    });
+    awaitRelaxed(dropped);
+    av_frame_unref(frame);
+    if (!readInFree)
+        owner.read = *shared;
+    worker.join();
+    av_frame_free(&frame);
+    std::_Exit(owner.read == 1 ? 0 : 1);
+}
+
+void ownersFreeOfAViewsBlockOrdersNothing()
+{
+    viewOfAnotherBuffersBlock(true);
+}
+
+void lastDropOfAViewOrdersTheEarlierDrop()
+{
+    viewOfAnotherBuffersBlock(false);
+}
+
 // --- swscale's conversions -----------------------------------------------------
 
 // A worker and the main thread share one side of a conversion from YUV
@@ -1214,6 +1390,10 @@ const Shape kShapes[] = {
     {"TheFirstEmissionsOfASenderOrderNothing", theFirstEmissionsOfASenderOrderNothing, "twoWorkersEmitOneSender"},
     {"QueueOrdersNothingFromTheReceiverToAPoster", queueOrdersNothingFromTheReceiverToAPoster,
      "queueOrdersNothingFromTheReceiverToAPoster"},
+    {"PostedEventIsOrderedAfterItsPost", postedEventIsOrderedAfterItsPost, nullptr},
+    {"DeferredDeleteIsOrderedAfterItsPost", deferredDeleteIsOrderedAfterItsPost, nullptr},
+    {"TimerBeforeTheDeliveryOfAPostOrdersNothing", timerBeforeTheDeliveryOfAPostOrdersNothing,
+     "workerPostsBesideATimer"},
     {"CopiedArgumentDoesNotOrderWhatItPointsToLater", copiedArgumentDoesNotOrderWhatItPointsToLater, "copiedArgumentTakenBeforeTheWakeUp"},
     {"PoolJobIsOrderedBeforeWaitForDone", poolJobIsOrderedBeforeWaitForDone, nullptr},
     {"PoolJobIsNotOrderedWithoutTheWait", poolJobIsNotOrderedWithoutTheWait, "poolJobWritesMainReads"},
@@ -1246,6 +1426,8 @@ const Shape kShapes[] = {
      "dropInsideAnotherThreadsCopy"},
     {"ReadAfterTheLastDropIsOrdered", readAfterTheLastDropIsOrdered, nullptr},
     {"ReadInAWaitingFreeOrdersNothing", readInAWaitingFreeOrdersNothing, "freeAfterTheOtherDrop"},
+    {"LastDropOfAViewOrdersTheEarlierDrop", lastDropOfAViewOrdersTheEarlierDrop, nullptr},
+    {"OwnersFreeOfAViewsBlockOrdersNothing", ownersFreeOfAViewsBlockOrdersNothing, "freeOwnedBlock"},
     {"ConversionOfJoinedWritesIsOrdered", conversionShape<true, true>, nullptr},
     {"ConversionOfAnUnorderedWriteIsARace", conversionShape<true, false>, "sws_scale"},
     {"ConvertedPlanesReadAfterJoinAreOrdered", conversionShape<false, true>, nullptr},

@@ -23,9 +23,13 @@
 // free of the dropped reference's own small struct, or of another buffer
 // whose last reference the call holds, comes before this call's step of
 // the count, so a thread whose step comes later (inside the copy of
-// av_frame_make_writable(), say) is not ordered after it. What a thread
-// does with the buffer after it dropped its reference is handed to nobody:
-// a write into a buffer after handing it over races with the free.
+// av_frame_make_writable(), say) is not ordered after it. A block may be
+// the data of more than one buffer (one made over a block that another
+// owns, whose free leaves the block alone): its free is the hand-over of
+// the buffer whose count reached nothing, not of every buffer the call
+// drops with that data. What a thread does with the buffer after it
+// dropped its reference is handed to nobody: a write into a buffer after
+// handing it over races with the free.
 //
 // swscale is not built with the sanitizer either and reads and writes the
 // planes it is given without an intercepted call: its conversion tells the
@@ -120,6 +124,7 @@ struct Dropped
 {
     const void* shared;
     const void* data;
+    bool gone;  // its AVBuffer was freed in this call
 };
 struct Dropping
 {
@@ -128,16 +133,33 @@ struct Dropping
 };
 thread_local Dropping t_dropping;
 
-// Before any block is freed: a thread that frees a buffer's data or its
-// AVBuffer within a call that drops a reference to it dropped the last
-// one, and takes what every thread that dropped one before did. The count
-// is a read-modify-write that orders every drop after the ones before it.
+// How many references `shared` (an AVBuffer) has now, read by libavutil.
+unsigned referencesLeft(const void* shared)
+{
+    AVBufferRef probe{};
+    probe.buffer = static_cast<AVBuffer*>(const_cast<void*>(shared));
+    return static_cast<unsigned>(av_buffer_get_ref_count(&probe));
+}
+
+// Before any block is freed: a thread that frees a buffer's AVBuffer, or
+// its data once its count is down to nothing, within a call that drops a
+// reference to it dropped the last one, and takes what every thread that
+// dropped one before did. The count is a read-modify-write that orders
+// every drop after the ones before it. The data alone does not say which
+// buffer goes: another buffer of the call may have been made over the same
+// block and still be held, its step of the count still to come.
 void beforeFree(const volatile void* block)
 {
     for (int i = 0; i < t_dropping.count; ++i) {
-        const Dropped& dropped = t_dropping.buffers[i];
-        if (block == dropped.shared || block == dropped.data)
+        Dropped& dropped = t_dropping.buffers[i];
+        if (dropped.gone)
+            continue;
+        if (block == dropped.shared) {
             __tsan_acquire(const_cast<void*>(dropped.shared));
+            dropped.gone = true;
+        } else if (block == dropped.data && referencesLeft(dropped.shared) == 0) {
+            __tsan_acquire(const_cast<void*>(dropped.shared));
+        }
     }
 }
 
@@ -169,7 +191,7 @@ public:
             std::abort();
         }
         __tsan_release(const_cast<void*>(shared));
-        t_dropping.buffers[t_dropping.count++] = Dropped{shared, reference->data};
+        t_dropping.buffers[t_dropping.count++] = Dropped{shared, reference->data, false};
     }
 
     // Every reference a frame holds, as av_frame_unref() drops them.
@@ -271,11 +293,17 @@ int av_buffer_make_writable(AVBufferRef** buffer)
     return FFTsan::found().bufferMakeWritable(buffer);
 }
 
+// A buffer whose only reference is the caller's grows in place: its old
+// data is freed with the count still at one, after every other drop (the
+// count's read orders them before).
 int av_buffer_realloc(AVBufferRef** buffer, size_t size)
 {
     FFTsan::Drop drop;
-    if (buffer)
+    if (buffer && *buffer) {
+        if (av_buffer_get_ref_count(*buffer) == 1)
+            __tsan_acquire((*buffer)->buffer);
         drop.reference(*buffer);
+    }
     return FFTsan::found().bufferRealloc(buffer, size);
 }
 

@@ -54,6 +54,8 @@ struct _GMainContext;
 // The sanitizer's own interface, not declared in GCC's header.
 extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
+// The size of the heap block that starts at `block`, 0 for any other memory.
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* block);
 
 namespace QtThreadSanitizerSupport {
 
@@ -84,8 +86,8 @@ struct Found
     bool (*threadIsFinished)(const QThread*);
     bool (*threadIsRunning)(const QThread*);
     void (*contextWakeup)(_GMainContext*);
-    _GMainContext* (*defaultContext)();
-    _GMainContext* (*threadDefaultContext)();
+    void (*postEvent)(QObject*, QEvent*, int);
+    void (*deleteLater)(QObject*);
     void (*activate)(QObject*, const QMetaObject*, int, void**);
     bool (*invokeFunction)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
     bool (*invokeNamed)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
@@ -132,8 +134,8 @@ Found* lookUpAtLoad()
     lookUp(found->threadIsFinished, "_ZNK7QThread10isFinishedEv");
     lookUp(found->threadIsRunning, "_ZNK7QThread9isRunningEv");
     lookUp(found->contextWakeup, "g_main_context_wakeup");
-    lookUp(found->defaultContext, "g_main_context_default");
-    lookUp(found->threadDefaultContext, "g_main_context_get_thread_default");
+    lookUp(found->postEvent, "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    lookUp(found->deleteLater, "_ZN7QObject11deleteLaterEv");
     lookUp(found->activate, "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
     lookUp(found->invokeFunction,
            "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
@@ -195,33 +197,24 @@ bool calledFromQt(const void* returnAddress)
 }
 
 // Posted events: Qt posts an event to the receiving thread's own event queue
-// and then wakes that thread's event dispatcher, whose GLib main context
-// belongs to that thread alone (Qt gives every thread with an event loop its
-// own context, pushed as the thread's default; the main thread's is GLib's
-// default one). The context stands for the queue: the wake-up releases it,
-// and the receiving thread acquires its own context before each event it
-// takes. The wake-up comes after the post, though, and a thread already busy
-// with its events (or one with no dispatcher, which nobody wakes) can take
-// the event before it: for the events our code hands over, queued calls,
-// the hand-over is also made where the call is made (below).
-void* threadQueue(_GMainContext* context)
-{
-    return context ? static_cast<void*>(context) : static_cast<void*>(found().defaultContext());
-}
-
-// The queue of the calling thread.
-void* ownQueue()
-{
-    return threadQueue(found().threadDefaultContext());
-}
+// and then wakes that thread's event dispatcher; the thread delivers the
+// event after its post, and that is all the queue orders. Its other events
+// (timers, socket notifications, synchronous sends, other threads' posts)
+// come when they come, taken or not. The posted event itself is the key of
+// its post: the posting thread releases it before the post (and, for the
+// posts Qt makes inside a call of ours, after each allocation until the post
+// ends, below), and the receiving thread acquires it just before the
+// event's delivery, and before no other. (An event is a block of its own
+// from the post to its free after the delivery; the free clears the key.)
 
 // Queued calls: inside an emission (or an invokeMethod()) Qt makes the call
 // event, copies the arguments into it with the copy functions our types
 // registered, and posts it, all before the wake-up; then it goes on to the
-// emission's next connection. The event itself is the key of its call: the
-// emitting thread releases it after the event's making and after every
-// allocation and copy that follows until the post ends, and the receiving
-// thread acquires it when the event is delivered. A receiver thus sees what
+// emission's next connection. The emitting thread releases the call event
+// after the event's making and after every allocation and copy that follows
+// until the post ends, and the receiving thread acquires it when the event
+// is delivered. A deferred delete (deleteLater()) is made and posted the
+// same way, inside Qt, its event of its own size. A receiver thus sees what
 // the poster did before that post, and nothing of what the poster (or any
 // other thread emitting a signal of the same sender) does after it.
 //
@@ -233,8 +226,10 @@ void* ownQueue()
 // one emission with no slot between them only Qt runs, so the call events
 // of such posts are released together.
 
-// Qt's queued call event, as Qt allocates it for each post.
+// The events Qt allocates for the posts it makes inside our calls: a queued
+// call's, a deferred delete's.
 constexpr std::size_t kCallEventSize = sizeof(QMetaCallEvent);
+constexpr std::size_t kDeferredDeleteEventSize = sizeof(QDeferredDeleteEvent);
 
 // The hand-overs under way in this thread, the innermost last: a slot that
 // an emission calls directly may emit in turn.
@@ -242,8 +237,9 @@ constexpr int kHandOverDepth = 32;
 constexpr int kEventsPerPost = 8;
 struct HandOver
 {
-    bool posting;  // false: a slot called directly
-    int events;    // the call events of the posts under way
+    bool posting;           // false: a slot called directly
+    std::size_t eventSize;  // of the events the frame's posts allocate
+    int events;             // the events of the posts under way
     void* event[kEventsPerPost];
 };
 struct HandOvers
@@ -266,13 +262,14 @@ void endPosts()
         frame->events = 0;
 }
 
-void pushHandOver(bool posting)
+void pushHandOver(bool posting, std::size_t eventSize)
 {
     // The posts of the frame around a slot called directly are done.
     endPosts();
     if (t_handOvers.depth < kHandOverDepth) {
         HandOver& frame = t_handOvers.frames[t_handOvers.depth];
         frame.posting = posting;
+        frame.eventSize = eventSize;
         frame.events = 0;
     }
     ++t_handOvers.depth;
@@ -287,7 +284,9 @@ void popHandOver()
 class HandOverScope
 {
 public:
-    explicit HandOverScope(bool posting) { pushHandOver(posting); }
+    // A frame of posts whose events are `eventSize` bytes, or (`posting`
+    // false) of a slot called directly.
+    explicit HandOverScope(bool posting, std::size_t eventSize = kCallEventSize) { pushHandOver(posting, eventSize); }
     ~HandOverScope() { popHandOver(); }
     HandOverScope(const HandOverScope&) = delete;
     HandOverScope& operator=(const HandOverScope&) = delete;
@@ -307,10 +306,10 @@ void releasePosts()
 // it reports it (QFutureInterfaceBase::reportFinished(), below).
 thread_local const void* t_reportingFuture = nullptr;
 
-// Memory Qt takes inside a post (the call event itself, its argument array,
-// the growth of the receiving thread's event queue, the argument copies) is
-// handed over with it: the block's making happens before the receiver frees
-// it. A block of a call event's size may be the event of a new post.
+// Memory Qt takes inside a post (the event itself, a call's argument array,
+// the argument copies) is handed over with it: the block's making happens
+// before the receiver frees it. A block of the frame's event size may be
+// the event of a new post.
 extern "C" void __sanitizer_malloc_hook(const volatile void* block, std::size_t size)
 {
     // What a future's end makes (the event it posts to each watcher) goes
@@ -320,7 +319,7 @@ extern "C" void __sanitizer_malloc_hook(const volatile void* block, std::size_t 
     HandOver* frame = innermostHandOver();
     if (!frame || !frame->posting)
         return;
-    if (size == kCallEventSize) {
+    if (size == frame->eventSize) {
         if (frame->events == kEventsPerPost) {
             std::memmove(frame->event, frame->event + 1, sizeof(void*) * (kEventsPerPost - 1));
             --frame->events;
@@ -419,19 +418,16 @@ void keepOwnQueueInPlace()
 }
 
 // Every event, in every thread, just before it reaches its receiver (Qt's
-// own receivers included): the receiving thread takes what was posted to its
-// queue before, and a queued call what its post handed over.
+// own receivers included): a posted event takes what its post handed over.
+// Only a posted event is a block of the heap of its own (a timer's, a
+// socket notification's, most sent events live on the stack of the thread
+// that delivers them, where other keys may have been); nothing else posted
+// to the thread before is taken.
 bool beforeDelivery(void** data)
 {
-    QEvent* event = static_cast<QEvent*>(data[1]);
+    void* const event = data[1];
     keepOwnQueueInPlace();
-    __tsan_acquire(ownQueue());
-    // The event's own fields are Qt's, written by the posting thread before
-    // the post this reads.
-    __tsan_ignore_thread_begin();
-    const bool call = event->type() == QEvent::MetaCall;
-    __tsan_ignore_thread_end();
-    if (call)
+    if (__sanitizer_get_allocated_size(event) != 0)
         __tsan_acquire(event);
     return false;  // delivered as usual
 }
@@ -484,7 +480,7 @@ private:
 // above): a frame that hands nothing over, as for those.
 void beforeSlotCalledDirectly(QObject*, int, void**)
 {
-    pushHandOver(false);
+    pushHandOver(false, 0);
 }
 
 void afterSlotCalledDirectly(QObject*, int)
@@ -751,16 +747,32 @@ bool QThread::isRunning() const
 
 // --- Queued signals -------------------------------------------------------
 
-// Qt wakes the receiving thread's event dispatcher after every event it posts
-// (a queued call, a deferred delete, a timer start): what the posting thread
-// did before happens before the receiving thread's events that follow.
-// The wake-up also ends the post under way in an emission.
+// Qt wakes the receiving thread's event dispatcher after every event it
+// posts: that ends the post under way in an emission. The wake-up orders
+// nothing itself (the posted event is the hand-over).
 extern "C" void g_main_context_wakeup(_GMainContext* context)
 {
     const auto own = QtTsan::found().contextWakeup;
-    __tsan_release(QtTsan::threadQueue(context));
     QtTsan::endPosts();
     own(context);
+}
+
+// An event our code (or another of Qt's libraries) posts: what the poster
+// did before goes with the event, to its delivery.
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+    const auto own = QtTsan::found().postEvent;
+    if (event)
+        __tsan_release(event);
+    own(receiver, event, priority);
+}
+
+// The deferred delete's event is made and posted inside Qt.
+void QObject::deleteLater()
+{
+    const auto own = QtTsan::found().deleteLater;
+    const QtTsan::HandOverScope handOver(true, QtTsan::kDeferredDeleteEventSize);
+    own(this);
 }
 
 // Signals our classes emit (their moc code calls this).

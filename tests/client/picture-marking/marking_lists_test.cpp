@@ -23,6 +23,7 @@
 #include "transport/CHttpClient.h"
 
 #include "CBaseDialog.h"
+#include "CIconPushButton.h"
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 #include "CPushButton.h"
@@ -32,6 +33,7 @@
 #include <QButtonGroup>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
@@ -40,6 +42,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,17 @@ protected:
         return texts;
     }
 
+    // The set's "无目标" tag, as the platform gives a detection set one; a
+    // save checks it against the set's tags.
+    void addNoTargetTag(int dataSetId)
+    {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeTagNode tag;
+        tag.id = "L_none";
+        tag.name = "无目标";
+        FakeContent::of(m_fake.state()).dataSets[dataSetId].labels.push_back(tag);
+    }
+
     QWidget m_main;
     QString m_picture;
     int m_fileCount = 0;
@@ -196,6 +210,98 @@ TEST_F(MarkingLists, APositionFromThePicturePageOpensThatPicture)
     EXPECT_EQ(3, list->currentIndex());
     EXPECT_EQ("F4", list->markPage()->picture().fileID);
     EXPECT_EQ(4, list->strip()->currentNumber());
+}
+
+// The page opened again at the picture it was left on holds no picture
+// until that one arrives: "设置为无目标" and "保存" wait for it, so nothing
+// given on the empty page goes to the picture shown before.
+TEST_F(MarkingLists, ThePageOpenedAgainHoldsNoPictureUntilItsPictureArrives)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION);
+    const std::string fileId = addStateFile(id, 2);
+    addNoTargetTag(id);
+    openWorkspace(APPLICATION_DETECTION, id);
+    m_workspace->onSkipParIndexMarkWidget(id, 0, 0);
+    CSingleCheckMarkPictureWidget *list = pictureList();
+    CActiveLearnMarkWidget *page = list->markPage();
+    auto *noTarget = page->findChild<QPushButton *>(QStringLiteral("NoTargetBtn"));
+    auto *save = page->findChild<QPushButton *>(QStringLiteral("SaveBtn"));
+    deliver(list->pictureList(), 1, 1, fileId);
+    TALVERO_WAIT_EQ(fileId, page->picture().fileID, 5000);
+    m_workspace->returnButton()->click();
+
+    m_workspace->onSkipParIndexMarkWidget(id, 0, 0);
+    EXPECT_EQ("", page->picture().fileID);
+    EXPECT_FALSE(noTarget->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    m_fake.clearRequests();
+    noTarget->click();
+    save->click();
+    clienttest::settle();
+    EXPECT_EQ(0, m_fake.countTo("/algorithms/detection/tag/add"));
+
+    deliver(list->pictureList(), 1, 1, fileId);
+    TALVERO_WAIT_EQ(fileId, page->picture().fileID, 5000);
+    // Asserted: a click would otherwise take it off, and the save would ask.
+    ASSERT_EQ(utf8("设置为无目标"), noTarget->text());
+    ASSERT_TRUE(noTarget->isEnabled());
+    noTarget->click();
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    const auto posts = m_fake.requestsTo("/algorithms/detection/tag/add");
+    ASSERT_EQ(1u, posts.size());
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(posts.front().field("formData"))).object();
+    EXPECT_EQ(QString::fromStdString(fileId), body.value(QStringLiteral("dataTagId")).toString());
+}
+
+// A save posts what the page held when it was given: its requests let the
+// page take its events, and a picture shown meanwhile (here the opening
+// picture delivered again while the save reads the set's tags) changes
+// neither what is posted nor where.
+TEST_F(MarkingLists, ASaveSendsWhatThePageHeldWhenItWasGiven)
+{
+    const int id = addDataSet("detect", DATASET_DETECTION);
+    const std::string fileId = addStateFile(id, 2);
+    addNoTargetTag(id);
+    openWorkspace(APPLICATION_DETECTION, id);
+    m_workspace->onSkipParIndexMarkWidget(id, 0, 0);
+    CSingleCheckMarkPictureWidget *list = pictureList();
+    CActiveLearnMarkWidget *page = list->markPage();
+    deliver(list->pictureList(), 1, 1, fileId);
+    TALVERO_WAIT_EQ(fileId, page->picture().fileID, 5000);
+    auto *noTarget = page->findChild<QPushButton *>(QStringLiteral("NoTargetBtn"));
+    noTarget->click();
+    ASSERT_EQ(utf8("取消无目标"), noTarget->text());
+
+    m_fake.clearRequests();
+    const int hold = m_fake.hold("/algorithms/detection/label/list", {}, 1);
+    bool delivered = false;
+    bool shownDuringSave = false;
+    QTimer during;
+    during.setInterval(5);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!delivered && m_fake.waitingIn(hold) > 0) {
+            delivered = true;
+            deliver(list->pictureList(), 1, 1, fileId);
+        } else if (delivered && noTarget->text() == utf8("设置为无目标")) {
+            shownDuringSave = true;
+            during.stop();
+            m_fake.release(hold);
+        }
+    });
+    during.start();
+    page->findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();
+    during.stop();
+    m_fake.release(hold);
+    ASSERT_TRUE(shownDuringSave) << "the picture was shown again while the save read the tags";
+
+    const auto posts = m_fake.requestsTo("/algorithms/detection/tag/add");
+    ASSERT_EQ(1u, posts.size());
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(posts.front().field("formData"))).object();
+    EXPECT_EQ(QString::fromStdString(fileId), body.value(QStringLiteral("dataTagId")).toString());
+    const QJsonArray entries = body.value(QStringLiteral("formData")).toArray();
+    ASSERT_EQ(1, entries.size());
+    EXPECT_EQ(QStringLiteral("L_none"), entries.at(0).toObject().value(QStringLiteral("labelTagId")).toString());
 }
 
 TEST_F(MarkingLists, FilterButtonsAndCountsFollowTheKind)
