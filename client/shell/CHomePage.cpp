@@ -556,6 +556,9 @@ void CHomePage::SwitchToOridinaryPage()
 {
     if (!ui)
         return;
+    // Every way back to the cards leaves the workspace as its return does.
+    if (m_workspace)
+        m_workspace->endFullWindow();
     ui->stackedWidget->setCurrentIndex(SelectPage);
     ui->m_BottomPageFrame->show();
     setTitleBarStyle(true);
@@ -600,6 +603,9 @@ void CHomePage::switchToParticularWidget(int Index)
 
 void CHomePage::OnswitchToEDSUI()
 {
+    // The way back from the service leads to the cards, not to this page.
+    if (m_workspace)
+        m_workspace->endFullWindow();
     edsPage();
     showWorkLook(EdsPage);
     emit signalswitchToSubEDSUI(0);
@@ -881,6 +887,10 @@ void CHomePage::finishLogout()
     if (m_idleDetector)
         m_idleDetector->stopDetection();
     CDataCenter::instance()->changeAccountAndExitClient();
+    // The next login starts on the cards with the workspace in its places;
+    // the queued switch to the cards comes after the window has gone.
+    if (m_workspace)
+        m_workspace->endFullWindow();
     if (m_loginPage) {
         m_loginPage->refreshRememberState();
         m_loginPage->show();
