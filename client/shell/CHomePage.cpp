@@ -377,7 +377,7 @@ AIEDSCS *CHomePage::edsPage()
     replacePlaceholder(EdsPage, m_edsPage);
     connect(this, &CHomePage::signalswitchToSubEDSUI, m_edsPage, &AIEDSCS::changeTitleBarText);
     connect(m_edsPage, &AIEDSCS::signalSwitchToMainPage, this, &CHomePage::SwitchToOridinaryPage);
-    connect(m_edsPage, &AIEDSCS::signalFromEDSToHome, m_workspace, &TalveroCS::returnToMainPage);
+    connect(m_edsPage, &AIEDSCS::signalFromEDSToHome, this, &CHomePage::returnFromService);
     return m_edsPage;
 }
 
@@ -416,7 +416,12 @@ void CHomePage::initUI()
     CDataCenter::instance()->getClientConfig(config);
     ui->Logo->setVisible(!config.privateMode);
 
-    connect(ui->m_closeBtn, &QPushButton::clicked, this, &CHomePage::OnCloseBtnClicked);
+    // A press of the button is a new way out: one that a page held up and
+    // then refused (its question answered "取消") is over.
+    connect(ui->m_closeBtn, &QPushButton::clicked, this, [this]() {
+        m_pendingExit = ExitNone;
+        OnCloseBtnClicked();
+    });
     connect(ui->m_FullScreenBtn, &QPushButton::clicked, this, &CHomePage::OnMaxBtnClickded);
     connect(this, &CHomePage::signalFullScreen, this, &CHomePage::OnMaxBtnClickded, Qt::QueuedConnection);
     connect(ui->m_MinsizeBtn, &QPushButton::clicked, this, &CHomePage::OnMinBtnClicked);
@@ -609,6 +614,16 @@ void CHomePage::OnswitchToEDSUI()
     edsPage();
     showWorkLook(EdsPage);
     emit signalswitchToSubEDSUI(0);
+}
+
+void CHomePage::returnFromService()
+{
+    // The way back is the workspace's return. A page that holds it (unsaved
+    // marks, a running check) answers only while it shows: the workspace
+    // shows again for its question, and its go-ahead leads on to the cards.
+    if (CDataCenter::instance()->isReturnConfirm())
+        showWorkLook(WorkspacePage);
+    m_workspace->returnToMainPage();
 }
 
 void CHomePage::slotExportModelAuthUI()
@@ -857,6 +872,10 @@ void CHomePage::continueExit()
     // A page with unsaved marks answers with signalCloseEventProcess once the
     // user has decided; the way out waits for it.
     if (CDataCenter::instance()->isCloseConfirm()) {
+        // Only the page that shows answers: from another page (the
+        // enterprise data service) the workspace shows again to ask.
+        if (ui && ui->stackedWidget->currentIndex() != WorkspacePage)
+            showWorkLook(WorkspacePage);
         emit AISignalStation::instance()->signalExeCloseResopnse();
         return;
     }
@@ -887,10 +906,12 @@ void CHomePage::finishLogout()
     if (m_idleDetector)
         m_idleDetector->stopDetection();
     CDataCenter::instance()->changeAccountAndExitClient();
-    // The next login starts on the cards with the workspace in its places;
-    // the queued switch to the cards comes after the window has gone.
+    // The next login starts on the cards with the workspace as after its
+    // return: the area shown ends its work (the check the core has just
+    // cancelled gives up its hold on the navigation), the model area and the
+    // full window's places come back. The logout has asked the pages already.
     if (m_workspace)
-        m_workspace->endFullWindow();
+        m_workspace->endSession();
     if (m_loginPage) {
         m_loginPage->refreshRememberState();
         m_loginPage->show();

@@ -751,6 +751,19 @@ void TalveroCS::endFullWindow()
         layout()->activate();
 }
 
+void TalveroCS::endSession()
+{
+    endFullWindow();
+    const int shown = m_navBar->getIndexSelected();
+    if (shown != AREA_MODEL_MANAGER) {
+        if (m_modelManger)
+            m_stack->setCurrentWidget(m_modelManger);
+        leaveArea(shown);
+    }
+    m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
+    CDataCenter::instance()->setDataSetNature(0);
+}
+
 void TalveroCS::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -78,6 +78,10 @@ public:
     // than that button (a logout, the enterprise data service, another
     // kind, another area). Nothing while the mode is off.
     void endFullWindow();
+    // A logout: the workspace as after its return, without asking (the
+    // logout asked the pages): the area shown ends its work, the model area
+    // is shown and highlighted, the data set nature is the training set.
+    void endSession();
 
 signals:
     void signalSwitchToMainPage();

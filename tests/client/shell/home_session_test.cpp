@@ -7,7 +7,15 @@
 #include "NavigationPress.h"
 #include "QtWait.h"
 
+#include "ClientTestSupport.h"
+#include "compare-marking/CContrastCutWidget.h"
+#include "compare-marking/CContrastMarkWidget.h"
+#include "compare-marking/CContrastPGOverly.h"
+#include "compare-marking/CContrastPictureWidget.h"
 #include "compare-marking/ContrastPicMarkedWidget.h"
+#include "hub/AISignalStation.h"
+#include "hub/DownloadedPictureList.h"
+#include "model-checking-flow/CCheckModel.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "eds/AIEDSCS.h"
 #include "hub/CDataCenter.h"
@@ -18,7 +26,13 @@
 #include "CIconPushButton.h"
 #include "CMenu.h"
 
+#include "TalveroCore.h"
+
 #include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -32,6 +46,18 @@ namespace {
 class HomeSession : public HomeFixture
 {
 protected:
+    // The confirm flags are the process's: a page's hold does not reach the
+    // next test.
+    void TearDown() override
+    {
+        HomeFixture::TearDown();
+        CDataCenter *center = CDataCenter::instance();
+        center->setCrumbConfirm(false);
+        center->setCloseConfirm(false);
+        center->setNavigationConfirm(false);
+        center->setReturnConfirm(false);
+    }
+
     // An image-comparison data set with one empty scene set, on the fake.
     int addContrastDataSet()
     {
@@ -58,8 +84,8 @@ protected:
     }
 
     // The comparison page of a new data set opened from the data set area, as
-    // its row does, and put in full-window mode with its button.
-    void openFullWindowComparison(ContrastPicMarkedWidget **out)
+    // its row does.
+    void openComparison(ContrastPicMarkedWidget **out)
     {
         CDataCenter::instance()->SetPopupShowStatus(ContrastPicMarkedWidget::kHintKey, false);
         const int id = addContrastDataSet();
@@ -73,10 +99,62 @@ protected:
         area->slotsSkipToContrastPicMarkedWidget(id);
         auto *page = area->findChild<ContrastPicMarkedWidget *>();
         ASSERT_TRUE(page && page->isVisible());
+        m_dataSetId = id;
+        *out = page;
+    }
+
+    // The same, put in full-window mode with its button.
+    void openFullWindowComparison(ContrastPicMarkedWidget **out)
+    {
+        ASSERT_NO_FATAL_FAILURE(openComparison(out));
+        ContrastPicMarkedWidget *page = *out;
+        CPrimaryWidget *area = workspace()->dataSetPage();
         QTest::mouseClick(page->fullScreenButton(), Qt::LeftButton);
         TALVERO_WAIT_TRUE(!titleFrame()->isVisible() && !area->titleFrame()->isVisible(), 3000);
         QTest::qWait(200);  // the animation has ended: the stack covers the bar and the title
-        *out = page;
+    }
+
+    // One foreground picture on the page, as the core delivers it, with a
+    // rectangle drawn on it and not saved.
+    void markWithoutSaving(ContrastPicMarkedWidget *page)
+    {
+        page->forePictures()->setPacing({50, 1});
+        DownloadPicInfo record;
+        record.PicID = 1;
+        record.dataSetID = m_dataSetId;
+        record.taskId = page->taskId();
+        record.total = 1;
+        record.imgType = 2;
+        record.fileID = "F1";
+        record.labelItemId = "S1";
+        record.width = 1000;
+        record.height = 500;
+        const QString path = m_pictures.filePath(QStringLiteral("F1.png"));
+        QImage image(1000, 500, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        image.save(path, "PNG");
+        record.localPath = path.toStdString();
+        emit CDataCenter::instance()->getCore()->downloadPicRes(record);
+        TALVERO_WAIT_TRUE(page->currentForeIndex() == 1, 10000);
+        clienttest::settle();
+        _MarkRect_ rect;
+        rect.x1 = 0.1f;
+        rect.y1 = 0.2f;
+        rect.x2 = 0.5f;
+        rect.y2 = 0.6f;
+        page->foreMarkWidget()->pane()->pictureWidget()->markOverlay()->setSelectRect(rect);
+        ASSERT_TRUE(page->foreMarkWidget()->isMarkChanged());
+        ASSERT_TRUE(CDataCenter::instance()->isCloseConfirm());
+    }
+
+    // The checking area with a check running.
+    void runACheck()
+    {
+        home()->switchToParticularWidget(1);
+        clienttest::pressEntry(workspace()->navigationBar()->entry(AREA_CHECK));
+        TALVERO_WAIT_TRUE(workspace()->areaStack()->currentWidget() == workspace()->areaPage(AREA_CHECK), 5000);
+        workspace()->checkPage()->SlotIsCheckModel(true);
+        ASSERT_TRUE(CDataCenter::instance()->isReturnConfirm());
     }
 
     QFrame *titleFrame() const { return workspace()->findChild<QFrame *>(QStringLiteral("Titleframe")); }
@@ -110,6 +188,8 @@ public:
 
 protected:
     QRect m_normalStack;
+    int m_dataSetId = 0;
+    QTemporaryDir m_pictures;
 
 public:
     using Leave = void (HomeSession::*)();
@@ -156,6 +236,108 @@ TEST_F(HomeSession, FullWindowModeEndsWithEveryWayOutOfTheComparisonPage)
         QTest::mouseClick(workspace()->findChild<QPushButton *>(QStringLiteral("returnbtn")), Qt::LeftButton);
         TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
     }
+}
+
+// A check running at a logout: the core cancels it, and the checking area
+// gives up its hold on the workspace with it, so that the next session's way
+// back from the enterprise data service is not held up by a check that is
+// gone.
+TEST_F(HomeSession, ALogoutEndsTheHoldOfARunningCheck)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(runACheck());
+    ASSERT_NO_FATAL_FAILURE(logoutAndLoginAgain());
+    EXPECT_FALSE(workspace()->checkPage()->isChecking());
+    EXPECT_FALSE(CDataCenter::instance()->isNavigationConfirm());
+    EXPECT_FALSE(CDataCenter::instance()->isReturnConfirm());
+    EXPECT_EQ(AREA_MODEL_MANAGER, workspace()->navigationBar()->getIndexSelected());
+
+    DialogAnswerer answerer("checkLeaveDialog", true);
+    ASSERT_NO_FATAL_FAILURE(toTheServiceAndBack());
+    QTest::qWait(50);
+    EXPECT_TRUE(answerer.questions.isEmpty());
+    EXPECT_EQ(static_cast<int>(CHomePage::SelectPage), stack()->currentIndex());
+}
+
+// The way back from the enterprise data service is the workspace's return:
+// a check still running asks there, shown again for it; agreed, the check
+// stops and the cards show; refused, the user stays on the check.
+TEST_F(HomeSession, TheWayBackFromTheServiceLetsTheHoldingPageAsk)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        if (!workspace()->checkPage() || !workspace()->checkPage()->isChecking())
+            ASSERT_NO_FATAL_FAILURE(runACheck());
+        DialogAnswerer answerer("checkLeaveDialog", agree);
+        menuEntry("企业数据服务")->trigger();
+        QTest::mouseClick(home()->edsPage()->returnButton(), Qt::LeftButton);
+        TALVERO_WAIT_EQ(answerer.questions.size(), 1, 5000);
+        QTest::qWait(50);
+        EXPECT_EQ(agree ? static_cast<int>(CHomePage::SelectPage) : static_cast<int>(CHomePage::WorkspacePage),
+                  stack()->currentIndex());
+        EXPECT_EQ(!agree, workspace()->checkPage()->isChecking());
+        EXPECT_EQ(!agree, CDataCenter::instance()->isReturnConfirm());
+        EXPECT_EQ(agree ? workspace()->areaPage(AREA_MODEL_MANAGER) : workspace()->areaPage(AREA_CHECK),
+                  workspace()->areaStack()->currentWidget());
+        EXPECT_EQ(agree, home()->findChild<QWidget *>(QStringLiteral("m_BottomPageFrame"))->isVisible());
+    }
+}
+
+// Unsaved marks behind the enterprise data service: a logout from there
+// shows the marking page again for its question, and goes on once the user
+// agrees; before, the hidden page answered nothing and no logout came.
+TEST_F(HomeSession, ALogoutFromTheServiceAsksTheMarkingPageBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    ASSERT_TRUE(m_pictures.isValid());
+    ContrastPicMarkedWidget *page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openComparison(&page));
+    ASSERT_NO_FATAL_FAILURE(markWithoutSaving(page));
+    menuEntry("企业数据服务")->trigger();
+    ASSERT_FALSE(page->isVisible());
+
+    DialogAnswerer logout("homeTipDialog", true);
+    menuEntry("退出账号")->trigger();
+    // The logout's own question is answered; the page's comes next.
+    QString asked;
+    clienttest::whenModalShows<Lumafold::CModalTipDialog>([&asked](Lumafold::CModalTipDialog *dialog) {
+        asked = dialog->contentText();
+        dialog->GetConfirmBtn()->click();
+    });
+    TALVERO_WAIT_TRUE(m_startup->loginPage()->isVisible(), 5000);
+    EXPECT_EQ(QString::fromUtf8("当前标注信息未保存，确定关闭客户端吗？"), asked);
+    EXPECT_FALSE(CDataCenter::instance()->isCloseConfirm());
+    EXPECT_EQ(CHomePage::ExitNone, home()->pendingExit());
+}
+
+// A logout that a marking page held up and the user then refused is over:
+// the close button afterwards does what it does (to the tray), it does not
+// finish the old logout.
+TEST_F(HomeSession, ARefusedLogoutDoesNotComeBackWithTheCloseButton)
+{
+    setUserValue("CloseWindowsExitClient", "0");
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->setTrayProbe([] { return true; });
+    // A marking page that holds the close and refuses when asked.
+    int asked = 0;
+    CDataCenter::instance()->setCloseConfirm(true);
+    QMetaObject::Connection refuse = QObject::connect(AISignalStation::instance(), &AISignalStation::signalExeCloseResopnse,
+                                             home(), [&asked]() { ++asked; }, Qt::QueuedConnection);
+    {
+        DialogAnswerer answerer("homeTipDialog", true);
+        menuEntry("退出账号")->trigger();
+        TALVERO_WAIT_EQ(asked, 1, 5000);
+    }
+    // The user saves the marks, then closes the window.
+    CDataCenter::instance()->setCloseConfirm(false);
+    QTest::mouseClick(homeChild<QPushButton>("m_closeBtn"), Qt::LeftButton);
+    QTest::qWait(50);
+    QObject::disconnect(refuse);
+    EXPECT_TRUE(home()->isHidden());
+    EXPECT_FALSE(m_startup->loginPage()->isVisible());
+    EXPECT_EQ(CHomePage::ExitNone, home()->pendingExit());
+    EXPECT_EQ(1, asked);
 }
 
 } // namespace
