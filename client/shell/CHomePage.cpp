@@ -912,6 +912,8 @@ void CHomePage::finishLogout()
     // full window's places come back. The logout has asked the pages already.
     if (m_workspace)
         m_workspace->endSession();
+    if (m_edsPage)
+        m_edsPage->endVisit();
     if (m_loginPage) {
         m_loginPage->refreshRememberState();
         m_loginPage->show();

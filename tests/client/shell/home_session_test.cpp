@@ -18,6 +18,7 @@
 #include "model-checking-flow/CCheckModel.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "eds/AIEDSCS.h"
+#include "eds/CEDSIntroductionDlg.h"
 #include "hub/CDataCenter.h"
 #include "models/CModelManger.h"
 #include "shell/CNavigationBar.h"
@@ -338,6 +339,21 @@ TEST_F(HomeSession, ARefusedLogoutDoesNotComeBackWithTheCloseButton)
     EXPECT_FALSE(m_startup->loginPage()->isVisible());
     EXPECT_EQ(CHomePage::ExitNone, home()->pendingExit());
     EXPECT_EQ(1, asked);
+}
+
+// The enterprise data service shows its instructions once a visit; a logout
+// from it ends the visit as its return does, so the next session's first
+// visit shows them again.
+TEST_F(HomeSession, TheServiceShowsItsInstructionsAgainAfterALogoutFromIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    menuEntry("企业数据服务")->trigger();
+    ASSERT_TRUE(home()->edsPage()->introductionDialog());
+    TALVERO_WAIT_TRUE(home()->edsPage()->introductionDialog()->isVisible(), 3000);
+    ASSERT_NO_FATAL_FAILURE(logoutAndLoginAgain());
+    EXPECT_FALSE(home()->edsPage()->introductionDialog()->isVisible());
+    menuEntry("企业数据服务")->trigger();
+    TALVERO_WAIT_TRUE(home()->edsPage()->introductionDialog()->isVisible(), 3000);
 }
 
 } // namespace
