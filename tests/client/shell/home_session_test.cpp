@@ -16,6 +16,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/DownloadedPictureList.h"
 #include "model-checking-flow/CCheckModel.h"
+#include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/CPrimaryWidget.h"
 #include "eds/AIEDSCS.h"
 #include "eds/CEDSIntroductionDlg.h"
@@ -25,6 +26,7 @@
 #include "shell/TalveroCS.h"
 
 #include "CIconPushButton.h"
+#include "CRadioGroup.h"
 #include "CMenu.h"
 
 #include "TalveroCore.h"
@@ -354,6 +356,30 @@ TEST_F(HomeSession, TheServiceShowsItsInstructionsAgainAfterALogoutFromIt)
     EXPECT_FALSE(home()->edsPage()->introductionDialog()->isVisible());
     menuEntry("企业数据服务")->trigger();
     TALVERO_WAIT_TRUE(home()->edsPage()->introductionDialog()->isVisible(), 3000);
+}
+
+// The check sets chosen in the data set area, then another area, then a
+// logout: the next session's data set area lists the training sets, as after
+// the workspace's return.
+TEST_F(HomeSession, ALogoutBringsTheDataSetAreaBackToTheTrainingSets)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->switchToParticularWidget(1);
+    clienttest::pressEntry(workspace()->navigationBar()->entry(AREA_DATA_SET));
+    TALVERO_WAIT_TRUE(workspace()->areaStack()->currentWidget() == workspace()->dataSetPage(), 5000);
+    CDateSetMangerTableView *list = workspace()->dataSetPage()->dataSetList();
+    emit list->natureChoice()->buttonClicked(1);
+    ASSERT_EQ(1, CDataCenter::instance()->getDataSetNature());
+    clienttest::pressEntry(workspace()->navigationBar()->entry(AREA_MODEL_MANAGER));
+    TALVERO_WAIT_TRUE(workspace()->areaStack()->currentWidget() == workspace()->modelManagerPage(), 5000);
+    ASSERT_NO_FATAL_FAILURE(logoutAndLoginAgain());
+    EXPECT_EQ(0, CDataCenter::instance()->getDataSetNature());
+
+    home()->switchToParticularWidget(1);
+    clienttest::pressEntry(workspace()->navigationBar()->entry(AREA_DATA_SET));
+    TALVERO_WAIT_TRUE(workspace()->areaStack()->currentWidget() == workspace()->dataSetPage(), 5000);
+    EXPECT_EQ(0, list->natureChoice()->checkedItem());
+    EXPECT_EQ(QString::fromUtf8("创建训练集"), list->createButton()->text());
 }
 
 } // namespace
