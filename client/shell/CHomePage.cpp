@@ -919,6 +919,10 @@ void CHomePage::finishLogout()
         m_loginPage->show();
     }
     emit signalSwitchFirstPage();
+    // Restored as the title bar's button restores it, so that its icon and
+    // the kept state say "normal" at the next login.
+    if (isMaximized())
+        OnMaxBtnClickded();
     showNormal();
     hide();
     // Back to the centre now, while the window is away, rather than in the

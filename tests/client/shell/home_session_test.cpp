@@ -33,6 +33,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -380,6 +381,29 @@ TEST_F(HomeSession, ALogoutBringsTheDataSetAreaBackToTheTrainingSets)
     TALVERO_WAIT_TRUE(workspace()->areaStack()->currentWidget() == workspace()->dataSetPage(), 5000);
     EXPECT_EQ(0, list->natureChoice()->checkedItem());
     EXPECT_EQ(QString::fromUtf8("创建训练集"), list->createButton()->text());
+}
+
+// A logout from the maximised window: the next login shows it normal, and
+// the title bar's button says so (its icon maximises again).
+TEST_F(HomeSession, ALogoutFromTheMaximisedWindowLeavesTheButtonOnMaximise)
+{
+    const ScopedScreenGeometry larger(QRect(0, 0, 1920, 1080));
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    auto *maximise = homeChild<QPushButton>("m_FullScreenBtn");
+    const QImage maximiseIcon = maximise->icon().pixmap(24, 24).toImage();
+    maximise->click();
+    TALVERO_WAIT_TRUE(home()->isMaximized(), 5000);
+    ASSERT_TRUE(CDataCenter::instance()->isMainWindowMaximized());
+    ASSERT_NE(maximiseIcon, maximise->icon().pixmap(24, 24).toImage());
+
+    ASSERT_NO_FATAL_FAILURE(logoutAndLoginAgain());
+    EXPECT_FALSE(home()->isMaximized());
+    EXPECT_FALSE(CDataCenter::instance()->isMainWindowMaximized());
+    EXPECT_EQ(maximiseIcon, maximise->icon().pixmap(24, 24).toImage());
+    maximise->click();
+    TALVERO_WAIT_TRUE(home()->isMaximized(), 5000);
+    maximise->click();
+    TALVERO_WAIT_TRUE(!home()->isMaximized(), 5000);
 }
 
 } // namespace
