@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -506,6 +507,21 @@ void CHomePage::initConfigButton()
     ui->m_TitleConfigBtn->SetNormalIcon(QString::fromLatin1(kPicture) + QStringLiteral("ico_set.svg"));
     ui->m_TitleConfigBtn->setIconSize(QSize(24, 24));
     ui->m_TitleConfigBtn->showHoverCursor(true);
+    // The menu takes the pointer while it is open, so the button never hears
+    // that the pointer left it for an entry: without this it would keep its
+    // hover look after the menu, into the next page or the next login.
+    connect(m_userMenu, &QMenu::aboutToHide, this, [this]() {
+        QTimer::singleShot(0, this, [this]() {
+            Lumafold::CDropDownPushButton *button = ui->m_TitleConfigBtn;
+            if (!button->testAttribute(Qt::WA_UnderMouse)
+                || button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+                return;
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+            button->update();
+        });
+    });
 }
 
 void CHomePage::createUserMenu(QWidget *button)

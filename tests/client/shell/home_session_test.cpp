@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <mutex>
 
@@ -406,5 +407,55 @@ TEST_F(HomeSession, ALogoutFromTheMaximisedWindowLeavesTheButtonOnMaximise)
     TALVERO_WAIT_TRUE(!home()->isMaximized(), 5000);
 }
 
+// The user menu holds the pointer while it is open: its button, left for an
+// entry, does not keep its hover look into the page the entry opens (nor
+// into the next login); closed with the pointer back on it, it keeps it.
+TEST_F(HomeSession, TheMenuButtonLosesItsHoverLookWhenThePointerLeftItForTheMenu)
+{
+    const struct
+    {
+        const char *name;
+        bool chooseEntry;
+    } rows[] = {
+        {"an entry chosen, the pointer away", true},
+        {"closed with the pointer on the button", false},
+    };
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    auto *button = homeChild<QPushButton>("m_TitleConfigBtn");
+    const QRgb hover = qRgb(233, 234, 235);
+    auto corner = [button]() { return button->grab().toImage().pixel(1, 1); };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTest::mouseMove(button, button->rect().center());
+        TALVERO_WAIT_TRUE(button->testAttribute(Qt::WA_UnderMouse), 3000);
+        ASSERT_EQ(hover, corner());
+        const bool chooseEntry = row.chooseEntry;
+        QTimer::singleShot(200, home(), [this, button, chooseEntry]() {
+            QWidget *popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            if (chooseEntry) {
+                QTest::mouseMove(stack(), QPoint(100, 300));
+                const QRect entry = home()->userMenu()->actionGeometry(menuEntry("企业数据服务"));
+                QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, entry.center());
+            } else {
+                QTest::mouseMove(button, button->rect().center());
+                QTest::keyClick(popup, Qt::Key_Escape);
+            }
+        });
+        QTest::mouseClick(button, Qt::LeftButton);  // the menu runs until the timer closes it
+        QTest::qWait(50);
+        EXPECT_EQ(row.chooseEntry ? static_cast<int>(CHomePage::EdsPage) : static_cast<int>(CHomePage::SelectPage),
+                  stack()->currentIndex());
+        EXPECT_EQ(!row.chooseEntry, button->testAttribute(Qt::WA_UnderMouse));
+        EXPECT_EQ(!row.chooseEntry, corner() == hover);
+        if (row.chooseEntry) {
+            QTest::mouseClick(home()->edsPage()->returnButton(), Qt::LeftButton);
+            TALVERO_WAIT_EQ(stack()->currentIndex(), static_cast<int>(CHomePage::SelectPage), 3000);
+        }
+    }
+}
+
 } // namespace
 } // namespace hometest
+
