@@ -26,6 +26,7 @@
 #include "shell/TalveroCS.h"
 
 #include "CIconPushButton.h"
+#include "CIconTextPushButton.h"
 #include "CRadioGroup.h"
 #include "CMenu.h"
 
