@@ -597,6 +597,12 @@ void ContrastPicMarkedWidget::slotsExistMark(bool IsExist)
 
 // ---- Full screen ------------------------------------------------------------------------------------------
 
+void ContrastPicMarkedWidget::leaveFullScreen()
+{
+    if (m_bFullScreen)
+        slotsFullScreenBtnClicked();
+}
+
 void ContrastPicMarkedWidget::slotsFullScreenBtnClicked()
 {
     m_bFullScreen = !m_bFullScreen;

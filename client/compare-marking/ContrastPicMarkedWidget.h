@@ -58,6 +58,10 @@ public:
     // Opens a data set; false in every case (callers ignore it).
     bool setDataSetInfo(int setID);
     void stopWork() override;
+    // Ends the full-screen mode as the page's "退出全屏" does (button, layout
+    // and the signal to the workspace); nothing while the mode is off. For
+    // the ways that leave the page other than that button.
+    void leaveFullScreen();
 
     // For the owner and for checks.
     int taskId() const { return m_nTaskID; }

@@ -700,6 +700,15 @@ void CPrimaryWidget::slotsFullConstrastMarkWidget(bool IsFull)
     m_titleFrame->setVisible(!IsFull);
 }
 
+void CPrimaryWidget::leaveContrastFullScreen()
+{
+    if (!m_contrastMark || !m_contrastMark->isFullScreen())
+        return;
+    m_contrastMark->leaveFullScreen();
+    // The page's signal comes back queued and shows the frame once more.
+    slotsFullConstrastMarkWidget(false);
+}
+
 void CPrimaryWidget::slotBlendClassfySetViewed(int setID, QString setTipsID, QString setTipsName)
 {
     Q_UNUSED(setTipsID);

@@ -135,6 +135,10 @@ public:
     void finishPicturePage();
     // A route to the picture page waits for the page to be whole.
     bool isPicturePageRoutePending() const { return static_cast<bool>(m_pendingPictures); }
+    // The image-comparison marking page leaves its full-screen mode, and this
+    // area shows its title frame again at once, for a way out of the area
+    // that the page's own button does not take.
+    void leaveContrastFullScreen();
 
 public slots:
     void slotSelectedTypeChanged();

@@ -200,11 +200,16 @@ void AIEDSCS::changeTitleBarText(int Index)
 
 void AIEDSCS::returnToMainPage()
 {
+    endVisit();
+    emit signalSwitchToMainPage();
+    emit signalFromEDSToHome();
+}
+
+void AIEDSCS::endVisit()
+{
     m_introduceShown = false;
     if (m_introduceDlg)
         m_introduceDlg->hide();
-    emit signalSwitchToMainPage();
-    emit signalFromEDSToHome();
 }
 
 void AIEDSCS::closeEDSIntroduceDia()

@@ -39,6 +39,9 @@ public slots:
     void changeTitleBarText(int Index);
     void returnToMainPage();
     void closeEDSIntroduceDia();
+    // The visit is over (the return, a logout): the instruction dialog goes,
+    // and the next visit shows it again.
+    void endVisit();
 
 private slots:
     void NavgationIndexChanged(int preIndex, int Index);

@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -377,7 +378,7 @@ AIEDSCS *CHomePage::edsPage()
     replacePlaceholder(EdsPage, m_edsPage);
     connect(this, &CHomePage::signalswitchToSubEDSUI, m_edsPage, &AIEDSCS::changeTitleBarText);
     connect(m_edsPage, &AIEDSCS::signalSwitchToMainPage, this, &CHomePage::SwitchToOridinaryPage);
-    connect(m_edsPage, &AIEDSCS::signalFromEDSToHome, m_workspace, &TalveroCS::returnToMainPage);
+    connect(m_edsPage, &AIEDSCS::signalFromEDSToHome, this, &CHomePage::returnFromService);
     return m_edsPage;
 }
 
@@ -416,7 +417,12 @@ void CHomePage::initUI()
     CDataCenter::instance()->getClientConfig(config);
     ui->Logo->setVisible(!config.privateMode);
 
-    connect(ui->m_closeBtn, &QPushButton::clicked, this, &CHomePage::OnCloseBtnClicked);
+    // A press of the button is a new way out: one that a page held up and
+    // then refused (its question answered "取消") is over.
+    connect(ui->m_closeBtn, &QPushButton::clicked, this, [this]() {
+        m_pendingExit = ExitNone;
+        OnCloseBtnClicked();
+    });
     connect(ui->m_FullScreenBtn, &QPushButton::clicked, this, &CHomePage::OnMaxBtnClickded);
     connect(this, &CHomePage::signalFullScreen, this, &CHomePage::OnMaxBtnClickded, Qt::QueuedConnection);
     connect(ui->m_MinsizeBtn, &QPushButton::clicked, this, &CHomePage::OnMinBtnClicked);
@@ -501,6 +507,21 @@ void CHomePage::initConfigButton()
     ui->m_TitleConfigBtn->SetNormalIcon(QString::fromLatin1(kPicture) + QStringLiteral("ico_set.svg"));
     ui->m_TitleConfigBtn->setIconSize(QSize(24, 24));
     ui->m_TitleConfigBtn->showHoverCursor(true);
+    // The menu takes the pointer while it is open, so the button never hears
+    // that the pointer left it for an entry: without this it would keep its
+    // hover look after the menu, into the next page or the next login.
+    connect(m_userMenu, &QMenu::aboutToHide, this, [this]() {
+        QTimer::singleShot(0, this, [this]() {
+            Lumafold::CDropDownPushButton *button = ui->m_TitleConfigBtn;
+            if (!button->testAttribute(Qt::WA_UnderMouse)
+                || button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+                return;
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+            button->update();
+        });
+    });
 }
 
 void CHomePage::createUserMenu(QWidget *button)
@@ -556,6 +577,9 @@ void CHomePage::SwitchToOridinaryPage()
 {
     if (!ui)
         return;
+    // Every way back to the cards leaves the workspace as its return does.
+    if (m_workspace)
+        m_workspace->endFullWindow();
     ui->stackedWidget->setCurrentIndex(SelectPage);
     ui->m_BottomPageFrame->show();
     setTitleBarStyle(true);
@@ -600,9 +624,22 @@ void CHomePage::switchToParticularWidget(int Index)
 
 void CHomePage::OnswitchToEDSUI()
 {
+    // The way back from the service leads to the cards, not to this page.
+    if (m_workspace)
+        m_workspace->endFullWindow();
     edsPage();
     showWorkLook(EdsPage);
     emit signalswitchToSubEDSUI(0);
+}
+
+void CHomePage::returnFromService()
+{
+    // The way back is the workspace's return. A page that holds it (unsaved
+    // marks, a running check) answers only while it shows: the workspace
+    // shows again for its question, and its go-ahead leads on to the cards.
+    if (CDataCenter::instance()->isReturnConfirm())
+        showWorkLook(WorkspacePage);
+    m_workspace->returnToMainPage();
 }
 
 void CHomePage::slotExportModelAuthUI()
@@ -851,6 +888,10 @@ void CHomePage::continueExit()
     // A page with unsaved marks answers with signalCloseEventProcess once the
     // user has decided; the way out waits for it.
     if (CDataCenter::instance()->isCloseConfirm()) {
+        // Only the page that shows answers: from another page (the
+        // enterprise data service) the workspace shows again to ask.
+        if (ui && ui->stackedWidget->currentIndex() != WorkspacePage)
+            showWorkLook(WorkspacePage);
         emit AISignalStation::instance()->signalExeCloseResopnse();
         return;
     }
@@ -881,11 +922,23 @@ void CHomePage::finishLogout()
     if (m_idleDetector)
         m_idleDetector->stopDetection();
     CDataCenter::instance()->changeAccountAndExitClient();
+    // The next login starts on the cards with the workspace as after its
+    // return: the area shown ends its work (the check the core has just
+    // cancelled gives up its hold on the navigation), the model area and the
+    // full window's places come back. The logout has asked the pages already.
+    if (m_workspace)
+        m_workspace->endSession();
+    if (m_edsPage)
+        m_edsPage->endVisit();
     if (m_loginPage) {
         m_loginPage->refreshRememberState();
         m_loginPage->show();
     }
     emit signalSwitchFirstPage();
+    // Restored as the title bar's button restores it, so that its icon and
+    // the kept state say "normal" at the next login.
+    if (isMaximized())
+        OnMaxBtnClickded();
     showNormal();
     hide();
     // Back to the centre now, while the window is away, rather than in the

@@ -209,6 +209,8 @@ private:
     void requestExit(ExitWay way);
     void continueExit();
     void finishLogout();
+    // The enterprise data service's way back to the cards.
+    void returnFromService();
     // Routes a training record to the card of its model kind; -1 when none.
     int uiTypeOfRecord(long modelID, long verID, bool verify) const;
 

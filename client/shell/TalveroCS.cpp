@@ -539,11 +539,11 @@ void TalveroCS::changeTitleBarText()
         m_modelTypePending = true;
     // The return button leaves the model area shown; a logout leaves the
     // workspace without it, on the area the user was in. The new kind opens
-    // on the model area all the same, and the area left ends its work as on
-    // a switch. (The image-comparison page in full-window mode stays: only
-    // it can end that mode.)
+    // on the model area all the same, with the navigation and the title, and
+    // the area left ends its work as on a switch.
+    endFullWindow();
     const int shown = m_navBar->getIndexSelected();
-    if (shown != AREA_MODEL_MANAGER && m_modelManger && !m_isFull) {
+    if (shown != AREA_MODEL_MANAGER && m_modelManger) {
         m_stack->setCurrentWidget(m_modelManger);
         leaveArea(shown);
         CDataCenter::instance()->setDataSetNature(0);
@@ -600,6 +600,7 @@ void TalveroCS::leaveArea(int area)
             m_checkModel->stopCheck();
     } else if (area == AREA_DATA_SET) {
         CDataCenter::instance()->stopDownloadPic();
+        endFullWindow();
     }
 }
 
@@ -701,6 +702,8 @@ void TalveroCS::slotsReturnBtnClicked()
 
 void TalveroCS::slotsSkipToDataSetWidget()
 {
+    // Another data set's page takes the place of the comparison page.
+    endFullWindow();
     m_navBar->setIndexClicked(AREA_DATA_SET);
     if (ensureArea(AREA_DATA_SET))
         m_stack->setCurrentWidget(m_primaryWidget);
@@ -708,6 +711,11 @@ void TalveroCS::slotsSkipToDataSetWidget()
 
 void TalveroCS::slotsFullConstrastMarkWidget(bool IsFull)
 {
+    // The end of the mode that a way out of the page made at once comes back
+    // from the page afterwards: the parts are in their places already, and
+    // another step back would pull the stack off the window's edge.
+    if (!IsFull && !m_isFull && m_animation->state() != QAbstractAnimation::Running)
+        return;
     const QRect r = m_stack->geometry();
     const int h = m_titleFrame->height();
     const int w = m_navBar->width();
@@ -727,9 +735,43 @@ void TalveroCS::slotsFullConstrastMarkWidget(bool IsFull)
     m_animation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
+void TalveroCS::endFullWindow()
+{
+    if (m_primaryWidget)
+        m_primaryWidget->leaveContrastFullScreen();
+    if (!m_isFull && m_animation->state() != QAbstractAnimation::Running)
+        return;
+    m_animation->stop();
+    m_isFull = false;
+    m_navBar->show();
+    m_titleFrame->show();
+    // Where the form's grid puts them, as on any turn that lays it out.
+    placeParts();
+    if (layout())
+        layout()->activate();
+}
+
+void TalveroCS::endSession()
+{
+    endFullWindow();
+    const int shown = m_navBar->getIndexSelected();
+    if (shown != AREA_MODEL_MANAGER) {
+        if (m_modelManger)
+            m_stack->setCurrentWidget(m_modelManger);
+        leaveArea(shown);
+    }
+    m_navBar->setIndexClicked(AREA_MODEL_MANAGER);
+    CDataCenter::instance()->setDataSetNature(0);
+}
+
 void TalveroCS::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeParts();
+}
+
+void TalveroCS::placeParts()
+{
     const QRect own = geometry();
     m_titleFrame->setGeometry(own.x(), own.y(), width(), 74);
     const QRect title = m_titleFrame->geometry();

@@ -72,6 +72,16 @@ public:
     // Whether the data set area is being readied to show, not yet shown.
     bool isDataSetAreaPending() const { return m_dataSetOpening != nullptr; }
     bool isFullWindow() const { return m_isFull; }
+    // Ends the image-comparison page's full-window mode as its "退出全屏"
+    // does, and puts the navigation bar, the title and the area stack back
+    // in their places at once: for every way that leaves the page other
+    // than that button (a logout, the enterprise data service, another
+    // kind, another area). Nothing while the mode is off.
+    void endFullWindow();
+    // A logout: the workspace as after its return, without asking (the
+    // logout asked the pages): the area shown ends its work, the model area
+    // is shown and highlighted, the data set nature is the training set.
+    void endSession();
 
 signals:
     void signalSwitchToMainPage();
@@ -107,6 +117,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Title frame, navigation bar and area stack in their places.
+    void placeParts();
     // The leave step of a switch: the area left ends its background work.
     void leaveArea(int area);
     // Shows the data set area with its creation, leaving `fromArea`.
