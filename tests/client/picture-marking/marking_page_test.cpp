@@ -739,6 +739,11 @@ TEST_F(MarkingPage, ADialogOverThePageGetsItsKeysAndThePageTakesTheKeyboardBack)
              return page->findChild<Lumafold::CBaseDialog *>(QStringLiteral("m_BaseDialog"));
          }},
     };
+    // The page takes the keyboard as it shows, in its window with the focus.
+    m_page->hide();
+    m_page->show();
+    m_page->activateWindow();
+    TALVERO_WAIT_TRUE(QGuiApplication::focusWindow() == m_page->windowHandle(), 3000);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(m_page.get(), QWidget::keyboardGrabber());
