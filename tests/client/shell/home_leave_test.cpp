@@ -292,7 +292,12 @@ TEST_F(HomeLeave, NoEscapeNorCloseOfTheWindowPassesTheLock)
     // The next lock is a new one with an empty field.
     home()->showMaskWidget();
     ASSERT_TRUE(home()->lockDialog());
-    EXPECT_TRUE(home()->lockDialog()->lockWidget()->passwordEdit()->text().isEmpty());
+    primaryLockWidget *next = home()->lockDialog()->lockWidget();
+    EXPECT_TRUE(next->passwordEdit()->text().isEmpty());
+    next->passwordEdit()->setText(QStringLiteral("Passw0rd"));
+    QTest::mouseClick(next->unlockButton(), Qt::LeftButton);
+    TALVERO_WAIT_TRUE(!home()->lockDialog(), 5000);
+    EXPECT_EQ(LOCK_STATE_UNLOCKED, CDataCenter::instance()->getLockState());
 }
 
 // How many rows of the picture hold any ink.
