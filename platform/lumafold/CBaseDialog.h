@@ -57,6 +57,10 @@ public:
     bool isEscapeIgnored() const { return m_escapeIgnored; }
     // The button Escape presses now, or none.
     QAbstractButton *escapeButton() const;
+    // With no button to press, reject rather than do nothing: for a dialog
+    // whose own way out (in its content) only closes it, and a pop-over that
+    // any click outside closes as well.
+    void setEscapeRejectsWithoutButton(bool rejects) { m_escapeRejects = rejects; }
 
     // The dialog's own shadow window, made on first use. It stays detached
     // until the caller attaches it with setWidget, and goes with the dialog.
@@ -77,9 +81,6 @@ protected:
     // The way out when no escape button is set: the title's close button
     // while it shows.
     virtual QAbstractButton *defaultEscapeButton() const;
-    // With no button to press, reject (a pop-over that any click outside
-    // closes as well) rather than do nothing.
-    void setEscapeRejectsWithoutButton(bool rejects) { m_escapeRejects = rejects; }
     // Draws the background the style gives the dialog: with a translucent
     // window the system draws none, and the content would stand on nothing.
     void paintEvent(QPaintEvent *event) override;
