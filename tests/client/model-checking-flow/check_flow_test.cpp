@@ -873,11 +873,25 @@ TEST_F(CheckFlow, EscapeAndTheCloseOfTheUploadDialogsDoWhatTheirButtonsDo)
         page().SlotSelectCheckPic({video.fileName(), video.fileName()});
         QPointer<Lumafold::CDialogWithBottom> dialog = page().uploadDialog();
         ASSERT_TRUE(dialog && dialog->windowHandle());
-        // At once, before the core reports the uploads.
-        way.run(dialog->windowHandle());
-        EXPECT_EQ(page().currentPage(), CCheckModel::StartPage);
-        EXPECT_FALSE(page().isChecking());
-        TALVERO_WAIT_TRUE(dialog.isNull(), 2000);
+        {
+            // An upload the key failed to cancel ends in its statistics:
+            // they are closed here, so that the test fails rather than waits.
+            QTimer lostKey;
+            QObject::connect(&lostKey, &QTimer::timeout, [] {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    auto *statistics = qobject_cast<QDialog *>(top);
+                    if (statistics && statistics->isVisible()
+                        && statistics->objectName() == QLatin1String("uploadStatisticsDialog"))
+                        statistics->done(-1);
+                }
+            });
+            lostKey.start(10);
+            // At once, before the core reports the uploads.
+            way.run(dialog->windowHandle());
+            EXPECT_EQ(page().currentPage(), CCheckModel::StartPage);
+            EXPECT_FALSE(page().isChecking());
+            TALVERO_WAIT_TRUE(dialog.isNull(), 2000);
+        }
 
         // The statistics, as "关闭".
         page().resetToSelectPage();
