@@ -1221,6 +1221,8 @@ void viewDataSetPgae::setTipsView()
     auto *chooser = new singleTagPopWidget(m_tagDialog->GetSetUpUiWidget());
     chooser->setFixedSize(481, 660);
     connect(chooser, SIGNAL(CloseBtnClicked()), m_tagDialog, SLOT(accept()));
+    // Its close button only closes it: so do Escape and a close of the window.
+    m_tagDialog->setEscapeRejectsWithoutButton(true);
     chooser->InitDtataSet(m_dataSet.dataSetID, tags, 1);
     chooser->setTagEditable(true);
     m_tagDialog->show();

@@ -20,4 +20,6 @@ void InsertFilePopDialog::initUi()
     m_content = new insertFilePopContentFrame(host);
     SetContentWnd(m_content);
     connect(m_content, &insertFilePopContentFrame::CloseFrame, this, &QDialog::reject);
+    // Its own "取消" rejects: so do Escape and a close of the window.
+    setEscapeRejectsWithoutButton(true);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CMarkBaseWidget;
+class QWindow;
 
 // The client's process-wide relay between screens that do not know each other:
 // the leave veto (Response signals while a confirm flag of CDataCenter is set,
@@ -23,10 +24,15 @@ class AISignalStation : public QObject, public singleton<AISignalStation>
 public:
     // Stores the pane that grabbed the keyboard; null clears it. The pane must
     // be a QWidget: it is held guarded, so a pane destroyed while stored is
-    // simply forgotten.
+    // simply forgotten. While a modal dialog blocks the pane's window the
+    // stored pane holds no grab (a grab would take the dialog's keys: Escape,
+    // Enter, typing), nor while another window of the client has the focus
+    // (a dialog that is not modal); it grabs again when the last such dialog
+    // closes or its window has the focus again, unless the client is locked.
     void setKeyboardOwner(CMarkBaseWidget *pane);
     CMarkBaseWidget *keyboardOwner() const;
-    // Ask the stored pane to grab or release the keyboard; the pane stays stored.
+    // Ask the stored pane to grab or release the keyboard; the pane stays
+    // stored. A regrab while a modal dialog blocks the pane waits for its close.
     void regrabKeyboard();
     void releaseKeyboard();
 
@@ -51,6 +57,14 @@ signals:
 
 public slots:
     void onFinishExportData(bool IsSucc, QString msg);
+
+private slots:
+    void onFocusWindowChanged(QWindow *focus);
+
+protected:
+    // Watches the stored pane for its window being blocked and unblocked by
+    // a modal dialog.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     AISignalStation();

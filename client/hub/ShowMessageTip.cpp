@@ -240,6 +240,8 @@ void ShowMessageTip::showNewUserGuideTip(QWidget *parent)
     closeButton->setIcon(QIcon(QStringLiteral(":/picture/Resources/picture/WindowClose.svg")));
     closeButton->move(400, 15);
     connect(closeButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    // Its own close button in place of the hidden title's.
+    dialog->setEscapeButton(closeButton);
 
     QCheckBox *checkBox = m_guideForm->chooseCheckBox;
     connectDoNotShowAgain(checkBox, kNewUserGuideKey);

@@ -20,6 +20,7 @@
 
 #include "CDialogWithBottom.h"
 #include "CIconPushButton.h"
+#include "CIconTextPushButton.h"
 #include "LumafoldGlobal.h"
 
 #include <QFileInfo>
@@ -308,6 +309,8 @@ void CCheckModel::openUploadProgress(bool waitForDialog)
     hostLayout->addWidget(tips);
     tips->setProgress(0, m_iCheckCount);
     connect(tips, &CUploadVideoProgressTips::signalCancelUpload, this, &CCheckModel::slotCancelUpload);
+    // Escape and a close of the window cancel the upload as its button does.
+    dialog->setEscapeButton(tips->cancelButton());
     m_pUploadDialog = dialog;
     m_pUploadTips = tips;
     if (waitForDialog)

@@ -9,7 +9,10 @@
 #include "lumafold/CShadowWidget.h"
 #include "LumafoldGlobal.h"
 
+#include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMovie>
@@ -96,6 +99,32 @@ void CExportModelWaitDlg::slotCancelExport()
     m_cancelButton->setEnabled(false);
     m_infoLabel->setText(QString::fromUtf8("正在取消导出..."));
     CDataCenter::instance()->CancelDownloadModel();
+}
+
+void CExportModelWaitDlg::pressCancel()
+{
+    if (m_cancelButton->isVisibleTo(this) && m_cancelButton->isEnabled())
+        m_cancelButton->click();
+}
+
+void CExportModelWaitDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        pressCancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CExportModelWaitDlg::closeEvent(QCloseEvent *event)
+{
+    // The dialog's own close() is not the user's.
+    if (!event->spontaneous()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    pressCancel();
 }
 
 void CExportModelWaitDlg::slotExportStopped()

@@ -40,9 +40,17 @@ public slots:
     void slotFinishExport();
     void slotUpdateUI(bool bRes, QString strErrorMsg);
 
+protected:
+    // Escape and the window manager's close do what "取消导出" does while
+    // it can be pressed, and nothing otherwise: the dialog ends with the
+    // export, not before it.
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildForm();
     void slotExportStopped();
+    void pressCancel();
 
     QMovie *m_movie = nullptr;
     QPointer<Lumafold::CNomalMessage> m_toast;

@@ -537,6 +537,8 @@ void CSingleModelViewWidget::showReport(const QModelIndex &modelIndex)
     auto *window = new COrliskVideoWidget(m_reportDialog->GetSetUpUiWidget());
     window->setFixedSize(620, 802);
     connect(window, SIGNAL(closeDialog()), m_reportDialog, SLOT(hide()));
+    // Its close button only closes it: so do Escape and a close of the window.
+    m_reportDialog->setEscapeRejectsWithoutButton(true);
     window->showReport(version, report);
     m_reportDialog->exec();
 }

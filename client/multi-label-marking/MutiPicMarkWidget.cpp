@@ -15,6 +15,7 @@
 #include "tags/MarkSideBar.h"
 
 #include "CBaseDialog.h"
+#include "CIconPushButton.h"
 #include "CNomalMessage.h"
 #include "CPushButton.h"
 #include "CScrollArea.h"
@@ -658,6 +659,9 @@ Lumafold::CBaseDialog *MutiPicMarkWidget::newTagDialog(Qt::WindowModality modali
     m_tagDialog = dialog;
     m_tagDialogContent = new MultiClassfyTipsShowLayOut(dialog->GetSetUpUiWidget());
     m_tagDialogContent->setFixedSize(633, 651);
+    // Escape and a close of the window close it as its own close button
+    // does: the tag list is read again and the page takes the keyboard back.
+    dialog->setEscapeButton(m_tagDialogContent->closeButton());
     return dialog;
 }
 

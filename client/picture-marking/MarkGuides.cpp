@@ -184,6 +184,8 @@ TourPopover createTourPopover(QWidget *anchor, TourStep step)
     tour.nextButton = new Lumafold::CLinkButton(QString::fromUtf8("查看下一个功能"), content);
     tour.nextButton->setMode(1);
     tour.nextButton->setGeometry(166, 268, 98, 20);
+    // Escape and a close of the window end the tour as "结束介绍" does.
+    tour.dialog->setEscapeButton(tour.endButton);
     return tour;
 }
 

@@ -4,7 +4,11 @@
 #include "CPushButton.h"
 #include "CShadowWidget.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -172,6 +176,65 @@ void CBaseDialog::setTitleContentsMargins(int left, int top, int right, int bott
 void CBaseDialog::setTitleHeight(int height)
 {
     m_titleBar->setFixedHeight(height);
+}
+
+void CBaseDialog::setEscapeButton(QAbstractButton *button)
+{
+    m_escapeButton = button;
+}
+
+void CBaseDialog::setEscapeIgnored(bool ignored)
+{
+    m_escapeIgnored = ignored;
+}
+
+QAbstractButton *CBaseDialog::escapeButton() const
+{
+    if (m_escapeIgnored)
+        return nullptr;
+    QAbstractButton *button = m_escapeButton ? m_escapeButton.data() : defaultEscapeButton();
+    // A hidden or disabled way out cannot be pressed: nor can Escape press it.
+    return button && button->isVisibleTo(this) && button->isEnabled() ? button : nullptr;
+}
+
+QAbstractButton *CBaseDialog::defaultEscapeButton() const
+{
+    return m_closeBtn->isVisibleTo(this) ? m_closeBtn : nullptr;
+}
+
+void CBaseDialog::dismiss()
+{
+    if (m_escapeIgnored)
+        return;
+    if (QAbstractButton *button = escapeButton())
+        button->click();
+    else if (m_escapeRejects && !m_escapeButton)
+        reject();
+}
+
+void CBaseDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        dismiss();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CBaseDialog::closeEvent(QCloseEvent *event)
+{
+    // Only the window system's close is the user's; a close by code means
+    // what QDialog makes of it.
+    if (!event->spontaneous() || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    QPointer<CBaseDialog> self(this);
+    dismiss();
+    if (self && isVisible())
+        event->ignore();
+    else
+        event->accept();
 }
 
 CShadowWidget *CBaseDialog::GetShadowWidget() const

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointer>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -44,6 +45,23 @@ public:
     void setTitleContentsMargins(int left, int top, int right, int bottom);
     void setTitleHeight(int height);
 
+    // What Escape and a close of the window from outside (the window
+    // manager's close, Alt+F4) do: they press the dialog's way out, so that
+    // they do all it does. That is the escape button when one is set, else
+    // the button defaultEscapeButton() names (the title's close button when
+    // it shows). A dialog that shows no way out but its own answers gives
+    // them nothing to do. Ignored, they never do anything. Closing by code
+    // (close(), reject()) keeps QDialog's meaning.
+    void setEscapeButton(QAbstractButton *button);
+    void setEscapeIgnored(bool ignored);
+    bool isEscapeIgnored() const { return m_escapeIgnored; }
+    // The button Escape presses now, or none.
+    QAbstractButton *escapeButton() const;
+    // With no button to press, reject rather than do nothing: for a dialog
+    // whose own way out (in its content) only closes it, and a pop-over that
+    // any click outside closes as well.
+    void setEscapeRejectsWithoutButton(bool rejects) { m_escapeRejects = rejects; }
+
     // The dialog's own shadow window, made on first use. It stays detached
     // until the caller attaches it with setWidget, and goes with the dialog.
     CShadowWidget *GetShadowWidget() const;
@@ -56,6 +74,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Escape or the window manager's close.
+    void dismiss();
+    // The way out when no escape button is set: the title's close button
+    // while it shows.
+    virtual QAbstractButton *defaultEscapeButton() const;
     // Draws the background the style gives the dialog: with a translucent
     // window the system draws none, and the content would stand on nothing.
     void paintEvent(QPaintEvent *event) override;
@@ -73,6 +98,9 @@ private:
     QWidget *m_setUpUiWidget = nullptr;
     QPointer<QWidget> m_contentWnd;
     mutable CShadowWidget *m_shadowWidget = nullptr;
+    QPointer<QAbstractButton> m_escapeButton;
+    bool m_escapeIgnored = false;
+    bool m_escapeRejects = false;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

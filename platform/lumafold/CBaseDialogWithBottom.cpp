@@ -106,6 +106,13 @@ bool CBaseDialogWithBottom::eventFilter(QObject *watched, QEvent *event)
     return CBaseDialog::eventFilter(watched, event);
 }
 
+QAbstractButton *CBaseDialogWithBottom::defaultEscapeButton() const
+{
+    if (QAbstractButton *close = CBaseDialog::defaultEscapeButton())
+        return close;
+    return m_cancelBtn->isVisibleTo(this) ? m_cancelBtn : nullptr;
+}
+
 void CBaseDialogWithBottom::updateBottomVisibility()
 {
     m_bottomFrame->setVisible(!m_confirmBtn->isHidden() || !m_cancelBtn->isHidden());

@@ -5,7 +5,9 @@
 // made in string form, so that callers can remove it with
 //   QObject::disconnect(dlg->GetConfirmBtn(), SIGNAL(clicked()), dlg, SLOT(accept()));
 // The cancel button rejects. When both buttons are hidden, the bar hides too
-// and the content gets the whole height.
+// and the content gets the whole height. Escape and the window manager's
+// close press the title's close button while it shows, else the cancel
+// button while it shows, else nothing.
 
 #include "CBaseDialog.h"
 
@@ -32,6 +34,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QAbstractButton *defaultEscapeButton() const override;
 
 private:
     void updateBottomVisibility();

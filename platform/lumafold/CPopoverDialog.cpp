@@ -18,6 +18,8 @@ CPopoverDialog::CPopoverDialog(QWidget *parent, int direction)
 {
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     HideTitle();
+    // Closed by any click outside it, a pop-over closes on Escape too.
+    setEscapeRejectsWithoutButton(true);
     setPopoverDirection(direction);
     setContentMargin(kDefaultMargin);
 }

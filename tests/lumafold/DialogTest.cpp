@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -544,3 +546,162 @@ TEST(BaseDialog, EveryDialogDrawsItsEdgeOverItsParts)
     }
 }
 
+namespace {
+
+// ---- Escape and the window manager's close ----
+
+// What Escape (as the window system delivers it, to the dialog's window)
+// and the window manager's close do: they press the dialog's way out (the
+// title's close button, else the bottom bar's cancel, else the button the
+// caller names) with everything connected to it; a dialog that shows no way
+// out but its answers stays, as does one told to ignore them; a pop-over
+// closes.
+TEST(BaseDialog, EscapeAndTheWindowManagersClosePressTheDialogsOwnWayOut)
+{
+    struct Made
+    {
+        std::unique_ptr<Lumafold::CBaseDialog> dialog;
+        QAbstractButton *wayOut = nullptr;  // the button expected to be pressed, if any
+        QAbstractButton *answer = nullptr;  // a button that must not be pressed
+    };
+    struct Row
+    {
+        const char *name;
+        std::function<Made()> make;
+        bool closes;
+    };
+    const Row rows[] = {
+        {"the title's close button",
+         [] {
+             Made m;
+             auto *d = new Lumafold::CDialogWithBottom;
+             m.dialog.reset(d);
+             m.wayOut = d->GetCloseBtn();
+             m.answer = d->GetConfirmBtn();
+             return m;
+         },
+         true},
+        {"the cancel button where the title shows none",
+         [] {
+             Made m;
+             auto *d = new Lumafold::CDialogWithBottom;
+             d->SetCloseBtnVisible(false);
+             m.dialog.reset(d);
+             m.wayOut = d->GetCancelBtn();
+             m.answer = d->GetConfirmBtn();
+             return m;
+         },
+         true},
+        {"only answers: nothing",
+         [] {
+             Made m;
+             auto *d = new Lumafold::CDialogWithBottom;
+             d->HideTitle();
+             d->SetCancelBtnVisible(false);
+             m.dialog.reset(d);
+             m.answer = d->GetConfirmBtn();
+             return m;
+         },
+         false},
+        {"no title and no buttons: nothing",
+         [] {
+             Made m;
+             m.dialog.reset(new Lumafold::CBaseDialog);
+             m.dialog->HideTitle();
+             return m;
+         },
+         false},
+        {"a close button of its own content",
+         [] {
+             Made m;
+             m.dialog.reset(new Lumafold::CBaseDialog);
+             m.dialog->HideTitle();
+             auto *own = new QPushButton(QStringLiteral("x"), m.dialog->GetSetUpUiWidget());
+             QObject::connect(own, &QPushButton::clicked, m.dialog.get(), &QDialog::accept);
+             m.dialog->setEscapeButton(own);
+             m.wayOut = own;
+             return m;
+         },
+         true},
+        {"ignored",
+         [] {
+             Made m;
+             m.dialog.reset(new Lumafold::CBaseDialog);
+             m.dialog->setEscapeIgnored(true);
+             m.answer = m.dialog->GetCloseBtn();
+             return m;
+         },
+         false},
+        {"rejects without a button",
+         [] {
+             Made m;
+             m.dialog.reset(new Lumafold::CBaseDialog);
+             m.dialog->HideTitle();
+             m.dialog->setEscapeRejectsWithoutButton(true);
+             return m;
+         },
+         true},
+        {"a pop-over",
+         [] {
+             Made m;
+             m.dialog.reset(new Lumafold::CPopoverDialog);
+             return m;
+         },
+         true},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QWindow *)> run;
+    } ways[] = {
+        {"Escape", [](QWindow *window) { QTest::keyClick(window, Qt::Key_Escape); }},
+        {"the window manager's close",
+         [](QWindow *window) {
+             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
+         }},
+    };
+    for (const Row &row : rows) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(row.name) + ", " + way.name);
+            Made made = row.make();
+            QDialog *dialog = made.dialog.get();
+            dialog->resize(300, 200);
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            dialog->activateWindow();
+            QSignalSpy rejected(dialog, &QDialog::rejected);
+            std::unique_ptr<QSignalSpy> pressed;
+            std::unique_ptr<QSignalSpy> answered;
+            if (made.wayOut)
+                pressed = std::make_unique<QSignalSpy>(made.wayOut, &QAbstractButton::clicked);
+            if (made.answer)
+                answered = std::make_unique<QSignalSpy>(made.answer, &QAbstractButton::clicked);
+            way.run(dialog->windowHandle());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(!row.closes, dialog->isVisible());
+            if (pressed)
+                EXPECT_EQ(1, pressed->count());
+            if (answered)
+                EXPECT_EQ(0, answered->count());
+            if (!row.closes)
+                EXPECT_EQ(0, rejected.count());
+        }
+    }
+}
+
+// A close by code keeps QDialog's meaning: it rejects a dialog that shows
+// no way out to the user.
+TEST(BaseDialog, ACloseByCodeStillRejects)
+{
+    Lumafold::CDialogWithBottom dialog;
+    dialog.HideTitle();
+    dialog.SetCancelBtnVisible(false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(1, rejected.count());
+}
+
+} // namespace

@@ -52,6 +52,8 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -838,6 +840,86 @@ TEST_F(CheckFlow, CancellingTheUploadLeavesNoRunningCheck)
     QTest::qWait(300);
     EXPECT_EQ(uploads.count(), uploadsAtCancel);
     EXPECT_EQ(checks.count(), checksAtCancel);
+}
+
+// The upload's dialogs show no title close button: Escape and the window
+// manager's close do what their own buttons do. On the progress that is
+// cancelling the upload; on the statistics "关闭", which opens the video page.
+TEST_F(CheckFlow, EscapeAndTheCloseOfTheUploadDialogsDoWhatTheirButtonsDo)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QWindow *)> run;
+    } ways[] = {
+        // The press only: the dialog may be gone before the key comes up.
+        {"Escape", [](QWindow *window) { QTest::keyPress(window, Qt::Key_Escape); }},
+        {"the window manager's close",
+         [](QWindow *window) {
+             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
+         }},
+    };
+    CDataCenter::instance()->setApplicationType(APPLICATION_VIDEO_CLASSIFY);
+    cachedVersion(MODEL_VIDEO_CLASSIFY);
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        // The progress, as "取消".
+        page().resetToSelectPage();
+        QFile video(path(QStringLiteral("clip.mp4")));
+        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+        video.write(QByteArray(4096, 'v'));
+        video.close();
+        page().SlotIsCheckModel(true);
+        page().SlotSelectCheckPic({video.fileName(), video.fileName()});
+        QPointer<Lumafold::CDialogWithBottom> dialog = page().uploadDialog();
+        ASSERT_TRUE(dialog && dialog->windowHandle());
+        {
+            // An upload the key failed to cancel ends in its statistics:
+            // they are closed here, so that the test fails rather than waits.
+            QTimer lostKey;
+            QObject::connect(&lostKey, &QTimer::timeout, [] {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    auto *statistics = qobject_cast<QDialog *>(top);
+                    if (statistics && statistics->isVisible()
+                        && statistics->objectName() == QLatin1String("uploadStatisticsDialog"))
+                        statistics->done(-1);
+                }
+            });
+            lostKey.start(10);
+            // At once, before the core reports the uploads.
+            way.run(dialog->windowHandle());
+            EXPECT_EQ(page().currentPage(), CCheckModel::StartPage);
+            EXPECT_FALSE(page().isChecking());
+            TALVERO_WAIT_TRUE(dialog.isNull(), 2000);
+        }
+
+        // The statistics, as "关闭".
+        page().resetToSelectPage();
+        const QStringList videos{path(QStringLiteral("v0.mp4")), path(QStringLiteral("v1.mp4"))};
+        page().SlotSelectCheckPic(videos);
+        CDataCenter::instance()->cancelModelCheck();
+        ASSERT_NE(page().uploadDialog(), nullptr);
+        bool answered = false;
+        whenDialogNamed(QStringLiteral("uploadStatisticsDialog"), [&answered, &way](QDialog *statistics) {
+            answered = QTest::qWaitForWindowExposed(statistics);
+            way.run(statistics->windowHandle());
+            // Should the key be lost, the test ends rather than waits forever.
+            if (statistics->isVisible())
+                statistics->done(-1);
+        });
+        for (int i = 0; i < 2; ++i) {
+            CheckVideoUploadResult upload;
+            upload.index = i + 1;
+            upload.localPath = videos.at(i).toStdString();
+            upload.fileName = upload.localPath;
+            upload.coverPath = "picDecode/cover_" + std::to_string(i) + ".jpeg";
+            upload.videoUrl = "videos/" + std::to_string(i);
+            upload.stateText = "上传成功";
+            page().SlotUploadCheckVideoResult(upload);
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(page().currentPage(), CCheckModel::VideoResultPage);
+    }
 }
 
 TEST_F(CheckFlow, RetryByCheckWayAndKind)

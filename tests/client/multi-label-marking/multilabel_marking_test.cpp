@@ -49,6 +49,8 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -362,23 +364,44 @@ TEST_F(MultiLabelMarking, TagChangesAreFoundWhateverTheOrder)
         << "a pair added";
 }
 
+// However the manager closes: its close button, Escape, or the window
+// manager's close.
 TEST_F(MultiLabelMarking, AfterTheManagerClosesRenamedTagsShowAndDeletedRowsGo)
 {
-    const int id = addMultiLabelSet(1, 0);
-    MutiPicMarkWidget *page = openPage(id);
-    fill(page, 1);
-    page->slotsSelectPictureTag(Selection{{"S1", "R"}, {"S2", "G"}});
+    const struct
+    {
+        const char *name;
+        std::function<void(MultiClassfyTipsShowLayOut *, QWindow *)> close;
+    } ways[] = {
+        {"its close button",
+         [](MultiClassfyTipsShowLayOut *manager, QWindow *) {
+             QTest::mouseClick(manager->closeButton(), Qt::LeftButton);
+         }},
+        {"Escape", [](MultiClassfyTipsShowLayOut *, QWindow *window) { QTest::keyPress(window, Qt::Key_Escape); }},
+        {"the window manager's close",
+         [](MultiClassfyTipsShowLayOut *, QWindow *window) {
+             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        const int id = addMultiLabelSet(1, 0);
+        MutiPicMarkWidget *page = openPage(id);
+        fill(page, 1);
+        page->slotsSelectPictureTag(Selection{{"S1", "R"}, {"S2", "G"}});
 
-    page->onShowPopTagMangerWidget();
-    ASSERT_TRUE(page->tagDialog());
-    EXPECT_TRUE(page->tagDialog()->isVisible());
-    MultiClassfyTipsShowLayOut *manager = page->tagDialogContent();
-    EXPECT_EQ(MultiClassfyTipsShowLayOut::ModeManage, manager->mode());
-    setTags(id, {tagNode("S1", "hue", {tagNode("R", "crimson"), tagNode("B", "blue")})});
-    QTest::mouseClick(manager->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(page->tagDialog()->isVisible());
-    EXPECT_EQ(pairsOf({{"hue", "S1", "R", "crimson"}}), page->collectTagPairs());
-    ASSERT_EQ(1, page->tagModel()->rowCount());
+        page->onShowPopTagMangerWidget();
+        ASSERT_TRUE(page->tagDialog());
+        EXPECT_TRUE(page->tagDialog()->isVisible());
+        MultiClassfyTipsShowLayOut *manager = page->tagDialogContent();
+        EXPECT_EQ(MultiClassfyTipsShowLayOut::ModeManage, manager->mode());
+        setTags(id, {tagNode("S1", "hue", {tagNode("R", "crimson"), tagNode("B", "blue")})});
+        way.close(manager, page->tagDialog()->windowHandle());
+        clienttest::settle();
+        EXPECT_FALSE(page->tagDialog()->isVisible());
+        EXPECT_EQ(pairsOf({{"hue", "S1", "R", "crimson"}}), page->collectTagPairs());
+        ASSERT_EQ(1, page->tagModel()->rowCount());
+    }
 }
 
 TEST_F(MultiLabelMarking, FlaggedPicturesGoInBatchesAndLeavingGoesOnWithoutAsking)

@@ -38,6 +38,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -701,6 +702,69 @@ TEST_F(MarkingPage, KeysInTheDetectionChooserKeepItOpenAndTheNewBoxInItsPlace)
         EXPECT_EQ(typed.toStdString(), tagged.marks[0].rect.markLabel.labelName);
         // Start the next row from an empty picture.
         open(APPLICATION_DETECTION, m_detectionRect);
+    }
+}
+
+// ---- Dialogs over the page ------------------------------------------------------------------------------
+
+// The page holds the keyboard; a dialog shown over it, modal or not, gets
+// the keys the window system sends it (Escape, Enter), and the page holds
+// the keyboard again once the dialog has closed and its window has the focus.
+TEST_F(MarkingPage, ADialogOverThePageGetsItsKeysAndThePageTakesTheKeyboardBack)
+{
+    open(APPLICATION_DETECTION, m_detectionRect);
+    CDataCenter *center = CDataCenter::instance();
+    center->SetPopupShowStatus(ShowMessageTip::kManualMarkTypeHintKey, true);
+    center->SetPopupShowStatus(ShowMessageTip::kNewUserGuideKey, true);
+    struct Row
+    {
+        const char *name;
+        Qt::Key key;
+        bool modal;
+        std::function<QDialog *(QWidget *page)> show;
+    };
+    const Row rows[] = {
+        {"a question, Escape", Qt::Key_Escape, true,
+         [](QWidget *page) -> QDialog * { return new Lumafold::CModalTipDialog(page); }},
+        {"a question, Enter", Qt::Key_Return, true,
+         [](QWidget *page) -> QDialog * { return new Lumafold::CModalTipDialog(page); }},
+        {"the marking hint, Enter", Qt::Key_Return, false,
+         [](QWidget *page) -> QDialog * {
+             ShowMessageTip::instance()->showManualMarkTypeHintTip(page);
+             return page->findChild<Lumafold::CDialogWithBottom *>(QStringLiteral("XXXXialogWithBottom"));
+         }},
+        {"the new user guide, Escape", Qt::Key_Escape, false,
+         [](QWidget *page) -> QDialog * {
+             ShowMessageTip::instance()->showNewUserGuideTip(page);
+             return page->findChild<Lumafold::CBaseDialog *>(QStringLiteral("m_BaseDialog"));
+         }},
+    };
+    // The page takes the keyboard as it shows, in its window with the focus.
+    m_page->hide();
+    m_page->show();
+    m_page->activateWindow();
+    TALVERO_WAIT_TRUE(QGuiApplication::focusWindow() == m_page->windowHandle(), 3000);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(m_page.get(), QWidget::keyboardGrabber());
+        QPointer<QDialog> dialog = row.show(m_page.get());
+        ASSERT_TRUE(dialog);
+        QSignalSpy finished(dialog.data(), &QDialog::finished);
+        if (row.modal)
+            QTimer::singleShot(0, dialog, [dialog]() { dialog->open(); });
+        TALVERO_WAIT_TRUE(dialog && dialog->isVisible(), 3000);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->activateWindow();
+        TALVERO_WAIT_TRUE(QGuiApplication::focusWindow() == dialog->windowHandle(), 3000);
+        // As the window system delivers a press: to the window with the focus.
+        QTest::keyClick(dialog->windowHandle(), row.key);
+        TALVERO_WAIT_TRUE(!dialog || !dialog->isVisible(), 3000);
+        EXPECT_EQ(1, finished.count());
+        // The window manager gives the focus back to the page's window.
+        m_page->activateWindow();
+        TALVERO_WAIT_EQ(m_page.get(), QWidget::keyboardGrabber(), 3000);
+        delete dialog.data();
+        clienttest::settle();
     }
 }
 

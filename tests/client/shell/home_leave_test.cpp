@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace hometest {
 namespace {
@@ -236,6 +237,67 @@ TEST_F(HomeLeave, TheIdleLockComesAfterTheCyclesAndOnlyTheRightPasswordLiftsIt)
     TALVERO_WAIT_TRUE(!home()->lockDialog(), 5000);
     EXPECT_EQ(LOCK_STATE_UNLOCKED, CDataCenter::instance()->getLockState());
     EXPECT_TRUE(home()->idleDetector()->isRunning());
+}
+
+// The lock's only ways out are the password and "关闭软件": Escape (in the
+// field and to the window), the window manager's close and a reject by code
+// leave it up, the client locked and the wrong text typed in the field; the
+// right password still lifts it afterwards.
+TEST_F(HomeLeave, NoEscapeNorCloseOfTheWindowPassesTheLock)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogin());
+    home()->showMaskWidget();
+    primaryLockPopDialog *dialog = home()->lockDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    primaryLockWidget *lock = dialog->lockWidget();
+    QSignalSpy rejected(dialog, &QDialog::rejected);
+    QSignalSpy finished(dialog, &QDialog::finished);
+
+    struct Way
+    {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"Escape in the password field", [&]() { QTest::keyClick(lock->passwordEdit(), Qt::Key_Escape); }},
+        {"Escape to the window", [&]() { QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape); }},
+        {"the window manager's close",
+         [&]() {
+             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                 dialog->windowHandle());
+         }},
+        {"close()", [&]() { dialog->close(); }},
+        {"reject()", [&]() { dialog->reject(); }},
+        {"accept()", [&]() { dialog->accept(); }},
+    };
+    lock->passwordEdit()->setText(QStringLiteral("passw0rd"));
+    QTest::mouseClick(lock->unlockButton(), Qt::LeftButton);  // wrong: the text stays
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        way.run();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog, home()->lockDialog());
+        EXPECT_EQ(LOCK_STATE_LOCKED, CDataCenter::instance()->getLockState());
+        EXPECT_EQ(QStringLiteral("passw0rd"), lock->passwordEdit()->text());
+    }
+    EXPECT_EQ(0, rejected.count());
+    EXPECT_EQ(0, finished.count());
+
+    lock->passwordEdit()->setText(QStringLiteral("Passw0rd"));
+    QTest::mouseClick(lock->unlockButton(), Qt::LeftButton);
+    TALVERO_WAIT_TRUE(!home()->lockDialog(), 5000);
+    EXPECT_EQ(LOCK_STATE_UNLOCKED, CDataCenter::instance()->getLockState());
+    // The next lock is a new one with an empty field.
+    home()->showMaskWidget();
+    ASSERT_TRUE(home()->lockDialog());
+    primaryLockWidget *next = home()->lockDialog()->lockWidget();
+    EXPECT_TRUE(next->passwordEdit()->text().isEmpty());
+    next->passwordEdit()->setText(QStringLiteral("Passw0rd"));
+    QTest::mouseClick(next->unlockButton(), Qt::LeftButton);
+    TALVERO_WAIT_TRUE(!home()->lockDialog(), 5000);
+    EXPECT_EQ(LOCK_STATE_UNLOCKED, CDataCenter::instance()->getLockState());
 }
 
 // How many rows of the picture hold any ink.
