@@ -570,9 +570,5 @@ void ParseUploadPicTask::checkFramesAhead(const QJsonArray& frames, const std::s
 
 void ParseUploadPicTask::checkFilesAhead(const QStringList& files)
 {
-    std::vector<std::string> paths;
-    paths.reserve(std::size_t(files.size() / 2));
-    for (int i = 1; i < files.size(); i += 2)
-        paths.push_back(files.at(i).toStdString());
-    m_checkAhead->start(std::move(paths));
+    m_checkAhead->start(files);
 }
