@@ -25,6 +25,12 @@
 namespace {
 
 const unsigned long kPollMs = 200;
+// The parser stays no more than this many jobs ahead of the upload threads,
+// so that a package of tens of thousands of pictures is not held as as many
+// queued jobs; enough that the threads never wait for the next one, nor for
+// the next package's unpacking when the parser takes it as this one ends.
+const std::size_t kMaxQueuedJobs = 1000;
+const unsigned long kQueueFullPollMs = 10;
 // A package of thousands of pictures unpacks in seconds; one that takes
 // ten minutes is taken for stuck.
 const int kUnpackTimeoutMs = 600000;
@@ -479,7 +485,12 @@ std::string ParseUploadPicTask::loggedName(const std::string& filePath) const
 void ParseUploadPicTask::queueJob(_UploadPicInfo_& job)
 {
     job.packageEntry = packageEntry(job.filePath);
-    UploadPicMgr::getInstance()->pushJob(job);
+    UploadPicMgr* manager = UploadPicMgr::getInstance();
+    // Only while upload threads run to take the queued jobs: held ones
+    // leave every job to whoever takes them.
+    while (manager->queuedJobs() >= kMaxQueuedJobs && !stopping() && manager->uploadThreadsRunning())
+        QThread::msleep(kQueueFullPollMs);
+    manager->pushJob(job);
 }
 
 void ParseUploadPicTask::failLeftOut(const std::string& path, bool& legal, int& reason, std::string& reasonText) const
