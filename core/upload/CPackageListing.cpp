@@ -389,7 +389,8 @@ private:
         QString line = QString::fromUtf8(bytes, size);
         if (fed)
             line.chop(1);
-        // A mark at the start of a later line stays a character of it.
+        // Qt's decoder drops a byte order mark at the start of what it
+        // decodes; at the start of a later line it stays a character.
         static const char kMark[] = "\xEF\xBB\xBF";
         if (!m_first && size >= 3 && std::memcmp(bytes, kMark, 3) == 0 && !line.startsWith(QChar(0xFEFF)))
             line.prepend(QChar(0xFEFF));
