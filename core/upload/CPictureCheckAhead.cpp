@@ -80,7 +80,7 @@ std::string CPictureCheckAhead::pathAt(std::size_t index) const
 {
     if (index < m_paths.size())
         return m_paths[index];
-    return m_walk.at(int(2 * index + 1)).toStdString();
+    return (m_walk.at(int(2 * index + 1)) + m_walk.at(int(2 * index))).toStdString();
 }
 
 void CPictureCheckAhead::work()

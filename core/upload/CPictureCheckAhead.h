@@ -40,9 +40,9 @@ public:
     // The pictures the parser will take, in its order; replaces (and ends)
     // any earlier list.
     void start(std::vector<std::string> paths);
-    // The same from a folder walk's list (name, path, name, path...), which
-    // is shared, not copied: the list of a package of thousands of pictures
-    // is held once.
+    // The same from a folder walk's list (name, folder, name, folder...: a
+    // picture's path is its folder followed by its name), which is shared,
+    // not copied: the list of a package of thousands of pictures is held once.
     void start(const QStringList& walk);
     // The result for `path` when it is the next picture of the list: waits
     // for its check and moves on. False (nothing waited for) when `path` is

@@ -435,9 +435,12 @@ void ParseUploadPicTask::getFolderFiles(int depth, int dataSetType, const QStrin
     if (depth > kMaxWalkDepth || !files)
         return;
     const bool videos = dataSetType == DATASET_VIDEO_BEHAVIOR || dataSetType == DATASET_VIDEO_CLASSIFY;
+    // One text of the folder for all its files: a folder of 10,000 pictures
+    // is not held as 10,000 paths.
+    const QString prefix = folder + QLatin1Char('/');
     for (const QString& name : folderFiles(folder, videos ? m_videoFilters : m_picFilters)) {
         files->append(name);
-        files->append(folder + QLatin1Char('/') + name);
+        files->append(prefix);
     }
     const QDir dir(folder);
     for (const QString& name : subFolders(folder))

@@ -83,8 +83,9 @@ TEST_F(UploadParseTest, TheFolderWalkListsAFoldersPicturesInNameOrderThenItsSubF
     QStringList names;
     for (int i = 0; i + 1 < files.size(); i += 2) {
         names << files.at(i);
-        EXPECT_EQ(QFileInfo(files.at(i + 1)).fileName(), files.at(i));
-        EXPECT_TRUE(QFileInfo::exists(files.at(i + 1))) << files.at(i + 1).toStdString();
+        // The file's folder, its path that folder followed by its name.
+        EXPECT_TRUE(files.at(i + 1).endsWith(QLatin1Char('/'))) << files.at(i + 1).toStdString();
+        EXPECT_TRUE(QFileInfo(files.at(i + 1) + files.at(i)).isFile()) << files.at(i).toStdString();
     }
     EXPECT_EQ(names, (QStringList{"10.jpg", "2.jpg", "A.JPG", "B.jpg", "_x.jpeg", "a.png", "b.jpg", "link.jpg",
                                   "猫.jpg", "in.jpg", "z.bmp"}));
