@@ -3,6 +3,7 @@
 #include "TalveroCoreExport.h"
 
 #include <atomic>
+#include <functional>
 
 class QByteArray;
 class QString;
@@ -40,5 +41,15 @@ public:
     // once Ended (-1 when a signal ended it); `stop` as above.
     static Outcome runForOutput(const QString& program, const QStringList& arguments, int timeoutMs,
                                 QByteArray* output, int* exitCode, QString* reason = nullptr,
+                                const std::atomic<bool>* stop = nullptr);
+
+    // Takes what a program writes as it comes, in pieces of any size (a
+    // line may be cut anywhere between two pieces).
+    using OutputReader = std::function<void(const char* data, int size)>;
+    // The same with the output handed to `reader` as it comes rather than
+    // kept: a listing of tens of thousands of entries is read without ever
+    // being held whole.
+    static Outcome runForOutput(const QString& program, const QStringList& arguments, int timeoutMs,
+                                const OutputReader& reader, int* exitCode, QString* reason = nullptr,
                                 const std::atomic<bool>* stop = nullptr);
 };

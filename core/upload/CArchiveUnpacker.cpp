@@ -23,11 +23,12 @@ const int kSevenZipError = 2;
 
 } // namespace
 
-bool CArchiveUnpacker::runSevenZip(const QStringList& arguments, int timeoutMs, QByteArray* output, QString& error,
-                                   const QString& late, const QString& failed, const std::atomic<bool>* stop)
+bool CArchiveUnpacker::runSevenZip(const QStringList& arguments, int timeoutMs,
+                                   const COutsideProgram::OutputReader& reader, QString& error, const QString& late,
+                                   const QString& failed, const std::atomic<bool>* stop)
 {
     int exitCode = -1;
-    switch (COutsideProgram::runForOutput(QStringLiteral("7za"), arguments, timeoutMs, output, &exitCode, nullptr,
+    switch (COutsideProgram::runForOutput(QStringLiteral("7za"), arguments, timeoutMs, reader, &exitCode, nullptr,
                                           stop)) {
     case COutsideProgram::NotStarted:
         error = QStringLiteral("cannot start 7za");

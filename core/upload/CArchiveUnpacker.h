@@ -1,5 +1,6 @@
 #pragma once
 
+#include "COutsideProgram.h"
 #include "CPackageListing.h"
 
 #include <QString>
@@ -49,10 +50,11 @@ public:
     // holds `folder` (or its nearest existing parent).
     static bool fitsFreeSpace(const QString& folder, quint64 bytes);
 
-    // Runs 7za with `arguments` and gives its output; false with `error` set
-    // when it cannot start, is still running after `timeoutMs` or stopped
-    // (`late`), or fails (`failed`). Started without a fork of this process:
-    // see COutsideProgram.
-    static bool runSevenZip(const QStringList& arguments, int timeoutMs, QByteArray* output, QString& error,
-                            const QString& late, const QString& failed, const std::atomic<bool>* stop = nullptr);
+    // Runs 7za with `arguments`, its output handed to `reader` as it comes;
+    // false with `error` set when it cannot start, is still running after
+    // `timeoutMs` or stopped (`late`), or fails (`failed`). Started without a
+    // fork of this process: see COutsideProgram.
+    static bool runSevenZip(const QStringList& arguments, int timeoutMs, const COutsideProgram::OutputReader& reader,
+                            QString& error, const QString& late, const QString& failed,
+                            const std::atomic<bool>* stop = nullptr);
 };

@@ -76,15 +76,15 @@ bool reaped(pid_t pid, int* status)
 // How often a wait that can be stopped looks at its stop flag.
 const qint64 kStopPollMs = 50;
 
-// Appends what is readable on `pipe` to `output`; false once the pipe is
-// at its end (or broken).
-bool drain(int pipe, QByteArray* output)
+// Hands what is readable on `pipe` to `reader`; false once the pipe is at
+// its end (or broken).
+bool drain(int pipe, const COutsideProgram::OutputReader& reader)
 {
     char buffer[16384];
     for (;;) {
         const ssize_t count = read(pipe, buffer, sizeof buffer);
         if (count > 0) {
-            output->append(buffer, int(count));
+            reader(buffer, int(count));
             continue;
         }
         if (count < 0 && errno == EINTR)
@@ -102,7 +102,7 @@ bool stopAsked(const std::atomic<bool>* stop)
 // the wait early. With an `output` pipe, what the program writes is read
 // meanwhile (a full pipe would stop the program) until the pipe ends.
 bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop, int* status, int outputPipe = -1,
-                QByteArray* output = nullptr)
+                const COutsideProgram::OutputReader* reader = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
@@ -115,7 +115,7 @@ bool waitForEnd(pid_t pid, int timeoutMs, const std::atomic<bool>* stop, int* st
         if (stopAsked(stop))
             break;
         if (reading)
-            reading = drain(outputPipe, output);
+            reading = drain(outputPipe, *reader);
         if (!reading && (ended = reaped(pid, status)))
             break;
         qint64 left = timeoutMs - clock.elapsed();
@@ -213,6 +213,15 @@ COutsideProgram::Outcome COutsideProgram::runForOutput(const QString& program, c
                                                        QString* reason, const std::atomic<bool>* stop)
 {
     output->clear();
+    return runForOutput(
+        program, arguments, timeoutMs, [output](const char* data, int size) { output->append(data, size); }, exitCode,
+        reason, stop);
+}
+
+COutsideProgram::Outcome COutsideProgram::runForOutput(const QString& program, const QStringList& arguments,
+                                                       int timeoutMs, const OutputReader& reader, int* exitCode,
+                                                       QString* reason, const std::atomic<bool>* stop)
+{
     *exitCode = -1;
     if (stopAsked(stop))
         return TimedOut;
@@ -244,7 +253,7 @@ COutsideProgram::Outcome COutsideProgram::runForOutput(const QString& program, c
         return NotStarted;
     }
     int status = 0;
-    const bool ended = waitForEnd(pid, timeoutMs, stop, &status, pipeEnds[0], output);
+    const bool ended = waitForEnd(pid, timeoutMs, stop, &status, pipeEnds[0], &reader);
     close(pipeEnds[0]);
     if (!ended) {
         killAndReap(pid);

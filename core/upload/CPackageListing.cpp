@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -341,33 +344,99 @@ bool readDirectory(const QString& zipPath, std::vector<Entry>& entries)
     return true;
 }
 
-// The entries as 7za lists them ("Path = ", "Folder = ", "Size = ",
-// "Encrypted = " lines of its technical listing, one block per entry).
-bool listWithSevenZip(const QString& zipPath, std::vector<Entry>& entries, QString& error, int timeoutMs,
-                      const std::atomic<bool>* stop)
+// Cuts what 7za writes into lines as it comes and hands over each line once
+// it is whole, decoded as the whole output decoded at once would give it:
+// UTF-8 (a line feed is never part of a character, nor taken into a bad
+// one's replacement), a byte order mark skipped only at the very start. Only
+// the line being cut is held.
+class LineReader
 {
-    QByteArray listing;
-    if (!CArchiveUnpacker::runSevenZip(
-            {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"), zipPath},
-            timeoutMs, &listing, error, QStringLiteral("7za did not finish listing the package"),
-            QStringLiteral("the package cannot be read"), stop))
-        return false;
-    entries.clear();
-    const QStringList lines = QString::fromUtf8(listing).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (line.startsWith(QStringLiteral("Path = "))) {
-            Entry entry;
-            entry.path = line.mid(7).trimmed();
-            entry.sizeKnown = false;
-            entries.push_back(entry);
-        } else if (!entries.empty() && line.startsWith(QStringLiteral("Size = "))) {
-            entries.back().size = line.mid(7).trimmed().toULongLong(&entries.back().sizeKnown);
-        } else if (!entries.empty() && line.trimmed() == QStringLiteral("Folder = +")) {
-            entries.back().folder = true;
-        } else if (!entries.empty() && line.trimmed() == QStringLiteral("Encrypted = +")) {
-            entries.back().enciphered = true;
+public:
+    explicit LineReader(std::function<void(const QString&)> line) : m_line(std::move(line)) {}
+
+    void take(const char* data, int size)
+    {
+        const char* const end = data + size;
+        while (data < end) {
+            const char* feed = static_cast<const char*>(std::memchr(data, '\n', size_t(end - data)));
+            if (!feed) {
+                m_pending.append(data, size_t(end - data));
+                return;
+            }
+            ++feed;
+            if (m_pending.empty()) {
+                handOver(data, int(feed - data), true);
+            } else {
+                m_pending.append(data, size_t(feed - data));
+                handOver(m_pending.data(), int(m_pending.size()), true);
+                m_pending.clear();
+            }
+            data = feed;
         }
     }
+
+    // The last line, which no line feed ends (empty when the output ends
+    // with one).
+    void finish()
+    {
+        handOver(m_pending.data(), int(m_pending.size()), false);
+        m_pending.clear();
+    }
+
+private:
+    void handOver(const char* bytes, int size, bool fed)
+    {
+        QString line = QString::fromUtf8(bytes, size);
+        if (fed)
+            line.chop(1);
+        // Qt's decoder drops a byte order mark at the start of what it
+        // decodes; at the start of a later line it stays a character.
+        static const char kMark[] = "\xEF\xBB\xBF";
+        if (!m_first && size >= 3 && std::memcmp(bytes, kMark, 3) == 0 && !line.startsWith(QChar(0xFEFF)))
+            line.prepend(QChar(0xFEFF));
+        m_first = false;
+        m_line(line);
+    }
+
+    std::function<void(const QString&)> m_line;
+    std::string m_pending;  // the start of a line cut between two reads
+    bool m_first = true;
+};
+
+// The entries as 7za lists them ("Path = ", "Folder = ", "Size = ",
+// "Encrypted = " lines of its technical listing, one block per entry),
+// each handed to `entry` once its block has ended, while 7za still writes
+// the next ones.
+bool listWithSevenZip(const QString& zipPath, const std::function<void(const Entry&)>& entry, QString& error,
+                      int timeoutMs, const std::atomic<bool>* stop)
+{
+    Entry current;
+    bool started = false;
+    LineReader lines([&](const QString& line) {
+        if (line.startsWith(QStringLiteral("Path = "))) {
+            if (started)
+                entry(current);
+            current = Entry();
+            current.path = line.mid(7).trimmed();
+            current.sizeKnown = false;
+            started = true;
+        } else if (started && line.startsWith(QStringLiteral("Size = "))) {
+            current.size = line.mid(7).trimmed().toULongLong(&current.sizeKnown);
+        } else if (started && line.trimmed() == QStringLiteral("Folder = +")) {
+            current.folder = true;
+        } else if (started && line.trimmed() == QStringLiteral("Encrypted = +")) {
+            current.enciphered = true;
+        }
+    });
+    if (!CArchiveUnpacker::runSevenZip(
+            {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"), zipPath},
+            timeoutMs, [&lines](const char* data, int size) { lines.take(data, size); }, error,
+            QStringLiteral("7za did not finish listing the package"), QStringLiteral("the package cannot be read"),
+            stop))
+        return false;
+    lines.finish();
+    if (started)
+        entry(current);
     return true;
 }
 
@@ -391,30 +460,59 @@ bool CPackageListing::read(const QString& zipPath, QString& error, Source source
 {
     clear();
     std::vector<Entry> entries;
-    if (source == SevenZip || !readDirectory(zipPath, entries)) {
-        if (source == Directory) {
-            error.clear();
-            return false;
+    if (source != SevenZip && readDirectory(zipPath, entries)) {
+        for (const Entry& entry : entries) {
+            if (!addEntry(entry.path, entry.folder, entry.enciphered, entry.sizeKnown, entry.size, error))
+                return false;
         }
-        if (!listWithSevenZip(zipPath, entries, error, timeoutMs, stop))
-            return false;
+        return true;
     }
-    for (const Entry& entry : entries) {
-        if (entry.enciphered) {
-            error = QStringLiteral("the package is enciphered: ") + entry.path;
-            return false;
-        }
-        if (!add(entry.path, entry.folder, error))
-            return false;
-        if (entry.folder)
-            continue;
-        // A size that cannot be told cannot be checked against the disk.
-        if (!entry.sizeKnown) {
-            error = QStringLiteral("the package does not tell the size of ") + entry.path;
-            return false;
-        }
-        m_files.push_back({entry.path, entry.size});
+    if (source == Directory) {
+        error.clear();
+        return false;
     }
+    // What the directory gave before it proved not plain goes.
+    entries = std::vector<Entry>();
+    // Each entry goes into the tree as 7za lists it; the first one refused
+    // ends the adding, but its refusal counts only once 7za has read the
+    // whole package: a package 7za cannot read is refused for that.
+    bool refused = false;
+    QString refusal;
+    const bool listed = listWithSevenZip(
+        zipPath,
+        [&](const Entry& entry) {
+            refused = refused
+                      || !addEntry(entry.path, entry.folder, entry.enciphered, entry.sizeKnown, entry.size, refusal);
+        },
+        error, timeoutMs, stop);
+    if (!listed) {
+        clear();
+        return false;
+    }
+    if (refused) {
+        error = refusal;
+        return false;
+    }
+    return true;
+}
+
+bool CPackageListing::addEntry(const QString& path, bool folder, bool enciphered, bool sizeKnown, quint64 size,
+                               QString& error)
+{
+    if (enciphered) {
+        error = QStringLiteral("the package is enciphered: ") + path;
+        return false;
+    }
+    if (!add(path, folder, error))
+        return false;
+    if (folder)
+        return true;
+    // A size that cannot be told cannot be checked against the disk.
+    if (!sizeKnown) {
+        error = QStringLiteral("the package does not tell the size of ") + path;
+        return false;
+    }
+    m_files.push_back({path, size});
     return true;
 }
 

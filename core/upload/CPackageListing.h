@@ -66,6 +66,10 @@ private:
     };
 
     void clear();
+    // An entry of the package into the tree and the files; false with
+    // `error` set when it is refused (enciphered, outside the folder, a
+    // file of unknown size).
+    bool addEntry(const QString& path, bool folder, bool enciphered, bool sizeKnown, quint64 size, QString& error);
     // Files and folders of the entry `path`; false with `error` set when it
     // would leave the unpacked folder.
     bool add(const QString& path, bool folder, QString& error);

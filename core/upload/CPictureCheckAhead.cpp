@@ -50,13 +50,37 @@ void CPictureCheckAhead::start(std::vector<std::string> paths)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_paths = std::move(paths);
-    m_slots.assign(m_paths.size(), Slot{});
+    m_count = m_paths.size();
+    startLocked();
+}
+
+void CPictureCheckAhead::start(const QStringList& walk)
+{
+    finish();
+    if (m_threadCount == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_walk = walk;
+    m_count = std::size_t(walk.size() / 2);
+    startLocked();
+}
+
+void CPictureCheckAhead::startLocked()
+{
+    m_slots.assign(std::min(m_window, m_count), Slot{});
     m_nextToCheck = 0;
     m_nextToTake = 0;
     m_ending = false;
-    const std::size_t threads = std::min(std::size_t(m_threadCount), m_paths.size());
+    const std::size_t threads = std::min(std::size_t(m_threadCount), m_count);
     for (std::size_t i = 0; i < threads; ++i)
         m_threads.emplace_back(&CPictureCheckAhead::work, this);
+}
+
+std::string CPictureCheckAhead::pathAt(std::size_t index) const
+{
+    if (index < m_paths.size())
+        return m_paths[index];
+    return (m_walk.at(int(2 * index + 1)) + m_walk.at(int(2 * index))).toStdString();
 }
 
 void CPictureCheckAhead::work()
@@ -66,19 +90,20 @@ void CPictureCheckAhead::work()
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] {
-            return m_ending || m_nextToCheck >= m_paths.size() || m_nextToCheck < m_nextToTake + m_window;
+            return m_ending || m_nextToCheck >= m_count || m_nextToCheck < m_nextToTake + m_window;
         });
-        if (m_ending || m_nextToCheck >= m_paths.size())
+        if (m_ending || m_nextToCheck >= m_count)
             return;
         const std::size_t index = m_nextToCheck++;
-        const std::string path = m_paths[index];
+        const std::string path = pathAt(index);
         lock.unlock();
         Result result;
         result.legal =
             CUploadFileCheck::judgePicLegal(path, result.width, result.height, result.reason, result.reasonText);
         lock.lock();
-        m_slots[index].result = std::move(result);
-        m_slots[index].done = true;
+        Slot& slot = m_slots[index % m_slots.size()];
+        slot.result = std::move(result);
+        slot.done = true;
         m_changed.notify_all();
     }
 }
@@ -86,12 +111,12 @@ void CPictureCheckAhead::work()
 bool CPictureCheckAhead::take(const std::string& path, Result& result)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_ending || m_nextToTake >= m_paths.size() || m_paths[m_nextToTake] != path)
+    if (m_ending || m_nextToTake >= m_count || pathAt(m_nextToTake) != path)
         return false;
-    const std::size_t index = m_nextToTake;
-    m_changed.wait(lock, [this, index] { return m_slots[index].done; });
-    result = std::move(m_slots[index].result);
-    m_slots[index].result = Result{};
+    Slot& slot = m_slots[m_nextToTake % m_slots.size()];
+    m_changed.wait(lock, [&slot] { return slot.done; });
+    result = std::move(slot.result);
+    slot = Slot{};
     ++m_nextToTake;
     // The window moved on: a thread may check the next picture.
     m_changed.notify_all();
@@ -110,6 +135,8 @@ void CPictureCheckAhead::finish()
     m_threads.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_paths.clear();
+    m_walk.clear();
+    m_count = 0;
     m_slots.clear();
     m_nextToCheck = 0;
     m_nextToTake = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -38,6 +40,10 @@ public:
     // The pictures the parser will take, in its order; replaces (and ends)
     // any earlier list.
     void start(std::vector<std::string> paths);
+    // The same from a folder walk's list (name, folder, name, folder...: a
+    // picture's path is its folder followed by its name), which is shared,
+    // not copied: the list of a package of thousands of pictures is held once.
+    void start(const QStringList& walk);
     // The result for `path` when it is the next picture of the list: waits
     // for its check and moves on. False (nothing waited for) when `path` is
     // not the next one; the caller then checks it itself.
@@ -57,12 +63,20 @@ private:
     };
 
     void work();
+    // Caller holds m_mutex.
+    void startLocked();
+    std::string pathAt(std::size_t index) const;
 
     int m_threadCount = 1;
     std::size_t m_window = 1;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    // The list: `m_paths`, or the paths of `m_walk`.
     std::vector<std::string> m_paths;
+    QStringList m_walk;
+    std::size_t m_count = 0;
+    // The results of the window, by index modulo their number: no more than
+    // the window are ever checked and not taken.
     std::vector<Slot> m_slots;
     std::size_t m_nextToCheck = 0;
     std::size_t m_nextToTake = 0;

@@ -12,17 +12,25 @@
 #include "common/CBackgroundPriority.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 const unsigned long kPollMs = 200;
+// The parser stays no more than this many jobs ahead of the upload threads,
+// so that a package of tens of thousands of pictures is not held as as many
+// queued jobs; enough that the threads never wait for the next one, nor for
+// the next package's unpacking when the parser takes it as this one ends.
+const std::size_t kMaxQueuedJobs = 1000;
+const unsigned long kQueueFullPollMs = 10;
 // A package of thousands of pictures unpacks in seconds; one that takes
 // ten minutes is taken for stuck.
 const int kUnpackTimeoutMs = 600000;
@@ -407,9 +415,18 @@ QStringList ParseUploadPicTask::subFolders(const QString& folder) const
 
 QStringList ParseUploadPicTask::folderFiles(const QString& folder, const QStringList& filters) const
 {
-    QDir dir(folder);
-    dir.setNameFilters(filters);
-    return dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    // What QDir::entryList gives (the same iterator and filters, then name
+    // order, case counting), without the file information of every file
+    // that it holds at once to sort them: a folder of 10,000 pictures took
+    // 7 MB so. The names in one folder differ, so no two compare equal.
+    QStringList names;
+    QDirIterator it(folder, filters, QDir::Files | QDir::Readable);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return names;
 }
 
 void ParseUploadPicTask::getFolderFiles(int depth, int dataSetType, const QString& folder, QStringList* files) const
@@ -418,9 +435,12 @@ void ParseUploadPicTask::getFolderFiles(int depth, int dataSetType, const QStrin
     if (depth > kMaxWalkDepth || !files)
         return;
     const bool videos = dataSetType == DATASET_VIDEO_BEHAVIOR || dataSetType == DATASET_VIDEO_CLASSIFY;
+    // One text of the folder for all its files: a folder of 10,000 pictures
+    // is not held as 10,000 paths.
+    const QString prefix = folder + QLatin1Char('/');
     for (const QString& name : folderFiles(folder, videos ? m_videoFilters : m_picFilters)) {
         files->append(name);
-        files->append(folder + QLatin1Char('/') + name);
+        files->append(prefix);
     }
     const QDir dir(folder);
     for (const QString& name : subFolders(folder))
@@ -468,7 +488,12 @@ std::string ParseUploadPicTask::loggedName(const std::string& filePath) const
 void ParseUploadPicTask::queueJob(_UploadPicInfo_& job)
 {
     job.packageEntry = packageEntry(job.filePath);
-    UploadPicMgr::getInstance()->pushJob(job);
+    UploadPicMgr* manager = UploadPicMgr::getInstance();
+    // Only while upload threads run to take the queued jobs: held ones
+    // leave every job to whoever takes them.
+    while (manager->queuedJobs() >= kMaxQueuedJobs && !stopping() && manager->uploadThreadsRunning())
+        QThread::msleep(kQueueFullPollMs);
+    manager->pushJob(job);
 }
 
 void ParseUploadPicTask::failLeftOut(const std::string& path, bool& legal, int& reason, std::string& reasonText) const
@@ -570,9 +595,5 @@ void ParseUploadPicTask::checkFramesAhead(const QJsonArray& frames, const std::s
 
 void ParseUploadPicTask::checkFilesAhead(const QStringList& files)
 {
-    std::vector<std::string> paths;
-    paths.reserve(std::size_t(files.size() / 2));
-    for (int i = 1; i < files.size(); i += 2)
-        paths.push_back(files.at(i).toStdString());
-    m_checkAhead->start(std::move(paths));
+    m_checkAhead->start(files);
 }

@@ -59,7 +59,8 @@ public:
 
     // Folder walk: the folder's own matching files (name order, case
     // counts), then its sub-folders (name order ignoring case), down to three
-    // levels below it; `files` gets name, path, name, path...
+    // levels below it; `files` gets name, folder, name, folder..., a file's
+    // path being its folder (ending with "/") followed by its name.
     void getFolderFiles(int depth, int dataSetType, const QString& folder, QStringList* files) const;
 
 protected:
@@ -132,7 +133,7 @@ private:
     void failLeftOut(const std::string& path, bool& legal, int& reason, std::string& reasonText) const;
     // Start the picture checks of what the parser is about to take, in the
     // order it takes them: the frames of a mark file or the files of a walk
-    // (name, path, name, path...).
+    // (name, folder, name, folder..., as getFolderFiles gives them).
     void checkFramesAhead(const QJsonArray& frames, const std::string& mediaFolder);
     void checkFilesAhead(const QStringList& files);
     bool checkVideo(_UploadPicInfo_& job, const char* parserName);

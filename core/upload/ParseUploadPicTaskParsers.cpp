@@ -133,7 +133,7 @@ void ParseUploadPicTask::parseNoMarkPic()
             return;
         _UploadPicInfo_ job = newJob(kind);
         job.fileName = files.at(i).toStdString();
-        job.filePath = files.at(i + 1).toStdString();
+        job.filePath = (files.at(i + 1) + files.at(i)).toStdString();
         if (videos)
             checkVideo(job, kName);
         else
@@ -172,7 +172,7 @@ void ParseUploadPicTask::parseClassifyPic()
                 return;
             _UploadPicInfo_ job = newJob(videos ? UPLOAD_KIND_CLASSIFY_VIDEO : UPLOAD_KIND_CLASSIFY_PICTURE);
             job.fileName = files.at(i).toStdString();
-            job.filePath = files.at(i + 1).toStdString();
+            job.filePath = (files.at(i + 1) + files.at(i)).toStdString();
             const bool legal = videos ? checkVideo(job, kName) : checkPicture(job, kName);
             if (legal) {
                 _UploadMarkInfo_ mark;
@@ -215,8 +215,9 @@ void ParseUploadPicTask::parseClassifyOfBlendkPicEx()
     setTotal(total);
     QStringList all;
     for (const ItemFolder& item : items) {
+        const QString folder = item.path + QLatin1Char('/');
         for (const QString& name : item.pictures)
-            all << name << item.path + QLatin1Char('/') + name;
+            all << name << folder;
     }
     checkFilesAhead(all);
     for (const ItemFolder& item : items) {
@@ -284,7 +285,7 @@ void ParseUploadPicTask::parseImageContrast()
             _UploadPicInfo_ job = newJob(UPLOAD_KIND_CONTRAST_PICTURE);
             job.imageType = group.role;
             job.fileName = group.files.at(i).toStdString();
-            job.filePath = group.files.at(i + 1).toStdString();
+            job.filePath = (group.files.at(i + 1) + group.files.at(i)).toStdString();
             if (checkPicture(job, kName))
                 job.sceneId = getLabelID(group.sceneName);
             queueJob(job);

@@ -157,6 +157,15 @@ bool UploadPicMgr::popJob(_UploadPicInfo_& job)
     return true;
 }
 
+bool UploadPicMgr::uploadThreadsRunning() const
+{
+    for (const UploadPicThread* thread : m_uploadThreads) {
+        if (thread->isRunning())
+            return true;
+    }
+    return false;
+}
+
 bool UploadPicMgr::requeueFailedJobs(std::vector<_UploadPicInfo_>& jobs)
 {
     {

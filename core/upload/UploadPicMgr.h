@@ -50,6 +50,9 @@ public:
     bool popTask(_UploadTaskInfo_& task);
     void pushJob(const _UploadPicInfo_& job);
     bool popJob(_UploadPicInfo_& job);
+    std::size_t queuedJobs() const { return m_jobCount.load(); }
+    // Whether an upload thread runs, to take the queued jobs.
+    bool uploadThreadsRunning() const;
 
     // Queues the jobs of reason 1 or 15 that are not illegal (their reason
     // reset to 0) and starts the threads when idle. Always true.

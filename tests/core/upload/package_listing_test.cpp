@@ -339,6 +339,46 @@ TEST_F(PackageListingTest, EveryLocalHeaderOfALargePackageIsChecked)
     }
 }
 
+// 7za's listing is read as it comes, in pieces that cut its lines anywhere:
+// between the lines of an entry, inside a name, inside a character of a
+// name, and a name longer than one piece. Every entry comes out as the
+// package's own directory gives it, in its order, with its size; none is
+// lost at the end.
+TEST_F(PackageListingTest, SevenZipsListingIsReadWholeWhereverItsLinesAreCutBetweenReads)
+{
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        writeBytes(folder() + "many/组" + std::to_string(i % 30) + "/第" + std::to_string(i) + "张猫咪图片.jpg",
+                   std::string(size_t(i % 97), 'x'));
+    const QByteArray longName = QByteArray("长/") + QByteArray(40000, 'a') + QByteArray("猫.jpg");
+    struct Case
+    {
+        const char* name;
+        QString zip;
+        int files;
+    };
+    const Case cases[] = {
+        {"many", zipFolder("many"), count},
+        {"long name",
+         zipOf("long", {{QByteArray("a/1.jpg"), 0x0800}, {longName, 0x0800}, {QByteArray("长/2.jpg"), 0x0800}}), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackageListing directory;
+        CPackageListing sevenZip;
+        QString error;
+        ASSERT_TRUE(directory.read(c.zip, error, CPackageListing::Directory)) << error.toStdString();
+        ASSERT_TRUE(sevenZip.read(c.zip, error, CPackageListing::SevenZip)) << error.toStdString();
+        ASSERT_EQ(sevenZip.files().size(), size_t(c.files));
+        ASSERT_EQ(directory.files().size(), size_t(c.files));
+        for (size_t i = 0; i < size_t(c.files); ++i) {
+            EXPECT_EQ(sevenZip.files()[i].path.toStdString(), directory.files()[i].path.toStdString()) << i;
+            EXPECT_EQ(sevenZip.files()[i].size, directory.files()[i].size) << i;
+        }
+        EXPECT_EQ(sevenZip.folders(), directory.folders());
+    }
+}
+
 // Where a sandbox refuses the kernel's queued reads, or lets them be set up
 // and then keeps failing them, a large package is read and checked all the
 // same, and the reading ends.

@@ -8,6 +8,8 @@
 #include "upload/ParseUploadPicTask.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace uploadfixtures;
 using Brannock::clsVertex;
@@ -63,6 +65,31 @@ std::string noTargetOf(int dataSetId)
 class UploadParseTest : public UploadParseFixture
 {
 };
+
+// The folder walk lists what the folder's own listing gives: pictures by
+// their name patterns (case ignored), no hidden files, folders or broken
+// links, in name order with case counting; then the sub-folders, hidden
+// ones aside, in name order ignoring case.
+TEST_F(UploadParseTest, TheFolderWalkListsAFoldersPicturesInNameOrderThenItsSubFolders)
+{
+    const std::string top = folder() + "walk/";
+    for (const char* name : {"b.jpg", "B.jpg", "a.png", "A.JPG", "10.jpg", "2.jpg", "猫.jpg", "_x.jpeg",
+                             ".hidden.jpg", "notes.txt", "dir.jpg/in.jpg", "Sub/z.bmp", ".h/x.jpg"})
+        writeBytes(top + name, "x");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(top + "a.png"), QString::fromStdString(top + "link.jpg")));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(top + "gone.jpg"), QString::fromStdString(top + "broken.jpg")));
+    QStringList files;
+    m_parser->getFolderFiles(0, DATASET_DETECTION, QString::fromStdString(folder() + "walk"), &files);
+    QStringList names;
+    for (int i = 0; i + 1 < files.size(); i += 2) {
+        names << files.at(i);
+        // The file's folder, its path that folder followed by its name.
+        EXPECT_TRUE(files.at(i + 1).endsWith(QLatin1Char('/'))) << files.at(i + 1).toStdString();
+        EXPECT_TRUE(QFileInfo(files.at(i + 1) + files.at(i)).isFile()) << files.at(i).toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{"10.jpg", "2.jpg", "A.JPG", "B.jpg", "_x.jpeg", "a.png", "b.jpg", "link.jpg",
+                                  "猫.jpg", "in.jpg", "z.bmp"}));
+}
 
 TEST_F(UploadParseTest, DetectionMarksBecomeBoxesAndTheirFaultsReasons)
 {

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -283,6 +284,43 @@ TEST_F(UploadSendTest, AFailedTransferThatTheRetryMendsIsAWarningNotAnError)
                   c.errors == 1 ? std::vector<int>{UPLOAD_FAIL_NETWORK} : std::vector<int>{});
     }
     m_manager->setThreadLimit(0);
+}
+
+// A folder of more pictures than the parser queues ahead: while the upload
+// threads work, the parser waits for them once a thousand jobs are queued
+// rather than queue a job for every picture of the folder at once.
+TEST_F(UploadSendTest, TheParserQueuesAtMostAThousandJobsAheadOfTheUploadThreads)
+{
+    const int pictures = 1300;
+    const _DataSetVerInfo_ set = createDataSet(DATASET_DETECTION);
+    for (int i = 0; i < pictures; ++i)
+        writePicture(folder() + "many/" + std::to_string(i) + ".jpg", 64, 64);
+    m_manager->stop();
+    m_manager->setThreadLimit(1);
+    // A slow network: the one upload thread takes a job now and then.
+    m_fake.setLatencyMs(200);
+    const std::shared_ptr<void> restore(nullptr, [this](void*) {
+        m_manager->stop();
+        m_manager->setThreadLimit(0);
+        m_fake.setLatencyMs(0);
+    });
+    m_manager->addMaterialTask(folder() + "many", set);
+    std::size_t most = 0;
+    int finished = 0;
+    // Until the parser is a thousand ahead and three jobs are done meanwhile:
+    // by then it has long gone through the folder unless it waits.
+    TALVERO_WAIT_TRUE(([&] {
+                          most = std::max(most, m_manager->queuedJobs());
+                          int success = 0;
+                          int failed = 0;
+                          int total = 0;
+                          m_progress->getDataSetUploadProcess(set.dataSetID, success, failed, total);
+                          finished = success + failed;
+                          return most >= 1000 && finished >= 3;
+                      }()),
+                      120000);
+    EXPECT_EQ(most, 1000u);
+    EXPECT_LT(finished, pictures - 1000);
 }
 
 TEST_F(UploadSendTest, AFailingEncryptorEndsTheJobWithoutAStoragePost)
