@@ -1,0 +1,73 @@
+#include "hub/widgets/HoverLook.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QWidget>
+
+HoverLook::HoverLook(QWidget *widget)
+    : QObject(widget)
+    , m_widget(widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool HoverLook::pointerIsOver() const
+{
+    if (!m_widget || !m_widget->isVisible())
+        return false;
+    // Under a modal dialog of another window the widget takes no input.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal->window() != m_widget->window())
+        return false;
+    const QPoint at = QCursor::pos();
+    if (!m_widget->rect().contains(m_widget->mapFromGlobal(at)))
+        return false;
+    QWidget *top = QApplication::widgetAt(at);
+    return top && (top == m_widget || m_widget->isAncestorOf(top));
+}
+
+void HoverLook::refresh()
+{
+    setHovered(pointerIsOver());
+}
+
+void HoverLook::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    // While the look is on, every move of the pointer may be the one that
+    // leaves the widget without a leave event.
+    if (hovered)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    emit hoveredChanged(hovered);
+}
+
+bool HoverLook::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            // The pointer came: the event says so (a test sends it too).
+            setHovered(true);
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            setHovered(false);
+            break;
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            refresh();
+            break;
+        default:
+            break;
+        }
+    } else if (m_hovered && event->type() == QEvent::MouseMove && event->spontaneous() && !pointerIsOver()) {
+        setHovered(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
