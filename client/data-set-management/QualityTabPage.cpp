@@ -83,11 +83,7 @@ void QualityTabPage::setShadow(int index, bool raised)
     // children to hide them, the shadow among them: a shadow replaced there
     // would be deleted under Qt's feet. The card keeps one shadow, changed
     // in place, which goes with the card.
-    auto *effect = qobject_cast<Lumafold::CustomShadowEffect *>(target->graphicsEffect());
-    if (!effect) {
-        effect = new Lumafold::CustomShadowEffect(this);
-        target->setGraphicsEffect(effect);
-    }
+    Lumafold::CustomShadowEffect *effect = Lumafold::CustomShadowEffect::keptOn(target, this);
     const QColor colour = raised ? QColor(30, 62, 137, 20) : QColor(Qt::white);
     effect->setTopBlurRadius(raised ? 54 : 24);
     effect->setColor(colour);

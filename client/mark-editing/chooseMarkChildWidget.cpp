@@ -164,21 +164,20 @@ void chooseMarkChildWidget::showHoverShadow(QWidget *chooser, chooseMarkChildWid
 {
     if (index != 1 && index != 2)
         return;
-    auto *hover = new Lumafold::CustomShadowEffect(chooser);
-    hover->setTopBlurRadius(20);
-    hover->setBottomBlurRadius(20);
-    hover->setColor(QColor(242, 244, 255, 255));
-    hover->setBottomColor(QColor(242, 244, 255, 255));
-    hover->setTopOffset(0, 0);
-    hover->setBottomOffset(0, 0);
-    auto *empty = new Lumafold::CustomShadowEffect(chooser);
-    empty->setTopBlurRadius(0);
-    empty->setBottomBlurRadius(0);
-    empty->setColor(Qt::transparent);
-    empty->setTopOffset(0, 0);
-    empty->setBottomOffset(0, 0);
-    // A widget deletes the effect it had when it gets a new one.
-    first->setGraphicsEffect(index == 1 ? hover : empty);
-    second->setGraphicsEffect(index == 1 ? empty : hover);
+    // The entered card's shadow rises and the other's goes; both change in
+    // place. The enter may come while the chooser is being shown and Qt walks
+    // its children, the shadows among them: a replaced shadow would be
+    // deleted under Qt's feet.
+    for (chooseMarkChildWidget *card : {first, second}) {
+        const bool hovered = (card == first) == (index == 1);
+        Lumafold::CustomShadowEffect *shadow = Lumafold::CustomShadowEffect::keptOn(card, chooser);
+        const QColor colour = hovered ? QColor(242, 244, 255, 255) : QColor(Qt::transparent);
+        shadow->setTopBlurRadius(hovered ? 20 : 0);
+        shadow->setBottomBlurRadius(hovered ? 20 : 0);
+        shadow->setColor(colour);
+        shadow->setBottomColor(colour);
+        shadow->setTopOffset(0, 0);
+        shadow->setBottomOffset(0, 0);
+    }
     chooser->update();
 }

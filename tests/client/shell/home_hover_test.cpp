@@ -6,6 +6,9 @@
 #include "QtWait.h"
 
 #include "hub/widgets/CSignleSelectCard.h"
+#include "hub/widgets/ClassfyMaskCard.h"
+#include "lumafold/CustomShadowEffect.h"
+#include "shell/FirstClassfyMaskWidget.h"
 #include "shell/CConfigurationDlg.h"
 #include "shell/CSelectedPage.h"
 #include "training/TypeFlowLayoutWidget.h"
@@ -13,11 +16,15 @@
 #include "CMenu.h"
 #include "CModalTipDialog.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +52,8 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs a window system (QT_QPA_PLATFORM=xcb)";
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is missing (scripts/setup installs it)";
         HomeFixture::SetUp();
     }
 
@@ -189,6 +198,37 @@ INSTANTIATE_TEST_SUITE_P(
                       question.exec();
                   }}),
     [](const ::testing::TestParamInfo<DialogWay> &info) { return std::string(info.param.what); });
+
+// The classification chooser's cards: each keeps its one shadow through
+// every resize of the chooser, and shows its bar while the pointer is over it.
+TEST(HomeChooserCards, KeepTheirShadowThroughResizesAndShowTheirBarUnderThePointer)
+{
+    FirstClassfyMaskWidget chooser;
+    chooser.resize(1280, 800);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    for (ClassfyMaskCard *card : {chooser.singleCard(), chooser.multiCard()}) {
+        SCOPED_TRACE(card->title().toStdString());
+        QPointer<QGraphicsEffect> shadow = card->graphicsEffect();
+        ASSERT_FALSE(shadow.isNull());
+        chooser.resize(1300, 820);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(shadow.isNull()) << "a resize replaced the card's shadow";
+        EXPECT_EQ(shadow.data(), card->graphicsEffect());
+        const auto *raised = qobject_cast<const Lumafold::CustomShadowEffect *>(shadow.data());
+        ASSERT_NE(nullptr, raised);
+        EXPECT_EQ(54, raised->topBlurRadius());
+        EXPECT_EQ(QPointF(0, 26), raised->bottomOffset());
+        chooser.resize(1280, 800);
+
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(card, &enter);
+        EXPECT_TRUE(card->bottomBar()->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card, &leave);
+        EXPECT_FALSE(card->bottomBar()->isVisible());
+    }
+}
 
 } // namespace
 } // namespace hometest
