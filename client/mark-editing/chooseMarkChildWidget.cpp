@@ -1,5 +1,7 @@
 #include "mark-editing/chooseMarkChildWidget.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "CLabel.h"
 #include "lumafold/CustomShadowEffect.h"
 
@@ -75,6 +77,9 @@ chooseMarkChildWidget::chooseMarkChildWidget(QWidget *parent)
     m_describe->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_describe->setWordWrap(true);
     m_describe->setStyleSheet(QStringLiteral("Lumafold--CLabel#MarkChildDescribeLabel{padding-left:16px;}"));
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void chooseMarkChildWidget::setTitle(const QString &title)

@@ -1,6 +1,7 @@
 #include "hub/widgets/HoverLook.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QWidget>
@@ -10,6 +11,27 @@ HoverLook::HoverLook(QWidget *widget)
     , m_widget(widget)
 {
     widget->installEventFilter(this);
+}
+
+namespace {
+
+// The leave a widget missed, as HoverLook posts it.
+class MissedLeave : public QEvent
+{
+public:
+    MissedLeave()
+        : QEvent(QEvent::Leave)
+    {
+    }
+};
+
+} // namespace
+
+HoverLook *HoverLook::sendMissingLeaves(QWidget *widget)
+{
+    auto *look = new HoverLook(widget);
+    look->m_sendLeaves = true;
+    return look;
 }
 
 bool HoverLook::pointerIsOver() const
@@ -43,6 +65,8 @@ void HoverLook::setHovered(bool hovered)
         qApp->installEventFilter(this);
     else
         qApp->removeEventFilter(this);
+    if (!hovered && m_sendLeaves && !m_inLeave && m_widget)
+        QCoreApplication::postEvent(m_widget, new MissedLeave);
     emit hoveredChanged(hovered);
 }
 
@@ -55,6 +79,15 @@ bool HoverLook::eventFilter(QObject *watched, QEvent *event)
             setHovered(true);
             break;
         case QEvent::Leave:
+            // A missed leave that comes when the pointer is back is stale.
+            if (dynamic_cast<MissedLeave *>(event) && pointerIsOver()) {
+                setHovered(true);
+                return true;
+            }
+            m_inLeave = true;
+            setHovered(false);
+            m_inLeave = false;
+            break;
         case QEvent::Hide:
             setHovered(false);
             break;

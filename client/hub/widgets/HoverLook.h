@@ -20,6 +20,12 @@ class HoverLook : public QObject
 public:
     // Watches `widget`, which owns it.
     explicit HoverLook(QWidget *widget);
+    // For a widget that keeps its look from its own enter and leave
+    // handlers: when the pointer is found gone without a leave, the widget
+    // is sent the leave it missed, posted (so that it never comes while Qt
+    // is showing or hiding the widget's page) and dropped when the pointer
+    // is back over the widget by then.
+    static HoverLook *sendMissingLeaves(QWidget *widget);
 
     bool isHovered() const { return m_hovered; }
     // Takes the look from where the pointer is now.
@@ -40,4 +46,6 @@ private:
 
     QPointer<QWidget> m_widget;
     bool m_hovered = false;
+    bool m_sendLeaves = false;
+    bool m_inLeave = false;
 };
