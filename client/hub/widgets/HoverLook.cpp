@@ -51,7 +51,12 @@ bool HoverLook::pointerIsOver() const
 
 void HoverLook::refresh()
 {
-    setHovered(pointerIsOver());
+    const bool over = pointerIsOver();
+    // A widget with its own enter handler takes its look on its enter only;
+    // the watch only takes away a look whose leave never came.
+    if (over && m_sendLeaves)
+        return;
+    setHovered(over);
 }
 
 void HoverLook::setHovered(bool hovered)
@@ -65,8 +70,10 @@ void HoverLook::setHovered(bool hovered)
         qApp->installEventFilter(this);
     else
         qApp->removeEventFilter(this);
-    if (!hovered && m_sendLeaves && !m_inLeave && m_widget)
+    if (!hovered && m_sendLeaves && !m_inLeave && m_widget && !m_leavePending) {
+        m_leavePending = true;
         QCoreApplication::postEvent(m_widget, new MissedLeave);
+    }
     emit hoveredChanged(hovered);
 }
 
@@ -76,13 +83,22 @@ bool HoverLook::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::Enter:
             // The pointer came: the event says so (a test sends it too).
+            m_leavePending = false;
             setHovered(true);
             break;
         case QEvent::Leave:
-            // A missed leave that comes when the pointer is back is stale.
-            if (dynamic_cast<MissedLeave *>(event) && pointerIsOver()) {
-                setHovered(true);
-                return true;
+            if (dynamic_cast<MissedLeave *>(event)) {
+                // Stale when a leave or an enter came in between, or when
+                // the pointer is back over the widget.
+                const bool stale = !m_leavePending || pointerIsOver();
+                m_leavePending = false;
+                if (stale) {
+                    if (pointerIsOver())
+                        setHovered(true);
+                    return true;
+                }
+            } else {
+                m_leavePending = false;
             }
             m_inLeave = true;
             setHovered(false);

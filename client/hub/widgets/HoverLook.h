@@ -48,4 +48,7 @@ private:
     bool m_hovered = false;
     bool m_sendLeaves = false;
     bool m_inLeave = false;
+    // A missed leave is posted and not yet delivered, nor made needless by
+    // a leave or an enter that came in between.
+    bool m_leavePending = false;
 };
