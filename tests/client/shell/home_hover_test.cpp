@@ -5,11 +5,13 @@
 
 #include "QtWait.h"
 
+#include "data-set-creation/InputTypeCard.h"
 #include "hub/widgets/CSignleSelectCard.h"
 #include "hub/widgets/ClassfyMaskCard.h"
 #include "lumafold/CustomShadowEffect.h"
 #include "shell/FirstClassfyMaskWidget.h"
 #include "shell/CConfigurationDlg.h"
+#include "shell/CNavigetonChildBar.h"
 #include "shell/CSelectedPage.h"
 #include "training/TypeFlowLayoutWidget.h"
 
@@ -198,6 +200,53 @@ INSTANTIATE_TEST_SUITE_P(
                       question.exec();
                   }}),
     [](const ::testing::TestParamInfo<DialogWay> &info) { return std::string(info.param.what); });
+
+// Widgets that keep their hover look from their own enter and leave: one
+// that got its enter and never its leave (a modal dialog came between) drops
+// the look when its window is activated again with the pointer elsewhere.
+struct LookWidget
+{
+    const char *what;
+    std::function<QWidget *(QWidget *parent)> make;
+    std::function<bool(QWidget *)> looksHovered;
+};
+
+class HoverLooksOnScreen : public ::testing::TestWithParam<LookWidget>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a window system (QT_QPA_PLATFORM=xcb)";
+    }
+};
+
+TEST_P(HoverLooksOnScreen, AMissedLeaveTakesTheLookAwayWhenTheWindowIsActivated)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 600, 400);
+    QWidget *widget = GetParam().make(&window);
+    widget->setGeometry(40, 40, 300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QCursor::setPos(window.mapToGlobal(QPoint(500, 350)));
+    QCoreApplication::processEvents();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(widget, &enter);
+    ASSERT_TRUE(GetParam().looksHovered(widget));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(widget, &activate);
+    TALVERO_WAIT_TRUE(!GetParam().looksHovered(widget), 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, HoverLooksOnScreen,
+    ::testing::Values(
+        LookWidget{"NavigationEntry", [](QWidget *parent) { return new CNavigetonChildBar(parent); },
+                   [](QWidget *w) { return static_cast<CNavigetonChildBar *>(w)->isHovered(); }},
+        LookWidget{"InputTypeCard", [](QWidget *parent) { return new InputTypeCard(parent); },
+                   [](QWidget *w) { return static_cast<InputTypeCard *>(w)->isHovered(); }}),
+    [](const ::testing::TestParamInfo<LookWidget> &info) { return std::string(info.param.what); });
 
 // The classification chooser's cards: each keeps its one shadow through
 // every resize of the chooser, and shows its bar while the pointer is over it.
