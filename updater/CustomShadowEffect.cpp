@@ -97,8 +97,10 @@ void CustomShadowEffect::drawLayers(QPainter* painter, int cutRadius)
     const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (source.isNull())
         return;
-    const QTransform saved = painter->worldTransform();
-    painter->setWorldTransform(QTransform());
+    // The source and its offset are in the widget's own coordinates; the
+    // painter's transform is what places the widget in its window (the
+    // inner frame lies 36 px in from the shadow window's corner), so it
+    // stays: without it the ring would be drawn that far up and left.
     QImage first = makeLayer(source, m_firstX, m_firstY, m_firstBlur, m_firstColor);
     QImage second = makeLayer(source, m_secondX, m_secondY, m_secondBlur, m_secondColor);
     if (cutRadius >= 0) {
@@ -118,5 +120,4 @@ void CustomShadowEffect::drawLayers(QPainter* painter, int cutRadius)
     painter->drawImage(offset - QPoint(static_cast<int>(m_secondX), static_cast<int>(m_secondY)), second);
     if (cutRadius < 0)
         painter->drawPixmap(offset, source);
-    painter->setWorldTransform(saved);
 }

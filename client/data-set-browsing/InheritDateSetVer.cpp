@@ -1,5 +1,7 @@
 #include "InheritDateSetVer.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "data-set-creation/CreationResources.h"
 
 #include <QHBoxLayout>
@@ -15,6 +17,9 @@ InheritDateSetVer::InheritDateSetVer(QWidget *parent)
 {
     initCreationResources();
     initUi();
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void InheritDateSetVer::initUi()

@@ -1,5 +1,7 @@
 #include "data-set-browsing/singlevideopart.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "data-set-browsing/BrowsingResources.h"
 
 #include "hub/ClientConstants.h"
@@ -64,6 +66,9 @@ singlevideopart::singlevideopart(QWidget *parent)
     m_overlay->hide();
     connect(m_overlay, &CVideoMaskWidget::signalDelteBtnClicked, this, &singlevideopart::slotsignalDelteBtnClicked);
     connect(m_overlay, &CVideoMaskWidget::signalFrameClicked, this, &singlevideopart::slotsignalPartClicked);
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 singlevideopart::~singlevideopart() = default;

@@ -1,5 +1,7 @@
 #include "data-set-browsing/singleviewpart.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "hub/ClientConstants.h"
 
 #include "data-set-browsing/ThumbnailFlow.h"
@@ -52,6 +54,9 @@ singleviewpart::singleviewpart(QWidget *parent)
     m_hover->hide();
     connect(m_hover, &CPictureMaskWidget::signalDelteBtnClicked, this, &singleviewpart::slotsignalDelteBtnClicked);
     connect(m_hover, &CPictureMaskWidget::signalFrameClicked, this, &singleviewpart::slotsignalPartClicked);
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 singleviewpart::~singleviewpart() = default;

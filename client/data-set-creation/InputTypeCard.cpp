@@ -1,5 +1,7 @@
 #include "InputTypeCard.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "data-set-creation/CreationResources.h"
 #include "hub/widgets/DashedBorder.h"
 
@@ -12,6 +14,9 @@ InputTypeCard::InputTypeCard(QWidget *parent)
 {
     initCreationResources();
     initUi();
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void InputTypeCard::initUi()

@@ -1,4 +1,6 @@
 #include "data-set-management/CShowEchartsWidget.h"
+
+#include "hub/widgets/HoverLook.h"
 #include "data-set-management/DataSetResources.h"
 
 #include "data-set-management/ChartViewLoader.h"
@@ -25,6 +27,9 @@ CShowEchartsWidget::CShowEchartsWidget(QWidget *parent)
         ->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/picture/Resources/picture/default_charts.png"))));
     m_summary->setStyleSheet(
         QStringLiteral("QLabel{font-family: MicrosoftYaHeiUI;font-size:12px;color:rgba(0,0,0,0.40);};"));
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 CShowEchartsWidget::~CShowEchartsWidget()

@@ -79,17 +79,19 @@ void QualityTabPage::setShadow(int index, bool raised)
     CShowEchartsWidget *target = card(index);
     if (!target)
         return;
-    auto *effect = new Lumafold::CustomShadowEffect(this);
+    // The leave that lowers the shadow may come while Qt walks this page's
+    // children to hide them, the shadow among them: a shadow replaced there
+    // would be deleted under Qt's feet. The card keeps one shadow, changed
+    // in place, which goes with the card.
+    Lumafold::CustomShadowEffect *effect = Lumafold::CustomShadowEffect::keptOn(target, this);
     const QColor colour = raised ? QColor(30, 62, 137, 20) : QColor(Qt::white);
     effect->setTopBlurRadius(raised ? 54 : 24);
     effect->setColor(colour);
     effect->setTopOffset(0, 0);
     effect->setBottomBlurRadius(raised ? 54 : 24);
-    if (raised)
-        effect->setBottomColor(colour);
-    else
-        effect->setColor(colour);
+    // The normal shadow has no colour of its own below, as a new shadow has
+    // none: what the raised one left there goes.
+    effect->setBottomColor(raised ? colour : QColor(Qt::transparent));
     effect->setBottomOffset(0, raised ? 26 : 0);
-    target->setGraphicsEffect(effect);
     update();
 }

@@ -1,5 +1,7 @@
 #include "eds/CEDSNavigationChildBar.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -14,6 +16,9 @@ CEDSNavigationChildBar::CEDSNavigationChildBar(QWidget *parent)
     initWidget(EDS_ANCHOR_LEVEL_FIRST);
     installEventFilter(this);
     alignTitle();
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void CEDSNavigationChildBar::initWidget(EDSAnchorLevel level)

@@ -1,5 +1,7 @@
 #include "mark-editing/chooseMarkChildWidget.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "CLabel.h"
 #include "lumafold/CustomShadowEffect.h"
 
@@ -75,6 +77,9 @@ chooseMarkChildWidget::chooseMarkChildWidget(QWidget *parent)
     m_describe->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_describe->setWordWrap(true);
     m_describe->setStyleSheet(QStringLiteral("Lumafold--CLabel#MarkChildDescribeLabel{padding-left:16px;}"));
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void chooseMarkChildWidget::setTitle(const QString &title)
@@ -164,21 +169,20 @@ void chooseMarkChildWidget::showHoverShadow(QWidget *chooser, chooseMarkChildWid
 {
     if (index != 1 && index != 2)
         return;
-    auto *hover = new Lumafold::CustomShadowEffect(chooser);
-    hover->setTopBlurRadius(20);
-    hover->setBottomBlurRadius(20);
-    hover->setColor(QColor(242, 244, 255, 255));
-    hover->setBottomColor(QColor(242, 244, 255, 255));
-    hover->setTopOffset(0, 0);
-    hover->setBottomOffset(0, 0);
-    auto *empty = new Lumafold::CustomShadowEffect(chooser);
-    empty->setTopBlurRadius(0);
-    empty->setBottomBlurRadius(0);
-    empty->setColor(Qt::transparent);
-    empty->setTopOffset(0, 0);
-    empty->setBottomOffset(0, 0);
-    // A widget deletes the effect it had when it gets a new one.
-    first->setGraphicsEffect(index == 1 ? hover : empty);
-    second->setGraphicsEffect(index == 1 ? empty : hover);
+    // The entered card's shadow rises and the other's goes; both change in
+    // place. The enter may come while the chooser is being shown and Qt walks
+    // its children, the shadows among them: a replaced shadow would be
+    // deleted under Qt's feet.
+    for (chooseMarkChildWidget *card : {first, second}) {
+        const bool hovered = (card == first) == (index == 1);
+        Lumafold::CustomShadowEffect *shadow = Lumafold::CustomShadowEffect::keptOn(card, chooser);
+        const QColor colour = hovered ? QColor(242, 244, 255, 255) : QColor(Qt::transparent);
+        shadow->setTopBlurRadius(hovered ? 20 : 0);
+        shadow->setBottomBlurRadius(hovered ? 20 : 0);
+        shadow->setColor(colour);
+        shadow->setBottomColor(colour);
+        shadow->setTopOffset(0, 0);
+        shadow->setBottomOffset(0, 0);
+    }
     chooser->update();
 }

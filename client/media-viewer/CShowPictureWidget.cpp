@@ -1,5 +1,7 @@
 #include "media-viewer/CShowPictureWidget.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "media-viewer/COverlyWidget.h"
 #include "media-viewer/CPictureOptWidget.h"
 #include "media-viewer/MediaViewerResources.h"
@@ -75,6 +77,9 @@ CShowPictureWidget::CShowPictureWidget(QWidget *parent)
                 SlotVideoTimeAddOneSecond();
         });
     }
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void CShowPictureWidget::setPicturePath(const std::string &path)

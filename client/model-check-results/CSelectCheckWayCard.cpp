@@ -1,5 +1,7 @@
 #include "CSelectCheckWayCard.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "CSelectCheckWayCardOver.h"
 
 #include "LumafoldGlobal.h"
@@ -38,6 +40,9 @@ CSelectCheckWayCard::CSelectCheckWayCard(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QWidget#CSelectCheckWayCard{background-color:rgb(255,255,255);}"));
     setMask(Lumafold::RoundedRect(QRect(QPoint(0, 0), kCardSize), 2));
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void CSelectCheckWayCard::setCheckWay(CheckWay way)

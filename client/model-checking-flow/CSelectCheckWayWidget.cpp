@@ -94,27 +94,30 @@ void CSelectCheckWayWidget::setModelVersion(_ModelVerInfo_ version)
     m_modelVersion = version;
 }
 
+// Both shadows are one effect per card, changed in place: they change on
+// the card's enter and leave, and a leave may come while Qt walks the page
+// to hide it.
 void CSelectCheckWayWidget::createNormalShadow(QWidget *card)
 {
-    auto *effect = new Lumafold::CustomShadowEffect(card);
+    Lumafold::CustomShadowEffect *effect = Lumafold::CustomShadowEffect::keptOn(card, card);
     effect->setTopBlurRadius(24);
     effect->setColor(QColor(60, 90, 158, 30));
     effect->setTopOffset(0, 3);
     effect->setBottomBlurRadius(24);
+    // As a new shadow: nothing of its own below.
+    effect->setBottomColor(Qt::transparent);
     effect->setBottomOffset(0, 10);
-    card->setGraphicsEffect(effect);
 }
 
 void CSelectCheckWayWidget::createRaisedShadow(QWidget *card)
 {
-    auto *effect = new Lumafold::CustomShadowEffect(card);
+    Lumafold::CustomShadowEffect *effect = Lumafold::CustomShadowEffect::keptOn(card, card);
     effect->setTopBlurRadius(54);
     effect->setColor(QColor(30, 62, 137, 20));
     effect->setTopOffset(0, 0);
     effect->setBottomBlurRadius(54);
     effect->setBottomColor(QColor(30, 62, 137, 20));
     effect->setBottomOffset(0, 26);
-    card->setGraphicsEffect(effect);
 }
 
 void CSelectCheckWayWidget::SlotShowShadow(CheckWay enCheckWay, bool bShowShadow)

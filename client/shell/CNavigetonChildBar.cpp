@@ -1,5 +1,7 @@
 #include "CNavigetonChildBar.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +46,9 @@ CNavigetonChildBar::CNavigetonChildBar(QWidget *parent)
     alignTitle();
     // Start from the plain look: no frame until the entry is hovered or selected.
     on_LoadStateStyle();
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void CNavigetonChildBar::initWidgets(AnchorLevel level)

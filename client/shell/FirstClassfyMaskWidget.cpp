@@ -60,14 +60,15 @@ ClassfyMaskCard *FirstClassfyMaskWidget::createCard(const char *objectName, cons
 
 void FirstClassfyMaskWidget::createCardShadow(QWidget *card)
 {
-    auto *shadow = new Lumafold::CustomShadowEffect(card);
+    // Each resize gives the cards their shadow again: the one they carry,
+    // set anew, rather than a new one that would delete it.
+    Lumafold::CustomShadowEffect *shadow = Lumafold::CustomShadowEffect::keptOn(card, card);
     shadow->setTopBlurRadius(54);
     shadow->setColor(QColor(30, 62, 137, 20));
     shadow->setTopOffset(0, 0);
     shadow->setBottomBlurRadius(54);
     shadow->setBottomColor(QColor(30, 62, 137, 20));
     shadow->setBottomOffset(0, 26);
-    card->setGraphicsEffect(shadow);  // the card releases the previous effect
 }
 
 void FirstClassfyMaskWidget::resizeEvent(QResizeEvent *event)

@@ -1,4 +1,6 @@
 #include "tags/AIMultiLabelWidget.h"
+
+#include "hub/widgets/HoverLook.h"
 #include "tags/TagSearchHighlight.h"
 
 #include <QEvent>
@@ -49,6 +51,9 @@ AIMultiLabelWidget::AIMultiLabelWidget(QWidget *parent)
             Qt::DirectConnection);
     applyState();
     setFixedHeight(24);
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void AIMultiLabelWidget::setChecked(bool checked)

@@ -1,4 +1,6 @@
 #include "tags/ChildTagFrame.h"
+
+#include "hub/widgets/HoverLook.h"
 #include "tags/TagResources.h"
 #include "tags/TagSearchHighlight.h"
 
@@ -51,6 +53,9 @@ ChildTagFrame::ChildTagFrame(QWidget *parent)
 {
     initTagResources();
     initUi();
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void ChildTagFrame::initUi()

@@ -1,4 +1,6 @@
 #include "tags/MarkSiderSubctrl.h"
+
+#include "hub/widgets/HoverLook.h"
 #include "tags/TagResources.h"
 
 #include "hub/widgets/AILabel.h"
@@ -291,6 +293,8 @@ bool MarkSiderSubctrl::makeChildRow(ChildRow &entry, const QStringList &lines, c
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     row->setStyleSheet(transparentStyle());
     row->installEventFilter(this);
+    // A leave missed under a modal dialog still resets the hover look.
+    HoverLook::sendMissingLeaves(row);
 
     auto *layout = new QHBoxLayout(row);
     layout->setSpacing(4);
@@ -368,6 +372,8 @@ void MarkSiderSubctrl::makeHeader(const QString &title, const QString &confidenc
     m_headerFrame = new QFrame(this);
     m_headerFrame->setObjectName(QStringLiteral("blendTagFrame"));
     m_headerFrame->installEventFilter(this);
+    // A leave missed under a modal dialog still resets the hover look.
+    HoverLook::sendMissingLeaves(m_headerFrame);
     m_headerFrame->setStyleSheet(transparentStyle());
     m_headerFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(m_headerFrame);

@@ -1,4 +1,6 @@
 #include "tags/MultipleTagsLabel.h"
+
+#include "hub/widgets/HoverLook.h"
 #include "tags/TagResources.h"
 #include "tags/TagSearchHighlight.h"
 
@@ -53,6 +55,8 @@ MultipleTagsLabel::MultipleTagsLabel(QWidget *parent)
     resize(400, 300);
     setWindowTitle(tr("MultipleTagsLabel"));
     installEventFilter(this);
+    // A leave missed under a modal dialog still resets the hover look.
+    HoverLook::sendMissingLeaves(this);
     setContentsMargins(0, 0, 0, 0);
     // Its own sheet first, so that the labels below start from its style.
     setBordered(false);
@@ -63,6 +67,8 @@ MultipleTagsLabel::MultipleTagsLabel(QWidget *parent)
     m_textLabel->setFixedHeight(24);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->installEventFilter(this);
+    // A leave missed under a modal dialog still resets the hover look.
+    HoverLook::sendMissingLeaves(m_textLabel);
     setTextColour(kNormalColour);
 
     auto *gap = new QLabel(this);
@@ -78,6 +84,8 @@ MultipleTagsLabel::MultipleTagsLabel(QWidget *parent)
     m_radioLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_radioLabel->setFixedSize(24, 24);
     m_radioLabel->installEventFilter(this);
+    // A leave missed under a modal dialog still resets the hover look.
+    HoverLook::sendMissingLeaves(m_radioLabel);
     setRadioPicture(QStringLiteral("label_nor.png"));
 
     auto *layout = new QHBoxLayout(this);

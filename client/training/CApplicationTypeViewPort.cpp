@@ -1,5 +1,7 @@
 #include "training/CApplicationTypeViewPort.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "hub/widgets/CCatModelDetailPopover.h"
 #include "ui_ApplicationTypeTipsUI.h"
 
@@ -55,6 +57,8 @@ CApplicationTypeViewPort::CApplicationTypeViewPort(QWidget *parent)
     row->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     m_infoIcon->installEventFilter(this);
+    // A leave missed under a modal dialog still resets the hover look.
+    HoverLook::sendMissingLeaves(m_infoIcon);
     installEventFilter(this);
 
     connect(m_checkBox, &QCheckBox::stateChanged, this, &CApplicationTypeViewPort::stateChanged);

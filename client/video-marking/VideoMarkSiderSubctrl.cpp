@@ -1,5 +1,7 @@
 #include "video-marking/VideoMarkSiderSubctrl.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "hub/widgets/AILabel.h"
 
 #include "CIconPushButton.h"
@@ -106,6 +108,8 @@ QFrame *VideoMarkSiderSubctrl::createBehaviorRow(const QStringList &texts, int m
     frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     frame->setStyleSheet(QStringLiteral("background-color:transparent;"));
     frame->installEventFilter(this);
+    // A leave missed under a modal dialog still resets the hover look.
+    HoverLook::sendMissingLeaves(frame);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(12, 4, 4, 8);
     layout->setSpacing(4);
@@ -161,6 +165,8 @@ void VideoMarkSiderSubctrl::createTagRow(const QString &name, int minWidth)
         m_tagFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         m_tagFrame->setStyleSheet(QStringLiteral("background-color:transparent;"));
         m_tagFrame->installEventFilter(this);
+        // A leave missed under a modal dialog still resets the hover look.
+        HoverLook::sendMissingLeaves(m_tagFrame);
     }
     m_tagIcon = new QLabel(m_tagFrame);
     m_tagIcon->setFixedSize(24, 24);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 #include <vector>
@@ -71,6 +72,15 @@ QImage shadowImage(const QPixmap &source, qreal blurRadius, const QColor &colour
 CustomShadowEffect::CustomShadowEffect(QObject *parent)
     : QGraphicsEffect(parent)
 {
+}
+
+CustomShadowEffect *CustomShadowEffect::keptOn(QWidget *widget, QObject *parent)
+{
+    if (auto *kept = qobject_cast<CustomShadowEffect *>(widget->graphicsEffect()))
+        return kept;
+    auto *effect = new CustomShadowEffect(parent);
+    widget->setGraphicsEffect(effect);
+    return effect;
 }
 
 void CustomShadowEffect::setTopBlurRadius(qreal radius)

@@ -4,6 +4,8 @@
 #include <QGraphicsEffect>
 #include <QPointF>
 
+class QWidget;
+
 namespace Lumafold {
 
 // A graphics effect that paints two blurred shadows of its widget, one above
@@ -14,6 +16,13 @@ class CustomShadowEffect : public QGraphicsEffect
     Q_OBJECT
 public:
     explicit CustomShadowEffect(QObject *parent = nullptr);
+
+    // The shadow the widget carries, made (with `parent`) and set on it
+    // when it has none. A widget deletes the effect it had when it is given
+    // another, and an enter, leave, show or hide may come while Qt is still
+    // walking past that effect: a shadow that changes with such an event is
+    // kept and changed in place through this.
+    static CustomShadowEffect *keptOn(QWidget *widget, QObject *parent);
 
     void setTopBlurRadius(qreal radius);
     void setBottomBlurRadius(qreal radius);

@@ -8,6 +8,7 @@
 #include "QtWait.h"
 #include "UpdaterTree.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTextCodec>
@@ -164,6 +165,56 @@ TEST(ShadowTest, BlurSettersAndMarginsOfTheUpdaterWindow)
     EXPECT_EQ(QSize(600 + 72, 169 + 76), shadow->size());
     target.hide();
     TALVERO_WAIT_TRUE(!shadow->isVisible(), 2000);
+}
+
+// The ring lies around the window on all four sides, and the window's own
+// area is left clear: the shadow window is grabbed as it is drawn.
+TEST(ShadowTest, TheRingLiesAroundTheWindowOnAllFourSides)
+{
+    QLabel target;
+    target.setGeometry(100, 100, 600, 169);
+    std::unique_ptr<CShadowWidget> shadow(CShadowWidget::createShadow(
+        &target, nullptr, Qt::Tool | Qt::WindowTransparentForInput, 20, 24, 0, 0, QColor(0, 0, 0, 16), 36, 0, 4,
+        QColor(0, 0, 0, 16)));
+    target.show();
+    TALVERO_WAIT_TRUE(shadow->isVisible(), 2000);
+    TALVERO_WAIT_EQ(shadow->size(), QSize(600 + 72, 169 + 76), 2000);
+    const QImage ring = shadow->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(QSize(672, 245), ring.size());
+    // The window's area in the grab: 36 in from the left and top.
+    const QRect window(36, 36, 600, 169);
+    struct Spot
+    {
+        const char *where;
+        QPoint at;
+        bool shaded;
+    };
+    const Spot spots[] = {
+        {"left of the window", QPoint(window.left() - 12, window.center().y()), true},
+        {"right of the window", QPoint(window.right() + 12, window.center().y()), true},
+        {"above the window", QPoint(window.center().x(), window.top() - 12), true},
+        {"below the window", QPoint(window.center().x(), window.bottom() + 12), true},
+        {"the window's middle", window.center(), false},
+        {"inside its upper left", window.topLeft() + QPoint(24, 24), false},
+        {"inside its lower right", window.bottomRight() - QPoint(24, 24), false},
+    };
+    for (const Spot &spot : spots) {
+        SCOPED_TRACE(spot.where);
+        const int alpha = qAlpha(ring.pixel(spot.at));
+        if (spot.shaded)
+            EXPECT_GT(alpha, 0);
+        else
+            EXPECT_EQ(0, alpha);
+    }
+    // Both sides of each pair alike: the ring is centred on the window (the
+    // lower edge has the second layer's 4 px more).
+    EXPECT_EQ(qAlpha(ring.pixel(window.left() - 12, window.center().y())),
+              qAlpha(ring.pixel(window.right() + 12, window.center().y())));
+    EXPECT_NEAR(qAlpha(ring.pixel(window.center().x(), window.top() - 12)),
+                qAlpha(ring.pixel(window.center().x(), window.bottom() + 12)), 3);
+    const QString shot = QString::fromLocal8Bit(qgetenv("TALVERO_GRAB"));
+    if (!shot.isEmpty())
+        ring.save(shot);
 }
 
 // The updater window leaves its shadow without an owner: the shadow must go

@@ -1,8 +1,13 @@
 #include "hub/widgets/AICrumbEllipse.h"
 
+#include "hub/widgets/HoverLook.h"
+
 AICrumbEllipse::AICrumbEllipse(QWidget *parent)
     : Lumafold::CIconPushButton(parent)
 {
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void AICrumbEllipse::enterEvent(QEvent *event)

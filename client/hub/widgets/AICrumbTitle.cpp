@@ -1,11 +1,16 @@
 #include "hub/widgets/AICrumbTitle.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
 AICrumbTitle::AICrumbTitle(QWidget *parent)
     : QLabel(parent)
 {
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void AICrumbTitle::setTitleStyleSheet(const QString &styleSheet, bool isCurrentStyle)

@@ -1,5 +1,7 @@
 #include "hub/widgets/AILabel.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "CToolTip.h"
 
 #include <QCursor>
@@ -12,6 +14,9 @@ AILabel::AILabel(QWidget *parent)
     : QLabel(parent)
 {
     installEventFilter(this);
+    // A leave the window system never sent (a modal dialog came between)
+    // still takes the hover look away.
+    HoverLook::sendMissingLeaves(this);
 }
 
 void AILabel::setFullText(const QString &text)

@@ -2,6 +2,8 @@
 
 #include "ui_CSignleSelectCard.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "LumafoldGlobal.h"
 
 #include <QMovie>
@@ -49,6 +51,19 @@ CSignleSelectCard::~CSignleSelectCard()
 void CSignleSelectCard::initCard()
 {
     m_animation = new QPropertyAnimation(this, "geometry", this);
+    // The large form follows the pointer itself, not only the card's enter
+    // and leave events: after a modal dialog a card may get an enter and no
+    // leave, and two cards would offer "快速进入" at once.
+    m_hover = new HoverLook(this);
+    connect(m_hover, &HoverLook::hoveredChanged, this, [this](bool hovered) {
+        if (hovered) {
+            growCard();
+            emit SignalCaredEntered(m_uiType);
+        } else {
+            shrinkCard();
+            emit SignalCardLeaved();
+        }
+    });
     ui->videoShowLabel->setMask(Lumafold::RoundedTopRect(QRect(0, 0, 264, 148), 8));
     connect(ui->BeginCreateBtn, &QPushButton::clicked, this, &CSignleSelectCard::SkipBtnClicked);
     connect(ui->pushTopBtn, &QPushButton::clicked, this, &CSignleSelectCard::SkipToTopBtnClicked);
@@ -209,16 +224,14 @@ void CSignleSelectCard::shrinkCard()
 
 void CSignleSelectCard::enterEvent(QEvent *event)
 {
+    // The hover watch has taken the enter (growCard) before it came here.
     QWidget::enterEvent(event);
-    growCard();
-    emit SignalCaredEntered(m_uiType);
 }
 
 void CSignleSelectCard::leaveEvent(QEvent *event)
 {
+    // The hover watch has taken the leave (shrinkCard) before it came here.
     QWidget::leaveEvent(event);
-    shrinkCard();
-    emit SignalCardLeaved();
 }
 
 void CSignleSelectCard::setVideoPreview(const QString &path)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class HoverLook;
 class QMovie;
 class QPropertyAnimation;
 
@@ -78,6 +79,7 @@ private:
 
     QScopedPointer<Ui::CSignleSelectCard> ui;
     QPropertyAnimation *m_animation = nullptr;
+    HoverLook *m_hover = nullptr;
     QRect m_currentGeometry;
     QRect m_homeGeometry;
     int m_uiType = -1;

@@ -2,6 +2,8 @@
 
 #include "ui_CSignleSelectCard.h"
 
+#include "hub/widgets/HoverLook.h"
+
 #include "LumafoldGlobal.h"
 
 #include <QPainter>
@@ -35,6 +37,14 @@ void ClassfyMaskCard::initCard()
     ui->pushTopBtn->hide();
     ui->BottomOperateFrame->hide();
     ui->videoShowLabel->hide();
+    // The bar follows the pointer, not only paired enter and leave events,
+    // which a modal dialog can break (the home cards do the same).
+    auto *hover = new HoverLook(this);
+    connect(hover, &HoverLook::hoveredChanged, this, [this](bool hovered) {
+        ui->BottomOperateFrame->setVisible(hovered);
+        if (hovered)
+            ui->BottomOperateFrame->raise();
+    });
 }
 
 void ClassfyMaskCard::setTitle(const QString &text)
@@ -94,15 +104,14 @@ void ClassfyMaskCard::SkipBtnClicked()
 
 void ClassfyMaskCard::enterEvent(QEvent *event)
 {
+    // The hover watch has shown the bar before the event came here.
     QWidget::enterEvent(event);
-    ui->BottomOperateFrame->show();
-    ui->BottomOperateFrame->raise();
 }
 
 void ClassfyMaskCard::leaveEvent(QEvent *event)
 {
+    // The hover watch has hidden the bar before the event came here.
     QWidget::leaveEvent(event);
-    ui->BottomOperateFrame->hide();
 }
 
 void ClassfyMaskCard::resizeEvent(QResizeEvent *event)

@@ -17,13 +17,18 @@
 #include "CFancyTabWidget.h"
 #include "CNomalMessage.h"
 #include "CPushButton.h"
+#include "lumafold/CustomShadowEffect.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGraphicsEffect>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTest>
 #include <QUrl>
 
 #include <mutex>
@@ -528,6 +533,152 @@ TEST_F(DataSetQuality, TabsMakeTheirCardsWhenShownAndDropThemWhenHidden)
     RecordingChartView *secondProgress = viewOf(overview->card(0));
     ASSERT_NE(nullptr, secondProgress);
     EXPECT_EQ(1, secondProgress->loads.size()) << "and loads their pages anew";
+}
+
+}  // namespace
+
+// ---- On a real display ------------------------------------------------------------
+// The pointer resting on a chart card while its tab goes away: only a window
+// system sends the card its leave in the middle of Qt's hiding walk. Run by
+// the ctest entry client_on_screen (xcb, with a window manager).
+
+namespace {
+
+class DataSetQualityOnScreen : public DataSetQuality
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a window system (QT_QPA_PLATFORM=xcb)";
+        DataSetQuality::SetUp();
+    }
+
+    // The quality page of a fresh data set, shown in a window on the screen,
+    // and the pointer far from it.
+    CDataQualityMainWidget *showOnScreen()
+    {
+        m_id = addDataSet("quality", DATASET_DETECTION);
+        open(APPLICATION_DETECTION);
+        m_workspace->setGeometry(100, 100, 1280, 800);
+        m_workspace->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get()));
+        QCursor::setPos(5, 5);
+        CDataQualityMainWidget *page = openQuality(m_id);
+        settle();
+        return page;
+    }
+    // The window manager has placed and activated the window and the layouts
+    // are done: the cards stand where the user sees them.
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_workspace.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    // The pointer on the card, as a user moves it there.
+    void rest(CShowEchartsWidget *card)
+    {
+        settle();
+        QTest::mouseMove(card, card->rect().center());
+        static_cast<void>(QTest::qWaitFor([card]() { return card->underMouse() && card->graphicsEffect(); },
+                                          3000 * kTalveroTimeScale));
+    }
+    static void expectShadow(const QGraphicsEffect *effect, bool raised)
+    {
+        const auto *shadow = qobject_cast<const Lumafold::CustomShadowEffect *>(effect);
+        ASSERT_NE(nullptr, shadow);
+        EXPECT_EQ(raised ? 54 : 24, shadow->topBlurRadius());
+        EXPECT_EQ(raised ? 54 : 24, shadow->bottomBlurRadius());
+        EXPECT_EQ(raised ? QColor(30, 62, 137, 20) : QColor(Qt::white), shadow->color());
+        // The normal shadow has no colour of its own below.
+        EXPECT_EQ(raised ? 20 : 0, shadow->bottomColor().alpha());
+        EXPECT_EQ(raised ? QPointF(0, 26) : QPointF(0, 0), shadow->bottomOffset());
+        EXPECT_EQ(QPointF(0, 0), shadow->topOffset());
+    }
+
+    int m_id = 0;
+};
+
+// Hiding the tab (another tab, the breadcrumb's way back, the window going)
+// while the pointer rests on a card: the card's leave must not delete the
+// shadow Qt is still walking past; it goes with its card afterwards. Each
+// way is taken several times: a freed shadow does not crash every time.
+struct HideWay
+{
+    const char *what;
+    void (*hide)(CPrimaryWidget *workspace, CDataQualityMainWidget *page);
+};
+
+class DataSetQualityOnScreenHiding : public DataSetQualityOnScreen, public ::testing::WithParamInterface<HideWay>
+{
+};
+
+TEST_P(DataSetQualityOnScreenHiding, APointerOnACardLeavesItsShadowWholeWhileTheTabHides)
+{
+    CDataQualityMainWidget *page = showOnScreen();
+    ASSERT_NE(nullptr, page);
+    auto *overview = page->findChild<DataQualityOverView *>();
+    ASSERT_NE(nullptr, overview);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        if (m_workspace->stack()->currentWidget() != page)
+            openQuality(m_id);
+        TALVERO_WAIT_TRUE(overview->isVisible() && overview->card(0), 3000);
+        CShowEchartsWidget *card = overview->card(0);
+        rest(card);
+        ASSERT_TRUE(card->underMouse());
+        ASSERT_NO_FATAL_FAILURE(expectShadow(card->graphicsEffect(), true));
+        QPointer<QGraphicsEffect> shadow = card->graphicsEffect();
+        QPointer<CShowEchartsWidget> cardGuard = card;
+
+        GetParam().hide(m_workspace.get(), page);
+        ASSERT_FALSE(overview->isVisible());
+        EXPECT_FALSE(shadow.isNull()) << "the shadow was deleted while the tab was being hidden";
+        if (cardGuard && shadow) {
+            EXPECT_EQ(shadow.data(), cardGuard->graphicsEffect()) << "the card keeps its one shadow";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(cardGuard.isNull());
+        EXPECT_TRUE(shadow.isNull()) << "the shadow goes with its card";
+
+        QCursor::setPos(5, 5);
+        if (!m_workspace->isVisible()) {
+            m_workspace->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get()));
+        }
+        if (page->tabs()->currentIndex() != 0)
+            page->tabs()->setCurrentIndex(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DataSetQualityOnScreenHiding,
+    ::testing::Values(
+        HideWay{"AnotherTab", [](CPrimaryWidget *, CDataQualityMainWidget *page) { page->tabs()->setCurrentIndex(1); }},
+        // What the breadcrumb's click on the list reaches, a turn later.
+        HideWay{"TheBreadcrumb",
+                [](CPrimaryWidget *workspace, CDataQualityMainWidget *) { workspace->slotsCrumbNodeClicked(0); }},
+        HideWay{"TheWindowHides", [](CPrimaryWidget *workspace, CDataQualityMainWidget *) { workspace->hide(); }}),
+    [](const ::testing::TestParamInfo<HideWay> &info) { return std::string(info.param.what); });
+
+// Under the pointer the card takes the raised shadow and, once the pointer
+// has left it, the normal one: both on one shadow, changed in place.
+TEST_F(DataSetQualityOnScreen, TheCardsShadowRisesUnderThePointerAndSettlesAfter)
+{
+    CDataQualityMainWidget *page = showOnScreen();
+    ASSERT_NE(nullptr, page);
+    auto *overview = page->findChild<DataQualityOverView *>();
+    ASSERT_TRUE(overview && overview->card(1));
+    CShowEchartsWidget *card = overview->card(1);
+    EXPECT_EQ(nullptr, card->graphicsEffect()) << "no shadow before the pointer first comes";
+    rest(card);
+    ASSERT_NO_FATAL_FAILURE(expectShadow(card->graphicsEffect(), true));
+    QPointer<QGraphicsEffect> shadow = card->graphicsEffect();
+    QTest::mouseMove(m_workspace.get(), QPoint(5, 5));
+    TALVERO_WAIT_TRUE(!card->underMouse(), 3000);
+    ASSERT_NO_FATAL_FAILURE(expectShadow(card->graphicsEffect(), false));
+    EXPECT_EQ(shadow.data(), card->graphicsEffect());
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "mark-editing/chooseMarkChildWidget.h"
 #include "mark-editing/selectMarkTypeWidget.h"
 
+#include "lumafold/CustomShadowEffect.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,6 +100,42 @@ TEST(MarkChoosersTest, ModelChooserReportsTheChoiceBeforeClosing)
     ASSERT_NE(chooser.manualCard()->graphicsEffect(), nullptr);
     leave(chooser.autoCard());
     EXPECT_NE(chooser.autoCard()->graphicsEffect(), nullptr);
+}
+
+// Each card keeps one shadow that the hover changes in place: an enter can
+// come while Qt walks the chooser to show it, and a shadow replaced there
+// would be deleted under Qt's feet. The entered card's shadow rises, the
+// other's is empty.
+TEST(MarkChoosersTest, HoverChangesEachCardsOneShadowInPlace)
+{
+    ChooseMarkModelWidget modes;
+    selectMarkTypeWidget shapes;
+    const std::pair<chooseMarkChildWidget *, chooseMarkChildWidget *> pairs[] = {
+        {modes.manualCard(), modes.autoCard()}, {shapes.rectangleCard(), shapes.quadrilateralCard()}};
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(pair.first->parentWidget()->metaObject()->className());
+        enter(pair.first);
+        QPointer<QGraphicsEffect> first = pair.first->graphicsEffect();
+        QPointer<QGraphicsEffect> second = pair.second->graphicsEffect();
+        ASSERT_TRUE(first && second);
+        leave(pair.first);
+        enter(pair.second);
+        enter(pair.first);
+        ASSERT_FALSE(first.isNull());
+        ASSERT_FALSE(second.isNull());
+        EXPECT_EQ(first.data(), pair.first->graphicsEffect());
+        EXPECT_EQ(second.data(), pair.second->graphicsEffect());
+        const auto *raised = qobject_cast<Lumafold::CustomShadowEffect *>(first.data());
+        const auto *empty = qobject_cast<Lumafold::CustomShadowEffect *>(second.data());
+        ASSERT_TRUE(raised && empty);
+        EXPECT_EQ(20, raised->topBlurRadius());
+        EXPECT_EQ(QColor(242, 244, 255), raised->color());
+        EXPECT_EQ(QColor(242, 244, 255), raised->bottomColor());
+        EXPECT_EQ(0, empty->topBlurRadius());
+        EXPECT_EQ(0, empty->bottomBlurRadius());
+        EXPECT_EQ(0, empty->color().alpha());
+        EXPECT_EQ(0, empty->bottomColor().alpha());
+    }
 }
 
 TEST(MarkChoosersTest, ShapeChooserKeepsTheChosenTypeAndIgnoresInputWhenDisabled)

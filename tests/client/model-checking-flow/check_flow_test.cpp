@@ -20,6 +20,7 @@
 #include "model-checking-flow/CCheckModel.h"
 #include "model-checking-flow/CEmptyCheckModel.h"
 #include "model-checking-flow/CSelectCheckWayWidget.h"
+#include "lumafold/CustomShadowEffect.h"
 #include "model-checking-flow/CSelectModelCheckWidget.h"
 #include "model-checking-flow/CUpLoadModelPic.h"
 #include "model-checking-flow/CUploadVideoProgressTips.h"
@@ -1203,6 +1204,32 @@ TEST_F(CheckFlow, OlderChooserForcedFailureAndUploadFramePress)
     QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(notices(&step), QStringList{utf8("错误|模型正在训练中")});
+}
+
+// The older chooser's cards keep one shadow each, raised under the pointer
+// and lowered when it leaves, changed in place: a leave may come while Qt
+// walks the page to hide it.
+TEST_F(CheckFlow, OlderChooserCardsChangeTheirOneShadowInPlace)
+{
+    CSelectCheckWayWidget chooser;
+    for (QWidget *card : {static_cast<QWidget *>(chooser.localCard()), static_cast<QWidget *>(chooser.checkSetCard())}) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(card, &enter);
+        QPointer<QGraphicsEffect> shadow = card->graphicsEffect();
+        ASSERT_FALSE(shadow.isNull());
+        auto *raised = qobject_cast<Lumafold::CustomShadowEffect *>(shadow.data());
+        ASSERT_NE(nullptr, raised);
+        EXPECT_EQ(54, raised->topBlurRadius());
+        EXPECT_EQ(QPointF(0, 26), raised->bottomOffset());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card, &leave);
+        ASSERT_FALSE(shadow.isNull()) << "the leave replaced the card's shadow";
+        EXPECT_EQ(shadow.data(), card->graphicsEffect());
+        EXPECT_EQ(24, raised->topBlurRadius());
+        EXPECT_EQ(QColor(60, 90, 158, 30), raised->color());
+        EXPECT_EQ(0, raised->bottomColor().alpha());
+        EXPECT_EQ(QPointF(0, 10), raised->bottomOffset());
+    }
 }
 
 // Pictures of the checking area as a user sees it, written only when
