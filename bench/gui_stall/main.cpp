@@ -26,7 +26,9 @@
 // what the GUI thread ran meanwhile, how long it stood runnable waiting for a
 // processor and how long it slept: the first is the client's own work
 // holding the press back, which the machine's load does not lengthen, so
-// that figure compares two builds even on a busy machine.
+// that figure compares two builds even on a busy machine. While the upload
+// runs, the processor time of each event the loop delivers is kept too: the
+// longest single events and what they were, against the aim of 4 ms.
 //
 //   gui_stall [--pictures N] [--latency-ms N]
 
@@ -99,6 +101,9 @@ namespace {
 const double kAimMs = 50.0;
 const int kTickMs = 5;
 const int kFrameMs = 16;  // one frame at 60 Hz: a later key or wake-up is felt
+// The GUI thread's own work in one event while the upload runs: a key waits
+// behind it, and half a 120 Hz frame leaves the rest for the machine.
+const double kEventAimMs = 4.0;
 
 // Times every event the application delivers on the GUI thread, nested ones
 // apart, and sums their own time by kind (event type and receiver class)
@@ -128,9 +133,15 @@ public:
         // kept, and named only when the figures are printed, so that the
         // probe adds little to the deliveries it measures.
         const KindKey kind{int(event->type()), receiver ? receiver->metaObject() : nullptr};
+        // The processor time of a delivery the loop made: what the GUI
+        // thread's own work holds every later event back by, whatever the
+        // machine's load adds to it.
+        const qint64 cpuStart = m_depth == 0 && measuresCpu ? ownCpuNs() : 0;
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
+        if (m_depth == 0 && measuresCpu)
+            keepCpu(ownCpuNs() - cpuStart, kind);
         const qint64 total = m_clock.nsecsElapsed() - start;
         const qint64 own = total - m_nestedNs;
         m_nestedNs = nestedBefore + total;
@@ -146,6 +157,25 @@ public:
 
     // The step of the script the deliveries belong to.
     QString step;
+    // While set, the processor time of each delivery of the loop is kept:
+    // the longest ones, with their kind and step.
+    bool measuresCpu = false;
+    struct CpuDelivery
+    {
+        qint64 ns = 0;
+        QString what;
+        QString step;
+    };
+    static const int kLongestCpuKept = 5;
+    // The deliveries that took most of the GUI thread's processor time while
+    // measured, most first.
+    std::vector<CpuDelivery> longestCpuDeliveries() const
+    {
+        std::vector<CpuDelivery> longest;
+        for (const PendingCpu &kept : m_longestCpu)
+            longest.push_back({kept.ns, describe(kept.kind), kept.step});
+        return longest;
+    }
     // Per step, the longest delivery of the loop and its kind.
     QMap<QString, std::pair<qint64, QString>> longestDeliveries() const { return m_longestDelivery; }
 
@@ -216,6 +246,31 @@ private:
         return text;
     }
 
+    static qint64 ownCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    // Kept sorted, most first; the kind is named only when printed.
+    void keepCpu(qint64 ns, const KindKey &kind)
+    {
+        if (int(m_longestCpu.size()) == kLongestCpuKept && ns <= m_longestCpu.back().ns)
+            return;
+        const auto at = std::find_if(m_longestCpu.begin(), m_longestCpu.end(),
+                                     [ns](const PendingCpu &kept) { return kept.ns < ns; });
+        m_longestCpu.insert(at, PendingCpu{ns, kind, step});
+        if (int(m_longestCpu.size()) > kLongestCpuKept)
+            m_longestCpu.pop_back();
+    }
+
+    struct PendingCpu
+    {
+        qint64 ns;
+        KindKey kind;
+        QString step;
+    };
+    std::vector<PendingCpu> m_longestCpu;
     QElapsedTimer m_clock;
     qint64 m_nestedNs = 0;
     int m_depth = 0;
@@ -814,6 +869,7 @@ int main(int argc, char *argv[])
         runFor(300);
 
         probe.setStep(QStringLiteral("start the upload of the zip"));
+        app.measuresCpu = true;
         list->setUploadFileChooser([zip]() { return zip; });
         emit list->signalUploadPicZip(target);
         // Asked on the GUI thread: it must not wait there for the fake's lock,
@@ -844,6 +900,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the upload did not end within 10 minutes\n");
             failed = 1;
         }
+        app.measuresCpu = false;
         probe.stopPressing();
         sleeperWakes = sleeper.end();
         runFor(1000);
@@ -900,6 +957,15 @@ int main(int argc, char *argv[])
         std::printf("  %7.1f ms of GUI-thread work at most held a press during \"%s\": that press %s; the longest %s\n",
                     step.mostCpu.cpuNs / 1e6, qPrintable(step.step), qPrintable(split(step.mostCpu)),
                     qPrintable(split(step.longest)));
+    // The GUI thread's own work, one event at a time, while the upload ran.
+    const auto cpuDeliveries = app.longestCpuDeliveries();
+    std::printf("longest single event during the upload: %.1f ms of GUI-thread processor time (aim < %.0f ms)%s\n",
+                cpuDeliveries.empty() ? 0.0 : cpuDeliveries.front().ns / 1e6, kEventAimMs,
+                cpuDeliveries.empty() ? "" : qPrintable(QStringLiteral(": ") + cpuDeliveries.front().what + QStringLiteral(" during \"")
+                                                        + cpuDeliveries.front().step + QLatin1Char('"')));
+    for (const auto &delivery : cpuDeliveries)
+        std::printf("  %7.1f ms of processor time: %s during \"%s\"\n", delivery.ns / 1e6, qPrintable(delivery.what),
+                    qPrintable(delivery.step));
     const auto deliveries = app.longestDeliveries();
     for (auto it = deliveries.cbegin(); it != deliveries.cend(); ++it)
         std::printf("  %7.1f ms: longest delivery during \"%s\": %s\n", it.value().first / 1e6, qPrintable(it.key()),
