@@ -165,6 +165,7 @@ public:
         qint64 ns = 0;
         QString what;
         QString step;
+        double endedAt = 0;  // monotonic s: where a profile finds it
     };
     static const int kLongestCpuKept = 5;
     // The deliveries that took most of the GUI thread's processor time while
@@ -173,7 +174,7 @@ public:
     {
         std::vector<CpuDelivery> longest;
         for (const PendingCpu &kept : m_longestCpu)
-            longest.push_back({kept.ns, describe(kept.kind), kept.step});
+            longest.push_back({kept.ns, describe(kept.kind), kept.step, kept.endedAt});
         return longest;
     }
     // Per step, the longest delivery of the loop and its kind.
@@ -259,7 +260,9 @@ private:
             return;
         const auto at = std::find_if(m_longestCpu.begin(), m_longestCpu.end(),
                                      [ns](const PendingCpu &kept) { return kept.ns < ns; });
-        m_longestCpu.insert(at, PendingCpu{ns, kind, step});
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        m_longestCpu.insert(at, PendingCpu{ns, kind, step, double(now.tv_sec) + double(now.tv_nsec) / 1e9});
         if (int(m_longestCpu.size()) > kLongestCpuKept)
             m_longestCpu.pop_back();
     }
@@ -269,6 +272,7 @@ private:
         qint64 ns;
         KindKey kind;
         QString step;
+        double endedAt;
     };
     std::vector<PendingCpu> m_longestCpu;
     QElapsedTimer m_clock;
@@ -963,9 +967,13 @@ int main(int argc, char *argv[])
                 cpuDeliveries.empty() ? 0.0 : cpuDeliveries.front().ns / 1e6, kEventAimMs,
                 cpuDeliveries.empty() ? "" : qPrintable(QStringLiteral(": ") + cpuDeliveries.front().what + QStringLiteral(" during \"")
                                                         + cpuDeliveries.front().step + QLatin1Char('"')));
-    for (const auto &delivery : cpuDeliveries)
-        std::printf("  %7.1f ms of processor time: %s during \"%s\"\n", delivery.ns / 1e6, qPrintable(delivery.what),
+    for (const auto &delivery : cpuDeliveries) {
+        std::printf("  %7.1f ms of processor time: %s during \"%s\"", delivery.ns / 1e6, qPrintable(delivery.what),
                     qPrintable(delivery.step));
+        if (qEnvironmentVariableIntValue("GUI_STALL_DETAIL") > 0)
+            std::printf(" (ended at %.6f)", delivery.endedAt);
+        std::printf("\n");
+    }
     const auto deliveries = app.longestDeliveries();
     for (auto it = deliveries.cbegin(); it != deliveries.cend(); ++it)
         std::printf("  %7.1f ms: longest delivery during \"%s\": %s\n", it.value().first / 1e6, qPrintable(it.key()),
