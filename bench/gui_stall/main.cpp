@@ -88,6 +88,7 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <poll.h>
@@ -133,15 +134,26 @@ public:
         // kept, and named only when the figures are printed, so that the
         // probe adds little to the deliveries it measures.
         const KindKey kind{int(event->type()), receiver ? receiver->metaObject() : nullptr};
-        // The processor time of a delivery the loop made: what the GUI
+        // The processor time of a delivery a loop made: what the GUI
         // thread's own work holds every later event back by, whatever the
-        // machine's load adds to it.
-        const qint64 cpuStart = m_depth == 0 && measuresCpu ? ownCpuNs() : 0;
+        // machine's load adds to it. A handler that waits in a loop of its
+        // own (a request's wait) lets that loop deliver events, the user's
+        // keys among them: those deliveries are events of their own, not
+        // the handler's work.
+        const bool ofALoop = m_depth == 0 || (!m_turnDepths.empty() && m_turnDepths.back() == m_depth);
+        const bool timed = ofALoop && measuresCpu;
+        const qint64 cpuStart = timed ? ownCpuNs() : 0;
+        const qint64 inLoopsBefore = m_cpuInInnerLoopsNs;
+        if (timed)
+            m_cpuInInnerLoopsNs = 0;
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
-        if (m_depth == 0 && measuresCpu)
-            keepCpu(ownCpuNs() - cpuStart, kind);
+        if (timed) {
+            const qint64 cpu = ownCpuNs() - cpuStart;
+            keepCpu(cpu - m_cpuInInnerLoopsNs, kind);
+            m_cpuInInnerLoopsNs = inLoopsBefore + (m_depth > 0 ? cpu : 0);
+        }
         const qint64 total = m_clock.nsecsElapsed() - start;
         const qint64 own = total - m_nestedNs;
         m_nestedNs = nestedBefore + total;
@@ -153,6 +165,18 @@ public:
         if (m_depth == 0 && total > m_longestDelivery.value(step).first)
             m_longestDelivery[step] = {total, describe(kind)};
         return handled;
+    }
+
+    // A turn of an event loop on the GUI thread begins or ends (a glib
+    // iteration, the application's loop or one a handler runs).
+    void loopTurn(bool begins)
+    {
+        if (QThread::currentThread() != thread())
+            return;
+        if (begins)
+            m_turnDepths.push_back(m_depth);
+        else if (!m_turnDepths.empty())
+            m_turnDepths.pop_back();
     }
 
     // The step of the script the deliveries belong to.
@@ -275,12 +299,36 @@ private:
         double endedAt;
     };
     std::vector<PendingCpu> m_longestCpu;
+    std::vector<int> m_turnDepths;  // the delivery depth each running loop turn delivers at
+    qint64 m_cpuInInnerLoopsNs = 0;  // of the timed delivery running, spent in loops inside it
     QElapsedTimer m_clock;
     qint64 m_nestedNs = 0;
     int m_depth = 0;
     QMap<QString, std::pair<qint64, QString>> m_longestDelivery;
     QHash<KindKey, Kind> m_kinds;
 };
+
+std::atomic<StallApplication *> g_stallApplication{nullptr};
+
+} // namespace
+
+// Every turn of a glib event loop passes here (Qt's dispatcher calls glib
+// through the dynamic linker, and the program's definition comes first): the
+// probe learns which deliveries a loop made, whatever handler runs it.
+extern "C" int g_main_context_iteration(void *context, int mayBlock)
+{
+    using Iteration = int (*)(void *, int);
+    static const auto real = reinterpret_cast<Iteration>(::dlsym(RTLD_NEXT, "g_main_context_iteration"));
+    StallApplication *app = g_stallApplication;
+    if (app)
+        app->loopTurn(true);
+    const int dispatched = real(context, mayBlock);
+    if (app)
+        app->loopTurn(false);
+    return dispatched;
+}
+
+namespace {
 
 // CPU time of the calling thread, in ms.
 double threadCpuMs()
@@ -771,6 +819,12 @@ int main(int argc, char *argv[])
     qputenv("WAYLAND_DISPLAY", "talvero-stall-" + QByteArray::number(::getpid()));
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     StallApplication app(argc, argv);
+    g_stallApplication = &app;
+    // Gone before the application is.
+    struct Forget
+    {
+        ~Forget() { g_stallApplication = nullptr; }
+    } forget;
     int pictures = 10000;
     int latencyMs = 0;
     for (int i = 1; i + 1 < argc; ++i) {
