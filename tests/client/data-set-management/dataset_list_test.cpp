@@ -496,11 +496,18 @@ TEST_F(DataSetList, APageSwitchLooksAsAFreshDrawAndLeavesUnchangedCellsAlone)
         int state;
         int counts[3];
     };
-    const State states[] = {{2, UPLOAD_STATE_UPLOADING, {3, 1, 10}},  {3, UPLOAD_STATE_FINISHED, {10, 0, 10}},
-                            {4, UPLOAD_STATE_FINISHED_WITH_FAILURES, {8, 2, 10}}, {5, UPLOAD_STATE_WAIT_REUPLOAD, {0, 0, 0}},
-                            {6, UPLOAD_STATE_UNPACK_FAILED, {0, 4, 4}},  {12, UPLOAD_STATE_FINISHED_WITH_FAILURES, {1, 1, 2}},
-                            {14, UPLOAD_STATE_UPLOADING, {5, 0, 9}},      {15, UPLOAD_STATE_UNPACK_FAILED, {0, 0, 0}},
-                            {17, UPLOAD_STATE_WAIT_REUPLOAD, {0, 0, 0}},  {18, UPLOAD_STATE_FINISHED, {7, 0, 7}}};
+    const State states[] = {
+        {2, UPLOAD_STATE_UPLOADING, {3, 1, 10}},
+        {3, UPLOAD_STATE_FINISHED, {10, 0, 10}},
+        {4, UPLOAD_STATE_FINISHED_WITH_FAILURES, {8, 2, 10}},
+        {5, UPLOAD_STATE_WAIT_REUPLOAD, {0, 0, 0}},
+        {6, UPLOAD_STATE_UNPACK_FAILED, {0, 4, 4}},
+        {12, UPLOAD_STATE_FINISHED_WITH_FAILURES, {1, 1, 2}},
+        {14, UPLOAD_STATE_UPLOADING, {5, 0, 9}},
+        {15, UPLOAD_STATE_UNPACK_FAILED, {0, 0, 0}},
+        {17, UPLOAD_STATE_WAIT_REUPLOAD, {0, 0, 0}},
+        {18, UPLOAD_STATE_FINISHED, {7, 0, 7}},
+    };
     CPublicData *cache = CPublicData::getInstance();
     for (const State &state : states) {
         const int id = ids[size_t(state.row)];
