@@ -26,7 +26,9 @@
 // what the GUI thread ran meanwhile, how long it stood runnable waiting for a
 // processor and how long it slept: the first is the client's own work
 // holding the press back, which the machine's load does not lengthen, so
-// that figure compares two builds even on a busy machine.
+// that figure compares two builds even on a busy machine. While the upload
+// runs, the processor time of each event the loop delivers is kept too: the
+// longest single events and what they were, against the aim of 4 ms.
 //
 //   gui_stall [--pictures N] [--latency-ms N]
 
@@ -86,6 +88,7 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <poll.h>
@@ -99,6 +102,9 @@ namespace {
 const double kAimMs = 50.0;
 const int kTickMs = 5;
 const int kFrameMs = 16;  // one frame at 60 Hz: a later key or wake-up is felt
+// The GUI thread's own work in one event while the upload runs: a key waits
+// behind it, and half a 120 Hz frame leaves the rest for the machine.
+const double kEventAimMs = 4.0;
 
 // Times every event the application delivers on the GUI thread, nested ones
 // apart, and sums their own time by kind (event type and receiver class)
@@ -128,9 +134,26 @@ public:
         // kept, and named only when the figures are printed, so that the
         // probe adds little to the deliveries it measures.
         const KindKey kind{int(event->type()), receiver ? receiver->metaObject() : nullptr};
+        // The processor time of a delivery a loop made: what the GUI
+        // thread's own work holds every later event back by, whatever the
+        // machine's load adds to it. A handler that waits in a loop of its
+        // own (a request's wait) lets that loop deliver events, the user's
+        // keys among them: those deliveries are events of their own, not
+        // the handler's work.
+        const bool ofALoop = m_depth == 0 || (!m_turnDepths.empty() && m_turnDepths.back() == m_depth);
+        const bool timed = ofALoop && measuresCpu;
+        const qint64 cpuStart = timed ? ownCpuNs() : 0;
+        const qint64 inLoopsBefore = m_cpuInInnerLoopsNs;
+        if (timed)
+            m_cpuInInnerLoopsNs = 0;
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
+        if (timed) {
+            const qint64 cpu = ownCpuNs() - cpuStart;
+            keepCpu(cpu - m_cpuInInnerLoopsNs, kind);
+            m_cpuInInnerLoopsNs = inLoopsBefore + (m_depth > 0 ? cpu : 0);
+        }
         const qint64 total = m_clock.nsecsElapsed() - start;
         const qint64 own = total - m_nestedNs;
         m_nestedNs = nestedBefore + total;
@@ -144,8 +167,40 @@ public:
         return handled;
     }
 
+    // A turn of an event loop on the GUI thread begins or ends (a glib
+    // iteration, the application's loop or one a handler runs).
+    void loopTurn(bool begins)
+    {
+        if (QThread::currentThread() != thread())
+            return;
+        if (begins)
+            m_turnDepths.push_back(m_depth);
+        else if (!m_turnDepths.empty())
+            m_turnDepths.pop_back();
+    }
+
     // The step of the script the deliveries belong to.
     QString step;
+    // While set, the processor time of each delivery of the loop is kept:
+    // the longest ones, with their kind and step.
+    bool measuresCpu = false;
+    struct CpuDelivery
+    {
+        qint64 ns = 0;
+        QString what;
+        QString step;
+        double endedAt = 0;  // monotonic s: where a profile finds it
+    };
+    static const int kLongestCpuKept = 5;
+    // The deliveries that took most of the GUI thread's processor time while
+    // measured, most first.
+    std::vector<CpuDelivery> longestCpuDeliveries() const
+    {
+        std::vector<CpuDelivery> longest;
+        for (const PendingCpu &kept : m_longestCpu)
+            longest.push_back({kept.ns, describe(kept.kind), kept.step, kept.endedAt});
+        return longest;
+    }
     // Per step, the longest delivery of the loop and its kind.
     QMap<QString, std::pair<qint64, QString>> longestDeliveries() const { return m_longestDelivery; }
 
@@ -216,12 +271,64 @@ private:
         return text;
     }
 
+    static qint64 ownCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    // Kept sorted, most first; the kind is named only when printed.
+    void keepCpu(qint64 ns, const KindKey &kind)
+    {
+        if (int(m_longestCpu.size()) == kLongestCpuKept && ns <= m_longestCpu.back().ns)
+            return;
+        const auto at = std::find_if(m_longestCpu.begin(), m_longestCpu.end(),
+                                     [ns](const PendingCpu &kept) { return kept.ns < ns; });
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        m_longestCpu.insert(at, PendingCpu{ns, kind, step, double(now.tv_sec) + double(now.tv_nsec) / 1e9});
+        if (int(m_longestCpu.size()) > kLongestCpuKept)
+            m_longestCpu.pop_back();
+    }
+
+    struct PendingCpu
+    {
+        qint64 ns;
+        KindKey kind;
+        QString step;
+        double endedAt;
+    };
+    std::vector<PendingCpu> m_longestCpu;
+    std::vector<int> m_turnDepths;  // the delivery depth each running loop turn delivers at
+    qint64 m_cpuInInnerLoopsNs = 0;  // of the timed delivery running, spent in loops inside it
     QElapsedTimer m_clock;
     qint64 m_nestedNs = 0;
     int m_depth = 0;
     QMap<QString, std::pair<qint64, QString>> m_longestDelivery;
     QHash<KindKey, Kind> m_kinds;
 };
+
+std::atomic<StallApplication *> g_stallApplication{nullptr};
+
+} // namespace
+
+// Every turn of a glib event loop passes here (Qt's dispatcher calls glib
+// through the dynamic linker, and the program's definition comes first): the
+// probe learns which deliveries a loop made, whatever handler runs it.
+extern "C" int g_main_context_iteration(void *context, int mayBlock)
+{
+    using Iteration = int (*)(void *, int);
+    static const auto real = reinterpret_cast<Iteration>(::dlsym(RTLD_NEXT, "g_main_context_iteration"));
+    StallApplication *app = g_stallApplication;
+    if (app)
+        app->loopTurn(true);
+    const int dispatched = real(context, mayBlock);
+    if (app)
+        app->loopTurn(false);
+    return dispatched;
+}
+
+namespace {
 
 // CPU time of the calling thread, in ms.
 double threadCpuMs()
@@ -712,6 +819,12 @@ int main(int argc, char *argv[])
     qputenv("WAYLAND_DISPLAY", "talvero-stall-" + QByteArray::number(::getpid()));
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     StallApplication app(argc, argv);
+    g_stallApplication = &app;
+    // Gone before the application is.
+    struct Forget
+    {
+        ~Forget() { g_stallApplication = nullptr; }
+    } forget;
     int pictures = 10000;
     int latencyMs = 0;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -814,6 +927,7 @@ int main(int argc, char *argv[])
         runFor(300);
 
         probe.setStep(QStringLiteral("start the upload of the zip"));
+        app.measuresCpu = true;
         list->setUploadFileChooser([zip]() { return zip; });
         emit list->signalUploadPicZip(target);
         // Asked on the GUI thread: it must not wait there for the fake's lock,
@@ -844,6 +958,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the upload did not end within 10 minutes\n");
             failed = 1;
         }
+        app.measuresCpu = false;
         probe.stopPressing();
         sleeperWakes = sleeper.end();
         runFor(1000);
@@ -900,6 +1015,19 @@ int main(int argc, char *argv[])
         std::printf("  %7.1f ms of GUI-thread work at most held a press during \"%s\": that press %s; the longest %s\n",
                     step.mostCpu.cpuNs / 1e6, qPrintable(step.step), qPrintable(split(step.mostCpu)),
                     qPrintable(split(step.longest)));
+    // The GUI thread's own work, one event at a time, while the upload ran.
+    const auto cpuDeliveries = app.longestCpuDeliveries();
+    std::printf("longest single event during the upload: %.1f ms of GUI-thread processor time (aim < %.0f ms)%s\n",
+                cpuDeliveries.empty() ? 0.0 : cpuDeliveries.front().ns / 1e6, kEventAimMs,
+                cpuDeliveries.empty() ? "" : qPrintable(QStringLiteral(": ") + cpuDeliveries.front().what + QStringLiteral(" during \"")
+                                                        + cpuDeliveries.front().step + QLatin1Char('"')));
+    for (const auto &delivery : cpuDeliveries) {
+        std::printf("  %7.1f ms of processor time: %s during \"%s\"", delivery.ns / 1e6, qPrintable(delivery.what),
+                    qPrintable(delivery.step));
+        if (qEnvironmentVariableIntValue("GUI_STALL_DETAIL") > 0)
+            std::printf(" (ended at %.6f)", delivery.endedAt);
+        std::printf("\n");
+    }
     const auto deliveries = app.longestDeliveries();
     for (auto it = deliveries.cbegin(); it != deliveries.cend(); ++it)
         std::printf("  %7.1f ms: longest delivery during \"%s\": %s\n", it.value().first / 1e6, qPrintable(it.key()),

@@ -50,7 +50,8 @@
 
 namespace {
 
-const int kComboIdRole = Qt::UserRole + 1;
+// The data set a row's choice of marking shows.
+const char kComboIdProperty[] = "dataSetId";
 const int kFourOperationsWidth = 240;
 const int kHintBarHeight = 32;
 
@@ -228,6 +229,10 @@ void CDateSetMangerTableView::initTable()
     // does not measure every cell of a row again each time one of its cells
     // changes, which was most of filling a page.
     m_tableView->setUniformRowHeights(true);
+    // The ids and counts kept on the items for clicks and uploads draw
+    // nothing: a page switch that changes only them leaves the cells, the
+    // operations' buttons among them, as they are on screen.
+    m_tableView->setUndrawnRoles({DataSetIdRole, FileCountRole});
     // The cells' own looks live in the table's one style sheet: a style sheet
     // per cell widget would be parsed again for every row of every page.
     m_tableView->setStyleSheet(QStringLiteral(
@@ -549,9 +554,18 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
     const QString name = QString::fromStdString(set.dataName);
     auto item = [this, row](int column) { return m_model->item(row, column); };
 
+    // A page switch refills the rows already there: a value the row shows
+    // already is not set again, since every set of a value (an empty one
+    // too) draws the cell again, and with it the cell's widgets.
+    auto put = [](QStandardItem *cell, const QVariant &value, int role) {
+        const QVariant had = cell->data(role);
+        if (had.isValid() != value.isValid() || (value.isValid() && (had.userType() != value.userType() || had != value)))
+            cell->setData(value, role);
+    };
+
     QStandardItem *nameItem = item(ColName);
-    nameItem->setData(name, Lumafold::StatusTextRole);
-    nameItem->setData(name, Qt::ToolTipRole);
+    put(nameItem, name, Lumafold::StatusTextRole);
+    put(nameItem, name, Qt::ToolTipRole);
     const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
     if (m_editIcon.isNull() || m_editIconRatio != ratio) {
         // Drawn once: every row shows the same picture.
@@ -559,28 +573,29 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
                                                 QSize(24, 24), ratio);
         m_editIconRatio = ratio;
     }
-    nameItem->setData(m_editIcon, Lumafold::IconPixmapRole);
-    nameItem->setData(2, Lumafold::IconPlacementRole);
-    nameItem->setData(static_cast<qlonglong>(id), DataSetIdRole);
+    if (nameItem->data(Lumafold::IconPixmapRole).value<QPixmap>().cacheKey() != m_editIcon.cacheKey())
+        nameItem->setData(m_editIcon, Lumafold::IconPixmapRole);
+    put(nameItem, 2, Lumafold::IconPlacementRole);
+    put(nameItem, static_cast<qlonglong>(id), DataSetIdRole);
 
     // A reused row still holds the last page's values: every cell is set,
     // and what this data set does not show is cleared.
     const QVariant none;
     const bool video = isVideoKind(k);
-    item(ColVideoCount)->setData(video ? QVariant(set.fileNum) : none, Qt::DisplayRole);
-    item(ColVideoCount)->setData(video ? QVariant(set.fileNum) : none, FileCountRole);
-    item(ColTagCount)->setData(isDetectionKind(k) ? none : QVariant(set.labelNums), Qt::DisplayRole);
-    item(ColBehaviourTags)->setData(set.labelNums, Qt::DisplayRole);
+    put(item(ColVideoCount), video ? QVariant(set.fileNum) : none, Qt::DisplayRole);
+    put(item(ColVideoCount), video ? QVariant(set.fileNum) : none, FileCountRole);
+    put(item(ColTagCount), isDetectionKind(k) ? none : QVariant(set.labelNums), Qt::DisplayRole);
+    put(item(ColBehaviourTags), set.labelNums, Qt::DisplayRole);
     const bool markTypeChoice = isDetectionKind(k) && set.labelImgNums <= 0;
-    item(ColMarkType)->setData(markTypeChoice ? none
-                                              : QVariant(set.taggingMode == MARKTYPE_QUAD
-                                                             ? QString::fromUtf8("四边形标注")
-                                                             : QString::fromUtf8("矩形标注")),
-                               Qt::DisplayRole);
-    item(ColFileCount)->setData(set.fileNum, Qt::DisplayRole);
-    item(ColFileCount)->setData(set.fileNum, FileCountRole);
-    item(ColState)->setText(readyStateText(set.dataSetStatus));
-    item(ColOperations)->setData(static_cast<qlonglong>(id), DataSetIdRole);
+    put(item(ColMarkType),
+        markTypeChoice ? none
+                       : QVariant(set.taggingMode == MARKTYPE_QUAD ? QString::fromUtf8("四边形标注")
+                                                                   : QString::fromUtf8("矩形标注")),
+        Qt::DisplayRole);
+    put(item(ColFileCount), set.fileNum, Qt::DisplayRole);
+    put(item(ColFileCount), set.fileNum, FileCountRole);
+    put(item(ColState), readyStateText(set.dataSetStatus), Qt::DisplayRole);
+    put(item(ColOperations), static_cast<qlonglong>(id), DataSetIdRole);
 
     if (auto *link = qobject_cast<Lumafold::CLinkButton *>(m_tableView->indexWidget(m_model->index(row, ColTagCount))))
         link->setText(QString::number(set.labelNums));
@@ -592,10 +607,11 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
             combo = takeMarkTypeChoice();
             m_tableView->setIndexWidget(markType, combo);
         }
-        // Showing a data set's mode is no request to change it.
+        // Showing a data set's mode is no request to change it. The data set
+        // is kept on the choice, not on its items: a change of an item draws
+        // the choice again, though it looks the same.
         const QSignalBlocker quiet(combo);
-        combo->setItemData(0, static_cast<qlonglong>(id), kComboIdRole);
-        combo->setItemData(1, static_cast<qlonglong>(id), kComboIdRole);
+        combo->setProperty(kComboIdProperty, static_cast<qlonglong>(id));
         combo->setCurrentIndex(set.taggingMode == MARKTYPE_QUAD ? 1 : 0);
     } else if (combo) {
         m_tableView->setIndexWidget(markType, nullptr);
@@ -1178,7 +1194,7 @@ void CDateSetMangerTableView::slotsChangeCurMarkType(int Index)
     if (!combo)
         return;
     const int i = combo->currentIndex();
-    const int id = combo->itemData(i, kComboIdRole).toInt();
+    const int id = combo->property(kComboIdProperty).toInt();
     const int wanted = combo->itemData(i, Qt::UserRole).toInt();
     _DataSetVerInfo_ record;
     CDataCenter *center = CDataCenter::instance();

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Lumafold {
 
 CAbstractItemView::CAbstractItemView(QWidget *parent)
@@ -32,6 +34,17 @@ void CAbstractItemView::mouseMoveEvent(QMouseEvent *event)
 {
     QTreeView::mouseMoveEvent(event);
     emit signalMouseMove(indexAt(event->pos()));
+}
+
+void CAbstractItemView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                    const QVector<int> &roles)
+{
+    // No roles named: anything may have changed.
+    const bool drawn = roles.isEmpty() || std::any_of(roles.cbegin(), roles.cend(), [this](int role) {
+                           return !m_undrawnRoles.contains(role);
+                       });
+    if (drawn)
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void CAbstractItemView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,

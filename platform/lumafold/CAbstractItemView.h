@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QTreeView>
+#include <QVector>
 
 namespace Lumafold {
 
@@ -24,6 +25,11 @@ public:
     void setGridLineColor(const QColor &colour);
     QColor gridLineColor() const { return m_gridLineColor; }
 
+    // Roles the owner keeps on items for its own reading (ids, counts) that
+    // no cell draws: a change of only these repaints nothing, so that a cell
+    // widget over the item (a row's buttons) is not drawn again for it.
+    void setUndrawnRoles(const QVector<int> &roles) { m_undrawnRoles = roles; }
+
     // The delegate installed at construction.
     CItemViewDelegate *itemDelegateOfRoles() const { return m_delegate; }
 
@@ -35,11 +41,14 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
 
 private:
     CItemViewDelegate *m_delegate = nullptr;
     QColor m_gridLineColor = QColor(230, 231, 232);
     bool m_gridLineShown = false;
+    QVector<int> m_undrawnRoles;
 };
 
 } // namespace Lumafold

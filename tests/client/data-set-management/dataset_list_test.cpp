@@ -12,6 +12,7 @@
 #include "hub/widgets/AICrumb.h"
 #include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
+#include "transport/CPublicData.h"
 
 #include "CBaseComboBox.h"
 #include "CDialogWithBottom.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QProcess>
@@ -39,10 +41,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <atomic>
@@ -459,6 +463,144 @@ TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachI
         EXPECT_EQ(0, choice->currentIndex()) << row;
     }
     EXPECT_EQ(1, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
+}
+
+// A page switch refills the rows in place. What the screen shows after it
+// is what a fresh draw of the window shows, for rows in every upload state
+// and with an operation's link under the mouse; the cells whose look did not
+// change (the operations of every row) are not drawn again for it.
+TEST_F(DataSetList, APageSwitchLooksAsAFreshDrawAndLeavesUnchangedCellsAlone)
+{
+    const clienttest::ScopedClientStyle style;
+    ASSERT_TRUE(style.ok());
+    // Two full pages and one of five rows; on each a marked set (its mode
+    // fixed, its tags a link) and unmarked ones in every state of an upload.
+    // The marked set is in the second row of the full pages, in the third of
+    // the last.
+    std::vector<int> ids;
+    for (int i = 0; i < 25; ++i)
+        ids.push_back(addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, i * 3));
+    std::reverse(ids.begin(), ids.end());  // newest first, as the list shows them
+    for (const int i : {1, 11, 22}) {
+        std::lock_guard<std::mutex> lock(m_fake.state().mutex);
+        FakeDataSet *set = m_fake.state().records.findDataSet(ids[size_t(i)]);
+        set->labelImgNums = 3;
+        set->labelNums = 4 + i;
+        set->taggingMode = 2;
+    }
+    open(APPLICATION_DETECTION);
+    // The upload states the client keeps, and the list read again with them.
+    struct State
+    {
+        int row;
+        int state;
+        int counts[3];
+    };
+    const State states[] = {
+        {2, UPLOAD_STATE_UPLOADING, {3, 1, 10}},
+        {3, UPLOAD_STATE_FINISHED, {10, 0, 10}},
+        {4, UPLOAD_STATE_FINISHED_WITH_FAILURES, {8, 2, 10}},
+        {5, UPLOAD_STATE_WAIT_REUPLOAD, {0, 0, 0}},
+        {6, UPLOAD_STATE_UNPACK_FAILED, {0, 4, 4}},
+        {12, UPLOAD_STATE_FINISHED_WITH_FAILURES, {1, 1, 2}},
+        {14, UPLOAD_STATE_UPLOADING, {5, 0, 9}},
+        {15, UPLOAD_STATE_UNPACK_FAILED, {0, 0, 0}},
+        {17, UPLOAD_STATE_WAIT_REUPLOAD, {0, 0, 0}},
+        {18, UPLOAD_STATE_FINISHED, {7, 0, 7}},
+    };
+    CPublicData *cache = CPublicData::getInstance();
+    for (const State &state : states) {
+        const int id = ids[size_t(state.row)];
+        cache->setDataSetUploadState(id, state.state);
+        if (state.state == UPLOAD_STATE_UPLOADING)
+            cache->setDataSetPicCounts(id, state.counts[0], state.counts[1], state.counts[2]);
+        else
+            cache->updateDataSetPicCounts(id, state.counts[0], state.counts[1], state.counts[2]);
+    }
+    m_workspace->slotSelectedTypeChanged();
+    waitForList();
+    ASSERT_EQ(10, list()->model()->rowCount());
+    m_workspace->resize(1280, 800);
+    m_workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+
+    Lumafold::CTableView *view = list()->tableView();
+    // The first row's first operation under the mouse.
+    QWidget *operations = view->indexWidget(list()->model()->index(0, CDateSetMangerTableView::ColOperations));
+    ASSERT_NE(nullptr, operations);
+    QPushButton *hovered = nullptr;
+    for (QPushButton *button : operations->findChildren<QPushButton *>()) {
+        if (button->isVisible()) {
+            hovered = button;
+            break;
+        }
+    }
+    ASSERT_NE(nullptr, hovered);
+    // The pointer comes into the window, then onto the link, as the window
+    // system reports it.
+    const QPoint onLink = hovered->mapTo(m_workspace.get(), hovered->rect().center());
+    QWindowSystemInterface::handleEnterEvent(m_workspace->windowHandle(), onLink, m_workspace->mapToGlobal(onLink));
+    QCoreApplication::processEvents();
+    QTest::mouseMove(m_workspace->windowHandle(), onLink);
+    TALVERO_WAIT_TRUE(hovered->underMouse(), 5000);
+
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } operationPaints;
+    for (int row = 0; row < 10; ++row) {
+        QWidget *cell = view->indexWidget(list()->model()->index(row, CDateSetMangerTableView::ColOperations));
+        ASSERT_NE(nullptr, cell);
+        cell->installEventFilter(&operationPaints);
+        for (QWidget *part : cell->findChildren<QWidget *>())
+            part->installEventFilter(&operationPaints);
+    }
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+    };
+    // What the window shows now against what drawing it afresh gives (which
+    // draws every widget again).
+    const auto differingPixels = [this]() {
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(m_workspace->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = m_workspace->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != fresh.size())
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+        return differing;
+    };
+    settle();
+    EXPECT_EQ(0, differingPixels());
+
+    // A switch between pages of as many rows with the choice of marking in
+    // the same rows moves no cell: the operations stay as drawn. One to a
+    // page of other rows lays the table out again and draws it all.
+    const struct
+    {
+        int page;
+        bool cellsKeepTheirPlace;
+    } switches[] = {{1, true}, {0, true}, {2, false}, {0, false}, {1, true}};  // pages from 0
+    for (const auto &to : switches) {
+        SCOPED_TRACE(to.page);
+        operationPaints.count = 0;
+        list()->pagingCtrl()->setCurrentPage(to.page);
+        settle();
+        if (to.cellsKeepTheirPlace)
+            EXPECT_EQ(0, operationPaints.count);
+        EXPECT_EQ(0, differingPixels());
+        EXPECT_TRUE(hovered->underMouse());
+    }
 }
 
 TEST_F(DataSetList, AReturnToTheListRefillsItsRowsWithTheListAsItIsNow)
