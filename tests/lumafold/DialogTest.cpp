@@ -679,12 +679,15 @@ TEST(BaseDialog, EscapeAndTheWindowManagersClosePressTheDialogsOwnWayOut)
             way.run(dialog->windowHandle());
             QCoreApplication::processEvents();
             EXPECT_EQ(!row.closes, dialog->isVisible());
-            if (pressed)
+            if (pressed) {
                 EXPECT_EQ(1, pressed->count());
-            if (answered)
+            }
+            if (answered) {
                 EXPECT_EQ(0, answered->count());
-            if (!row.closes)
+            }
+            if (!row.closes) {
                 EXPECT_EQ(0, rejected.count());
+            }
         }
     }
 }

@@ -145,14 +145,18 @@ TEST(DialogEscape, EscapeAndTheWindowManagersCloseDoWhatTheDialogsOwnWayOutDoes)
             way.run(dialog->windowHandle());
             clienttest::settle();
             EXPECT_EQ(!row.closes, shown.dialog && shown.dialog->isVisible());
-            if (!row.closes && !shown.wayOut)
+            if (!row.closes && !shown.wayOut) {
                 EXPECT_EQ(0, finished.count());
-            if (pressed)
+            }
+            if (pressed) {
                 EXPECT_EQ(1, pressed->count());
-            if (answered)
+            }
+            if (answered) {
                 EXPECT_EQ(0, answered->count());
-            if (shown.outcome)
+            }
+            if (shown.outcome) {
                 EXPECT_TRUE(shown.outcome());
+            }
             delete shown.dialog.data();
         }
     }

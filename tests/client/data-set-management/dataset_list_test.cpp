@@ -596,8 +596,9 @@ TEST_F(DataSetList, APageSwitchLooksAsAFreshDrawAndLeavesUnchangedCellsAlone)
         operationPaints.count = 0;
         list()->pagingCtrl()->setCurrentPage(to.page);
         settle();
-        if (to.cellsKeepTheirPlace)
+        if (to.cellsKeepTheirPlace) {
             EXPECT_EQ(0, operationPaints.count);
+        }
         EXPECT_EQ(0, differingPixels());
         EXPECT_TRUE(hovered->underMouse());
     }

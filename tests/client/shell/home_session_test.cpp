@@ -273,8 +273,9 @@ TEST_F(HomeSession, TheWayBackFromTheServiceLetsTheHoldingPageAsk)
     ASSERT_NO_FATAL_FAILURE(startAndLogin());
     for (bool agree : {false, true}) {
         SCOPED_TRACE(agree);
-        if (!workspace()->checkPage() || !workspace()->checkPage()->isChecking())
+        if (!workspace()->checkPage() || !workspace()->checkPage()->isChecking()) {
             ASSERT_NO_FATAL_FAILURE(runACheck());
+        }
         DialogAnswerer answerer("checkLeaveDialog", agree);
         menuEntry("企业数据服务")->trigger();
         QTest::mouseClick(home()->edsPage()->returnButton(), Qt::LeftButton);
