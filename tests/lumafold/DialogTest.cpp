@@ -4,6 +4,7 @@
 #include "CPopoverDialog.h"
 #include "CShadowWidget.h"
 #include "LumafoldGlobal.h"
+#include "WaysOut.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -649,19 +649,8 @@ TEST(BaseDialog, EscapeAndTheWindowManagersClosePressTheDialogsOwnWayOut)
          },
          true},
     };
-    const struct
-    {
-        const char *name;
-        std::function<void(QWindow *)> run;
-    } ways[] = {
-        {"Escape", [](QWindow *window) { QTest::keyClick(window, Qt::Key_Escape); }},
-        {"the window manager's close",
-         [](QWindow *window) {
-             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
-         }},
-    };
     for (const Row &row : rows) {
-        for (const auto &way : ways) {
+        for (const auto &way : waysout::escapeAndClose()) {
             SCOPED_TRACE(std::string(row.name) + ", " + way.name);
             Made made = row.make();
             QDialog *dialog = made.dialog.get();

@@ -13,6 +13,7 @@
 #include "CPopoverDialog.h"
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
+#include "WaysOut.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -114,20 +114,8 @@ TEST(DialogEscape, EscapeAndTheWindowManagersCloseDoWhatTheDialogsOwnWayOutDoes)
          },
          false},
     };
-    const struct
-    {
-        const char *name;
-        std::function<void(QWindow *)> run;
-    } ways[] = {
-        // The press only: the dialog may be gone before the key comes up.
-        {"Escape", [](QWindow *window) { QTest::keyPress(window, Qt::Key_Escape); }},
-        {"the window manager's close",
-         [](QWindow *window) {
-             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
-         }},
-    };
     for (const Row &row : rows) {
-        for (const auto &way : ways) {
+        for (const auto &way : waysout::escapeAndClose()) {
             SCOPED_TRACE(std::string(row.name) + ", " + way.name);
             Shown shown = row.make();
             QDialog *dialog = shown.dialog.data();

@@ -54,7 +54,6 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -62,6 +61,7 @@
 #include <functional>
 #include <memory>
 #include "hub/AISignalStation.h"
+#include "WaysOut.h"
 
 namespace {
 
@@ -848,18 +848,7 @@ TEST_F(CheckFlow, CancellingTheUploadLeavesNoRunningCheck)
 // cancelling the upload; on the statistics "关闭", which opens the video page.
 TEST_F(CheckFlow, EscapeAndTheCloseOfTheUploadDialogsDoWhatTheirButtonsDo)
 {
-    const struct
-    {
-        const char *name;
-        std::function<void(QWindow *)> run;
-    } ways[] = {
-        // The press only: the dialog may be gone before the key comes up.
-        {"Escape", [](QWindow *window) { QTest::keyPress(window, Qt::Key_Escape); }},
-        {"the window manager's close",
-         [](QWindow *window) {
-             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
-         }},
-    };
+    const auto &ways = waysout::escapeAndClose();
     CDataCenter::instance()->setApplicationType(APPLICATION_VIDEO_CLASSIFY);
     cachedVersion(MODEL_VIDEO_CLASSIFY);
     for (const auto &way : ways) {

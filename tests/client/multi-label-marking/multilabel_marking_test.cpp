@@ -50,7 +50,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -60,6 +59,7 @@
 #include "CPrimaryButton.h"
 #include "CIconPushButton.h"
 #include "CFancyLineEdit.h"
+#include "WaysOut.h"
 
 namespace {
 
@@ -377,11 +377,9 @@ TEST_F(MultiLabelMarking, AfterTheManagerClosesRenamedTagsShowAndDeletedRowsGo)
          [](MultiClassfyTipsShowLayOut *manager, QWindow *) {
              QTest::mouseClick(manager->closeButton(), Qt::LeftButton);
          }},
-        {"Escape", [](MultiClassfyTipsShowLayOut *, QWindow *window) { QTest::keyPress(window, Qt::Key_Escape); }},
+        {"Escape", [](MultiClassfyTipsShowLayOut *, QWindow *window) { waysout::pressEscape(window); }},
         {"the window manager's close",
-         [](MultiClassfyTipsShowLayOut *, QWindow *window) {
-             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
-         }},
+         [](MultiClassfyTipsShowLayOut *, QWindow *window) { waysout::closeFromWindowManager(window); }},
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);

@@ -13,6 +13,7 @@
 #include "CMenu.h"
 #include "CNomalMessage.h"
 #include "CPasswordLineEdit.h"
+#include "WaysOut.h"
 
 #include <QAction>
 #include <QImage>
@@ -262,11 +263,7 @@ TEST_F(HomeLeave, NoEscapeNorCloseOfTheWindowPassesTheLock)
     const Way ways[] = {
         {"Escape in the password field", [&]() { QTest::keyClick(lock->passwordEdit(), Qt::Key_Escape); }},
         {"Escape to the window", [&]() { QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape); }},
-        {"the window manager's close",
-         [&]() {
-             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                 dialog->windowHandle());
-         }},
+        {"the window manager's close", [&]() { waysout::closeFromWindowManager(dialog->windowHandle()); }},
         {"close()", [&]() { dialog->close(); }},
         {"reject()", [&]() { dialog->reject(); }},
         {"accept()", [&]() { dialog->accept(); }},
