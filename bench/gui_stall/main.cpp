@@ -32,6 +32,7 @@
 //
 //   gui_stall [--pictures N] [--latency-ms N]
 
+#include "../BenchZip.h"
 #include "FakeContent.h"
 #include "NavigationPress.h"
 #include "FakeObjectStorage.h"
@@ -798,12 +799,7 @@ bool makeZip(const QString &folder, int count, QString *zip)
         QFile::copy(pictures + QStringLiteral("/d%1.jpg").arg(i % distinct),
                     pictures + QStringLiteral("/p%1.jpg").arg(i));
     *zip = folder + QStringLiteral("/pictures.zip");
-    QProcess pack;
-    pack.setWorkingDirectory(pictures);
-    pack.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx0"), *zip,
-                                       QStringLiteral(".")});
-    pack.setStandardOutputFile(QProcess::nullDevice());
-    return pack.waitForFinished(300000) && pack.exitCode() == 0;
+    return packStoredZip(pictures, *zip, 300000);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 // package just copied from elsewhere or long unread): in wall time, the
 // listing beside the plain reads, which wait for the disk header by header.
 // With the machine's load.
+#include "../BenchZip.h"
 #include "upload/CPackageListing.h"
 
 #include <QByteArray>
@@ -132,12 +133,7 @@ bool makeZip(const QString& folder, int entries, QString* zip)
             return false;
     }
     *zip = folder + QStringLiteral("/pictures.zip");
-    QProcess pack;
-    pack.setWorkingDirectory(pictures);
-    pack.setStandardOutputFile(QProcess::nullDevice());
-    pack.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx0"), *zip,
-                                       QStringLiteral(".")});
-    return pack.waitForFinished(600000) && pack.exitCode() == 0;
+    return packStoredZip(pictures, *zip);
 }
 
 // Drops the file's pages from the page cache (written out first: dirty

@@ -19,6 +19,8 @@
 // average) before and after each run: a figure from a loaded machine is
 // not one to compare.
 
+#include "../BenchFakeServer.h"
+#include "../BenchZip.h"
 #include "FakeContent.h"
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
@@ -92,12 +94,7 @@ bool makeZip(const QString& folder, int count, QString* zip)
             return false;
     }
     *zip = folder + QStringLiteral("/pictures-%1.zip").arg(count);
-    QProcess pack;
-    pack.setWorkingDirectory(pictures);
-    pack.setStandardOutputFile(QProcess::nullDevice());
-    pack.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx0"), *zip,
-                                       QStringLiteral(".")});
-    const bool packed = pack.waitForFinished(600000) && pack.exitCode() == 0;
+    const bool packed = packStoredZip(pictures, *zip);
     QDir(pictures).removeRecursively();
     return packed;
 }
@@ -107,40 +104,21 @@ bool makeZip(const QString& folder, int count, QString* zip)
 // token, then serves until its input ends.
 int serve(const std::string& programFolder, int runs)
 {
-    FakePlatform fake;
-    std::string error;
-    if (!fake.start(&error)) {
-        std::fprintf(stderr, "fake platform: %s\n", error.c_str());
-        return 1;
-    }
-    FakeObjectStorage::Options storageOptions;
-    storageOptions.keepFiles = false;  // count the bytes; the disk is not what is measured
-    FakeObjectStorage storage(fake, storageOptions);
-    if (!storage.start(&error)) {
-        std::fprintf(stderr, "storage: %s\n", error.c_str());
-        return 1;
-    }
-    fake.writeClientConfig(programFolder);
-    std::string ids;
-    {
-        std::lock_guard<std::mutex> lock(fake.state().mutex);
-        for (int i = 0; i < runs; ++i) {
-            FakeDataSet dataSet;
-            dataSet.id = fake.state().records.newId();
-            dataSet.dataSetType = DATASET_DETECTION;
-            dataSet.name = "upload " + std::to_string(i);
-            fake.state().records.dataSets.push_back(dataSet);
-            ids += std::to_string(dataSet.id) + ",";
+    return serveFakePlatform(programFolder, [runs](FakePlatform& fake) {
+        std::string ids;
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            for (int i = 0; i < runs; ++i) {
+                FakeDataSet dataSet;
+                dataSet.id = fake.state().records.newId();
+                dataSet.dataSetType = DATASET_DETECTION;
+                dataSet.name = "upload " + std::to_string(i);
+                fake.state().records.dataSets.push_back(dataSet);
+                ids += std::to_string(dataSet.id) + ",";
+            }
         }
-    }
-    std::printf("%s %s\n", ids.c_str(), fake.issueToken().c_str());
-    std::fflush(stdout);
-    char buffer[16];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
-    }
-    storage.stop();
-    fake.stop();
-    return 0;
+        return ids + " " + fake.issueToken();
+    });
 }
 
 // The measured process: the core alone uploads `zip` into the data set.

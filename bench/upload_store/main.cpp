@@ -9,6 +9,7 @@
 // many streams as the pipeline has threads: files per second and CPU
 // seconds per file (this process and its children) of both.
 
+#include "../BenchFakeServer.h"
 #include "FakeContent.h"
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
@@ -232,38 +233,18 @@ bool pipelineRun(const char* label, const std::string& folder, const std::vector
 // that the server's TLS work does not share the measured process.
 int serve(const std::string& programFolder)
 {
-    FakePlatform fake;
-    std::string error;
-    if (!fake.start(&error)) {
-        std::fprintf(stderr, "fake platform: %s\n", error.c_str());
-        return 1;
-    }
-    FakeObjectStorage::Options storageOptions;
-    storageOptions.keepFiles = false;  // count the bytes; the disk is not what is measured
-    FakeObjectStorage storage(fake, storageOptions);
-    if (!storage.start(&error)) {
-        std::fprintf(stderr, "storage: %s\n", error.c_str());
-        return 1;
-    }
-    fake.writeClientConfig(programFolder);
-    int dataSetId = 0;
-    {
-        std::lock_guard<std::mutex> lock(fake.state().mutex);
-        FakeDataSet dataSet;
-        dataSet.id = dataSetId = fake.state().records.newId();
-        dataSet.dataSetType = 2;
-        dataSet.name = "bench";
-        fake.state().records.dataSets.push_back(dataSet);
-    }
-    std::printf("%d %s %s\n", dataSetId, fake.issueToken().c_str(), fake.caFile().c_str());
-    std::fflush(stdout);
-    // Serve until the parent closes our input.
-    char buffer[16];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
-    }
-    storage.stop();
-    fake.stop();
-    return 0;
+    return serveFakePlatform(programFolder, [](FakePlatform& fake) {
+        int dataSetId = 0;
+        {
+            std::lock_guard<std::mutex> lock(fake.state().mutex);
+            FakeDataSet dataSet;
+            dataSet.id = dataSetId = fake.state().records.newId();
+            dataSet.dataSetType = 2;
+            dataSet.name = "bench";
+            fake.state().records.dataSets.push_back(dataSet);
+        }
+        return std::to_string(dataSetId) + " " + fake.issueToken() + " " + fake.caFile();
+    });
 }
 
 // The core's form upload beside curl on 200 files of 1 MB, then the memory
