@@ -54,10 +54,21 @@ void CAbstractItemView::drawRow(QPainter *painter, const QStyleOptionViewItem &o
     if (!m_gridLineShown)
         return;
 
+    // One-pixel lines along the pixel grid, filled as rectangles: the same
+    // pixels as a cosmetic pen's lines, which the raster engine draws a pixel
+    // at a time (a table's lines took a screen change a tenth of its time).
+    // Under a scaling transform the pen's lines keep their one pixel.
+    const bool alongPixels = painter->transform().type() <= QTransform::TxTranslate;
     painter->save();
     painter->setPen(QPen(m_gridLineColor, 0));
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        if (alongPixels)
+            painter->fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), m_gridLineColor);
+        else
+            painter->drawLine(x1, y1, x2, y2);
+    };
     const QRect row = option.rect;
-    painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+    line(row.left(), row.bottom(), row.right(), row.bottom());
     // A row whose first column spans the width (a nested widget) has no
     // column separators.
     if (!isFirstColumnSpanned(index.row(), index.parent())) {
@@ -68,7 +79,7 @@ void CAbstractItemView::drawRow(QPainter *painter, const QStyleOptionViewItem &o
                 continue;
             const int x = head->sectionViewportPosition(logical) + head->sectionSize(logical) - 1;
             if (x >= row.left() && x <= row.right())
-                painter->drawLine(x, row.top(), x, row.bottom());
+                line(x, row.top(), x, row.bottom());
         }
     }
     painter->restore();

@@ -442,6 +442,83 @@ TEST_F(TableFixture, ChildWidgetIsNestedUnderItsRow)
     EXPECT_TRUE(child->isVisible());
 }
 
+// The grid: each row's bottom pixel row across the viewport and, on rows
+// that do not span, each shown column's last pixel column, all in the grid
+// colour; nothing else of the table changes when it is shown.
+TEST_F(TableFixture, GridLinesLieOnEachRowsBottomAndEachShownColumnsRightEdgeOnly)
+{
+    m_model.setColumnCount(4);
+    for (int row = 0; row < 3; ++row) {
+        QList<QStandardItem *> items;
+        for (int column = 0; column < 4; ++column)
+            items << new QStandardItem(QStringLiteral("r%1c%2").arg(row).arg(column));
+        m_model.appendRow(items);
+    }
+    auto *nested = new QWidget;
+    nested->setFixedHeight(30);
+    m_view.InsertChildTabWidget(m_model.index(1, 0), nested);
+    const int widths[] = {90, 70, 110, 60};
+    for (int column = 0; column < 4; ++column)
+        m_view.setColumnWidth(column, widths[column]);
+    m_view.setColumnHidden(2, true);
+    QApplication::processEvents();
+    const QColor grid(255, 0, 255);
+    m_view.setGridLineColor(grid);
+
+    m_view.showGridLine(false);
+    const QImage bare = m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    m_view.showGridLine(true);
+    const QImage lined = m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(bare.size(), lined.size());
+    ASSERT_EQ(bare.devicePixelRatio(), 1.0);
+
+    // Where the lines must be, from the rows' rectangles and the header.
+    QImage expected(bare.size(), QImage::Format_Mono);
+    expected.fill(0);
+    const auto mark = [&](int x, int y) {
+        if (QRect(QPoint(0, 0), expected.size()).contains(x, y))
+            expected.setPixel(x, y, 1);
+    };
+    const QHeaderView *head = m_view.header();
+    std::vector<QModelIndex> rows;
+    for (int row = 0; row < 3; ++row) {
+        rows.push_back(m_model.index(row, 0));
+        if (row == 1)
+            rows.push_back(m_model.index(0, 0, m_model.index(1, 0)));
+    }
+    int linesDown = 0;
+    for (const QModelIndex &index : rows) {
+        const QRect rect = m_view.visualRect(index);
+        ASSERT_FALSE(rect.isEmpty());
+        for (int x = 0; x < bare.width(); ++x)
+            mark(x, rect.bottom());
+        if (index.parent().isValid())
+            continue;  // the nested row spans: no separators
+        for (int logical = 0; logical < 4; ++logical) {
+            if (head->isSectionHidden(logical))
+                continue;
+            const int x = head->sectionViewportPosition(logical) + head->sectionSize(logical) - 1;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                mark(x, y);
+            ++linesDown;
+        }
+    }
+    EXPECT_EQ(linesDown, 9);
+
+    int wrongOnLine = 0;
+    int changedOffLine = 0;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            if (expected.pixelIndex(x, y) == 1)
+                wrongOnLine += lined.pixelColor(x, y) != grid;
+            else
+                changedOffLine += lined.pixel(x, y) != bare.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(wrongOnLine, 0);
+    EXPECT_EQ(changedOffLine, 0);
+}
+
 TEST(HeaderView, HandsOutTheSameFilterButtonAcrossModelRebuilds)
 {
     CTableView view;
