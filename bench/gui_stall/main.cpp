@@ -30,7 +30,12 @@
 // runs, the processor time of each event the loop delivers is kept too: the
 // longest single events and what they were, against the aim of 4 ms.
 //
-//   gui_stall [--pictures N] [--latency-ms N]
+//   gui_stall [--pictures N] [--latency-ms N] [--repaints N]
+//
+// --repaints N uploads nothing: it repaints the whole home window N times on
+// the data set list and then on the picture page (what a screen change costs
+// the GUI thread in one event) and prints the processor time of a repaint,
+// least and median.
 
 #include "../BenchZip.h"
 #include "FakeContent.h"
@@ -748,6 +753,27 @@ void runFor(int ms)
     runUntil([] { return false; }, ms);
 }
 
+// The GUI thread's processor time of `count` whole repaints of `window`,
+// one at a time with the loop turning between them, least and median.
+void measureRepaints(QWidget *window, int count, const char *what)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+        timespec before{};
+        timespec after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        window->repaint();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        ms.push_back((after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6);
+        runFor(5);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("a whole repaint of the home window on %s: %.2f ms of GUI-thread processor time least, %.2f ms median "
+                "(%d repaints, %dx%d)\n",
+                what, ms.front(), ms[ms.size() / 2], count, window->width(), window->height());
+    std::fflush(stdout);
+}
+
 void fillFake(FakePlatform &fake)
 {
     std::lock_guard<std::mutex> lock(fake.state().mutex);
@@ -823,12 +849,17 @@ int main(int argc, char *argv[])
     } forget;
     int pictures = 10000;
     int latencyMs = 0;
+    int repaints = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--pictures") == 0)
             pictures = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--latency-ms") == 0)
             latencyMs = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--repaints") == 0)
+            repaints = std::max(0, std::atoi(argv[++i]));
     }
+    if (repaints > 0)
+        pictures = 1;
 
     QTemporaryDir folder;
     std::printf("making %d pictures...\n", pictures);
@@ -921,6 +952,21 @@ int main(int argc, char *argv[])
         CDateSetMangerTableView *list = workspace->dataSetPage()->dataSetList();
         runUntil([list] { return list->pagingCtrl()->pageCount() > 1; }, 30000);
         runFor(300);
+
+        if (repaints > 0) {
+            measureRepaints(home, repaints, "the data set list");
+            emit list->signalsingleSetViewed(viewed, QString(), QStringLiteral("viewed"), QString());
+            runFor(3000);
+            measureRepaints(home, repaints, "the picture page");
+            workspace->dataSetPage()->slotsCancelBtnClicked();
+            runFor(1000);
+            measureRepaints(home, repaints, "the data set list again");
+            probe.stopPressing();
+            sleeper.end();
+            instance.release();
+            fake.stop();
+            return 0;
+        }
 
         probe.setStep(QStringLiteral("start the upload of the zip"));
         app.measuresCpu = true;
