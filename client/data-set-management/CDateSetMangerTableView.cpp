@@ -35,6 +35,7 @@
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -776,6 +777,12 @@ void CDateSetMangerTableView::takeRows(std::vector<_DataSetVerInfo_> &rows)
     m_sets.entries() = std::move(rows);
     fillSearchItems();
     m_sets.showAll();
+    // The rows are in: the table takes its scroll bar now rather than a turn
+    // later (the scroll area shows it through a queued call), so the rows
+    // are drawn once at their final width instead of once without the bar
+    // and again with every cell moved and the stretched column resized.
+    m_tableView->doItemsLayout();
+    QCoreApplication::sendPostedEvents(m_tableView, QEvent::MetaCall);
     emit rowsArrived();
 }
 

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QThreadPool>
@@ -463,6 +464,70 @@ TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachI
         EXPECT_EQ(0, choice->currentIndex()) << row;
     }
     EXPECT_EQ(1, m_fake.countTo("/algorithms/dataset/tagging/mode/switch"));
+}
+
+// Rows read again on the return from the picture page (the wait state hid
+// the last ones meanwhile) are drawn at the width they keep: the table has
+// its scroll bar before it first draws them, and no cell moves after that.
+TEST_F(DataSetList, RowsReadAgainAreDrawnAtTheirFinalPlaces)
+{
+    for (int i = 0; i < 12; ++i)
+        addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, i);
+    open(APPLICATION_DETECTION);
+    m_workspace->resize(1280, 800);
+    m_workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+    Lumafold::CTableView *view = list()->tableView();
+    QTest::qWait(100);
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible()) << "the page must need a scroll bar";
+    const int finalWidth = view->viewport()->width();
+
+    // After the rows arrive: the viewport's width at each of its paints, and
+    // whether a cell moved after the first of them.
+    struct Watch : QObject
+    {
+        QWidget *viewport = nullptr;
+        bool armed = false;
+        std::vector<int> paintWidths;
+        int movesAfterPaint = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (!armed)
+                return false;
+            if (watched == viewport && event->type() == QEvent::Paint)
+                paintWidths.push_back(viewport->width());
+            else if (event->type() == QEvent::Move && watched != viewport && !paintWidths.empty())
+                ++movesAfterPaint;
+            return false;
+        }
+    } watch;
+    watch.viewport = view->viewport();
+    view->viewport()->installEventFilter(&watch);
+    const auto watchCells = [&]() {
+        for (int row = 0; row < list()->model()->rowCount(); ++row)
+            for (int column = 0; column < list()->model()->columnCount(); ++column)
+                if (QWidget *cell = view->indexWidget(list()->model()->index(row, column)))
+                    cell->installEventFilter(&watch);
+    };
+    QObject::connect(list(), &CDateSetMangerTableView::rowsArrived, &watch, [&]() {
+        watchCells();
+        watch.armed = true;
+    });
+    // To the picture page of the first set and back, as the breadcrumb does.
+    const int first = list()->model()->index(0, CDateSetMangerTableView::ColName).data(CDateSetMangerTableView::DataSetIdRole).toInt();
+    emit list()->signalsingleSetViewed(first, QString(), QStringLiteral("set11"), QString());
+    QTest::qWait(300);
+    ASSERT_FALSE(list()->isVisible());
+    m_workspace->slotsCancelBtnClicked();
+    waitForList();
+    QTest::qWait(200);
+
+    ASSERT_TRUE(watch.armed);
+    ASSERT_FALSE(watch.paintWidths.empty());
+    EXPECT_EQ(finalWidth, view->viewport()->width());
+    for (const int width : watch.paintWidths)
+        EXPECT_EQ(finalWidth, width);
+    EXPECT_EQ(0, watch.movesAfterPaint);
 }
 
 // A page switch refills the rows in place. What the screen shows after it
