@@ -35,7 +35,6 @@
 #include "LumafoldGlobal.h"
 #include "Tarnet.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -333,24 +332,36 @@ void CDateSetMangerTableView::initHeader()
                                                     "已有图片数量", "图片上传进度", "数据集状态", "操作"};
     for (int c = 0; c < ColumnCount; ++c)
         m_model->setHeaderData(c, Qt::Horizontal, tr8(titles[c]), Qt::EditRole);
-    static const int widths[ColumnCount] = {170, 80, 68, 100, 150, 120, 290, 180, 180};
+    int widths[ColumnCount] = {170, 80, 68, 100, 150, 120, 290, 180, 180};
+    const int k = kind();
+    if (k == APPLICATION_VIDEO_BEHAVIOR)
+        widths[ColName] = 150;
+    // Four operations ("查看", "上传图片", "标注", "删除") do not fit the
+    // usual 180 pixels; the column grows so that their texts never overlap.
+    if (k == APPLICATION_VIDEO_BEHAVIOR || k == APPLICATION_DETECTION || k == APPLICATION_BLEND ||
+        k == APPLICATION_MULTI_CLASSIFY || k == APPLICATION_OCR)
+        widths[ColOperations] = kFourOperationsWidth;
     QHeaderView *header = m_tableView->header();
     // The name takes what the other columns leave of the view, so that the
-    // columns fill it exactly: no empty column beside them.
+    // columns fill it exactly: no empty column beside them. A column already
+    // as it should be is left alone: each resize has the view draw every
+    // column right of it again, a turn later.
     for (int c = 0; c < ColumnCount; ++c) {
-        m_tableView->setColumnWidth(c, widths[c]);
-        header->setSectionResizeMode(c, c == ColName ? QHeaderView::Stretch : QHeaderView::Fixed);
+        const QHeaderView::ResizeMode mode = c == ColName ? QHeaderView::Stretch : QHeaderView::Fixed;
+        const bool stretched = mode == QHeaderView::Stretch && header->sectionResizeMode(c) == QHeaderView::Stretch;
+        if (!stretched && m_tableView->columnWidth(c) != widths[c])
+            m_tableView->setColumnWidth(c, widths[c]);
+        if (header->sectionResizeMode(c) != mode)
+            header->setSectionResizeMode(c, mode);
     }
     m_tableView->showGridLine(true);
     m_tableView->setAlternatingRowColors(false);
 
     QList<int> visible;
-    const int k = kind();
     switch (k) {
     case APPLICATION_VIDEO_BEHAVIOR:
         visible = {ColName, ColVideoCount, ColBehaviourTags, ColProgress, ColState, ColOperations};
         m_model->setHeaderData(ColProgress, Qt::Horizontal, tr8("视频上传进度"), Qt::EditRole);
-        m_tableView->setColumnWidth(ColName, 150);
         break;
     case APPLICATION_VIDEO_CLASSIFY:
         visible = {ColName, ColVideoCount, ColTagCount, ColProgress, ColState, ColOperations};
@@ -371,13 +382,10 @@ void CDateSetMangerTableView::initHeader()
         visible = {ColName, ColTagCount, ColFileCount, ColProgress, ColOperations};
         break;
     }
-    for (int c = 0; c < ColumnCount; ++c)
-        m_tableView->setColumnHidden(c, !visible.contains(c));
-    // Four operations ("查看", "上传图片", "标注", "删除") do not fit the
-    // usual 180 pixels; the column grows so that their texts never overlap.
-    if (k == APPLICATION_VIDEO_BEHAVIOR || k == APPLICATION_DETECTION || k == APPLICATION_BLEND ||
-        k == APPLICATION_MULTI_CLASSIFY || k == APPLICATION_OCR)
-        m_tableView->setColumnWidth(ColOperations, kFourOperationsWidth);
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (m_tableView->isColumnHidden(c) == visible.contains(c))
+            m_tableView->setColumnHidden(c, !visible.contains(c));
+    }
 }
 
 QString CDateSetMangerTableView::readyStateText(int state)
@@ -778,11 +786,12 @@ void CDateSetMangerTableView::takeRows(std::vector<_DataSetVerInfo_> &rows)
     fillSearchItems();
     m_sets.showAll();
     // The rows are in: the table takes its scroll bar now rather than a turn
-    // later (the scroll area shows it through a queued call), so the rows
-    // are drawn once at their final width instead of once without the bar
-    // and again with every cell moved and the stretched column resized.
+    // later (the scroll area shows it through a queued call; its policy set
+    // again lays it out at once), so the rows are drawn once at their final
+    // width instead of once without the bar and again with every cell moved
+    // and the stretched column resized.
     m_tableView->doItemsLayout();
-    QCoreApplication::sendPostedEvents(m_tableView, QEvent::MetaCall);
+    m_tableView->setVerticalScrollBarPolicy(m_tableView->verticalScrollBarPolicy());
     emit rowsArrived();
 }
 

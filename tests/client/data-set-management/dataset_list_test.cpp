@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPointer>
 #include <QProcess>
@@ -528,6 +529,50 @@ TEST_F(DataSetList, RowsReadAgainAreDrawnAtTheirFinalPlaces)
     for (const int width : watch.paintWidths)
         EXPECT_EQ(finalWidth, width);
     EXPECT_EQ(0, watch.movesAfterPaint);
+}
+
+// The list read again for the same kind of data set (the return from the
+// picture page, a page switch) leaves its columns as they are: each resize
+// of one has the view draw every column right of it again, a turn later.
+// Only the stretched name follows the view's width, which the scroll bar
+// changes while the wait state hides the rows.
+TEST_F(DataSetList, ReadingTheListAgainLeavesItsColumnsAsTheyWere)
+{
+    for (int i = 0; i < 40; ++i)
+        addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, i);
+    open(APPLICATION_DETECTION);
+    m_workspace->resize(1280, 800);
+    m_workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+    QTest::qWait(100);
+    Lumafold::CTableView *view = list()->tableView();
+    QHeaderView *header = view->header();
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    std::vector<int> widths;
+    for (int c = 0; c < header->count(); ++c)
+        widths.push_back(header->isSectionHidden(c) ? -1 : header->sectionSize(c));
+    EXPECT_EQ(QHeaderView::Stretch, header->sectionResizeMode(CDateSetMangerTableView::ColName));
+    const int name = widths[CDateSetMangerTableView::ColName];
+    const int withoutBar = name + view->verticalScrollBar()->width();
+
+    QSignalSpy resized(header, &QHeaderView::sectionResized);
+    const int first = list()->model()->index(0, CDateSetMangerTableView::ColName).data(CDateSetMangerTableView::DataSetIdRole).toInt();
+    emit list()->signalsingleSetViewed(first, QString(), QStringLiteral("set39"), QString());
+    QTest::qWait(300);
+    m_workspace->slotsCancelBtnClicked();
+    waitForList();
+    list()->pagingCtrl()->setCurrentPage(2);
+    waitForList();
+    QTest::qWait(200);
+
+    for (const QList<QVariant> &resize : qAsConst(resized)) {
+        EXPECT_EQ(int(CDateSetMangerTableView::ColName), resize.at(0).toInt());
+        const int to = resize.at(2).toInt();
+        EXPECT_TRUE(to == name || to == withoutBar) << "the name column took " << to;
+    }
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_EQ(widths[size_t(c)], header->isSectionHidden(c) ? -1 : header->sectionSize(c)) << "column " << c;
 }
 
 // A page switch refills the rows in place. What the screen shows after it
