@@ -65,37 +65,42 @@ void CKeptSvgIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode
     painter->drawPixmap(rect, pixmap(size, mode, state));
 }
 
+namespace {
+
+// What `kept` holds under `key`, else what `make` gives, kept when `worth`
+// says so: an empty result may come from a file not yet readable, and is
+// asked again.
+template <typename Value, typename Make, typename Worth>
+Value keptOrMade(QHash<quint64, Value> &kept, quint64 key, Make make, Worth worth)
+{
+    const auto found = kept.constFind(key);
+    if (found != kept.constEnd())
+        return found.value();
+    const Value made = make();
+    if (worth(made)) {
+        if (kept.size() >= CKeptSvgIconEngine::kKeptMost)
+            kept.clear();
+        kept.insert(key, made);
+    }
+    return made;
+}
+
+} // namespace
+
 // Qt's engine renders the icon to learn its size, and a painted icon asks
 // for it first: kept as the renderings are.
 QSize CKeptSvgIconEngine::actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    const quint64 key = keptKey(size, mode, state);
-    const auto kept = m_keptSizes.constFind(key);
-    if (kept != m_keptSizes.constEnd())
-        return kept.value();
-    const QSize actual = m_inner->actualSize(size, mode, state);
-    if (actual.isValid()) {
-        if (m_keptSizes.size() >= kKeptMost)
-            m_keptSizes.clear();
-        m_keptSizes.insert(key, actual);
-    }
-    return actual;
+    return keptOrMade(
+        m_keptSizes, keptKey(size, mode, state), [&]() { return m_inner->actualSize(size, mode, state); },
+        [](const QSize &actual) { return actual.isValid(); });
 }
 
 QPixmap CKeptSvgIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    const quint64 key = keptKey(size, mode, state);
-    const auto kept = m_kept.constFind(key);
-    if (kept != m_kept.constEnd())
-        return kept.value();
-    const QPixmap rendered = m_inner->pixmap(size, mode, state);
-    // An empty result may come from a file not yet readable: asked again.
-    if (!rendered.isNull()) {
-        if (m_kept.size() >= kKeptMost)
-            m_kept.clear();
-        m_kept.insert(key, rendered);
-    }
-    return rendered;
+    return keptOrMade(
+        m_kept, keptKey(size, mode, state), [&]() { return m_inner->pixmap(size, mode, state); },
+        [](const QPixmap &rendered) { return !rendered.isNull(); });
 }
 
 void CKeptSvgIconEngine::forget()

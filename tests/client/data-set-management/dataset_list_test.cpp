@@ -99,6 +99,36 @@ protected:
         poll->start();
     }
 
+    // `count` detection sets, their list shown in the workspace at the
+    // client's default size.
+    bool showDetectionList(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, i);
+        open(APPLICATION_DETECTION);
+        m_workspace->resize(1280, 800);
+        m_workspace->show();
+        if (!QTest::qWaitForWindowExposed(m_workspace.get(), 10000))
+            return false;
+        QTest::qWait(100);
+        return true;
+    }
+
+    // To the picture page of the list's first set and back, as the
+    // breadcrumb goes, until the list's rows are in again.
+    bool throughThePicturePageAndBack()
+    {
+        const QModelIndex first = list()->model()->index(0, CDateSetMangerTableView::ColName);
+        emit list()->signalsingleSetViewed(first.data(CDateSetMangerTableView::DataSetIdRole).toInt(), QString(),
+                                           first.data(Lumafold::StatusTextRole).toString(), QString());
+        QTest::qWait(300);
+        if (list()->isVisible())
+            return false;
+        m_workspace->slotsCancelBtnClicked();
+        waitForList();
+        return true;
+    }
+
     // The names of the rows the table shows: the rows of the last list
     // stay hidden while a new one is read.
     QStringList visibleNames() const
@@ -472,14 +502,8 @@ TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachI
 // its scroll bar before it first draws them, and no cell moves after that.
 TEST_F(DataSetList, RowsReadAgainAreDrawnAtTheirFinalPlaces)
 {
-    for (int i = 0; i < 12; ++i)
-        addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, i);
-    open(APPLICATION_DETECTION);
-    m_workspace->resize(1280, 800);
-    m_workspace->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
+    ASSERT_TRUE(showDetectionList(12));
     Lumafold::CTableView *view = list()->tableView();
-    QTest::qWait(100);
     ASSERT_TRUE(view->verticalScrollBar()->isVisible()) << "the page must need a scroll bar";
     const int finalWidth = view->viewport()->width();
 
@@ -514,13 +538,7 @@ TEST_F(DataSetList, RowsReadAgainAreDrawnAtTheirFinalPlaces)
         watchCells();
         watch.armed = true;
     });
-    // To the picture page of the first set and back, as the breadcrumb does.
-    const int first = list()->model()->index(0, CDateSetMangerTableView::ColName).data(CDateSetMangerTableView::DataSetIdRole).toInt();
-    emit list()->signalsingleSetViewed(first, QString(), QStringLiteral("set11"), QString());
-    QTest::qWait(300);
-    ASSERT_FALSE(list()->isVisible());
-    m_workspace->slotsCancelBtnClicked();
-    waitForList();
+    ASSERT_TRUE(throughThePicturePageAndBack());
     QTest::qWait(200);
 
     ASSERT_TRUE(watch.armed);
@@ -538,13 +556,7 @@ TEST_F(DataSetList, RowsReadAgainAreDrawnAtTheirFinalPlaces)
 // changes while the wait state hides the rows.
 TEST_F(DataSetList, ReadingTheListAgainLeavesItsColumnsAsTheyWere)
 {
-    for (int i = 0; i < 40; ++i)
-        addDataSet("set" + std::to_string(i), DATASET_DETECTION, BIRD_TYPE_ONE_LEVEL, 0, i);
-    open(APPLICATION_DETECTION);
-    m_workspace->resize(1280, 800);
-    m_workspace->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get(), 10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(showDetectionList(40));
     Lumafold::CTableView *view = list()->tableView();
     QHeaderView *header = view->header();
     ASSERT_TRUE(view->verticalScrollBar()->isVisible());
@@ -556,11 +568,7 @@ TEST_F(DataSetList, ReadingTheListAgainLeavesItsColumnsAsTheyWere)
     const int withoutBar = name + view->verticalScrollBar()->width();
 
     QSignalSpy resized(header, &QHeaderView::sectionResized);
-    const int first = list()->model()->index(0, CDateSetMangerTableView::ColName).data(CDateSetMangerTableView::DataSetIdRole).toInt();
-    emit list()->signalsingleSetViewed(first, QString(), QStringLiteral("set39"), QString());
-    QTest::qWait(300);
-    m_workspace->slotsCancelBtnClicked();
-    waitForList();
+    ASSERT_TRUE(throughThePicturePageAndBack());
     list()->pagingCtrl()->setCurrentPage(2);
     waitForList();
     QTest::qWait(200);
