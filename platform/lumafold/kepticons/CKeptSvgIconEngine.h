@@ -3,10 +3,10 @@
 // SVG icons that keep what they rendered.
 //
 // Qt's SVG icon engine renders an icon anew at each request and keeps the
-// result only in the application's pixmap cache. The programs keep that cache
-// at 1 KB (the thumbnails set it so), so every button, combo arrow and style
+// result only in the application's pixmap cache. The client keeps that cache
+// at 1 KB (its thumbnails set it so), so every button, combo arrow and style
 // sheet image drawn from an SVG parsed and rendered its file again at each
-// paint: a screen change spent a fifth of its time there. This engine wraps
+// paint: a screen change spent up to a fifth of its time there. This engine wraps
 // Qt's own (it renders exactly as before) and keeps each rendered size, mode
 // and state with the icon itself.
 
