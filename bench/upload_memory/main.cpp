@@ -20,6 +20,7 @@
 // not one to compare.
 
 #include "../BenchFakeServer.h"
+#include "../BenchUploadEnd.h"
 #include "../BenchZip.h"
 #include "FakeContent.h"
 #include "FakeObjectStorage.h"
@@ -137,17 +138,7 @@ int upload(const std::string& programFolder, const QString& zip, int dataSetId, 
         TalveroCore core;
         core.Init();
         store->setToken(token);
-        std::atomic<int> finishedTotal{-1};
-        std::atomic<int> finishedFailed{0};
-        QObject::connect(
-            UploadPicProcessMgr::getInstance(), &UploadPicProcessMgr::uploadFinish, UploadPicProcessMgr::getInstance(),
-            [&](int id, int failedCount, int totalCount, bool) {
-                if (id != dataSetId)
-                    return;
-                finishedFailed = failedCount;
-                finishedTotal = totalCount;
-            },
-            Qt::DirectConnection);
+        const BenchUploadEnd end(dataSetId);
         _DataSetVerInfo_ dataSet;
         dataSet.dataSetID = dataSetId;
         dataSet.dataSetType = DATASET_DETECTION;
@@ -161,15 +152,15 @@ int upload(const std::string& programFolder, const QString& zip, int dataSetId, 
         }
         // The core's progress signals are queued to this thread, as to the
         // client's GUI thread, which takes them as they come.
-        while (finishedTotal.load() < 0 && clock.elapsed() < kUploadTimeoutMs) {
+        while (!end.ended() && clock.elapsed() < kUploadTimeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(5);
         }
         QCoreApplication::processEvents();
         seconds = double(clock.nsecsElapsed()) / 1e9;
-        if (finishedTotal.load() >= 0) {
-            failed = finishedFailed.load();
-            uploaded = finishedTotal.load() - failed;
+        if (end.ended()) {
+            failed = end.failed();
+            uploaded = end.total() - failed;
         }
         core.Finit();
     }

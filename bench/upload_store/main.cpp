@@ -10,6 +10,7 @@
 // seconds per file (this process and its children) of both.
 
 #include "../BenchFakeServer.h"
+#include "../BenchUploadEnd.h"
 #include "FakeContent.h"
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
@@ -176,27 +177,16 @@ bool pipelineRun(const char* label, const std::string& folder, const std::vector
     dataSet.dataSetID = dataSetId;
     dataSet.dataSetType = DATASET_DETECTION;
     // The finish signal comes from the thread that reports the last file.
-    std::atomic<int> finishedTotal{-1};
-    std::atomic<int> finishedFailed{0};
-    const QMetaObject::Connection connection = QObject::connect(
-        UploadPicProcessMgr::getInstance(), &UploadPicProcessMgr::uploadFinish, UploadPicProcessMgr::getInstance(),
-        [&](int id, int failedCount, int totalCount, bool) {
-            if (id != dataSetId)
-                return;
-            finishedFailed = failedCount;
-            finishedTotal = totalCount;
-        },
-        Qt::DirectConnection);
+    const BenchUploadEnd end(dataSetId);
     double cpu = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     UploadPicMgr::getInstance()->addMaterialTask(folder, dataSet);
-    while (finishedTotal.load() < 0 && timer.elapsed() < 900000)
+    while (!end.ended() && timer.elapsed() < 900000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    QObject::disconnect(connection);
-    int failed = finishedFailed.load();
-    int success = finishedTotal.load() - failed;
-    if (finishedTotal.load() < 0) {  // cut off: the rate is that of the files done so far
+    int failed = end.failed();
+    int success = end.total() - failed;
+    if (!end.ended()) {  // cut off: the rate is that of the files done so far
         int total = 0;
         UploadPicProcessMgr::getInstance()->getDataSetUploadProcess(dataSetId, success, failed, total);
         std::printf("  (cut off after 900 s)\n");
