@@ -7,6 +7,10 @@
 #include "FakeObjectStorage.h"
 #include "FakePlatform.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -40,4 +44,23 @@ inline int serveFakePlatform(const std::string &programFolder, const std::functi
     storage.stop();
     fake.stop();
     return 0;
+}
+
+// The parent's side: starts this program again with `arguments` (its own
+// "--serve" call) and returns the words of the line the child announced,
+// `words` of them; empty when the child did not start or said otherwise.
+inline QStringList launchFakePlatform(QProcess &server, const QStringList &arguments, int words)
+{
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!server.waitForStarted() || !server.waitForReadyRead(30000)) {
+        std::fprintf(stderr, "the platform process did not start\n");
+        return {};
+    }
+    const QStringList ready = QString::fromUtf8(server.readLine()).trimmed().split(QLatin1Char(' '));
+    if (ready.size() != words) {
+        std::fprintf(stderr, "the platform process announced \"%s\"\n", qPrintable(ready.join(QLatin1Char(' '))));
+        return {};
+    }
+    return ready;
 }

@@ -216,15 +216,9 @@ int main(int argc, char** argv)
 
     const int runs = rounds * int(sizes.size());
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--serve"), QString::fromStdString(base), QString::number(runs)});
-    if (!server.waitForStarted() || !server.waitForReadyRead(30000)) {
-        std::fprintf(stderr, "the platform process did not start\n");
-        return 1;
-    }
-    const QStringList ready = QString::fromUtf8(server.readLine()).trimmed().split(QLatin1Char(' '));
-    if (ready.size() != 2)
+    const QStringList ready = launchFakePlatform(
+        server, {QStringLiteral("--serve"), QString::fromStdString(base), QString::number(runs)}, 2);
+    if (ready.isEmpty())
         return 1;
     const QStringList ids = ready[0].split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (ids.size() != runs)

@@ -318,14 +318,8 @@ int main(int argc, char** argv)
     const std::string base = folder.path().toStdString() + "/";
 
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationFilePath(), {"--serve", QString::fromStdString(base)});
-    if (!server.waitForStarted() || !server.waitForReadyRead(30000)) {
-        std::fprintf(stderr, "the platform process did not start\n");
-        return 1;
-    }
-    const QStringList ready = QString::fromUtf8(server.readLine()).trimmed().split(QLatin1Char(' '));
-    if (ready.size() != 3)
+    const QStringList ready = launchFakePlatform(server, {QStringLiteral("--serve"), QString::fromStdString(base)}, 3);
+    if (ready.isEmpty())
         return 1;
     const int dataSetId = ready[0].toInt();
     CPublicData* store = CPublicData::getInstance();
