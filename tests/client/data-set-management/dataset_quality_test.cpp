@@ -561,9 +561,14 @@ protected:
         m_id = addDataSet("quality", DATASET_DETECTION);
         open(APPLICATION_DETECTION);
         m_workspace->setGeometry(100, 100, 1280, 800);
+        // The pointer goes before the window comes: a fresh display has it in
+        // the middle of the screen, where the window will lie, and the enter
+        // of the window's mapping could reach a card ahead of the leave that
+        // a later move sends.
+        QCursor::setPos(5, 5);
         m_workspace->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_workspace.get()));
-        QCursor::setPos(5, 5);
+        EXPECT_TRUE(QTest::qWaitFor([this]() { return !m_workspace->underMouse(); }, 3000 * kTalveroTimeScale));
         CDataQualityMainWidget *page = openQuality(m_id);
         settle();
         return page;
