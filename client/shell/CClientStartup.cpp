@@ -12,6 +12,7 @@
 #include "hub/AISignalStation.h"
 #include "hub/CDataCenter.h"
 
+#include "CKeptStyle.h"
 #include "LumafoldGlobal.h"
 #include "Ovalind.h"
 #include "Tarnet.h"
@@ -29,6 +30,8 @@
 namespace {
 
 const char kUpdateFailureText[] = "升级程序无法启动，请稍后重试或重新安装客户端。";
+// Set on the application once the kept style is its style.
+const char kKeptStyleProperty[] = "talveroKeptStyle";
 
 } // namespace
 
@@ -142,6 +145,13 @@ bool CClientStartup::installQtTranslation(QObject *owner)
 
 void CClientStartup::applyStyle()
 {
+    // Under the style sheet, so that the panels it leaves to the platform's
+    // style are kept between paints.
+    // Once per application: a style set again repolishes every widget.
+    if (!qApp->property(kKeptStyleProperty).toBool()) {
+        QApplication::setStyle(new Lumafold::CKeptStyle);
+        qApp->setProperty(kKeptStyleProperty, true);
+    }
     QString base;
     Lumafold::InitResource(QStringLiteral("./rcc/guiresource.rcc"), base, false);
     QFile own(QStringLiteral(":/qss/Resources/qss/TalveroCS.qss"));

@@ -1,0 +1,174 @@
+#include "CKeptStyle.h"
+
+#include <QAtomicInt>
+#include <QCache>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOption>
+
+namespace Lumafold {
+
+namespace {
+
+// About 8 MB of panels: a page of a few hundred buttons in each of their
+// states at most.
+constexpr int kKeptKilobytes = 8 * 1024;
+
+enum class Panel : char { Button = 'B', Combo = 'C' };
+
+template <typename T>
+void put(QByteArray &key, T value)
+{
+    key.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+// What of the option the base style's picture of the panel depends on; an
+// empty key when the picture cannot be kept (a brush of the palette that is
+// not a plain colour may be drawn relative to where the panel lies).
+QByteArray keyOf(Panel panel, const QStyleOption &option, qreal ratio)
+{
+    QByteArray key;
+    key.reserve(64 + 3 * QPalette::NColorRoles * 9);
+    put(key, panel);
+    put(key, option.type);
+    put(key, option.version);
+    put(key, uint(option.state));
+    put(key, int(option.direction));
+    put(key, option.rect.width());
+    put(key, option.rect.height());
+    put(key, ratio);
+    for (int group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush &brush =
+                option.palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+                return QByteArray();
+            put(key, char(brush.style()));
+            put(key, brush.color().rgba64());
+        }
+    }
+    return key;
+}
+
+// The base style draws the panel through a picture of its own only where
+// the painter does no more than move it.
+bool movesOnly(const QPainter *painter)
+{
+    return (painter->deviceTransform().type() | painter->worldTransform().type()) <= QTransform::TxTranslate;
+}
+
+} // namespace
+
+struct CKeptStyle::Kept
+{
+    QMutex mutex;
+    QCache<QByteArray, QPixmap> pictures{kKeptKilobytes};
+    QAtomicInt renders{0};
+    bool fusion = false;
+
+    // Draws the kept picture of the panel, rendering it first with `render`
+    // (the base style's drawing) where none is kept yet.
+    template <typename Render>
+    void draw(const QByteArray &key, const QStyleOption &option, QPainter *painter, Render render)
+    {
+        QPixmap picture;
+        {
+            QMutexLocker lock(&mutex);
+            if (const QPixmap *kept = pictures.object(key))
+                picture = *kept;
+        }
+        if (picture.isNull()) {
+            // The base style's own picture is as large as the panel at the
+            // application's pixel ratio; drawn into this one at its origin
+            // it is copied as it is.
+            const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+            picture = QPixmap(option.rect.size() * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            {
+                QPainter into(&picture);
+                into.translate(-option.rect.topLeft());
+                render(&into);
+            }
+            renders.ref();
+            const int cost = int(qint64(picture.width()) * picture.height() * picture.depth() / 8 / 1024) + 1;
+            QMutexLocker lock(&mutex);
+            pictures.insert(key, new QPixmap(picture), cost);
+        }
+        painter->drawPixmap(option.rect.topLeft(), picture);
+    }
+};
+
+CKeptStyle::CKeptStyle()
+    : CKeptStyle(nullptr)
+{
+}
+
+CKeptStyle::CKeptStyle(QStyle *base)
+    : QProxyStyle(base)
+    , m_kept(new Kept)
+{
+    // Only Fusion's pictures are known to depend on nothing but the option.
+    m_kept->fusion = baseStyle() && qstrcmp(baseStyle()->metaObject()->className(), "QFusionStyle") == 0;
+}
+
+CKeptStyle::~CKeptStyle()
+{
+    delete m_kept;
+}
+
+int CKeptStyle::renderCount() const
+{
+    return m_kept->renders.loadRelaxed();
+}
+
+void CKeptStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    // A flat button that is not down is drawn without a picture (at most a
+    // default button's outline).
+    const bool down = button && (button->state & (State_Sunken | State_On));
+    if (element != PE_PanelButtonCommand || !m_kept->fusion || !button || !painter || button->rect.isEmpty()
+        || ((button->features & QStyleOptionButton::Flat) && !down) || !movesOnly(painter)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    QByteArray key = keyOf(Panel::Button, *button, qApp ? qApp->devicePixelRatio() : 1.0);
+    if (key.isEmpty()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    put(key, uint(button->features));
+    m_kept->draw(key, *button, painter, [&](QPainter *into) {
+        QProxyStyle::drawPrimitive(element, option, into, widget);
+    });
+}
+
+void CKeptStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                    const QWidget *widget) const
+{
+    const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+    // An editable combo box draws its line edit's frame, which is drawn
+    // without a picture.
+    if (control != CC_ComboBox || !m_kept->fusion || !combo || !painter || combo->rect.isEmpty() || combo->editable
+        || !movesOnly(painter)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    QByteArray key = keyOf(Panel::Combo, *combo, qApp ? qApp->devicePixelRatio() : 1.0);
+    if (key.isEmpty()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    put(key, uint(combo->subControls));
+    put(key, uint(combo->activeSubControls));
+    put(key, combo->frame);
+    m_kept->draw(key, *combo, painter, [&](QPainter *into) {
+        QProxyStyle::drawComplexControl(control, option, into, widget);
+    });
+}
+
+} // namespace Lumafold
