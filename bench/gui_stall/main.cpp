@@ -6,8 +6,9 @@
 //   3. uploads a zip of 10,000 pictures (made here) into a detection data set,
 //   4. meanwhile pages the data set list and opens the picture page of a
 //      data set of 80 pictures, then pages the list again,
-// until the upload has finished. A timer on the GUI thread ticks every 5 ms;
-// a gap between two ticks is a stall. Prints the longest stall against the
+// until the upload has finished. Each of these actions of the user runs as
+// one event of the loop, as the window system's click does. A timer on the
+// GUI thread ticks every 5 ms; a gap between two ticks is a stall. Prints the longest stall against the
 // aim and the three longest with what ran in them (the event that took most
 // of its own time, and the step of the script), and how much of each the GUI
 // thread ran and how much it stood runnable waiting for a processor: the rest
@@ -28,7 +29,9 @@
 // holding the press back, which the machine's load does not lengthen, so
 // that figure compares two builds even on a busy machine. While the upload
 // runs, the processor time of each event the loop delivers is kept too: the
-// longest single events and what they were, against the aim of 4 ms.
+// longest single events and what they were, against the aim of 4 ms, and
+// the longest wait of a press handed over from the upload's start on,
+// against the aim of 8 ms.
 //
 //   gui_stall [--pictures N] [--latency-ms N] [--repaints N]
 //
@@ -108,6 +111,7 @@ namespace {
 const double kAimMs = 50.0;
 const int kTickMs = 5;
 const int kFrameMs = 16;  // one frame at 60 Hz: a later key or wake-up is felt
+const int kUploadKeyAimMs = 8;  // within one 120 Hz frame, while the upload runs
 // The GUI thread's own work in one event while the upload runs: a key waits
 // behind it, and half a 120 Hz frame leaves the rest for the machine.
 const double kEventAimMs = 4.0;
@@ -442,6 +446,12 @@ public:
         m_pressing = true;
         m_presser = std::thread([this]() { pressKeys(); });
     }
+    // The index of the step set last, in the script's order.
+    int stepIndex() const
+    {
+        std::lock_guard<std::mutex> lock(m_pressMutex);
+        return m_stepIndex;
+    }
     void setStep(const QString &step)
     {
         m_step = step;
@@ -483,6 +493,7 @@ public:
         QString step;
         qint64 ns = 0;
         double deliveredAt = 0;  // monotonic s, with the detail on
+        int stepIndex = 0;       // in the script's order
     };
     // A press's wait split by what the GUI thread did meanwhile.
     struct WaitSplit
@@ -512,7 +523,7 @@ public:
         std::lock_guard<std::mutex> lock(m_pressMutex);
         std::vector<KeyWait> waits;
         for (auto it = m_keyWaitByStep.cbegin(); it != m_keyWaitByStep.cend(); ++it)
-            waits.push_back({m_steps.value(it.key()), it.value(), m_keyWaitAtByStep.value(it.key())});
+            waits.push_back({m_steps.value(it.key()), it.value(), m_keyWaitAtByStep.value(it.key()), it.key()});
         return waits;
     }
 
@@ -753,6 +764,16 @@ void runFor(int ms)
     runUntil([] { return false; }, ms);
 }
 
+// A user's action (a click, a press of an entry) runs as one event of the
+// loop, as the window system's click does, not from the script between two
+// turns: its handler is then an event among the others (timed as one during
+// the upload), and a key pressed meanwhile is delivered when the loop comes
+// to it, as a user's is.
+void act(QObject *context, std::function<void()> action)
+{
+    QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
+}
+
 // The GUI thread's processor time of `count` whole repaints of `window`,
 // one at a time with the loop turning between them, least and median.
 void measureRepaints(QWidget *window, int count, const char *what)
@@ -912,6 +933,7 @@ int main(int argc, char *argv[])
     double keyWaitMs = 0;
     std::vector<Stall> longest;
     std::vector<StallProbe::KeyWait> keyWaitByStep;
+    int uploadStep = 0;
     std::vector<StallProbe::StepSplit> keyWaitSplits;
     int ticks = 0;
     int keysPressed = 0;
@@ -933,7 +955,7 @@ int main(int argc, char *argv[])
         probe.setStep(QStringLiteral("log in"));
         login->findChild<QLineEdit *>(QStringLiteral("user_qle"))->setText(QStringLiteral("tester"));
         login->findChild<QLineEdit *>(QStringLiteral("psw_qle"))->setText(QStringLiteral("Passw0rd"));
-        QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton);
+        act(login, [login] { QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton); });
         CHomePage *home = startup.homePage();
         if (!runUntil([home] { return home->isVisible(); }, 60000)) {
             std::fprintf(stderr, "no home window\n");
@@ -942,13 +964,17 @@ int main(int argc, char *argv[])
         runFor(300);
 
         probe.setStep(QStringLiteral("open the detection workspace"));
-        home->switchToParticularWidget(1);
+        act(home, [home] { home->switchToParticularWidget(1); });
         runFor(300);
         probe.setStep(QStringLiteral("open the data set area"));
         TalveroCS *workspace = home->workspace();
-        clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
+        bool pressed = false;
+        act(workspace, [workspace, &pressed] {
+            clienttest::pressEntry(workspace->navigationBar()->entry(AREA_DATA_SET));
+            pressed = true;
+        });
         // The area is made over the next turns, as a user waits for it to show.
-        runUntil([workspace] { return !workspace->isDataSetAreaPending(); }, 30000);
+        runUntil([workspace, &pressed] { return pressed && !workspace->isDataSetAreaPending(); }, 30000);
         CDateSetMangerTableView *list = workspace->dataSetPage()->dataSetList();
         runUntil([list] { return list->pagingCtrl()->pageCount() > 1; }, 30000);
         runFor(300);
@@ -969,9 +995,10 @@ int main(int argc, char *argv[])
         }
 
         probe.setStep(QStringLiteral("start the upload of the zip"));
+        uploadStep = probe.stepIndex();
         app.measuresCpu = true;
         list->setUploadFileChooser([zip]() { return zip; });
-        emit list->signalUploadPicZip(target);
+        act(list, [list, target] { emit list->signalUploadPicZip(target); });
         // Asked on the GUI thread: it must not wait there for the fake's lock,
         // which the fake's threads hold (and a loaded machine takes from them
         // midway); a busy lock is asked again on the next check.
@@ -982,17 +1009,19 @@ int main(int argc, char *argv[])
 
         probe.setStep(QStringLiteral("page the list while uploading"));
         for (int page = 2; page <= 6 && !uploaded(); ++page) {
-            list->pagingCtrl()->setCurrentPage(page);
+            act(list, [list, page] { list->pagingCtrl()->setCurrentPage(page); });
             runFor(400);
         }
         probe.setStep(QStringLiteral("open the picture page while uploading"));
-        emit list->signalsingleSetViewed(viewed, QString(), QStringLiteral("viewed"), QString());
+        act(list, [list, viewed] {
+            emit list->signalsingleSetViewed(viewed, QString(), QStringLiteral("viewed"), QString());
+        });
         runFor(3000);
         probe.setStep(QStringLiteral("back to the list while uploading"));
-        workspace->dataSetPage()->slotsCancelBtnClicked();
+        act(workspace, [workspace] { workspace->dataSetPage()->slotsCancelBtnClicked(); });
         runFor(500);
         for (int page = 1; page <= 5 && !uploaded(); ++page) {
-            list->pagingCtrl()->setCurrentPage(page);
+            act(list, [list, page] { list->pagingCtrl()->setCurrentPage(page); });
             runFor(400);
         }
         probe.setStep(QStringLiteral("wait for the upload's end"));
@@ -1025,6 +1054,19 @@ int main(int argc, char *argv[])
                 "%d of %d presses delivered, %d of them more than %d ms late (load %.2f at start, %.2f at end)\n",
                 keyWaitMs, kFrameMs, kAimMs, qPrintable(keyWaitStep), keysDelivered, keysPressed, keysLate, kFrameMs,
                 loadAtStart, loadAverage());
+    {
+        // The issue's own figure: the presses handed over from the upload's
+        // start on (the steps come in the script's order).
+        const StallProbe::KeyWait *worstUploading = nullptr;
+        for (const auto &step : keyWaitByStep) {
+            if (step.stepIndex >= uploadStep && (!worstUploading || step.ns > worstUploading->ns))
+                worstUploading = &step;
+        }
+        if (worstUploading)
+            std::printf("longest key-press wait during the upload: %.1f ms (aim < %d ms at best of three on a quiet "
+                        "machine) during \"%s\"\n",
+                        worstUploading->ns / 1e6, kUploadKeyAimMs, qPrintable(worstUploading->step));
+    }
     if (sleeperWakes.worstLateMs >= 0)
         std::printf("the machine's own share: a process that only sleeps %d ms at a time woke up to %.1f ms late "
                     "in the same span, %ld of %ld times more than %d ms late\n",
