@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
+#include <QThread>
 
 namespace Lumafold {
 
@@ -53,10 +54,11 @@ QByteArray keyOf(Panel panel, const QStyleOption &option, qreal ratio)
 }
 
 // The base style draws the panel through a picture of its own only where
-// the painter does no more than move it.
-bool movesOnly(const QPainter *painter)
+// the painter does no more than move it; pictures are the GUI thread's.
+bool keepable(const QPainter *painter)
 {
-    return (painter->deviceTransform().type() | painter->worldTransform().type()) <= QTransform::TxTranslate;
+    return painter && qApp && QThread::currentThread() == qApp->thread()
+        && (painter->deviceTransform().type() | painter->worldTransform().type()) <= QTransform::TxTranslate;
 }
 
 } // namespace
@@ -83,7 +85,7 @@ struct CKeptStyle::Kept
             // The base style's own picture is as large as the panel at the
             // application's pixel ratio; drawn into this one at its origin
             // it is copied as it is.
-            const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+            const qreal ratio = qApp->devicePixelRatio();
             picture = QPixmap(option.rect.size() * ratio);
             picture.setDevicePixelRatio(ratio);
             picture.fill(Qt::transparent);
@@ -131,12 +133,12 @@ void CKeptStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     // A flat button that is not down is drawn without a picture (at most a
     // default button's outline).
     const bool down = button && (button->state & (State_Sunken | State_On));
-    if (element != PE_PanelButtonCommand || !m_kept->fusion || !button || !painter || button->rect.isEmpty()
-        || ((button->features & QStyleOptionButton::Flat) && !down) || !movesOnly(painter)) {
+    if (element != PE_PanelButtonCommand || !m_kept->fusion || !button || button->rect.isEmpty()
+        || ((button->features & QStyleOptionButton::Flat) && !down) || !keepable(painter)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    QByteArray key = keyOf(Panel::Button, *button, qApp ? qApp->devicePixelRatio() : 1.0);
+    QByteArray key = keyOf(Panel::Button, *button, qApp->devicePixelRatio());
     if (key.isEmpty()) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -153,12 +155,12 @@ void CKeptStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
     // An editable combo box draws its line edit's frame, which is drawn
     // without a picture.
-    if (control != CC_ComboBox || !m_kept->fusion || !combo || !painter || combo->rect.isEmpty() || combo->editable
-        || !movesOnly(painter)) {
+    if (control != CC_ComboBox || !m_kept->fusion || !combo || combo->rect.isEmpty() || combo->editable
+        || !keepable(painter)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    QByteArray key = keyOf(Panel::Combo, *combo, qApp ? qApp->devicePixelRatio() : 1.0);
+    QByteArray key = keyOf(Panel::Combo, *combo, qApp->devicePixelRatio());
     if (key.isEmpty()) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
