@@ -154,9 +154,15 @@ TEST_F(UpdaterWindowTest, TheVersionFileBoxIsTitledWithTheOutcome)
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            pick.stop();
+            // Once the dialog's name field has the focus (its window was
+            // activated first) it keeps what was typed over selectFile(),
+            // and an empty name is no choice: accept() then does nothing.
+            if (QWidget* focused = dialog->focusWidget())
+                focused->clearFocus();
             dialog->selectFile(versionFile);
             static_cast<QDialog*>(dialog)->accept();
+            if (!dialog->isVisible())
+                pick.stop();
         });
         pick.start();
         window->onUpLoadVersionFile();
