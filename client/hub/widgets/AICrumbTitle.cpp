@@ -13,9 +13,10 @@ AICrumbTitle::AICrumbTitle(QWidget *parent)
     HoverLook::sendMissingLeaves(this);
 }
 
-void AICrumbTitle::setTitleStyleSheet(const QString &styleSheet, bool isCurrentStyle)
+void AICrumbTitle::setTitleStyleSheet(const QString &sheet, bool isCurrentStyle)
 {
-    setStyleSheet(styleSheet);
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
     m_bCurrentStyled = isCurrentStyle;
 }
 
