@@ -8,11 +8,12 @@
 //      data set of 80 pictures, then pages the list again,
 // until the upload has finished. Each of these actions of the user runs as
 // one event of the loop, as the window system's click does. A timer on the
-// GUI thread ticks every 5 ms; a gap between two ticks is a stall. Prints the longest stall against the
-// aim and the three longest with what ran in them (the event that took most
-// of its own time, and the step of the script), and how much of each the GUI
-// thread ran and how much it stood runnable waiting for a processor: the rest
-// it slept (on a lock, or with nothing to do).
+// GUI thread ticks every 5 ms; a gap between two ticks is a stall. Prints
+// the longest stall against the aim and the three longest with what ran in
+// them (the event that took most of its own time, and the step of the
+// script), and how much of each the GUI thread ran and how much it stood
+// runnable waiting for a processor: the rest it slept (on a lock, or with
+// nothing to do).
 // A timer is not a user: a local event loop that shuts out user input keeps
 // it ticking while keys and clicks wait. So a thread of the bench's own, as
 // the window system's reader is, hands the focused window a key press every
@@ -955,7 +956,9 @@ int main(int argc, char *argv[])
         probe.setStep(QStringLiteral("log in"));
         login->findChild<QLineEdit *>(QStringLiteral("user_qle"))->setText(QStringLiteral("tester"));
         login->findChild<QLineEdit *>(QStringLiteral("psw_qle"))->setText(QStringLiteral("Passw0rd"));
-        act(login, [login] { QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton); });
+        act(login, [login] {
+            QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("login_qpb")), Qt::LeftButton);
+        });
         CHomePage *home = startup.homePage();
         if (!runUntil([home] { return home->isVisible(); }, 60000)) {
             std::fprintf(stderr, "no home window\n");

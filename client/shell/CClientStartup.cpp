@@ -146,8 +146,8 @@ bool CClientStartup::installQtTranslation(QObject *owner)
 void CClientStartup::applyStyle()
 {
     // Under the style sheet, so that the panels it leaves to the platform's
-    // style are kept between paints.
-    // Once per application: a style set again repolishes every widget.
+    // style are kept between paints; once per application, since a style
+    // set again repolishes every widget.
     if (!qApp->property(kKeptStyleProperty).toBool()) {
         QApplication::setStyle(new Lumafold::CKeptStyle);
         qApp->setProperty(kKeptStyleProperty, true);

@@ -70,11 +70,25 @@ struct CKeptStyle::Kept
     QAtomicInt renders{0};
     bool fusion = false;
 
-    // Draws the kept picture of the panel, rendering it first with `render`
-    // (the base style's drawing) where none is kept yet.
-    template <typename Render>
-    void draw(const QByteArray &key, const QStyleOption &option, QPainter *painter, Render render)
+    // The key of the panel's picture; empty where it is not kept.
+    QByteArray keyFor(Panel panel, const QStyleOption *option, const QPainter *painter) const
     {
+        if (!fusion || option->rect.isEmpty() || !keepable(painter))
+            return QByteArray();
+        return keyOf(panel, *option, qApp->devicePixelRatio());
+    }
+
+    // Draws the kept picture of the panel, rendering it first with `render`
+    // (the base style's drawing) where none is kept yet; without a key,
+    // `render` draws the panel directly.
+    template <typename Render>
+    void draw(const QByteArray &key, const QStyleOption *shown, QPainter *painter, Render render)
+    {
+        if (key.isEmpty()) {
+            render(painter);
+            return;
+        }
+        const QStyleOption &option = *shown;
         QPixmap picture;
         {
             QMutexLocker lock(&mutex);
@@ -133,18 +147,13 @@ void CKeptStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     // A flat button that is not down is drawn without a picture (at most a
     // default button's outline).
     const bool down = button && (button->state & (State_Sunken | State_On));
-    if (element != PE_PanelButtonCommand || !m_kept->fusion || !button || button->rect.isEmpty()
-        || ((button->features & QStyleOptionButton::Flat) && !down) || !keepable(painter)) {
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        return;
+    QByteArray key;
+    if (element == PE_PanelButtonCommand && button && !((button->features & QStyleOptionButton::Flat) && !down)) {
+        key = m_kept->keyFor(Panel::Button, button, painter);
+        if (!key.isEmpty())
+            put(key, uint(button->features));
     }
-    QByteArray key = keyOf(Panel::Button, *button, qApp->devicePixelRatio());
-    if (key.isEmpty()) {
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        return;
-    }
-    put(key, uint(button->features));
-    m_kept->draw(key, *button, painter, [&](QPainter *into) {
+    m_kept->draw(key, option, painter, [&](QPainter *into) {
         QProxyStyle::drawPrimitive(element, option, into, widget);
     });
 }
@@ -155,20 +164,16 @@ void CKeptStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
     // An editable combo box draws its line edit's frame, which is drawn
     // without a picture.
-    if (control != CC_ComboBox || !m_kept->fusion || !combo || combo->rect.isEmpty() || combo->editable
-        || !keepable(painter)) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
+    QByteArray key;
+    if (control == CC_ComboBox && combo && !combo->editable) {
+        key = m_kept->keyFor(Panel::Combo, combo, painter);
+        if (!key.isEmpty()) {
+            put(key, uint(combo->subControls));
+            put(key, uint(combo->activeSubControls));
+            put(key, combo->frame);
+        }
     }
-    QByteArray key = keyOf(Panel::Combo, *combo, qApp->devicePixelRatio());
-    if (key.isEmpty()) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
-    }
-    put(key, uint(combo->subControls));
-    put(key, uint(combo->activeSubControls));
-    put(key, combo->frame);
-    m_kept->draw(key, *combo, painter, [&](QPainter *into) {
+    m_kept->draw(key, option, painter, [&](QPainter *into) {
         QProxyStyle::drawComplexControl(control, option, into, widget);
     });
 }
