@@ -22,9 +22,13 @@ const char kNameStyle[] =
 const char kNameHoverStyle[] =
     "Lumafold--CLabel#picnameLabel{padding-left:0px;font-weight:500; text-decoration:underline;line-height: 20px; }";
 
+// Setting a sheet polishes the widget again, the same sheet too.
 void restyle(QWidget *widget, const char *styleSheet)
 {
-    widget->setStyleSheet(QString::fromUtf8(styleSheet));
+    const QString sheet = QString::fromUtf8(styleSheet);
+    if (widget->styleSheet() == sheet)
+        return;
+    widget->setStyleSheet(sheet);
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }

@@ -145,12 +145,20 @@ int CAIRadioGroup::lastVisibleId() const
 
 void CAIRadioGroup::setButtonHidden(int id, bool hidden)
 {
-    if (QAbstractButton *last = m_buttonGroup->button(lastVisibleId()))
-        restyle(last, kMiddleStyle);
-    if (QAbstractButton *button = m_buttonGroup->button(id))
-        button->setHidden(hidden);
-    if (QAbstractButton *last = m_buttonGroup->button(lastVisibleId()))
-        restyle(last, kCheckedLastStyle);
+    // The last visible button takes the closing sheet and one that stops
+    // being last the middle one. A sheet is set only where it changes: every
+    // setStyleSheet() polishes the button again, and a page sets the same
+    // visibility each time it opens.
+    QAbstractButton *lastBefore = m_buttonGroup->button(lastVisibleId());
+    if (QAbstractButton *button = m_buttonGroup->button(id)) {
+        if (button->isHidden() != hidden)
+            button->setHidden(hidden);
+    }
+    QAbstractButton *lastAfter = m_buttonGroup->button(lastVisibleId());
+    if (lastBefore && lastBefore != lastAfter && lastBefore->styleSheet() != kMiddleStyle)
+        restyle(lastBefore, kMiddleStyle);
+    if (lastAfter && lastAfter->styleSheet() != kCheckedLastStyle)
+        restyle(lastAfter, kCheckedLastStyle);
     fitFrame();
 }
 

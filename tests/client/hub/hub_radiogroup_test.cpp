@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QWidget>
 
@@ -48,6 +49,72 @@ TEST(RadioGroup, ARowGivesTheFrameTheWidthOfItsButtons)
     group->setButtonHidden(2, true);
     clienttest::settle();
     EXPECT_EQ(buttonsWidth(*group), group->width());
+}
+
+// Counts the times a button's style is worked out again.
+class RestyleCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Hiding or showing a button moves the closing sheet to the new last
+// visible button and gives the one that stopped being last the middle
+// sheet; a page that sets the visibility the row already has (each time it
+// opens) re-styles no button, since each sheet set polishes it anew.
+TEST(RadioGroup, HidingAButtonRestylesOnlyTheButtonsWhoseSheetChanges)
+{
+    const clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    CAIRadioGroup group;
+    for (const char *text : {"全部", "有目标标注", "无目标标注", "未标注"})
+        group.addButton(clienttest::utf8(text));
+    group.show();
+    clienttest::settle();
+    QList<QAbstractButton *> buttons;
+    for (int id = 0; id < 4; ++id)
+        buttons.append(group.buttonGroup()->button(id));
+    RestyleCounter counter;
+    for (QAbstractButton *button : buttons)
+        button->installEventFilter(&counter);
+
+    struct Step
+    {
+        const char *what;
+        int id;
+        bool hidden;
+        int lastVisible;
+        int middle;  // the button that stopped being last, -1 for none
+        bool restyles;
+    };
+    const Step steps[] = {
+        {"the last button hidden", 3, true, 2, 3, true},
+        {"hidden again", 3, true, 2, -1, false},
+        {"a middle button hidden", 1, true, 2, -1, false},
+        {"the last shown again", 3, false, 3, 2, true},
+        {"shown again", 3, false, 3, -1, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        counter.count = 0;
+        group.setButtonHidden(step.id, step.hidden);
+        EXPECT_EQ(step.hidden, buttons[step.id]->isHidden());
+        EXPECT_EQ(CAIRadioGroup::kCheckedLastStyle, buttons[step.lastVisible]->styleSheet());
+        if (step.middle >= 0)
+            EXPECT_EQ(CAIRadioGroup::kMiddleStyle, buttons[step.middle]->styleSheet());
+        if (step.restyles)
+            EXPECT_GT(counter.count, 0);
+        else
+            EXPECT_EQ(0, counter.count);
+    }
 }
 
 } // namespace
