@@ -15,6 +15,7 @@
 #include "hub/widgets/AIModelTipsWidget.h"
 #include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CDrawnLinkRow.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "hub/widgets/TableOperatorIndex.h"
 #include "hub/widgets/showTipsPicureNumberWidget.h"
@@ -40,6 +41,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpacerItem>
@@ -418,18 +421,106 @@ CDateSetMangerTableView::RowCells CDateSetMangerTableView::makeRowCells(int k)
     return cells;
 }
 
-// The name link (detection kinds) and the operations.
+namespace {
+
+// The links of an operations cell of `size` at the places the look's layout
+// gives its buttons: the look is laid out at that size, its shown parts
+// keeping their room though the look never shows.
+QVector<CDrawnLinkRow::Link> placedOperations(CTableOperatorIndexWidget *look, const QSize &size)
+{
+    // A hidden widget gets no resize event, which lays a shown one out: each
+    // widget's layout is given its widget's room, outer ones first. Laid out
+    // each time: a style changed meanwhile may have changed the links' sizes.
+    look->resize(size);
+    QList<QWidget *> parts{look};
+    parts += look->findChildren<QWidget *>();
+    for (QWidget *part : parts) {
+        if (QLayout *layout = part->layout()) {
+            layout->activate();
+            layout->setGeometry(part->rect());
+        }
+    }
+    const std::pair<QPushButton *, int> buttons[] = {
+        {look->getViewBtn(), TABLE_OPERATOR_VIEW},
+        {look->getUploadBtn(), TABLE_OPERATOR_UPLOAD},
+        {look->getEditBtn(), TABLE_OPERATOR_EDIT},
+        {look->getMarkBtn(), TABLE_OPERATOR_MARK},
+        {look->getViewReportBtn(), TABLE_OPERATOR_VIEW_REPORT},
+        {look->getTrainStopBtn(), TABLE_OPERATOR_TRAIN_STOP},
+        {look->getDeleteBtn(), TABLE_OPERATOR_DELETE},
+    };
+    QVector<CDrawnLinkRow::Link> placed;
+    for (const auto &button : buttons) {
+        auto *link = qobject_cast<Lumafold::CLinkButton *>(button.first);
+        if (!link || !link->isVisibleTo(look))
+            continue;
+        CDrawnLinkRow::Link drawn;
+        drawn.look = link;
+        drawn.code = button.second;
+        drawn.rect = QRect(link->mapTo(look, QPoint(0, 0)), link->size());
+        placed.append(drawn);
+    }
+    return placed;
+}
+
+}  // namespace
+
+CTableOperatorIndexWidget *CDateSetMangerTableView::operationsLook(int k)
+{
+    CTableOperatorIndexWidget *&look = m_operationLooks[k];
+    if (!look) {
+        // In the viewport, under the table's style sheet as the rows' cells.
+        look = new CTableOperatorIndexWidget(m_tableView->viewport());
+        look->setObjectName(QStringLiteral("operationsLook"));
+        look->hide();
+        configOperatorCell(look, k);
+        look->ensurePolished();
+        for (QWidget *part : look->findChildren<QWidget *>()) {
+            part->ensurePolished();
+            // The shown operations take their room in the look's layout, as
+            // on screen; the hidden ones none.
+            if (part->isVisibleTo(look)) {
+                QSizePolicy policy = part->sizePolicy();
+                policy.setRetainSizeWhenHidden(true);
+                part->setSizePolicy(policy);
+            }
+        }
+    }
+    return look;
+}
+
+Lumafold::CLinkButton *CDateSetMangerTableView::tagCountLook()
+{
+    if (!m_tagCountLook) {
+        m_tagCountLook = new Lumafold::CLinkButton(m_tableView->viewport());
+        m_tagCountLook->setObjectName(QStringLiteral("tagCountLook"));
+        m_tagCountLook->hide();
+        m_tagCountLook->setMode(1);
+        m_tagCountLook->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_tagCountLook->ensurePolished();
+    }
+    return m_tagCountLook;
+}
+
+// The tag count link (detection kinds) and the operations.
 void CDateSetMangerTableView::makeFirstCells(RowCells &cells)
 {
     if (isDetectionKind(cells.kind)) {
-        cells.link = new Lumafold::CLinkButton(m_tableView->viewport());
-        cells.link->setMode(1);
-        cells.link->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        cells.link = new CDrawnLinkRow(m_tableView->viewport());
+        cells.link->setObjectName(QStringLiteral("tagCountLink"));
+        QPointer<Lumafold::CLinkButton> look = tagCountLook();
+        cells.link->setLinks([look](const QSize &) {
+            CDrawnLinkRow::Link count;
+            count.look = look;
+            return QVector<CDrawnLinkRow::Link>{count};
+        });
     }
-    cells.operations = new CTableOperatorIndexWidget(m_tableView->viewport());
+    cells.operations = new CDrawnLinkRow(m_tableView->viewport());
+    cells.operations->setObjectName(QStringLiteral("operations"));
     cells.operations->setMinimumWidth(128);
     cells.operations->setFixedHeight(60);
-    configOperatorCell(cells.operations);
+    CTableOperatorIndexWidget *look = operationsLook(cells.kind);
+    cells.operations->setLinks([look](const QSize &size) { return placedOperations(look, size); });
 }
 
 void CDateSetMangerTableView::makeProgressCell(RowCells &cells)
@@ -538,17 +629,21 @@ void CDateSetMangerTableView::placeRowCells(int row)
     auto shownId = [rowIndex]() { return rowIndex.data(DataSetIdRole).toInt(); };
     const RowCells cells = takeRowCells(k);
 
-    if (Lumafold::CLinkButton *link = cells.link) {
-        connect(link, &QPushButton::clicked, this,
+    if (CDrawnLinkRow *link = cells.link) {
+        connect(link, &CDrawnLinkRow::TableIndexButtonClicked, this,
                 [this, shownId]() { emit signlShowPictureNumberByParticularSet(shownId()); });
         m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
+        // The view watches a cell's focus to make its row current and
+        // selected; a link taking the focus leaves the row as it is.
+        link->removeEventFilter(m_tableView);
     }
 
-    CTableOperatorIndexWidget *operations = cells.operations;
+    CDrawnLinkRow *operations = cells.operations;
     const QPersistentModelIndex opIndex(m_model->index(row, ColOperations));
-    connect(operations, &CTableOperatorIndexWidget::TableIndexButtonClicked, this,
+    connect(operations, &CDrawnLinkRow::TableIndexButtonClicked, this,
             [this, opIndex](int i) { emit signalTableIndexButtonClicked(i, opIndex); });
     m_tableView->setIndexWidget(m_model->index(row, ColOperations), operations);
+    operations->removeEventFilter(m_tableView);
 
     UploadPicProgressView *progress = cells.progress;
     connect(progress, &UploadPicProgressView::viewButtonClicked, this,
@@ -606,8 +701,8 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
     put(item(ColState), readyStateText(set.dataSetStatus), Qt::DisplayRole);
     put(item(ColOperations), static_cast<qlonglong>(id), DataSetIdRole);
 
-    if (auto *link = qobject_cast<Lumafold::CLinkButton *>(m_tableView->indexWidget(m_model->index(row, ColTagCount))))
-        link->setText(QString::number(set.labelNums));
+    if (auto *link = qobject_cast<CDrawnLinkRow *>(m_tableView->indexWidget(m_model->index(row, ColTagCount))))
+        link->setLinkText(0, QString::number(set.labelNums));
 
     const QModelIndex markType = m_model->index(row, ColMarkType);
     auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(m_tableView->indexWidget(markType));
@@ -649,9 +744,9 @@ void CDateSetMangerTableView::fillRow(int row, const _DataSetVerInfo_ &set)
     m_uploads->addRow(id, progress, video ? item(ColVideoCount) : item(ColFileCount));
 }
 
-void CDateSetMangerTableView::configOperatorCell(CTableOperatorIndexWidget *cell)
+void CDateSetMangerTableView::configOperatorCell(CTableOperatorIndexWidget *cell, int k)
 {
-    switch (kind()) {
+    switch (k) {
     case APPLICATION_VIDEO_BEHAVIOR:
         cell->setButtonVisible(true, true, false, true, false, false, true);
         cell->getUploadBtn()->setText(QString::fromUtf8("上传视频"));

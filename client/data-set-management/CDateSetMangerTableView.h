@@ -20,6 +20,7 @@ class AIModelTipsWidget;
 class DataSetListReader;
 class QLabel;
 class CAIPagingCtrl;
+class CDrawnLinkRow;
 class CTableOperatorIndexWidget;
 class QStandardItem;
 class QStandardItemModel;
@@ -151,14 +152,21 @@ private:
     void initTable();
     void placeHintBar();
     void initHeader();
-    // The widgets of a row's cells, made ahead or on demand.
+    // The widgets of a row's cells, made ahead or on demand. The tag count
+    // link and the operations are drawn by one widget each, after links of
+    // the looks below.
     struct RowCells
     {
         int kind = -1;
-        QPointer<Lumafold::CLinkButton> link;
-        QPointer<CTableOperatorIndexWidget> operations;
+        QPointer<CDrawnLinkRow> link;
+        QPointer<CDrawnLinkRow> operations;
         QPointer<UploadPicProgressView> progress;
     };
+    // The operations cell of a kind of data set as its Parts make it, never
+    // shown: the rows' operations are drawn after its links, at its links'
+    // places. One per kind, made when first asked for.
+    CTableOperatorIndexWidget *operationsLook(int kind);
+    Lumafold::CLinkButton *tagCountLook();
     RowCells makeRowCells(int kind);
     void makeFirstCells(RowCells &cells);
     void makeProgressCell(RowCells &cells);
@@ -173,7 +181,7 @@ private:
     // which later pages and searches are drawn from.
     void forEachListed(long id, const std::function<void(_DataSetVerInfo_ &)> &change);
     void fillRow(int row, const _DataSetVerInfo_ &set);
-    void configOperatorCell(class CTableOperatorIndexWidget *cell);
+    void configOperatorCell(CTableOperatorIndexWidget *cell, int kind);
     void showRows(int start, int end, const std::vector<_DataSetVerInfo_> &list);
     void fillSearchItems();
     void replaceSearchItem(const QString &oldName, const QString &newName);
@@ -212,6 +220,8 @@ private:
     qreal m_editIconRatio = 0;
     int m_headerKind = -1;  // the kind of data set the columns were laid out for
     QList<RowCells> m_spareRows;
+    QMap<int, CTableOperatorIndexWidget *> m_operationLooks;
+    Lumafold::CLinkButton *m_tagCountLook = nullptr;
     // The spare row being readied, a part per prepareSpareRow(): the cells it
     // has tell which part comes next.
     RowCells m_rowInMaking;

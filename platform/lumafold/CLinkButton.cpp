@@ -35,28 +35,37 @@ void CLinkButton::setTextAlignment(Qt::Alignment alignment)
     update();
 }
 
-void CLinkButton::paintEvent(QPaintEvent *event)
+void CLinkButton::lookOption(QStyleOptionButton *option) const
+{
+    initStyleOption(option);
+}
+
+void CLinkButton::drawLook(QPainter *painter, const QStyleOptionButton &option) const
 {
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
-    if (horizontal == Qt::AlignHCenter || horizontal == 0 || !icon().isNull()) {
-        CPushButton::paintEvent(event);
+    if (horizontal == Qt::AlignHCenter || horizontal == 0 || !option.icon.isNull()) {
+        style()->drawControl(QStyle::CE_PushButton, &option, painter, this);
         return;
     }
-    // Draw the button without its text, then the text where it was asked for.
+    // The button without its text, then the text where it was asked for.
+    QStyleOptionButton bare = option;
+    bare.text.clear();
+    style()->drawControl(QStyle::CE_PushButton, &bare, painter, this);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const Qt::Alignment vertical = (m_alignment & Qt::AlignVertical_Mask) ? (m_alignment & Qt::AlignVertical_Mask)
+                                                                          : Qt::AlignVCenter;
+    const QString shown = fontMetrics().elidedText(option.text, Qt::ElideRight, contents.width());
+    style()->drawItemText(painter, contents, int(horizontal | vertical) | Qt::TextShowMnemonic, palette(),
+                          option.state.testFlag(QStyle::State_Enabled), shown, QPalette::ButtonText);
+}
+
+void CLinkButton::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QString label = option.text;
-    option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    QStyleOptionButton textOption;
-    initStyleOption(&textOption);
-    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &textOption, this);
-    const Qt::Alignment vertical = (m_alignment & Qt::AlignVertical_Mask) ? (m_alignment & Qt::AlignVertical_Mask)
-                                                                          : Qt::AlignVCenter;
-    const QString shown = fontMetrics().elidedText(label, Qt::ElideRight, contents.width());
-    painter.drawItemText(contents, int(horizontal | vertical) | Qt::TextShowMnemonic, palette(), isEnabled(),
-                         shown, QPalette::ButtonText);
+    drawLook(&painter, option);
 }
 
 } // namespace Lumafold

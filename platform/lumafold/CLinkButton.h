@@ -2,6 +2,8 @@
 
 #include "CPushButton.h"
 
+class QStyleOptionButton;
+
 namespace Lumafold {
 
 // A flat, link-style push button. Its mode (0 or 1) picks one of two link
@@ -20,6 +22,13 @@ public:
     // Where the text sits inside the button (QPushButton centres it).
     void setTextAlignment(Qt::Alignment alignment);
     Qt::Alignment textAlignment() const { return m_alignment; }
+
+    // The button's look for another place that shows the same button (a
+    // table cell that draws its links itself): the option the paint event
+    // draws from, and the drawing, as the paint event does it, at the
+    // option's rectangle with the option's state and text.
+    void lookOption(QStyleOptionButton *option) const;
+    void drawLook(QPainter *painter, const QStyleOptionButton &option) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,6 +12,7 @@
 #include "hub/widgets/AICrumb.h"
 #include "hub/widgets/AddWidget.h"
 #include "hub/widgets/CAIPagingCtrl.h"
+#include "hub/widgets/CDrawnLinkRow.h"
 #include "transport/CPublicData.h"
 
 #include "CBaseComboBox.h"
@@ -468,9 +469,9 @@ TEST_F(DataSetList, APageSwitchShowsTheNewPageInTheRowsCellsAndTheirClicksReachI
     EXPECT_EQ(nullptr, qobject_cast<Lumafold::CBaseComboBox *>(cell(markedRow, CDateSetMangerTableView::ColMarkType)));
     EXPECT_EQ(utf8("四边形标注"),
               list()->model()->index(markedRow, CDateSetMangerTableView::ColMarkType).data().toString());
-    auto *link = qobject_cast<QPushButton *>(cell(markedRow, CDateSetMangerTableView::ColTagCount));
+    auto *link = qobject_cast<CDrawnLinkRow *>(cell(markedRow, CDateSetMangerTableView::ColTagCount));
     ASSERT_NE(nullptr, link);
-    EXPECT_EQ(QStringLiteral("7"), link->text());
+    EXPECT_EQ(QStringLiteral("7"), link->linkText(0));
     auto *combo = qobject_cast<Lumafold::CBaseComboBox *>(cell(unmarkedRow, CDateSetMangerTableView::ColMarkType));
     ASSERT_NE(nullptr, combo);
     EXPECT_EQ(1, combo->currentIndex());
@@ -644,23 +645,18 @@ TEST_F(DataSetList, APageSwitchLooksAsAFreshDrawAndLeavesUnchangedCellsAlone)
 
     Lumafold::CTableView *view = list()->tableView();
     // The first row's first operation under the mouse.
-    QWidget *operations = view->indexWidget(list()->model()->index(0, CDateSetMangerTableView::ColOperations));
+    auto *operations = qobject_cast<CDrawnLinkRow *>(
+        view->indexWidget(list()->model()->index(0, CDateSetMangerTableView::ColOperations)));
     ASSERT_NE(nullptr, operations);
-    QPushButton *hovered = nullptr;
-    for (QPushButton *button : operations->findChildren<QPushButton *>()) {
-        if (button->isVisible()) {
-            hovered = button;
-            break;
-        }
-    }
-    ASSERT_NE(nullptr, hovered);
+    ASSERT_FALSE(operations->codes().isEmpty());
+    const int hovered = operations->codes().front();
     // The pointer comes into the window, then onto the link, as the window
     // system reports it.
-    const QPoint onLink = hovered->mapTo(m_workspace.get(), hovered->rect().center());
+    const QPoint onLink = operations->mapTo(m_workspace.get(), operations->linkRect(hovered).center());
     QWindowSystemInterface::handleEnterEvent(m_workspace->windowHandle(), onLink, m_workspace->mapToGlobal(onLink));
     QCoreApplication::processEvents();
     QTest::mouseMove(m_workspace->windowHandle(), onLink);
-    TALVERO_WAIT_TRUE(hovered->underMouse(), 5000);
+    TALVERO_WAIT_TRUE(operations->hoveredCode() == hovered, 5000);
 
     struct Paints : QObject
     {
@@ -718,7 +714,7 @@ TEST_F(DataSetList, APageSwitchLooksAsAFreshDrawAndLeavesUnchangedCellsAlone)
             EXPECT_EQ(0, operationPaints.count);
         }
         EXPECT_EQ(0, differingPixels());
-        EXPECT_TRUE(hovered->underMouse());
+        EXPECT_EQ(hovered, operations->hoveredCode());
     }
 }
 
@@ -760,9 +756,9 @@ TEST_F(DataSetList, AReturnToTheListRefillsItsRowsWithTheListAsItIsNow)
     ASSERT_GE(rowOf(third), 0);
     EXPECT_EQ(nullptr, qobject_cast<Lumafold::CBaseComboBox *>(cell(row, CDateSetMangerTableView::ColMarkType)));
     EXPECT_EQ(utf8("四边形标注"), model->index(row, CDateSetMangerTableView::ColMarkType).data().toString());
-    auto *link = qobject_cast<QPushButton *>(cell(row, CDateSetMangerTableView::ColTagCount));
+    auto *link = qobject_cast<CDrawnLinkRow *>(cell(row, CDateSetMangerTableView::ColTagCount));
     ASSERT_NE(nullptr, link);
-    EXPECT_EQ(QStringLiteral("5"), link->text());
+    EXPECT_EQ(QStringLiteral("5"), link->linkText(0));
     EXPECT_NE(nullptr, list()->progressCell(third));
     EXPECT_EQ(shownNames().size(), 3);
 

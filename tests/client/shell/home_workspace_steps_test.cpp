@@ -5,6 +5,7 @@
 
 #include "data-set-management/CDateSetMangerTableView.h"
 #include "data-set-management/CPrimaryWidget.h"
+#include "hub/widgets/CDrawnLinkRow.h"
 #include "hub/widgets/CTableOperatorIndexWidget.h"
 #include "models/CModelManger.h"
 #include "models/CModelTableView.h"
@@ -195,8 +196,8 @@ TEST_F(WorkspaceSteps, TheDataSetAreaChosenBeforeTheModelAreaIsWholeIsTheAreaSho
     EXPECT_EQ(10, list->tableView()->viewport()->findChildren<Lumafold::CBaseComboBox *>(QString(),
                                                                                         Qt::FindDirectChildrenOnly)
                       .size());
-    EXPECT_EQ(10, list->tableView()->viewport()->findChildren<CTableOperatorIndexWidget *>(QString(),
-                                                                                          Qt::FindDirectChildrenOnly)
+    EXPECT_EQ(10, list->tableView()->viewport()->findChildren<CDrawnLinkRow *>(QStringLiteral("operations"),
+                                                                              Qt::FindDirectChildrenOnly)
                       .size());
     // Back to the model area: shown and drawn again, as any switch does.
     clienttest::pressEntry(workspace->navigationBar()->entry(AREA_MODEL_MANAGER));
