@@ -633,9 +633,6 @@ void CDateSetMangerTableView::placeRowCells(int row)
         connect(link, &CDrawnLinkRow::TableIndexButtonClicked, this,
                 [this, shownId]() { emit signlShowPictureNumberByParticularSet(shownId()); });
         m_tableView->setIndexWidget(m_model->index(row, ColTagCount), link);
-        // The view watches a cell's focus to make its row current and
-        // selected; a link taking the focus leaves the row as it is.
-        link->removeEventFilter(m_tableView);
     }
 
     CDrawnLinkRow *operations = cells.operations;
@@ -643,7 +640,6 @@ void CDateSetMangerTableView::placeRowCells(int row)
     connect(operations, &CDrawnLinkRow::TableIndexButtonClicked, this,
             [this, opIndex](int i) { emit signalTableIndexButtonClicked(i, opIndex); });
     m_tableView->setIndexWidget(m_model->index(row, ColOperations), operations);
-    operations->removeEventFilter(m_tableView);
 
     UploadPicProgressView *progress = cells.progress;
     connect(progress, &UploadPicProgressView::viewButtonClicked, this,

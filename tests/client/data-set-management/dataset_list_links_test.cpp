@@ -364,7 +364,8 @@ TEST_F(DataSetListLinks, TheKeysWalkAndClickTheLinksAsTheyDidTheButtons)
 
 // The tag count: the whole cell is its link, as the button filling it was;
 // it looks as that button at rest, under the pointer and held, shows the
-// row's count and opens the count of the row's data set.
+// row's count and opens the count of the row's data set, and leaves the
+// row's selection alone.
 TEST_F(DataSetListLinks, TheTagCountLooksAndAnswersAsItsLinkButton)
 {
     const clienttest::ScopedClientStyle style;
@@ -405,8 +406,17 @@ TEST_F(DataSetListLinks, TheTagCountLooksAndAnswersAsItsLinkButton)
     // under test).
     QObject::disconnect(list(), &CDateSetMangerTableView::signlShowPictureNumberByParticularSet, list(), nullptr);
     QSignalSpy opened(list(), &CDateSetMangerTableView::signlShowPictureNumberByParticularSet);
+    view()->clearSelection();
+    pointAt(drawn, QPoint(2, 2));
+    pointAt(drawn, centre);
     press(drawn, centre);
     release(drawn, centre);
     ASSERT_EQ(1, opened.size());
     EXPECT_EQ(m_id, opened.at(0).at(0).toInt());
+    // Neither the pointer passing over the count nor its click selects the
+    // row (the table gives a cell under the moving mouse the focus, if the
+    // cell takes it, and selects a focused cell's row); the link has the
+    // focus.
+    EXPECT_FALSE(view()->selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_TRUE(drawn->focusStop()->hasFocus());
 }
