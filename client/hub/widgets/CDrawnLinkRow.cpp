@@ -173,10 +173,13 @@ void CDrawnLinkRow::setHovered(int index)
         updateLink(was);
         updateLink(index);
     }
+    // The pointer's shape of the link under it; each change of it is sent
+    // on to the window system, so only a change is made.
     const Lumafold::CLinkButton *look = index >= 0 ? m_links.at(index).look.data() : nullptr;
-    if (look && look->testAttribute(Qt::WA_SetCursor))
+    const bool own = look && look->testAttribute(Qt::WA_SetCursor);
+    if (own && (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != look->cursor().shape()))
         setCursor(look->cursor());
-    else
+    else if (!own && testAttribute(Qt::WA_SetCursor))
         unsetCursor();
 }
 
