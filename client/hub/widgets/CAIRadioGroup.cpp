@@ -58,6 +58,9 @@ CAIRadioGroup::CAIRadioGroup(QWidget *parent)
 
 void CAIRadioGroup::restyle(QAbstractButton *button, const QString &styleSheet)
 {
+    // Setting a sheet polishes the button again, the same sheet too.
+    if (button->styleSheet() == styleSheet)
+        return;
     button->setStyleSheet(styleSheet);
     button->style()->unpolish(button);
     button->style()->polish(button);
@@ -146,18 +149,17 @@ int CAIRadioGroup::lastVisibleId() const
 void CAIRadioGroup::setButtonHidden(int id, bool hidden)
 {
     // The last visible button takes the closing sheet and one that stops
-    // being last the middle one. A sheet is set only where it changes: every
-    // setStyleSheet() polishes the button again, and a page sets the same
-    // visibility each time it opens.
+    // being last the middle one; a page sets the same visibility each time
+    // it opens, which changes no sheet.
     QAbstractButton *lastBefore = m_buttonGroup->button(lastVisibleId());
     if (QAbstractButton *button = m_buttonGroup->button(id)) {
         if (button->isHidden() != hidden)
             button->setHidden(hidden);
     }
     QAbstractButton *lastAfter = m_buttonGroup->button(lastVisibleId());
-    if (lastBefore && lastBefore != lastAfter && lastBefore->styleSheet() != kMiddleStyle)
+    if (lastBefore && lastBefore != lastAfter)
         restyle(lastBefore, kMiddleStyle);
-    if (lastAfter && lastAfter->styleSheet() != kCheckedLastStyle)
+    if (lastAfter)
         restyle(lastAfter, kCheckedLastStyle);
     fitFrame();
 }
@@ -201,8 +203,8 @@ void CAIRadioGroup::onButtonClicked(int index)
 {
     emit buttonClicked(index);
 
-    // Each button's sheet is worked out first and set only where it
-    // changes: setting a sheet polishes the button again, even the same one.
+    // Each button's sheet is worked out first and set once (restyle skips an
+    // unchanged one).
     QHash<QAbstractButton *, QString> sheets;
     QList<QAbstractButton *> order;
     auto want = [&](QAbstractButton *button, const QString &sheet) {
@@ -234,11 +236,8 @@ void CAIRadioGroup::onButtonClicked(int index)
         if (position >= 0 && position < n - 1)
             want(visible[position + 1], position + 1 == n - 1 ? kAfterLastStyle : kAfterMiddleStyle);
     }
-    for (QAbstractButton *button : order) {
-        const QString &sheet = sheets.value(button);
-        if (button->styleSheet() != sheet)
-            restyle(button, sheet);
-    }
+    for (QAbstractButton *button : order)
+        restyle(button, sheets.value(button));
     fitFrame();
 }
 

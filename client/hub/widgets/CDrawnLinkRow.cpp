@@ -221,11 +221,8 @@ void CDrawnLinkRow::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    const int index = m_down;
+    const int index = letGo();
     const bool clicked = rectOf(index).contains(event->pos());
-    m_down = -1;
-    m_downShown = false;
-    updateLink(index);
     setHovered(linkAt(event->pos()));
     // Let go beside the link, the release goes on to the table, as a
     // button's does.
@@ -251,6 +248,16 @@ void CDrawnLinkRow::leaveEvent(QEvent *event)
     CTableOperatorCell::leaveEvent(event);
 }
 
+int CDrawnLinkRow::letGo()
+{
+    const int index = m_down;
+    m_down = -1;
+    m_downShown = false;
+    m_downByKey = false;
+    updateLink(index);
+    return index;
+}
+
 void CDrawnLinkRow::click(int index)
 {
     // Last: a click may take the cell away (a list read again).
@@ -272,10 +279,7 @@ void CDrawnLinkRow::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Escape:
         if (m_down >= 0) {
-            const int index = m_down;
-            m_down = -1;
-            m_downShown = false;
-            updateLink(index);
+            letGo();
             return;
         }
         break;
@@ -298,14 +302,8 @@ void CDrawnLinkRow::keyPressEvent(QKeyEvent *event)
 void CDrawnLinkRow::keyReleaseEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && !event->isAutoRepeat()) {
-        if (m_down >= 0 && m_downByKey) {
-            const int index = m_down;
-            m_down = -1;
-            m_downShown = false;
-            m_downByKey = false;
-            updateLink(index);
-            click(index);
-        }
+        if (m_down >= 0 && m_downByKey)
+            click(letGo());
         return;
     }
     event->ignore();
@@ -327,12 +325,8 @@ void CDrawnLinkRow::focusInEvent(QFocusEvent *event)
 void CDrawnLinkRow::focusOutEvent(QFocusEvent *event)
 {
     // A link held down is let go, as a button that loses the focus is.
-    if (m_down >= 0 && event->reason() != Qt::PopupFocusReason) {
-        updateLink(m_down);
-        m_down = -1;
-        m_downShown = false;
-        m_downByKey = false;
-    }
+    if (m_down >= 0 && event->reason() != Qt::PopupFocusReason)
+        letGo();
     updateLink(m_focused);
 }
 
@@ -389,11 +383,8 @@ void CDrawnLinkRow::changeEvent(QEvent *event)
         QMetaObject::invokeMethod(this, &CDrawnLinkRow::placeLinks, Qt::QueuedConnection);
     }
     if (event->type() == QEvent::EnabledChange) {
-        if (!isEnabled()) {
-            m_down = -1;
-            m_downShown = false;
-            m_downByKey = false;
-        }
+        if (!isEnabled() && m_down >= 0)
+            letGo();
         update();
     }
     CTableOperatorCell::changeEvent(event);

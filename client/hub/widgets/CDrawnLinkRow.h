@@ -58,9 +58,6 @@ public:
     // takes it).
     QWidget *focusStop() const { return m_stop; }
 
-    // The option a link is drawn from: its look's, with this cell's state.
-    QStyleOptionButton linkOption(int index) const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -78,11 +75,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The option a link is drawn from: its look's, with this cell's state.
+    QStyleOptionButton linkOption(int index) const;
     QRect rectOf(int index) const;
     int linkAt(const QPoint &pos) const;
     int codeAt(int index) const;
     void setHovered(int index);
     void updateLink(int index);
+    // Releases the link held down, without a click; its index.
+    int letGo();
     void click(int index);
 
     void placeLinks();
