@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -16,6 +17,49 @@ CAbstractItemView::CAbstractItemView(QWidget *parent)
 {
     setMouseTracking(true);
     setItemDelegate(m_delegate);
+    answerColumnResizes();
+}
+
+void CAbstractItemView::setHeader(QHeaderView *header)
+{
+    QTreeView::setHeader(header);
+    answerColumnResizes();
+}
+
+// The tree answers a column's resize on a timer of no delay: a draw of the
+// window waiting in the queue comes first, and everything right of the
+// column is drawn again after it. The view's own width changing (with the
+// window, or with the scroll bar coming and going) resizes the stretched
+// column inside the view's placing of its parts, which places the cells'
+// widgets too: then the resized columns are marked for the draw at once and
+// the table is drawn once. Other resizes (by code, or dragged) go the tree's
+// way, which places the cells first.
+void CAbstractItemView::answerColumnResizes()
+{
+    QHeaderView *head = header();
+    if (!head)
+        return;
+    disconnect(head, SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
+    connect(head, &QHeaderView::sectionResized, this, &CAbstractItemView::noteColumnResized, Qt::UniqueConnection);
+}
+
+void CAbstractItemView::noteColumnResized(int column, int oldSize, int newSize)
+{
+    if (!m_placing) {
+        QTreeView::columnResized(column, oldSize, newSize);
+        return;
+    }
+    const int x = columnViewportPosition(column);
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    viewport()->update(isRightToLeft() ? QRect(0, 0, x + columnWidth(column), height)
+                                       : QRect(x, 0, width - x, height));
+}
+
+void CAbstractItemView::updateGeometries()
+{
+    const QScopedValueRollback<bool> placing(m_placing, true);
+    QTreeView::updateGeometries();
 }
 
 void CAbstractItemView::showGridLine(bool show)

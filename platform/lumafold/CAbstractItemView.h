@@ -20,6 +20,10 @@ class CAbstractItemView : public QTreeView
 public:
     explicit CAbstractItemView(QWidget *parent = nullptr);
 
+    // QTreeView::setHeader, with the view's own answer to a column's resize
+    // (see answerColumnResizes).
+    void setHeader(QHeaderView *header);
+
     void showGridLine(bool show);
     bool isGridLineShown() const { return m_gridLineShown; }
     void setGridLineColor(const QColor &colour);
@@ -43,9 +47,14 @@ protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
+    void updateGeometries() override;
 
 private:
+    void answerColumnResizes();
+    void noteColumnResized(int column, int oldSize, int newSize);
+
     CItemViewDelegate *m_delegate = nullptr;
+    bool m_placing = false;
     QColor m_gridLineColor = QColor(230, 231, 232);
     bool m_gridLineShown = false;
     QVector<int> m_undrawnRoles;

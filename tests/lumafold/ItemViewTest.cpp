@@ -442,6 +442,70 @@ TEST_F(TableFixture, ChildWidgetIsNestedUnderItsRow)
     EXPECT_TRUE(child->isVisible());
 }
 
+// A change of the view's width resizes its stretched first column. The
+// cells are drawn once for it, at their new places: the cell widgets stand
+// where the new columns put them when the table is drawn, and nothing is
+// drawn again after that.
+TEST(TableView, AResizedColumnIsDrawnOnceWithItsCellsInPlace)
+{
+    // The table inside a window, as the screens hold it: a change of the
+    // window's own size draws the whole window anyway.
+    QWidget window;
+    window.resize(500, 220);
+    CTableView view(&window);
+    view.setGeometry(0, 0, 400, 200);
+    QStandardItemModel model(0, 3);
+    view.setModel(&model);
+    for (int row = 0; row < 4; ++row)
+        model.appendRow({new QStandardItem(QStringLiteral("name")), new QStandardItem, new QStandardItem});
+    view.header()->setStretchLastSection(false);
+    view.header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    view.header()->resizeSection(1, 80);
+    view.header()->resizeSection(2, 60);
+    std::vector<QWidget *> cells;
+    for (int row = 0; row < 4; ++row) {
+        cells.push_back(new QWidget);
+        view.setIndexWidget(model.index(row, 2), cells.back());
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+
+    struct Watch : QObject
+    {
+        QObject *viewport = nullptr;
+        int paints = 0;
+        int movesAfterPaint = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && watched == viewport)
+                ++paints;
+            else if (event->type() == QEvent::Move && paints > 0)
+                ++movesAfterPaint;
+            return false;
+        }
+    } watch;
+    watch.viewport = view.viewport();
+    view.viewport()->installEventFilter(&watch);
+    for (QWidget *cell : cells)
+        cell->installEventFilter(&watch);
+
+    for (const int width : {460, 340}) {
+        SCOPED_TRACE(width);
+        watch.paints = 0;
+        watch.movesAfterPaint = 0;
+        const int before = view.columnWidth(0);
+        view.resize(width, 200);
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        ASSERT_NE(before, view.columnWidth(0));
+        EXPECT_EQ(1, watch.paints);
+        EXPECT_EQ(0, watch.movesAfterPaint);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(view.visualRect(model.index(row, 2)).topLeft(), cells[size_t(row)]->pos()) << row;
+    }
+}
+
 // The grid: each row's bottom pixel row across the viewport and, on rows
 // that do not span, each shown column's last pixel column, all in the grid
 // colour; nothing else of the table changes when it is shown.

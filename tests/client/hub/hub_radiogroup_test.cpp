@@ -108,12 +108,14 @@ TEST(RadioGroup, HidingAButtonRestylesOnlyTheButtonsWhoseSheetChanges)
         group.setButtonHidden(step.id, step.hidden);
         EXPECT_EQ(step.hidden, buttons[step.id]->isHidden());
         EXPECT_EQ(CAIRadioGroup::kCheckedLastStyle, buttons[step.lastVisible]->styleSheet());
-        if (step.middle >= 0)
+        if (step.middle >= 0) {
             EXPECT_EQ(CAIRadioGroup::kMiddleStyle, buttons[step.middle]->styleSheet());
-        if (step.restyles)
+        }
+        if (step.restyles) {
             EXPECT_GT(counter.count, 0);
-        else
+        } else {
             EXPECT_EQ(0, counter.count);
+        }
     }
 }
 
