@@ -904,10 +904,7 @@ void CDateSetMangerTableView::fillSearchItems()
 {
     for (const _DataSetVerInfo_ &set : m_sets.entries())
         m_nameList.append(QString::fromStdString(set.dataName));
-    if (m_searchLine->itemCount() > 0)
-        m_searchLine->removeItems(0, m_searchLine->itemCount());
-    for (const QString &name : qAsConst(m_nameList))
-        m_searchLine->addItem(name);
+    m_searchLine->setItems(m_nameList);
 }
 
 void CDateSetMangerTableView::replaceSearchItem(const QString &oldName, const QString &newName)
@@ -916,10 +913,7 @@ void CDateSetMangerTableView::replaceSearchItem(const QString &oldName, const QS
     if (at < 0)
         return;
     m_nameList[at] = newName;
-    if (m_searchLine->itemCount() > 0)
-        m_searchLine->removeItems(0, m_searchLine->itemCount());
-    for (const QString &name : qAsConst(m_nameList))
-        m_searchLine->addItem(name);
+    m_searchLine->setItems(m_nameList);
 }
 
 void CDateSetMangerTableView::slotpageNumberChange(int pageNumber)

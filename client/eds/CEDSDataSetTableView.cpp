@@ -231,10 +231,7 @@ void CEDSDataSetTableView::fillSearchItems()
 {
     for (const _DataSetVerInfo_ &set : m_allDataSets)
         m_dataSetNames.append(QString::fromStdString(set.dataName));
-    if (m_searchLine->itemCount() > 0)
-        m_searchLine->removeItems(0, m_searchLine->itemCount());
-    for (const QString &name : qAsConst(m_dataSetNames))
-        m_searchLine->addItem(name);
+    m_searchLine->setItems(m_dataSetNames);
 }
 
 void CEDSDataSetTableView::resetPaging()

@@ -278,10 +278,7 @@ void CModelTableView::saveSearchString(const std::vector<_ModelInfo_> &vDateSetL
 {
     for (const _ModelInfo_ &model : vDateSetList)
         stringlist.append(QString::fromStdString(model.modelName));
-    if (m_searchLine->itemCount() > 0)
-        m_searchLine->removeItems(0, m_searchLine->itemCount());
-    for (const QString &text : qAsConst(stringlist))
-        m_searchLine->addItem(text);
+    m_searchLine->setItems(stringlist);
 }
 
 bool CModelTableView::setModelTypeByModelKey(const std::vector<_ModelInfo_> &vModelVerList,

@@ -238,8 +238,7 @@ void CTrainModelTableView::fillSearchAdvice()
     }
     m_ui->searchlineEdit->removeItems(0, m_ui->searchlineEdit->itemCount());
     m_ui->searchlineEdit->clear();
-    for (const QString &name : names)
-        m_ui->searchlineEdit->addItem(name);
+    m_ui->searchlineEdit->setItems(names);
 }
 
 bool CTrainModelTableView::showModelItemInfo()

@@ -143,9 +143,7 @@ void CreateCPTrainModelChildPage::fillSearchItems()
 {
     for (const _BasicTag_ &scene : m_allSceneSets)
         m_sceneSetNames << QString::fromStdString(scene.tagName);
-    m_ui->searchlineEdit->removeItems(0, m_ui->searchlineEdit->itemCount());
-    for (const QString &name : m_sceneSetNames)
-        m_ui->searchlineEdit->addItem(name);
+    m_ui->searchlineEdit->setItems(m_sceneSetNames);
 }
 
 void CreateCPTrainModelChildPage::fillSceneSetTable(std::vector<_BasicTag_> sceneSets)

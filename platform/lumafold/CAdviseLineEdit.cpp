@@ -26,6 +26,11 @@ void CAdviseLineEdit::addItem(const QString &text)
     m_suggestions->addItem(text);
 }
 
+void CAdviseLineEdit::setItems(const QStringList &texts)
+{
+    m_suggestions->setItems(texts);
+}
+
 void CAdviseLineEdit::removeItems(int start, int count)
 {
     m_suggestions->removeItems(start, count);

@@ -17,6 +17,8 @@ public:
     void setMaxItemCount(int count);
     int maxItemCount() const;
     void addItem(const QString &text);
+    // All items at once, in place of those there were.
+    void setItems(const QStringList &texts);
     void removeItems(int start, int count);
     int itemCount() const;
     QString itemText(int index) const;

@@ -86,6 +86,11 @@ void CSearchLine::addItem(const QString &text)
     m_suggestions->addItem(text);
 }
 
+void CSearchLine::setItems(const QStringList &texts)
+{
+    m_suggestions->setItems(texts);
+}
+
 void CSearchLine::removeItems(int start, int count)
 {
     m_suggestions->removeItems(start, count);

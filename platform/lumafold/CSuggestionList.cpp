@@ -55,6 +55,11 @@ void CSuggestionList::addItem(const QString &text)
     m_model->setData(m_model->index(row), text);
 }
 
+void CSuggestionList::setItems(const QStringList &texts)
+{
+    m_model->setStringList(texts);
+}
+
 void CSuggestionList::removeItems(int start, int count)
 {
     const int first = qMax(0, start);

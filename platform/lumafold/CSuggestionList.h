@@ -6,6 +6,7 @@
 class QCompleter;
 class QLineEdit;
 class QStringListModel;
+class QStringList;
 
 namespace Lumafold {
 
@@ -27,6 +28,9 @@ public:
     int maxItemCount() const;
 
     void addItem(const QString &text);
+    // The items replaced by texts, in one change of the list: a list refilled
+    // an item at a time tells the drop-down of each item on its own.
+    void setItems(const QStringList &texts);
     // Removes count items from start; the range is cut to the items present.
     void removeItems(int start, int count);
     int itemCount() const;

@@ -258,6 +258,24 @@ TEST_F(SearchLine, ItemsAreRemovedWithinRangeAndDropModeZeroOffersNone)
     EXPECT_NE(m_line.completer(), nullptr);
 }
 
+// A list refilled at once offers the new items only, in their order, and
+// the drop-down filters them as it did the old ones.
+TEST_F(SearchLine, ItemsSetAtOnceReplaceTheOldOnes)
+{
+    m_line.setItems({QStringLiteral("truck"), QStringLiteral("tram"), QStringLiteral("car park")});
+    ASSERT_EQ(m_line.itemCount(), 3);
+    EXPECT_EQ(m_line.itemText(0), QStringLiteral("truck"));
+    EXPECT_EQ(m_line.itemText(2), QStringLiteral("car park"));
+    QCompleter *completer = typeUntilTheDropDownShows(QStringLiteral("car"));
+    ASSERT_NE(completer, nullptr);
+    EXPECT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion(), QStringLiteral("car park"));
+    completer->popup()->hide();
+
+    m_line.setItems({});
+    EXPECT_EQ(m_line.itemCount(), 0);
+}
+
 TEST(LumafoldAdviseLineEdit, PickingASuggestionSetsTheText)
 {
     Lumafold::CAdviseLineEdit edit;
