@@ -58,8 +58,10 @@ CAIRadioGroup::CAIRadioGroup(QWidget *parent)
 
 void CAIRadioGroup::restyle(QAbstractButton *button, const QString &styleSheet)
 {
-    // Setting a sheet polishes the button again, the same sheet too.
-    if (button->styleSheet() == styleSheet)
+    // Setting a sheet polishes the button again, the same sheet too. The
+    // group's sheets for a last button differ only in the blanks between
+    // their rules (when it is checked and when not), which draw the same.
+    if (button->styleSheet().simplified() == styleSheet.simplified())
         return;
     button->setStyleSheet(styleSheet);
     button->style()->unpolish(button);

@@ -308,7 +308,8 @@ protected:
         for (const char *text : {"全部", "有行为标注", "未标注"})
             m_group.addButton(QString::fromUtf8(text));
     }
-    QString style(int id) const { return m_group.buttonGroup()->button(id)->styleSheet(); }
+    // The rules of a button's sheet: the blanks between them draw nothing.
+    QString style(int id) const { return m_group.buttonGroup()->button(id)->styleSheet().simplified(); }
     QSize expectedSize() const
     {
         int width = 0, height = 0;
@@ -351,7 +352,7 @@ TEST_F(RadioGroupTest, CheckingStylesEachButtonByItsPosition)
         EXPECT_EQ(spy.at(0).at(0).toInt(), row.checked);
         EXPECT_EQ(m_group.checkedId(), row.checked);
         for (int id = 0; id < 3; ++id)
-            EXPECT_EQ(style(id), row.styles[id]) << "button " << id;
+            EXPECT_EQ(style(id), row.styles[id].simplified()) << "button " << id;
     }
 }
 
@@ -396,8 +397,8 @@ TEST_F(RadioGroupTest, ALayoutDirectionChangeReportsTheCheckedIdAgain)
     m_group.setLayoutDirection(Qt::RightToLeft);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), -1);
-    EXPECT_EQ(style(0), CAIRadioGroup::kFirstStyle);
-    EXPECT_EQ(style(2), CAIRadioGroup::kLastStyle);
+    EXPECT_EQ(style(0), CAIRadioGroup::kFirstStyle.simplified());
+    EXPECT_EQ(style(2), CAIRadioGroup::kLastStyle.simplified());
 }
 
 TEST_F(RadioGroupTest, AUserClickIsReported)

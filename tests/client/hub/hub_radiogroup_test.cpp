@@ -107,7 +107,7 @@ TEST(RadioGroup, HidingAButtonRestylesOnlyTheButtonsWhoseSheetChanges)
         counter.count = 0;
         group.setButtonHidden(step.id, step.hidden);
         EXPECT_EQ(step.hidden, buttons[step.id]->isHidden());
-        EXPECT_EQ(CAIRadioGroup::kCheckedLastStyle, buttons[step.lastVisible]->styleSheet());
+        EXPECT_EQ(CAIRadioGroup::kCheckedLastStyle.simplified(), buttons[step.lastVisible]->styleSheet().simplified());
         if (step.middle >= 0) {
             EXPECT_EQ(CAIRadioGroup::kMiddleStyle, buttons[step.middle]->styleSheet());
         }
@@ -117,6 +117,34 @@ TEST(RadioGroup, HidingAButtonRestylesOnlyTheButtonsWhoseSheetChanges)
             EXPECT_EQ(0, counter.count);
         }
     }
+}
+
+// The picture page, each time it opens, gives the row its visibility (the
+// last button its hidden-row sheet) and then checks the first button (the
+// last its unchecked sheet). The two sheets differ only in the blanks
+// between their rules: the button keeps the one it has, unpolished.
+TEST(RadioGroup, CheckingAfterHidingKeepsAnEquivalentSheetUnpolished)
+{
+    const clienttest::ScopedBaseStyle style;
+    ASSERT_TRUE(style.ok());
+    CAIRadioGroup group;
+    for (const char *text : {"全部", "有目标标注", "无目标标注", "未标注"})
+        group.addButton(clienttest::utf8(text));
+    group.show();
+    group.setButtonHidden(3, false);
+    group.setChecked(0);
+    clienttest::settle();
+    QAbstractButton *last = group.buttonGroup()->button(3);
+    RestyleCounter counter;
+    last->installEventFilter(&counter);
+    for (int open = 0; open < 3; ++open) {
+        SCOPED_TRACE(open);
+        group.setButtonHidden(3, false);
+        group.setChecked(0);
+        EXPECT_EQ(CAIRadioGroup::kLastStyle.simplified(), last->styleSheet().simplified());
+    }
+    EXPECT_EQ(0, counter.count);
+    ASSERT_NE(CAIRadioGroup::kLastStyle, CAIRadioGroup::kCheckedLastStyle);
 }
 
 } // namespace
