@@ -1,9 +1,14 @@
 #include "CHeaderView.h"
 
+#include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace Lumafold {
 
@@ -89,6 +94,71 @@ void CHeaderView::setButtonActive(QPushButton *button, bool active)
     button->setProperty("active", active);
     button->style()->unpolish(button);
     button->style()->polish(button);
+}
+
+// Qt forgets the header's size hint at every resize of a section, and so
+// measures every title again each time the view places its parts: a
+// stretched section resizes with every change of the view's width (the
+// scroll bar coming or going, a page shown again).
+QSize CHeaderView::sizeHint() const
+{
+    QVector<QVariant> sources = sizeHintSources();
+    if (m_sizeHint.isValid() && sources == m_sizeHintSources)
+        return m_sizeHint;
+    // Measured as QHeaderView measures (the first and the last hundred shown
+    // sections), not taken from it: its own kept hint outlives a section
+    // hidden.
+    QSize hint(0, 0);
+    const int sections = count();
+    int section = 0;
+    for (int measured = 0; measured < 100 && section < sections; ++section) {
+        if (isSectionHidden(section))
+            continue;
+        ++measured;
+        hint = hint.expandedTo(sectionSizeFromContents(section));
+    }
+    for (int last = sections - 1, measured = 0; last >= std::max(section, sections - 100) && measured < 100; --last) {
+        if (isSectionHidden(last))
+            continue;
+        ++measured;
+        hint = hint.expandedTo(sectionSizeFromContents(last));
+    }
+    m_sizeHint = hint;
+    m_sizeHintSources = std::move(sources);
+    return m_sizeHint;
+}
+
+QVector<QVariant> CHeaderView::sizeHintSources() const
+{
+    QVector<QVariant> sources;
+    QAbstractItemModel *source = model();
+    const int sections = count();
+    sources.reserve(4 + sections * 5);
+    sources << qulonglong(quintptr(source)) << qulonglong(quintptr(style())) << font() << isSortIndicatorShown();
+    for (int section = 0; section < sections; ++section) {
+        const bool hidden = isSectionHidden(section);
+        sources << hidden;
+        if (hidden || !source)
+            continue;
+        // A picture by its key: pictures do not compare by their pixels.
+        QVariant picture = source->headerData(section, orientation(), Qt::DecorationRole);
+        if (picture.userType() == QMetaType::QIcon)
+            picture = picture.value<QIcon>().cacheKey();
+        else if (picture.userType() == QMetaType::QPixmap)
+            picture = picture.value<QPixmap>().cacheKey();
+        sources << source->headerData(section, orientation(), Qt::DisplayRole)
+                << source->headerData(section, orientation(), Qt::FontRole) << picture
+                << source->headerData(section, orientation(), Qt::SizeHintRole);
+    }
+    return sources;
+}
+
+void CHeaderView::changeEvent(QEvent *event)
+{
+    // A new style sheet or font measures the titles anew.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        m_sizeHint = QSize();
+    QHeaderView::changeEvent(event);
 }
 
 void CHeaderView::updateGeometries()

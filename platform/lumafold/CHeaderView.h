@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QPointer>
+#include <QVariant>
+#include <QVector>
 
 class QPushButton;
 
@@ -25,14 +27,24 @@ public:
     void ChangeFliterButtonColor(int column);         // active look
     void resetFliterButtonColor(int column);          // idle look
 
+    // QHeaderView's size hint, kept while what it is measured from stays.
+    QSize sizeHint() const override;
+
 protected:
     void updateGeometries() override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // What the size hint is measured from: the sections' titles, fonts,
+    // pictures and given sizes, which of them are hidden, and the header's
+    // own font and style.
+    QVector<QVariant> sizeHintSources() const;
     void placeFilterButtons();
     void setButtonActive(QPushButton *button, bool active);
 
     QMap<int, QPointer<QPushButton>> m_filterButtons;
+    mutable QSize m_sizeHint;
+    mutable QVector<QVariant> m_sizeHintSources;
 };
 
 } // namespace Lumafold

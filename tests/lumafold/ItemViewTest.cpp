@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QHeaderView>
@@ -581,6 +582,98 @@ TEST_F(TableFixture, GridLinesLieOnEachRowsBottomAndEachShownColumnsRightEdgeOnl
     }
     EXPECT_EQ(wrongOnLine, 0);
     EXPECT_EQ(changedOffLine, 0);
+}
+
+// The header's size hint is measured from its titles again only when what
+// it is measured from changed: then it is what a header made anew gives.
+TEST(HeaderView, MeasuresItsTitlesAgainOnlyWhenTheyChange)
+{
+    struct Counting : QProxyStyle
+    {
+        mutable int measured = 0;
+        QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                               const QWidget *widget) const override
+        {
+            if (type == CT_HeaderSection)
+                ++measured;
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        }
+    };
+    auto *counting = new Counting;  // the view's own proxy: it owns it
+    CTableView view;
+    QStandardItemModel model(2, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("状态"),
+                                     QStringLiteral("操作")});
+    view.setModel(&model);
+    view.header()->setStretchLastSection(false);
+    view.header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    view.resize(500, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.header();
+    counting->setParent(header);
+    header->setStyle(counting);
+    const auto madeAnew = [&]() {
+        QHeaderView fresh(Qt::Horizontal);
+        fresh.setModel(&model);
+        fresh.setStyle(counting);
+        fresh.setFont(header->font());
+        fresh.setStyleSheet(header->styleSheet());
+        for (int section = 0; section < header->count(); ++section)
+            fresh.setSectionHidden(section, header->isSectionHidden(section));
+        const int measuredBefore = counting->measured;
+        const QSize hint = fresh.sizeHint();
+        counting->measured = measuredBefore;
+        return hint;
+    };
+    const QSize first = header->sizeHint();
+    EXPECT_EQ(madeAnew(), first);
+
+    // Resizes leave the titles as they are.
+    counting->measured = 0;
+    header->resizeSection(1, 90);
+    EXPECT_EQ(first, header->sizeHint());
+    view.resize(430, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(first, header->sizeHint());
+    view.hide();
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(first, header->sizeHint());
+    EXPECT_EQ(0, counting->measured);
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a title of two lines", [&] { model.setHeaderData(2, Qt::Horizontal, QStringLiteral("状态\n上传")); }},
+        {"a title's own font", [&] {
+             QFont large = header->font();
+             large.setPixelSize(30);
+             model.setHeaderData(1, Qt::Horizontal, large, Qt::FontRole);
+         }},
+        {"that section hidden", [&] { header->setSectionHidden(1, true); }},
+        {"a picture", [&] {
+             QPixmap tall(16, 60);
+             tall.fill(Qt::red);
+             model.setHeaderData(3, Qt::Horizontal, tall, Qt::DecorationRole);
+         }},
+        {"the header's font", [&] {
+             QFont font = header->font();
+             font.setPixelSize(24);
+             header->setFont(font);
+         }},
+        {"a style sheet", [&] { header->setStyleSheet(QStringLiteral("QHeaderView::section{padding:20px;}")); }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        const QSize before = header->sizeHint();
+        change.change();
+        const QSize after = header->sizeHint();
+        EXPECT_EQ(madeAnew(), after);
+        EXPECT_NE(before, after);
+    }
 }
 
 TEST(HeaderView, HandsOutTheSameFilterButtonAcrossModelRebuilds)
