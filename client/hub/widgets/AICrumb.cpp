@@ -44,6 +44,8 @@ constexpr int kEllipsisRoom = 24;
 // A press on the ellipsis this soon after the pop-over hid is the press that
 // closed it, and must not open it again.
 constexpr qint64 kReopenGuardMs = 10;
+// Titles and separators the bar keeps for reuse, at most.
+constexpr int kSpares = 8;
 } // namespace
 
 AICrumb::AICrumb(QWidget *parent)
@@ -91,7 +93,7 @@ void AICrumb::connectTitle(AICrumbTitle *title, bool on)
 
 AICrumbTitle *AICrumb::createTitle(int index, const QString &text)
 {
-    auto *title = new AICrumbTitle(this);
+    AICrumbTitle *title = m_spareTitles.isEmpty() ? new AICrumbTitle(this) : m_spareTitles.takeLast();
     title->setIndex(index);
     connectTitle(title, true);
     m_titleList.insert(index, title);
@@ -103,6 +105,14 @@ AICrumbTitle *AICrumb::createTitle(int index, const QString &text)
 void AICrumb::discardTitle(AICrumbTitle *title)
 {
     connectTitle(title, false);
+    // A title that is not in its own handler, and in the bar rather than
+    // the pop-over, waits hidden in the bar for the next one.
+    if (!title->isHandlingInput() && title->parentWidget() == this && m_spareTitles.size() < kSpares) {
+        title->hide();
+        title->resetForReuse();
+        m_spareTitles.append(title);
+        return;
+    }
     // Owners remove titles from their sig_nodeSelected slot, while the
     // pressed title is still inside its own mouse handler: it leaves the bar
     // now (a bar deleted meanwhile does not take it along) and is deleted
@@ -118,7 +128,22 @@ void AICrumb::discardTitle(AICrumbTitle *title)
 void AICrumb::addSeparatorIfNeeded()
 {
     if (m_titleList.size() > 1)
-        m_separatorList.append(new AICrumbSeparator(this));
+        m_separatorList.append(takeSeparator());
+}
+
+AICrumbSeparator *AICrumb::takeSeparator()
+{
+    return m_spareSeparators.isEmpty() ? new AICrumbSeparator(this) : m_spareSeparators.takeLast();
+}
+
+void AICrumb::discardSeparator(AICrumbSeparator *separator)
+{
+    if (m_spareSeparators.size() >= kSpares) {
+        delete separator;
+        return;
+    }
+    separator->hide();
+    m_spareSeparators.append(separator);
 }
 
 void AICrumb::renumberFrom(int position)
@@ -186,7 +211,7 @@ void AICrumb::removeCrumb(int index)
     discardTitle(m_titleList.takeAt(index));
     renumberFrom(index);
     if (!m_separatorList.isEmpty())
-        delete m_separatorList.takeLast();
+        discardSeparator(m_separatorList.takeLast());
     layoutCrumbs(-1);
 }
 
@@ -200,7 +225,8 @@ void AICrumb::clearCrumbs()
     for (AICrumbTitle *title : qAsConst(m_titleList))
         discardTitle(title);
     m_titleList.clear();
-    qDeleteAll(m_separatorList);
+    for (AICrumbSeparator *separator : qAsConst(m_separatorList))
+        discardSeparator(separator);
     m_separatorList.clear();
     delete m_pPopoverContent;
     m_pPopoverContent = nullptr;

@@ -88,6 +88,8 @@ private:
     AICrumbTitle *createTitle(int index, const QString &text);
     void connectTitle(AICrumbTitle *title, bool on);
     void discardTitle(AICrumbTitle *title);
+    AICrumbSeparator *takeSeparator();
+    void discardSeparator(AICrumbSeparator *separator);
     void renumberFrom(int position);
     void addSeparatorIfNeeded();
     void createEllipsis();
@@ -105,6 +107,11 @@ private:
     bool m_bClickable = true;
     QList<AICrumbTitle *> m_titleList;
     QList<AICrumbSeparator *> m_separatorList;
+    // Titles and separators taken out of the bar, hidden, for the next ones:
+    // each page opened and left again would otherwise make, style and
+    // delete its own.
+    QList<AICrumbTitle *> m_spareTitles;
+    QList<AICrumbSeparator *> m_spareSeparators;
     AICrumbEllipse *m_pEllipsis = nullptr;
     int m_nCollapsedCount = 0;
     Lumafold::CPopoverDialog *m_pPopover = nullptr;

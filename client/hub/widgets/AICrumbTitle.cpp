@@ -3,6 +3,7 @@
 #include "hub/widgets/HoverLook.h"
 
 #include <QFontMetrics>
+#include <QScopedValueRollback>
 #include <QPainter>
 
 AICrumbTitle::AICrumbTitle(QWidget *parent)
@@ -20,6 +21,18 @@ void AICrumbTitle::setTitleStyleSheet(const QString &sheet, bool isCurrentStyle)
     m_bCurrentStyled = isCurrentStyle;
 }
 
+void AICrumbTitle::resetForReuse()
+{
+    m_nIndex = -1;
+    m_fullText.clear();
+    clear();
+    setToolTip(QString());
+    m_bHovered = false;
+    m_bPressed = false;
+    m_bDrawUnderline = false;
+    m_bDrawLastTitle = false;
+}
+
 void AICrumbTitle::on_drawUnderline(bool bDraw, int nIndex, bool bDrawLaseTitle)
 {
     if (nIndex != m_nIndex)
@@ -31,6 +44,7 @@ void AICrumbTitle::on_drawUnderline(bool bDraw, int nIndex, bool bDrawLaseTitle)
 
 void AICrumbTitle::mousePressEvent(QMouseEvent *event)
 {
+    const QScopedValueRollback<int> handling(m_handlingInput, m_handlingInput + 1);
     QLabel::mousePressEvent(event);
     m_bPressed = true;
     emit pressTitleIndex(m_nIndex);
@@ -38,6 +52,7 @@ void AICrumbTitle::mousePressEvent(QMouseEvent *event)
 
 void AICrumbTitle::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QScopedValueRollback<int> handling(m_handlingInput, m_handlingInput + 1);
     QLabel::mouseReleaseEvent(event);
     m_bPressed = false;
     emit releaseTitleIndex(m_nIndex);
@@ -45,6 +60,7 @@ void AICrumbTitle::mouseReleaseEvent(QMouseEvent *event)
 
 void AICrumbTitle::enterEvent(QEvent *event)
 {
+    const QScopedValueRollback<int> handling(m_handlingInput, m_handlingInput + 1);
     m_bHovered = true;
     emit enterTitleIndex(m_nIndex);
     QLabel::enterEvent(event);
@@ -52,6 +68,7 @@ void AICrumbTitle::enterEvent(QEvent *event)
 
 void AICrumbTitle::leaveEvent(QEvent *event)
 {
+    const QScopedValueRollback<int> handling(m_handlingInput, m_handlingInput + 1);
     m_bHovered = false;
     emit leaveTitleIndex(m_nIndex);
     QLabel::leaveEvent(event);

@@ -24,6 +24,13 @@ public:
     bool isCurrentStyled() const { return m_bCurrentStyled; }
     bool drawsUnderline() const { return m_bDrawUnderline; }
 
+    // True while one of the title's own mouse handlers runs (and with it
+    // whatever the bar's owner does on a press).
+    bool isHandlingInput() const { return m_handlingInput > 0; }
+    // Back to the state of a title just made, for a title the bar keeps to
+    // show another page's name later.
+    void resetForReuse();
+
 signals:
     void pressTitleIndex(int nIndex);
     void releaseTitleIndex(int nIndex);
@@ -48,4 +55,5 @@ private:
     bool m_bDrawUnderline = false;
     bool m_bDrawLastTitle = false;
     bool m_bCurrentStyled = false;
+    int m_handlingInput = 0;
 };

@@ -270,6 +270,15 @@ TEST(AICrumbTest, ALongTitleIsElidedInTheBarAndWholeInThePopover)
     EXPECT_EQ(crumb.title(1)->text(), longTitle);
 }
 
+// The separators the bar shows (one it keeps for later is hidden).
+int shownSeparators(const AICrumb &crumb)
+{
+    int shown = 0;
+    for (const AICrumbSeparator *separator : crumb.findChildren<AICrumbSeparator *>())
+        shown += separator->isHidden() ? 0 : 1;
+    return shown;
+}
+
 TEST(AICrumbTest, RemovingTitlesKeepsOneSeparatorFewerThanTitles)
 {
     const struct
@@ -287,11 +296,11 @@ TEST(AICrumbTest, RemovingTitlesKeepsOneSeparatorFewerThanTitles)
         crumb.setCrumbList({"A", "B", "C"});
         crumb.removeCrumb(row.index);
         EXPECT_EQ(crumb.crumbTexts().join(','), row.left);
-        EXPECT_EQ(crumb.findChildren<AICrumbSeparator *>().size(), 1);
+        EXPECT_EQ(shownSeparators(crumb), 1);
         EXPECT_EQ(crumb.title(1)->index(), 1);
         crumb.removeCrumb(0);
         EXPECT_EQ(crumb.count(), 1);
-        EXPECT_TRUE(crumb.findChildren<AICrumbSeparator *>().isEmpty());
+        EXPECT_EQ(shownSeparators(crumb), 0);
     }
     AICrumb empty;
     empty.removeCrumb(0);  // nothing to remove
@@ -381,6 +390,62 @@ TEST(AICrumbTest, AnOwnerMayDeleteTheBarFromItsSelectionSlot)
     EXPECT_FALSE(pressed->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(pressed);
+}
+
+// A page opened after another was left takes the left page's title and
+// separator again rather than new ones: it looks and answers as a bar built
+// with its titles from the start (a long title left behind takes its tool
+// tip and narrowing with it).
+TEST(AICrumbTest, ATitleAddedAfterOneWasRemovedLooksAndAnswersAsANewOne)
+{
+    const QString first = QString::fromUtf8("数据集管理");
+    const QString longTitle = QString(40, QChar(0x6807));
+    AICrumb reused;
+    reused.setFixedSize(900, 24);
+    reused.show();
+    reused.setCrumbList({first, longTitle});
+    reused.grab();
+    ASSERT_EQ(reused.title(1)->toolTip(), longTitle);
+
+    struct Births : QObject
+    {
+        int made = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded)
+                made += static_cast<QChildEvent *>(event)->child()->isWidgetType() ? 1 : 0;
+            return false;
+        }
+    } births;
+    reused.installEventFilter(&births);
+    for (int visit = 0; visit < 3; ++visit) {
+        reused.removeCrumb(reused.count() - 1);
+        reused.addCrumb(QString::fromUtf8("图片"));
+        reused.grab();
+    }
+    EXPECT_EQ(0, births.made) << "a title or separator made anew";
+    reused.addCrumb(QString::fromUtf8("标注"));
+
+    AICrumb fresh;
+    fresh.setFixedSize(900, 24);
+    fresh.show();
+    fresh.setCrumbList({first, QString::fromUtf8("图片"), QString::fromUtf8("标注")});
+    EXPECT_EQ(fresh.grab().toImage(), reused.grab().toImage());
+    ASSERT_EQ(reused.crumbTexts(), fresh.crumbTexts());
+    for (int i = 0; i < reused.count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i, reused.title(i)->index());
+        EXPECT_TRUE(reused.title(i)->toolTip().isEmpty());
+        EXPECT_EQ(fresh.title(i)->width(), reused.title(i)->width());
+        EXPECT_FALSE(reused.title(i)->drawsUnderline());
+    }
+    EXPECT_EQ(2, shownSeparators(reused));
+
+    // The reused title reports its own place once per press.
+    QSignalSpy selected(&reused, &AICrumb::sig_nodeSelected);
+    QTest::mouseClick(reused.title(1), Qt::LeftButton);
+    ASSERT_EQ(1, selected.count());
+    EXPECT_EQ(1, selected.at(0).at(0).toInt());
 }
 
 TEST(AICrumbTest, AfterGoingBackTheNewLastTitleIsTheCurrentNode)
