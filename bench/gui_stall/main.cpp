@@ -34,12 +34,18 @@
 // the longest wait of a press handed over from the upload's start on,
 // against the aim of 8 ms.
 //
-//   gui_stall [--pictures N] [--latency-ms N] [--repaints N]
+//   gui_stall [--pictures N] [--latency-ms N] [--repaints N] [--roundtrips N]
 //
 // --repaints N uploads nothing: it repaints the whole home window N times on
 // the data set list and then on the picture page (what a screen change costs
 // the GUI thread in one event) and prints the processor time of a repaint,
 // least and median.
+//
+// --roundtrips N uploads nothing: it opens the picture page from the data set
+// list (the 查看 click) and goes back N times, each as one event of the loop,
+// and prints for each way the longest single event it caused (the click's
+// handler itself or a repaint after it) in GUI-thread processor time, least
+// and median, and what it most often was.
 
 #include "../BenchZip.h"
 #include "FakeContent.h"
@@ -163,6 +169,8 @@ public:
         if (timed) {
             const qint64 cpu = ownCpuNs() - cpuStart;
             keepCpu(cpu - m_cpuInInnerLoopsNs, kind);
+            if (onTimedDelivery)
+                onTimedDelivery(cpu - m_cpuInInnerLoopsNs, describe(kind));
             m_cpuInInnerLoopsNs = inLoopsBefore + (m_depth > 0 ? cpu : 0);
         }
         const qint64 total = m_clock.nsecsElapsed() - start;
@@ -192,6 +200,8 @@ public:
 
     // The step of the script the deliveries belong to.
     QString step;
+    // Told the processor time of each delivery timed, with what it was.
+    std::function<void(qint64 ns, const QString &what)> onTimedDelivery;
     // While set, the processor time of each delivery of the loop is kept:
     // the longest ones, with their kind and step.
     bool measuresCpu = false;
@@ -852,6 +862,56 @@ bool makeZip(const QString &folder, int count, QString *zip)
 
 } // namespace
 
+// Opens the picture page and goes back `count` times, each way as one event
+// of the loop (as the window system's click is); the longest single event of
+// each way in GUI-thread processor time, least and median, and its most
+// frequent kind.
+void measureRoundtrips(StallApplication &app, int count, const std::function<void()> &open,
+                       const std::function<void()> &back, QObject *openContext, QObject *backContext)
+{
+    struct Way
+    {
+        const char *what;
+        std::vector<double> longestMs;
+        QMap<QString, int> kinds;
+    } ways[2] = {{"open the picture page (the 查看 click)", {}, {}}, {"back to the data set list", {}, {}}};
+    qint64 longest = 0;
+    QString longestWhat;
+    app.onTimedDelivery = [&longest, &longestWhat](qint64 ns, const QString &what) {
+        if (ns > longest) {
+            longest = ns;
+            longestWhat = what;
+        }
+    };
+    app.measuresCpu = true;
+    for (int i = 0; i < count; ++i) {
+        for (int w = 0; w < 2; ++w) {
+            longest = 0;
+            act(w == 0 ? openContext : backContext, w == 0 ? open : back);
+            runFor(250);
+            ways[w].longestMs.push_back(longest / 1e6);
+            ++ways[w].kinds[longestWhat];
+        }
+    }
+    app.measuresCpu = false;
+    app.onTimedDelivery = nullptr;
+    for (Way &way : ways) {
+        std::sort(way.longestMs.begin(), way.longestMs.end());
+        QString most;
+        int times = 0;
+        for (auto it = way.kinds.cbegin(); it != way.kinds.cend(); ++it) {
+            if (it.value() > times) {
+                most = it.key();
+                times = it.value();
+            }
+        }
+        std::printf("%s: longest single event %.2f ms least, %.2f ms median of GUI-thread processor time "
+                    "(%d times; most often %s, %d times)\n",
+                    way.what, way.longestMs.front(), way.longestMs[way.longestMs.size() / 2], count,
+                    qPrintable(most), times);
+    }
+}
+
 int main(int argc, char *argv[])
 {
     WakeProbe sleeper;
@@ -872,6 +932,7 @@ int main(int argc, char *argv[])
     int pictures = 10000;
     int latencyMs = 0;
     int repaints = 0;
+    int roundtrips = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--pictures") == 0)
             pictures = std::max(1, std::atoi(argv[++i]));
@@ -879,8 +940,10 @@ int main(int argc, char *argv[])
             latencyMs = std::max(0, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--repaints") == 0)
             repaints = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--roundtrips") == 0)
+            roundtrips = std::max(0, std::atoi(argv[++i]));
     }
-    if (repaints > 0)
+    if (repaints > 0 || roundtrips > 0)
         pictures = 1;
 
     QTemporaryDir folder;
@@ -982,6 +1045,19 @@ int main(int argc, char *argv[])
         runUntil([list] { return list->pagingCtrl()->pageCount() > 1; }, 30000);
         runFor(300);
 
+        if (roundtrips > 0) {
+            measureRoundtrips(
+                app, roundtrips,
+                [list, viewed] {
+                    emit list->signalsingleSetViewed(viewed, QString(), QStringLiteral("viewed"), QString());
+                },
+                [workspace] { workspace->dataSetPage()->slotsCancelBtnClicked(); }, list, workspace);
+            probe.stopPressing();
+            sleeper.end();
+            instance.release();
+            fake.stop();
+            return 0;
+        }
         if (repaints > 0) {
             measureRepaints(home, repaints, "the data set list");
             emit list->signalsingleSetViewed(viewed, QString(), QStringLiteral("viewed"), QString());
