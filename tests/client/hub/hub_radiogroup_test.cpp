@@ -51,6 +51,14 @@ TEST(RadioGroup, ARowGivesTheFrameTheWidthOfItsButtons)
     EXPECT_EQ(buttonsWidth(*group), group->width());
 }
 
+// The picture page's row of filters, shown.
+void showPictureFilters(CAIRadioGroup &group)
+{
+    for (const char *text : {"全部", "有目标标注", "无目标标注", "未标注"})
+        group.addButton(clienttest::utf8(text));
+    group.show();
+}
+
 // Counts the times a button's style is worked out again.
 class RestyleCounter : public QObject
 {
@@ -75,9 +83,7 @@ TEST(RadioGroup, HidingAButtonRestylesOnlyTheButtonsWhoseSheetChanges)
     const clienttest::ScopedBaseStyle style;
     ASSERT_TRUE(style.ok());
     CAIRadioGroup group;
-    for (const char *text : {"全部", "有目标标注", "无目标标注", "未标注"})
-        group.addButton(clienttest::utf8(text));
-    group.show();
+    showPictureFilters(group);
     clienttest::settle();
     QList<QAbstractButton *> buttons;
     for (int id = 0; id < 4; ++id)
@@ -128,9 +134,7 @@ TEST(RadioGroup, CheckingAfterHidingKeepsAnEquivalentSheetUnpolished)
     const clienttest::ScopedBaseStyle style;
     ASSERT_TRUE(style.ok());
     CAIRadioGroup group;
-    for (const char *text : {"全部", "有目标标注", "无目标标注", "未标注"})
-        group.addButton(clienttest::utf8(text));
-    group.show();
+    showPictureFilters(group);
     group.setButtonHidden(3, false);
     group.setChecked(0);
     clienttest::settle();
