@@ -1,5 +1,7 @@
 #include "CKeptStyle.h"
 
+#include "CKeptText.h"
+
 #include <QAtomicInt>
 #include <QCache>
 #include <QGuiApplication>
@@ -138,6 +140,22 @@ CKeptStyle::~CKeptStyle()
 int CKeptStyle::renderCount() const
 {
     return m_kept->renders.loadRelaxed();
+}
+
+void CKeptStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
+                              bool enabled, const QString &text, QPalette::ColorRole textRole) const
+{
+    if (!m_kept->fusion || text.isEmpty()) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    // As Fusion draws an item's text: in the role's brush where one is
+    // given, whether enabled or not.
+    const QPen savedPen = painter->pen();
+    if (textRole != QPalette::NoRole)
+        painter->setPen(QPen(palette.brush(textRole), savedPen.widthF()));
+    drawKeptText(painter, rect, flags, text);
+    painter->setPen(savedPen);
 }
 
 void CKeptStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,

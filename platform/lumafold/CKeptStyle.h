@@ -16,6 +16,11 @@ namespace Lumafold {
 // button's features, the combo's parts), and draws the kept picture where
 // Fusion would draw its own: the pixels are Fusion's. Any other base style,
 // and any panel Fusion does not draw through a picture, passes through.
+//
+// It also draws the text of the items it draws (a label's, a button's, a
+// combo box's, a header's title) from layouts kept between paints
+// (drawKeptText): Qt's painter shapes and lays out a text anew at every
+// paint, about half of drawing it.
 class CKeptStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -31,6 +36,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
     // How many panels were rendered by the base style since the start
     // (tests: a kept panel is not rendered again).

@@ -1,8 +1,9 @@
-// The kept style draws button panels and combo box frames exactly as Qt's
-// Fusion style does, renders each look once, and never shows a look kept
-// for another state, size or palette.
+// The kept style draws button panels, combo box frames and item texts
+// exactly as Qt's Fusion style does, renders or lays out each once, and
+// never shows one kept for another state, size, palette or font.
 
 #include "CKeptStyle.h"
+#include "CKeptText.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,133 @@ TEST_F(KeptStyle, ScaledOrPatternedPanelsAreDrawnDirectly)
     };
     EXPECT_EQ(painted(m_fusion.get(), draw), painted(m_kept.get(), draw));
     EXPECT_EQ(0, m_kept->renderCount());
+}
+
+// Item texts as every kind of caller draws them: the client's fonts, texts
+// in Chinese and Latin with spaces at their ends, every alignment, a
+// rectangle that clips, and the texts and flags the painter lays out
+// otherwise (mnemonics, tabs, line breaks, wrapping, right to left, an
+// underlined font), which must pass through unchanged; a painter without a
+// direction of its own takes the text's.
+TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
+{
+    auto font = [](const char *family, int pixels, int weight, bool italic) {
+        QFont f{QString::fromLatin1(family)};
+        f.setPixelSize(pixels);
+        f.setWeight(weight);
+        f.setItalic(italic);
+        return f;
+    };
+    QFont spaced = font("Microsoft YaHei UI", 14, QFont::Normal, false);
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QFont underlined = font("Microsoft YaHei UI", 12, QFont::Normal, false);
+    underlined.setUnderline(true);
+    const QFont fonts[] = {QFont(), font("Microsoft YaHei UI", 12, QFont::Normal, false),
+                           font("Microsoft YaHei UI", 16, QFont::Bold, false), font("Sans", 13, QFont::Normal, true),
+                           spaced, underlined};
+    const QString texts[] = {
+        QStringLiteral("查看"), QStringLiteral("数据集管理"), QStringLiteral("Upload 12/340"),
+        QStringLiteral("  both ends  "), QStringLiteral("中文 and Latin 混排"), QStringLiteral("W"),
+        QStringLiteral("&Open && save"), QStringLiteral("tab\there"), QStringLiteral("two\nlines"),
+        QStringLiteral("a long text that wraps in a narrow box"), QString::fromUtf8("مرحبا abc"), QString(),
+    };
+    const int flags[] = {
+        Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignRight | Qt::AlignBottom,
+        Qt::AlignTop | Qt::AlignHCenter, 0, Qt::AlignLeft | Qt::TextDontClip,
+        Qt::AlignLeading | Qt::AlignVCenter | Qt::TextForceLeftToRight, Qt::AlignTrailing | Qt::AlignVCenter,
+        Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignCenter | Qt::TextShowMnemonic, Qt::TextHideMnemonic,
+        Qt::AlignLeft | Qt::TextWordWrap, Qt::AlignCenter | Qt::TextSingleLine, Qt::AlignJustify,
+        Qt::AlignCenter | Qt::TextForceRightToLeft,
+    };
+    const QRect rects[] = {QRect(4, 3, 120, 40), QRect(10, 8, 23, 9)};
+    QPalette palette = m_fusion->standardPalette();
+    palette.setColor(QPalette::WindowText, QColor(53, 105, 244));
+    int checked = 0;
+    const int layoutsBefore = Lumafold::keptTextLayoutCount();
+    for (const QFont &f : fonts) {
+        for (const QString &text : texts) {
+            for (const int flag : flags) {
+                for (const QRect &rect : rects) {
+                    for (const Qt::LayoutDirection direction :
+                         {Qt::LeftToRight, Qt::RightToLeft, Qt::LayoutDirectionAuto}) {
+                        SCOPED_TRACE(testing::Message() << f.toString().toStdString() << " \"" << text.toStdString()
+                                                        << "\" flags " << flag << " in " << rect.width() << "x"
+                                                        << rect.height() << " direction " << direction);
+                        auto draw = [&](QStyle *style, QPainter *painter) {
+                            painter->setFont(f);
+                            painter->setLayoutDirection(direction);
+                            style->drawItemText(painter, rect, flag, palette, true, text, QPalette::WindowText);
+                        };
+                        const QImage fusion = painted(m_fusion.get(), draw);
+                        ASSERT_EQ(fusion, painted(m_kept.get(), draw)) << "first drawing";
+                        ASSERT_EQ(fusion, painted(m_kept.get(), draw)) << "kept drawing";
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(6 * 12 * 15 * 2 * 3, checked);
+    EXPECT_LT(layoutsBefore, Lumafold::keptTextLayoutCount()) << "some of the texts were kept";
+}
+
+// A text is laid out once, wherever and however it is placed and in any
+// colour; another text or font lays it out anew and never shows the kept
+// one; the pen the caller set is the painter's again afterwards.
+TEST_F(KeptStyle, ATextIsLaidOutOnceAndAnotherTextOrFontLaysItOutAgain)
+{
+    QFont font(QStringLiteral("Microsoft YaHei UI"));
+    font.setPixelSize(12);
+    const QString text = QStringLiteral("上传数据");
+    QPalette palette = m_fusion->standardPalette();
+    auto drawWith = [&](QStyle *style, const QFont &f, const QString &shown, const QRect &rect, int flags,
+                        QPalette::ColorRole role) {
+        return painted(style, [&](QStyle *s, QPainter *painter) {
+            painter->setFont(f);
+            painter->setPen(QPen(Qt::darkGreen, 2));
+            s->drawItemText(painter, rect, flags, palette, true, shown, role);
+            EXPECT_EQ(QPen(Qt::darkGreen, 2), painter->pen());
+        });
+    };
+    const int before = Lumafold::keptTextLayoutCount();
+    drawWith(m_kept.get(), font, text, QRect(0, 0, 100, 30), Qt::AlignCenter, QPalette::WindowText);
+    EXPECT_EQ(before + 1, Lumafold::keptTextLayoutCount());
+    drawWith(m_kept.get(), font, text, QRect(20, 10, 60, 20), Qt::AlignRight | Qt::AlignVCenter, QPalette::WindowText);
+    palette.setColor(QPalette::ButtonText, Qt::red);
+    drawWith(m_kept.get(), font, text, QRect(0, 0, 100, 30), Qt::AlignLeft, QPalette::ButtonText);
+    drawWith(m_kept.get(), font, text, QRect(0, 0, 100, 30), Qt::AlignLeft, QPalette::NoRole);
+    EXPECT_EQ(before + 1, Lumafold::keptTextLayoutCount()) << "placement, colour and pen use what was laid out";
+
+    struct Change
+    {
+        const char *what;
+        QString text;
+        QFont font;
+    };
+    QFont larger = font;
+    larger.setPixelSize(13);
+    QFont bold = font;
+    bold.setBold(true);
+    QFont spaced = font;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    QFont noKerning = font;
+    noKerning.setKerning(false);
+    const Change changes[] = {
+        {"text", QStringLiteral("上传数据集"), font},  {"size", text, larger},
+        {"weight", text, bold},                        {"letter spacing", text, spaced},
+        {"kerning", text, noKerning},
+    };
+    int layouts = Lumafold::keptTextLayoutCount();
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(drawWith(m_fusion.get(), change.font, change.text, QRect(0, 0, 100, 30), Qt::AlignCenter,
+                               QPalette::WindowText),
+                      drawWith(m_kept.get(), change.font, change.text, QRect(0, 0, 100, 30), Qt::AlignCenter,
+                               QPalette::WindowText));
+        }
+        EXPECT_EQ(++layouts, Lumafold::keptTextLayoutCount());
+    }
 }
 
 // Through real widgets: a checkable page button in each of its states and a

@@ -1,0 +1,24 @@
+#pragma once
+
+class QPainter;
+class QRect;
+class QString;
+
+namespace Lumafold {
+
+// Draws `text` as `painter->drawText(rect, flags, text)` does.
+//
+// Qt's painter shapes and lays out a text anew at every call, about half
+// of what drawing it costs. Where the painter would lay the text out as
+// one plain line (no wrapping, line breaks, tabs or mnemonics, left to
+// right, a font without lines drawn through or under it) on the GUI
+// thread, the line is laid out once, kept (a few thousand texts at most)
+// and drawn where and as the painter draws its own; any other text goes to
+// the painter.
+void drawKeptText(QPainter *painter, const QRect &rect, int flags, const QString &text);
+
+// How many texts were laid out to be kept since the start (tests: a kept
+// text is not laid out again).
+int keptTextLayoutCount();
+
+} // namespace Lumafold
