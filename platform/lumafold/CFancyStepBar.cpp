@@ -1,4 +1,5 @@
 #include "CFancyStepBar.h"
+#include "CKeptText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -157,7 +158,7 @@ void CFancyStepBar::paintEvent(QPaintEvent *event)
             painter.drawPath(tick);
         } else {
             painter.setPen(step.status == StepCurrent ? QColor(Qt::white) : kMuted);
-            painter.drawText(circle, Qt::AlignCenter, QString::number(i + 1));
+            drawKeptText(&painter, circle, Qt::AlignCenter, QString::number(i + 1));
         }
 
         QFont titleFont = font();
@@ -165,12 +166,12 @@ void CFancyStepBar::paintEvent(QPaintEvent *event)
         painter.setFont(titleFont);
         painter.setPen(reached ? kTitle : kMuted);
         const QRect titleRect(slot.left(), y + kCircle / 2 + 8, slot.width(), fontMetrics().height() + 4);
-        painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop,
+        drawKeptText(&painter, titleRect, Qt::AlignHCenter | Qt::AlignTop,
                          fontMetrics().elidedText(step.title, Qt::ElideRight, slot.width()));
         if (m_messageVisible && !step.message.isEmpty()) {
             painter.setFont(font());
             painter.setPen(kMuted);
-            painter.drawText(titleRect.translated(0, titleRect.height()), Qt::AlignHCenter | Qt::AlignTop,
+            drawKeptText(&painter, titleRect.translated(0, titleRect.height()), Qt::AlignHCenter | Qt::AlignTop,
                              fontMetrics().elidedText(step.message, Qt::ElideRight, slot.width()));
         }
     }

@@ -1,4 +1,5 @@
 #include "CIconTextProgressBar.h"
+#include "CKeptText.h"
 
 #include <QPainter>
 
@@ -55,7 +56,7 @@ void CIconTextProgressBar::paintEvent(QPaintEvent *)
     }
     if (!shown.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(width() - textWidth, 0, textWidth, height()), Qt::AlignRight | Qt::AlignVCenter, shown);
+        drawKeptText(&painter, QRect(width() - textWidth, 0, textWidth, height()), Qt::AlignRight | Qt::AlignVCenter, shown);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CItemViewDelegate.h"
+#include "CKeptText.h"
 
 #include "CItemDataRole.h"
 
@@ -154,9 +155,9 @@ void CItemViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             const Qt::Alignment horizontal = fromRight ? Qt::AlignRight
                 : (opt.displayAlignment & Qt::AlignHCenter) && cell.pixmap.isNull() ? Qt::AlignHCenter
                                                                                     : Qt::AlignLeft;
-            painter->drawText(room, int(horizontal | (vertical ? vertical : Qt::AlignVCenter)), shown);
+            drawKeptText(painter, room, int(horizontal | (vertical ? vertical : Qt::AlignVCenter)), shown);
         } else {
-            painter->drawText(room, int(Qt::AlignLeft | (vertical ? vertical : Qt::AlignVCenter)), shown);
+            drawKeptText(painter, room, int(Qt::AlignLeft | (vertical ? vertical : Qt::AlignVCenter)), shown);
             room.setLeft(room.left() + textRoom(opt.font, shown) + kRunGap);
         }
     }

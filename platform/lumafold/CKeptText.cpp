@@ -158,7 +158,7 @@ const KeptText *keptFor(QPainter *painter, int flags, const QString &text, Qt::L
 
 } // namespace
 
-void drawKeptText(QPainter *painter, const QRect &rect, int flags, const QString &text)
+void drawKeptText(QPainter *painter, const QRectF &rect, int flags, const QString &text)
 {
     if (!painter->isActive() || text.isEmpty() || painter->pen().style() == Qt::NoPen)
         return;
@@ -175,7 +175,7 @@ void drawKeptText(QPainter *painter, const QRect &rect, int flags, const QString
     // the whole text's box for the clip, the line's advance for where it
     // starts.
     const int tf = int(QStyle::visualAlignment(direction, Qt::Alignment(flags)));
-    const QRectF r(rect);
+    const QRectF &r = rect;
     qreal yoff = 0;
     if (tf & Qt::AlignBottom)
         yoff = r.height() - line->height;

@@ -282,6 +282,38 @@ TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
     EXPECT_LT(layoutsBefore, Lumafold::keptTextLayoutCount()) << "some of the texts were kept";
 }
 
+// Custom paints draw kept texts in rectangles of fractional places and
+// sizes; each lands where the painter puts it.
+TEST_F(KeptStyle, TextsInFractionalRectanglesLandWhereThePainterPutsThem)
+{
+    QFont font(QStringLiteral("Microsoft YaHei UI"));
+    font.setPixelSize(13);
+    const QRectF rects[] = {QRectF(3.5, 2.25, 60.75, 17.5), QRectF(0.3, 10.7, 24.4, 13.2), QRectF(7, 3, 33.5, 9.75)};
+    const int flags[] = {Qt::AlignCenter, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
+                         Qt::AlignLeft | Qt::AlignBottom};
+    for (const QString &text : {QStringLiteral("第 3 步"), QStringLiteral("12"), QStringLiteral("训练完成 done")}) {
+        for (const QRectF &rect : rects) {
+            for (const int flag : flags) {
+                SCOPED_TRACE(testing::Message() << text.toStdString() << " flags " << flag << " at " << rect.x()
+                                                << "," << rect.y() << " " << rect.width() << "x" << rect.height());
+                auto drawn = [&](bool kept) {
+                    return painted(m_fusion.get(), [&](QStyle *, QPainter *painter) {
+                        painter->setFont(font);
+                        painter->setPen(QColor(30, 40, 60));
+                        if (kept)
+                            Lumafold::drawKeptText(painter, rect, flag, text);
+                        else
+                            painter->drawText(rect, flag, text);
+                    });
+                };
+                const QImage byPainter = drawn(false);
+                EXPECT_EQ(byPainter, drawn(true)) << "first drawing";
+                EXPECT_EQ(byPainter, drawn(true)) << "kept drawing";
+            }
+        }
+    }
+}
+
 // A text is laid out once, wherever and however it is placed and in any
 // colour; another text or font lays it out anew and never shows the kept
 // one; the pen the caller set is the painter's again afterwards.

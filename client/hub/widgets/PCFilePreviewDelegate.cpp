@@ -1,4 +1,5 @@
 #include "hub/widgets/PCFilePreviewDelegate.h"
+#include "CKeptText.h"
 
 #include "hub/ClientConstants.h"
 
@@ -209,7 +210,7 @@ void PCFilePreviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             labelFont.setPixelSize(12);
             painter->setFont(labelFont);
             painter->setPen(QColor(QStringLiteral("#FFFFFF")));
-            painter->drawText(QRect(thumb.left() + 3, thumb.top(), thumb.width() - 3, 14),
+            Lumafold::drawKeptText(painter, QRect(thumb.left() + 3, thumb.top(), thumb.width() - 3, 14),
                               Qt::AlignLeft | Qt::AlignVCenter, rowLabel(index.row()));
         }
         const QTime time = m_frameTimes.value(number);
@@ -223,7 +224,7 @@ void PCFilePreviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             const int right = thumb.right() + 1 - 3;
             const QRect band(thumb.right() + 1 - (textWidth + 3), thumb.bottom() + 1 - 14,
                              right - (thumb.right() + 1 - (textWidth + 3)), 11);
-            painter->drawText(band, Qt::AlignLeft | Qt::AlignVCenter, text);
+            Lumafold::drawKeptText(painter, band, Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     } else if (!m_emptyPixmap.isNull()) {
         QPainterPath rounded;
