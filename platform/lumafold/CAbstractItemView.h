@@ -4,6 +4,11 @@
 // can nest child rows and style sheets can use ::branch) with mouse-move
 // reports, grid lines of its own and the item delegate that paints the roles
 // of CItemDataRole.
+//
+// A view whose style sheet draws a background that covers it whole (no
+// rounded corner, margin or see-through colour in its present state) draws
+// that background itself and tells Qt it is opaque: Qt then leaves out the
+// window's own backgrounds under it, which a table covers anyway.
 
 #include <QColor>
 #include <QTreeView>
@@ -34,6 +39,10 @@ public:
     // widget over the item (a row's buttons) is not drawn again for it.
     void setUndrawnRoles(const QVector<int> &roles) { m_undrawnRoles = roles; }
 
+    // Whether the view draws its own styled background (it covers the
+    // view) and Qt leaves out what lies under it.
+    bool drawsOwnBackground() const { return m_ownBackground; }
+
     // The delegate installed at construction.
     CItemViewDelegate *itemDelegateOfRoles() const { return m_delegate; }
 
@@ -43,6 +52,10 @@ signals:
     void signalMouseMove(const QModelIndex &index);
 
 protected:
+    bool event(QEvent *event) override;
+    // Whether the view's styled background, in its present state, covers
+    // every pixel of the view opaquely.
+    virtual bool backgroundCoversView() const;
     void mouseMoveEvent(QMouseEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
@@ -50,14 +63,34 @@ protected:
     void updateGeometries() override;
 
 private:
+    struct BackgroundLook
+    {
+        QByteArray key;
+        bool covers = false;
+    };
+
     void answerColumnResizes();
     void noteColumnResized(int column, int oldSize, int newSize);
+    // What the background's look depends on besides the style sheet.
+    QByteArray backgroundKey() const;
+    // Decides anew whether the view draws its own background (a look not
+    // seen yet after the present event).
+    void noteBackground();
+    void decideBackground();
+    void setOwnBackground(bool own);
+    const BackgroundLook *lookOf(const QByteArray &key) const;
 
     CItemViewDelegate *m_delegate = nullptr;
     bool m_placing = false;
     QColor m_gridLineColor = QColor(230, 231, 232);
     bool m_gridLineShown = false;
     QVector<int> m_undrawnRoles;
+    bool m_ownBackground = false;
+    bool m_decidingBackground = false;
+    // The background's key when last decided, and what was decided for
+    // each key seen lately; a new style sheet forgets them.
+    QByteArray m_backgroundKey;
+    QVector<BackgroundLook> m_backgroundLooks;
 };
 
 } // namespace Lumafold

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -816,4 +818,104 @@ TEST(FreezeTableView, FormLayoutIsKeptAndATableAloneFillsTheFrame)
     }
 }
 
+// A table whose style sheet covers it whole draws its own background and
+// the window under it is left out of the window's draws; whatever its sheet
+// and state, it shows what a table drawn the usual way shows. The usual way
+// is a table that never claims to cover itself, beside it in the window.
+class CoverlessTable : public CTableView
+{
+protected:
+    bool backgroundCoversView() const override { return false; }
+};
+
+TEST(TableView, ABackgroundThatCoversTheTableLeavesOutWhatLiesUnderItAndLooksTheSame)
+{
+    struct PaintWatch : QObject
+    {
+        QRegion last;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                last = static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } windowPaints;
+    QWidget window;
+    window.setObjectName(QStringLiteral("ground"));
+    window.setStyleSheet(QStringLiteral("QWidget#ground { background: rgb(236, 241, 250); }"));
+    window.resize(680, 220);
+    CTableView own(&window);
+    CoverlessTable usual;
+    usual.setParent(&window);
+    QStandardItemModel model(0, 2);
+    for (const char *name : {"训练集", "校验集", "video-12"})
+        model.appendRow({new QStandardItem(QString::fromUtf8(name)), new QStandardItem(QStringLiteral("12"))});
+    own.setGeometry(20, 10, 300, 180);
+    usual.setGeometry(360, 10, 300, 180);
+    for (CTableView *view : {static_cast<CTableView *>(&own), static_cast<CTableView *>(&usual)})
+        view->setModel(&model);
+    window.installEventFilter(&windowPaints);
+    // The focus is the window's, but where a case gives it to the tables.
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [] {
+        for (int turn = 0; turn < 5; ++turn)
+            QTest::qWait(10);
+    };
+    // What the window shows of a table and the ground around it.
+    const auto shown = [&window](const QWidget &view) {
+        const QImage all = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+        const qreal ratio = all.devicePixelRatio();
+        const QRect area = view.geometry().adjusted(-6, -6, 6, 6);
+        return all.copy(QRect(area.topLeft() * ratio, area.size() * ratio));
+    };
+
+    struct Case
+    {
+        const char *what;
+        const char *sheet;
+        bool covers;
+        std::function<void(QWidget *)> state;
+    };
+    const auto none = [](QWidget *) {};
+    const Case cases[] = {
+        {"plain with a border", "QTreeView { background: white; border: 1px solid #CDD0E1; }", true, none},
+        {"rounded", "QTreeView { background: white; border: 1px solid #CDD0E1; border-radius: 8px; }", false, none},
+        {"see-through", "QTreeView { background: rgba(255, 255, 255, 120); }", false, none},
+        {"with a margin", "QTreeView { background: white; margin: 4px; }", false, none},
+        {"see-through while disabled",
+         "QTreeView { background: white; } QTreeView:disabled { background: transparent; }", false,
+         [](QWidget *view) { view->setEnabled(false); }},
+        {"enabled again", "QTreeView { background: white; } QTreeView:disabled { background: transparent; }", true,
+         [](QWidget *view) { view->setEnabled(true); }},
+        {"see-through with the focus",
+         "QTreeView { background: white; } QTreeView:focus { background: rgba(0, 0, 255, 40); }", false,
+         [](QWidget *view) { view->setFocus(); }},
+        {"no sheet", "", false, none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.setFocus();
+        own.setStyleSheet(QString::fromLatin1(c.sheet));
+        usual.setStyleSheet(QString::fromLatin1(c.sheet));
+        // Each in the state in turn (the focus is one table's at a time).
+        c.state(&usual);
+        settle();
+        const QImage usualLook = shown(usual);
+        c.state(&own);
+        settle();
+        EXPECT_EQ(c.covers, own.drawsOwnBackground());
+        EXPECT_FALSE(usual.drawsOwnBackground());
+        EXPECT_EQ(usualLook, shown(own));
+        // The window drawn again: the table's area is left to the table
+        // where it covers it, and it still looks the same.
+        windowPaints.last = QRegion();
+        window.update();
+        settle();
+        EXPECT_EQ(c.covers, windowPaints.last.intersected(own.geometry()).isEmpty());
+        EXPECT_EQ(usualLook, shown(own));
+    }
+}
 } // namespace
