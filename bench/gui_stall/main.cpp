@@ -36,9 +36,9 @@
 //
 //   gui_stall [--pictures N] [--latency-ms N] [--repaints N] [--roundtrips N]
 //
-// --repaints N uploads nothing: it repaints the whole home window N times on
+// --repaints N uploads nothing: it draws the whole home window N times on
 // the data set list and then on the picture page (what a screen change costs
-// the GUI thread in one event) and prints the processor time of a repaint,
+// the GUI thread in one event) and prints the processor time of a drawing,
 // least and median.
 //
 // --roundtrips N uploads nothing: it opens the picture page from the data set
@@ -793,8 +793,14 @@ void measureRepaints(QWidget *window, int count, const char *what)
     for (int i = 0; i < count; ++i) {
         timespec before{};
         timespec after{};
+        // Drawn whole into a picture of the window's kind: a repaint of the
+        // window leaves a widget that says it is opaque as the window's
+        // buffer holds it, which a screen change does not.
+        QImage picture(window->size() * window->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(window->devicePixelRatioF());
+        picture.fill(Qt::transparent);
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-        window->repaint();
+        window->render(&picture);
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
         ms.push_back((after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6);
         runFor(5);
