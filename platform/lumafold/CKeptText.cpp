@@ -3,6 +3,7 @@
 #include <QCache>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QStyle>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -17,19 +19,29 @@ namespace Lumafold {
 
 namespace {
 
-// The items of a few pages, each a line of a label, button, title or cell.
+// The items of a few pages: the texts of labels, buttons, titles and cells.
 constexpr int kKeptTexts = 2048;
 
-// A text laid out as the painter lays out a single line it draws in a
-// rectangle; no layout where the painter lays the text out otherwise.
+// A text laid out as the painter lays out a text it draws in a rectangle.
 struct KeptText
 {
     QFont font;
     int dpi = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
+    QTextOption::WrapMode wrap = QTextOption::NoWrap;
+    // How wide the lines are laid out, and the height after which no
+    // line is begun (none below zero).
+    qreal lineWidth = 0;
+    qreal stopHeight = -1;
     std::unique_ptr<QTextLayout> layout;
     qreal width = 0;
     qreal height = 0;
+
+    bool isFor(const QFont &f, int d, Qt::LayoutDirection way, QTextOption::WrapMode w, qreal lines,
+               qreal stop) const
+    {
+        return dpi == d && direction == way && wrap == w && lineWidth == lines && stopHeight == stop && font == f;
+    }
 };
 
 // The ways one text was laid out (in a few fonts at most), the latest
@@ -67,14 +79,13 @@ KeptTexts &kept()
     return *g_kept;
 }
 
-// Flags under which the painter wraps, justifies or draws nothing.
-constexpr int kUnkeptFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced
-    | Qt::AlignJustify | Qt::TextDontPrint;
+// Flags under which the painter justifies or draws nothing.
+constexpr int kUnkeptFlags = Qt::TextJustificationForced | Qt::AlignJustify | Qt::TextDontPrint;
 
-// Whether the painter draws `text` with `flags` as one line without
-// formats of its own: no line breaks, no tabs (the painter replaces or
-// expands them), no mnemonic marks it would take out and underline, no
-// length variants.
+// Whether the painter lays `text` out with `flags` as it stands, without
+// formats of its own: no line breaks (it changes them), no tabs (it
+// replaces or expands them), no mnemonic marks it would take out and
+// underline, no length variants.
 bool plainLine(const QString &text, int flags)
 {
     const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
@@ -87,35 +98,47 @@ bool plainLine(const QString &text, int flags)
     return true;
 }
 
-// Lays `text` out as the painter does for a single line: a line as wide as
-// it wants, at the top, its height without the leading.
-void layOut(KeptText &kept, const QString &text, Qt::LayoutDirection direction)
+// Lays `text` out as the painter does: lines of the given width one under
+// another, each at a whole pixel, until the text or the height to fill
+// ends; the box of what was laid out without the last leading.
+void layOut(KeptText &kept, const QString &text)
 {
     auto layout = std::make_unique<QTextLayout>(text, kept.font);
     layout->setCacheEnabled(true);
     QTextOption option;
-    option.setTextDirection(direction);
+    if (kept.wrap == QTextOption::WrapAnywhere)
+        option.setWrapMode(QTextOption::WrapAnywhere);
+    option.setTextDirection(kept.direction);
     option.setAlignment(Qt::AlignLeft);
     layout->setTextOption(option);
+    const qreal leading = QFontMetricsF(kept.font).leading();
+    qreal height = -leading;
+    qreal width = 0;
     layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (!line.isValid()) {
-        layout->endLayout();
-        return;
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(kept.lineWidth);
+        height += leading;
+        height = std::ceil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = std::max(width, line.naturalTextWidth());
+        if (kept.stopHeight >= 0 && height >= kept.stopHeight)
+            break;
     }
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    kept.height = line.ascent() + line.descent();
-    kept.width = line.naturalTextWidth();
-    const bool more = layout->createLine().isValid();
     layout->endLayout();
-    if (!more)
+    kept.width = width;
+    kept.height = height;
+    if (layout->lineCount() > 0)
         kept.layout = std::move(layout);
 }
 
 // The kept layout of `text` as `painter` would lay it out with `flags`;
 // null where it lays it out otherwise.
-const KeptText *keptFor(QPainter *painter, int flags, const QString &text, Qt::LayoutDirection direction)
+const KeptText *keptFor(QPainter *painter, const QRectF &rect, int flags, const QString &text,
+                        Qt::LayoutDirection direction)
 {
     const QFont &font = painter->font();
     // Without a direction of its own a text takes its first letter's; only
@@ -126,6 +149,13 @@ const KeptText *keptFor(QPainter *painter, int flags, const QString &text, Qt::L
         || !plainLine(text, flags) || !qApp || QThread::currentThread() != qApp->thread())
         return nullptr;
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : 0;
+    // A wrapped text is laid out to the rectangle's width, and down to its
+    // height unless it may draw beyond it; a single line as wide as it is.
+    const QTextOption::WrapMode wrap = (flags & Qt::TextWrapAnywhere) ? QTextOption::WrapAnywhere
+        : (flags & Qt::TextWordWrap)                                 ? QTextOption::WordWrap
+                                                                      : QTextOption::NoWrap;
+    const qreal lineWidth = wrap == QTextOption::NoWrap ? qreal(0x01000000) : std::max<qreal>(0, rect.width());
+    const qreal stopHeight = wrap == QTextOption::NoWrap || (flags & Qt::TextDontClip) ? -1 : rect.height();
     KeptTexts &all = kept();
     KeptLayouts *ways = all.texts.object(text);
     if (!ways) {
@@ -135,7 +165,7 @@ const KeptText *keptFor(QPainter *painter, int flags, const QString &text, Qt::L
     KeptText *found = nullptr;
     for (auto way = ways->ways.begin(); way != ways->ways.end(); ++way) {
         KeptText *kept = way->get();
-        if (kept->dpi == dpi && kept->direction == direction && kept->font == font) {
+        if (kept->isFor(font, dpi, direction, wrap, lineWidth, stopHeight)) {
             found = kept;
             std::rotate(ways->ways.begin(), way, way + 1);
             break;
@@ -146,7 +176,10 @@ const KeptText *keptFor(QPainter *painter, int flags, const QString &text, Qt::L
         made->font = font;
         made->dpi = dpi;
         made->direction = direction;
-        layOut(*made, text, direction);
+        made->wrap = wrap;
+        made->lineWidth = lineWidth;
+        made->stopHeight = stopHeight;
+        layOut(*made, text);
         ++g_layouts;
         if (ways->ways.size() >= kWaysOfAText)
             ways->ways.pop_back();
@@ -165,41 +198,43 @@ void drawKeptText(QPainter *painter, const QRectF &rect, int flags, const QStrin
     const Qt::LayoutDirection direction = (flags & Qt::TextForceLeftToRight) ? Qt::LeftToRight
         : (flags & Qt::TextForceRightToLeft)                                 ? Qt::RightToLeft
                                                                               : painter->layoutDirection();
-    const KeptText *line = keptFor(painter, flags, text, direction);
-    if (!line) {
+    const KeptText *laid = keptFor(painter, rect, flags, text, direction);
+    if (!laid) {
         painter->drawText(rect, flags, text);
         return;
     }
 
-    // Placed in the rectangle as the painter places a line it laid out:
-    // the whole text's box for the clip, the line's advance for where it
+    // Placed in the rectangle as the painter places the lines it laid out:
+    // the whole text's box for the clip, each line's advance for where it
     // starts.
     const int tf = int(QStyle::visualAlignment(direction, Qt::Alignment(flags)));
     const QRectF &r = rect;
     qreal yoff = 0;
     if (tf & Qt::AlignBottom)
-        yoff = r.height() - line->height;
+        yoff = r.height() - laid->height;
     else if (tf & Qt::AlignVCenter)
-        yoff = (r.height() - line->height) / 2;
+        yoff = (r.height() - laid->height) / 2;
     qreal xoff = 0;
     if (tf & Qt::AlignRight)
-        xoff = r.width() - line->width;
+        xoff = r.width() - laid->width;
     else if (tf & Qt::AlignHCenter)
-        xoff = (r.width() - line->width) / 2;
-    const QRectF bounds(r.x() + xoff, r.y() + yoff, line->width, line->height);
+        xoff = (r.width() - laid->width) / 2;
+    const QRectF bounds(r.x() + xoff, r.y() + yoff, laid->width, laid->height);
     const bool clip = !(flags & Qt::TextDontClip) && !r.contains(bounds);
     if (clip) {
         painter->save();
         painter->setClipRect(r, Qt::IntersectClip);
     }
-    const QTextLine laidOut = line->layout->lineAt(0);
-    const qreal advance = laidOut.horizontalAdvance();
-    xoff = 0;
-    if (tf & Qt::AlignRight)
-        xoff = r.width() - advance;
-    else if (tf & Qt::AlignHCenter)
-        xoff = (r.width() - advance) / 2;
-    laidOut.draw(painter, QPointF(r.x() + xoff, r.y() + yoff));
+    for (int i = 0; i < laid->layout->lineCount(); ++i) {
+        const QTextLine laidOut = laid->layout->lineAt(i);
+        const qreal advance = laidOut.horizontalAdvance();
+        xoff = 0;
+        if (tf & Qt::AlignRight)
+            xoff = r.width() - advance;
+        else if (tf & Qt::AlignHCenter)
+            xoff = (r.width() - advance) / 2;
+        laidOut.draw(painter, QPointF(r.x() + xoff, r.y() + yoff));
+    }
     if (clip)
         painter->restore();
 }

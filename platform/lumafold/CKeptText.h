@@ -10,12 +10,12 @@ namespace Lumafold {
 // rectangle is drawn in as its QRectF).
 //
 // Qt's painter shapes and lays out a text anew at every call, about half
-// of what drawing it costs. Where the painter would lay the text out as
-// one plain line (no wrapping, line breaks, tabs or mnemonics, left to
-// right, a font without lines drawn through or under it) on the GUI
-// thread, the line is laid out once, kept (a few thousand texts at most)
-// and drawn where and as the painter draws its own; any other text goes to
-// the painter.
+// of what drawing it costs. Where the painter would lay the text out
+// without formats of its own (no line breaks, tabs or mnemonics in it, not
+// justified, left to right, a font without lines drawn through or under
+// it) on the GUI thread, its lines are laid out once, kept (a few thousand
+// texts at most) and drawn where and as the painter draws its own; any
+// other text goes to the painter.
 void drawKeptText(QPainter *painter, const QRectF &rect, int flags, const QString &text);
 
 // How many texts were laid out to be kept since the start (tests: a kept

@@ -216,8 +216,9 @@ TEST_F(KeptStyle, ScaledOrPatternedPanelsAreDrawnDirectly)
 
 // Item texts as every kind of caller draws them: the client's fonts, texts
 // in Chinese and Latin with spaces at their ends, every alignment, a
-// rectangle that clips, and the texts and flags the painter lays out
-// otherwise (mnemonics, tabs, line breaks, wrapping, right to left, an
+// rectangle that clips, wrapped texts (by words or anywhere, held to the
+// rectangle or not), and the texts and flags the painter lays out
+// otherwise (mnemonics, tabs, line breaks, justified, right to left, an
 // underlined font), which must pass through unchanged; a painter without a
 // direction of its own takes the text's.
 TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
@@ -240,17 +241,19 @@ TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
         QStringLiteral("查看"), QStringLiteral("数据集管理"), QStringLiteral("Upload 12/340"),
         QStringLiteral("  both ends  "), QStringLiteral("中文 and Latin 混排"), QStringLiteral("W"),
         QStringLiteral("&Open && save"), QStringLiteral("tab\there"), QStringLiteral("two\nlines"),
-        QStringLiteral("a long text that wraps in a narrow box"), QString::fromUtf8("مرحبا abc"), QString(),
+        QStringLiteral("a long text that wraps in a narrow box"),
+        QStringLiteral("这是一个很长的图片名称需要换行显示出来_0001.jpg"), QString::fromUtf8("مرحبا abc"), QString(),
     };
     const int flags[] = {
         Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignRight | Qt::AlignBottom,
         Qt::AlignTop | Qt::AlignHCenter, 0, Qt::AlignLeft | Qt::TextDontClip,
         Qt::AlignLeading | Qt::AlignVCenter | Qt::TextForceLeftToRight, Qt::AlignTrailing | Qt::AlignVCenter,
         Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignCenter | Qt::TextShowMnemonic, Qt::TextHideMnemonic,
-        Qt::AlignLeft | Qt::TextWordWrap, Qt::AlignCenter | Qt::TextSingleLine, Qt::AlignJustify,
-        Qt::AlignCenter | Qt::TextForceRightToLeft,
+        Qt::AlignLeft | Qt::TextWordWrap, Qt::AlignCenter | Qt::TextWordWrap,
+        Qt::AlignRight | Qt::AlignBottom | Qt::TextWrapAnywhere, Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextDontClip,
+        Qt::AlignCenter | Qt::TextSingleLine, Qt::AlignJustify, Qt::AlignCenter | Qt::TextForceRightToLeft,
     };
-    const QRect rects[] = {QRect(4, 3, 120, 40), QRect(10, 8, 23, 9)};
+    const QRect rects[] = {QRect(4, 3, 120, 40), QRect(10, 8, 23, 9), QRect(2, 2, 70, 56)};
     QPalette palette = m_fusion->standardPalette();
     palette.setColor(QPalette::WindowText, QColor(53, 105, 244));
     int checked = 0;
@@ -278,7 +281,7 @@ TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
             }
         }
     }
-    EXPECT_EQ(6 * 12 * 15 * 2 * 3, checked);
+    EXPECT_EQ(6 * 13 * 18 * 3 * 3, checked);
     EXPECT_LT(layoutsBefore, Lumafold::keptTextLayoutCount()) << "some of the texts were kept";
 }
 
