@@ -29,6 +29,7 @@ struct KeptText
     int dpi = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QTextOption::WrapMode wrap = QTextOption::NoWrap;
+    int mode = 0;  // LaidMode
     // How wide the lines are laid out, and the height after which no
     // line is begun (none below zero).
     qreal lineWidth = 0;
@@ -37,10 +38,11 @@ struct KeptText
     qreal width = 0;
     qreal height = 0;
 
-    bool isFor(const QFont &f, int d, Qt::LayoutDirection way, QTextOption::WrapMode w, qreal lines,
+    bool isFor(const QFont &f, int d, Qt::LayoutDirection way, QTextOption::WrapMode w, int m, qreal lines,
                qreal stop) const
     {
-        return dpi == d && direction == way && wrap == w && lineWidth == lines && stopHeight == stop && font == f;
+        return dpi == d && direction == way && wrap == w && mode == m && lineWidth == lines && stopHeight == stop
+            && font == f;
     }
 };
 
@@ -82,20 +84,35 @@ KeptTexts &kept()
 // Flags under which the painter justifies or draws nothing.
 constexpr int kUnkeptFlags = Qt::TextJustificationForced | Qt::AlignJustify | Qt::TextDontPrint;
 
-// Whether the painter lays `text` out with `flags` as it stands, without
-// formats of its own: no line breaks (it changes them), no tabs (it
-// replaces or expands them), no mnemonic marks it would take out and
-// underline, no length variants.
-bool plainLine(const QString &text, int flags)
+// How the painter changes a text before laying it out.
+enum LaidMode { TakesMnemonics = 1, ExpandsTabs = 2, SingleLine = 4 };
+
+int laidModeOf(int flags, Qt::LayoutDirection direction)
 {
-    const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
-    for (const QChar c : text) {
+    const int tf = int(QStyle::visualAlignment(direction, Qt::Alignment(flags)));
+    return ((flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) ? TakesMnemonics : 0)
+        | ((flags & Qt::TextExpandTabs) && (tf & Qt::AlignLeft) ? ExpandsTabs : 0)
+        | ((flags & Qt::TextSingleLine) ? SingleLine : 0);
+}
+
+// The text the painter lays out for `text`: its line breaks made line
+// separators (spaces in a single line), carriage returns and the tabs it
+// does not expand made spaces. Empty where the painter changes the text
+// further: tabs it expands, mnemonic marks it takes out and underlines,
+// length variants, paragraph separators.
+QString laidText(const QString &text, int mode)
+{
+    QString laid = text;
+    for (QChar &c : laid) {
         const ushort u = c.unicode();
-        if (u == '\r' || u == '\n' || u == '\t' || u == 0x9c || u == QChar::LineSeparator
-            || u == QChar::ParagraphSeparator || (mnemonics && u == '&'))
-            return false;
+        if (u == '\r' || (u == '\n' && (mode & SingleLine)) || (u == '\t' && !(mode & ExpandsTabs)))
+            c = QLatin1Char(' ');
+        else if (u == '\n')
+            c = QChar(QChar::LineSeparator);
+        else if (u == '\t' || u == 0x9c || u == QChar::ParagraphSeparator || ((mode & TakesMnemonics) && u == '&'))
+            return QString();
     }
-    return true;
+    return laid;
 }
 
 // Lays `text` out as the painter does: lines of the given width one under
@@ -146,16 +163,20 @@ const KeptText *keptFor(QPainter *painter, const QRectF &rect, int flags, const 
     const bool leftToRight =
         direction == Qt::LeftToRight || (direction == Qt::LayoutDirectionAuto && !text.isRightToLeft());
     if (!leftToRight || (flags & kUnkeptFlags) || font.underline() || font.overline() || font.strikeOut()
-        || !plainLine(text, flags) || !qApp || QThread::currentThread() != qApp->thread())
+        || !qApp || QThread::currentThread() != qApp->thread())
         return nullptr;
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : 0;
-    // A wrapped text is laid out to the rectangle's width, and down to its
-    // height unless it may draw beyond it; a single line as wide as it is.
+    // A wrapped text is laid out to the rectangle's width, a single line as
+    // wide as it is; text of several lines down to the rectangle's height
+    // unless it may draw beyond it.
     const QTextOption::WrapMode wrap = (flags & Qt::TextWrapAnywhere) ? QTextOption::WrapAnywhere
         : (flags & Qt::TextWordWrap)                                 ? QTextOption::WordWrap
                                                                       : QTextOption::NoWrap;
+    const int mode = laidModeOf(flags, direction);
+    const bool lines = wrap != QTextOption::NoWrap
+        || (!(mode & SingleLine) && (text.contains(QLatin1Char('\n')) || text.contains(QChar(QChar::LineSeparator))));
     const qreal lineWidth = wrap == QTextOption::NoWrap ? qreal(0x01000000) : std::max<qreal>(0, rect.width());
-    const qreal stopHeight = wrap == QTextOption::NoWrap || (flags & Qt::TextDontClip) ? -1 : rect.height();
+    const qreal stopHeight = lines && !(flags & Qt::TextDontClip) ? rect.height() : -1;
     KeptTexts &all = kept();
     KeptLayouts *ways = all.texts.object(text);
     if (!ways) {
@@ -165,7 +186,7 @@ const KeptText *keptFor(QPainter *painter, const QRectF &rect, int flags, const 
     KeptText *found = nullptr;
     for (auto way = ways->ways.begin(); way != ways->ways.end(); ++way) {
         KeptText *kept = way->get();
-        if (kept->isFor(font, dpi, direction, wrap, lineWidth, stopHeight)) {
+        if (kept->isFor(font, dpi, direction, wrap, mode, lineWidth, stopHeight)) {
             found = kept;
             std::rotate(ways->ways.begin(), way, way + 1);
             break;
@@ -177,9 +198,12 @@ const KeptText *keptFor(QPainter *painter, const QRectF &rect, int flags, const 
         made->dpi = dpi;
         made->direction = direction;
         made->wrap = wrap;
+        made->mode = mode;
         made->lineWidth = lineWidth;
         made->stopHeight = stopHeight;
-        layOut(*made, text);
+        const QString laid = laidText(text, mode);
+        if (!laid.isEmpty())
+            layOut(*made, laid);
         ++g_layouts;
         if (ways->ways.size() >= kWaysOfAText)
             ways->ways.pop_back();

@@ -11,7 +11,7 @@ namespace Lumafold {
 //
 // Qt's painter shapes and lays out a text anew at every call, about half
 // of what drawing it costs. Where the painter would lay the text out
-// without formats of its own (no line breaks, tabs or mnemonics in it, not
+// without formats of its own (no mnemonic marks or tabs it expands, not
 // justified, left to right, a font without lines drawn through or under
 // it) on the GUI thread, its lines are laid out once, kept (a few thousand
 // texts at most) and drawn where and as the painter draws its own; any

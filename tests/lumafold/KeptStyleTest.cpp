@@ -217,10 +217,11 @@ TEST_F(KeptStyle, ScaledOrPatternedPanelsAreDrawnDirectly)
 // Item texts as every kind of caller draws them: the client's fonts, texts
 // in Chinese and Latin with spaces at their ends, every alignment, a
 // rectangle that clips, wrapped texts (by words or anywhere, held to the
-// rectangle or not), and the texts and flags the painter lays out
-// otherwise (mnemonics, tabs, line breaks, justified, right to left, an
-// underlined font), which must pass through unchanged; a painter without a
-// direction of its own takes the text's.
+// rectangle or not), line breaks and tabs the painter makes separators or
+// spaces, and the texts and flags the painter lays out otherwise (mnemonics,
+// tabs it expands, justified, right to left, an underlined font), which must
+// pass through unchanged; a painter without a direction of its own takes the
+// text's.
 TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
 {
     auto font = [](const char *family, int pixels, int weight, bool italic) {
@@ -241,6 +242,7 @@ TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
         QStringLiteral("查看"), QStringLiteral("数据集管理"), QStringLiteral("Upload 12/340"),
         QStringLiteral("  both ends  "), QStringLiteral("中文 and Latin 混排"), QStringLiteral("W"),
         QStringLiteral("&Open && save"), QStringLiteral("tab\there"), QStringLiteral("two\nlines"),
+        QStringLiteral("车牌票面检测集_长名\n称_0001.jpg"), QStringLiteral("line one\r\nline two"),
         QStringLiteral("a long text that wraps in a narrow box"),
         QStringLiteral("这是一个很长的图片名称需要换行显示出来_0001.jpg"), QString::fromUtf8("مرحبا abc"), QString(),
     };
@@ -251,7 +253,8 @@ TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
         Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignCenter | Qt::TextShowMnemonic, Qt::TextHideMnemonic,
         Qt::AlignLeft | Qt::TextWordWrap, Qt::AlignCenter | Qt::TextWordWrap,
         Qt::AlignRight | Qt::AlignBottom | Qt::TextWrapAnywhere, Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextDontClip,
-        Qt::AlignCenter | Qt::TextSingleLine, Qt::AlignJustify, Qt::AlignCenter | Qt::TextForceRightToLeft,
+        Qt::AlignCenter | Qt::TextSingleLine, Qt::AlignLeft | Qt::TextExpandTabs, Qt::AlignRight | Qt::TextExpandTabs,
+        Qt::AlignJustify, Qt::AlignCenter | Qt::TextForceRightToLeft,
     };
     const QRect rects[] = {QRect(4, 3, 120, 40), QRect(10, 8, 23, 9), QRect(2, 2, 70, 56)};
     QPalette palette = m_fusion->standardPalette();
@@ -281,7 +284,7 @@ TEST_F(KeptStyle, ItemTextsLookAsFusionDrawsThemFirstAndWhenKept)
             }
         }
     }
-    EXPECT_EQ(6 * 13 * 18 * 3 * 3, checked);
+    EXPECT_EQ(6 * 15 * 20 * 3 * 3, checked);
     EXPECT_LT(layoutsBefore, Lumafold::keptTextLayoutCount()) << "some of the texts were kept";
 }
 
