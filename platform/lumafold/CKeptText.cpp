@@ -21,6 +21,9 @@ namespace {
 
 // The items of a few pages: the texts of labels, buttons, titles and cells.
 constexpr int kKeptTexts = 2048;
+// Longer texts (a description, a log shown whole) go to the painter: what
+// is kept stays bounded whatever a label is given to show.
+constexpr int kKeptLength = 1024;
 
 // A text laid out as the painter lays out a text it draws in a rectangle.
 struct KeptText
@@ -162,8 +165,8 @@ const KeptText *keptFor(QPainter *painter, const QRectF &rect, int flags, const 
     // a text laid out left to right is kept.
     const bool leftToRight =
         direction == Qt::LeftToRight || (direction == Qt::LayoutDirectionAuto && !text.isRightToLeft());
-    if (!leftToRight || (flags & kUnkeptFlags) || font.underline() || font.overline() || font.strikeOut()
-        || !qApp || QThread::currentThread() != qApp->thread())
+    if (!leftToRight || text.size() > kKeptLength || (flags & kUnkeptFlags) || font.underline() || font.overline()
+        || font.strikeOut() || !qApp || QThread::currentThread() != qApp->thread())
         return nullptr;
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : 0;
     // A wrapped text is laid out to the rectangle's width, a single line as
@@ -202,9 +205,10 @@ const KeptText *keptFor(QPainter *painter, const QRectF &rect, int flags, const 
         made->lineWidth = lineWidth;
         made->stopHeight = stopHeight;
         const QString laid = laidText(text, mode);
-        if (!laid.isEmpty())
+        if (!laid.isEmpty()) {
             layOut(*made, laid);
-        ++g_layouts;
+            ++g_layouts;
+        }
         if (ways->ways.size() >= kWaysOfAText)
             ways->ways.pop_back();
         found = made.get();

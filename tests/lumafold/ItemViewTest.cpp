@@ -917,5 +917,20 @@ TEST(TableView, ABackgroundThatCoversTheTableLeavesOutWhatLiesUnderItAndLooksThe
         EXPECT_EQ(c.covers, windowPaints.last.intersected(own.geometry()).isEmpty());
         EXPECT_EQ(usualLook, shown(own));
     }
+
+    // A sheet that no longer covers the table, given while it is hidden,
+    // shows as the usual table's once it is shown again.
+    for (CTableView *view : {static_cast<CTableView *>(&own), static_cast<CTableView *>(&usual)})
+        view->setStyleSheet(QStringLiteral("QTreeView { background: white; }"));
+    settle();
+    ASSERT_TRUE(own.drawsOwnBackground());
+    for (CTableView *view : {static_cast<CTableView *>(&own), static_cast<CTableView *>(&usual)}) {
+        view->hide();
+        view->setStyleSheet(QStringLiteral("QTreeView { background: white; border-radius: 10px; }"));
+        view->show();
+    }
+    settle();
+    EXPECT_FALSE(own.drawsOwnBackground());
+    EXPECT_EQ(shown(usual), shown(own));
 }
 } // namespace

@@ -322,7 +322,8 @@ TEST_F(KeptStyle, TextsInFractionalRectanglesLandWhereThePainterPutsThem)
 
 // A text is laid out once, wherever and however it is placed and in any
 // colour; another text or font lays it out anew and never shows the kept
-// one; the pen the caller set is the painter's again afterwards.
+// one; a long text is never kept; the pen the caller set is the painter's
+// again afterwards.
 TEST_F(KeptStyle, ATextIsLaidOutOnceAndAnotherTextOrFontLaysItOutAgain)
 {
     QFont font(QStringLiteral("Microsoft YaHei UI"));
@@ -346,6 +347,17 @@ TEST_F(KeptStyle, ATextIsLaidOutOnceAndAnotherTextOrFontLaysItOutAgain)
     drawWith(m_kept.get(), font, text, QRect(0, 0, 100, 30), Qt::AlignLeft, QPalette::ButtonText);
     drawWith(m_kept.get(), font, text, QRect(0, 0, 100, 30), Qt::AlignLeft, QPalette::NoRole);
     EXPECT_EQ(before + 1, Lumafold::keptTextLayoutCount()) << "placement, colour and pen use what was laid out";
+
+    // A text longer than a label's goes to the painter, drawn as it draws
+    // it and never kept.
+    const QString description = QStringLiteral("长文本 ").repeated(300);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(drawWith(m_fusion.get(), font, description, QRect(0, 0, 120, 50), Qt::AlignLeft | Qt::TextWordWrap,
+                           QPalette::WindowText),
+                  drawWith(m_kept.get(), font, description, QRect(0, 0, 120, 50), Qt::AlignLeft | Qt::TextWordWrap,
+                           QPalette::WindowText));
+    }
+    EXPECT_EQ(before + 1, Lumafold::keptTextLayoutCount()) << "a long text is not kept";
 
     struct Change
     {
