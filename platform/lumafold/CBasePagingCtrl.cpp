@@ -116,10 +116,19 @@ void CBasePagingCtrl::refresh()
 {
     if (!m_layout)
         return; // called from the base before construction finished
+    m_preButton->setEnabled(currentPage() > 0);
+    m_nextButton->setEnabled(currentPage() < pageCount() - 1);
+    // The same entries as shown stay as laid out: a list that starts again
+    // sets its page count more than once, and a rebuilt row of buttons is
+    // laid out and drawn again for nothing.
+    const QVector<int> pages = visiblePages(pageCount(), currentPage(), m_maxCount);
+    if (m_layout->count() > 0 && pages == m_shownPages && currentPage() == m_shownCurrent)
+        return;
+    m_shownPages = pages;
+    m_shownCurrent = currentPage();
     while (m_layout->count() > 0)
         delete m_layout->takeAt(0);
 
-    const QVector<int> pages = visiblePages(pageCount(), currentPage(), m_maxCount);
     m_layout->addWidget(m_preButton);
     int buttonSlot = 0;
     int ellipsisSlot = 0;
@@ -142,9 +151,6 @@ void CBasePagingCtrl::refresh()
     for (int slot = ellipsisSlot; slot < m_ellipses.size(); ++slot)
         m_ellipses.at(slot)->hide();
     m_layout->addWidget(m_nextButton);
-
-    m_preButton->setEnabled(currentPage() > 0);
-    m_nextButton->setEnabled(currentPage() < pageCount() - 1);
     updateGeometry();
 }
 

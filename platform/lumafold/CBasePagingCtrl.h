@@ -42,6 +42,9 @@ private:
     QVector<QPushButton *> m_pageButtons;
     QVector<QLabel *> m_ellipses;
     int m_maxCount = 7;
+    // What the buttons show now.
+    QVector<int> m_shownPages;
+    int m_shownCurrent = -1;
 };
 
 } // namespace Lumafold

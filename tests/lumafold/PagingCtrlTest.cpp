@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,6 +134,85 @@ TEST(BasePagingCtrl, FoldsFarPagesIntoEllipses)
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.pageCount << " pages, current " << row.current);
         EXPECT_EQ(Lumafold::CBasePagingCtrl::visiblePages(row.pageCount, row.current, 7), row.expected);
+    }
+}
+
+// What the full pager shows, in its layout's order: the page numbers, "…"
+// for an ellipsis, the checked page in brackets.
+QStringList shownEntries(const Lumafold::CBasePagingCtrl &pager)
+{
+    QStringList entries;
+    QLayout *row = pager.layout();
+    for (int i = 1; i + 1 < row->count(); ++i) {
+        QWidget *widget = row->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            entries << (button->isChecked() ? QStringLiteral("[%1]").arg(button->text()) : button->text());
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            entries << label->text();
+    }
+    return entries;
+}
+
+QStringList expectedEntries(int pageCount, int current)
+{
+    QStringList entries;
+    for (int page : Lumafold::CBasePagingCtrl::visiblePages(pageCount, current, 7)) {
+        if (page < 0)
+            entries << QStringLiteral("…");
+        else
+            entries << (page == current ? QStringLiteral("[%1]").arg(page + 1) : QString::number(page + 1));
+    }
+    return entries;
+}
+
+struct LayoutRequests : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+// A list that starts again sets the same count more than once: the buttons
+// then stay as laid out, and any change still shows.
+TEST(BasePagingCtrl, TheSamePagesAgainLeaveTheButtonsAsLaidOutAndChangesShow)
+{
+    loadBaseResource();
+    Lumafold::CBasePagingCtrl pager;
+    pager.show();
+    LayoutRequests requests;
+    pager.installEventFilter(&requests);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool laidOutAgain;
+    };
+    const Step steps[] = {
+        {"ten pages", [&] { pager.setPageCount(10); }, true},
+        {"ten pages again", [&] { pager.setPageCount(10); }, false},
+        {"the same fold again", [&] { pager.setMaxCount(7); }, false},
+        {"the current page again", [&] { pager.setCurrrentPage(0); }, false},
+        {"page 6", [&] { pager.setCurrrentPage(5); }, true},
+        {"ten pages once more", [&] { pager.setPageCount(10); }, false},
+        {"page 2 (same entries, another checked)", [&] { pager.setCurrrentPage(1); }, true},
+        {"three pages", [&] { pager.setPageCount(3); }, true},
+        {"three pages again", [&] { pager.setPageCount(3); }, false},
+        {"no page", [&] { pager.setPageCount(0); }, true},
+        {"no page again", [&] { pager.setPageCount(0); }, false},
+        {"twelve pages", [&] { pager.setPageCount(12); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        QCoreApplication::processEvents();
+        requests.count = 0;
+        step.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownEntries(pager), expectedEntries(pager.pageCount(), pager.currentPage()));
+        EXPECT_EQ(requests.count > 0, step.laidOutAgain);
     }
 }
 
