@@ -188,6 +188,8 @@ bool CAbstractItemView::event(QEvent *event)
         style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     }
     const bool handled = QTreeView::event(event);
+    if (event->type() == QEvent::Show && m_placingOwed)
+        updateGeometries();
     switch (event->type()) {
     case QEvent::StyleChange:
     case QEvent::Polish:
@@ -219,6 +221,16 @@ bool CAbstractItemView::event(QEvent *event)
 
 void CAbstractItemView::updateGeometries()
 {
+    // The header tells of its own hiding: a page switched away from would
+    // place every cell widget of the view that has just gone out of sight.
+    // What the header asks while the view is hidden waits for its showing
+    // (the header's own showing places them first); a caller that needs the
+    // parts placed on a hidden view (a scroll to a row) still has them.
+    if (!isVisible() && sender() && sender() == header()) {
+        m_placingOwed = true;
+        return;
+    }
+    m_placingOwed = false;
     const QScopedValueRollback<bool> placing(m_placing, true);
     QTreeView::updateGeometries();
 }

@@ -82,6 +82,8 @@ private:
 
     CItemViewDelegate *m_delegate = nullptr;
     bool m_placing = false;
+    // The header asked for the parts placed while the view was hidden.
+    bool m_placingOwed = false;
     QColor m_gridLineColor = QColor(230, 231, 232);
     bool m_gridLineShown = false;
     QVector<int> m_undrawnRoles;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QHeaderView>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -815,6 +816,81 @@ TEST(FreezeTableView, FormLayoutIsKeptAndATableAloneFillsTheFrame)
             EXPECT_EQ(frame.layout(), formLayout);
         }
         EXPECT_EQ(table->geometry(), frame.contentsRect());
+    }
+}
+
+// A page switched away from hides its table: the table's cells are placed
+// when it shows again, not while it goes out of sight, and they stand where
+// their rows and columns are then, whatever changed while it was hidden.
+class PlacementCountingTable : public CTableView
+{
+public:
+    int placements = 0;
+
+protected:
+    void updateEditorGeometries() override
+    {
+        ++placements;
+        CTableView::updateEditorGeometries();
+    }
+};
+
+TEST(TableView, AHiddenTablePlacesItsCellsWhenShownAgainWhereTheyThenBelong)
+{
+    QStackedWidget pages;
+    pages.resize(500, 260);
+    auto *view = new PlacementCountingTable;
+    auto *other = new QWidget;
+    pages.addWidget(view);
+    pages.addWidget(other);
+    QStandardItemModel model(0, 3);
+    view->setModel(&model);
+    for (int row = 0; row < 4; ++row)
+        model.appendRow({new QStandardItem(QStringLiteral("name")), new QStandardItem, new QStandardItem});
+    view->header()->setStretchLastSection(false);
+    view->header()->resizeSection(0, 100);
+    view->header()->resizeSection(1, 80);
+    std::vector<QWidget *> cells;
+    for (int row = 0; row < 4; ++row) {
+        cells.push_back(new QWidget);
+        view->setIndexWidget(model.index(row, 2), cells.back());
+    }
+    pages.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages));
+    QTest::qWait(20);
+
+    view->placements = 0;
+    pages.setCurrentIndex(1);
+    EXPECT_EQ(0, view->placements);
+
+    struct Change {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a wider column before the cells", [&] { view->header()->resizeSection(1, 130); }},
+        {"a row above the cells", [&] {
+             model.insertRow(0, {new QStandardItem(QStringLiteral("new")), new QStandardItem, new QStandardItem});
+         }},
+        {"a smaller window", [&] { pages.resize(420, 200); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        pages.setCurrentIndex(1);
+        QApplication::processEvents();
+        change.act();
+        QApplication::processEvents();
+        pages.setCurrentIndex(0);
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        for (QWidget *cell : cells) {
+            const QModelIndex index = view->indexAt(cell->geometry().center());
+            ASSERT_TRUE(index.isValid());
+            EXPECT_EQ(view->indexWidget(index), cell);
+            EXPECT_EQ(view->visualRect(index).topLeft(), cell->pos());
+            EXPECT_TRUE(cell->isVisible());
+        }
     }
 }
 
