@@ -142,7 +142,14 @@ bool FakeObjectStorage::start(std::string* error)
     if (!d.server->is_valid())
         return fail("cannot load the storage certificate");
     fakeServeOnOwnThreads(*d.server, d.options.threads);
-    fakeServeOneRequestPerConnection(*d.server);
+    if (d.options.keepAlive) {
+        fakeKeepConnectionsOpen(*d.server);
+        // The form's answer goes out in two writes: a kept connection must
+        // not wait for the peer's delayed acknowledgement of the first.
+        d.server->set_tcp_nodelay(true);
+    } else {
+        fakeServeOneRequestPerConnection(*d.server);
+    }
     fakeSetServerTimeouts(*d.server);
     d.server->Post(".*", [&d](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) { d.handle(request, response, reader); });

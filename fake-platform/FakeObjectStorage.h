@@ -36,6 +36,9 @@ public:
         bool keepFiles = true;  // false: only count the bytes
         int threads = 16;
         int stallMs = 0;        // wait this long before reading a form (slow-peer tests)
+        // Keep connections open between posts, as a real storage host does;
+        // stop() then waits up to two seconds for a client's idle one.
+        bool keepAlive = false;
     };
 
     // One form post as received.

@@ -64,14 +64,10 @@ bool FakePlatform::start(std::string* error)
         // Made here, so every server thread exists when start() returns:
         // tests that count the process's threads see a settled number.
         fakeServeOnOwnThreads(server, m_options.threads);
-        if (m_options.keepAlive) {
-            // A kept connection idle for two seconds is closed: stopping
-            // waits for every connection a client still holds open.
-            server.set_keep_alive_max_count(100000);
-            server.set_keep_alive_timeout(2);
-        } else {
+        if (m_options.keepAlive)
+            fakeKeepConnectionsOpen(server);
+        else
             fakeServeOneRequestPerConnection(server);
-        }
         fakeSetServerTimeouts(server);
         // Headers and body go out in two writes; without this a kept-alive
         // connection waits for the peer's delayed acknowledgement each time.

@@ -19,3 +19,9 @@ void fakeServeOneRequestPerConnection(httplib::Server& server)
     server.set_keep_alive_max_count(1);
     server.set_keep_alive_timeout(kSeconds);
 }
+
+void fakeKeepConnectionsOpen(httplib::Server& server)
+{
+    server.set_keep_alive_max_count(100000);
+    server.set_keep_alive_timeout(2);
+}

@@ -19,3 +19,8 @@ void fakeSetServerTimeouts(httplib::Server& server);
 // loaded machine) would find its connection closed without an answer, which
 // the platform never does.
 void fakeServeOneRequestPerConnection(httplib::Server& server);
+
+// Connections kept open between requests, as the real hosts keep them. One
+// left idle for two seconds is closed: stopping waits that long at most for
+// a client that still holds one.
+void fakeKeepConnectionsOpen(httplib::Server& server);

@@ -961,8 +961,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    FakePlatform fake;
-    FakeObjectStorage storage(fake);
+    // The platform and the storage host keep connections open between
+    // requests, as the real ones do.
+    FakePlatform::Options platformOptions;
+    platformOptions.keepAlive = true;
+    FakePlatform fake(platformOptions);
+    FakeObjectStorage::Options storageOptions;
+    storageOptions.keepAlive = true;
+    FakeObjectStorage storage(fake, storageOptions);
     std::string error;
     if (!fake.start(&error) || !storage.start(&error)) {
         std::fprintf(stderr, "fake platform: %s\n", error.c_str());
