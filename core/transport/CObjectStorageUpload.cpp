@@ -20,7 +20,38 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
+// The connections kept for the posts of this thread, while a keeper lives.
+thread_local CURLSH* t_keptShare = nullptr;
+
 } // namespace
+
+CObjectStorageUpload::KeptConnections::KeptConnections()
+{
+    if (t_keptShare)
+        return;  // an outer keeper keeps them already
+    // Used on its own thread alone, so the share needs no locks.
+    CURLSH* share = curl_share_init();
+    if (!share)
+        return;
+    if (curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK
+        || curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK
+        || curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK) {
+        curl_share_cleanup(share);
+        return;
+    }
+    m_share = share;
+    t_keptShare = share;
+}
+
+CObjectStorageUpload::KeptConnections::~KeptConnections()
+{
+    if (!m_share)
+        return;
+    // Every post's handle went with its post: nothing uses the share now, and
+    // its cleanup closes the kept connections.
+    t_keptShare = nullptr;
+    curl_share_cleanup(static_cast<CURLSH*>(m_share));
+}
 
 CObjectStorageUpload::CObjectStorageUpload(std::string caFile) : m_caFile(std::move(caFile)) {}
 
@@ -90,8 +121,11 @@ CObjectStorageUpload::Result CObjectStorageUpload::post(const std::string& url, 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CObjectStorageUpload::collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     CCurlCaStore::apply(curl, m_caFile);
+    if (t_keptShare)
+        curl_easy_setopt(curl, CURLOPT_SHARE, t_keptShare);
 
     const CURLcode code = fileSet == CURLE_OK ? curl_easy_perform(curl) : fileSet;
     m_curlCode = static_cast<int>(code);
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &m_newConnections);
     return code == CURLE_OK ? Sent : TransferFailed;
 }

@@ -31,8 +31,28 @@ public:
     const std::string& reply() const { return m_reply; }
     int curlCode() const { return m_curlCode; }
 
+    // Connections this post had to open (0: it went over a kept one).
+    long newConnections() const { return m_newConnections; }
+
     // "https://" in front of a host that names no scheme of its own.
     static std::string urlForHost(const std::string& host);
+
+    // While one lives on a thread, the posts made on that thread keep their
+    // connections to the storage hosts, and their TLS sessions, for the next
+    // post: a worker that uploads thousands of pictures connects and checks
+    // the host's certificate once, not once per picture. Posts on a thread
+    // without one connect for themselves. The connections close when it ends.
+    class KeptConnections
+    {
+    public:
+        KeptConnections();
+        ~KeptConnections();
+        KeptConnections(const KeptConnections&) = delete;
+        KeptConnections& operator=(const KeptConnections&) = delete;
+
+    private:
+        void* m_share = nullptr;  // CURLSH*, when this one keeps them
+    };
 
 private:
     static size_t collect(char* data, size_t size, size_t count, void* self);
@@ -41,6 +61,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_texts;
     std::string m_reply;
     int m_curlCode = 0;
+    long m_newConnections = 0;
     void* m_curl = nullptr;  // CURL*
     void* m_mime = nullptr;  // curl_mime*
 };

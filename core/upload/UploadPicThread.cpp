@@ -1,6 +1,7 @@
 #include "UploadPicThread.h"
 
 #include "CHttpClient.h"
+#include "CObjectStorageUpload.h"
 #include "common/CBackgroundPriority.h"
 #include "COutsideProgram.h"
 #include "CPublicData.h"
@@ -75,6 +76,9 @@ void UploadPicThread::run()
 {
     CBackgroundPriority::lowerCurrentThread();
     m_threadTag = QString::asprintf("[QThreadID:%p]", static_cast<void*>(QThread::currentThread()));
+    // One connection to the storage host for all of this worker's files, not
+    // a connection and a TLS handshake for each picture.
+    const CObjectStorageUpload::KeptConnections keptConnections;
     UploadPicMgr* manager = UploadPicMgr::getInstance();
     while (!m_stop) {
         _UploadPicInfo_ job;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -400,6 +401,84 @@ TEST_F(StorageLowSpeed, StalledHostIsAbandoned)
     // Abandoned while the host still stalled: it never read the form.
     EXPECT_TRUE(storage.uploads().empty());
     storage.stop();
+}
+
+} // namespace
+
+namespace {
+
+class StorageKeptConnections : public EndpointFixture
+{
+protected:
+    // One object posted as the client's picture upload posts it; the
+    // connections it had to open.
+    long post(const _PolicyInfo_& policy, const std::string& path, const std::string& name, bool* stored)
+    {
+        CObjectStorageUpload upload(m_store->getCaFile());
+        upload.addText("name", name);
+        upload.addText("key", policy.dir + policy.filename);
+        upload.addText("policy", policy.policy);
+        upload.addText("OSSAccessKeyId", policy.accessid);
+        upload.addText("success_action_status", "200");
+        upload.addText("signature", policy.signature);
+        upload.addText("callback", policy.callback);
+        *stored = upload.post(CObjectStorageUpload::urlForHost(policy.host), path, name) == CObjectStorageUpload::Sent
+                  && upload.reply().find("\"id\"") != std::string::npos;
+        return upload.newConnections();
+    }
+};
+
+// A worker that keeps its connections sends every object after the first
+// over the connection the first one opened, to a host that keeps it open;
+// without a keeper, or to a host that closes each, every object connects
+// anew. Every object is stored either way.
+TEST_F(StorageKeptConnections, PostsOfAWorkerGoOverOneConnectionWhileItKeepsThem)
+{
+    struct Row
+    {
+        const char* what;
+        bool hostKeepsThem;
+        bool workerKeepsThem;
+        std::vector<long> connections;
+    };
+    const Row rows[] = {
+        {"kept by both", true, true, {1, 0, 0, 0}},
+        {"the worker keeps none", true, false, {1, 1, 1, 1}},
+        {"the host closes each", false, true, {1, 1, 1, 1}},
+    };
+    const int dataSetId = seedDataSet(DATASET_DETECTION);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeObjectStorage::Options options;
+        options.keepAlive = row.hostKeepsThem;
+        FakeObjectStorage storage(m_fake, options);
+        std::string error;
+        ASSERT_TRUE(storage.start(&error)) << error;
+        std::vector<long> connections;
+        {
+            std::unique_ptr<CObjectStorageUpload::KeptConnections> kept;
+            if (row.workerKeepsThem)
+                kept.reset(new CObjectStorageUpload::KeptConnections);
+            for (int i = 0; i < 4; ++i) {
+                const std::string name = "k" + std::to_string(i) + ".jpg";
+                _PolicyInfo_ policy;
+                ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", dataSetId, name, 1, 1, policy));
+                const std::string path = folder() + name + ".enc";
+                std::ofstream(path, std::ios::binary) << std::string(20000 + i, 'p');
+                bool stored = false;
+                connections.push_back(post(policy, path, name, &stored));
+                EXPECT_TRUE(stored) << name;
+            }
+        }
+        EXPECT_EQ(row.connections, connections);
+        const std::vector<FakeObjectStorage::Upload> uploads = storage.uploads();
+        ASSERT_EQ(4u, uploads.size());
+        for (size_t i = 0; i < uploads.size(); ++i) {
+            EXPECT_EQ(200, uploads[i].status);
+            EXPECT_EQ(20000 + static_cast<long long>(i), uploads[i].fileSize);
+        }
+        storage.stop();
+    }
 }
 
 } // namespace
