@@ -365,6 +365,7 @@ void FakeObjectStorage::Impl::handle(const httplib::Request& request, httplib::R
             return;
     }
     Upload upload;
+    upload.clientPort = request.remote_port;
     std::string path;
     FILE* out = nullptr;
     bool inFile = false;

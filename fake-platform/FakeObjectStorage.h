@@ -50,6 +50,7 @@ public:
         long long fileSize = 0;
         int status = 0;                             // HTTP status answered
         std::string answer;                         // body answered
+        int clientPort = 0;                         // the client's end of the connection it came over
     };
 
     static const std::vector<std::string>& expectedPartOrder();

@@ -126,6 +126,5 @@ CObjectStorageUpload::Result CObjectStorageUpload::post(const std::string& url, 
 
     const CURLcode code = fileSet == CURLE_OK ? curl_easy_perform(curl) : fileSet;
     m_curlCode = static_cast<int>(code);
-    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &m_newConnections);
     return code == CURLE_OK ? Sent : TransferFailed;
 }

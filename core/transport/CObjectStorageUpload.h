@@ -31,9 +31,6 @@ public:
     const std::string& reply() const { return m_reply; }
     int curlCode() const { return m_curlCode; }
 
-    // Connections this post had to open (0: it went over a kept one).
-    long newConnections() const { return m_newConnections; }
-
     // "https://" in front of a host that names no scheme of its own.
     static std::string urlForHost(const std::string& host);
 
@@ -61,7 +58,6 @@ private:
     std::vector<std::pair<std::string, std::string>> m_texts;
     std::string m_reply;
     int m_curlCode = 0;
-    long m_newConnections = 0;
     void* m_curl = nullptr;  // CURL*
     void* m_mime = nullptr;  // curl_mime*
 };

@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -409,42 +410,25 @@ namespace {
 
 class StorageKeptConnections : public EndpointFixture
 {
-protected:
-    // One object posted as the client's picture upload posts it; the
-    // connections it had to open.
-    long post(const _PolicyInfo_& policy, const std::string& path, const std::string& name, bool* stored)
-    {
-        CObjectStorageUpload upload(m_store->getCaFile());
-        upload.addText("name", name);
-        upload.addText("key", policy.dir + policy.filename);
-        upload.addText("policy", policy.policy);
-        upload.addText("OSSAccessKeyId", policy.accessid);
-        upload.addText("success_action_status", "200");
-        upload.addText("signature", policy.signature);
-        upload.addText("callback", policy.callback);
-        *stored = upload.post(CObjectStorageUpload::urlForHost(policy.host), path, name) == CObjectStorageUpload::Sent
-                  && upload.reply().find("\"id\"") != std::string::npos;
-        return upload.newConnections();
-    }
 };
 
-// A worker that keeps its connections sends every object after the first
+// A worker that keeps its connections sends every picture after the first
 // over the connection the first one opened, to a host that keeps it open;
-// without a keeper, or to a host that closes each, every object connects
-// anew. Every object is stored either way.
-TEST_F(StorageKeptConnections, PostsOfAWorkerGoOverOneConnectionWhileItKeepsThem)
+// without a keeper, or to a host that closes each, every picture connects
+// anew. Every picture is stored either way.
+TEST_F(StorageKeptConnections, PicturesOfAWorkerGoOverOneConnectionWhileItKeepsThem)
 {
     struct Row
     {
         const char* what;
         bool hostKeepsThem;
         bool workerKeepsThem;
-        std::vector<long> connections;
+        size_t connections;
     };
     const Row rows[] = {
-        {"kept by both", true, true, {1, 0, 0, 0}},
-        {"the worker keeps none", true, false, {1, 1, 1, 1}},
-        {"the host closes each", false, true, {1, 1, 1, 1}},
+        {"kept by both", true, true, 1},
+        {"the worker keeps none", true, false, 4},
+        {"the host closes each", false, true, 4},
     };
     const int dataSetId = seedDataSet(DATASET_DETECTION);
     for (const Row& row : rows) {
@@ -454,7 +438,6 @@ TEST_F(StorageKeptConnections, PostsOfAWorkerGoOverOneConnectionWhileItKeepsThem
         FakeObjectStorage storage(m_fake, options);
         std::string error;
         ASSERT_TRUE(storage.start(&error)) << error;
-        std::vector<long> connections;
         {
             std::unique_ptr<CObjectStorageUpload::KeptConnections> kept;
             if (row.workerKeepsThem)
@@ -465,18 +448,20 @@ TEST_F(StorageKeptConnections, PostsOfAWorkerGoOverOneConnectionWhileItKeepsThem
                 ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", dataSetId, name, 1, 1, policy));
                 const std::string path = folder() + name + ".enc";
                 std::ofstream(path, std::ios::binary) << std::string(20000 + i, 'p');
-                bool stored = false;
-                connections.push_back(post(policy, path, name, &stored));
-                EXPECT_TRUE(stored) << name;
+                std::string reference;
+                EXPECT_EQ(0, m_client->UploadPicAPI(name, path, policy, reference, "t1")) << name;
+                EXPECT_FALSE(reference.empty()) << name;
             }
         }
-        EXPECT_EQ(row.connections, connections);
         const std::vector<FakeObjectStorage::Upload> uploads = storage.uploads();
         ASSERT_EQ(4u, uploads.size());
+        std::set<int> ports;
         for (size_t i = 0; i < uploads.size(); ++i) {
             EXPECT_EQ(200, uploads[i].status);
             EXPECT_EQ(20000 + static_cast<long long>(i), uploads[i].fileSize);
+            ports.insert(uploads[i].clientPort);
         }
+        EXPECT_EQ(row.connections, ports.size());
         storage.stop();
     }
 }
