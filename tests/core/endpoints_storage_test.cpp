@@ -423,12 +423,12 @@ TEST_F(StorageKeptConnections, PicturesOfAWorkerGoOverOneConnectionWhileItKeepsT
         const char* what;
         bool hostKeepsThem;
         bool workerKeepsThem;
-        size_t connections;
+        bool oneConnection;
     };
     const Row rows[] = {
-        {"kept by both", true, true, 1},
-        {"the worker keeps none", true, false, 4},
-        {"the host closes each", false, true, 4},
+        {"kept by both", true, true, true},
+        {"the worker keeps none", true, false, false},
+        {"the host closes each", false, true, false},
     };
     const int dataSetId = seedDataSet(DATASET_DETECTION);
     for (const Row& row : rows) {
@@ -461,7 +461,11 @@ TEST_F(StorageKeptConnections, PicturesOfAWorkerGoOverOneConnectionWhileItKeepsT
             EXPECT_EQ(20000 + static_cast<long long>(i), uploads[i].fileSize);
             ports.insert(uploads[i].clientPort);
         }
-        EXPECT_EQ(row.connections, ports.size());
+        // A new connection may take a port an earlier one had.
+        if (row.oneConnection)
+            EXPECT_EQ(1u, ports.size());
+        else
+            EXPECT_GT(ports.size(), 1u);
         storage.stop();
     }
 }
