@@ -470,4 +470,36 @@ TEST_F(StorageKeptConnections, PicturesOfAWorkerGoOverOneConnectionWhileItKeepsT
     }
 }
 
+// The host closes a kept connection left idle (the fake after two seconds,
+// as between two packages): the next picture is stored, not failed on the
+// closed connection.
+TEST_F(StorageKeptConnections, APictureAfterTheHostClosedTheKeptConnectionIsStored)
+{
+    const int dataSetId = seedDataSet(DATASET_DETECTION);
+    FakeObjectStorage::Options options;
+    options.keepAlive = true;
+    FakeObjectStorage storage(m_fake, options);
+    std::string error;
+    ASSERT_TRUE(storage.start(&error)) << error;
+    const CObjectStorageUpload::KeptConnections kept;
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0)
+            QThread::msleep(2500);
+        const std::string name = "idle" + std::to_string(i) + ".jpg";
+        _PolicyInfo_ policy;
+        ASSERT_EQ(0, m_client->GetDetectionPolicyAPI("t1", dataSetId, name, 1, 1, policy));
+        const std::string path = folder() + name + ".enc";
+        std::ofstream(path, std::ios::binary) << std::string(30000, 'q');
+        std::string reference;
+        EXPECT_EQ(0, m_client->UploadPicAPI(name, path, policy, reference, "t1")) << name;
+        EXPECT_FALSE(reference.empty()) << name;
+    }
+    const std::vector<FakeObjectStorage::Upload> uploads = storage.uploads();
+    ASSERT_EQ(2u, uploads.size());
+    for (const FakeObjectStorage::Upload& upload : uploads) {
+        EXPECT_EQ(200, upload.status);
+        EXPECT_EQ(30000, upload.fileSize);
+    }
+}
+
 } // namespace
