@@ -21,13 +21,13 @@ CAbstractItemView::CAbstractItemView(QWidget *parent)
 {
     setMouseTracking(true);
     setItemDelegate(m_delegate);
-    answerColumnResizes();
+    answerHeaderChanges();
 }
 
 void CAbstractItemView::setHeader(QHeaderView *header)
 {
     QTreeView::setHeader(header);
-    answerColumnResizes();
+    answerHeaderChanges();
 }
 
 // The tree answers a column's resize on a timer of no delay: a draw of the
@@ -38,13 +38,30 @@ void CAbstractItemView::setHeader(QHeaderView *header)
 // widgets too: then the resized columns are marked for the draw at once and
 // the table is drawn once. Other resizes (by code, or dragged) go the tree's
 // way, which places the cells first.
-void CAbstractItemView::answerColumnResizes()
+//
+// The header also tells of its own hiding and showing: a page switched away
+// from would place every cell widget of the view that has just gone out of
+// sight. What the header asks while the view is hidden waits for the view's
+// showing (the header's own showing asks first); a caller that needs the
+// parts placed on a hidden view (a scroll to a row) still has them at once.
+void CAbstractItemView::answerHeaderChanges()
 {
     QHeaderView *head = header();
     if (!head)
         return;
     disconnect(head, SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
     connect(head, &QHeaderView::sectionResized, this, &CAbstractItemView::noteColumnResized, Qt::UniqueConnection);
+    disconnect(head, SIGNAL(geometriesChanged()), this, SLOT(updateGeometries()));
+    connect(head, &QHeaderView::geometriesChanged, this, &CAbstractItemView::noteHeaderGeometries,
+            Qt::UniqueConnection);
+}
+
+void CAbstractItemView::noteHeaderGeometries()
+{
+    if (isVisible())
+        updateGeometries();
+    else
+        m_placingOwed = true;
 }
 
 void CAbstractItemView::noteColumnResized(int column, int oldSize, int newSize)
@@ -221,15 +238,6 @@ bool CAbstractItemView::event(QEvent *event)
 
 void CAbstractItemView::updateGeometries()
 {
-    // The header tells of its own hiding: a page switched away from would
-    // place every cell widget of the view that has just gone out of sight.
-    // What the header asks while the view is hidden waits for its showing
-    // (the header's own showing places them first); a caller that needs the
-    // parts placed on a hidden view (a scroll to a row) still has them.
-    if (!isVisible() && sender() && sender() == header()) {
-        m_placingOwed = true;
-        return;
-    }
     m_placingOwed = false;
     const QScopedValueRollback<bool> placing(m_placing, true);
     QTreeView::updateGeometries();

@@ -25,8 +25,8 @@ class CAbstractItemView : public QTreeView
 public:
     explicit CAbstractItemView(QWidget *parent = nullptr);
 
-    // QTreeView::setHeader, with the view's own answer to a column's resize
-    // (see answerColumnResizes).
+    // QTreeView::setHeader, with the view's own answers to the header's changes
+    // (see answerHeaderChanges).
     void setHeader(QHeaderView *header);
 
     void showGridLine(bool show);
@@ -69,8 +69,9 @@ private:
         bool covers = false;
     };
 
-    void answerColumnResizes();
+    void answerHeaderChanges();
     void noteColumnResized(int column, int oldSize, int newSize);
+    void noteHeaderGeometries();
     // What the background's look depends on besides the style sheet.
     QByteArray backgroundKey() const;
     // Decides anew whether the view draws its own background (a look not
